@@ -49,8 +49,8 @@ namespace {
 constexpr int64_t kProjectKindMask = ProjectHeader::kAllKinds;
 // Plot, editor, optics and fit windows ask about saving themselves.
 constexpr int64_t kSelfSavingKinds = 0x3A;
-constexpr const char kDefaultTemplate[] = "vorlage.qpr";
-constexpr const char kFilter[] = "Projektdateien (*.qpr)|*.qpr|Alle Dateien (*.*)|*.*|";
+constexpr const char kProjectDefaultTemplate[] = "vorlage.qpr";
+constexpr const char kProjectFilter[] = "Projektdateien (*.qpr)|*.qpr|Alle Dateien (*.*)|*.*|";
 constexpr const char kSaveErrorCaption[] = "Fehler beim Schreiben der Projekt-Datei";
 constexpr const char kCrashCaption[] = "Unbehandelte Exception!";
 constexpr const char kOpenCaption[] = "Projekt öffnen";
@@ -86,7 +86,7 @@ ClientProjects::ClientProjects(Quelmo& client) : QObject(&client), client_(clien
     setObjectName("ClientProjects");
     file_.SetOwner(client.Loader().ProjectFile().Owner());
     file_.SetDefaultExtension("qpr");
-    file_.SetFilter(kFilter);
+    file_.SetFilter(kProjectFilter);
     if (!client.ProjectFile().empty())
         file_.SetName(client.ProjectFile().c_str(), XFileData::kSetEmpty);
 }
@@ -627,8 +627,8 @@ void ClientProjects::OpenDefaultTemplate()
 {
     ProfileSection section(GetProductKey(), "Client");
     char name[ProfileSection::kFileNameSize];
-    if (!section.ReadString("DefProject", name, sizeof name, kDefaultTemplate))
-        std::snprintf(name, sizeof name, "%s", kDefaultTemplate);
+    if (!section.ReadString("DefProject", name, sizeof name, kProjectDefaultTemplate))
+        std::snprintf(name, sizeof name, "%s", kProjectDefaultTemplate);
     OpenProject(name, true);
 }
 
@@ -636,8 +636,8 @@ void ClientProjects::SaveAsDefaultTemplate()
 {
     ProfileSection section(GetProductKey(), "Client");
     char name[ProfileSection::kFileNameSize];
-    if (!section.ReadString("DefProject", name, sizeof name, kDefaultTemplate))
-        std::snprintf(name, sizeof name, "%s", kDefaultTemplate);
+    if (!section.ReadString("DefProject", name, sizeof name, kProjectDefaultTemplate))
+        std::snprintf(name, sizeof name, "%s", kProjectDefaultTemplate);
     const std::string kept = file_.GetName() ? file_.GetName() : "";
     file_.SetName(name, XFileData::kSetEmpty);
     if (SaveProject("", kTemplate))

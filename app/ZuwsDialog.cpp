@@ -284,7 +284,7 @@ QWidget* ZuwsDialog::BuildTransferPage()
     AddCtrl(copyGroup_, kCopyMode);
     right->addWidget(copyGroup_);
     auto* commands = new QHBoxLayout;
-    auto* filter = new MenuButton(this, kFilter);
+    auto* filter = new MenuButton(this, kFilterMenu);
     filter->setText(ToQ("&Filter"));
     filterMenu_ = MainPopup(filter, this, "F&ilter  ");
     auto* math = new MenuButton(this, kMath);
@@ -293,7 +293,7 @@ QWidget* ZuwsDialog::BuildTransferPage()
     // The buttons own their menus; the dialog keeps a view for the enablers.
     filter->SetMenu(filterMenu_);
     math->SetMenu(mathMenu_);
-    AddCtrl(filter, kFilter);
+    AddCtrl(filter, kFilterMenu);
     AddCtrl(math, kMath);
     commands->addWidget(filter);
     commands->addWidget(math);
@@ -362,7 +362,7 @@ void RunSample(QWidget* parent, int32_t start)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed[] = {
+[[maybe_unused]] const bool kListedZuwsDialog[] = {
     ListDialog("set_manager_11501_layout", [](QWidget* p) { RunSample(p, 0); }),
     ListDialog("set_manager_11501_transfer", [](QWidget* p) { RunSample(p, 1); }),
     ListDialog("set_manager_11501_graphics", [](QWidget* p) { RunSample(p, 2); }),

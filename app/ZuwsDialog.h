@@ -44,12 +44,12 @@ constexpr int kName = 11566, kFile = 11557, kUnsaved = 11558;
 constexpr int kCopySecond = 11543, kPasteSecond = 11544, kClearSecond = 11545;
 constexpr int kExchange = 11547, kCopyAll = 11548;
 constexpr int kCopyMode = 11607, kModeAll = 11608, kModeSub = 11609, kModeRef = 11610;
-constexpr int kFilter = 11514, kMath = 11515;
+constexpr int kFilterMenu = 11514, kMath = 11515;
 constexpr int kPreview = 11569, kLine = 11576, kSymbol = 11575, kLabels = 11577, kFix = 11579, kColour = 11578;
 constexpr int kGrid = 11570;
 constexpr int kEsc = 11517, kCtrlA = 15065;
 constexpr int32_t kHelpTopic = 7610;
-constexpr char kErrorCaption[] = "Fehler in der Datensatzverwaltung:";
+constexpr char kZuwsErrorCaption[] = "Fehler in der Datensatzverwaltung:";
 constexpr char kNoMemoryForSet[] = "Nicht genug Speicher für einen neuen Datensatz vorhanden!";
 }  // namespace ZuwsIds
 

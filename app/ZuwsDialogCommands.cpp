@@ -183,7 +183,7 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
         return;
     case kInsertOne:
         if (!store.InsertSets(static_cast<unsigned>(std::max(0, current_)), 1))
-            ErrorBoxCaption(this, kNoMemoryForSet, kErrorCaption);
+            ErrorBoxCaption(this, kNoMemoryForSet, kZuwsErrorCaption);
         return;
     case kDeleteOne:
         (void)client_.DeleteSetsDialog(current_, 0);

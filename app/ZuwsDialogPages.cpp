@@ -299,12 +299,12 @@ bool ZuwsDialog::ApplyDims()
     case DimensionResult::Applied:
         break;
     case DimensionResult::TooLarge:
-        ErrorBoxCaption(this, error.c_str(), kErrorCaption);
+        ErrorBoxCaption(this, error.c_str(), kZuwsErrorCaption);
         counts_[e.form == Form3DSurface ? 0 : 2]->setFocus();
         client_.AnnounceSetData(false, current_);
         return false;
     case DimensionResult::NoMemory:
-        ErrorBoxCaption(this, Quelmo::OutOfMemoryText(), kErrorCaption);
+        ErrorBoxCaption(this, Quelmo::OutOfMemoryText(), kZuwsErrorCaption);
         client_.AnnounceSetData(false, current_);
         return false;
     }

@@ -23,8 +23,8 @@ constexpr const char* kComplex = "Komplexe Daten können nicht gelesen werden!";
 constexpr const char* kUnknownKind = "Kann Dateiformat nicht erkennen!";
 constexpr const char* kBadLayout = "Das gewählte Dateiformat kann hier nicht verarbeitet werden!";
 constexpr const char* kChooseSet = "Welcher Datensatz soll gelesen werden?";
-constexpr const char* kChooseCaption = "Datensatzauswahl";
-constexpr uint16_t kGridKey = 30000;
+constexpr const char* kChooseSetCaption = "Datensatzauswahl";
+constexpr uint16_t kDataLoadGridKey = 30000;
 
 bool IsComplex(const Arry* a)
 {
@@ -53,12 +53,12 @@ const char* LoadFitDataSet(FitDocument& doc, xdfile& f, int arrays, int32_t inde
         if (const char* error = f.ReadStoreSet(ordinal, read.a, &title, nullptr))
             return error;
     } else {
-        const uint16_t key = arrays == 2 ? 2 : kGridKey;
+        const uint16_t key = arrays == 2 ? 2 : kDataLoadGridKey;
         const auto count = static_cast<int32_t>(f.CountDataSets(key));
         if (count <= 0)
             return kNoSuitableSets;
         if (index < 0 || index >= count) {
-            index = doc.Questions().AskIndex(kChooseSet, kChooseCaption, count, 0);
+            index = doc.Questions().AskIndex(kChooseSet, kChooseSetCaption, count, 0);
             if (index < 0 || index >= count)
                 return nullptr;
         }

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr size_t kSimulationLegendSize = 100;
-constexpr size_t kTitleSize = 256;
+constexpr size_t kPlotTitleSize = 256;
 
 // A curve over copies of x and y in the style kept for plots.
 Curve* AddStyledCurve(Diagram& d, const Curve& style, const Arry& x, const Arry& y, const std::string& legend)
@@ -125,8 +125,8 @@ std::unique_ptr<Diagram> MakeFitDiagram(FitDocument& doc, uint32_t curves, std::
     d->ShowLegend(made > 0 && d->CurveCount() > 1 ? 1 : 0);
     if (Diagram* view = doc.View().ViewDiagram()) {
         std::string title = view->s.title;
-        if (title.size() >= kTitleSize)
-            title.resize(Utf8PrefixLength(title.c_str(), kTitleSize - 1));
+        if (title.size() >= kPlotTitleSize)
+            title.resize(Utf8PrefixLength(title.c_str(), kPlotTitleSize - 1));
         d->SetTitle(title);
     }
     error = d->FitAxisGroup(0, true);

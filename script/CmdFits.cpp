@@ -21,31 +21,31 @@
 
 namespace {
 
-using Op = FitOperation;
+using FitOp = FitOperation;
 
 const char kChiResolutionText[] =
     "Ungültiger Wert für Parameter chi_resolution! (War vor Version 5.5 nicht vorhanden!)";
 constexpr int32_t kImageGetData = 1035, kImageSetData = 1034, kImageDataSet = 1033;
 
-bool Given(const CmdValue* args, int32_t count, int32_t i)
+bool FitArgGiven(const CmdValue* args, int32_t count, int32_t i)
 {
     return i < count && args[i].Kind() != CmdValueKind::Omitted;
 }
 
-int32_t Code(Op op)
+int32_t Code(FitOp op)
 {
     return static_cast<int32_t>(op);
 }
 
 // A new empty array registered as the result.
-Arry* NewResultArray(CmdValue& result)
+Arry* NewFitResultArray(CmdValue& result)
 {
     auto* array = new Arry;
     result.SetTempArray(array);
     return array;
 }
 
-int32_t FitCall(CmdValue& fit, Op op, CmdRequestArg b = {}, CmdRequestArg c = {}, std::string* text = nullptr)
+int32_t FitCall(CmdValue& fit, FitOp op, CmdRequestArg b = {}, CmdRequestArg c = {}, std::string* text = nullptr)
 {
     CmdRequest request;
     const int32_t status = CmdFitRequest(request, fit, Code(op), b, c);
@@ -60,9 +60,9 @@ void Fit(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdRequest request;
     request.type = CRQ_FIT;
-    request.status = Code(Op::Open);
+    request.status = Code(FitOp::Open);
     std::string name;
-    if (!Given(args, count, 0)) {
+    if (!FitArgGiven(args, count, 0)) {
         request.argC.value = 2;
     } else if (args[0].IsStringKind()) {
         name = CmdArgString(args[0]);
@@ -83,11 +83,11 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdValue& object = args[0];
     const int32_t which = CmdArgIntOr(args, count, 1, 0);
     const bool image = object.Kind() == CmdValueKind::ImageWindow;
-    CmdFailTooMany(!image && Given(args, count, 2));
+    CmdFailTooMany(!image && FitArgGiven(args, count, 2));
     CmdRequest request;
     switch (object.Kind()) {
     case CmdValueKind::Plot: {
-        Arry* out = NewResultArray(result);
+        Arry* out = NewFitResultArray(result);
         const CmdPlotSelection s = CmdPlotSelectionOf(object);
         int32_t R[3] = {s.diagram, s.curve, which};
         CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::CurveArray), CmdPointerArg(R),
@@ -95,14 +95,14 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         return;
     }
     case CmdValueKind::ImageWindow: {
-        Arry* out = NewResultArray(result);
+        Arry* out = NewFitResultArray(result);
         const int32_t pair[2] = {which, CmdArgIntOr(args, count, 2, 0)};
         CmdImageRequest(request, object, kImageGetData, CmdPointerArg(out), CmdPointerArg(pair));
         return;
     }
     case CmdValueKind::Fit: {
-        Arry* out = NewResultArray(result);
-        CmdFitRequest(request, object, Code(Op::GetData), CmdPointerArg(out), CmdNumberArg(which));
+        Arry* out = NewFitResultArray(result);
+        CmdFitRequest(request, object, Code(FitOp::GetData), CmdPointerArg(out), CmdNumberArg(which));
         return;
     }
     default: CmdFailWrongType(true);
@@ -124,14 +124,14 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         int32_t R[2] = {s.diagram, s.curve};
         PlotCurveSource src;
         if (setSource || source.IsScalarKind()) {
-            CmdFailTooMany(Given(args, count, 3));
+            CmdFailTooMany(FitArgGiven(args, count, 3));
             src.fromSet = true;
             src.setIndex = CmdArgDataSetIndex(source, true);
             src.reference = CmdArgIntOr(args, count, 2, 1) != 0;
         } else {
             src.x = CmdArgArray(source);
-            src.y = Given(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
-            src.z = Given(args, count, 3) ? CmdArgArray(args[3]) : nullptr;
+            src.y = FitArgGiven(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
+            src.z = FitArgGiven(args, count, 3) ? CmdArgArray(args[3]) : nullptr;
         }
         status = CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::SetCurveData),
                                 CmdPointerArg(R), CmdPointerArg(&src));
@@ -141,32 +141,32 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     case CmdValueKind::Fit: {
         const bool fit = object.Kind() == CmdValueKind::Fit;
         if (setSource) {
-            CmdFailTooMany(Given(args, count, 3));
+            CmdFailTooMany(FitArgGiven(args, count, 3));
             const int32_t index = CmdArgDataSetIndex(source, false);
             const bool reference = CmdArgIntOr(args, count, 2, 1) != 0;
             const CmdRequestArg word = CmdNumberArg(reference ? ~static_cast<int64_t>(index) : index);
-            status = fit ? CmdFitRequest(request, object, Code(Op::SetDataSet), {}, word)
+            status = fit ? CmdFitRequest(request, object, Code(FitOp::SetDataSet), {}, word)
                          : CmdImageRequest(request, object, kImageDataSet, {}, word);
             break;
         }
         if (fit) {
-            CmdFailTooMany(Given(args, count, 3));
+            CmdFailTooMany(FitArgGiven(args, count, 3));
             const Arry* x = CmdArgArray(source);
-            const Arry* y = Given(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
-            status = FitCall(object, Op::SetData, CmdPointerArg(x), CmdPointerArg(y));
+            const Arry* y = FitArgGiven(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
+            status = FitCall(object, FitOp::SetData, CmdPointerArg(x), CmdPointerArg(y));
             break;
         }
         SetDataRecord record;
         record.flags = static_cast<uint32_t>(CmdArgIntOr(args, count, 2, 0));
         std::string text;
-        if (Given(args, count, 3)) {
+        if (FitArgGiven(args, count, 3)) {
             text = CmdArgString(args[3]);
             record.text = text.c_str();
         }
         CmdRequestArg data;
         if (source.IsArrayKind()) {
             data.ptr = CmdArgArray(source);
-        } else if (Given(args, count, 1)) {
+        } else if (FitArgGiven(args, count, 1)) {
             data.ptr = CmdArgNumberAddress(source);
             record.flags |= 0x10000;
         }
@@ -181,10 +181,10 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 // SETWEIGHT(fit, w): an array of weights, or a weight mode.
 void SetWeight(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    if (Given(args, count, 1) && args[1].IsArrayKind())
-        result.SetNumber(FitCall(args[0], Op::SetWeights, CmdPointerArg(CmdArgArray(args[1]))));
+    if (FitArgGiven(args, count, 1) && args[1].IsArrayKind())
+        result.SetNumber(FitCall(args[0], FitOp::SetWeights, CmdPointerArg(CmdArgArray(args[1]))));
     else
-        result.SetNumber(FitCall(args[0], Op::SetWeightMode, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
+        result.SetNumber(FitCall(args[0], FitOp::SetWeightMode, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
 }
 
 // GETSIM(fit, which): a new array with the model curve's X (0) or Y (1); an
@@ -194,12 +194,12 @@ void GetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdValue& object = args[0];
     CmdFailWrongType(object.Kind() != CmdValueKind::Fit && object.Kind() != CmdValueKind::Optics);
     const int32_t which = CmdArgInt(args[1]);
-    Arry* out = NewResultArray(result);
+    Arry* out = NewFitResultArray(result);
     CmdRequest request;
     if (object.Kind() == CmdValueKind::Optics)
-        CmdOpticsRequest(request, object, Code(Op::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
+        CmdOpticsRequest(request, object, Code(FitOp::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
     else
-        CmdFitRequest(request, object, Code(Op::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
+        CmdFitRequest(request, object, Code(FitOp::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
     (void)count;
 }
 
@@ -208,24 +208,24 @@ void GetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void SetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& fit = args[0];
-    if (Given(args, count, 2) || Given(args, count, 3)) {
+    if (FitArgGiven(args, count, 2) || FitArgGiven(args, count, 3)) {
         double range[2] = {0, 0};
-        if (Given(args, count, 2))
+        if (FitArgGiven(args, count, 2))
             range[0] = CmdArgNumber(args[2]);
-        if (Given(args, count, 3))
+        if (FitArgGiven(args, count, 3))
             range[1] = CmdArgNumber(args[3]);
-        result.SetNumber(FitCall(fit, Op::SimulationRange, CmdNumberArg(CmdArgIntOr(args, count, 1, -1)),
+        result.SetNumber(FitCall(fit, FitOp::SimulationRange, CmdNumberArg(CmdArgIntOr(args, count, 1, -1)),
                                  CmdPointerArg(range)));
         return;
     }
-    if (Given(args, count, 1) && args[1].IsArrayKind()) {
-        result.SetNumber(FitCall(fit, Op::SetSimulationX, CmdPointerArg(CmdArgArray(args[1]))));
+    if (FitArgGiven(args, count, 1) && args[1].IsArrayKind()) {
+        result.SetNumber(FitCall(fit, FitOp::SetSimulationX, CmdPointerArg(CmdArgArray(args[1]))));
         return;
     }
     // A count beyond 32 bits stays one (and is refused by the window).
-    const double a = Given(args, count, 1) ? CmdArgNumber(args[1]) : -1.0;
+    const double a = FitArgGiven(args, count, 1) ? CmdArgNumber(args[1]) : -1.0;
     const int64_t n = a >= 9.2e18 ? INT64_MAX : a <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(a);
-    const Op op = n >= 1 ? Op::SimulationPoints : n == 0 ? Op::SimulationAtData : Op::SimulationOptimised;
+    const FitOp op = n >= 1 ? FitOp::SimulationPoints : n == 0 ? FitOp::SimulationAtData : FitOp::SimulationOptimised;
     result.SetNumber(FitCall(fit, op, CmdNumberArg(n)));
 }
 
@@ -233,22 +233,22 @@ void SetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 // the model curve is computed and the status answered.
 void CalcSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    if (!Given(args, count, 1)) {
-        result.SetNumber(FitCall(args[0], Op::CalcSimulation));
+    if (!FitArgGiven(args, count, 1)) {
+        result.SetNumber(FitCall(args[0], FitOp::CalcSimulation));
         return;
     }
     const Arry* x = CmdArgArray(args[1]);
     CmdFailWrongType(args[0].Kind() != CmdValueKind::Fit);
-    Arry* out = NewResultArray(result);
-    FitCall(args[0], Op::CalcSimulation, CmdPointerArg(x), CmdPointerArg(out));
+    Arry* out = NewFitResultArray(result);
+    FitCall(args[0], FitOp::CalcSimulation, CmdPointerArg(x), CmdPointerArg(out));
 }
 
 // The result first holds the start value; the window writes into it.
-void NumberOut(CmdValue& result, CmdValue& fit, Op op, double start, CmdRequestArg first = {})
+void NumberOut(CmdValue& result, CmdValue& fit, FitOp op, double start, CmdRequestArg first = {})
 {
     result.SetNumber(start);
     double* out = result.NumberAddress();
-    if (op == Op::GetParam)
+    if (op == FitOp::GetParam)
         FitCall(fit, op, first, CmdPointerArg(out));
     else
         FitCall(fit, op, CmdPointerArg(out));
@@ -256,35 +256,35 @@ void NumberOut(CmdValue& result, CmdValue& fit, Op op, double start, CmdRequestA
 
 void GetModel(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    NumberOut(result, args[0], Op::ModelId, -1);
+    NumberOut(result, args[0], FitOp::ModelId, -1);
 }
 
 void GetChiSqr(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    NumberOut(result, args[0], Op::ChiSquare, 0);
+    NumberOut(result, args[0], FitOp::ChiSquare, 0);
 }
 
 void GetParam(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    NumberOut(result, args[0], Op::GetParam, 0, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+    NumberOut(result, args[0], FitOp::GetParam, 0, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
 }
 
 // SETMODEL(fit, model, count): a built-in model (with its count), or a
 // program text as a user-defined model.
 void SetModel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    if (Given(args, count, 1) && args[1].IsStringKind()) {
-        CmdFailTooMany(Given(args, count, 2));
+    if (FitArgGiven(args, count, 1) && args[1].IsStringKind()) {
+        CmdFailTooMany(FitArgGiven(args, count, 2));
         std::string text = CmdArgString(args[1]);
         CmdConvertEscapes(text, false);
-        result.SetNumber(FitCall(args[0], Op::SetModel, CmdNumberArg(-1), CmdPointerArg(text.c_str())));
+        result.SetNumber(FitCall(args[0], FitOp::SetModel, CmdNumberArg(-1), CmdPointerArg(text.c_str())));
         return;
     }
-    result.SetNumber(FitCall(args[0], Op::SetModel, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)),
+    result.SetNumber(FitCall(args[0], FitOp::SetModel, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)),
                              CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
 }
 
-void TextOut(CmdValue& result, CmdValue& fit, Op op, CmdRequestArg b = {})
+void TextOut(CmdValue& result, CmdValue& fit, FitOp op, CmdRequestArg b = {})
 {
     std::string text;
     FitCall(fit, op, b, {}, &text);
@@ -293,22 +293,22 @@ void TextOut(CmdValue& result, CmdValue& fit, Op op, CmdRequestArg b = {})
 
 void GetName(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    TextOut(result, args[0], Op::ModelName);
+    TextOut(result, args[0], FitOp::ModelName);
 }
 
 void GetEquation(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    TextOut(result, args[0], Op::Equation);
+    TextOut(result, args[0], FitOp::Equation);
 }
 
 void GetParName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    TextOut(result, args[0], Op::ParamName, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+    TextOut(result, args[0], FitOp::ParamName, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
 }
 
 void GetParStr(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    TextOut(result, args[0], Op::ParamText, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+    TextOut(result, args[0], FitOp::ParamText, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
 }
 
 // SETPARAM(fit, index, value, free): the flags tell what is left alone.
@@ -316,33 +316,33 @@ void SetParam(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     int32_t word = CmdArgIntOr(args, count, 1, 0);
     double value = 0;
-    if (Given(args, count, 2))
+    if (FitArgGiven(args, count, 2))
         value = CmdArgNumber(args[2]);
     else
         word |= kFitKeepValue;
-    if (!Given(args, count, 3))
+    if (!FitArgGiven(args, count, 3))
         word |= kFitKeepFree;
     else if (CmdArgInt(args[3]) != 0)
         word |= kFitFree;
     result.SetNumber(value);
-    const int32_t status = FitCall(args[0], Op::SetParam, CmdNumberArg(word), CmdPointerArg(result.NumberAddress()));
+    const int32_t status = FitCall(args[0], FitOp::SetParam, CmdNumberArg(word), CmdPointerArg(result.NumberAddress()));
     result.SetNumber(status);
 }
 
 void SetParFmt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    const std::string format = Given(args, count, 1) ? CmdArgString(args[1]) : std::string();
-    result.SetNumber(FitCall(args[0], Op::SetParamFormat, CmdPointerArg(format.c_str())));
+    const std::string format = FitArgGiven(args, count, 1) ? CmdArgString(args[1]) : std::string();
+    result.SetNumber(FitCall(args[0], FitOp::SetParamFormat, CmdPointerArg(format.c_str())));
 }
 
 void GetParCount(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    result.SetNumber(FitCall(args[0], Op::ParamCount));
+    result.SetNumber(FitCall(args[0], FitOp::ParamCount));
 }
 
 void SetIterCount(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    result.SetNumber(FitCall(args[0], Op::SetIterationCount, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
+    result.SetNumber(FitCall(args[0], FitOp::SetIterationCount, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
 }
 
 // ITERATE(fit, count, chi_resolution, flag).
@@ -351,15 +351,15 @@ void Iterate(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailWrongType(args[0].Kind() != CmdValueKind::Fit);
     const int32_t words[2] = {CmdArgIntOr(args, count, 1, 0), CmdArgIntOr(args, count, 3, 1)};
     double tolerance = 1e-6;
-    if (Given(args, count, 2))
+    if (FitArgGiven(args, count, 2))
         tolerance = CmdArgNumber(args[2]);
     CmdFailIf(tolerance == 0.0 || tolerance == 1.0, kChiResolutionText);
-    result.SetNumber(FitCall(args[0], Op::Iterate, CmdPointerArg(words), CmdPointerArg(&tolerance)));
+    result.SetNumber(FitCall(args[0], FitOp::Iterate, CmdPointerArg(words), CmdPointerArg(&tolerance)));
 }
 
 void Undo(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    result.SetNumber(FitCall(args[0], Op::Undo));
+    result.SetNumber(FitCall(args[0], FitOp::Undo));
 }
 
 }  // namespace

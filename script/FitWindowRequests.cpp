@@ -10,17 +10,17 @@
 
 namespace {
 
-using Op = FitOperation;
+using FitOp = FitOperation;
 
 template <class T>
-T* Word(const CmdRequestArg& a)
+T* FitWord(const CmdRequestArg& a)
 {
     return static_cast<T*>(a.ptr);
 }
 
 std::string Text(const CmdRequestArg& a)
 {
-    const char* text = Word<const char>(a);
+    const char* text = FitWord<const char>(a);
     return text ? text : "";
 }
 
@@ -32,34 +32,34 @@ int32_t Int(const CmdRequestArg& a)
 // The operations that need no model and no word.
 void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(int32_t)>& dataSet)
 {
-    const auto op = static_cast<Op>(r.status);
+    const auto op = static_cast<FitOp>(r.status);
     r.status = port.HasModel() ? 1 : 0;
     switch (op) {
-    case Op::SetModified: r.status = port.SetModified(r.argB.value != 0) ? 1 : 0; return;
-    case Op::Comment: r.text = port.Comment(); return;
-    case Op::SetComment: port.SetComment(Text(r.argB)); return;
-    case Op::OpenFit: r.status = port.OpenFit(Text(r.argB), Int(r.argC)); return;
-    case Op::Save: r.status = port.Save(nullptr, static_cast<uint32_t>(r.argC.value)) ? 1 : 0; return;
-    case Op::SaveAs: {
+    case FitOp::SetModified: r.status = port.SetModified(r.argB.value != 0) ? 1 : 0; return;
+    case FitOp::Comment: r.text = port.Comment(); return;
+    case FitOp::SetComment: port.SetComment(Text(r.argB)); return;
+    case FitOp::OpenFit: r.status = port.OpenFit(Text(r.argB), Int(r.argC)); return;
+    case FitOp::Save: r.status = port.Save(nullptr, static_cast<uint32_t>(r.argC.value)) ? 1 : 0; return;
+    case FitOp::SaveAs: {
         const std::string name = Text(r.argB);
         r.status = port.Save(&name, static_cast<uint32_t>(r.argC.value)) ? 1 : 0;
         return;
     }
-    case Op::IsModified: r.status = port.IsModified() ? 1 : 0; return;
-    case Op::Copy: r.status = port.Copy() ? 1 : 0; return;
-    case Op::Paste: r.status = port.Paste() ? 1 : 0; return;
-    case Op::View:
-        if (const auto* values = Word<const int32_t>(r.argB))
+    case FitOp::IsModified: r.status = port.IsModified() ? 1 : 0; return;
+    case FitOp::Copy: r.status = port.Copy() ? 1 : 0; return;
+    case FitOp::Paste: r.status = port.Paste() ? 1 : 0; return;
+    case FitOp::View:
+        if (const auto* values = FitWord<const int32_t>(r.argB))
             port.View(values);
         return;
-    case Op::FileName: {
+    case FitOp::FileName: {
         bool named = false;
         r.text = port.FileName(named);
         r.status = named ? 1 : 0;
         return;
     }
-    case Op::SetFileName: port.SetFileName(Text(r.argB)); return;
-    case Op::SetDataSet: {
+    case FitOp::SetFileName: port.SetFileName(Text(r.argB)); return;
+    case FitOp::SetDataSet: {
         const int64_t word = r.argC.value;
         const bool reference = word < 0;
         const auto index = static_cast<int32_t>(reference ? ~word : word);
@@ -67,43 +67,43 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         r.status = set ? port.SetData(set->X, set->Y, reference ? 1 : 0, index) : 0;
         return;
     }
-    case Op::SetData: {
-        const auto* x = Word<const Arry>(r.argB);
-        const auto* y = Word<const Arry>(r.argC);
+    case FitOp::SetData: {
+        const auto* x = FitWord<const Arry>(r.argB);
+        const auto* y = FitWord<const Arry>(r.argC);
         r.status = x && y ? port.SetData(*x, *y, 4, -5) : 0;
         return;
     }
-    case Op::GetData:
-    case Op::GetSimulation: {
-        auto* out = Word<Arry>(r.argB);
+    case FitOp::GetData:
+    case FitOp::GetSimulation: {
+        auto* out = FitWord<Arry>(r.argB);
         if (!out) {
             r.status = 0;
             return;
         }
-        r.status = op == Op::GetData ? (port.GetData(*out, Int(r.argC)) ? 1 : 0) : port.GetSimulation(*out, Int(r.argC));
+        r.status = op == FitOp::GetData ? (port.GetData(*out, Int(r.argC)) ? 1 : 0) : port.GetSimulation(*out, Int(r.argC));
         return;
     }
-    case Op::SetWeights:
-    case Op::SetSimulationX: {
-        const auto* a = Word<const Arry>(r.argB);
-        r.status = !a ? 0 : op == Op::SetWeights ? port.SetWeights(*a) : port.SetSimulationX(*a);
+    case FitOp::SetWeights:
+    case FitOp::SetSimulationX: {
+        const auto* a = FitWord<const Arry>(r.argB);
+        r.status = !a ? 0 : op == FitOp::SetWeights ? port.SetWeights(*a) : port.SetSimulationX(*a);
         return;
     }
-    case Op::SetWeightMode: r.status = port.SetWeightMode(Int(r.argB)); return;
-    case Op::SimulationAtData:
-    case Op::SimulationOptimised:
-    case Op::SimulationPoints:
+    case FitOp::SetWeightMode: r.status = port.SetWeightMode(Int(r.argB)); return;
+    case FitOp::SimulationAtData:
+    case FitOp::SimulationOptimised:
+    case FitOp::SimulationPoints:
         r.status = port.SetSimulationGrid(op, r.argB.value, nullptr);
         return;
-    case Op::SimulationRange: {
-        const auto* range = Word<const double>(r.argC);
+    case FitOp::SimulationRange: {
+        const auto* range = FitWord<const double>(r.argC);
         r.status = range ? port.SetSimulationGrid(op, r.argB.value, range) : 0;
         return;
     }
-    case Op::CalcSimulation: r.status = port.CalcSimulation(Word<const Arry>(r.argB), Word<Arry>(r.argC)); return;
-    case Op::ParamCount: r.status = port.ParamCount(); return;
-    case Op::GetParam: {
-        auto* value = Word<double>(r.argC);
+    case FitOp::CalcSimulation: r.status = port.CalcSimulation(FitWord<const Arry>(r.argB), FitWord<Arry>(r.argC)); return;
+    case FitOp::ParamCount: r.status = port.ParamCount(); return;
+    case FitOp::GetParam: {
+        auto* value = FitWord<double>(r.argC);
         double v = 0;
         if (!port.GetParam(Int(r.argB), v))
             r.status = 0;
@@ -111,33 +111,33 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
             *value = v;
         return;
     }
-    case Op::SetParam: {
-        const auto* value = Word<const double>(r.argC);
+    case FitOp::SetParam: {
+        const auto* value = FitWord<const double>(r.argC);
         const int32_t word = Int(r.argB) | (value ? 0 : kFitKeepValue);
         if (!port.SetParam(word, value ? *value : 0.0))
             r.status = 0;
         return;
     }
-    case Op::ParamName:
+    case FitOp::ParamName:
         if (!port.ParamName(Int(r.argB), r.text))
             r.status = 0;
         return;
-    case Op::ParamText: r.status = port.ParamText(Int(r.argB), r.text) ? 1 : 0; return;
-    case Op::SetParamFormat: port.SetParamFormat(Text(r.argB)); return;
-    case Op::Iterate: {
-        const auto* words = Word<const int32_t>(r.argB);
-        const auto* tolerance = Word<const double>(r.argC);
+    case FitOp::ParamText: r.status = port.ParamText(Int(r.argB), r.text) ? 1 : 0; return;
+    case FitOp::SetParamFormat: port.SetParamFormat(Text(r.argB)); return;
+    case FitOp::Iterate: {
+        const auto* words = FitWord<const int32_t>(r.argB);
+        const auto* tolerance = FitWord<const double>(r.argC);
         r.status = words && tolerance ? port.Iterate(words[0], words[1] != 0, *tolerance) : 0;
         return;
     }
-    case Op::ChiSquare:
-    case Op::ModelId:
-        if (auto* out = Word<double>(r.argB))
-            *out = op == Op::ChiSquare ? port.ChiSquare() : port.ModelId();
+    case FitOp::ChiSquare:
+    case FitOp::ModelId:
+        if (auto* out = FitWord<double>(r.argB))
+            *out = op == FitOp::ChiSquare ? port.ChiSquare() : port.ModelId();
         return;
-    case Op::Undo: r.status = port.Undo(); return;
-    case Op::SetIterationCount: r.status = port.SetIterationCount(Int(r.argB)); return;
-    case Op::SetModel: {
+    case FitOp::Undo: r.status = port.Undo(); return;
+    case FitOp::SetIterationCount: r.status = port.SetIterationCount(Int(r.argB)); return;
+    case FitOp::SetModel: {
         const int32_t id = Int(r.argB);
         if (id == -1) {
             const std::string text = Text(r.argC);
@@ -147,21 +147,21 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         }
         return;
     }
-    case Op::ModelName: r.text = port.ModelName(); return;
-    case Op::Equation: r.text = port.Equation(); return;
-    case Op::Sub: {
-        const auto* range = Word<const int32_t>(r.argB);
+    case FitOp::ModelName: r.text = port.ModelName(); return;
+    case FitOp::Equation: r.text = port.Equation(); return;
+    case FitOp::Sub: {
+        const auto* range = FitWord<const int32_t>(r.argB);
         r.status = range ? port.Sub(range, Int(r.argC)) : 0;
         return;
     }
-    case Op::Unsub: r.status = port.Unsub(r.argB.value != 0, Int(r.argC)); return;
-    case Op::AddToPlot:
+    case FitOp::Unsub: r.status = port.Unsub(r.argB.value != 0, Int(r.argC)); return;
+    case FitOp::AddToPlot:
         r.status = port.AddToPlot(Int(r.argB), static_cast<uint32_t>(r.argC.value));
         return;
-    case Op::Open:
-    case Op::OpenText:
-    case Op::SetAxis:
-    case Op::SetAxisText: break;
+    case FitOp::Open:
+    case FitOp::OpenText:
+    case FitOp::SetAxis:
+    case FitOp::SetAxisText: break;
     }
     // Codes the fit window does not serve.
     r.status = 0;

@@ -36,7 +36,7 @@ bool SheetQuestionDialogs::AskReplacement(double& value)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("sheet_dates", [](QWidget* p) {
+[[maybe_unused]] const bool kListedSheetQuestionDialogs = ListDialog("sheet_dates", [](QWidget* p) {
     bool applyToAll = true;
     (void)SheetQuestionDialogs(p).AskDateBase(applyToAll);
 }) && ListDialog("sheet_invalid_values", [](QWidget* p) {

@@ -82,7 +82,7 @@ void RunRangePrompt(QWidget* parent, int mode)
     box->exec();
 }
 
-[[maybe_unused]] const bool kListed =
+[[maybe_unused]] const bool kListedSheetRangePrompts =
     ListDialog("sheet_range_prompt_1", [](QWidget* p) { RunRangePrompt(p, 1); }) &&
     ListDialog("sheet_range_prompt_512", [](QWidget* p) { RunRangePrompt(p, 512); });
 
