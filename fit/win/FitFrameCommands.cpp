@@ -8,15 +8,17 @@
 #include "data/ClipFormat.h"
 #include "data/DataLoader.h"
 #include "data/XtdClipbdFile.h"
-#include "fit/win/FitSheetRange.h"
 #include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
 #include "diagram/Diagram.h"
 #include "fit/FitDocument.h"
+#include "fit/FitModelChoice.h"
 #include "fit/FitPlots.h"
 #include "fit/FitTransfers.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitFrameDialogs.h"
+#include "fit/win/FitSheetRange.h"
 #include "fit/win/FitWindow.h"
 #include "platform/Commands.h"
 #include "platform/HelpPort.h"
@@ -178,6 +180,11 @@ void FitFrameCommands::ShowDialog(int32_t show)
         frame_.show();
     else if (show == 0 && !frame_.Window()->VisibleInLayer())
         frame_.hide();
+}
+
+bool FitFrameCommands::ChooseModel()
+{
+    return ChooseFitModel(frame_.Document(), frame_.Dialogs(), false);
 }
 
 void FitFrameCommands::ModelSwitched()

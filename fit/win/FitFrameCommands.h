@@ -59,7 +59,8 @@ public:
     bool PasteFit() override { return Paste(false) != 0; }
     void ShowDialog(int32_t show) override;
     // The model choice comes with the fit dialogs.
-    bool ChooseModel() override { return false; }
+    // The model list of the fit dialogs, as 9315 without showing the dialog.
+    bool ChooseModel() override;
     void ModelSwitched() override;
     // Into the options' plot window (gone: a new one, with the message) as
     // a new diagram, or into a new plot window.

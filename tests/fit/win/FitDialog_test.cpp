@@ -24,6 +24,7 @@
 #include "fit/FitModel.h"
 #include "fit/FitModelDesc.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitFrameCommands.h"
 #include "fit/win/FitFrameDialogs.h"
 #include "fit/win/FitModelDialogs.h"
 #include "fit/win/FitWindow.h"
@@ -317,6 +318,24 @@ TEST_F(FitDialogFixture, ThePolynomialAsksItsOrderInTheCountPrompt)
     ASSERT_NE(Doc().Model(), nullptr);
     EXPECT_EQ(Doc().Model()->Count(), 3);
     EXPECT_EQ(Doc().Model()->Values()[2], 0.01);
+}
+
+// A program's interactive model choice (SETMODEL 0) goes through the same
+// list; it answers false on Cancel and leaves the fit dialog closed.
+TEST_F(FitDialogFixture, AProgramsModelChoiceGoesThroughTheModelList)
+{
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDCANCEL); });
+    EXPECT_FALSE(frame->Commands().ChooseModel());
+    EXPECT_EQ(Doc().Model(), nullptr);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QListWidget>(w, FitModlDialog::kList)->setCurrentRow(1);
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDOK); });
+    EXPECT_TRUE(frame->Commands().ChooseModel());
+    ASSERT_NE(Doc().Model(), nullptr);
+    EXPECT_EQ(Doc().Model()->Count(), 2);
+    EXPECT_FALSE(Dialogs().IsFitDialogOpen());
 }
 
 TEST_F(FitDialogFixture, ThePointDensityShowsOptimisedAndStoresMinusOne)
