@@ -11,6 +11,7 @@
 #include "base/Arry.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DiagPrnWidget.h"
 #include "support/ModalDriver.h"
 #include "ui/NumEditClasses.h"
 #include "FitDialogShots.h"
@@ -153,6 +154,22 @@ TEST_F(FitSubDialogTest, ASecondOpenReusesTheDialogAndAnOpenOneTakesNewLimits)
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->Start(), 0u);
     EXPECT_EQ(d->Last(), 1u);
+}
+
+TEST_F(FitSubDialogTest, ItsPositionIsReportedAndRestoredRelativeToTheView)
+{
+    FitView& view = *f.view;
+    EXPECT_EQ(view.RangeDialogPos(), static_cast<uint32_t>(kNoDialogPos));
+    FitSubDialog* d = Open(nullptr);
+    d->move(f.view->mapToGlobal(QPoint(30, 40)));
+    const uint32_t pos = view.RangeDialogPos();
+    EXPECT_EQ(pos, (30u << 16) | 40u);
+    ModalDriver::ClickCtrl(d, IDCANCEL);
+    EXPECT_EQ(view.RangeDialogPos(), static_cast<uint32_t>(kNoDialogPos));
+    d->move(f.view->mapToGlobal(QPoint(0, 0)));
+    view.OpenRangeDialogAt(pos);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(f.view->mapFromGlobal(d->pos()), QPoint(30, 40));
 }
 
 TEST_F(FitSubDialogTest, ConflictingInputKeepsTheDialogOpenAndTheDataAsTheyWere)
