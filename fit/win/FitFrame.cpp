@@ -10,6 +10,7 @@
 #include "data/DDtIterator.h"
 #include "data/MoveRecord.h"
 #include "fit/win/FitFrameDialogs.h"
+#include "fit/win/FitSubDialog.h"
 #include "fit/win/FitFrameCommands.h"
 #include "fit/win/FitMenus.h"
 #include "fit/win/FitSetTransfer.h"
@@ -17,6 +18,7 @@
 #include "fit/win/FitWindow.h"
 #include "plotwin/PlotDialogs.h"
 #include "platform/Commands.h"
+#include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "shell/ChildCommands.h"
 #include "shell/LoadFileRequest.h"
@@ -121,6 +123,8 @@ FitFrame::~FitFrame()
     if (ClientQueries* client = ClientQueriesOf(DMDIChild::Client()); client && client->Windows())
         client->Windows()->Remove(WindowId());
     dialogs_.reset();
+    delete rangeDialog_;
+    rangeDialog_ = nullptr;
     // The view's curves refer to the document's arrays: the view goes first.
     delete view_;
     view_ = nullptr;
@@ -182,6 +186,22 @@ void FitFrame::DescribeForProject(ProjectWindowRecord& record)
 {
     ReportState(record.descriptor);
     record.contentFlag = 1;
+}
+
+void FitFrame::OpenRangeDialog(const double* limits)
+{
+    const std::string caption = "Ausschnitt (" + document_->View().ViewTitle() + ")";
+    document_->SetRangeLimits(limits);
+    if (rangeDialog_ && rangeDialog_->IsCreated()) {
+        if (limits)
+            rangeDialog_->SetRange(limits[0], limits[1]);
+        else
+            rangeDialog_->Update(nullptr);
+    }
+    if (!rangeDialog_)
+        rangeDialog_ = new FitSubDialog(this);
+    rangeDialog_->setWindowTitle(ToQ(caption));
+    rangeDialog_->ShowModeless();
 }
 
 void FitFrame::SaveSettings()

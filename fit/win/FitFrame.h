@@ -17,6 +17,7 @@
 class FitFrameDialogs;
 class FitFrameCommands;
 class FitScriptPort;
+class FitSubDialog;
 class FitWindow;
 class QAction;
 class QMenu;
@@ -51,6 +52,10 @@ public:
     // The window's dialogs (the floating fit dialog, the model choice...).
     FitFrameDialogs& Dialogs() { return *dialogs_; }
     FitFrameCommands& Commands() { return *commands_; }
+    // The range dialog over the data (made on first use, then reused),
+    // showing the limits, or without them the first and last visible X.
+    void OpenRangeDialog(const double* limits);
+    FitSubDialog* RangeDialog() const { return rangeDialog_; }
     FitClient* DataClient() const { return client_.get(); }
     void SetClient(FitClient* client) { document_->SetClient(client); }
     // The window's own client (kept for its life).
@@ -142,4 +147,5 @@ private:
     int menuId_ = 0;
     MenuDescr descr_;
     std::vector<QAction*> keys_;
+    FitSubDialog* rangeDialog_ = nullptr;
 };

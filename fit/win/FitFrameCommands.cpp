@@ -78,7 +78,7 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
     Command<F>(9350, &F::CmPrintDirect),
     // "&Bearbeiten"
     Commands<F>(9358, 9360),  // the fit dialogs
-    Command<F>(9361),         // the range sub-dialog
+    Command<F>(9361, &F::CmRangeDialog),
     Command<F>(9362, &F::CmComment),
     Command<F>(9364),         // point density
     Commands<F>(9366, 9367, &F::CmLogAxis, &F::CeLogAxis),
@@ -473,6 +473,11 @@ void FitFrameCommands::CmPrintDirect(int, int, QObject*)
     }
     default: return;
     }
+}
+
+void FitFrameCommands::CmRangeDialog(int, int, QObject*)
+{
+    frame_.OpenRangeDialog(nullptr);
 }
 
 void FitFrameCommands::CmComment(int, int, QObject*)

@@ -88,6 +88,7 @@ public:
     int32_t NewFitPlot(std::unique_ptr<Diagram> diagram);
     void CmPrintDirect(int id, int code, QObject* sender);
     void CmComment(int id, int code, QObject* sender);
+    void CmRangeDialog(int id, int code, QObject* sender);
     void CmLogAxis(int id, int code, QObject* sender);
     void CmFitLimits(int id, int code, QObject* sender);
     void CmLimitOptions(int id, int code, QObject* sender);

@@ -291,6 +291,7 @@ void FitFrameDialogs::DialogCommand(int id)
     case 9611: EditWeights(); return;
     case 9613: Doc().ToggleDifference(); return;
     case 9614: frame_.HandleCommand(9370, 0, nullptr); return;
+    case 9612: frame_.OpenRangeDialog(nullptr); return;
     case 9615: EditPointDensity(); return;
     default: return;
     }
@@ -303,8 +304,7 @@ bool FitFrameDialogs::DialogCommandEnabled(int id, bool& checked)
     case 9613:
         checked = (doc.displayFlags & FitDocument::kShowDiff) != 0;
         return checked || doc.Model() != nullptr;
-    // The window's range sub-dialog and its fit plots are not here yet.
-    case 9612:
+    // The window's fit plots are not here yet.
     case 9616: return false;
     default: return true;
     }

@@ -12,8 +12,10 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "plot/DiagTracker.h"
+#include "plotwin/DiagPrnWidget.h"
 #include "fit/FitDocument.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitSubDialog.h"
 #include "fit/win/FitFrameCommands.h"
 #include "shell/FileDrop.h"
 
@@ -210,6 +212,24 @@ void FitWindow::contextMenuEvent(QContextMenuEvent* event)
     frame->ShowContextMenu(at);
 }
 
+uint32_t FitWindow::RangeDialogPos() const
+{
+    auto* frame = dynamic_cast<FitFrame*>(parentWidget());
+    int32_t pos = kNoDialogPos;
+    if (frame && frame->RangeDialog())
+        GetDialogPos(pos, frame->RangeDialog(), this);
+    return static_cast<uint32_t>(pos);
+}
+
+void FitWindow::OpenRangeDialogAt(uint32_t pos)
+{
+    auto* frame = dynamic_cast<FitFrame*>(parentWidget());
+    if (!frame)
+        return;
+    frame->OpenRangeDialog(nullptr);
+    SetDialogPos(frame->RangeDialog(), static_cast<int32_t>(pos), this);
+}
+
 void FitWindow::EndMouseAction(uint32_t keys, int state)
 {
     DiagFitWidget::EndMouseAction(keys, state);
@@ -217,9 +237,15 @@ void FitWindow::EndMouseAction(uint32_t keys, int state)
         return;
     const int last = diagram.Type() == DT_2D ? 1 : 2;
     if (keys & TK_Control) {
+        // The dragged X range goes to the range dialog of the frame.
+        auto* frame = dynamic_cast<FitFrame*>(parentWidget());
         for (int dir = 0; dir < last; ++dir) {
             double range[2];
-            if (SelectionToAxisRange(dir, range) && dir == 0 && document_)
+            if (!SelectionToAxisRange(dir, range) || dir != 0)
+                continue;
+            if (frame)
+                frame->OpenRangeDialog(range);
+            else if (document_)
                 document_->SetRangeLimits(range);
         }
     } else {

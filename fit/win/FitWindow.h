@@ -57,8 +57,10 @@ public:
     void AdoptDiagram(std::unique_ptr<Diagram> d) override;
     void TextPos(double& x, double& y) const override;
     void SetTextPos(double x, double y) override;
-    uint32_t RangeDialogPos() const override { return static_cast<uint32_t>(kNoDialogPos); }
-    void OpenRangeDialogAt(uint32_t pos) override {}
+    // The frame's range dialog: its position relative to this view, and
+    // opened at such a position.
+    uint32_t RangeDialogPos() const override;
+    void OpenRangeDialogAt(uint32_t pos) override;
     void FocusWindow() override { setFocus(); }
 
 protected:

@@ -23,9 +23,12 @@
 #include "fit/FitArrays.h"
 #include "fit/FitModelDesc.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitSubDialog.h"
 #include "platform/Commands.h"
+#include "platform/Controls.h"
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/NumEditClasses.h"
 #include "../FitTestSupport.h"
 #include "FitFrameFixture.h"
 
@@ -290,6 +293,11 @@ TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
     const double span = upper - lower;
     EXPECT_NEAR(f.Doc().rangeFrom, lower + 0.3 * span, 0.05 * span);
     EXPECT_NEAR(f.Doc().rangeTo, lower + 0.7 * span, 0.05 * span);
+    // The range dialog opens with the dragged limits.
+    ASSERT_NE(f.frame->RangeDialog(), nullptr);
+    EXPECT_TRUE(f.frame->RangeDialog()->isVisible());
+    EXPECT_DOUBLE_EQ(FindCtrlAs<DblEdit>(f.frame->RangeDialog(), IDC_RANGE_LOWER)->M().Value,
+                     FitTestValues(f.Doc().dataX)[f.frame->RangeDialog()->Start()]);
     EXPECT_DOUBLE_EQ(x.lower, lower);
     EXPECT_DOUBLE_EQ(x.upper, upper);
 }
