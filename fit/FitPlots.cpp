@@ -97,11 +97,11 @@ std::unique_ptr<Diagram> MakeFitDiagram(FitDocument& doc, uint32_t curves, std::
     // The default axes of groups 0 and 1, none with grid lines.
     for (int g = 0; g < 2; ++g)
         for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec spec;
-            spec.InitDefault(dir, g);
-            spec.grid1 = 0;
-            spec.grid2 = 0;
-            d->AddAxis(spec);
+            AxisSpec axis;
+            axis.InitDefault(dir, g);
+            axis.grid1 = 0;
+            axis.grid2 = 0;
+            d->AddAxis(axis);
         }
     int made = 0;
     if (curves & kFitPlotData) {

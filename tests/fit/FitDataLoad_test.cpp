@@ -43,11 +43,11 @@ std::string XdfWith(const char* name, const std::vector<SetSpec>& sets)
     xdfile f;
     EXPECT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
     int n = 0;
-    for (const SetSpec& spec : sets) {
-        Arry x = FitArrayOf(spec.x);
-        Arry y = FitArrayOf(spec.y);
-        if (spec.complexX)
-            x.Init1D(ArryElemType::Complex, static_cast<uint32_t>(spec.x.size()));
+    for (const SetSpec& set : sets) {
+        Arry x = FitArrayOf(set.x);
+        Arry y = FitArrayOf(set.y);
+        if (set.complexX)
+            x.Init1D(ArryElemType::Complex, static_cast<uint32_t>(set.x.size()));
         const Arry* arrays[2] = {&x, &y};
         const std::string title = "Satz " + std::to_string(++n);
         EXPECT_EQ(f.WriteArrays(arrays, 2, 0, title.c_str(), 0), nullptr);
