@@ -396,11 +396,13 @@ int32_t FitScriptPort::AddToPlot(int32_t plot, uint32_t word)
 {
     doc_.TakeDialogValues();
     FitPlotOptions& options = TheFitPlotOptions();
-    // The choice of plot and curves comes with the plot dialog: what would
-    // be asked plots nothing.
-    if (ApplyAddToPlotWord(options, plot, word, doc_.Model() != nullptr) || !actions_)
+    const bool ask = ApplyAddToPlotWord(options, plot, word, doc_.Model() != nullptr);
+    // A cancelled choice plots nothing and answers 0.
+    if (!actions_ || (ask && !actions_->ChoosePlot(options)))
         return 0;
-    return actions_->PlotFit(options);
+    if (actions_->MakeFitPlot(options) < 1)
+        return 0;
+    return options.plot;
 }
 
 void FitScriptPort::DataSectionChanged()

@@ -25,8 +25,11 @@ public:
     virtual bool ChooseModel() = 0;
     // The menus follow the model.
     virtual void ModelSwitched() = 0;
-    // The fit plotted as the options say; the plot's id, or 0.
-    virtual int32_t PlotFit(FitPlotOptions& options) = 0;
+    // The plot, its diagram and the curves chosen by the user; false when
+    // cancelled.
+    virtual bool ChoosePlot(FitPlotOptions& options) = 0;
+    // The fit plotted as the options say; 1 when done.
+    virtual int32_t MakeFitPlot(FitPlotOptions& options) = 0;
 };
 
 class FitScriptPort : public FitPort {

@@ -1,8 +1,6 @@
 #include "fit/win/FitFrameCommands.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "data/ClipFormat.h"
@@ -18,6 +16,7 @@
 #include "fit/FitTransfers.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitFrameDialogs.h"
+#include "fit/win/FitPlotCommands.h"
 #include "fit/win/FitSheetRange.h"
 #include "fit/win/FitWindow.h"
 #include "platform/Commands.h"
@@ -25,10 +24,7 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plot/CurveCommands.h"
-#include "plotwin/PlotFrame.h"
-#include "plotwin/PlotWidget.h"
 #include "shell/FileDrop.h"
-#include "shell/WindowFactory.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "shell/RecentMenu.h"
@@ -74,7 +70,7 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
     Command<F>(9325, &F::CmExportPlotObject),
     Command<F>(9330),  // the plot options
     Command<F>(9331, &F::CmPlotFit),
-    Command<F>(9332),  // adding to a chosen plot
+    Command<F>(9332, &F::CmAddToPlot),
     Command<F>(9350, &F::CmPrintDirect),
     // "&Bearbeiten"
     Commands<F>(9358, 9360),  // the fit dialogs
@@ -99,7 +95,7 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
 
 const CommandTable<F> FitFrameCommands::kTable{FitFrameCommands::kRows};
 
-FitFrameCommands::FitFrameCommands(FitFrame& frame) : frame_(frame)
+FitFrameCommands::FitFrameCommands(FitFrame& frame) : frame_(frame), plots_(std::make_unique<FitPlotCommands>(frame))
 {
     textOptions_.owner = &frame.Document().dataFile;
 }
@@ -398,65 +394,28 @@ void FitFrameCommands::CmExportCurve(int id, int, QObject*)
 
 void FitFrameCommands::CmExportPlotObject(int, int, QObject*)
 {
-    // "Ja" makes a fit plot once fit plots exist.
-    (void)MsgBoxHelp(&frame_, kPlotObjectHelp, kPlotObjectText, "Plot als Objekt exportieren", MB_YESNO);
+    if (MsgBoxHelp(&frame_, kPlotObjectHelp, kPlotObjectText, "Plot als Objekt exportieren", MB_YESNO) == IDYES)
+        plots_->PlotFit();
 }
 
 void FitFrameCommands::CmPlotFit(int, int, QObject*)
 {
-    FitDocument& doc = frame_.Document();
-    std::string error;
-    std::unique_ptr<Diagram> d = MakeFitDiagram(doc, FitPlotCurvesShown(doc), error);
-    if (!d) {
-        if (!error.empty())
-            doc.ShowError(error.c_str());
-        return;
-    }
-    NewFitPlot(std::move(d));
+    plots_->PlotFit();
 }
 
-int32_t FitFrameCommands::NewFitPlot(std::unique_ptr<Diagram> diagram)
+void FitFrameCommands::CmAddToPlot(int, int, QObject*)
 {
-    FitDocument& doc = frame_.Document();
-    WindowOpenRequest request;
-    request.title = FitPlotTitle(doc.plotCount + 1, frame_.windowTitle().toStdString());
-    request.newWindow = true;
-    auto* plot = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, frame_.DMDIChild::Client(), request));
-    if (!plot || !plot->PlotView()) {
-        doc.ShowError("Kann Plotfenster nicht erzeugen!");
-        return 0;
-    }
-    ++doc.plotCount;
-    plot->PlotView()->AddDiagram(diagram.release(), true, nullptr, -1);
-    return plot->WindowId();
+    plots_->AddFitToPlot();
 }
 
-int32_t FitFrameCommands::PlotFit(FitPlotOptions& options)
+bool FitFrameCommands::ChoosePlot(FitPlotOptions& options)
 {
-    FitDocument& doc = frame_.Document();
-    std::string error;
-    std::unique_ptr<Diagram> d = MakeFitDiagram(doc, options.curves, error);
-    if (!d) {
-        if (!error.empty())
-            doc.ShowError(error.c_str());
-        return 0;
-    }
-    if (options.plot > 0) {
-        PlotFrame* target = nullptr;
-        if (auto* area = qobject_cast<QMdiArea*>(frame_.DMDIChild::Client()))
-            for (QMdiSubWindow* w : area->subWindowList())
-                if (auto* p = dynamic_cast<PlotFrame*>(w); p && p->WindowId() == options.plot)
-                    target = p;
-        if (target && target->PlotView()) {
-            options.diagram = target->PlotView()->AddDiagram(d.release(), true, nullptr, -1) + 1;
-            return options.plot;
-        }
-        doc.ShowError("Ziel-Plot nicht gefunden - es wird ein neuer Plot erzeugt!");
-        options.plot = 0;
-    }
-    options.plot = NewFitPlot(std::move(d));
-    options.diagram = options.plot ? 1 : 0;
-    return options.plot;
+    return plots_->ChoosePlot(options);
+}
+
+int32_t FitFrameCommands::MakeFitPlot(FitPlotOptions& options)
+{
+    return plots_->MakeFitPlot(options);
 }
 
 void FitFrameCommands::CmPrintDirect(int, int, QObject*)
@@ -468,7 +427,8 @@ void FitFrameCommands::CmPrintDirect(int, int, QObject*)
         // A copy of the view's diagram, its data its own, titled by the fit.
         auto copy = std::make_unique<Diagram>(view.diagram, false);
         copy->SetTitle(frame_.Document().description);
-        NewFitPlot(std::move(copy));
+        if (!plots_->NewFitPlot(std::move(copy)))
+            frame_.Document().ShowError(kFitPlotNoWindow);
         return;
     }
     default: return;

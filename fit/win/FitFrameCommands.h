@@ -16,8 +16,8 @@
 #include "fit/FitScriptPort.h"
 #include "shell/CommandTable.h"
 
-class Diagram;
 class FitFrame;
+class FitPlotCommands;
 class QObject;
 class WindowImportHost;
 struct LoadFileRequest;
@@ -62,9 +62,9 @@ public:
     // The model list of the fit dialogs, as 9315 without showing the dialog.
     bool ChooseModel() override;
     void ModelSwitched() override;
-    // Into the options' plot window (gone: a new one, with the message) as
-    // a new diagram, or into a new plot window.
-    int32_t PlotFit(FitPlotOptions& options) override;
+    bool ChoosePlot(FitPlotOptions& options) override;
+    int32_t MakeFitPlot(FitPlotOptions& options) override;
+    FitPlotCommands& Plots() { return *plots_; }
 
     // ---- FitDataLoadHost
     TextImportUi* TextUi() override;
@@ -81,11 +81,8 @@ public:
     void CmTransferSet(int id, int code, QObject* sender);
     void CmExportCurve(int id, int code, QObject* sender);
     void CmExportPlotObject(int id, int code, QObject* sender);
-    // A new plot window with the curves the window shows.
     void CmPlotFit(int id, int code, QObject* sender);
-    // A new plot window "Fit-Plot (n): caption" with the diagram; its id,
-    // or 0 with the error shown.
-    int32_t NewFitPlot(std::unique_ptr<Diagram> diagram);
+    void CmAddToPlot(int id, int code, QObject* sender);
     void CmPrintDirect(int id, int code, QObject* sender);
     void CmComment(int id, int code, QObject* sender);
     void CmRangeDialog(int id, int code, QObject* sender);
@@ -116,4 +113,5 @@ private:
     FitFrame& frame_;
     TextImportSettings textOptions_;
     std::unique_ptr<WindowImportHost> textUi_;
+    std::unique_ptr<FitPlotCommands> plots_;
 };

@@ -292,6 +292,7 @@ void FitFrameDialogs::DialogCommand(int id)
     case 9613: Doc().ToggleDifference(); return;
     case 9614: frame_.HandleCommand(9370, 0, nullptr); return;
     case 9612: frame_.OpenRangeDialog(nullptr); return;
+    case 9616: frame_.HandleCommand(9331, 0, nullptr); return;
     case 9615: EditPointDensity(); return;
     default: return;
     }
@@ -304,8 +305,6 @@ bool FitFrameDialogs::DialogCommandEnabled(int id, bool& checked)
     case 9613:
         checked = (doc.displayFlags & FitDocument::kShowDiff) != 0;
         return checked || doc.Model() != nullptr;
-    // The window's fit plots are not here yet.
-    case 9616: return false;
     default: return true;
     }
 }

@@ -2,6 +2,8 @@
 // of that set reaches its document.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <memory>
 #include <vector>
 
 #include "app/ClientCommands.h"
@@ -21,6 +23,13 @@
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "fit/FitPlots.h"
+#include "fit/win/FitFrameDialogs.h"
+#include "fit/win/FitPSelDialog.h"
+#include "platform/Controls.h"
+#include "platform/PWindow.h"
+#include "platform/WinDefs.h"
+#include "ui/IdxListBox.h"
+#include "../fit/win/FitDialogShots.h"
 #include "script/CmdWindowRequests.h"
 #include "script/FitPort.h"
 #include "shell/ProjectWindowRecord.h"
@@ -53,8 +62,33 @@ void Pair(Quelmo& client, int n, const std::vector<double>& x, const std::vector
     set->Set2D(true);
 }
 
+std::vector<PlotFrame*> Plots(Quelmo& client)
+{
+    std::vector<PlotFrame*> out;
+    for (DMDIChild* child : client.Children())
+        if (auto* p = dynamic_cast<PlotFrame*>(child))
+            out.push_back(p);
+    return out;
+}
+
+// A diagram with the default axes of group 0.
+std::unique_ptr<Diagram> AxesDiagram()
+{
+    auto d = std::make_unique<Diagram>(DT_2D);
+    for (int dir = 0; dir < 2; ++dir) {
+        AxisSpec axis;
+        axis.InitDefault(dir, 0);
+        d->AddAxis(axis);
+    }
+    return d;
+}
+
 class ClientFitsTest : public testing::Test {
 protected:
+    // The plot choice lists the client's plot windows.
+    ClientFitsTest() { SetAppMainWindow(&window.main); }
+    ~ClientFitsTest() override { SetAppMainWindow(nullptr); }
+
     ScriptedPrompts prompts;
     PromptsScope promptsScope{prompts};
     ClientWindow window;
@@ -141,36 +175,62 @@ TEST_F(ClientFitsTest, FitWindowComesBackFromTheProjectStream)
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
-TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheShownCurves)
+TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheChosenCurves)
 {
     Pair(*window.client, 0, {0, 1, 2, 3, 4}, {1, 3, 5, 7, 9});
     FitFrame* frame = window.client->NewFitWindow(nullptr);
     ASSERT_NE(frame, nullptr);
     FitDocument& doc = frame->Document();
-    auto plots = [&] {
-        std::vector<PlotFrame*> out;
-        for (DMDIChild* child : window.client->Children())
-            if (auto* p = dynamic_cast<PlotFrame*>(child))
-                out.push_back(p);
-        return out;
-    };
-    // Without a model only the data go into the plot.
+    TheFitPlotOptions() = FitPlotOptions{};
+    // Without a model only the data curve is offered, and checked.
+    ModalDriver driver;
+    std::vector<bool> offered, checkedBoxes;
+    driver.Then([&](QWidget* d) {
+        for (int id : {FitPSelDialog::kSimulation, FitPSelDialog::kData, FitPSelDialog::kDifference}) {
+            auto* box = FindCtrlAs<QAbstractButton>(d, id);
+            ASSERT_NE(box, nullptr);
+            offered.push_back(box->isEnabled());
+            checkedBoxes.push_back(box->isChecked());
+        }
+        EXPECT_EQ(d->windowTitle().toStdString(), "Fit plotten");
+        auto* dialog = static_cast<FitPSelDialog*>(d);
+        EXPECT_EQ(dialog->Plots()->GetSelKey(), 0);
+        SaveFitDialogShot(d, "fit_plot_choice");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
     frame->HandleCommand(9331, 0, nullptr);
-    ASSERT_EQ(plots().size(), 1u);
+    EXPECT_EQ(offered, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(checkedBoxes, (std::vector<bool>{false, true, false}));
+    std::vector<PlotFrame*> made = Plots(*window.client);
+    ASSERT_EQ(made.size(), 1u);
     const std::string caption = frame->windowTitle().toStdString();
-    EXPECT_EQ(plots()[0]->windowTitle().toStdString().rfind("Fit-Plot (1): " + caption, 0), 0u)
-        << plots()[0]->windowTitle().toStdString();
-    const Diagram* first = plots()[0]->PlotView()->diagrams.GetDiagram(0);
+    EXPECT_EQ(made[0]->windowTitle().toStdString().rfind("Fit-Plot (1): " + caption, 0), 0u)
+        << made[0]->windowTitle().toStdString();
+    const Diagram* first = made[0]->PlotView()->diagrams.GetDiagram(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->CurveCount(), 1);
+    EXPECT_EQ(TheFitPlotOptions().plot, made[0]->WindowId());
 
+    // With a model every curve is offered; the three chosen go into a new
+    // plot through the fit dialog's plot command.
     doc.SetModel(FitTestModel(FitModelPolynomial, 1));
     doc.SetDescription("Gerade");
     doc.ShowFitCurve();
-    doc.ToggleDifference();
-    frame->HandleCommand(9331, 0, nullptr);
-    ASSERT_EQ(plots().size(), 2u);
-    PlotFrame* second = plots()[1];
+    driver.Then([&](QWidget* d) {
+        auto* dialog = static_cast<FitPSelDialog*>(d);
+        dialog->Plots()->SelectKey(0);
+        for (int id : {FitPSelDialog::kSimulation, FitPSelDialog::kData, FitPSelDialog::kDifference}) {
+            auto* box = FindCtrlAs<QAbstractButton>(d, id);
+            EXPECT_TRUE(box->isEnabled()) << id;
+            box->setChecked(true);
+        }
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    frame->Dialogs().DialogCommand(9616);
+    EXPECT_FALSE(driver.TimedOut());
+    made = Plots(*window.client);
+    ASSERT_EQ(made.size(), 2u);
+    PlotFrame* second = made[1];
     EXPECT_EQ(second->windowTitle().toStdString().rfind("Fit-Plot (2): ", 0), 0u);
     const Diagram* d = second->PlotView()->diagrams.GetDiagram(0);
     ASSERT_NE(d, nullptr);
@@ -185,7 +245,76 @@ TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheShownCurves)
         EXPECT_EQ(a->grid1, 0) << dir;
     }
     EXPECT_EQ(doc.plotCount, 2u);
-    EXPECT_TRUE(prompts.Boxes().empty());
+    EXPECT_EQ(TheFitPlotOptions().curves, 7u);
+    // Cancelled, nothing is plotted.
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    frame->HandleCommand(9331, 0, nullptr);
+    EXPECT_EQ(Plots(*window.client).size(), 2u);
+    EXPECT_FALSE(driver.TimedOut());
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+TEST_F(ClientFitsTest, AddingToAPlotTakesTheChosenOrTheActivePlotsDiagram)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3}, {1, 2, 3, 4});
+    FitFrame* fit = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(fit, nullptr);
+    fit->Document().SetModel(FitTestModel(FitModelPolynomial, 1));
+    fit->Document().fitFile.SetName("/daten/messung.fmo", 0);
+    int32_t plotId = 0;
+    PlotFrame* plot = window.client->NewPlotWindow(nullptr, "Ziel", &plotId);
+    ASSERT_NE(plot, nullptr);
+    PlotWidget& page = *plot->PlotView();
+    auto one = AxesDiagram();
+    one->AddCurve(new Arry(FitArrayOf({0, 1})), new Arry(FitArrayOf({5, 6})), nullptr, 1, true, false);
+    page.AddDiagram(one.release(), true, nullptr, -1);
+    TheFitPlotOptions() = FitPlotOptions{};
+
+    // Chosen in the dialog: the plot (a new diagram in it), the data alone.
+    ModalDriver driver;
+    driver.Then([&](QWidget* d) {
+        auto* dialog = static_cast<FitPSelDialog*>(d);
+        dialog->Plots()->SelectKey(plotId);
+        FindCtrlAs<QAbstractButton>(d, FitPSelDialog::kSimulation)->setChecked(false);
+        FindCtrlAs<QAbstractButton>(d, FitPSelDialog::kData)->setChecked(true);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    fit->HandleCommand(9331, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    ASSERT_EQ(page.diagrams.Count(), 2);
+    EXPECT_EQ(page.diagrams.GetDiagram(0)->CurveCount(), 1);
+    EXPECT_EQ(page.diagrams.GetDiagram(1)->CurveCount(), 1);
+    EXPECT_EQ(TheFitPlotOptions().plot, plotId);
+    EXPECT_EQ(TheFitPlotOptions().diagram, 2);
+
+    // 9332 without a question: the kept plot and diagram.
+    fit->HandleCommand(9332, 0, nullptr);
+    ASSERT_EQ(page.diagrams.Count(), 2);
+    EXPECT_EQ(page.diagrams.GetDiagram(1)->CurveCount(), 2);
+    // The kept plot gone: the active plot's current diagram.
+    int32_t otherId = 0;
+    PlotFrame* other = window.client->NewPlotWindow(nullptr, "Andere", &otherId);
+    ASSERT_NE(other, nullptr);
+    auto two = AxesDiagram();
+    other->PlotView()->AddDiagram(two.release(), true, nullptr, -1);
+    plot->StateRequest(STATE_MARK_FORCED);
+    delete plot;
+    window.client->setActiveSubWindow(other);
+    fit->HandleCommand(9332, 0, nullptr);
+    EXPECT_EQ(TheFitPlotOptions().plot, otherId);
+    EXPECT_EQ(other->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+
+    // No plot at all: a new one named after the fit file.
+    other->StateRequest(STATE_MARK_FORCED);
+    delete other;
+    fit->HandleCommand(9332, 0, nullptr);
+    const std::vector<PlotFrame*> made = Plots(*window.client);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_STREQ(made[0]->PlotView()->PlotFile().GetName(), "/daten/messung");
+    EXPECT_EQ(TheFitPlotOptions().diagram, 1);
 }
 
 TEST_F(ClientFitsTest, PrintingIntoAPlotWindowCopiesTheViewsDiagram)
@@ -234,13 +363,38 @@ TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
         EXPECT_TRUE(window.client->ServePanelRequest(r));
         return r.status;
     };
-    // The word 0 would ask: nothing is plotted.
+    // The word 0 asks; cancelled, nothing is plotted.
+    ModalDriver driver;
+    int asked = 0;
+    driver.Then([&](QWidget* d) {
+        ++asked;
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
     EXPECT_EQ(addToPlot(plotId, 0), 0);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(plot->PlotView()->diagrams.Count(), 0);
-    // Into the plot, the data alone.
+    // Into the plot, the data alone (request bit 0 is the data).
     EXPECT_EQ(addToPlot(plotId, 0xFFFF01), plotId);
     ASSERT_EQ(plot->PlotView()->diagrams.Count(), 1);
     EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
+    EXPECT_EQ(TheFitPlotOptions().curves, uint32_t(kFitPlotData));
+    // A model: curves 1 sets the data bit, not the simulation bit, and
+    // 0xFFFFFF keeps curves and diagram: the data again into diagram 1.
+    fit->Document().SetModel(FitTestModel(FitModelPolynomial, 1));
+    EXPECT_EQ(addToPlot(plotId, 0x000101), plotId);
+    EXPECT_EQ(TheFitPlotOptions().curves, uint32_t(kFitPlotData));
+    EXPECT_EQ(addToPlot(plotId, 0xFFFFFF), plotId);
+    EXPECT_EQ(TheFitPlotOptions().diagram, 1);
+    EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 3);
+    // Asked with a model, the user's choice plots.
+    driver.Then([&](QWidget* d) {
+        FindCtrlAs<QAbstractButton>(d, FitPSelDialog::kSimulation)->setChecked(true);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    EXPECT_EQ(addToPlot(0, 0xFFFFFF), plotId);
+    ASSERT_EQ(plot->PlotView()->diagrams.Count(), 2);
+    EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(1)->CurveCount(), 2);
+    EXPECT_FALSE(driver.TimedOut());
     // The plot closed: the message, and a new plot.
     plot->StateRequest(STATE_MARK_FORCED);
     delete plot;
@@ -252,7 +406,8 @@ TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
               std::string::npos);
     auto* madeFrame = dynamic_cast<PlotFrame*>(window.client->FindChildById(made));
     ASSERT_NE(madeFrame, nullptr);
-    EXPECT_EQ(madeFrame->windowTitle().toStdString().rfind("Fit-Plot (1): ", 0), 0u);
+    EXPECT_EQ(madeFrame->windowTitle().toStdString().rfind("Fit-Plot (1): " + fit->windowTitle().toStdString(), 0),
+              0u);
 }
 
 }  // namespace ORV_UNITY_ID

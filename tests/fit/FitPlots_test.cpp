@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+
 #include "FitDocumentSupport.h"
 #include "FitTestSupport.h"
 #include "diagram/Axis.h"
@@ -12,6 +20,59 @@
 #include "fit/FitModelDesc.h"
 
 namespace ORV_UNITY_ID {
+
+namespace {
+
+// Plot windows by id, each a page of diagrams; new windows count up from
+// 15303. A window may refuse diagrams or throw.
+class FakePlots : public FitPlotHost {
+public:
+    bool PlotExists(int32_t id) override { return pages.count(id) != 0; }
+    Diagram* PlotDiagram(int32_t id, int32_t n) override
+    {
+        auto it = pages.find(id);
+        return it != pages.end() && n >= 1 && n <= int32_t(it->second.size()) ? it->second[n - 1].get() : nullptr;
+    }
+    int32_t AddDiagram(int32_t id, std::unique_ptr<Diagram> d) override
+    {
+        if (throwText)
+            throw AnyError(throwText);
+        if (throwMemory)
+            throw std::bad_alloc();
+        if (refuse)
+            return 0;
+        pages[id].push_back(std::move(d));
+        return int32_t(pages[id].size());
+    }
+    int32_t NewPlot(std::unique_ptr<Diagram> d) override
+    {
+        if (refuse)
+            return 0;
+        const int32_t id = next++;
+        pages[id].push_back(std::move(d));
+        return id;
+    }
+    std::map<int32_t, std::vector<std::unique_ptr<Diagram>>> pages;
+    int32_t next = 15303;
+    bool refuse = false;
+    bool throwMemory = false;
+    const char* throwText = nullptr;
+};
+
+// A page with one diagram of one curve.
+void OneDiagram(FakePlots& plots, int32_t id)
+{
+    auto d = std::make_unique<Diagram>(DT_2D);
+    AxisSpec axis;
+    axis.InitDefault(0, 0);
+    d->AddAxis(axis);
+    axis.InitDefault(1, 0);
+    d->AddAxis(axis);
+    d->AddCurve(new Arry(FitArrayOf({0, 1})), new Arry(FitArrayOf({5, 6})), nullptr, 1, true, false);
+    plots.pages[id].push_back(std::move(d));
+}
+
+}  // namespace
 
 TEST(FitPlots, TheAddToPlotWordAsksKeepsOrSets)
 {
@@ -69,6 +130,107 @@ TEST(FitPlots, ADiagramOfTheShownCurvesOrTheRefusal)
     EXPECT_EQ(d->GetCurve(1)->legendText, "Simulation " + std::string(79, 'x'));
     EXPECT_TRUE(d->ShowLegend(-1));
     EXPECT_EQ(FitPlotTitle(2, "Kurvenfit 1: (D1)"), "Fit-Plot (2): Kurvenfit 1: (D1)");
+}
+
+TEST(FitPlots, TheFitGoesToTheTargetDiagramANewDiagramOrANewPlot)
+{
+    FitDocumentRig rig;
+    rig.SetData({0, 1, 2, 3}, {1, 3, 5, 7});
+    rig.doc.SetModel(FitTestModel(FitModelPolynomial, 1));
+    rig.doc.SetDescription("Gerade");
+    FakePlots plots;
+    OneDiagram(plots, 15400);
+    const std::string gone = "|Ziel-Plot nicht gefunden - es wird ein neuer Plot erzeugt!";
+    struct Case {
+        const char* name;
+        int32_t plot, diagram;
+        uint32_t curves;
+        int32_t result, plotAfter, diagramAfter;
+        size_t pageSize;          // of the plot the fit went to
+        int32_t curvesInTarget;   // in the diagram it went to
+        bool goneMessage;
+    };
+    const Case cases[] = {
+        {"into diagram 1", 15400, 1, kFitPlotData | kFitPlotSimulation, 1, 15400, 1, 1, 3, false},
+        {"a new diagram", 15400, 0, kFitPlotData, 1, 15400, 2, 2, 1, false},
+        {"diagram 9 is none: a new one", 15400, 9, kFitPlotDifference, 1, 15400, 3, 3, 1, false},
+        {"no plot: a new one", 0, 4, kFitPlotData | kFitPlotSimulation | kFitPlotDifference, 1, 15303, 1, 1, 3, false},
+        {"the plot gone", 15999, 2, kFitPlotData, 1, 15304, 1, 1, 1, true},
+        {"no curve", 15400, 1, 0, 0, 15400, 1, 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.questions.errors.clear();
+        FitPlotOptions r;
+        r.plot = c.plot;
+        r.diagram = c.diagram;
+        r.curves = c.curves;
+        EXPECT_EQ(MakeFitPlot(rig.doc, r, plots), c.result);
+        EXPECT_EQ(r.plot, c.plotAfter);
+        EXPECT_EQ(r.diagram, c.diagramAfter);
+        ASSERT_EQ(plots.pages[r.plot].size(), c.pageSize);
+        const Diagram* target = plots.PlotDiagram(r.plot, r.diagram);
+        EXPECT_EQ(target->CurveCount(), c.curvesInTarget);
+        // Every curve carries its data.
+        for (int i = 0; i < target->CurveCount(); ++i)
+            EXPECT_TRUE(target->GetCurve(i)->IsValid()) << i;
+        if (c.goneMessage) {
+            ASSERT_EQ(rig.questions.errors.size(), 1u);
+            EXPECT_NE(rig.questions.errors[0].find(gone), std::string::npos) << rig.questions.errors[0];
+        } else {
+            EXPECT_TRUE(rig.questions.errors.empty());
+        }
+    }
+    // The curves added to diagram 1 keep its axes and curve, and the legend
+    // shows now that it holds three curves.
+    const Diagram* first = plots.PlotDiagram(15400, 1);
+    EXPECT_EQ(first->GetCurve(1)->legendText, "Gerade");
+    EXPECT_EQ(first->GetCurve(2)->legendText, "Simulation Gerade");
+    EXPECT_TRUE(const_cast<Diagram*>(first)->ShowLegend(-1));
+    // A new diagram has no grid lines; the one it went into keeps its own.
+    EXPECT_EQ(plots.PlotDiagram(15400, 2)->GetAxisAt(0, 0)->grid1, 0);
+    EXPECT_NE(first->GetAxisAt(0, 0)->grid1, 0);
+}
+
+TEST(FitPlots, AFailedPlotShowsItsTextAndLeavesTheTargetAlone)
+{
+    FitDocumentRig rig;
+    rig.SetData({0, 1, 2, 3}, {1, 3, 5, 7});
+    FakePlots plots;
+    OneDiagram(plots, 15400);
+    struct Case {
+        const char* name;
+        int32_t plot;
+        uint32_t curves;
+        bool refuse, throwMemory;
+        const char* throwText;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no model for the simulation", 15400, kFitPlotSimulation, false, false, nullptr, kFitPlotNoModel},
+        {"no model for the difference", 0, kFitPlotData | kFitPlotDifference, false, false, nullptr, kFitPlotNoModel},
+        {"the window refused", 0, kFitPlotData, true, false, nullptr, "Kann Plotfenster nicht erzeugen!"},
+        {"the plot refused", 15400, kFitPlotData, true, false, nullptr, "Kann Plotfenster nicht erzeugen!"},
+        {"out of memory", 15400, kFitPlotData, false, true, nullptr, "Nicht genug Speicher für neuen Plot!"},
+        {"an error of its own", 15400, kFitPlotData, false, false, "Seite voll", "Seite voll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.questions.errors.clear();
+        plots.refuse = c.refuse;
+        plots.throwMemory = c.throwMemory;
+        plots.throwText = c.throwText;
+        FitPlotOptions r;
+        r.plot = c.plot;
+        r.curves = c.curves;
+        EXPECT_EQ(MakeFitPlot(rig.doc, r, plots), 0);
+        ASSERT_EQ(rig.questions.errors.size(), 1u);
+        EXPECT_EQ(rig.questions.errors[0].substr(rig.questions.errors[0].find('|') + 1), c.error);
+        // The target plot holds its one diagram of one curve; no new plot.
+        ASSERT_EQ(plots.pages.size(), 1u);
+        ASSERT_EQ(plots.pages[15400].size(), 1u);
+        EXPECT_EQ(plots.PlotDiagram(15400, 1)->CurveCount(), 1);
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -225,13 +225,12 @@ TEST(FitFrameCommands, EnablersFollowModelCurvesAndMarks)
     EXPECT_EQ(f.frame->MenuId(), kFitPlainMenu);
     for (int id : {9312, 9313, 9322, 9323, 9377, 9383, 9384})
         EXPECT_FALSE(enabled(id)) << id;
-    for (int id : {9311, 9314, 9316, 9318, 9319, 9320, 9324, 9379, 9380, 9362, 9361})
+    for (int id : {9311, 9314, 9316, 9318, 9319, 9320, 9324, 9379, 9380, 9362, 9361, 9331, 9332})
         EXPECT_TRUE(enabled(id)) << id;
-    // The model choice is there; the rows whose dialogs and plots are not
-    // built stay off.
+    // The model choice is there; the row whose dialog is not built stays
+    // off.
     EXPECT_TRUE(enabled(9315));
-    for (int id : {9332, 9374})
-        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(9374));
 
     f.ShowModel();
     f.frame->SwitchMenu();
