@@ -136,6 +136,30 @@ std::string LoadFitSheetRange(FitDocument& doc, const std::string& path, FitData
     return {};
 }
 
+std::string LoadFitTextFile(FitDocument& doc, const char* path, TextImportSettings& options,
+                            const TextImportSettings* given, TextImportUi* ui, bool* taken)
+{
+    if (taken)
+        *taken = false;
+    if (given)
+        options = *given;
+    int handle = 0;
+    if (const char* error = OpenFileHandle(path, 0, &handle))
+        return error;
+    HandleCloser closer(handle);
+    AsciiFile reader;
+    if (const char* e = reader.Attach(handle))
+        return e;
+    bool read = false;
+    std::string error = ReadFitTextData(doc, reader, options, ui, &read);
+    (void)reader.Detach();
+    if (read)
+        doc.ModelModified();
+    if (taken)
+        *taken = read;
+    return error;
+}
+
 std::string LoadFitDataFile(FitDocument& doc, const char* path, int32_t index, TextImportSettings& options,
                             FitDataLoadHost& host)
 {

@@ -43,6 +43,13 @@ const char* LoadFitDataSet(FitDocument& doc, xdfile& f, int arrays, int32_t inde
 std::string ReadFitTextData(FitDocument& doc, AsciiFile& reader, TextImportSettings& options, TextImportUi* ui,
                             bool* taken = nullptr);
 
+// The text file at path read by ReadFitTextData; given options (null: the
+// window's own) become the window's options first. On success the model's
+// parameters count as changed. Empty on success and for a cancelled
+// dialog, else the error.
+std::string LoadFitTextFile(FitDocument& doc, const char* path, TextImportSettings& options,
+                            const TextImportSettings* given, TextImportUi* ui, bool* taken);
+
 // The marked range of the workbook; its text cells (the last first, joined
 // by " vs. "), else the range's source, describe the data.
 std::string LoadFitSheetRange(FitDocument& doc, const std::string& path, FitDataLoadHost& host, bool* taken = nullptr);

@@ -392,6 +392,21 @@ std::string FitScriptPort::Equation()
     return desc && desc->cmdFormula ? desc->cmdFormula : "";
 }
 
+int32_t FitScriptPort::OpenText(const std::string& path, const TextImportSettings* options)
+{
+    return actions_ && actions_->LoadTextData(path, options) ? 1 : 0;
+}
+
+int32_t FitScriptPort::SetAxis(const AxisRequest& r, AxisValues& values)
+{
+    return actions_ && actions_->SetAxis(r, values) ? 1 : 0;
+}
+
+int32_t FitScriptPort::SetAxisText(const AxisRequest& r, const std::string& text)
+{
+    return actions_ && actions_->SetAxisText(r, text) ? 1 : 0;
+}
+
 int32_t FitScriptPort::AddToPlot(int32_t plot, uint32_t word)
 {
     doc_.TakeDialogValues();

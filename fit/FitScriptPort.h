@@ -25,6 +25,12 @@ public:
     virtual bool ChooseModel() = 0;
     // The menus follow the model.
     virtual void ModelSwitched() = 0;
+    // The text file read with the options (null: the window's own); its
+    // error shown; true when data were read.
+    virtual bool LoadTextData(const std::string& path, const TextImportSettings* options) = 0;
+    // The view's axis operations for programs.
+    virtual bool SetAxis(const AxisRequest& r, AxisValues& values) = 0;
+    virtual bool SetAxisText(const AxisRequest& r, const std::string& text) = 0;
     // The plot, its diagram and the curves chosen by the user; false when
     // cancelled.
     virtual bool ChoosePlot(FitPlotOptions& options) = 0;
@@ -46,6 +52,9 @@ public:
     std::string Comment() const override;
     void SetComment(const std::string& text) override;
     int32_t OpenFit(const std::string& path, int32_t number) override;
+    int32_t OpenText(const std::string& path, const TextImportSettings* options) override;
+    int32_t SetAxis(const AxisRequest& r, AxisValues& values) override;
+    int32_t SetAxisText(const AxisRequest& r, const std::string& text) override;
     bool Save(const std::string* path, uint32_t mode) override;
     bool Copy() override;
     bool Paste() override;

@@ -8,6 +8,9 @@
 #include <string>
 
 class Arry;
+struct AxisRequest;
+struct AxisValues;
+struct TextImportSettings;
 
 // The request codes of the fit window, as the requests number them.
 enum class FitOperation : int32_t {
@@ -87,6 +90,13 @@ public:
     virtual void View(const int32_t values[3]) = 0;
     virtual std::string FileName(bool& named) const = 0;
     virtual void SetFileName(const std::string& name) = 0;
+    // A text file with the import options (null: the window's own); 1 when
+    // data were read.
+    virtual int32_t OpenText(const std::string& path, const TextImportSettings* options) = 0;
+    // The view's axis operations: limits, step and format (the limits not
+    // taken written back), and an axis text.
+    virtual int32_t SetAxis(const AxisRequest& r, AxisValues& values) = 0;
+    virtual int32_t SetAxisText(const AxisRequest& r, const std::string& text) = 0;
     // The pair as the window's data: source 0 a copy of set setNumber, 1 a
     // reference to it, 4 own data. 0 when X and Y differ in length.
     virtual int32_t SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber) = 0;

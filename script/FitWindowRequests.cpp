@@ -6,6 +6,8 @@
 
 #include "base/Arry.h"
 #include "data/QuelmoData.h"
+#include "data/TextImportSettings.h"
+#include "plot/DiagPrnWin.h"
 #include "script/WindowRegistry.h"
 
 namespace {
@@ -158,10 +160,20 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     case FitOp::AddToPlot:
         r.status = port.AddToPlot(Int(r.argB), static_cast<uint32_t>(r.argC.value));
         return;
-    case FitOp::Open:
     case FitOp::OpenText:
+        r.status = port.OpenText(Text(r.argB), FitWord<const TextImportSettings>(r.argC));
+        return;
     case FitOp::SetAxis:
-    case FitOp::SetAxisText: break;
+    case FitOp::SetAxisText: {
+        const auto* request = FitWord<const AxisRequest>(r.argB);
+        auto* values = FitWord<AxisValues>(r.argC);
+        if (!request || (op == FitOp::SetAxis && !values))
+            r.status = 0;
+        else
+            r.status = op == FitOp::SetAxis ? port.SetAxis(*request, *values) : port.SetAxisText(*request, Text(r.argC));
+        return;
+    }
+    case FitOp::Open: break;
     }
     // Codes the fit window does not serve.
     r.status = 0;

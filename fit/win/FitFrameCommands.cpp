@@ -408,6 +408,29 @@ void FitFrameCommands::CmAddToPlot(int, int, QObject*)
     plots_->AddFitToPlot();
 }
 
+bool FitFrameCommands::LoadTextData(const std::string& path, const TextImportSettings* options)
+{
+    FitDocument& doc = frame_.Document();
+    if (path.empty())
+        return false;
+    doc.dataFile.SetName(path.c_str(), 0);
+    bool taken = false;
+    const std::string error = LoadFitTextFile(doc, path.c_str(), textOptions_, options, TextUi(), &taken);
+    if (!error.empty())
+        doc.dataFile.ShowErrorCaption(error.c_str(), nullptr);
+    return taken && error.empty();
+}
+
+bool FitFrameCommands::SetAxis(const AxisRequest& r, AxisValues& values)
+{
+    return frame_.Window()->SetAxisFromRequest(r, values);
+}
+
+bool FitFrameCommands::SetAxisText(const AxisRequest& r, const std::string& text)
+{
+    return frame_.Window()->DiagPrnWin::SetAxisText(r, text);
+}
+
 bool FitFrameCommands::ChoosePlot(FitPlotOptions& options)
 {
     return plots_->ChoosePlot(options);

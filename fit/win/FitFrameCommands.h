@@ -62,6 +62,9 @@ public:
     // The model list of the fit dialogs, as 9315 without showing the dialog.
     bool ChooseModel() override;
     void ModelSwitched() override;
+    bool LoadTextData(const std::string& path, const TextImportSettings* options) override;
+    bool SetAxis(const AxisRequest& r, AxisValues& values) override;
+    bool SetAxisText(const AxisRequest& r, const std::string& text) override;
     bool ChoosePlot(FitPlotOptions& options) override;
     int32_t MakeFitPlot(FitPlotOptions& options) override;
     FitPlotCommands& Plots() { return *plots_; }

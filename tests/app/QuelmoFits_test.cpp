@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "fit/FitPlots.h"
+#include "data/TextImportSettings.h"
+#include "plot/DiagPrnWin.h"
+#include "support/TestEnv.h"
 #include "fit/win/FitFrameDialogs.h"
 #include "fit/win/FitPSelDialog.h"
 #include "platform/Controls.h"
@@ -408,6 +412,62 @@ TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
     ASSERT_NE(madeFrame, nullptr);
     EXPECT_EQ(madeFrame->windowTitle().toStdString().rfind("Fit-Plot (1): " + fit->windowTitle().toStdString(), 0),
               0u);
+}
+
+TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3}, {1, 2, 3, 4});
+    FitFrame* fit = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(fit, nullptr);
+    FitDocument& doc = fit->Document();
+    const std::string path = TestTempPath("fitdaten.txt");
+    {
+        std::ofstream f(path);
+        f << "1 10\n2 20\n3 30\n";
+    }
+    auto request = [&](FitOperation op, const void* b, const void* c) {
+        CmdPanelRequest r;
+        r.code = CMD_CLIENT_FIT;
+        r.status = static_cast<int32_t>(op);
+        r.argA.value = fit->WindowId();
+        r.argB.ptr = const_cast<void*>(b);
+        r.argC.ptr = const_cast<void*>(c);
+        EXPECT_TRUE(window.client->ServePanelRequest(r));
+        return r.status;
+    };
+    TextImportSettings options(GetDefaultTextImportOptions());
+    options.layout = TextColumns;
+    options.flags |= TextImportSettings::kNoDialog;
+    EXPECT_EQ(request(FitOperation::OpenText, path.c_str(), &options), 1);
+    EXPECT_EQ(FitValues(doc.dataX), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{10, 20, 30}));
+    EXPECT_STREQ(doc.dataFile.GetName(), path.c_str());
+    EXPECT_TRUE(prompts.Boxes().empty());
+    // A missing file: 0 with the error shown, the data kept.
+    EXPECT_EQ(request(FitOperation::OpenText, (path + ".fehlt").c_str(), &options), 0);
+    EXPECT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{10, 20, 30}));
+
+    // The view's X axis takes limits and a text.
+    AxisRequest axis;
+    axis.axis = 0;
+    axis.flags = ARF_Lower | ARF_Upper;
+    AxisValues limits;
+    limits.lower = -5;
+    limits.upper = 5;
+    EXPECT_EQ(request(FitOperation::SetAxis, &axis, &limits), 1);
+    const Axis* x = fit->Window()->diagram.GetAxisAt(0, 0);
+    ASSERT_NE(x, nullptr);
+    EXPECT_DOUBLE_EQ(x->lower, -5);
+    EXPECT_DOUBLE_EQ(x->upper, 5);
+    EXPECT_EQ(request(FitOperation::SetAxisText, &axis, "Zeit"), 1);
+    EXPECT_EQ(x->text, "Zeit");
+    // No such axis, or no record: 0.
+    AxisRequest none;
+    none.axis = 40;
+    EXPECT_EQ(request(FitOperation::SetAxisText, &none, "Zeit"), 0);
+    EXPECT_EQ(request(FitOperation::SetAxis, &axis, nullptr), 0);
+    EXPECT_EQ(request(FitOperation::SetAxis, nullptr, &limits), 0);
 }
 
 }  // namespace ORV_UNITY_ID
