@@ -64,17 +64,6 @@ bool ApplyAddToPlotWord(FitPlotOptions& r, int32_t plot, uint32_t word, bool has
     return ask;
 }
 
-uint32_t FitPlotCurvesShown(const FitDocument& doc)
-{
-    uint32_t curves = kFitPlotData;
-    if (doc.Model()) {
-        curves |= kFitPlotSimulation;
-        if (doc.displayFlags & FitDocument::kShowDiff)
-            curves |= kFitPlotDifference;
-    }
-    return curves;
-}
-
 bool PrepareFitCurves(FitDocument& doc, uint32_t curves, std::string& error)
 {
     error.clear();
@@ -139,24 +128,6 @@ std::string AddFitCurves(FitDocument& doc, uint32_t curves, Diagram& d, bool fre
             d.SetTitle(title);
         }
     return d.FitAxisGroup(0, true);
-}
-
-std::unique_ptr<Diagram> MakeFitDiagram(FitDocument& doc, uint32_t curves, std::string& error)
-{
-    error.clear();
-    curves &= kFitPlotSimulation | kFitPlotData | kFitPlotDifference;
-    if (!curves)
-        return nullptr;
-    if (!PrepareFitCurves(doc, curves, error)) {
-        if (error.empty())
-            error = kFitPlotNoModel;
-        return nullptr;
-    }
-    auto d = std::make_unique<Diagram>(DT_2D);
-    error = AddFitCurves(doc, curves, *d, true);
-    if (!error.empty())
-        return nullptr;
-    return d;
 }
 
 int32_t MakeFitPlot(FitDocument& doc, FitPlotOptions& r, FitPlotHost& host)

@@ -39,10 +39,6 @@ constexpr const char* kFitPlotTargetGone = "Ziel-Plot nicht gefunden - es wird e
 constexpr const char* kFitPlotNoWindow = "Kann Plotfenster nicht erzeugen!";
 constexpr const char* kFitPlotNoMemory = "Nicht genug Speicher für neuen Plot!";
 
-// The curves the window shows: the data, the model with a model, the
-// difference while it is shown.
-uint32_t FitPlotCurvesShown(const FitDocument& doc);
-
 // The model and difference curves ready for a plot: the curves as shown
 // when they are current, else evaluated. False with the error (empty when
 // the evaluation showed its own).
@@ -55,11 +51,6 @@ bool PrepareFitCurves(FitDocument& doc, uint32_t curves, std::string& error);
 // without grid lines and the view's diagram title. The fit's error text,
 // empty when none.
 std::string AddFitCurves(FitDocument& doc, uint32_t curves, Diagram& d, bool fresh);
-
-// A new 2D diagram with the wanted curves (copies of the document's arrays),
-// the view's diagram title, a legend when it holds more than one curve, and
-// its axes fitted. Null with the error (empty: no curve wanted).
-std::unique_ptr<Diagram> MakeFitDiagram(FitDocument& doc, uint32_t curves, std::string& error);
 
 // "Fit-Plot (%d): %s" of the fit window's plot number and caption.
 std::string FitPlotTitle(uint32_t number, const std::string& caption);

@@ -26,7 +26,12 @@
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "diagram/Diagram.h"
+#include "platform/WinDefs.h"
+#include "plotwin/PlotFrame.h"
+#include "plotwin/PlotWidget.h"
 
 namespace ORV_UNITY_ID {
 
@@ -139,6 +144,61 @@ TEST(QuelmoFitRequests, AProgramReadsAnImageWindowsPixels)
     frame->StateRequest(STATE_MARK_FORCED);
     std::filesystem::remove(path);
     std::filesystem::remove(image);
+}
+
+TEST(QuelmoFitRequests, AProgramPutsItsFitIntoAPlotAndStopsAtABadTolerance)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QuelmoApp app{{"orvanex"}};
+    app.InitMainWindow();
+    Quelmo& client = *app.Client();
+    const std::string path = (std::filesystem::temp_directory_path() / "orv_fit_plot_program.txt").string();
+    {
+        std::ofstream out(path);
+        // The data alone into a new diagram of the plot, then the choice
+        // left to the user (cancelled), then a tolerance of 0.
+        out << "@HANDLE F, PL, A1, A2\n"
+               "@F = FIT()\n"
+               "@F.SETDATA(VECTOR(1, 2, 3), VECTOR(2, 4, 6))\n"
+               "@PL = PLOT()\n"
+               "@A1 = F.ADDTOPLOT(PL, -1, 1)\n"
+               "@A2 = F.ADDTOPLOT(PL, 0, 0)\n"
+               "@F.SETMODEL(3, 2)\n"
+               "@F.ITERATE(20, 0)\n"
+               "@F.SETCMNT(\"nicht erreicht\")\n";
+    }
+    ModalDriver driver;
+    int asked = 0;
+    driver.Then([&](QWidget* d) {
+        ++asked;
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    client.RunCmdFileMessage(path.c_str());
+    QApplication::processEvents();
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(asked, 1);
+    FitFrame* fit = nullptr;
+    PlotFrame* plot = nullptr;
+    for (DMDIChild* child : client.Children()) {
+        if (auto* f = dynamic_cast<FitFrame*>(child))
+            fit = f;
+        if (auto* p = dynamic_cast<PlotFrame*>(child))
+            plot = p;
+    }
+    std::string output;
+    if (CmdFrame* cmd = CmdFrame::Find(&client); cmd && cmd->Edit())
+        output = cmd->Edit()->toPlainText().toStdString();
+    ASSERT_NE(fit, nullptr) << output;
+    ASSERT_NE(plot, nullptr) << output;
+    ASSERT_EQ(plot->PlotView()->diagrams.Count(), 1) << output;
+    EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
+    // ITERATE with a tolerance of 0 stops the program with its text.
+    EXPECT_NE(output.find("Ungültiger Wert für Parameter chi_resolution!"), std::string::npos) << output;
+    EXPECT_NE(fit->Document().description, "nicht erreicht");
+    fit->StateRequest(STATE_MARK_FORCED);
+    plot->StateRequest(STATE_MARK_FORCED);
+    std::filesystem::remove(path);
 }
 
 }  // namespace ORV_UNITY_ID

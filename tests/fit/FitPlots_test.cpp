@@ -107,28 +107,31 @@ TEST(FitPlots, TheAddToPlotWordAsksKeepsOrSets)
     }
 }
 
-TEST(FitPlots, ADiagramOfTheShownCurvesOrTheRefusal)
+TEST(FitPlots, TheCurvesOfAFreshDiagramOrTheRefusal)
 {
     FitDocumentRig rig;
     rig.SetData({0, 1, 2, 3}, {1, 3, 5, 7});
     std::string error;
-    EXPECT_EQ(MakeFitDiagram(rig.doc, kFitPlotSimulation, error), nullptr);
+    EXPECT_FALSE(PrepareFitCurves(rig.doc, kFitPlotSimulation, error));
     EXPECT_EQ(error, kFitPlotNoModel);
-    EXPECT_EQ(MakeFitDiagram(rig.doc, 0, error), nullptr);
-    EXPECT_EQ(error, "");
-    auto d = MakeFitDiagram(rig.doc, FitPlotCurvesShown(rig.doc), error);
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->CurveCount(), 1);
-    EXPECT_FALSE(d->ShowLegend(-1));
+    EXPECT_TRUE(PrepareFitCurves(rig.doc, kFitPlotData, error));
+    Diagram d(DT_2D);
+    EXPECT_EQ(AddFitCurves(rig.doc, kFitPlotData, d, true), "");
+    EXPECT_EQ(d.CurveCount(), 1);
+    EXPECT_FALSE(d.ShowLegend(-1));
 
     rig.doc.SetModel(FitTestModel(FitModelPolynomial, 1));
     rig.doc.SetDescription(std::string(120, 'x').c_str());
-    d = MakeFitDiagram(rig.doc, kFitPlotData | kFitPlotSimulation, error);
-    ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d->CurveCount(), 2);
+    ASSERT_TRUE(PrepareFitCurves(rig.doc, kFitPlotData | kFitPlotSimulation, error));
+    Diagram e(DT_2D);
+    EXPECT_EQ(AddFitCurves(rig.doc, kFitPlotData | kFitPlotSimulation, e, true), "");
+    ASSERT_EQ(e.CurveCount(), 2);
     // The description holds 79 bytes.
-    EXPECT_EQ(d->GetCurve(1)->legendText, "Simulation " + std::string(79, 'x'));
-    EXPECT_TRUE(d->ShowLegend(-1));
+    EXPECT_EQ(e.GetCurve(1)->legendText, "Simulation " + std::string(79, 'x'));
+    EXPECT_TRUE(e.ShowLegend(-1));
+    // The simulation carries the parameter text (plot options 1).
+    EXPECT_FALSE(e.GetCurve(1)->texts[0].text.empty());
+    EXPECT_TRUE(e.GetCurve(0)->texts[0].text.empty());
     EXPECT_EQ(FitPlotTitle(2, "Kurvenfit 1: (D1)"), "Fit-Plot (2): Kurvenfit 1: (D1)");
 }
 
