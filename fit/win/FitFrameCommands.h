@@ -1,7 +1,7 @@
 // The fit window's command table: every command of the menus 9300 and 9301
 // and of the view's context menus with its handler (where the command is
-// built here) and its enabler. Rows of the model dialogs and the fit plots
-// have no handler yet and show disabled. Beside it the window's exchange:
+// built here) and its enabler; the fit plots go to their own commands. Rows
+// without a handler show disabled. Beside it the window's exchange:
 // curves exported to sets or the clipboard, the whole fit copied and
 // pasted, data files loaded, the comment, the file information and the
 // files dropped on the window.
