@@ -41,6 +41,8 @@
 #include "image/FitsWriter.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/HistoDialog.h"
+#include "imagewin/TransformDialog.h"
 #include "imagewin/SaveDialog.h"
 #include "platform/Controls.h"
 #include <QListWidget>
@@ -242,6 +244,51 @@ TEST_F(ImageRoad, AResultOpensCascadedFromItsSourceAndActive)
     RoadShot(program.app.Frame(), "image", "01_result_cascaded");
 }
 
+TEST_F(ImageRoad, AMedianFilteredResultShowsAsTheStretchedSource)
+{
+    const std::string path = TestTempPath("gestreckt.fits");
+    ASSERT_EQ(WriteStarField(path, 160, 120, 20), nullptr);
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* source = dynamic_cast<BitmapFrame*>(Client().ActiveChild());
+    ASSERT_NE(source, nullptr);
+    // Opened and stretched in the settings dialog with the level slider.
+    prompts.QueueFiles({path});
+    driver.Then([](QWidget* d) {
+        QWidget* level = FindCtrl(d, HistoDialog::kLevel);
+        ASSERT_NE(level, nullptr);
+        level->setFocus();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(level, Qt::Key_PageUp);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    Press(Qt::Key_O, Qt::ControlModifier);
+    const double stretched = source->ImageView()->Document().View().ownParams.gain;
+    ASSERT_GT(stretched, 1.0);
+    // "Bild transformieren" (Strg+T): median radius 1 into a new window.
+    driver.Then([](QWidget* d) {
+        QWidget* median = FindCtrl(d, IDC_TRANSFORM_MEDIAN);
+        ASSERT_NE(median, nullptr);
+        median->setFocus();
+        QTest::keyClick(median, Qt::Key_End);
+        QTest::keyClick(median, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(median, "1");
+        FindCtrlAs<QAbstractButton>(d, IDC_TRANSFORM_CHECK_FIRST)->setChecked(true);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    Press(Qt::Key_T, Qt::ControlModifier);
+    BitmapFrame* result = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (BitmapFrame* f : ClientImageWindows(Client()))
+                if (f != source && !f->ImageView()->Document().LocalImage().IsEmpty())
+                    result = f;
+            return result != nullptr;
+        },
+        10000));
+    EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched);
+    RoadShot(program.app.Frame(), "image", "03_median_stretched");
+}
+
 TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
 {
     const std::vector<std::string> frames = WriteRoadFrames();
@@ -253,9 +300,19 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     ASSERT_NE(window, nullptr);
     ImageDocument& doc = window->ImageView()->Document();
     prompts.QueueFiles(frames);
-    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    // The image stretched there: the level slider moved up with the keys.
+    driver.Then([](QWidget* d) {
+        QWidget* level = FindCtrl(d, HistoDialog::kLevel);
+        ASSERT_NE(level, nullptr);
+        level->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(level, Qt::Key_PageUp);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
     Press(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(driver.Acted(), 1);
+    const double stretched = doc.View().ownParams.gain;
+    EXPECT_GT(stretched, 1.0);
     EXPECT_EQ(doc.List().Count(), 16);
     ASSERT_NE(doc.GetImageArray(), nullptr);
     RoadShot(program.app.Frame(), "image", "10_frames_chosen");
@@ -311,6 +368,7 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
         },
         30000));
     EXPECT_EQ(Client().ActiveChild(), result) << "the stack is the active window";
+    EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched) << "the stack shows as stretched";
     RoadShot(program.app.Frame(), "image", "14_stacked");
 
     // 5. Saved with Strg+S as a graphic, once as FITS and once as TIFF.
