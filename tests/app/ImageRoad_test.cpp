@@ -43,6 +43,8 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/HistoDialog.h"
 #include "imagewin/TransformDialog.h"
+#include "ui/ProgressDialog.h"
+#include <QTimer>
 #include "imagewin/SaveDialog.h"
 #include "platform/Controls.h"
 #include <QListWidget>
@@ -356,6 +358,22 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
         ModalDriver::ClickCtrl(d, 19146);
     });
     driver.Then([&](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    // The stack's progress window, as soon as it shows: centred on the
+    // window the stack was started in, and a dialog of the main window, so
+    // that it stays above it.
+    QPoint progressCentre, progressOffset(-1, -1);
+    QWidget* progressOwner = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<ProgressDialog*>(w) && w->isVisible() && !progressOwner) {
+                progressOwner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+                progressCentre = w->frameGeometry().center();
+                progressOffset = progressCentre - QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).center();
+                RoadShot(w, "image", "13b_stack_progress");
+            }
+    });
+    watch.start(1);
     Press(Qt::Key_I, Qt::ControlModifier);
     BitmapFrame* result = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -367,6 +385,9 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
             return result != nullptr;
         },
         30000));
+    watch.stop();
+    EXPECT_EQ(progressOwner, program.app.Frame()) << "the progress window is owned by the main window";
+    EXPECT_LE(std::abs(progressOffset.x()) + std::abs(progressOffset.y()), 2) << "centred on the stacked window";
     EXPECT_EQ(Client().ActiveChild(), result) << "the stack is the active window";
     EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched) << "the stack shows as stretched";
     RoadShot(program.app.Frame(), "image", "14_stacked");
