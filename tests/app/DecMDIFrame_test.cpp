@@ -155,6 +155,51 @@ TEST_F(FrameTest, PlacementTheUserGaveIsBackAtTheNextStart)
     }
 }
 
+TEST_F(FrameTest, AMaximisedEndKeepsTheNormalPlacementForTheNextStart)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    const auto quit = [this] {
+        QAction* exit = nullptr;
+        for (QAction* a : Frame()->menuBar()->actions()[0]->menu()->actions())
+            if (a->text().startsWith(QStringLiteral("Beenden")))
+                exit = a;
+        ASSERT_NE(exit, nullptr);
+        exit->trigger();
+        QApplication::processEvents();
+    };
+    // The first run opens maximised; restored, the window has 640 x 480.
+    Start();
+    Frame()->ShowFrame();
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame()->isMaximized());
+    Frame()->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(Frame()->size(), QSize(640, 480));
+    // Placed and sized by the user, maximised again and ended.
+    Frame()->move(50, 30);
+    Frame()->resize(1000, 700);
+    QApplication::processEvents();
+    Frame()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_NE(Frame()->size(), QSize(1000, 700));
+    quit();
+    EXPECT_EQ((std::vector<int32_t>{StoredInt("Frame", "X"), StoredInt("Frame", "Y"), StoredInt("Frame", "W"),
+                                    StoredInt("Frame", "H"), StoredInt("Frame", "Z")}),
+              (std::vector<int32_t>{50, 30, 1000, 700, 1}));
+    app.reset();
+    // The next start is maximised again, and restoring gives the user's
+    // placement.
+    Start();
+    Frame()->ShowFrame();
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame()->isMaximized());
+    Frame()->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(Frame()->geometry().size(), QSize(1000, 700));
+    EXPECT_EQ(Frame()->pos(), QPoint(50, 30));
+}
+
 TEST_F(FrameTest, BusyTextsGrowABarOfHashesThatWrapsAtForty)
 {
     Start();

@@ -181,6 +181,19 @@ TEST_F(ImageRoad, WindowMenuListsTheWindowsOpenedAfterItWasFirstOpenedEmpty)
     firstItem->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Client().ActiveChild(), first);
+    // The first one closed, the next opening lists the second alone.
+    const std::string firstTitle = FromQ(first->windowTitle());
+    first->close();
+    QApplication::processEvents();
+    ASSERT_EQ(Client().Children().size(), 1u);
+    RoadMenuItem(program.Menus(), {"&Fenster"});
+    int rows = 0;
+    for (QAction* a : windows->menu()->actions()) {
+        const std::string text = FromQ(a->text());
+        EXPECT_NE(text.rfind(firstTitle, 0), 0u) << text;
+        rows += text.rfind(FromQ(second->windowTitle()), 0) == 0;
+    }
+    EXPECT_EQ(rows, 1);
 }
 
 TEST_F(ImageRoad, AFailedOpenLeavesTheWindowsAsTheyWereAndOpensNoDialog)
