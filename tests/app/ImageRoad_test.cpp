@@ -366,7 +366,13 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     // 4. Stacked with sigma clipping (Strg+I) into a new window.
     driver.Then([&](QWidget* d) {
         EXPECT_EQ(title(d), "Bilder überlagern:");
-        FindCtrlAs<QAbstractButton>(d, 19125)->setChecked(true);
+        FindCtrlAs<QAbstractButton>(d, 19125)->click();
+        QWidget* kappa = FindCtrl(d, 19110);
+        ASSERT_NE(kappa, nullptr);
+        kappa->setFocus();
+        QTest::keyClick(kappa, Qt::Key_End);
+        QTest::keyClick(kappa, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(kappa, "2.5");
         RoadShot(d, "image", "13_stack_options");
         ModalDriver::ClickCtrl(d, 19146);
     });
@@ -430,6 +436,22 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     }
     for (const auto& b : prompts.Boxes())
         ADD_FAILURE() << b.caption << ": " << b.text;
+
+    // 6. The stack dialog opened again over the frames keeps sigma clipping
+    // and its kappa.
+    Client().setActiveSubWindow(window);
+    QApplication::processEvents();
+    bool sigma = false;
+    std::string kappaText;
+    driver.Then([&](QWidget* d) {
+        sigma = FindCtrlAs<QAbstractButton>(d, 19125)->isChecked();
+        kappaText = CtrlText(FindCtrl(d, 19110));
+        RoadShot(d, "image", "15_stack_options_again");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    Press(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(sigma);
+    EXPECT_EQ(kappaText, "2.5");
 }
 
 TEST_F(ImageRoad, FileInfoOpensOnTheShownImageAndTakesATypedPath)
