@@ -34,6 +34,7 @@
 #include <zlib.h>
 
 #include "RoadFixtures.h"
+#include "app/ZuwsDialog.h"
 #include "data/QuelmoData.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
@@ -49,7 +50,9 @@
 #include "support/TestEnv.h"
 #include "platform/Commands.h"
 #include "plotwin/AchsenDialog.h"
+#include "plotwin/DiagrDialog.h"
 #include "plotwin/PAuswahlDialog.h"
+#include "ui/DListBox.h"
 #include "ui/IdxListBox.h"
 #include "ui/ListSelDialog.h"
 
@@ -276,12 +279,61 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
         EXPECT_TRUE(a->isEnabled()) << item;
     }
 
+    // A data view from "Fenster": its empty selection asks at once, the set
+    // clicked, marked and OK; "Daten auswählen..." lists it again.
+    const auto chooseSet = [&](QWidget* d) {
+        auto* list = FindCtrlAs<QAbstractItemView>(d, DiagrIds::kList);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        ClickRow(list, 0);
+        ModalDriver::ClickCtrl(d, DiagrIds::kMark);
+        QApplication::processEvents();
+        ModalDriver::ClickCtrl(d, IDOK);
+    };
+    driver.Then(chooseSet);
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Fenster", "&Datenansichtsfenster..."}));
+    auto* dataFrame = dynamic_cast<DataFrame*>(Client().ActiveChild());
+    ASSERT_NE(dataFrame, nullptr);
+    auto* dataView = dynamic_cast<DataWidget*>(dataFrame->View());
+    ASSERT_NE(dataView, nullptr);
+    EXPECT_TRUE(dataView->Core().IsShown(0)) << "the set is shown";
+    int listedAgain = -1;
+    driver.Then([&](QWidget* d) {
+        auto* list = FindCtrlAs<QAbstractItemView>(d, DiagrIds::kList);
+        listedAgain = list ? list->model()->rowCount() : -1;
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Anzeige  ", "Daten a&uswählen..."}));
+    EXPECT_EQ(listedAgain, 1);
+    RoadShot(program.app.Frame(), "plot_menus", "00_data_view");
+
     // 1. The toolbar's plot button and "Fenster > Plotfenster..." open the
     // plot selection, which lists the set.
-    QToolButton* plotButton = nullptr;
-    for (QToolButton* b : program.app.Frame()->findChildren<QToolButton*>())
-        if (b->defaultAction() && ActionCommandId(b->defaultAction()) == 7496 && b->isVisible())
-            plotButton = b;
+    const auto toolButton = [&](int id) {
+        QToolButton* found = nullptr;
+        for (QToolButton* b : program.app.Frame()->findChildren<QToolButton*>())
+            if (b->defaultAction() && ActionCommandId(b->defaultAction()) == id && b->isVisible())
+                found = b;
+        return found;
+    };
+    // The toolbar's "Verwaltung" opens the set manager with the set listed,
+    // a second click closes it.
+    QToolButton* managerButton = toolButton(7192);
+    ASSERT_NE(managerButton, nullptr);
+    QTest::mouseClick(managerButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ZuwsDialog* manager = Client().findChild<ZuwsDialog*>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isVisible());
+    ASSERT_NE(manager->SetList(), nullptr);
+    ASSERT_GE(manager->SetList()->count(), 1);
+    EXPECT_NE(FromQ(manager->SetList()->item(0)->text()).find("parabel.txt"), std::string::npos);
+    RoadShot(manager, "plot_menus", "00b_set_manager");
+    QTest::mouseClick(managerButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(manager->isVisible());
+
+    QToolButton* plotButton = toolButton(7496);
     ASSERT_NE(plotButton, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(plotButton->isEnabled());
