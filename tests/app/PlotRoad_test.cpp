@@ -281,7 +281,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
 
     // A data view from "Fenster": its empty selection asks at once, the set
     // clicked, marked and OK; "Daten auswählen..." lists it again.
-    const auto chooseSet = [&](QWidget* d) {
+    driver.Then([&](QWidget* d) {
         auto* list = FindCtrlAs<QAbstractItemView>(d, DiagrIds::kList);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->model()->rowCount(), 1);
@@ -289,8 +289,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
         ModalDriver::ClickCtrl(d, DiagrIds::kMark);
         QApplication::processEvents();
         ModalDriver::ClickCtrl(d, IDOK);
-    };
-    driver.Then(chooseSet);
+    });
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Fenster", "&Datenansichtsfenster..."}));
     auto* dataFrame = dynamic_cast<DataFrame*>(Client().ActiveChild());
     ASSERT_NE(dataFrame, nullptr);
@@ -307,8 +306,6 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     EXPECT_EQ(listedAgain, 1);
     RoadShot(program.app.Frame(), "plot_menus", "00_data_view");
 
-    // 1. The toolbar's plot button and "Fenster > Plotfenster..." open the
-    // plot selection, which lists the set.
     const auto toolButton = [&](int id) {
         QToolButton* found = nullptr;
         for (QToolButton* b : program.app.Frame()->findChildren<QToolButton*>())
@@ -333,6 +330,8 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     QApplication::processEvents();
     EXPECT_FALSE(manager->isVisible());
 
+    // 1. The toolbar's plot button and "Fenster > Plotfenster..." open the
+    // plot selection, which lists the set.
     QToolButton* plotButton = toolButton(7496);
     ASSERT_NE(plotButton, nullptr);
     QApplication::processEvents();
