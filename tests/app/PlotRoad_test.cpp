@@ -50,6 +50,7 @@
 #include "support/TestEnv.h"
 #include "platform/Commands.h"
 #include "plotwin/AchsenDialog.h"
+#include "plotwin/CurveDialog.h"
 #include "plotwin/DiagrDialog.h"
 #include "plotwin/PAuswahlDialog.h"
 #include "ui/DListBox.h"
@@ -375,6 +376,18 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     Diagram& d = *plot->CurrentDiagram();
     ASSERT_EQ(d.CurveCount(), 1);
     RoadShot(program.app.Frame(), "plot_menus", "02_plot");
+
+    // The new plot takes the keys at once: Strg+K is its curve style, not
+    // the main window's active set.
+    std::string keyed;
+    driver.Then([&](QWidget* d) {
+        keyed = d->metaObject()->className();
+        if (dynamic_cast<CurveDialog*>(d))
+            keyed = "CurveDialog";
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    PressRoadKey(program.app.Frame(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(keyed, "CurveDialog");
 
     // 2. "Kurven > Neue Kurve..." lists the set's curve.
     int listed = -1;
