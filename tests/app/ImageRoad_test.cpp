@@ -98,6 +98,18 @@ std::vector<std::string> WriteRoadFrames()
     return paths;
 }
 
+// In the settings dialog over an image: the level slider moved up by steps
+// pages with the keys, then OK.
+void StretchAndClose(QWidget* dialog, int steps)
+{
+    QWidget* level = FindCtrl(dialog, HistoDialog::kLevel);
+    ASSERT_NE(level, nullptr);
+    level->setFocus();
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(level, Qt::Key_PageUp);
+    ModalDriver::ClickCtrl(dialog, IDOK);
+}
+
 class ImageRoad : public testing::Test {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
@@ -268,14 +280,7 @@ TEST_F(ImageRoad, AMedianFilteredResultShowsAsTheStretchedSource)
     ASSERT_NE(source, nullptr);
     // Opened and stretched in the settings dialog with the level slider.
     prompts.QueueFiles({path});
-    driver.Then([](QWidget* d) {
-        QWidget* level = FindCtrl(d, HistoDialog::kLevel);
-        ASSERT_NE(level, nullptr);
-        level->setFocus();
-        for (int i = 0; i < 4; ++i)
-            QTest::keyClick(level, Qt::Key_PageUp);
-        ModalDriver::ClickCtrl(d, IDOK);
-    });
+    driver.Then([](QWidget* d) { StretchAndClose(d, 4); });
     Press(Qt::Key_O, Qt::ControlModifier);
     const double stretched = source->ImageView()->Document().View().ownParams.gain;
     ASSERT_GT(stretched, 1.0);
@@ -316,14 +321,7 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     ImageDocument& doc = window->ImageView()->Document();
     prompts.QueueFiles(frames);
     // The image stretched there: the level slider moved up with the keys.
-    driver.Then([](QWidget* d) {
-        QWidget* level = FindCtrl(d, HistoDialog::kLevel);
-        ASSERT_NE(level, nullptr);
-        level->setFocus();
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(level, Qt::Key_PageUp);
-        ModalDriver::ClickCtrl(d, IDOK);
-    });
+    driver.Then([](QWidget* d) { StretchAndClose(d, 3); });
     Press(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(driver.Acted(), 1);
     const double stretched = doc.View().ownParams.gain;

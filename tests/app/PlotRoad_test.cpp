@@ -166,6 +166,28 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
         QApplication::processEvents();
     }
+    // In the print dialog: the PDF printer chosen and the file named.
+    static void PrintIntoPdf(QWidget* dialog, const std::string& pdf)
+    {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(printers, nullptr);
+        ASSERT_NE(name, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        QApplication::processEvents();
+        name->setText(QString::fromStdString(pdf));
+    }
+    // In a set selection: the only row (the imported set) clicked and
+    // marked with the box.
+    static void MarkTheSet(QWidget* dialog, int listId, int markId)
+    {
+        auto* list = FindCtrlAs<QAbstractItemView>(dialog, listId);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        ClickRow(list, 0);
+        ModalDriver::ClickCtrl(dialog, markId);
+        QApplication::processEvents();
+    }
 
     ScriptedPrompts prompts;
     PromptsScope promptsScope{prompts};
@@ -235,15 +257,9 @@ TEST_F(PlotRoad, TextFileToPlotWithANewCurveAChangedAxisAndAPdf)
     std::filesystem::remove(pdf);
     std::string proposed;
     driver.Then([&](QWidget* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_NE(printers, nullptr);
-        ASSERT_NE(name, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);
-        QApplication::processEvents();
+        PrintIntoPdf(dialog, pdf);
         // The dialog builds its proposal from the document's name (on X11).
         proposed = FromQ(program.app.Frame()->Printer()->Printer().docName());
-        name->setText(QString::fromStdString(pdf));
         RoadShot(dialog, "plot", "06_print_dialog");
         qobject_cast<QDialog*>(dialog)->accept();
     });
@@ -283,12 +299,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     // A data view from "Fenster": its empty selection asks at once, the set
     // clicked, marked and OK; "Daten auswählen..." lists it again.
     driver.Then([&](QWidget* d) {
-        auto* list = FindCtrlAs<QAbstractItemView>(d, DiagrIds::kList);
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->model()->rowCount(), 1);
-        ClickRow(list, 0);
-        ModalDriver::ClickCtrl(d, DiagrIds::kMark);
-        QApplication::processEvents();
+        MarkTheSet(d, DiagrIds::kList, DiagrIds::kMark);
         ModalDriver::ClickCtrl(d, IDOK);
     });
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Fenster", "&Datenansichtsfenster..."}));
@@ -351,12 +362,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     // The set's row clicked, marked for the plot and OK: a plot window with
     // the set as its curve.
     driver.Then([&](QWidget* d) {
-        auto* list = FindCtrlAs<QAbstractItemView>(d, PAuswahlIds::kList);
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->model()->rowCount(), 1);
-        ClickRow(list, 0);
-        ModalDriver::ClickCtrl(d, PAuswahlIds::kMark);
-        QApplication::processEvents();
+        MarkTheSet(d, PAuswahlIds::kList, PAuswahlIds::kMark);
         RoadShot(d, "plot_menus", "01_plot_selection");
         // Clicked once this step is over: the new diagram's style dialog
         // opens from the click.
@@ -426,13 +432,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     const std::string pdf = TestTempPath("strasse_menues.pdf");
     std::filesystem::remove(pdf);
     driver.Then([&](QWidget* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_NE(printers, nullptr);
-        ASSERT_NE(name, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);
-        QApplication::processEvents();
-        name->setText(QString::fromStdString(pdf));
+        PrintIntoPdf(dialog, pdf);
         qobject_cast<QDialog*>(dialog)->accept();
     });
     const int beforePrint = driver.Acted();
