@@ -88,13 +88,22 @@ std::string PdfContents(const std::string& path)
     return out;
 }
 
-// How many straight segments ("x y l") the page draws.
-int PdfLineSegments(const std::string& contents)
+// The most straight segments ("x y l") that follow one another in one path
+// of the page: the segments of one polyline.
+int LongestPdfPolyline(const std::string& contents)
 {
-    int n = 0;
-    for (size_t at = contents.find(" l\n"); at != std::string::npos; at = contents.find(" l\n", at + 3))
-        ++n;
-    return n;
+    int longest = 0, run = 0;
+    size_t begin = 0;
+    while (begin < contents.size()) {
+        size_t end = contents.find('\n', begin);
+        if (end == std::string::npos)
+            end = contents.size();
+        const bool segment = end - begin >= 2 && contents.compare(end - 2, 2, " l") == 0;
+        run = segment ? run + 1 : 0;
+        longest = std::max(longest, run);
+        begin = end + 1;
+    }
+    return longest;
 }
 
 // The most points one polyline record of an enhanced metafile holds.
@@ -439,7 +448,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei", "&Drucken..."}));
     EXPECT_EQ(driver.Acted(), beforePrint + 1);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    EXPECT_GE(PdfLineSegments(PdfContents(pdf)), 20) << "the curve's 20 segments";
+    EXPECT_EQ(LongestPdfPolyline(PdfContents(pdf)), 20) << "the curve: 21 points";
 
     // 5. "Datei > Export > Grafik in Datei (Metafile)...": the curve is one
     // polyline of its 21 points.
@@ -448,7 +457,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     prompts.QueueFiles({emf});
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei", "E&xport", "Grafik in &Datei (Metafile)..."}));
     ASSERT_TRUE(std::filesystem::exists(emf));
-    EXPECT_GE(LongestEmfPolyline(emf), 21u);
+    EXPECT_EQ(LongestEmfPolyline(emf), 21u) << "the curve: 21 points";
 }
 
 }  // namespace ORV_UNITY_ID
