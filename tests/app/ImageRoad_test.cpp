@@ -110,6 +110,15 @@ void StretchAndClose(QWidget* dialog, int steps)
     ModalDriver::ClickCtrl(dialog, IDOK);
 }
 
+// A result lies one cascade step below and right of its source window.
+void ExpectCascadedFrom(const QWidget* result, const QWidget* source)
+{
+    const QPoint step = result->pos() - source->pos();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y()) << "one cascade step below and right of its source";
+    EXPECT_LE(step.x(), 40);
+}
+
 class ImageRoad : public testing::Test {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
@@ -264,10 +273,7 @@ TEST_F(ImageRoad, AResultOpensCascadedFromItsSourceAndActive)
     DMDIChild* result = Client().ActiveChild();
     ASSERT_NE(result, nullptr);
     EXPECT_NE(result, source) << "the result is the active window";
-    const QPoint step = result->pos() - source->pos();
-    EXPECT_GT(step.x(), 0);
-    EXPECT_EQ(step.x(), step.y()) << "one cascade step below and right of its source";
-    EXPECT_LE(step.x(), 40);
+    ExpectCascadedFrom(result, source);
     RoadShot(program.app.Frame(), "image", "01_result_cascaded");
 }
 
@@ -306,6 +312,8 @@ TEST_F(ImageRoad, AMedianFilteredResultShowsAsTheStretchedSource)
         },
         10000));
     EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched);
+    EXPECT_EQ(Client().ActiveChild(), result);
+    ExpectCascadedFrom(result, source);
     RoadShot(program.app.Frame(), "image", "03_median_stretched");
 }
 
@@ -406,6 +414,7 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     EXPECT_EQ(progressOwner, program.app.Frame()) << "the progress window is owned by the main window";
     EXPECT_LE(std::abs(progressOffset.x()) + std::abs(progressOffset.y()), 2) << "centred on the stacked window";
     EXPECT_EQ(Client().ActiveChild(), result) << "the stack is the active window";
+    ExpectCascadedFrom(result, window);
     EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched) << "the stack shows as stretched";
     RoadShot(program.app.Frame(), "image", "14_stacked");
 
