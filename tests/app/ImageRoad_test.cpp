@@ -170,6 +170,16 @@ TEST_F(ImageRoad, NewWindowTakesTheKeysAtOnce)
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus && made->widget() && (focus == made->widget() || made->widget()->isAncestorOf(focus)))
             << (focus ? focus->metaObject()->className() : "no focus");
+        // A key the main window has as well (Strg+O loads data sets there)
+        // is the editor's own.
+        if (m.kind == WK_EDITOR) {
+            prompts.QueueFiles({});
+            const size_t asked = prompts.FileQuestions().size();
+            Press(Qt::Key_O, Qt::ControlModifier);
+            ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+            const std::string caption = prompts.FileQuestions().back().question.caption;
+            EXPECT_NE(caption.find("atei öffnen"), std::string::npos) << caption;
+        }
     }
 }
 

@@ -458,6 +458,31 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei", "E&xport", "Grafik in &Datei (Metafile)..."}));
     ASSERT_TRUE(std::filesystem::exists(emf));
     EXPECT_EQ(LongestEmfPolyline(emf), 21u) << "the curve: 21 points";
+
+    // 6. A new editor printed with Strg+P: the print dialog proposes no
+    // name of the plot printed before, the editor's text has none yet.
+    Press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(Client().ActiveChild(), nullptr);
+    ASSERT_EQ(Client().ActiveChild()->Kind(), WK_EDITOR);
+    QTest::keyClicks(QApplication::focusWidget(), "Notiz");
+    std::string proposed = "-";
+    driver.Then([&](QWidget* dialog) {
+        proposed = FromQ(program.app.Frame()->Printer()->Printer().docName());
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(proposed, "");
+    // Saved with Strg+S, the text's file names the job.
+    const std::string note = TestTempPath("notiz.txt");
+    prompts.QueueFiles({note});
+    Press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(std::filesystem::exists(note));
+    driver.Then([&](QWidget* dialog) {
+        proposed = FromQ(program.app.Frame()->Printer()->Printer().docName());
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(proposed, std::filesystem::path(note).filename().string());
 }
 
 }  // namespace ORV_UNITY_ID
