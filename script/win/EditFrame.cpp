@@ -10,6 +10,7 @@
 #include "base/MemChain.h"
 #include "base/NewMem.h"
 #include "base/NewStr.h"
+#include "data/FileNames.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
 #include "platform/HelpPort.h"
@@ -55,7 +56,7 @@ void EditFrame::Init()
 {
     edit_->SetCaptionHook([this] { UpdateCaption(); });
     edit_->SetDropHandler([this](const std::vector<std::string>& files) { DropFiles(files); });
-    AddEditorKeys(this, this);
+    AddEditorKeys(this, edit_, this);
     TheRecentMenus().AttachList(kEditRecentList);
     std::string workDir;
     if (ProfileSection(GetProductKey(), "Edit").ReadWorkDir(workDir))
@@ -81,6 +82,9 @@ bool EditFrame::Print(AppPrinter* printer, bool prompt)
         ErrorBox(this, kNoPrinterText);
         return false;
     }
+    // The job is named after the text's file (none while unsaved), never
+    // after what the printer printed last.
+    printer->Printer().setDocName(QString::fromUtf8(FileNamePart(edit_->FileName().c_str())));
     EditPrintout printout(printer->Printer(), *edit_->document(), &edit_->PageSetup());
     return printer->Print(this, printout, prompt);
 }

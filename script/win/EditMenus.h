@@ -42,5 +42,7 @@ std::span<const EditMenuPopup> EditorMenuPopups(bool description);
 // Builds the popups as children of parent, their items sending to target,
 // as the file, edit and object groups of a merged menu.
 MenuDescr BuildEditorMenu(QWidget* parent, PWindow* target, bool description);
-// The keys of the accelerator table as actions of parent sending to target.
-void AddEditorKeys(QWidget* parent, PWindow* target);
+// The keys of the accelerator table as actions of parent sending to target;
+// in control (the text) they are taken before any shortcut of the main
+// window, so that a key both have (Strg+S, Strg+O) reaches the editor.
+void AddEditorKeys(QWidget* parent, QWidget* control, PWindow* target);

@@ -71,6 +71,17 @@ protected:
             Store().Delete(kFrameKey, name);
     }
     DecMDIFrame* Frame() { return app->Frame(); }
+    // "Beenden" of the main window's first menu.
+    void Quit()
+    {
+        QAction* exit = nullptr;
+        for (QAction* a : Frame()->menuBar()->actions()[0]->menu()->actions())
+            if (a->text().startsWith(QStringLiteral("Beenden")))
+                exit = a;
+        ASSERT_NE(exit, nullptr);
+        exit->trigger();
+        QApplication::processEvents();
+    }
 
     std::unique_ptr<QuelmoApp> app;
 };
@@ -136,13 +147,7 @@ TEST_F(FrameTest, PlacementTheUserGaveIsBackAtTheNextStart)
             Frame()->move(70, 40);
             Frame()->resize(1100, 720);
             QApplication::processEvents();
-            QAction* exit = nullptr;
-            for (QAction* a : Frame()->menuBar()->actions()[0]->menu()->actions())
-                if (a->text().startsWith(QStringLiteral("Beenden")))
-                    exit = a;
-            ASSERT_NE(exit, nullptr);
-            exit->trigger();
-            QApplication::processEvents();
+            Quit();
             EXPECT_FALSE(Frame()->isVisible());
             EXPECT_EQ(StoredInt("Frame", "W"), 1100);
             EXPECT_EQ(StoredInt("Frame", "H"), 720);
@@ -152,6 +157,38 @@ TEST_F(FrameTest, PlacementTheUserGaveIsBackAtTheNextStart)
             EXPECT_EQ(Frame()->size(), QSize(1100, 720));
             EXPECT_EQ(Frame()->pos(), QPoint(70, 40));
         }
+    }
+}
+
+TEST_F(FrameTest, AMaximisedEndKeepsTheNormalPlacementForTheNextStart)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    // The first run opens maximised, restored at 640 x 480; placed and
+    // sized by the user, maximised again and ended. The next run opens
+    // maximised too, restored where the user left it.
+    for (const QRect normal : {QRect(0, 0, 640, 480), QRect(50, 30, 1000, 700)}) {
+        Start();
+        Frame()->ShowFrame();
+        QApplication::processEvents();
+        EXPECT_TRUE(Frame()->isMaximized());
+        Frame()->showNormal();
+        QApplication::processEvents();
+        EXPECT_EQ(Frame()->geometry().size(), normal.size());
+        EXPECT_EQ(Frame()->pos(), normal.topLeft());
+        if (normal.width() != 640)
+            break;
+        Frame()->move(50, 30);
+        Frame()->resize(1000, 700);
+        QApplication::processEvents();
+        Frame()->showMaximized();
+        QApplication::processEvents();
+        EXPECT_NE(Frame()->size(), QSize(1000, 700));
+        Quit();
+        EXPECT_EQ((std::vector<int32_t>{StoredInt("Frame", "X"), StoredInt("Frame", "Y"), StoredInt("Frame", "W"),
+                                        StoredInt("Frame", "H"), StoredInt("Frame", "Z")}),
+                  (std::vector<int32_t>{50, 30, 1000, 700, 1}));
+        app.reset();
     }
 }
 

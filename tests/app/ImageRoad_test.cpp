@@ -41,6 +41,10 @@
 #include "image/FitsWriter.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/HistoDialog.h"
+#include "imagewin/TransformDialog.h"
+#include "ui/ProgressDialog.h"
+#include <QTimer>
 #include "imagewin/SaveDialog.h"
 #include "platform/Controls.h"
 #include <QListWidget>
@@ -94,6 +98,27 @@ std::vector<std::string> WriteRoadFrames()
     return paths;
 }
 
+// In the settings dialog over an image: the level slider moved up by steps
+// pages with the keys, then OK.
+void StretchAndClose(QWidget* dialog, int steps)
+{
+    QWidget* level = FindCtrl(dialog, HistoDialog::kLevel);
+    ASSERT_NE(level, nullptr);
+    level->setFocus();
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(level, Qt::Key_PageUp);
+    ModalDriver::ClickCtrl(dialog, IDOK);
+}
+
+// A result lies one cascade step below and right of its source window.
+void ExpectCascadedFrom(const QWidget* result, const QWidget* source)
+{
+    const QPoint step = result->pos() - source->pos();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y()) << "one cascade step below and right of its source";
+    EXPECT_LE(step.x(), 40);
+}
+
 class ImageRoad : public testing::Test {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
@@ -145,6 +170,16 @@ TEST_F(ImageRoad, NewWindowTakesTheKeysAtOnce)
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus && made->widget() && (focus == made->widget() || made->widget()->isAncestorOf(focus)))
             << (focus ? focus->metaObject()->className() : "no focus");
+        // A key the main window has as well (Strg+O loads data sets there)
+        // is the editor's own.
+        if (m.kind == WK_EDITOR) {
+            prompts.QueueFiles({});
+            const size_t asked = prompts.FileQuestions().size();
+            Press(Qt::Key_O, Qt::ControlModifier);
+            ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+            const std::string caption = prompts.FileQuestions().back().question.caption;
+            EXPECT_NE(caption.find("atei öffnen"), std::string::npos) << caption;
+        }
     }
 }
 
@@ -177,6 +212,19 @@ TEST_F(ImageRoad, WindowMenuListsTheWindowsOpenedAfterItWasFirstOpenedEmpty)
     firstItem->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Client().ActiveChild(), first);
+    // The first one closed, the next opening lists the second alone.
+    const std::string firstTitle = FromQ(first->windowTitle());
+    first->close();
+    QApplication::processEvents();
+    ASSERT_EQ(Client().Children().size(), 1u);
+    RoadMenuItem(program.Menus(), {"&Fenster"});
+    int rows = 0;
+    for (QAction* a : windows->menu()->actions()) {
+        const std::string text = FromQ(a->text());
+        EXPECT_NE(text.rfind(firstTitle, 0), 0u) << text;
+        rows += text.rfind(FromQ(second->windowTitle()), 0) == 0;
+    }
+    EXPECT_EQ(rows, 1);
 }
 
 TEST_F(ImageRoad, AFailedOpenLeavesTheWindowsAsTheyWereAndOpensNoDialog)
@@ -235,11 +283,48 @@ TEST_F(ImageRoad, AResultOpensCascadedFromItsSourceAndActive)
     DMDIChild* result = Client().ActiveChild();
     ASSERT_NE(result, nullptr);
     EXPECT_NE(result, source) << "the result is the active window";
-    const QPoint step = result->pos() - source->pos();
-    EXPECT_GT(step.x(), 0);
-    EXPECT_EQ(step.x(), step.y()) << "one cascade step below and right of its source";
-    EXPECT_LE(step.x(), 40);
+    ExpectCascadedFrom(result, source);
     RoadShot(program.app.Frame(), "image", "01_result_cascaded");
+}
+
+TEST_F(ImageRoad, AMedianFilteredResultShowsAsTheStretchedSource)
+{
+    const std::string path = TestTempPath("gestreckt.fits");
+    ASSERT_EQ(WriteStarField(path, 160, 120, 20), nullptr);
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* source = dynamic_cast<BitmapFrame*>(Client().ActiveChild());
+    ASSERT_NE(source, nullptr);
+    // Opened and stretched in the settings dialog with the level slider.
+    prompts.QueueFiles({path});
+    driver.Then([](QWidget* d) { StretchAndClose(d, 4); });
+    Press(Qt::Key_O, Qt::ControlModifier);
+    const double stretched = source->ImageView()->Document().View().ownParams.gain;
+    ASSERT_GT(stretched, 1.0);
+    // "Bild transformieren" (Strg+T): median radius 1 into a new window.
+    driver.Then([](QWidget* d) {
+        QWidget* median = FindCtrl(d, IDC_TRANSFORM_MEDIAN);
+        ASSERT_NE(median, nullptr);
+        median->setFocus();
+        QTest::keyClick(median, Qt::Key_End);
+        QTest::keyClick(median, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(median, "1");
+        FindCtrlAs<QAbstractButton>(d, IDC_TRANSFORM_CHECK_FIRST)->setChecked(true);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    Press(Qt::Key_T, Qt::ControlModifier);
+    BitmapFrame* result = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (BitmapFrame* f : ClientImageWindows(Client()))
+                if (f != source && !f->ImageView()->Document().LocalImage().IsEmpty())
+                    result = f;
+            return result != nullptr;
+        },
+        10000));
+    EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched);
+    EXPECT_EQ(Client().ActiveChild(), result);
+    ExpectCascadedFrom(result, source);
+    RoadShot(program.app.Frame(), "image", "03_median_stretched");
 }
 
 TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
@@ -253,9 +338,12 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     ASSERT_NE(window, nullptr);
     ImageDocument& doc = window->ImageView()->Document();
     prompts.QueueFiles(frames);
-    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    // The image stretched there: the level slider moved up with the keys.
+    driver.Then([](QWidget* d) { StretchAndClose(d, 3); });
     Press(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(driver.Acted(), 1);
+    const double stretched = doc.View().ownParams.gain;
+    EXPECT_GT(stretched, 1.0);
     EXPECT_EQ(doc.List().Count(), 16);
     ASSERT_NE(doc.GetImageArray(), nullptr);
     RoadShot(program.app.Frame(), "image", "10_frames_chosen");
@@ -294,11 +382,33 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     // 4. Stacked with sigma clipping (Strg+I) into a new window.
     driver.Then([&](QWidget* d) {
         EXPECT_EQ(title(d), "Bilder überlagern:");
-        FindCtrlAs<QAbstractButton>(d, 19125)->setChecked(true);
+        FindCtrlAs<QAbstractButton>(d, 19125)->click();
+        QWidget* kappa = FindCtrl(d, 19110);
+        ASSERT_NE(kappa, nullptr);
+        kappa->setFocus();
+        QTest::keyClick(kappa, Qt::Key_End);
+        QTest::keyClick(kappa, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(kappa, "2.5");
         RoadShot(d, "image", "13_stack_options");
         ModalDriver::ClickCtrl(d, 19146);
     });
     driver.Then([&](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    // The stack's progress window, as soon as it shows: centred on the
+    // window the stack was started in, and a dialog of the main window, so
+    // that it stays above it.
+    QPoint progressCentre, progressOffset(-1, -1);
+    QWidget* progressOwner = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<ProgressDialog*>(w) && w->isVisible() && !progressOwner) {
+                progressOwner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+                progressCentre = w->frameGeometry().center();
+                progressOffset = progressCentre - QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).center();
+                RoadShot(w, "image", "13b_stack_progress");
+            }
+    });
+    watch.start(1);
     Press(Qt::Key_I, Qt::ControlModifier);
     BitmapFrame* result = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -310,7 +420,12 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
             return result != nullptr;
         },
         30000));
+    watch.stop();
+    EXPECT_EQ(progressOwner, program.app.Frame()) << "the progress window is owned by the main window";
+    EXPECT_LE(std::abs(progressOffset.x()) + std::abs(progressOffset.y()), 2) << "centred on the stacked window";
     EXPECT_EQ(Client().ActiveChild(), result) << "the stack is the active window";
+    ExpectCascadedFrom(result, window);
+    EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched) << "the stack shows as stretched";
     RoadShot(program.app.Frame(), "image", "14_stacked");
 
     // 5. Saved with Strg+S as a graphic, once as FITS and once as TIFF.
@@ -338,6 +453,22 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     }
     for (const auto& b : prompts.Boxes())
         ADD_FAILURE() << b.caption << ": " << b.text;
+
+    // 6. The stack dialog opened again over the frames keeps sigma clipping
+    // and its kappa.
+    Client().setActiveSubWindow(window);
+    QApplication::processEvents();
+    bool sigma = false;
+    std::string kappaText;
+    driver.Then([&](QWidget* d) {
+        sigma = FindCtrlAs<QAbstractButton>(d, 19125)->isChecked();
+        kappaText = CtrlText(FindCtrl(d, 19110));
+        RoadShot(d, "image", "15_stack_options_again");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    Press(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(sigma);
+    EXPECT_EQ(kappaText, "2.5");
 }
 
 TEST_F(ImageRoad, FileInfoOpensOnTheShownImageAndTakesATypedPath)
