@@ -35,6 +35,7 @@
 #include "ui/ListSelDialog.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 
 namespace {
@@ -344,7 +345,7 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
 {
     switch (msg) {
     case UM_STATUSTEXT:
-        return StatusText(wParam, reinterpret_cast<const char*>(lParam));
+        return StatusText(wParam, ::MessageText(lParam));
     case UM_GETWINDOWID:
         return ActiveWindowId();
     case UM_NEXTCMDLINEFILE: {

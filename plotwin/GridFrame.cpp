@@ -20,6 +20,7 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "shell/FileDrop.h"
@@ -106,7 +107,8 @@ void GridFrame::dropEvent(QDropEvent* event)
     if (files.names.empty())
         return;
     setAcceptDrops(false);
-    SendToMainWindow(this, UM_LOADDROPPEDFILES, reinterpret_cast<uintptr_t>(&files), 1, STM_CLIENT);
+    const LentPayload<const FileDropRecord> lent(files);
+    SendToMainWindow(this, UM_LOADDROPPEDFILES, lent.WordId(), 1, STM_CLIENT);
     setAcceptDrops(true);
     event->acceptProposedAction();
 }

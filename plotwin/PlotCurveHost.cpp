@@ -12,6 +12,7 @@
 #include "diagram/Diagram.h"
 #include "plot/DiagramAt.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "plotwin/PlotWidget.h"
@@ -134,8 +135,8 @@ void PlotCurveHost::ShowBorderColors()
 
 intptr_t PlotCurveHost::ClientRequest(int type, CurveSetRequest& request)
 {
-    return SendToMainWindow(&view_, UM_CLIENTREQUEST, static_cast<uintptr_t>(type),
-                            reinterpret_cast<intptr_t>(&request), STM_CLIENT);
+    const LentPayload<CurveSetRequest> lent(request);
+    return SendToMainWindow(&view_, UM_CLIENTREQUEST, static_cast<uintptr_t>(type), lent.Id(), STM_CLIENT);
 }
 
 intptr_t PlotCurveHost::ClientValue(int type, intptr_t value, bool post)

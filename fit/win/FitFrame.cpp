@@ -19,6 +19,7 @@
 #include "plotwin/PlotDialogs.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/ChildCommands.h"
 #include "shell/LoadFileRequest.h"
@@ -277,9 +278,10 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
         dialogs_->FrameMoved();
         return 0;
     }
-    if (msg == UM_LOADFILE)
-        return lParam ? commands_->OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam))
-                      : 0;
+    if (msg == UM_LOADFILE) {
+        const LoadFileRequest* request = MessagePayload<const LoadFileRequest>(lParam);
+        return request ? commands_->OnLoadFile(static_cast<int>(wParam), *request) : 0;
+    }
     if (msg == UM_SAVESETTINGS) {
         SaveSettings();
         return 0;

@@ -31,6 +31,7 @@
 #include "app/QuelmoApp.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/HDialog.h"
 #include "ui/IdxListBox.h"
@@ -159,17 +160,17 @@ TEST_F(FrameTest, BusyTextsGrowABarOfHashesThatWrapsAtForty)
 {
     Start();
     for (int n = 1; n <= 40; ++n) {
-        SendMessageTo(Frame(), UM_STATUSTEXT, 2, reinterpret_cast<intptr_t>("Lade"));
+        SendTextMessageTo(Frame(), UM_STATUSTEXT, 2, "Lade");
         EXPECT_EQ(Frame()->HintText(), "Lade " + std::string(static_cast<size_t>(n % 40), '#')) << n;
     }
     SendMessageTo(Frame(), UM_STATUSTEXT, 2, 0);
     EXPECT_EQ(Frame()->HintText(), "");
-    SendMessageTo(Frame(), UM_STATUSTEXT, 2, reinterpret_cast<intptr_t>("Lade"));
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 2, "Lade");
     EXPECT_EQ(Frame()->HintText(), "Lade #");
 
-    SendMessageTo(Frame(), UM_STATUSTEXT, 1, reinterpret_cast<intptr_t>("Bereit"));
-    SendMessageTo(Frame(), UM_STATUSTEXT, 4, reinterpret_cast<intptr_t>("12/40"));
-    SendMessageTo(Frame(), UM_STATUSTEXT, 3, reinterpret_cast<intptr_t>("nicht"));
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 1, "Bereit");
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 4, "12/40");
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 3, "nicht");
     EXPECT_EQ(Frame()->MessageText(), "Bereit");
     EXPECT_EQ(Frame()->SecondText(), "12/40");
     SendMessageTo(Frame(), UM_STATUSTEXT, 1, 0);

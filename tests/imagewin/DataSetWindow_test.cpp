@@ -20,6 +20,7 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/PWindow.h"
+#include "platform/MessagePayload.h"
 #include "shell/PrivateMessages.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
@@ -36,7 +37,7 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t, intptr_t lParam) override
     {
         if (msg == UM_RUNCMDFILE) {
-            const char* name = reinterpret_cast<const char*>(lParam);
+            const char* name = MessageText(lParam);
             files.push_back(name ? name : "(keine)");
         }
         return 0;
