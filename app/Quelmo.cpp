@@ -302,7 +302,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_LAYERREQUEST:
         return CurrentLayerRequest(wParam, lParam);
     case UM_MERGEMENU:
-        InsertProjectMenu(reinterpret_cast<MenuDescr*>(lParam), wParam != 0);
+        InsertProjectMenu(MessagePayload<MenuDescr>(lParam), wParam != 0);
         return 0;
     case UM_PRINTERCHANGED:
         PrinterChanged(wParam, lParam);
@@ -351,7 +351,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_OPENRECENT:
         return OpenRecentItem(static_cast<int>(wParam));
     case UM_SETSTEP:
-        return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
+        return StepActiveSet(MessagePayload<QWidget>(wParam), static_cast<int32_t>(lParam));
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
     }

@@ -5,6 +5,7 @@
 // null, never a cast.
 #pragma once
 
+#include <QObject>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,14 @@ template <class T>
 T* MessagePayload(uintptr_t id)
 {
     return MessagePayload<T>(static_cast<intptr_t>(id));
+}
+
+// A control names itself in the messages it sends to its owner as a QObject,
+// the type its owners read it back as.
+template <class C>
+QObject& AsSender(C& control)
+{
+    return control;
 }
 
 // Sends msg with value lent in its lParam.

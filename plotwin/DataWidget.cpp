@@ -468,7 +468,7 @@ intptr_t DataWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 2;
     if (wParam != 1)
         return 8;
-    if (const auto* record = reinterpret_cast<const SetDragRecord*>(lParam))
+    if (const auto* record = MessagePayload<const SetDragRecord>(lParam))
         if (const char* error = core_.DropSets(record->keys.Items()))
             ErrorBox(this, error);
     return 1;

@@ -415,7 +415,7 @@ intptr_t GridFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
             return 1;
         if (wParam != 1)
             return 8;
-        const auto* record = reinterpret_cast<const SetDragRecord*>(lParam);
+        const auto* record = MessagePayload<const SetDragRecord>(lParam);
         if (record && record->keys.Count() > 0)
             if (const char* text = DropSets(record->keys.Items()))
                 ErrorBox(this, text);

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "app/FrameMessages.h"
+#include "shell/AppPrinter.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
@@ -186,16 +187,16 @@ TEST_F(FrameTest, CommandLineFilesGoOutOneAtATimeWithTheLinksType)
     }
     Start({"orvanex", "/daten/m31.fits", "/daten/dunkel.raw"});
     NextFileRecord r;
-    EXPECT_EQ(SendMessageTo(Frame(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&r)), 1000);
+    EXPECT_EQ(SendPayloadTo(Frame(), UM_NEXTCMDLINEFILE, 0, r), 1000);
     EXPECT_EQ(r.filesLeft, 2);
     EXPECT_STREQ(r.name, "/daten/m31.fits");
     EXPECT_EQ(r.type, 8);
-    EXPECT_EQ(SendMessageTo(Frame(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&r)), 1000);
+    EXPECT_EQ(SendPayloadTo(Frame(), UM_NEXTCMDLINEFILE, 0, r), 1000);
     EXPECT_EQ(r.filesLeft, 1);
     EXPECT_STREQ(r.name, "/daten/dunkel.raw");
     EXPECT_EQ(r.type, 0);
     NextFileRecord none{5, 5, "bleibt"};
-    EXPECT_EQ(SendMessageTo(Frame(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&none)), 1000);
+    EXPECT_EQ(SendPayloadTo(Frame(), UM_NEXTCMDLINEFILE, 0, none), 1000);
     EXPECT_EQ(none.filesLeft, 0);
     EXPECT_EQ(none.type, 5);
     EXPECT_STREQ(none.name, "bleibt");
@@ -217,7 +218,7 @@ TEST_F(FrameTest, AnswersIdentifyWindowIdAndProfileSections)
     EXPECT_EQ(queries->StatusBarFont(), Frame()->statusBar()->font());
     EXPECT_EQ(queries->ActiveWindowId(), 0);
     // The program's one printer, as every window asks for it.
-    EXPECT_EQ(SendMessageTo(Frame(), UM_GETAPPPRINTER, 0, 0), reinterpret_cast<intptr_t>(Frame()->Printer()));
+    EXPECT_EQ(GetAppPrinter(), Frame()->Printer());
     EXPECT_NE(Frame()->Printer(), nullptr);
 }
 
@@ -375,11 +376,11 @@ public:
         if (msg == UM_FRAMEMOVED)
             moves.push_back(static_cast<int32_t>(lParam));
         if (msg == UM_PROCESSFILES) {
-            const int32_t* point = reinterpret_cast<const int32_t*>(lParam);
-            dropX = point ? point[0] : -999;
+            const DropPoint* point = MessagePayload<const DropPoint>(lParam);
+            dropX = point ? point->x : -999;
             for (;;) {
                 NextFileRecord r;
-                SendMessageTo(window(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&r));
+                SendPayloadTo(window(), UM_NEXTCMDLINEFILE, 0, r);
                 if (r.filesLeft == 0)
                     break;
                 pulled.push_back(r.name);

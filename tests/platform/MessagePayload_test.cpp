@@ -115,4 +115,4 @@ TEST(MessagePayload, APostToAWindowThatWentIsDroppedWithItsValue)
     EXPECT_FALSE(PostPayloadTo(&plain, 1, 0, Record{}));
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
