@@ -1,6 +1,7 @@
 // Golden images of what a user sees: the main window with its toolbars and
 // an empty client, and the main window with an image window showing a
-// generated image (the toolbar then shows the image window's buttons). Both
+// generated image (the toolbar then shows the image window's buttons), the
+// same zoomed in, and two image windows over each other. Both
 // are drawn offscreen with Liberation Sans and compared with the images in
 // golden/ beside this file; a layout change of one pixel in the toolbar
 // fails the comparison. ORV_UPDATE_GOLDEN=1 rewrites the images.
@@ -121,6 +122,23 @@ TEST_F(WindowGolden, TheImageWindowLooksAsItsImage)
 {
     ASSERT_TRUE(OpenImageWindow());
     CompareWithGoldenImage(Shot(), "imagewindow.png", __FILE__, kWindowTolerance);
+}
+
+TEST_F(WindowGolden, TheImageWindowZoomedInLooksAsItsImage)
+{
+    BitmapFrame* frame = OpenImageWindow();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->ImageView()->StepZoom(1));
+    CompareWithGoldenImage(Shot(), "imagewindow_zoomed.png", __FILE__, kWindowTolerance);
+}
+
+TEST_F(WindowGolden, TwoImageWindowsLookAsTheirImage)
+{
+    ASSERT_TRUE(OpenImageWindow());
+    BitmapFrame* second = OpenImageWindow();
+    ASSERT_TRUE(second);
+    second->move(120, 90);
+    CompareWithGoldenImage(Shot(), "two_imagewindows.png", __FILE__, kWindowTolerance);
 }
 
 TEST_F(WindowGolden, AToolbarMovedByOnePixelIsSeen)
