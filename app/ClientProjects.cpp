@@ -30,6 +30,7 @@
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "ui/HDialog.h"
+#include "ui/WindowServices.h"
 #include "script/CmdStoredVars.h"
 #include "script/CmdSymbolTable.h"
 #include "script/TextBlock.h"
@@ -190,8 +191,7 @@ UserButtonSet& ClientProjects::Buttons()
 
 void ClientProjects::BusyText(const char* text)
 {
-    if (QWidget* main = AppMainWindow())
-        SendMessageTo(main, UM_STATUSTEXT, 2, reinterpret_cast<intptr_t>(text));
+    SendBusyText(&client_, text);
 }
 
 bool ClientProjects::ConfirmNewerVersion()

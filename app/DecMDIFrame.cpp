@@ -35,6 +35,7 @@
 #include "ui/ListSelDialog.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 
 namespace {
@@ -47,12 +48,6 @@ constexpr int kShowNormal = 1;
 constexpr int kShowMaximized = 3;
 constexpr int kShowMinNoActive = 7;
 // Decoration commands of the main window.
-
-// Position of a drop in client coordinates; x is -1 outside the client.
-struct DropPoint {
-    int32_t x;
-    int32_t y;
-};
 
 } // namespace
 
@@ -344,18 +339,20 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
 {
     switch (msg) {
     case UM_STATUSTEXT:
-        return StatusText(wParam, reinterpret_cast<const char*>(lParam));
+        return StatusText(wParam, ::MessageText(lParam));
     case UM_GETWINDOWID:
         return ActiveWindowId();
     case UM_NEXTCMDLINEFILE: {
-        ProfileSection links(GetProductKey(), "Links");
-        files_.TakeNext(links, *reinterpret_cast<NextFileRecord*>(lParam));
+        if (NextFileRecord* record = MessagePayload<NextFileRecord>(lParam)) {
+            ProfileSection links(GetProductKey(), "Links");
+            files_.TakeNext(links, *record);
+        }
         return kMessageHandled;
     }
     case UM_GETAPPPRINTER:
         if (wParam == 1 && printer_)
             printer_->Setup(this);
-        return wParam == 0 ? reinterpret_cast<intptr_t>(printer_.get()) : 0;
+        return 0;
     case UM_TOOLBARCONTEXT:
         if (toolbars_)
             toolbars_->Context(static_cast<int32_t>(wParam), lParam);
@@ -462,7 +459,7 @@ void DecMDIFrame::dropEvent(QDropEvent* event)
     files_.Replace(std::move(names));
     const QPoint p = client_->mapFrom(this, event->position().toPoint());
     DropPoint drop{client_->rect().contains(p) ? p.x() : -1, p.y()};
-    SendMessageTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), reinterpret_cast<intptr_t>(&drop));
+    SendPayloadTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), drop);
     files_.Clear();
     setAcceptDrops(true);
     event->acceptProposedAction();

@@ -81,7 +81,7 @@ public:
     // the settings and goes back with SaveSettings.
     Toolbars* Bars() const { return toolbars_.get(); }
     // The program's printer (UM_GETAPPPRINTER, command 11714).
-    AppPrinter* Printer() const { return printer_.get(); }
+    AppPrinter* Printer() const override { return printer_.get(); }
 
     // Opens the door for other processes (identify, hand over file lists).
     void ListenForOtherProcesses();

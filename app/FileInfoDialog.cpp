@@ -34,6 +34,7 @@
 #include "plot/PreviewDiagram.h"
 #include "platform/Controls.h"
 #include "platform/DroppedFiles.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
@@ -669,7 +670,7 @@ void FileInfoDialog::Copy()
             request.index = DirectoryIndexOf(SelectedObject());
             request.fileName = name_;
             if (parentWidget() &&
-                SendMessageTo(parentWidget(), UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&request)) == 1)
+                SendPayloadTo(parentWidget(), UM_LOADFILE, 2, std::as_const(request)) == 1)
                 return;
         } else {
             error = kNoCopyText;
@@ -718,14 +719,14 @@ void FileInfoDialog::Load()
         // left out of the listing.
         request.kind = KindXdf;
         request.index = DirectoryIndexOf(SelectedObject());
-        SendMessageTo(parentWidget(), UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&request));
+        SendPayloadTo(parentWidget(), UM_LOADFILE, 0, std::as_const(request));
         return;
     }
     request.kind = displayKind_;
     request.index = -1;
     if (displayKind_ == KindText)
         request.index = std::max(-1, list_->currentRow() - 1);
-    SendMessageTo(parentWidget(), UM_LOADFILE, 1, reinterpret_cast<intptr_t>(&request));
+    SendPayloadTo(parentWidget(), UM_LOADFILE, 1, std::as_const(request));
 }
 
 void FileInfoDialog::Details()

@@ -32,6 +32,7 @@
 #include "plot/CurveCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/HColorDialog.h"
 
@@ -301,7 +302,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_LAYERREQUEST:
         return CurrentLayerRequest(wParam, lParam);
     case UM_MERGEMENU:
-        InsertProjectMenu(reinterpret_cast<MenuDescr*>(lParam), wParam != 0);
+        InsertProjectMenu(MessagePayload<MenuDescr>(lParam), wParam != 0);
         return 0;
     case UM_PRINTERCHANGED:
         PrinterChanged(wParam, lParam);
@@ -320,12 +321,12 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_CLIENTIGNORED:
         return 0;
     case UM_CLIENTREQUEST:
-        if (wParam <= CRQ_READ_SET_LAYOUT && lParam)
-            return ServeCurveTransfer(static_cast<int>(wParam), *reinterpret_cast<CurveSetRequest*>(lParam));
-        if (wParam == kCmdPanelRequest && lParam)
-            return ServePanelRequest(*reinterpret_cast<CmdPanelRequest*>(lParam)) ? kMessageHandled : 0;
-        if (wParam == kCmdAttachRequest && lParam)
-            return AttachToCmdWindow(*reinterpret_cast<const CmdAttachRequest*>(lParam)) ? kMessageHandled : 0;
+        if (CurveSetRequest* transfer = MessagePayload<CurveSetRequest>(lParam); transfer && wParam <= CRQ_READ_SET_LAYOUT)
+            return ServeCurveTransfer(static_cast<int>(wParam), *transfer);
+        if (CmdPanelRequest* panel = MessagePayload<CmdPanelRequest>(lParam); panel && wParam == kCmdPanelRequest)
+            return ServePanelRequest(*panel) ? kMessageHandled : 0;
+        if (const auto* attach = MessagePayload<const CmdAttachRequest>(lParam); attach && wParam == kCmdAttachRequest)
+            return AttachToCmdWindow(*attach) ? kMessageHandled : 0;
         if (wParam == CRQ_SET_INPUT)
             return InputWindowRequest(lParam);
         if (wParam == kSetNoticeRequest)
@@ -336,19 +337,21 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_SETREQUEST:
         return SetRequest(static_cast<int>(wParam), lParam);
     case UM_LOADDROPPEDFILES:
-        return wParam ? LoadDroppedFiles(reinterpret_cast<const FileDropRecord*>(wParam)->names) : 0;
+        if (const FileDropRecord* drop = MessagePayload<const FileDropRecord>(wParam))
+            return LoadDroppedFiles(drop->names);
+        return 0;
     case UM_RUNCMDFILE:
-        return RunCmdFileMessage(reinterpret_cast<const char*>(lParam));
+        return RunCmdFileMessage(MessageText(lParam));
     case UM_LOADFILE:
-        if (lParam)
-            EvLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam));
+        if (const LoadFileRequest* request = MessagePayload<const LoadFileRequest>(lParam))
+            EvLoadFile(static_cast<int>(wParam), *request);
         return 0;
     case UM_PROCESSFILES:
         return static_cast<intptr_t>(ProcessStartupFiles(static_cast<int32_t>(wParam)));
     case UM_OPENRECENT:
         return OpenRecentItem(static_cast<int>(wParam));
     case UM_SETSTEP:
-        return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
+        return StepActiveSet(MessagePayload<QWidget>(wParam), static_cast<int32_t>(lParam));
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
     }

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "app/ClientCommands.h"
+#include "platform/MessagePayload.h"
 #include "app/CmdLineFiles.h"
 #include "app/ImageSetClient.h"
 #include "app/FrameMessages.h"
@@ -161,7 +162,7 @@ int64_t Quelmo::ProcessStartupFiles(int32_t mode)
     bool delivered = false;
     for (;;) {
         NextFileRecord record;
-        SendMessageTo(frame, UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&record));
+        SendPayloadTo(frame, UM_NEXTCMDLINEFILE, 0, record);
         const bool got = record.filesLeft > 0 && record.name;
         if (firstPass) {
             firstPass = false;

@@ -20,6 +20,7 @@
 #include "base/TextFuncs.h"
 #include "base/Utf8Chars.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
@@ -414,9 +415,10 @@ void Quelmo::InsertProjectMenu(MenuDescr* menu, bool asItems)
 
 intptr_t Quelmo::CurrentLayerRequest(uintptr_t wParam, intptr_t lParam)
 {
-    if (wParam != 0 || lParam == 0)
+    int32_t* layer = MessagePayload<int32_t>(lParam);
+    if (wParam != 0 || !layer)
         return 0;
-    *reinterpret_cast<int32_t*>(lParam) = currentLayer_ - 1;
+    *layer = currentLayer_ - 1;
     return 1;
 }
 

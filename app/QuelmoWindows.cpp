@@ -12,6 +12,7 @@
 #include "data/DDtIterator.h"
 #include "data/QuelmoData.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "shell/ClientVisit.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
@@ -360,15 +361,18 @@ void Quelmo::NotifyWindows(uint32_t flags)
     if (flags & 0x100) {
         Broadcast(VISIT_SELECTION, 0, 0);
         DDtQuery named(&sets_, CSF_NameChanged);
-        Broadcast(VISIT_NOTIFY_FITS, 6, reinterpret_cast<intptr_t>(&named));
+        const LentPayload<DDtQuery> lent(named);
+        Broadcast(VISIT_NOTIFY_FITS, 6, lent.Id());
     }
     if (flags & 0x200) {
         DDtQuery changed(&sets_, CSF_Changed);
-        Broadcast(VISIT_NOTIFY_IMAGES, 22, reinterpret_cast<intptr_t>(&changed));
+        const LentPayload<DDtQuery> lent(changed);
+        Broadcast(VISIT_NOTIFY_IMAGES, 22, lent.Id());
     }
     if (flags & 0x4) {
         DDtQuery changed(&sets_, CSF_Changed);
-        Broadcast(VISIT_NOTIFY_FITS, 3, reinterpret_cast<intptr_t>(&changed));
+        const LentPayload<DDtQuery> lent(changed);
+        Broadcast(VISIT_NOTIFY_FITS, 3, lent.Id());
     }
     // Bits 0x30 refresh the set manager and section dialogs, bit 0x2 offers
     // the sets' pending grid objects, and bit 0x1 last queues the events of
@@ -380,8 +384,10 @@ void Quelmo::NotifyWindows(uint32_t flags)
         uint32_t n = 0;
         for (const QuelmoData* set = sets_.First(); set && n < sets_.SetCount();
              set = static_cast<const QuelmoData*>(set->next), ++n)
-            if (set->flags & CSF_Changed)
-                Broadcast(VISIT_NOTIFY_PLOTS, 8, reinterpret_cast<intptr_t>(set));
+            if (set->flags & CSF_Changed) {
+                const LentPayload<const QuelmoData> lent(*set);
+                Broadcast(VISIT_NOTIFY_PLOTS, 8, lent.Id());
+            }
     }
     if (ClientEvents* events = ClientEvents::Of(this); events && (flags & 0x1))
         events->QueueHandlerEvents(nullptr);
@@ -490,9 +496,10 @@ void Quelmo::DispatchDataNotice(const DataNotice& notice)
         MoveRecord record = notice.record;
         if (ClientEvents* events = ClientEvents::Of(this))
             events->SetsMoved(record);
+        const LentPayload<const MoveRecord> lent(record);
         VisitRequest r;
         r.code = VISIT_RENUMBER;
-        r.lParam = reinterpret_cast<intptr_t>(&record);
+        r.lParam = lent.Id();
         r.a4 = 0;
         VisitChildren(r);
         return;
@@ -504,7 +511,12 @@ void Quelmo::DispatchDataNotice(const DataNotice& notice)
         if (const QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(notice.set)); set && set->inputWindowId != 0)
             if (DMDIChild* w = FindChildById(set->inputWindowId))
                 SendMessageTo(w, UM_GRIDNOTIFY, 1, set->inputWindowId);
-        Broadcast(VISIT_NOTIFY_PLOTS, 14, reinterpret_cast<intptr_t>(sets_.GetSet(static_cast<uint32_t>(notice.set))));
+        if (const QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(notice.set))) {
+            const LentPayload<const QuelmoData> lent(*set);
+            Broadcast(VISIT_NOTIFY_PLOTS, 14, lent.Id());
+        } else {
+            Broadcast(VISIT_NOTIFY_PLOTS, 14, 0);
+        }
         return;
     }
 }

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QHBoxLayout>
 #include <QToolBar>
@@ -21,6 +22,7 @@
 #include "app/ToolIcons.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
@@ -69,7 +71,12 @@ private:
     void Post(int step)
     {
         const intptr_t code = (static_cast<intptr_t>(CM_SETNUMBER) << 16) | (step & 0xFFFF);
-        PostMessageTo(AppMainWindow(), UM_SETSTEP, reinterpret_cast<uintptr_t>(edit_), code);
+        message_payload::PostDelivery(AppMainWindow(), [edit = QPointer<QWidget>(edit_), code](PWindow& main) {
+            if (!edit)
+                return;
+            const LentPayload<QWidget> lent(*edit);
+            main.HandleMessage(UM_SETSTEP, lent.WordId(), code);
+        });
     }
     QLineEdit* edit_;
 };

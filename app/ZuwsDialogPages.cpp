@@ -31,6 +31,7 @@
 #include "diagram/DiagramDefaults.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
@@ -666,7 +667,8 @@ void ZuwsDialog::dropEvent(QDropEvent* e)
     if (record.names.empty())
         return;
     e->acceptProposedAction();
-    SendMessageTo(&client_, UM_LOADDROPPEDFILES, reinterpret_cast<uintptr_t>(&record), 1);
+    const LentPayload<const FileDropRecord> lent(record);
+    SendMessageTo(&client_, UM_LOADDROPPEDFILES, lent.WordId(), 1);
 }
 
 void ZuwsDialog::Escape()

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "bench/BenchPrograms.h"
+#include "platform/MessagePayload.h"
 #include "script/CmdDocument.h"
 #include "script/CmdEvaluator.h"
 #include "script/CmdSymbolTable.h"
@@ -89,7 +90,7 @@ void BM_TextOutput(benchmark::State& state)
     for (auto _ : state) {
         // 10^6 characters in lines of 80.
         for (int i = 0; i < 12500; ++i)
-            frame->HandleMessage(UM_CMDTEXT, 0, reinterpret_cast<intptr_t>(line.c_str()));
+            SendTextMessageTo(frame, UM_CMDTEXT, 0, line.c_str());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 1000000);
     delete frame;

@@ -20,6 +20,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/XPictureWindow.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "stack/AlignEntryText.h"
@@ -626,7 +627,8 @@ void AlignDialog::HandleTimer(int id)
 intptr_t AlignDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     if (msg == UM_ALIGNDRAG) {
-        auto* displacement = reinterpret_cast<int32_t*>(lParam);
+        int32_t(*drag)[2] = MessagePayload<int32_t[2]>(lParam);
+        int32_t* displacement = drag ? *drag : nullptr;
         if (!PlaceInWholeView(static_cast<int>(wParam), displacement))
             ma_->Comparison().OnPictureMouse(static_cast<int>(wParam), displacement);
         Refresh();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
@@ -178,7 +179,7 @@ void ArtefaktDialog::HandleCommand(int id, int code, QObject* sender)
 intptr_t ArtefaktDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     if (msg == WM_HSCROLL) {
-        auto* slider = dynamic_cast<dHSlider*>(reinterpret_cast<QObject*>(lParam));
+        auto* slider = dynamic_cast<dHSlider*>(MessagePayload<QObject>(lParam));
         if (!settingUp_ && slider && slider->UpdateValue())
             SchedulePreview();
         return 1000;

@@ -14,6 +14,7 @@
 #include "shell/ProjectWindowRecord.h"
 #include "settings/ProfileSection.h"
 #include "platform/Commands.h"
+#include "platform/MessagePayload.h"
 #include "shell/RecentMenu.h"
 #include "shell/WindowQueries.h"
 
@@ -73,14 +74,13 @@ void BitmapFrame::SetMenuType(int type)
     // File 1, edit 4 (3 reduced), container removed, object 1 (the view popup).
     descr.groups = {1, static_cast<int>(descr.popups.size()) - 2, -1, 1, 0, 0};
     // The client puts its project popup at the top of the file popup.
-    SendMessageTo(Client(), UM_MERGEMENU, 0, reinterpret_cast<intptr_t>(&descr));
+    SendPayloadTo(Client(), UM_MERGEMENU, 0, descr);
     std::unique_ptr<QMenuBar> old = std::move(menu_);
     menu_ = std::move(menu);
     descr_ = std::move(descr);
     // The main window shows the new menu at once when this frame is active.
     if (auto* client = qobject_cast<QMdiArea*>(Client()); client && client->activeSubWindow() == this)
-        SendMessageTo(Client(), UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()),
-                      reinterpret_cast<intptr_t>(this));
+        SendMessageTo(Client(), UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()), 1);
     // The old menu goes later: its item may be the one that called us.
     if (old)
         old.release()->deleteLater();

@@ -17,6 +17,7 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackRun.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "settings/Edition.h"
@@ -213,13 +214,13 @@ void BitmapView::CmJpegQuality(int, int, QObject*)
 intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     if (msg == UM_HISTOREGISTER) {
-        histoDialog_ = reinterpret_cast<QWidget*>(lParam);
+        histoDialog_ = MessagePayload<QWidget>(lParam);
         return 0;
     }
-    if (msg == UM_LOADFILE)
-        return lParam ? controllers_.processing.OnLoadFile(static_cast<int>(wParam),
-                                                        *reinterpret_cast<const LoadFileRequest*>(lParam))
-                      : 0;
+    if (msg == UM_LOADFILE) {
+        const LoadFileRequest* request = MessagePayload<const LoadFileRequest>(lParam);
+        return request ? controllers_.processing.OnLoadFile(static_cast<int>(wParam), *request) : 0;
+    }
     if (msg == UM_OPENRECENT)
         return OnOpenRecent(wParam);
     if (msg == UM_STACKPASSDONE)

@@ -18,6 +18,7 @@
 #include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "align/Trans.h"
@@ -354,14 +355,18 @@ intptr_t BitmapView::EvAlignImage(int code, intptr_t data)
     if (!data)
         return ALIGN_ANSWER_NONE;
     switch (code) {
-    case ALIGN_STACKED: {
-        const auto& note = *reinterpret_cast<const AlignEntryNote*>(data);
-        doc_.TakeAlignedEntry(note.entry, note.name);
-        break;
-    }
+    case ALIGN_STACKED:
+        if (const auto* note = MessagePayload<const AlignEntryNote>(data)) {
+            doc_.TakeAlignedEntry(note->entry, note->name);
+            break;
+        }
+        return ALIGN_ANSWER_NONE;
     case ALIGN_LIST:
-        reinterpret_cast<AlignListRequest*>(data)->list = &doc_.List();
-        break;
+        if (auto* request = MessagePayload<AlignListRequest>(data)) {
+            request->list = &doc_.List();
+            break;
+        }
+        return ALIGN_ANSWER_NONE;
     default:
         break;
     }
@@ -374,13 +379,10 @@ intptr_t BitmapView::EvAlignResult(int code, intptr_t data)
     UpdateTitle();
     if (!data)
         return 1;
-    if (code == 1) {
-        const auto& note = *reinterpret_cast<const AlignEntryNote*>(data);
-        doc_.TakeMasterStars(note.entry, note.name);
-        return 1;
-    }
-    if (code == 0)
-        controllers_.aligner.ShowAlignResult(*reinterpret_cast<const std::string*>(data));
+    if (const auto* note = MessagePayload<const AlignEntryNote>(data); note && code == 1)
+        doc_.TakeMasterStars(note->entry, note->name);
+    if (const char* text = MessageText(data); text && code == 0)
+        controllers_.aligner.ShowAlignResult(text);
     return 1;
 }
 

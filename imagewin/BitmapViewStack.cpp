@@ -20,6 +20,7 @@
 #include "imagewin/StackRun.h"
 #include "imagewin/StackWindowEnds.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "stack/StackOptions.h"
@@ -94,8 +95,7 @@ intptr_t BitmapView::OnStackPassDone(intptr_t what, intptr_t lParam)
 {
     if (what == 0) {
         // The Mix values of a combination, from its result window.
-        const auto* list = reinterpret_cast<const ImageList*>(lParam);
-        if (list) {
+        if (const ImageList* list = MessagePayload<const ImageList>(lParam)) {
             doc_.List().MixWeight = list->MixWeight;
             doc_.List().MixLimitLow = list->MixLimitLow;
             doc_.List().MixLimitHigh = list->MixLimitHigh;

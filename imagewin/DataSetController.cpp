@@ -13,6 +13,7 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "shell/PrivateMessages.h"
 #include "ui/DListBox.h"
@@ -136,9 +137,9 @@ bool DataSetController::ChooseDataSetToShow(int32_t n)
 intptr_t DataSetController::OnDataNotify(uintptr_t code, intptr_t lParam)
 {
     int32_t& n = view_.Document().Source().dataSetIndex;
-    if (code == 17 && lParam) {
+    if (const MoveRecord* moved = MessagePayload<const MoveRecord>(lParam); code == 17 && moved) {
         // The shown set (or the one shown last) keeps its place under its new number.
-        const MoveRecord& move = *reinterpret_cast<const MoveRecord*>(lParam);
+        const MoveRecord& move = *moved;
         if (n >= 0) {
             n = MovedIndex(n, move) >= 0 ? MovedIndex(n, move) : -1;
             view_.UpdateTitle();
@@ -146,10 +147,10 @@ intptr_t DataSetController::OnDataNotify(uintptr_t code, intptr_t lParam)
             const int32_t moved = MovedIndex(-(n + 2), move);
             n = moved >= 0 ? -(moved + 2) : -1;
         }
-    } else if (code == 22 && lParam && n >= 0) {
+    } else if (DDtQuery* query = MessagePayload<DDtQuery>(lParam); code == 22 && query && n >= 0) {
         // The shown set changed: its image array is taken again; a set that
         // has none now leaves the picture as it was.
-        if (reinterpret_cast<DDtQuery*>(lParam)->Matches(n)) {
+        if (query->Matches(n)) {
             const int32_t shown = n;
             WithExchange(view_, questions_, [&](DataSetExchange& e) { e.ShowDataSet(shown); });
         }
@@ -163,7 +164,7 @@ intptr_t DataSetController::OnDropSets(uintptr_t what, intptr_t lParam)
         return 1;
     if (what != 1)
         return 8;
-    const SetDragRecord* record = reinterpret_cast<const SetDragRecord*>(lParam);
+    const SetDragRecord* record = MessagePayload<const SetDragRecord>(lParam);
     if (!record || record->keys.Count() == 0)
         return 1;
     if (record->code & 8) {

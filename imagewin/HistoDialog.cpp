@@ -21,6 +21,7 @@
 #include "imagewin/GradationClipboard.h"
 #include "imagewin/HistoMessages.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/BitCheck.h"
 #include "ui/HEdit.h"
@@ -814,7 +815,7 @@ void HistoDialog::HandleCommand(int id, int code, QObject* sender)
 intptr_t HistoDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     if (msg == WM_HSCROLL) {
-        SliderMoved(dynamic_cast<dHSlider*>(reinterpret_cast<QObject*>(lParam)));
+        SliderMoved(dynamic_cast<dHSlider*>(MessagePayload<QObject>(lParam)));
         return 1000;
     }
     if (msg == UM_HISTOREFRESH) {

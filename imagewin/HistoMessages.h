@@ -7,6 +7,6 @@
 #include <cstdint>
 
 enum HistoMessage : int32_t {
-    UM_HISTOREGISTER = 1227,  // dialog -> image window; lParam the dialog (null: closed)
+    UM_HISTOREGISTER = 1227,  // dialog -> image window; lParam the dialog as a payload (0: closed)
     UM_HISTOREFRESH = 1228,   // image window (posted) -> dialog: draw the histogram anew
 };

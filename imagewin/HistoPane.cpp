@@ -14,6 +14,7 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/HistoMessages.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
@@ -250,6 +251,9 @@ bool WaitForPicture(BitmapView& view, QWidget* dialog)
 {
     if (view.RecomputeLevel() <= 0)
         return false;
-    SendMessageTo(&view, UM_HISTOREGISTER, 0, reinterpret_cast<intptr_t>(dialog));
+    if (dialog)
+        SendPayloadTo(&view, UM_HISTOREGISTER, 0, *dialog);
+    else
+        SendMessageTo(&view, UM_HISTOREGISTER, 0, 0);
     return true;
 }

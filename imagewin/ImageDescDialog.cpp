@@ -12,6 +12,7 @@
 #include "image/ImageFileType.h"
 #include "imagewin/AlignMessages.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -111,8 +112,7 @@ ImageDescDialog::ImageDescDialog(QWidget* parent, QWidget* window, int32_t posit
 ImageList* ImageDescDialog::AskList() const
 {
     AlignListRequest request;
-    if (!window_ || SendMessageTo(window_, UM_ALIGNIMAGE, ALIGN_LIST, reinterpret_cast<intptr_t>(&request)) !=
-                        ALIGN_ANSWER_GOON)
+    if (!window_ || SendPayloadTo(window_, UM_ALIGNIMAGE, ALIGN_LIST, request) != ALIGN_ANSWER_GOON)
         return nullptr;
     return request.list;
 }

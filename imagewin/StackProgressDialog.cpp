@@ -9,6 +9,7 @@
 #include "imagewin/AlignMessages.h"
 #include "imagewin/SampleFrames.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
@@ -86,7 +87,7 @@ void StackProgressDialog::HandOverAlignLog()
     if (list.HasMaster()) {
         AlignEntryNote note{list.GetEntry(list.Master_Index), list.Name(list.Master_Index)};
         SetStarProperties(note.entry, stack_->masterStars);
-        SendMessageTo(source_, UM_ALIGNRESULT, 1, reinterpret_cast<intptr_t>(&note));
+        SendPayloadTo(source_, UM_ALIGNRESULT, 1, std::as_const(note));
     }
     // The text travels with the posted call; it is gone with the window.
     QPointer<QWidget> target = source_;
@@ -94,7 +95,7 @@ void StackProgressDialog::HandOverAlignLog()
         source_.data(),
         [target, text = std::move(stack_->alignLog)] {
             if (target)
-                SendMessageTo(target, UM_ALIGNRESULT, 0, reinterpret_cast<intptr_t>(&text));
+                SendPayloadTo(target, UM_ALIGNRESULT, 0, text);
         },
         Qt::QueuedConnection);
     stack_->alignLog.clear();

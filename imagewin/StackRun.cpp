@@ -11,6 +11,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/AutoDialog.h"
@@ -281,7 +282,7 @@ int StackRun::AskMixLimits(MixDialogValues& v)
 void StackRun::KeepMixValues(const ImageList& list)
 {
     if (source_)
-        SendMessageTo(source_, UM_STACKPASSDONE, 0, reinterpret_cast<intptr_t>(&list));
+        SendPayloadTo(source_, UM_STACKPASSDONE, 0, list);
 }
 
 void StackRun::ExportStack(const StackAccumulator& stack, int32_t offset, double level, const std::string& text)

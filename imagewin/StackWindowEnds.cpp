@@ -6,6 +6,7 @@
 
 #include "imagewin/AlignMessages.h"
 #include "imagewin/StackRun.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
 #include "shell/PrivateMessages.h"
@@ -60,6 +61,6 @@ void StackWindowEnds::FrameAligned(const ImageListEntry& entry, const std::strin
 {
     if (!source_)
         return;
-    AlignEntryNote note{entry, fileName};
-    SendMessageTo(source_, UM_ALIGNIMAGE, ALIGN_STACKED, reinterpret_cast<intptr_t>(&note));
+    const AlignEntryNote note{entry, fileName};
+    SendPayloadTo(source_, UM_ALIGNIMAGE, ALIGN_STACKED, note);
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "image/Dib.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "shell/PrivateMessages.h"
 
@@ -73,7 +74,7 @@ void XPictureWindow::Drag(QPoint to, Qt::KeyboardModifiers mods)
         code |= 0x1000;
     if (mods & Qt::ShiftModifier)
         code |= 0x2000;
-    SendMessageTo(dialog_, UM_ALIGNDRAG, static_cast<uintptr_t>(code), reinterpret_cast<intptr_t>(displacement));
+    SendPayloadTo(dialog_, UM_ALIGNDRAG, static_cast<uintptr_t>(code), displacement);
 }
 
 void XPictureWindow::mousePressEvent(QMouseEvent* e)

@@ -1,5 +1,6 @@
 // The help launcher and the application's help state (see HelpPort.h).
 #include "platform/HelpPort.h"
+#include "platform/HelpArgument.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -28,7 +29,7 @@ std::string ProgramFolder()
 
 // The call of the chosen system for a command of the program; false when the
 // HTML help cannot take it (context help of a window without control id).
-bool MakeCall(QWidget*& window, int command, intptr_t data, HelpCall& call)
+bool MakeCall(QWidget*& window, int command, const HelpArgument& data, HelpCall& call)
 {
     call.system = g_oldHelp ? HelpSystem::Old : HelpSystem::Html;
     call.file = HelpFileName(call.system);
@@ -36,11 +37,11 @@ bool MakeCall(QWidget*& window, int command, intptr_t data, HelpCall& call)
     const bool mapped = command == HELP_CONTEXTMENU || command == HELP_WM_HELP;
     const int ctrlId = window ? CtrlId(window) : 0;
     if (mapped)
-        call.topic = HelpMapTopic(reinterpret_cast<const HelpMap*>(data), ctrlId);
+        call.topic = HelpMapTopic(data.map, ctrlId);
     else if (command == HELP_KEY)
-        call.keyword = data ? reinterpret_cast<const char*>(data) : "";
+        call.keyword = data.keyword ? data.keyword : "";
     else
-        call.topic = static_cast<int>(data);
+        call.topic = static_cast<int>(data.number);
     if (g_oldHelp)
         return true;
     switch (command) {
@@ -63,7 +64,7 @@ bool MakeCall(QWidget*& window, int command, intptr_t data, HelpCall& call)
     }
 }
 
-bool CallChosen(QWidget* window, int command, intptr_t data)
+bool CallChosen(QWidget* window, int command, const HelpArgument& data)
 {
     HelpCall call;
     QWidget* target = window;
@@ -107,14 +108,19 @@ bool OldHelpSelected() { return g_oldHelp; }
 
 void SelectOldHelp(bool on) { g_oldHelp = on; }
 
-bool ShowHelp(QWidget* window, int command, intptr_t data)
+bool ShowHelp(QWidget* window, int command, intptr_t number)
+{
+    return ShowHelp(window, command, HelpArgument{number});
+}
+
+bool ShowHelp(QWidget* window, int command, const HelpArgument& data)
 {
     if (command == HELP_CHOOSESYSTEM) {
-        if (data == 0)
+        if (data.number == 0)
             return g_oldHelp;
-        CallChosen(window, HELP_QUIT, 0);
+        CallChosen(window, HELP_QUIT, {});
         g_oldHelp = !g_oldHelp;
-        if (g_oldHelp && window && !CallChosen(window, HELP_CONTENTS, 0))
+        if (g_oldHelp && window && !CallChosen(window, HELP_CONTENTS, {}))
             g_oldHelp = false;
         return g_oldHelp;
     }
@@ -173,7 +179,7 @@ void ShowHelpForWord(QWidget* window, int topic, const std::string& text, int po
             ++end;
         const std::string word = text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
         if (!word.empty()) {
-            ShowHelp(window, HELP_KEY, reinterpret_cast<intptr_t>(word.c_str()));
+            ShowHelp(window, HELP_KEY, HelpArgument{0, nullptr, word.c_str()});
             return;
         }
     }

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
-#include <optional>
 #include <string>
 
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 
 namespace {
@@ -127,19 +127,9 @@ bool PostMessageTo(QWidget* target, unsigned msg, uintptr_t wParam, intptr_t lPa
 
 bool PostTextMessageTo(QWidget* target, unsigned msg, uintptr_t wParam, const char* text)
 {
-    if (!AsPWindow(target))
-        return false;
-    std::optional<std::string> copy;
-    if (text)
-        copy.emplace(text);
-    QMetaObject::invokeMethod(
-        target,
-        [target, msg, wParam, copy = std::move(copy)] {
-            if (PWindow* pw = AsPWindow(target))
-                pw->HandleMessage(msg, wParam, copy ? reinterpret_cast<intptr_t>(copy->c_str()) : 0);
-        },
-        Qt::QueuedConnection);
-    return true;
+    if (!text)
+        return PostMessageTo(target, msg, wParam, 0);
+    return PostPayloadTo(target, msg, wParam, std::string(text));
 }
 
 bool PostCommand(QWidget* target, int id, int code)

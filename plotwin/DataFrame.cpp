@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "platform/Commands.h"
+#include "platform/MessagePayload.h"
 #include "plotwin/DataViewMenu.h"
 #include "plotwin/DataWidget.h"
 #include "plot/DataViewList.h"
@@ -78,7 +79,7 @@ void DataFrame::DataRequest(VisitRequest& r)
             r.window = this;
         return;
     case VISIT_RENUMBER:
-        core.Notice(9, 0, 0, reinterpret_cast<const MoveRecord*>(r.lParam));
+        core.Notice(9, 0, 0, MessagePayload<const MoveRecord>(r.lParam));
         return;
     case VISIT_SET_PENDING:
         core.Notice(4, r.a4, r.a8, nullptr);

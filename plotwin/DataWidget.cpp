@@ -24,6 +24,7 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
@@ -414,7 +415,8 @@ void DataWidget::DropFiles(const std::vector<std::string>& files)
     core_.UpdateTypeCommand();
     FileDropRecord record{files};
     setAcceptDrops(false);
-    SendToMainWindow(this, UM_LOADDROPPEDFILES, reinterpret_cast<uintptr_t>(&record), 1, STM_CLIENT);
+    const LentPayload<const FileDropRecord> lent(record);
+    SendToMainWindow(this, UM_LOADDROPPEDFILES, lent.WordId(), 1, STM_CLIENT);
     setAcceptDrops(true);
     core_.ShowImportedSets();
 }
@@ -466,7 +468,7 @@ intptr_t DataWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 2;
     if (wParam != 1)
         return 8;
-    if (const auto* record = reinterpret_cast<const SetDragRecord*>(lParam))
+    if (const auto* record = MessagePayload<const SetDragRecord>(lParam))
         if (const char* error = core_.DropSets(record->keys.Items()))
             ErrorBox(this, error);
     return 1;

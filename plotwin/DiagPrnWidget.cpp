@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "plotwin/QtDrawSurface.h"
 #include "shell/PrivateMessages.h"
@@ -305,7 +306,7 @@ intptr_t DiagPrnWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t l
         return 1000;
     }
     if (msg == UM_DIALOGCLOSED) {
-        const auto* closed = reinterpret_cast<const QObject*>(lParam);
+        const QObject* closed = MessagePayload<QObject>(lParam);
         for (QPointer<QObject>& d : dialogs_) {
             if (!d || d.data() != closed)
                 continue;

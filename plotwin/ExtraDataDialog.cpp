@@ -25,6 +25,7 @@
 #include "diagram/Diagram.h"
 #include "plot/CurveCommands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
@@ -413,16 +414,19 @@ int MoveExtraArrayOut(QWidget* window, Diagram& d, Curve& c, int slot, const cha
     // The number of the new set first, then the array into it.
     CurveSetRequest count;
     count.code = -3;
-    intptr_t answer = SendToMainWindow(window, UM_CLIENTREQUEST, CRQ_WRITE_SET, reinterpret_cast<intptr_t>(&count),
-                                       STM_CLIENT);
+    intptr_t answer = 0;
+    {
+        const LentPayload<CurveSetRequest> lent(count);
+        answer = SendToMainWindow(window, UM_CLIENTREQUEST, CRQ_WRITE_SET, lent.Id(), STM_CLIENT);
+    }
     CurveSetRequest r;
     if (answer == kClientServed) {
         r.code = count.index;
         Arry** target = field == 0 ? &r.x : field == 1 ? &r.y : &r.z;
         *target = const_cast<Arry*>(a);
         r.title = title;
-        answer = SendToMainWindow(window, UM_CLIENTREQUEST, CRQ_WRITE_SET, reinterpret_cast<intptr_t>(&r),
-                                  STM_CLIENT);
+        const LentPayload<CurveSetRequest> lent(r);
+        answer = SendToMainWindow(window, UM_CLIENTREQUEST, CRQ_WRITE_SET, lent.Id(), STM_CLIENT);
     }
     if (answer != kClientServed || r.code < -1) {
         if (!quietRefusal || answer != kClientServed)

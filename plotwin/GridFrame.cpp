@@ -20,6 +20,7 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "shell/FileDrop.h"
@@ -106,7 +107,8 @@ void GridFrame::dropEvent(QDropEvent* event)
     if (files.names.empty())
         return;
     setAcceptDrops(false);
-    SendToMainWindow(this, UM_LOADDROPPEDFILES, reinterpret_cast<uintptr_t>(&files), 1, STM_CLIENT);
+    const LentPayload<const FileDropRecord> lent(files);
+    SendToMainWindow(this, UM_LOADDROPPEDFILES, lent.WordId(), 1, STM_CLIENT);
     setAcceptDrops(true);
     event->acceptProposedAction();
 }
@@ -413,7 +415,7 @@ intptr_t GridFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
             return 1;
         if (wParam != 1)
             return 8;
-        const auto* record = reinterpret_cast<const SetDragRecord*>(lParam);
+        const auto* record = MessagePayload<const SetDragRecord>(lParam);
         if (record && record->keys.Count() > 0)
             if (const char* text = DropSets(record->keys.Items()))
                 ErrorBox(this, text);

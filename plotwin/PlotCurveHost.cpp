@@ -12,6 +12,7 @@
 #include "diagram/Diagram.h"
 #include "plot/DiagramAt.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "plotwin/PlotWidget.h"
@@ -59,16 +60,20 @@ PlotCurveHost::~PlotCurveHost()
 intptr_t PlotCurveHost::ViewMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     if (msg == UM_DATANOTIFY) {
-        if (!lParam)
-            return 0;
         SetChangeNotice n;
         n.code = static_cast<int>(wParam);
         if (n.code == 17) {
             // The client's renumbering of the store's sets.
-            const MoveRecord move = *reinterpret_cast<const MoveRecord*>(lParam);
+            const MoveRecord* moved = MessagePayload<const MoveRecord>(lParam);
+            if (!moved)
+                return 0;
+            const MoveRecord move = *moved;
             n.renumber = [move](int32_t set) { return MovedIndex(set, move); };
         } else {
-            const d2DSet& set = *reinterpret_cast<const QuelmoData*>(lParam);
+            const QuelmoData* changed = MessagePayload<const QuelmoData>(lParam);
+            if (!changed)
+                return 0;
+            const d2DSet& set = *changed;
             n.x = &set.X;
             n.y = &set.Y;
             n.z = set.Is2D() ? nullptr : &set.Z;
@@ -77,12 +82,13 @@ intptr_t PlotCurveHost::ViewMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     }
     // UM_DROPSETS
     if (wParam == 0) {
-        const auto* record = reinterpret_cast<const SetDragRecord*>(lParam);
+        const auto* record = MessagePayload<const SetDragRecord>(lParam);
         return record && (record->code & kCtrlHeld) ? 3 : 2;
     }
-    if (wParam != 1 || !lParam)
+    const auto* dropped = MessagePayload<const SetDragRecord>(lParam);
+    if (wParam != 1 || !dropped)
         return 8;
-    const auto& record = *reinterpret_cast<const SetDragRecord*>(lParam);
+    const SetDragRecord& record = *dropped;
     std::vector<int32_t> sets(record.keys.Items().begin(), record.keys.Items().end());
     // The diagram under the drop point (the current one first), else the current one.
     const QPoint at = view_.mapFromGlobal(record.point);
@@ -134,8 +140,8 @@ void PlotCurveHost::ShowBorderColors()
 
 intptr_t PlotCurveHost::ClientRequest(int type, CurveSetRequest& request)
 {
-    return SendToMainWindow(&view_, UM_CLIENTREQUEST, static_cast<uintptr_t>(type),
-                            reinterpret_cast<intptr_t>(&request), STM_CLIENT);
+    const LentPayload<CurveSetRequest> lent(request);
+    return SendToMainWindow(&view_, UM_CLIENTREQUEST, static_cast<uintptr_t>(type), lent.Id(), STM_CLIENT);
 }
 
 intptr_t PlotCurveHost::ClientValue(int type, intptr_t value, bool post)

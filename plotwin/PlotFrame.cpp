@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "platform/Commands.h"
+#include "platform/MessagePayload.h"
 #include "plotwin/PlotMenu.h"
 #include "plotwin/PlotScriptPort.h"
 #include "plotwin/PlotWidget.h"
@@ -67,7 +68,7 @@ void PlotFrame::Init()
             descr_.popups.push_back(popup);
     descr_.groups = {1, 5, 1, -1, 0, 0};
     // The client puts its project popup at the top of the file popup.
-    SendMessageTo(Client(), UM_MERGEMENU, 0, reinterpret_cast<intptr_t>(&descr_));
+    SendPayloadTo(Client(), UM_MERGEMENU, 0, descr_);
 }
 
 void PlotFrame::SetupWindow()

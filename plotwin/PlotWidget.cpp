@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "diagram/Diagram.h"
@@ -88,8 +89,10 @@ intptr_t PlotWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     case UM_OPENRECENT:
         OpenRecent(wParam);
         return 1;
-    case UM_LOADFILE:
-        return lParam ? OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam)) : 0;
+    case UM_LOADFILE: {
+        const LoadFileRequest* request = MessagePayload<const LoadFileRequest>(lParam);
+        return request ? OnLoadFile(static_cast<int>(wParam), *request) : 0;
+    }
     default:
         if (PlotCurveHost::Serves(msg))
             return PlotCurveHost::Of(*this).ViewMessage(msg, wParam, lParam);

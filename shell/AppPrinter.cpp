@@ -8,6 +8,7 @@
 
 #include "platform/PWindow.h"
 #include "shell/PrivateMessages.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 
@@ -149,6 +150,6 @@ bool AppPrinter::MatchesAspect(double aspect) const
 
 AppPrinter* GetAppPrinter()
 {
-    QWidget* main = AppMainWindow();
-    return main ? reinterpret_cast<AppPrinter*>(SendMessageTo(main, UM_GETAPPPRINTER, 0, 0)) : nullptr;
+    const FrameQueries* frame = FrameQueriesOf(AppMainWindow());
+    return frame ? frame->Printer() : nullptr;
 }

@@ -79,7 +79,8 @@ struct VisitRequest {
     std::vector<LayerTag>* tags = nullptr;
     std::vector<ZEntry>* zlist = nullptr;
     IdxSel* target = nullptr;
-    // Message parameters handed on to the windows (wParam, lParam).
+    // Message parameters handed on to the windows (wParam, lParam: a number
+    // or the id of a record lent as a message payload).
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
 };

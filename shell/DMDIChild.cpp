@@ -14,6 +14,7 @@
 #include "shell/PrivateMessages.h"
 #include "shell/WindowQueries.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 
 namespace {
@@ -275,8 +276,8 @@ intptr_t DMDIChild::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
             return show ? 1 : 0;
         }
     case UM_WINDOWTAG:
-        if (lParam)
-            *reinterpret_cast<int32_t*>(lParam) = static_cast<int32_t>(layer_ >> 16);
+        if (int32_t* tag = MessagePayload<int32_t>(lParam))
+            *tag = static_cast<int32_t>(layer_ >> 16);
         else
             layer_ = (layer_ & 0xFFFFu) | (static_cast<uint32_t>(wParam) << 16);
         return 0;
@@ -373,7 +374,7 @@ bool DMDIChild::KnowsCommand(int id) const
 
 void DMDIChild::CmMakeTargetPlot(int, int, QObject*)
 {
-    SendMessageTo(client_, WM_COMMAND, MakeCommandParam(CM_CLIENTTARGETPLOT, id_), reinterpret_cast<intptr_t>(this));
+    SendPayloadTo(client_, WM_COMMAND, MakeCommandParam(CM_CLIENTTARGETPLOT, id_), AsSender(*this));
 }
 
 void DMDIChild::CmRecentFile(int id, int, QObject*)
@@ -394,8 +395,7 @@ void DMDIChild::CeEnabled(CommandEnabler& ce)
 void DMDIChild::Activated()
 {
     PostMessageTo(AppMainWindow(), UM_TOOLBARCONTEXT, static_cast<uintptr_t>(id_), 0);
-    SendMessageTo(client_, UM_CHILDACTIVATED, static_cast<uintptr_t>(id_),
-                  reinterpret_cast<intptr_t>(this));
+    SendMessageTo(client_, UM_CHILDACTIVATED, static_cast<uintptr_t>(id_), 1);
     FocusView();
     // The posted message carries its own copy of the text.
     PostTextMessageTo(AppMainWindow(), UM_STATUSTEXT, 1, Kind() == WK_IMAGE ? kImageStatusText : nullptr);

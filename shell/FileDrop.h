@@ -1,6 +1,6 @@
 // Files dropped on a window from the desktop: their names, and the record in
 // which a window hands them to the client to be loaded as data files
-// (UM_LOADDROPPEDFILES: wParam the record, lParam 1).
+// (UM_LOADDROPPEDFILES: wParam the record lent as a message payload, lParam 1).
 #pragma once
 
 #include <QList>

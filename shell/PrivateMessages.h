@@ -3,6 +3,9 @@
 // language (what only the frame and the client exchange is in
 // app/FrameMessages.h); document windows report activation and state;
 // dialogs, controls and jobs report to their owners. Most are WM_USER + 99 to + 209 (1123 to 1233).
+// A record, text or control that goes with a message is lent as a typed
+// payload (platform/MessagePayload.h): the word carries the loan's id, never
+// an address.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +24,12 @@ enum PrivateMessage : int32_t {
     // UM_EDITCHANGED (317, the numeric edits' own name) and UM_EDITKEY (318):
     // ui/DialogMessages.h.
 
-    UM_ALIGNDRAG = 1123,        // alignment preview -> AlignDialog; w mode flags, l {dx, dy} in 1/256 px
+    UM_ALIGNDRAG = 1123,        // alignment preview -> AlignDialog; w mode flags, l {dx, dy} in 1/256 px (int32_t[2] payload)
 
     // Frame, application and client.
     UM_STATUSTEXT = 1124,       // -> frame; w 1 message, 2 busy text with bar, 4 second area; l text
     UM_TOOLBARCONTEXT = 1125,   // -> application; w window id, l 0 / -1 closes / -2 ask frame / 1
-    UM_SETSTEP = 1127,          // set-number edit -> frame -> client; w edit, l (id << 16) or step
+    UM_SETSTEP = 1127,          // set-number edit -> frame -> client; w edit, (payload); l (id << 16) or step
     UM_PRINTERCHANGED = 1128,   // printer (posted) -> client -> every view
     UM_CLIENTREQUEST = 1144,    // -> client; w ClientRequest type, l record or number; 1000/1001
     UM_DATANOTIFY = 1145,       // -> views; w 5 fit, 8 data changed, 15 set offered, 17 numbers changed
@@ -53,8 +56,8 @@ enum PrivateMessage : int32_t {
     UM_GETAPPPRINTER = 1210,    // -> frame; w 0 get, 1 printer set-up
     UM_OPENRECENT = 1211,       // window -> view, else client; w (cmd - 15900) + 256 * list
     UM_SELECTDIAGRAM = 1212,    // client (posted) -> plot window; w diagram 0..8, 9 last, 10, 11
-    UM_CHILDACTIVATED = 1213,   // document window -> client; w id, l frame (null: destroyed)
-    UM_MERGEMENU = 1214,        // child frames -> client; w 1 insert, 0 remove, l child menu
+    UM_CHILDACTIVATED = 1213,   // document window -> client; w id, l 1 (0: destroyed)
+    UM_MERGEMENU = 1214,        // child frames -> client; w 1 insert, 0 remove, l child menu (payload)
     UM_FRAMESTATE = 1216,       // -> document window; w 0 modified, 1 placement, 2 forced close
     UM_GETWINDOWID = 1217,      // -> document window (its id), frame (active child's id or 0)
     UM_LAYERREQUEST = 1218,     // -> document windows (6 to 9); the client's layer: ClientQueries

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class AppPrinter;
 class ProfileSection;
 class QWidget;
 
@@ -23,6 +24,8 @@ public:
     virtual QFont StatusBarFont() const = 0;
     // Id of the active document window; 0 when there is none.
     virtual int32_t ActiveWindowId() const = 0;
+    // The program's one printer; null when there is none.
+    virtual AppPrinter* Printer() const { return nullptr; }
 };
 
 class DMDIChild;

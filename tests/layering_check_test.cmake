@@ -28,20 +28,10 @@ function(make_tree)
   file(WRITE ${root}/app/Main.cpp "#include \"imagewin/View.h\"\n#include \"script/win/CmdWin.h\"\n")
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/guard_check_run.cmake)
+
 function(run_check expect what)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${root} "-DLAYERS=${layers},script"
-                          "-DWINDOWS=${windows}" -P ${CHECK}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expect STREQUAL "pass" AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "clean tree refused (${what}):\n${err}")
-  elseif(expect STREQUAL "fail" AND rc EQUAL 0)
-    message(FATAL_ERROR "planted reach upwards not found: ${what}")
-  endif()
-  if(expect STREQUAL "pass")
-    message(STATUS "${what}: passes as expected")
-  else()
-    message(STATUS "${what}: fails as expected")
-  endif()
+  expect_check(${expect} "${what}" -DSRC=${root} "-DLAYERS=${layers},script" "-DWINDOWS=${windows}")
 endfunction()
 
 make_tree()

@@ -5,6 +5,7 @@
 
 #include "data/ColorPalette.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogMessages.h"
 #include "ui/FileComboBox.h"
@@ -102,8 +103,7 @@ void ColorEdit::NotifyChange()
     CheckBoxUncheck(checkBox_);
     if (palette_)
         UpdateTextColor();
-    SendMessageTo(OwnerWindow(), WM_COMMAND, MakeCommandParam(Id(), UM_PREVIEWCHANGED),
-                  reinterpret_cast<intptr_t>(this));
+    SendPayloadTo(OwnerWindow(), WM_COMMAND, MakeCommandParam(Id(), UM_PREVIEWCHANGED), AsSender(*this));
 }
 
 void ColorEdit::EnableWindow(bool enable)

@@ -10,6 +10,7 @@
 
 #include "data/ColorPalette.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/CtrlSlot.h"
 #include "ui/DialogMessages.h"
@@ -101,8 +102,7 @@ QWidget* ColorPickButton::Dialog() const
 
 void ColorPickButton::NotifyDialog()
 {
-    SendMessageTo(Dialog(), WM_COMMAND, MakeCommandParam(CtrlId(this), UM_PREVIEWCHANGED),
-                  reinterpret_cast<intptr_t>(this));
+    SendPayloadTo(Dialog(), WM_COMMAND, MakeCommandParam(CtrlId(this), UM_PREVIEWCHANGED), AsSender(*this));
 }
 
 void ColorPickButton::HandleCommand(int id, int code, QObject* sender)

@@ -15,6 +15,7 @@
 #include "data/PlotSelection.h"
 #include "data/QuelmoData.h"
 #include "data/d2DSet.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "ui/DragCursors.h"
 
@@ -339,7 +340,7 @@ void DListBox::mouseReleaseEvent(QMouseEvent* e)
             SetDragRecord& record = TheSetDragRecord();
             record.point = global;
             record.code = MouseKeyFlags(e->buttons(), e->modifiers());
-            SendMessageTo(target, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record));
+            SendPayloadTo(target, UM_DROPSETS, 1, record);
         }
     }
     EndDrag();
@@ -351,7 +352,7 @@ QWidget* DListBox::FindTarget(const QPoint& global, int keys, intptr_t& answer)
     record.point = global;
     for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
         record.code = keys;
-        answer = SendMessageTo(w, UM_DROPSETS, 0, reinterpret_cast<intptr_t>(&record));
+        answer = SendPayloadTo(w, UM_DROPSETS, 0, record);
         if (answer >= 1 && answer <= 6)
             return w;
         if (answer == 8)

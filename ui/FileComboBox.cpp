@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "settings/ProfileSection.h"
 
@@ -107,8 +108,7 @@ void FileComboBox::HandleCommand(int id, int code, QObject* sender)
 {
     if (id == CM_ASSOCIATED && browseCode_ != 0) {
         if (QWidget* p = parentWidget())
-            SendMessageTo(p, WM_COMMAND, MakeCommandParam(CtrlId(this), browseCode_),
-                          reinterpret_cast<intptr_t>(this));
+            SendPayloadTo(p, WM_COMMAND, MakeCommandParam(CtrlId(this), browseCode_), AsSender(*this));
         return;
     }
     PWindow::HandleCommand(id, code, sender);

@@ -2,6 +2,7 @@
 // HDialog.h). Keyboard and sizing are in HDialogKeys.cpp.
 #include "ui/HDialog.h"
 
+#include <QPointer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,8 @@
 
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/HelpArgument.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogForm.h"
 #include "ui/MenuButton.h"
@@ -125,7 +128,7 @@ void HDialog::NotifyParent(int code)
         return;
     uintptr_t w = (created_ ? 1 : 0) | (code == 0 ? 2 : 0);
     if (w != 0)
-        SendMessageTo(parent, UM_DIALOGCLOSED, w, reinterpret_cast<intptr_t>(this));
+        SendPayloadTo(parent, UM_DIALOGCLOSED, w, AsSender(*this));
 }
 
 void HDialog::SetupWindow()
@@ -153,14 +156,10 @@ intptr_t HDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         if (wParam != 0) {
             if (QWidget* w = Item(static_cast<int>(wParam)))
                 w->setFocus();
-        } else if (lParam != 0) {
+        } else if (const auto* target = MessagePayload<const QPointer<QWidget>>(lParam); target && *target) {
             // The request is often posted: the window named may be gone by
-            // now, so it is looked up among the live ones, not dereferenced.
-            for (QWidget* w : QApplication::allWidgets())
-                if (reinterpret_cast<intptr_t>(w) == lParam) {
-                    w->setFocus();
-                    break;
-                }
+            // now, so it travels as a guarded pointer.
+            (*target)->setFocus();
         }
         return 0;
     case WM_HELP: {
@@ -348,13 +347,13 @@ void HDialog::HelpRequest(QWidget* ctrl, int contextId)
         return;
     }
     const HelpMap* map = HelpMapTopic(kCommonHelpMap, id) ? kCommonHelpMap : helpMap_;
-    ShowHelp(ctrl, HELP_WM_HELP, reinterpret_cast<intptr_t>(map));
+    ShowHelp(ctrl, HELP_WM_HELP, HelpArgument{0, map});
 }
 
 void HDialog::ContextHelp(QWidget* ctrl)
 {
     const HelpMap* map = HelpMapTopic(kCommonHelpMap, CtrlId(ctrl)) ? kCommonHelpMap : helpMap_;
-    ShowHelp(ctrl, HELP_CONTEXTMENU, reinterpret_cast<intptr_t>(map));
+    ShowHelp(ctrl, HELP_CONTEXTMENU, HelpArgument{0, map});
 }
 
 void HDialog::contextMenuEvent(QContextMenuEvent* e)

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/CtrlSlot.h"
 
@@ -60,13 +61,12 @@ void NumEditBase::NotifyChange(int origin)
     QWidget* owner = OwnerWindow();
     int id = Id();
     if (*flags_ & NotifyPrevControl) {
-        SendMessageTo(FindCtrl(owner, id - 1), UM_EDITCHANGED, static_cast<uintptr_t>(id),
-                      reinterpret_cast<intptr_t>(this));
+        SendPayloadTo(FindCtrl(owner, id - 1), UM_EDITCHANGED, static_cast<uintptr_t>(id), AsSender(*this));
     } else if (*flags_ & NotifySwapped) {
         uintptr_t w = (static_cast<uintptr_t>(static_cast<uint16_t>(id)) << 16) | EN_VALUECHANGED;
-        SendMessageTo(owner, WM_COMMAND, w, reinterpret_cast<intptr_t>(this));
+        SendPayloadTo(owner, WM_COMMAND, w, AsSender(*this));
     } else {
-        SendMessageTo(owner, WM_COMMAND, MakeCommandParam(id, EN_VALUECHANGED), reinterpret_cast<intptr_t>(this));
+        SendPayloadTo(owner, WM_COMMAND, MakeCommandParam(id, EN_VALUECHANGED), AsSender(*this));
     }
 }
 

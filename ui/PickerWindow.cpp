@@ -13,6 +13,7 @@
 #include "data/ColorPalette.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogMessages.h"
@@ -233,8 +234,7 @@ void PickerWindow::Select(int item)
         return;
     pickedItem_ = item;
     QPointer<PickerWindow> self(this);
-    SendMessageTo(owner_.data(), WM_COMMAND, MakeCommandParam(notifyId_, UM_COLORPICKED),
-                  reinterpret_cast<intptr_t>(this));
+    SendPayloadTo(owner_.data(), WM_COMMAND, MakeCommandParam(notifyId_, UM_COLORPICKED), AsSender(*this));
     if (self)
         Hide();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/NewStr.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "ui/NumberText.h"
@@ -77,8 +78,7 @@ void TxtEdit::keyPressEvent(QKeyEvent* e)
     setModified(false);
     HEdit::keyPressEvent(e);
     if (isModified()) {
-        SendMessageTo(OwnerWindow(), WM_COMMAND, MakeCommandParam(Id(), EN_TEXTTYPED),
-                      reinterpret_cast<intptr_t>(this));
+        SendPayloadTo(OwnerWindow(), WM_COMMAND, MakeCommandParam(Id(), EN_TEXTTYPED), AsSender(*this));
     } else if (wasModified) {
         setModified(true);
     }

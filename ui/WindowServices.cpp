@@ -8,6 +8,7 @@
 #include "data/ParamBlock.h"
 #include "ui/ClientServices.h"
 #include "platform/Commands.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 
 namespace {
@@ -51,6 +52,13 @@ void PostBusyText(QWidget* window, const char* text)
     (void)window;
     if (QWidget* main = AppMainWindow())
         PostTextMessageTo(main, kStatusText, 2, text);
+}
+
+void SendBusyText(QWidget* window, const char* text)
+{
+    (void)window;
+    if (QWidget* main = AppMainWindow())
+        SendTextMessageTo(main, kStatusText, 2, text);
 }
 
 QMenu* LoadMenuOnce(QMenu*& held, int menuId)

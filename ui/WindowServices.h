@@ -30,8 +30,10 @@ QWidget* MainWindowTarget(int flags);
 // there is no target. The window argument only names the sender.
 intptr_t SendToMainWindow(QWidget* window, unsigned msg, uintptr_t wParam, intptr_t lParam, int flags);
 // The busy text in the status bar (UM_STATUSTEXT code 2); the posted message
-// owns a copy of the text.
+// owns a copy of the text. The sent one shows at once, while a long job that
+// keeps the event loop waiting (a project loading) is still running.
 void PostBusyText(QWidget* window, const char* text);
+void SendBusyText(QWidget* window, const char* text);
 
 // Loads the menu the first time and keeps it in held; later calls return it.
 QMenu* LoadMenuOnce(QMenu*& held, int menuId);

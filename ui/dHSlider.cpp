@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/HEdit.h"
 #include "ui/NumEdit.h"
@@ -61,7 +62,7 @@ void dHSlider::MakeCompanion(QWidget* parent, int id)
     connect(this, &QSlider::valueChanged, this, [this] {
         if (!(state_ & 2))
             if (QWidget* p = parentWidget())
-                SendMessageTo(p, WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<intptr_t>(this));
+                SendPayloadTo(p, WM_HSCROLL, SB_THUMBTRACK, AsSender(*this));
     });
 }
 
@@ -203,7 +204,7 @@ void dHSlider::EditChanged()
 {
     state_ |= 1;
     if (QWidget* p = parentWidget())
-        SendMessageTo(p, WM_HSCROLL, SB_ENDSCROLL, reinterpret_cast<intptr_t>(this));
+        SendPayloadTo(p, WM_HSCROLL, SB_ENDSCROLL, AsSender(*this));
     SyncFromEdit();
 }
 

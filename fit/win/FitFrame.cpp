@@ -19,6 +19,7 @@
 #include "plotwin/PlotDialogs.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/ChildCommands.h"
 #include "shell/LoadFileRequest.h"
@@ -72,20 +73,16 @@ constexpr int kLogX = 9366, kLogY = 9367;
 
 void DeliverFitNotice(FitDocument& document, int code, intptr_t object)
 {
-    if (!object)
-        return;
     switch (code) {
     case 3:
-    case 6: {
-        auto& query = *reinterpret_cast<DDtQuery*>(object);
-        document.DataNotify(code, query.Matches(document.setNumber), document.setNumber);
+    case 6:
+        if (DDtQuery* query = MessagePayload<DDtQuery>(object))
+            document.DataNotify(code, query->Matches(document.setNumber), document.setNumber);
         return;
-    }
-    case 5: {
-        const auto& move = *reinterpret_cast<const MoveRecord*>(object);
-        document.DataNotify(5, false, MovedIndex(document.setNumber, move));
+    case 5:
+        if (const MoveRecord* move = MessagePayload<const MoveRecord>(object))
+            document.DataNotify(5, false, MovedIndex(document.setNumber, *move));
         return;
-    }
     default: return;
     }
 }
@@ -277,15 +274,16 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
         dialogs_->FrameMoved();
         return 0;
     }
-    if (msg == UM_LOADFILE)
-        return lParam ? commands_->OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam))
-                      : 0;
+    if (msg == UM_LOADFILE) {
+        const LoadFileRequest* request = MessagePayload<const LoadFileRequest>(lParam);
+        return request ? commands_->OnLoadFile(static_cast<int>(wParam), *request) : 0;
+    }
     if (msg == UM_SAVESETTINGS) {
         SaveSettings();
         return 0;
     }
     if (msg == UM_DROPSETS) {
-        const auto* record = reinterpret_cast<const SetDragRecord*>(lParam);
+        const auto* record = MessagePayload<const SetDragRecord>(lParam);
         if (!client_ || (wParam == 1 && !record))
             return 8;
         if (wParam != 1)
@@ -392,7 +390,7 @@ void FitFrame::SetMenu(int id)
         keys_.push_back(action);
     }
     // The client puts its project popup at the top of the file popup.
-    SendMessageTo(DMDIChild::Client(), UM_MERGEMENU, 0, reinterpret_cast<intptr_t>(&descr_));
+    SendPayloadTo(DMDIChild::Client(), UM_MERGEMENU, 0, descr_);
 }
 
 void FitFrame::SwitchMenu()
@@ -403,8 +401,7 @@ void FitFrame::SwitchMenu()
     SetMenu(id);
     if (QWidget* client = DMDIChild::Client())
         if (auto* area = qobject_cast<QMdiArea*>(client); area && area->activeSubWindow() == this)
-            SendMessageTo(client, UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()),
-                          reinterpret_cast<intptr_t>(static_cast<DMDIChild*>(this)));
+            SendMessageTo(client, UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()), 1);
 }
 
 bool FitFrame::AskOkCancel(const char* text, const char* caption)

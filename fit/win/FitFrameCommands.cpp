@@ -21,6 +21,7 @@
 #include "fit/win/FitWindow.h"
 #include "platform/Commands.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plot/CurveCommands.h"
@@ -148,8 +149,8 @@ bool FitFrameCommands::ExportCurve(int kind, bool toClipboard)
     r.x = const_cast<Arry*>(curve.x);
     r.y = const_cast<Arry*>(curve.y);
     r.title = curve.title;
-    if (SendToMainWindow(&frame_, UM_CLIENTREQUEST, CRQ_WRITE_SET, reinterpret_cast<intptr_t>(&r), STM_CLIENT) !=
-        kClientServed) {
+    const LentPayload<CurveSetRequest> lent(r);
+    if (SendToMainWindow(&frame_, UM_CLIENTREQUEST, CRQ_WRITE_SET, lent.Id(), STM_CLIENT) != kClientServed) {
         doc.ShowError("Datentransfer nicht möglich!");
         return false;
     }
@@ -277,8 +278,9 @@ void FitFrameCommands::DropFiles(const std::vector<std::string>& names)
     if (names.size() > 1) {
         const int answer = MessageBoxPadded(&frame_, kDropQuestion, "Dateien öffnen", MB_ICONQUESTION | MB_YESNOCANCEL);
         if (answer == IDYES) {
-            FileDropRecord record{names};
-            SendToMainWindow(&frame_, UM_LOADDROPPEDFILES, reinterpret_cast<uintptr_t>(&record), 1, STM_CLIENT);
+            const FileDropRecord record{names};
+            const LentPayload<const FileDropRecord> lent(record);
+            SendToMainWindow(&frame_, UM_LOADDROPPEDFILES, lent.WordId(), 1, STM_CLIENT);
         }
         open = answer == IDNO;
     }

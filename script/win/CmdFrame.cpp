@@ -19,6 +19,7 @@
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "script/TextBlock.h"
@@ -242,7 +243,8 @@ intptr_t CmdFrame::SendText(QWidget* client, CmdDataSetList* sets, const std::st
         frame = Create(client, kTitle);
     frame->BindClient(client, sets);
     frame->show();
-    return frame->HandleMessage(UM_CMDTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()));
+    const LentPayload<const std::string> lent(text);
+    return frame->HandleMessage(UM_CMDTEXT, 0, lent.Id());
 }
 
 void CmdFrame::ShowAndFocus()
@@ -503,8 +505,7 @@ bool CmdFrame::SendToClient(CmdPanelRequest& request)
 {
     if (!clientWindow_)
         return false;
-    return SendMessageTo(clientWindow_, UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&request)) ==
-           kMessageHandled;
+    return SendPayloadTo(clientWindow_, UM_CLIENTREQUEST, kCmdPanelRequest, request) == kMessageHandled;
 }
 
 void CmdFrame::ErrorBox(const std::string& text)
@@ -713,13 +714,13 @@ intptr_t CmdFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
     case UM_CMDTEXT:
         if (document_.IsStopped())
             return -1;
-        if (lParam)
-            WriteText(reinterpret_cast<const char*>(lParam));
+        if (const char* text = MessageText(lParam))
+            WriteText(text);
         return 0;
     case UM_EXECCMDFILE:
-        if (wParam != kCmdExecFile || !lParam)
+        if (wParam != kCmdExecFile || !MessageText(lParam))
             return 0;
-        return RunFileNow(reinterpret_cast<const char*>(lParam), true, false);
+        return RunFileNow(MessageText(lParam), true, false);
     case UM_SAVESETTINGS:
         SaveRecentDir();
         return DMDIChild::HandleMessage(msg, wParam, lParam);

@@ -19,6 +19,7 @@
 #include "app/QuelmoApp.h"
 #include "app/Toolbars.h"
 #include "platform/PWindow.h"
+#include "platform/MessagePayload.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
@@ -109,7 +110,7 @@ TEST_F(ClientEventsTest, ACommandFileGivesTheToolbarAButtonAndAnEventLink)
     const std::string file = dir.filePath("knoepfe.txt").toStdString();
     std::ofstream(file) << "TOOLBUTTON(3, \"Datenansicht\", \"PRINT(4242)\")\n"
                            "SETEVENTLINK(, 1, \"PRINT(3131)\", 1)\n";
-    EXPECT_EQ(SendMessageTo(app_.Client(), UM_RUNCMDFILE, 0, reinterpret_cast<intptr_t>(file.c_str())), 1);
+    EXPECT_EQ(SendTextMessageTo(app_.Client(), UM_RUNCMDFILE, 0, file.c_str()), 1);
     // The row is made again after each change of the buttons: the button
     // is looked for afresh until it is laid out.
     QToolBar* general = app_.Frame()->Bars()->General();

@@ -14,6 +14,7 @@
 #include "app/QuelmoApp.h"
 #include "data/CurveLayout.h"
 #include "data/QuelmoData.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
@@ -71,7 +72,8 @@ protected:
     }
     intptr_t SendPanel(CmdPanelRequest& r)
     {
-        return Client().HandleMessage(UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&r));
+        const LentPayload<CmdPanelRequest> lent(r);
+        return Client().HandleMessage(UM_CLIENTREQUEST, kCmdPanelRequest, lent.Id());
     }
     int Windows(WindowKind kind)
     {

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "shell/PrivateMessages.h"
+#include "platform/MessagePayload.h"
 #include "app/Quelmo.h"
 
 namespace ORV_UNITY_ID {
@@ -124,7 +125,7 @@ TEST_F(ChildTest, TagsDropsAndTooltips)
     DMDIChild* c = NewView();
     SendMessageTo(c, UM_WINDOWTAG, 7, 0);
     int32_t tag = 0;
-    SendMessageTo(c, UM_WINDOWTAG, 0, reinterpret_cast<intptr_t>(&tag));
+    SendPayloadTo(c, UM_WINDOWTAG, 0, tag);
     EXPECT_EQ(tag, 7);
     EXPECT_EQ(SendMessageTo(c, UM_DROPSETS, 0, 0), 8);
     ViewOf(c)->dropAnswer = 1000;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "app/FrameMessages.h"
+#include "shell/AppPrinter.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
@@ -31,6 +32,7 @@
 #include "app/QuelmoApp.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/HDialog.h"
 #include "ui/IdxListBox.h"
@@ -196,17 +198,17 @@ TEST_F(FrameTest, BusyTextsGrowABarOfHashesThatWrapsAtForty)
 {
     Start();
     for (int n = 1; n <= 40; ++n) {
-        SendMessageTo(Frame(), UM_STATUSTEXT, 2, reinterpret_cast<intptr_t>("Lade"));
+        SendTextMessageTo(Frame(), UM_STATUSTEXT, 2, "Lade");
         EXPECT_EQ(Frame()->HintText(), "Lade " + std::string(static_cast<size_t>(n % 40), '#')) << n;
     }
     SendMessageTo(Frame(), UM_STATUSTEXT, 2, 0);
     EXPECT_EQ(Frame()->HintText(), "");
-    SendMessageTo(Frame(), UM_STATUSTEXT, 2, reinterpret_cast<intptr_t>("Lade"));
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 2, "Lade");
     EXPECT_EQ(Frame()->HintText(), "Lade #");
 
-    SendMessageTo(Frame(), UM_STATUSTEXT, 1, reinterpret_cast<intptr_t>("Bereit"));
-    SendMessageTo(Frame(), UM_STATUSTEXT, 4, reinterpret_cast<intptr_t>("12/40"));
-    SendMessageTo(Frame(), UM_STATUSTEXT, 3, reinterpret_cast<intptr_t>("nicht"));
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 1, "Bereit");
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 4, "12/40");
+    SendTextMessageTo(Frame(), UM_STATUSTEXT, 3, "nicht");
     EXPECT_EQ(Frame()->MessageText(), "Bereit");
     EXPECT_EQ(Frame()->SecondText(), "12/40");
     SendMessageTo(Frame(), UM_STATUSTEXT, 1, 0);
@@ -222,16 +224,16 @@ TEST_F(FrameTest, CommandLineFilesGoOutOneAtATimeWithTheLinksType)
     }
     Start({"orvanex", "/daten/m31.fits", "/daten/dunkel.raw"});
     NextFileRecord r;
-    EXPECT_EQ(SendMessageTo(Frame(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&r)), 1000);
+    EXPECT_EQ(SendPayloadTo(Frame(), UM_NEXTCMDLINEFILE, 0, r), 1000);
     EXPECT_EQ(r.filesLeft, 2);
     EXPECT_STREQ(r.name, "/daten/m31.fits");
     EXPECT_EQ(r.type, 8);
-    EXPECT_EQ(SendMessageTo(Frame(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&r)), 1000);
+    EXPECT_EQ(SendPayloadTo(Frame(), UM_NEXTCMDLINEFILE, 0, r), 1000);
     EXPECT_EQ(r.filesLeft, 1);
     EXPECT_STREQ(r.name, "/daten/dunkel.raw");
     EXPECT_EQ(r.type, 0);
     NextFileRecord none{5, 5, "bleibt"};
-    EXPECT_EQ(SendMessageTo(Frame(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&none)), 1000);
+    EXPECT_EQ(SendPayloadTo(Frame(), UM_NEXTCMDLINEFILE, 0, none), 1000);
     EXPECT_EQ(none.filesLeft, 0);
     EXPECT_EQ(none.type, 5);
     EXPECT_STREQ(none.name, "bleibt");
@@ -253,7 +255,7 @@ TEST_F(FrameTest, AnswersIdentifyWindowIdAndProfileSections)
     EXPECT_EQ(queries->StatusBarFont(), Frame()->statusBar()->font());
     EXPECT_EQ(queries->ActiveWindowId(), 0);
     // The program's one printer, as every window asks for it.
-    EXPECT_EQ(SendMessageTo(Frame(), UM_GETAPPPRINTER, 0, 0), reinterpret_cast<intptr_t>(Frame()->Printer()));
+    EXPECT_EQ(GetAppPrinter(), Frame()->Printer());
     EXPECT_NE(Frame()->Printer(), nullptr);
 }
 
@@ -411,11 +413,11 @@ public:
         if (msg == UM_FRAMEMOVED)
             moves.push_back(static_cast<int32_t>(lParam));
         if (msg == UM_PROCESSFILES) {
-            const int32_t* point = reinterpret_cast<const int32_t*>(lParam);
-            dropX = point ? point[0] : -999;
+            const DropPoint* point = MessagePayload<const DropPoint>(lParam);
+            dropX = point ? point->x : -999;
             for (;;) {
                 NextFileRecord r;
-                SendMessageTo(window(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&r));
+                SendPayloadTo(window(), UM_NEXTCMDLINEFILE, 0, r);
                 if (r.filesLeft == 0)
                     break;
                 pulled.push_back(r.name);

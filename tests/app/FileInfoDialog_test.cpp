@@ -23,6 +23,7 @@
 #include "data/XtdDataFile.h"
 #include "diagram/DiagList.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagControl.h"
@@ -50,7 +51,7 @@ public:
     {
         if (msg != UM_LOADFILE)
             return PWindow::HandleMessage(msg, wParam, lParam);
-        const auto& r = *reinterpret_cast<const LoadFileRequest*>(lParam);
+        const auto& r = *MessagePayload<const LoadFileRequest>(lParam);
         requests.push_back({int(wParam), r.kind, r.index, r.fileName});
         return answer;
     }

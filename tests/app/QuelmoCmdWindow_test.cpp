@@ -16,6 +16,7 @@
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "script/CmdRequest.h"
 #include "script/CmdWindowRequests.h"
@@ -99,7 +100,7 @@ TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
     rename.status = 1015;
     rename.argA.value = 1;
     rename.argB.ptr = const_cast<char*>("Kalibrierung");
-    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&rename)),
+    EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, rename),
               kMessageHandled);
     EXPECT_EQ(rename.status, 1);
     std::string title;
@@ -110,13 +111,13 @@ TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
     CmdPanelRequest fit;
     fit.code = CMD_CLIENT_FIT;
     fit.status = 2010;
-    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&fit)),
+    EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, fit),
               kMessageHandled);
     EXPECT_EQ(fit.status, 0);
 
     CmdPanelRequest unknown;
     unknown.code = 99;
-    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&unknown)),
+    EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, unknown),
               0);
 }
 

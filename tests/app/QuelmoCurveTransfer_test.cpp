@@ -13,6 +13,7 @@
 #include "data/CurveLayoutX.h"
 #include "data/DataSetStore.h"
 #include "plot/CurveCommands.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "support/DiagramFixtures.h"
@@ -42,8 +43,7 @@ protected:
     DataSetStore& Sets() { return app.Client()->Sets(); }
     intptr_t Send(int type, CurveSetRequest& r)
     {
-        return SendMessageTo(app.Client(), UM_CLIENTREQUEST, static_cast<uintptr_t>(type),
-                             reinterpret_cast<intptr_t>(&r));
+        return SendPayloadTo(app.Client(), UM_CLIENTREQUEST, static_cast<uintptr_t>(type), r);
     }
 
     ScriptedPrompts prompts;

@@ -34,6 +34,7 @@
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataFrame.h"
@@ -367,7 +368,7 @@ TEST_F(SetMessages, SetDroppedOnAPlotGoesUnderTheCursorAndItsCurveOpensTheSetsIn
     record.point = view->mapToGlobal(at);
     record.keys.Add(1);
     record.code = 8;  // Ctrl: the curve refers to the set's arrays
-    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 1);
+    EXPECT_EQ(SendPayloadTo(view, UM_DROPSETS, 1, record), 1);
     Diagram& target = *view->diagrams.GetDiagram(0);
     ASSERT_EQ(target.CurveCount(), 1);
     EXPECT_EQ(view->diagrams.GetDiagram(1)->CurveCount(), 0);

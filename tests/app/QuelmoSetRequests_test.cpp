@@ -26,6 +26,7 @@
 #include "data/xdfile.h"
 #include "image/Dib.h"
 #include "image/SetBitmap.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "script/CmdClipboardRequests.h"
 #include "script/CmdFileOps.h"
@@ -75,7 +76,7 @@ protected:
         r.argA.value = n;
         r.argB.ptr = name;
         r.argC.value = word;
-        if (SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&r)) !=
+        if (SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, r) !=
             kMessageHandled)
             return -1;
         return r.status;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 
@@ -34,8 +35,8 @@ TEST(QuelmoSets, SetNumberEditStepsTheActiveSetWithinTheStore)
     ASSERT_TRUE(sets.EnsureSet(3));
     QLineEdit edit;
     const auto step = [&](int16_t s, int32_t id = 7197) {
-        return SendMessageTo(&client, UM_SETSTEP, reinterpret_cast<uintptr_t>(&edit),
-                             static_cast<intptr_t>((uint32_t(id) << 16) | uint16_t(s)));
+        const LentPayload<QWidget> lent(edit);
+        return SendMessageTo(&client, UM_SETSTEP, lent.WordId(), static_cast<intptr_t>((uint32_t(id) << 16) | uint16_t(s)));
     };
     EXPECT_EQ(step(2), 0);
     EXPECT_EQ(sets.ActiveSet(), 2);

@@ -15,6 +15,7 @@
 #include "app/ClientCommands.h"
 #include "app/Quelmo.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "shell/ClientVisit.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
@@ -41,8 +42,8 @@ public:
     {
         if (msg == UM_DATANOTIFY || msg == UM_PRINTERCHANGED) {
             g_log.push_back(Entry("v", id_, msg, wParam));
-            if (wParam == 17 && lParam)
-                record = *reinterpret_cast<const MoveRecord*>(lParam);
+            if (const MoveRecord* moved = MessagePayload<const MoveRecord>(lParam); wParam == 17 && moved)
+                record = *moved;
         }
         return 0;
     }
@@ -420,7 +421,7 @@ TEST_F(ClientTest, RefusalsRenameAndNamesInTheMenu)
     EXPECT_FALSE(driver.TimedOut());
 
     int32_t layer = 7;
-    EXPECT_EQ(SendMessageTo(client, UM_LAYERREQUEST, 0, reinterpret_cast<intptr_t>(&layer)), 1);
+    EXPECT_EQ(SendPayloadTo(client, UM_LAYERREQUEST, 0, layer), 1);
     EXPECT_EQ(layer, 2);
 }
 

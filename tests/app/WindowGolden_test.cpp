@@ -1,6 +1,8 @@
 // Golden images of what a user sees: the main window with its toolbars and
 // an empty client, and the main window with an image window showing a
-// generated image (the toolbar then shows the image window's buttons). Both
+// generated image (the toolbar then shows the image window's buttons), the
+// same zoomed in, two image windows over each other, and an empty plot
+// window. Both
 // are drawn offscreen with Liberation Sans and compared with the images in
 // golden/ beside this file; a layout change of one pixel in the toolbar
 // fails the comparison. ORV_UPDATE_GOLDEN=1 rewrites the images.
@@ -26,6 +28,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "plotwin/PlotFrame.h"
 #include "support/GoldenImage.h"
 #include "support/ScriptedPrompts.h"
 
@@ -121,6 +124,33 @@ TEST_F(WindowGolden, TheImageWindowLooksAsItsImage)
 {
     ASSERT_TRUE(OpenImageWindow());
     CompareWithGoldenImage(Shot(), "imagewindow.png", __FILE__, kWindowTolerance);
+}
+
+TEST_F(WindowGolden, TheImageWindowZoomedInLooksAsItsImage)
+{
+    BitmapFrame* frame = OpenImageWindow();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->ImageView()->StepZoom(1));
+    CompareWithGoldenImage(Shot(), "imagewindow_zoomed.png", __FILE__, kWindowTolerance);
+}
+
+TEST_F(WindowGolden, TwoImageWindowsLookAsTheirImage)
+{
+    ASSERT_TRUE(OpenImageWindow());
+    BitmapFrame* second = OpenImageWindow();
+    ASSERT_TRUE(second);
+    second->move(120, 90);
+    CompareWithGoldenImage(Shot(), "two_imagewindows.png", __FILE__, kWindowTolerance);
+}
+
+TEST_F(WindowGolden, AnEmptyPlotWindowLooksAsItsImage)
+{
+    int32_t id = 0;
+    PlotFrame* plot = app.Client()->NewPlotWindow(nullptr, "Messung", &id);
+    ASSERT_TRUE(plot);
+    app.Client()->ActivateChild(plot);
+    plot->move(10, 10);
+    CompareWithGoldenImage(Shot(), "plotwindow.png", __FILE__, kWindowTolerance);
 }
 
 TEST_F(WindowGolden, AToolbarMovedByOnePixelIsSeen)

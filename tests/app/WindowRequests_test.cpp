@@ -19,6 +19,7 @@
 #include "diagram/Axis.h"
 #include "plot/DataWindow.h"
 #include "plot/DiagPrnWin.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagPrnWidget.h"
 #include "plotwin/PlotWidget.h"
@@ -111,7 +112,7 @@ struct WindowRequests : testing::Test {
         r.argB.ptr = p1;
         r.argC.value = v2;
         r.argC.ptr = p2;
-        EXPECT_EQ(SendMessageTo(client, UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&r)),
+        EXPECT_EQ(SendPayloadTo(client, UM_CLIENTREQUEST, kCmdPanelRequest, r),
                   kMessageHandled);
         return r;
     }

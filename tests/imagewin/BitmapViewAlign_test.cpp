@@ -30,6 +30,7 @@
 #include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "support/CaseNames.h"
@@ -335,7 +336,7 @@ TEST_F(AlignWindowTest, AlignMessagesAnswerByCode)
     ImageList& list = view->Document().List();
     EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_STACKED, 0), 0);
     AlignListRequest request;
-    EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_LIST, reinterpret_cast<intptr_t>(&request)), 17);
+    EXPECT_EQ(SendPayloadTo(view, UM_ALIGNIMAGE, ALIGN_LIST, request), 17);
     EXPECT_EQ(request.list, &list);
 
     // A frame aligned while stacking fills an unaligned entry only.
@@ -343,18 +344,18 @@ TEST_F(AlignWindowTest, AlignMessagesAnswerByCode)
     note.entry.X = 512;
     note.entry.Trans.A = 2.0;
     note.entry.Mismatch = 300;
-    EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_STACKED, reinterpret_cast<intptr_t>(&note)), 17);
+    EXPECT_EQ(SendPayloadTo(view, UM_ALIGNIMAGE, ALIGN_STACKED, note), 17);
     EXPECT_EQ(list.GetEntry(1).X, 512);
     EXPECT_EQ(list.GetEntry(1).Mismatch, 300);
     note.entry.X = 1024;
-    SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_STACKED, reinterpret_cast<intptr_t>(&note));
+    SendPayloadTo(view, UM_ALIGNIMAGE, ALIGN_STACKED, note);
     EXPECT_EQ(list.GetEntry(1).X, 512);
 
     // The master's star values.
     AlignEntryNote master{list.GetEntry(0), list.Name(0)};
     master.entry.N = 77;
     master.entry.FWHM = 2.5;
-    EXPECT_EQ(SendMessageTo(view, UM_ALIGNRESULT, 1, reinterpret_cast<intptr_t>(&master)), 1);
+    EXPECT_EQ(SendPayloadTo(view, UM_ALIGNRESULT, 1, master), 1);
     EXPECT_EQ(list.GetEntry(0).N, 77);
     EXPECT_EQ(list.GetEntry(0).FWHM, 2.5);
     // Whether results are welcome: yes, and nothing is shown.

@@ -17,6 +17,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StarFieldFits.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
@@ -291,7 +292,7 @@ TEST_F(ImageWindowTest, AnOpenSettingsDialogHearsOfEachRecomputation)
 {
     BitmapView* view = Open(StarFile(64, 48))->ImageView();
     HistoSpy spy;
-    SendMessageTo(view, UM_HISTOREGISTER, 0, reinterpret_cast<intptr_t>(static_cast<QWidget*>(&spy)));
+    SendPayloadTo(view, UM_HISTOREGISTER, 0, static_cast<QWidget&>(spy));
     view->Redraw(true);
     view->viewport()->grab();
     QApplication::processEvents();

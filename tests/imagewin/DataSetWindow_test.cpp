@@ -20,6 +20,7 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/PWindow.h"
+#include "platform/MessagePayload.h"
 #include "shell/PrivateMessages.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
@@ -36,7 +37,7 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t, intptr_t lParam) override
     {
         if (msg == UM_RUNCMDFILE) {
-            const char* name = reinterpret_cast<const char*>(lParam);
+            const char* name = MessageText(lParam);
             files.push_back(name ? name : "(keine)");
         }
         return 0;
@@ -125,7 +126,7 @@ TEST_F(DataSetWindow, RenumberingAndAChangeOfTheShownSetUpdateTheWindow)
     insert.from = 0;
     insert.to = -1;
     insert.count = 2;
-    SendMessageTo(view, UM_DATANOTIFY, 17, reinterpret_cast<intptr_t>(&insert));
+    SendPayloadTo(view, UM_DATANOTIFY, 17, insert);
     EXPECT_EQ(view->Document().Source().dataSetIndex, 3);
 
     // Set 3 changed: the window shows its new array; other sets leave it alone.
@@ -138,11 +139,11 @@ TEST_F(DataSetWindow, RenumberingAndAChangeOfTheShownSetUpdateTheWindow)
     ASSERT_TRUE(store.EnsureSet(4));
     store.GetSet(0)->flags |= CSF_Changed;
     DDtQuery other(&store, CSF_Changed);
-    SendMessageTo(view, UM_DATANOTIFY, 22, reinterpret_cast<intptr_t>(&other));
+    SendPayloadTo(view, UM_DATANOTIFY, 22, other);
     EXPECT_EQ(PixelAt(*view->Document().GetImageArray(), 1, 1).Red(), 100);
     store.GetSet(3)->flags |= CSF_Changed;
     DDtQuery changed(&store, CSF_Changed);
-    SendMessageTo(view, UM_DATANOTIFY, 22, reinterpret_cast<intptr_t>(&changed));
+    SendPayloadTo(view, UM_DATANOTIFY, 22, changed);
     EXPECT_EQ(PixelAt(*view->Document().GetImageArray(), 1, 1).Red(), 700);
 }
 
@@ -153,13 +154,13 @@ TEST_F(DataSetWindow, DroppedSetsAreShownOrRefusedWithTheirTexts)
     EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 0, 0), 1);
     EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 5, 0), 8);
     SetDragRecord record;
-    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 1) << "no sets";
+    EXPECT_EQ(SendPayloadTo(view, UM_DROPSETS, 1, record), 1) << "no sets";
     record.keys.Add(0);
     record.keys.Add(1);
     record.code = 8;
-    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 8);
+    EXPECT_EQ(SendPayloadTo(view, UM_DROPSETS, 1, record), 8);
     record.code = 0;
-    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 1);
+    EXPECT_EQ(SendPayloadTo(view, UM_DROPSETS, 1, record), 1);
     EXPECT_EQ(PixelAt(*view->Document().GetImageArray(), 2, 2).Red(), 555);
     ASSERT_EQ(prompts.Boxes().size(), 2u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Datensätze können nicht mit anderen Bildern verrechnet werden!");
@@ -167,7 +168,7 @@ TEST_F(DataSetWindow, DroppedSetsAreShownOrRefusedWithTheirTexts)
               "Nur der erste Datensatz wurde verwendet: Bildbearbeitungen können nur einen Datensatz aufnehmen!");
     record.keys.Reset();
     record.keys.Add(2);
-    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 8) << "set 2 has no image";
+    EXPECT_EQ(SendPayloadTo(view, UM_DROPSETS, 1, record), 8) << "set 2 has no image";
 }
 
 TEST_F(DataSetWindow, WithoutClientTheCommandsAreDisabled)

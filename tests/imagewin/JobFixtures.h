@@ -11,6 +11,7 @@
 #include "image/ImageViewParams.h"
 #include "imagedoc/AlignJob.h"
 #include "imagewin/AlignMessages.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "shell/PrivateMessages.h"
 #include "support/StackJobFixtures.h"
@@ -28,10 +29,10 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
     {
         Got g{msg, static_cast<intptr_t>(wParam), {}};
-        if (msg == UM_ALIGNRESULT && wParam == 0 && lParam)
-            g.text = *reinterpret_cast<const std::string*>(lParam);
-        if (msg == UM_ALIGNRESULT && wParam == 1 && lParam)
-            g.text = reinterpret_cast<const AlignEntryNote*>(lParam)->name;
+        if (const char* text = MessageText(lParam); msg == UM_ALIGNRESULT && wParam == 0 && text)
+            g.text = text;
+        if (const auto* note = MessagePayload<const AlignEntryNote>(lParam); msg == UM_ALIGNRESULT && wParam == 1 && note)
+            g.text = note->name;
         got.push_back(g);
         if (answers.empty())
             return 0;

@@ -30,6 +30,7 @@
 #include "imagewin/SaveDialog.h"
 #include "imagewin/StarFieldFits.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "shell/LoadFileRequest.h"
@@ -247,7 +248,7 @@ TEST_F(SaveChoicesTest, LoadFileTakesAnArrayLoadsARecordCopiesOneAndRefusesABadI
     r.kind = 2;
     r.fileName = xdf;
     r.index = XdfEntryOf(xdf, XdfArray);
-    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
+    EXPECT_EQ(SendPayloadTo(view, UM_LOADFILE, 0, r), 0);
     EXPECT_TRUE(prompts.Boxes().empty());
     EXPECT_EQ(Colours(view->Document().LocalImage()), Colours(array));
     EXPECT_EQ(view->Document().CurrentDescription(), xdf);
@@ -261,20 +262,20 @@ TEST_F(SaveChoicesTest, LoadFileTakesAnArrayLoadsARecordCopiesOneAndRefusesABadI
     q.kind = 2;
     q.fileName = qim;
     q.index = XdfEntryOf(qim, XdfImageSession);
-    EXPECT_EQ(other->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&q)), 0);
+    EXPECT_EQ(SendPayloadTo(other, UM_LOADFILE, 0, q), 0);
     EXPECT_EQ(other->Document().CurrentDescription(), "Sitzung");
     EXPECT_EQ(Colours(other->Document().LocalImage()), Colours(array));
     QApplication::clipboard()->clear();
-    EXPECT_EQ(other->HandleMessage(UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&q)), 1);
+    EXPECT_EQ(SendPayloadTo(other, UM_LOADFILE, 2, q), 1);
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(clip->hasFormat(QtClipboardPort::MimeType("Quelmo-Bitmapansicht")));
     // An array is not copied on the dialog's behalf.
-    EXPECT_EQ(other->HandleMessage(UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&r)), 0);
+    EXPECT_EQ(SendPayloadTo(other, UM_LOADFILE, 2, r), 0);
 
     LoadFileRequest bad = q;
     bad.index = 100000;
-    EXPECT_EQ(other->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&bad)), 0);
+    EXPECT_EQ(SendPayloadTo(other, UM_LOADFILE, 0, bad), 0);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find("Ungültiger Objektindex!"), std::string::npos);
     EXPECT_EQ(other->Document().CurrentDescription(), "Sitzung");
@@ -323,22 +324,22 @@ TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
     r.kind = 2;
     r.fileName = path;
     r.index = XdfEntryOf(path, XdfColorSettings);
-    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
+    EXPECT_EQ(SendPayloadTo(view, UM_LOADFILE, 0, r), 0);
     EXPECT_DOUBLE_EQ(view->Document().View().ownParams.gamma, 1.7);
     EXPECT_TRUE(view->Frame()->StateRequest(-1));
     QApplication::clipboard()->clear();
-    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&r)), 1);
+    EXPECT_EQ(SendPayloadTo(view, UM_LOADFILE, 2, r), 1);
     ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QtClipboardPort::MimeType("Quelmo-Farbeinstellungen")));
 
     r.index = XdfEntryOf(path, XdfImageFileList);
-    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
+    EXPECT_EQ(SendPayloadTo(view, UM_LOADFILE, 0, r), 0);
     ASSERT_NE(view->OwnList(), nullptr);
     EXPECT_EQ(view->OwnList()->Count(), 3);
     EXPECT_EQ(view->OwnList()->Name(2), "/bilder/drei.fit");
 
     r.index = XdfEntryOf(path, XdfDataSet);
-    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
+    EXPECT_EQ(SendPayloadTo(view, UM_LOADFILE, 0, r), 0);
     EXPECT_EQ(Colours(view->Document().LocalImage()), Colours(Weighted(4, 3)));
     EXPECT_TRUE(prompts.Boxes().empty());
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/Controls.h"
+#include "platform/HelpArgument.h"
 #include "platform/QtHelpPort.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
@@ -51,12 +52,12 @@ TEST_F(HelpTest, CommandsAreTranslatedForTheHtmlHelp)
     SetCtrlId(button, 1305);
     const std::string keyword = "Plot";
     EXPECT_TRUE(ShowHelp(&dlg, HELP_CONTEXT, 42));
-    EXPECT_TRUE(ShowHelp(button, HELP_WM_HELP, reinterpret_cast<intptr_t>(map)));
-    EXPECT_TRUE(ShowHelp(button, HELP_CONTEXTMENU, reinterpret_cast<intptr_t>(map)));
-    EXPECT_TRUE(ShowHelp(&dlg, HELP_WM_HELP, reinterpret_cast<intptr_t>(map))); // no control id
+    EXPECT_TRUE(ShowHelp(button, HELP_WM_HELP, HelpArgument{0, map}));
+    EXPECT_TRUE(ShowHelp(button, HELP_CONTEXTMENU, HelpArgument{0, map}));
+    EXPECT_TRUE(ShowHelp(&dlg, HELP_WM_HELP, HelpArgument{0, map})); // no control id
     EXPECT_TRUE(ShowHelp(&dlg, HELP_CONTENTS, 0));
     EXPECT_TRUE(ShowHelp(&dlg, HELP_FINDER, 0));
-    EXPECT_TRUE(ShowHelp(&dlg, HELP_KEY, reinterpret_cast<intptr_t>(keyword.c_str())));
+    EXPECT_TRUE(ShowHelp(&dlg, HELP_KEY, HelpArgument{0, nullptr, keyword.c_str()}));
     EXPECT_TRUE(ShowHelp(&dlg, 99, 0));
     help.results = {true};
     EXPECT_FALSE(ShowHelp(&dlg, HELP_QUIT, 0)); // closing never counts as shown
@@ -84,7 +85,7 @@ TEST_F(HelpTest, CommandsAreTranslatedForTheHtmlHelp)
     // The menu help of a window without control id fails before any call,
     // and the failure asks as any other.
     sp.QueueAnswer(IDNO);
-    EXPECT_FALSE(ShowHelp(&dlg, HELP_CONTEXTMENU, reinterpret_cast<intptr_t>(map)));
+    EXPECT_FALSE(ShowHelp(&dlg, HELP_CONTEXTMENU, HelpArgument{0, map}));
     EXPECT_EQ(help.requests.size(), std::size(expected));
     EXPECT_EQ(sp.Boxes().size(), 1u);
 }

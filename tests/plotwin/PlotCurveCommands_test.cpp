@@ -20,6 +20,7 @@
 #include "plot/CurveCommands.h"
 #include "diagram/Diagram.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "plotwin/PlotCurveHost.h"
 #include "plotwin/PlotWindowCommands.h"
@@ -216,9 +217,9 @@ TEST(PlotCurveCommands, DropQuestionAnswersCopyOrReference)
     PlotWidget w(nullptr, "Plot 3");
     SetDragRecord record;
     record.code = 1;
-    EXPECT_EQ(w.HandleMessage(UM_DROPSETS, 0, reinterpret_cast<intptr_t>(&record)), 2);
+    EXPECT_EQ(SendPayloadTo(&w, UM_DROPSETS, 0, record), 2);
     record.code = 1 | 8;
-    EXPECT_EQ(w.HandleMessage(UM_DROPSETS, 0, reinterpret_cast<intptr_t>(&record)), 3);
+    EXPECT_EQ(SendPayloadTo(&w, UM_DROPSETS, 0, record), 3);
     EXPECT_EQ(w.HandleMessage(UM_DROPSETS, 7, 0), 8);
 }
 

@@ -10,6 +10,7 @@
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
 #include "plot/PlotPageFile.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
@@ -41,16 +42,16 @@ TEST(PlotLoadFile, LoadRequestsReachThePage)
     }
     request.kind = 2;
     PlotWidget w(nullptr, "Plot 1");
-    EXPECT_EQ(SendMessageTo(&w, UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&request)), 0);
+    EXPECT_EQ(SendPayloadTo(&w, UM_LOADFILE, 2, request), 0);
     EXPECT_EQ(w.diagrams.Count(), 0) << "a copy request loads nothing";
-    SendMessageTo(&w, UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&request));
+    SendPayloadTo(&w, UM_LOADFILE, 0, request);
     ASSERT_EQ(w.diagrams.Count(), 1);
     EXPECT_EQ(w.diagrams.Node(0)->name, "Erstes");
     EXPECT_TRUE(prompts.Boxes().empty());
 
     // A file that is not there: its error with the name.
     request.fileName = dir + "/fehlt.dgm";
-    SendMessageTo(&w, UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&request));
+    SendPayloadTo(&w, UM_LOADFILE, 0, request);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find("fehlt.dgm"), std::string::npos);
     EXPECT_EQ(w.diagrams.Count(), 1);

@@ -14,6 +14,7 @@
 #include "data/DDtIterator.h"
 #include "data/PlotSelection.h"
 #include "data/QuelmoData.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "ui/SetBox.h"
 
@@ -78,7 +79,7 @@ public:
         }
         calls.push_back(static_cast<int>(wParam));
         if (wParam == 1)
-            dropped = reinterpret_cast<SetDragRecord*>(lParam)->keys.Items();
+            dropped = MessagePayload<SetDragRecord>(lParam)->keys.Items();
         else
             copyKey = static_cast<int>(lParam);
         return 1000;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
@@ -153,10 +155,11 @@ TEST_F(HDialogTest, FocusRequestByItemIdOrByWindowAndNotForAWindowThatIsGone)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     SendMessageTo(&dlg, UM_SETDLGFOCUS, 1305, 0);
     EXPECT_EQ(QApplication::focusWidget(), first);
-    SendMessageTo(&dlg, UM_SETDLGFOCUS, 0, reinterpret_cast<intptr_t>(second));
+    QPointer<QWidget> target(second);
+    SendPayloadTo(&dlg, UM_SETDLGFOCUS, 0, target);
     EXPECT_EQ(QApplication::focusWidget(), second);
     // Posted for a control that is destroyed before the request arrives.
-    PostMessageTo(&dlg, UM_SETDLGFOCUS, 0, reinterpret_cast<intptr_t>(doomed));
+    PostPayloadTo(&dlg, UM_SETDLGFOCUS, 0, QPointer<QWidget>(doomed));
     delete doomed;
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), second);

@@ -14,6 +14,7 @@
 
 #include "data/ParamBlock.h"
 #include "platform/Commands.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "ui/ClientServices.h"
 
@@ -61,7 +62,8 @@ public:
     ~Frame() override { SetAppMainWindow(nullptr); }
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
     {
-        got.push_back({msg, wParam, lParam ? reinterpret_cast<const char*>(lParam) : "<null>", lParam});
+        const char* text = MessageText(lParam);
+        got.push_back({msg, wParam, text ? text : "<null>", lParam});
         return 7;
     }
     Client* client;
@@ -109,6 +111,22 @@ TEST(WindowServices, BusyTextOutlivesTheSendersBuffer)
     EXPECT_EQ(frame.got[0].w, 2u);
     EXPECT_EQ(frame.got[0].text, "Bilder werden geladen");
     EXPECT_EQ(frame.got[1].l, 0);
+}
+
+TEST(WindowServices, ASentBusyTextShowsBeforeTheEventLoopRuns)
+{
+    Frame frame;
+    std::string text = "Projekt wird geladen";
+    SendBusyText(nullptr, text.c_str());
+    ASSERT_EQ(frame.got.size(), 1u);
+    EXPECT_EQ(frame.got[0].msg, 1124u);
+    EXPECT_EQ(frame.got[0].w, 2u);
+    EXPECT_EQ(frame.got[0].text, "Projekt wird geladen");
+    SendBusyText(nullptr, nullptr);
+    ASSERT_EQ(frame.got.size(), 2u);
+    EXPECT_EQ(frame.got[1].l, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.got.size(), 2u);
 }
 
 TEST(WindowServices, PanelRequestClear)

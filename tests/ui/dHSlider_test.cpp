@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/HDialog.h"
@@ -28,7 +29,7 @@ public:
     {
         if (msg == WM_HSCROLL) {
             ++scrolls;
-            if (auto* s = dynamic_cast<dHSlider*>(reinterpret_cast<QObject*>(lParam)))
+            if (auto* s = dynamic_cast<dHSlider*>(MessagePayload<QObject>(lParam)))
                 changes += s->UpdateValue();
             return 0;
         }

@@ -10,6 +10,7 @@
 
 #include "base/Arry.h"
 #include "data/d2DSet.h"
+#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/NumberText.h"
@@ -306,9 +307,8 @@ bool DSetGrid::eventFilter(QObject* watched, QEvent* e)
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::RightButton) {
             if (QWidget* parent = parentWidget()) {
-                QPoint screen = Cells()->mapToGlobal(me->position().toPoint());
-                SendMessageTo(parent, UM_GRIDCONTEXTMENU, GridKeyFlags(me->modifiers()),
-                              reinterpret_cast<intptr_t>(&screen));
+                const QPoint screen = Cells()->mapToGlobal(me->position().toPoint());
+                SendPayloadTo(parent, UM_GRIDCONTEXTMENU, GridKeyFlags(me->modifiers()), screen);
             }
             return true;
         }

@@ -14,6 +14,7 @@
 #include "data/d2DSet.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
 #include "ui/MessageBoxes.h"
@@ -392,7 +393,8 @@ intptr_t GridDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         GridModifiedNotice(wParam != 0, lParam != 0);
         return 1000;
     case UM_GRIDCONTEXTMENU:
-        ContextMenuAt(static_cast<unsigned>(wParam), *reinterpret_cast<const QPoint*>(lParam));
+        if (const QPoint* screen = MessagePayload<const QPoint>(lParam))
+            ContextMenuAt(static_cast<unsigned>(wParam), *screen);
         return 1000;
     case UM_GRIDNOTIFY:
         if (wParam == 0)

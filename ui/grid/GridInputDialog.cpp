@@ -10,6 +10,7 @@
 
 #include "data/d2DSet.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
@@ -198,7 +199,8 @@ intptr_t GridInputDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t
 {
     // The grid's context menu is the data-set grid's.
     if (msg == UM_GRIDCONTEXTMENU && setGrid_) {
-        setGrid_->ShowContextMenu(*reinterpret_cast<const QPoint*>(lParam), nullptr);
+        if (const QPoint* screen = MessagePayload<const QPoint>(lParam))
+            setGrid_->ShowContextMenu(*screen, nullptr);
         return 1000;
     }
     return HDialog::HandleMessage(msg, wParam, lParam);

@@ -26,6 +26,7 @@
 #include "fit/FitModel.h"
 #include "fit/win/FitMenus.h"
 #include "platform/Commands.h"
+#include "platform/MessagePayload.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "shell/LoadFileRequest.h"
@@ -403,7 +404,7 @@ TEST(FitFrameCommands, ObjectsOfTheFileInformationLoad)
         const int32_t index = indexOf(c.type);
         ASSERT_GE(index, 0);
         LoadFileRequest request{2, index, path};
-        EXPECT_EQ(f.frame->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&request)), 0);
+        EXPECT_EQ(SendPayloadTo(f.frame, UM_LOADFILE, 0, request), 0);
         EXPECT_EQ(f.Doc().Model() != nullptr, c.model);
         if (c.refusal) {
             ASSERT_EQ(f.prompts.Boxes().size(), 1u);

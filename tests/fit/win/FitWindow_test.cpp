@@ -26,6 +26,7 @@
 #include "fit/win/FitSubDialog.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/MessagePayload.h"
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/NumEditClasses.h"
@@ -126,7 +127,7 @@ TEST(FitWindowNotices, TheClientsNoticesReachTheDocument)
         f.Doc().dataSource = 1;
         f.Doc().setNumber = 2;
         DDtQuery query(&store, c.criterion);
-        f.frame->HandleMessage(UM_DATANOTIFY, static_cast<uintptr_t>(c.code), reinterpret_cast<intptr_t>(&query));
+        SendPayloadTo(f.frame, UM_DATANOTIFY, static_cast<uintptr_t>(c.code), query);
         EXPECT_EQ(f.pairs->transfers, c.transfers) << c.code << " " << c.criterion;
         EXPECT_EQ(f.Doc().setNumber, c.setAfter) << c.code;
     }
@@ -135,7 +136,7 @@ TEST(FitWindowNotices, TheClientsNoticesReachTheDocument)
     f.Doc().dataSource = 1;
     f.Doc().setNumber = 2;
     MoveRecord move{2, 0, 1};
-    f.frame->HandleMessage(UM_DATANOTIFY, 5, reinterpret_cast<intptr_t>(&move));
+    SendPayloadTo(f.frame, UM_DATANOTIFY, 5, move);
     EXPECT_EQ(f.Doc().setNumber, MovedIndex(2, move));
     EXPECT_NE(f.Doc().setNumber, 2);
     // No object: nothing.

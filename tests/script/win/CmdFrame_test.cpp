@@ -25,6 +25,7 @@
 
 #include "base/Arry.h"
 #include "platform/WinDefs.h"
+#include "platform/MessagePayload.h"
 #include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
@@ -213,21 +214,21 @@ TEST_F(CmdWindow, ACloseDuringARunningLoopEndsTheRunFirst)
 TEST_F(CmdWindow, ExecMessageRunsAFileOrAnswersItsAbsence)
 {
     const std::string job = File("exec.qcm", "@PRINT(\"ausgeführt\")\n");
-    EXPECT_EQ(frame->HandleMessage(UM_EXECCMDFILE, kCmdExecFile, reinterpret_cast<intptr_t>(job.c_str())),
+    EXPECT_EQ(SendTextMessageTo(frame, UM_EXECCMDFILE, kCmdExecFile, job.c_str()),
               kCmdRunEnded);
     EXPECT_NE(Text().find("ausgeführt"), std::string::npos);
     const std::string missing = (dir / "fehlt.qcm").string();
-    EXPECT_EQ(frame->HandleMessage(UM_EXECCMDFILE, kCmdExecFile, reinterpret_cast<intptr_t>(missing.c_str())),
+    EXPECT_EQ(SendTextMessageTo(frame, UM_EXECCMDFILE, kCmdExecFile, missing.c_str()),
               kCmdFileNotOpened);
-    EXPECT_EQ(frame->HandleMessage(UM_EXECCMDFILE, 3, reinterpret_cast<intptr_t>(job.c_str())), 0);
+    EXPECT_EQ(SendTextMessageTo(frame, UM_EXECCMDFILE, 3, job.c_str()), 0);
 }
 
 TEST_F(CmdWindow, TextMessagesAreDroppedWhileStopped)
 {
-    EXPECT_EQ(frame->HandleMessage(UM_CMDTEXT, 0, reinterpret_cast<intptr_t>("Zeile\r\nzwei")), 0);
+    EXPECT_EQ(SendTextMessageTo(frame, UM_CMDTEXT, 0, "Zeile\r\nzwei"), 0);
     EXPECT_EQ(Text(), ">Zeile\nzwei");
     frame->Document().Stop();
-    EXPECT_EQ(frame->HandleMessage(UM_CMDTEXT, 0, reinterpret_cast<intptr_t>("weg")), -1);
+    EXPECT_EQ(SendTextMessageTo(frame, UM_CMDTEXT, 0, "weg"), -1);
     EXPECT_EQ(Text(), ">Zeile\nzwei");
 }
 

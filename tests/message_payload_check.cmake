@@ -1,0 +1,44 @@
+# Fails when a window library or the command language carries an address in
+# a message word: a reinterpret_cast (or C-style cast) from a pointer to an
+# integer, or from a message's wParam/lParam back to a pointer. Records go
+# with messages as typed payloads (platform/MessagePayload.h), queries as
+# typed calls. SRC is the tree, DIRS the folders (comma-separated; a folder
+# includes its subfolders).
+cmake_policy(VERSION 3.25)
+string(REPLACE "," ";" dirs "${DIRS}")
+set(int_type "(const[ \t]+)?(u?intptr_t|int64_t|uint64_t|LPARAM|WPARAM|LRESULT|long)")
+set(word "([A-Za-z_][A-Za-z_0-9]*(\\.|->))?(lParam|wParam|lp|wp)")
+set(patterns
+    # a pointer made an integer
+    "reinterpret_cast<[ \t]*${int_type}[ \t]*>"
+    # a message word made a pointer
+    "reinterpret_cast<[^>]*\\*[ \t]*>[ \t]*\\([ \t]*${word}[ \t]*\\)"
+    # the same in C style
+    "\\([ \t]*${int_type}[ \t]*\\)[ \t]*(&|this([^A-Za-z_0-9]|$))"
+    "\\([ \t]*[A-Za-z_:][A-Za-z_:0-9<> \t]*\\*[ \t]*\\)[ \t]*${word}([^A-Za-z_0-9]|$)")
+set(bad "")
+foreach(dir IN LISTS dirs)
+  file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/${dir}/*.h ${SRC}/${dir}/*.cpp)
+  foreach(rel IN LISTS files)
+    file(STRINGS ${SRC}/${rel} lines)
+    set(n 0)
+    foreach(line IN LISTS lines)
+      math(EXPR n "${n} + 1")
+      if(line MATCHES "^[ \t]*//")
+        continue()
+      endif()
+      foreach(p IN LISTS patterns)
+        if(line MATCHES "${p}")
+          string(STRIP "${line}" shown)
+          list(APPEND bad "${rel}:${n}: ${shown}")
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" text "${bad}")
+  message(FATAL_ERROR "An address travels in a message word (use a typed payload or a typed call):\n${text}")
+endif()
+message(STATUS "No address in a message word in ${DIRS}")

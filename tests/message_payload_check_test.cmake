@@ -1,0 +1,50 @@
+# Shows that the message-word check catches what it is meant to: a small tree
+# with typed payloads passes, and each planted address in a message word (a
+# pointer cast to an integer, a word cast back to a pointer, in C++ or C
+# style, in a window library or in the command language) makes it fail.
+# CHECK is the check script.
+cmake_policy(VERSION 3.25)
+set(root "${WORK}/message_payload_check_tree")
+
+function(make_tree)
+  file(REMOVE_RECURSE ${root})
+  file(WRITE ${root}/app/Client.cpp
+       "// Records travel lent: SendPayloadTo(client, UM_X, 0, record).\n"
+       "intptr_t Client::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)\n{\n"
+       "    if (const Record* r = MessagePayload<const Record>(lParam))\n        return r->value;\n"
+       "    auto* bytes = reinterpret_cast<const uint8_t*>(buffer.Data());\n"
+       "    return static_cast<int32_t>(lParam);\n}\n")
+  file(WRITE ${root}/imagewin/View.cpp "void View::Send() { SendPayloadTo(source_, UM_Y, 0, note); }\n")
+  file(WRITE ${root}/script/Cmd.cpp "double* p = reinterpret_cast<double*>(array.Data());\n")
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/guard_check_run.cmake)
+
+function(run_check expect what)
+  expect_check(${expect} "${what}" -DSRC=${root} "-DDIRS=app,imagewin,script")
+endfunction()
+
+make_tree()
+run_check(pass "clean tree")
+
+foreach(plant IN ITEMS
+    "app/Client.cpp|SendMessageTo(main, UM_STATUSTEXT, 2, reinterpret_cast<intptr_t>(text));"
+    "imagewin/View.cpp|SendMessageTo(source_, UM_Y, reinterpret_cast<uintptr_t>(&list), 0);"
+    "imagewin/View.cpp|const auto& note = *reinterpret_cast<const Note*>(lParam);"
+    "app/Client.cpp|Serve(*reinterpret_cast<CmdPanelRequest*>(r.lParam));"
+    "script/Cmd.cpp|post(w, 1, (intptr_t)&record);"
+    "script/Cmd.cpp|Note* note = (Note*)wParam;"
+    "imagewin/View.cpp|r.value = reinterpret_cast<int64_t>(this);")
+  string(REPLACE "|" ";" parts "${plant}")
+  list(GET parts 0 file)
+  list(GET parts 1 line)
+  make_tree()
+  file(APPEND ${root}/${file} "${line}\n")
+  run_check(fail "${file}: ${line}")
+endforeach()
+
+make_tree()
+file(APPEND ${root}/plotwin/Plot.cpp "send(reinterpret_cast<intptr_t>(this));\n")
+run_check(pass "a folder not checked")
+
+file(REMOVE_RECURSE ${root})
