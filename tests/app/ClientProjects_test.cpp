@@ -617,6 +617,65 @@ TEST_F(ProjectTest, ReplacingUnsavedDataAsksWithTheButtonBox)
     }
 }
 
+// Closing the program: unsaved data bring the project question (Abbrechen
+// keeps the program and the data, Nein closes without saving, Ja saves the
+// bound project and closes); with nothing unsaved nothing is asked.
+TEST_F(ProjectTest, ClosingTheProgramAsksAboutUnsavedData)
+{
+    const std::string path = TestTempPath("schluss.qpr");
+    ASSERT_TRUE(Save(path));
+    struct Case {
+        const char* name;
+        bool unsaved;
+        int button;  // 0 none asked, 1 Ja, 2 Nein, 3 Abbrechen
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing unsaved", false, 0, true, false},
+        {"Abbrechen", true, 3, false, false},
+        {"Nein", true, 2, true, false},
+        {"Ja", true, 1, true, true},
+    };
+    int32_t value = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_->Frame()->show();
+        QApplication::processEvents();
+        if (c.unsaved) {
+            FillSet(1, {static_cast<double>(++value)});
+            Client().Sets().SetModified(true);
+        }
+        const Bytes before = ReadAll(path);
+        ModalDriver driver;
+        std::string text;
+        if (c.button)
+            driver.Then([&](QWidget* question) {
+                if (QWidget* t = question->findChild<QWidget*>(QString("id%1").arg(IDC_INPUT_PROMPT)))
+                    text = t->property("text").toString().toStdString();
+                ModalDriver::ClickCtrl(question, IDC_BUTTON_FIRST + c.button - 1);
+            });
+        EXPECT_EQ(app_->Frame()->close(), c.closes);
+        EXPECT_EQ(app_->Frame()->isVisible(), !c.closes);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.Acted(), c.button ? 1 : 0);
+        if (c.button) {
+            EXPECT_EQ(text, "Das aktuelle Projekt enthält ungesicherte Daten!\n\nProjekt vor dem Schließen speichern?");
+        }
+        EXPECT_EQ(ReadAll(path) != before, c.written);
+        EXPECT_EQ(Projects().HasUnsavedData(), c.unsaved && !c.written);
+        EXPECT_TRUE(prompts_.FileQuestions().empty()) << "the bound file is saved without a dialog";
+    }
+    // What "Ja" saved is the data of the moment.
+    Client().Sets().SetModified(false);
+    FillSet(1, {0});
+    Client().Sets().SetModified(false);
+    for (uint32_t n = 0; n < Client().Sets().SetCount(); ++n)
+        Client().Sets().GetSet(n)->flags &= ~1u;
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    EXPECT_EQ(ArryToVector(Client().Sets().GetSet(1)->Y), (std::vector<double>{static_cast<double>(value)}));
+}
+
 // A project named on the command line opens at start-up in place of the
 // image window a bare start opens.
 TEST(ProjectStartup, AProjectNamedOnTheCommandLineOpensItsWindows)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
@@ -38,6 +39,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "ui/IdxListBox.h"
+#include "ui/InputDescr.h"
 #include "ui/ListSelDialog.h"
 
 namespace ORV_UNITY_ID {
@@ -164,11 +166,25 @@ TEST_F(PlotRoad, TextFileToPlotWithANewCurveAChangedAxisAndAPdf)
     EXPECT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 
-    // 7. "Datei > Beenden" of the plot window ends the program, as Alt+F4.
+    // 7. "Datei > Beenden" of the plot window ends the program, as Alt+F4:
+    // the unsaved workspace is not kept as a project ("&Nein"), and with the
+    // box ticked each window asks about its own saving.
+    bool boxShown = false;
+    driver.Then([&](QWidget* question) {
+        auto* box = question->findChild<QCheckBox*>(QString("id%1").arg(IDC_INPUT_OPTION));
+        boxShown = box && box->isVisible();
+        if (box)
+            box->setChecked(true);
+        RoadShot(question, "plot", "07_close_question");
+        ModalDriver::ClickCtrl(question, IDC_BUTTON_FIRST + 1);
+    });
     for (int i = 0; i < 4; ++i)
         prompts.QueueAnswer(IDNO);
+    const size_t boxes = prompts.Boxes().size();
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei", "Beenden"}));
     QApplication::processEvents();
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(prompts.Boxes().size(), boxes) << "the plot asks about its own saving";
     EXPECT_FALSE(program.app.Frame()->isVisible()) << "the program ended";
 }
 
