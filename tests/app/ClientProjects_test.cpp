@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <random>
 #include <set>
@@ -34,6 +35,7 @@
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
 #include "data/QuelmoData.h"
+#include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "plotwin/PlotFrame.h"
 #include "script/win/EditFrame.h"
@@ -800,12 +802,39 @@ TEST_F(ProjectTest, AMissingRecentDataFileIsAskedForAndDropped)
     EXPECT_TRUE(Client().Sets().GetSet(0)->X.IsEmpty());
 }
 
+// Alt+P shows the project menu at the client point (100, 100), its recent
+// projects after the empty item 7120; the main menu's project popup, opened
+// before and after, holds them once.
 TEST_F(ProjectTest, ProjectMenuAtTheClientPoint)
 {
-    for (bool withRecent : {false, true}) {
-        if (withRecent) {
-            ASSERT_TRUE(Save(TestTempPath("menu.qpr")));
+    RecentProfile& recent = TheRecentMenus().FileMenu(RL_PROJECTS).profile;
+    recent.Clean([](const std::string&) { return true; });
+    QMenu* mainProject = nullptr;
+    for (QMenu* m : app_->Frame()->menuBar()->findChildren<QMenu*>())
+        if (m->title().startsWith("Pro&jekt"))
+            mainProject = m;
+    ASSERT_NE(mainProject, nullptr);
+    // The texts of the items after 7120.
+    auto recentItems = [](QMenu* m) {
+        std::vector<std::string> texts;
+        bool after = false;
+        for (QAction* a : m->actions()) {
+            if (after)
+                texts.push_back(a->text().toStdString());
+            after = after || ActionCommandId(a) == CM_PROJECTRECENT;
         }
+        return texts;
+    };
+    const std::string path = TestTempPath("menu.qpr");
+    for (bool withRecent : {false, true}) {
+        SCOPED_TRACE(withRecent);
+        if (withRecent) {
+            ASSERT_TRUE(Save(path));
+        }
+        const std::vector<std::string> expected =
+            withRecent ? std::vector<std::string>{"&1 " + path, "Be&reinigen"} : std::vector<std::string>{};
+        emit mainProject->aboutToShow();
+        EXPECT_EQ(recentItems(mainProject), expected);
         Client().HandleCommand(CM_PROJECTMENU, 0, nullptr);
         QMenu* shown = nullptr;
         (void)QTest::qWaitFor([&] {
@@ -817,8 +846,14 @@ TEST_F(ProjectTest, ProjectMenuAtTheClientPoint)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->pos(), Client().mapToGlobal(QPoint(100, 100)));
         EXPECT_EQ(shown->actions().value(0)->text().toStdString(), "Projekt ö&ffnen...\tStrg+Shift+O");
+        EXPECT_EQ(recentItems(shown), expected);
+        EXPECT_TRUE(recentItems(mainProject).empty()) << "the items stand in the shown menu only";
         shown->close();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        emit mainProject->aboutToShow();
+        EXPECT_EQ(recentItems(mainProject), expected);
+        mainProject->close();
     }
 }
 
