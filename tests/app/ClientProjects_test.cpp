@@ -570,9 +570,13 @@ TEST_F(ProjectTest, TheSetManagerComesBackAtItsPlace)
     ASSERT_NE(Client().ModelessDialogRequest(0, 0, 0), nullptr);
     EXPECT_EQ(Projects().ManagerPosition(), stored);
 
-    Client().ModelessDialogRequest(0, 4, 0);
+    // Nothing was typed into it: it closes without asking to apply entries.
+    const size_t boxes = prompts_.Boxes().size();
+    Client().ModelessDialogRequest(0, 3, 0);
     QApplication::processEvents();
     ASSERT_EQ(Client().ModelessDialogRequest(0, 0, 0), nullptr);
+    for (size_t i = boxes; i < prompts_.Boxes().size(); ++i)
+        ADD_FAILURE() << prompts_.Boxes()[i].text;
     ASSERT_TRUE(Save(path));
     prompts_.QueueAnswer(IDYES);
     ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
