@@ -229,6 +229,32 @@ TEST_F(ProjectTest, HeaderOfTheSavedWorkspace)
     EXPECT_EQ(prompts_.FileQuestions().size(), asked + 1);
 }
 
+// Each window record starts with its tag, kind and id offset; its style
+// always has WS_VISIBLE and WS_MINIMIZE exactly when the frame is minimised.
+TEST_F(ProjectTest, WindowRecordsCarryKindIdAndShowState)
+{
+    PlotFrame* open = Client().NewPlotWindow(nullptr, "offen", nullptr);
+    PlotFrame* small = Client().NewPlotWindow(nullptr, "klein", nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(small, nullptr);
+    small->showMinimized();
+    QApplication::processEvents();
+    const std::string path = TestTempPath("fenster.qpr");
+    ASSERT_TRUE(Save(path));
+    const Bytes b = ReadAll(path);
+    for (const auto& [frame, minimised] : {std::pair{open, false}, std::pair{small, true}}) {
+        SCOPED_TRACE(minimised);
+        const auto offset = static_cast<uint16_t>(frame->WindowId() - 15302);
+        const size_t at = Find(b, {0x01, 0x66, 0x00, 0x00, 0x01, 0x00, static_cast<uint8_t>(offset),
+                                   static_cast<uint8_t>(offset >> 8)});
+        ASSERT_NE(at, std::string::npos);
+        const uint32_t style = GetU32LE(&b[at + 24]);
+        EXPECT_NE(style & 0x10000000u, 0u);
+        EXPECT_EQ((style & 0x20000000u) != 0, minimised);
+        EXPECT_EQ(GetU32LE(&b[at + 84]), frame->LayerWord());
+    }
+}
+
 TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
 {
     MakeWorkspace();
