@@ -413,6 +413,13 @@ bool ClientProjects::QueryCloseProject(const char* path)
     return true;
 }
 
+bool ClientProjects::MayCloseProgram()
+{
+    if (HasUnsavedData())
+        return QueryCloseProject(nullptr);
+    return client_.WindowsRequest(0, -1);
+}
+
 void ClientProjects::ShowFileError(const char* text, const char* caption)
 {
     std::string message = std::string(file_.GetName() ? file_.GetName() : "") + ":\n\n" + (text ? text : "");

@@ -33,6 +33,9 @@ public:
     bool SaveProject(const char* path, int type);
     // Whether the workspace may be replaced (by the file of path).
     bool QueryCloseProject(const char* path);
+    // The client's close check when the program ends: unsaved data go
+    // through the project question; without any, each window may refuse.
+    bool MayCloseProgram();
     bool HasUnsavedData();
     void OpenDefaultTemplate();
     void SaveAsDefaultTemplate();

@@ -184,11 +184,8 @@ void QuelmoApp::HandleCrash(std::exception_ptr e)
 
 bool QuelmoApp::CanClose()
 {
-    if (client_) {
-        for (DMDIChild* child : client_->Children())
-            if (!child->CanClose())
-                return false;
-    }
+    if (client_ && !ClientProjects::Of(*client_).MayCloseProgram())
+        return false;
     if (frame_)
         SendMessageTo(frame_.get(), UM_SAVESETTINGS, 0, 0);
     return true;

@@ -112,8 +112,11 @@ void ZuwsDialog::SetupWindow()
         KeepOnScreen(x, y, frameGeometry().width(), 24, screen.width(), screen.height());
         move(screen.left() + x, screen.top() + y);
     }
-    for (ASTEdit* e : counts_)
+    // Emptied by the program, not typed: a clear counts as an edit.
+    for (ASTEdit* e : counts_) {
         e->clear();
+        e->setModified(false);
+    }
     const int32_t count = static_cast<int32_t>(client_.Sets().SetCount());
     current_ = std::clamp(current_, 0, std::max(0, count - 1));
     showing_ = true;

@@ -1,10 +1,13 @@
 // Saving and loading a project of many large data sets and ten window
 // records, against writing and reading the same arrays with the xdf array
-// writer and reader in the same run. Arguments: sets, doubles per set.
+// writer and reader in the same run. Arguments: sets, doubles per set. The
+// load also reports its peak resident memory and the file's size (MB).
 #include <benchmark/benchmark.h>
 
 #include <QtGlobal>
 #include <cstdio>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -83,6 +86,44 @@ public:
     UserButtonSet buttons;
 };
 
+// The peak resident set of the process starts again from the current one.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Megabytes of the largest resident set since the last reset.
+double PeakMegabytesSinceReset()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kilobytes = 0;
+    while (status >> key)
+        if (key == "VmHWM:") {
+            status >> kilobytes;
+            break;
+        }
+    return kilobytes / 1024.0;
+}
+
+// Both loads start as in a fresh program: the freed blocks of the workspace
+// built for the file leave the resident set, so each load's memory is new
+// to the process. Counts the file's size; answers the resident set now.
+double StartFromFreshMemory(benchmark::State& state, const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    state.counters["FileMB"] = static_cast<double>(file.tellg()) / (1 << 20);
+    malloc_trim(0);
+    ResetPeakMemory();
+    return PeakMegabytesSinceReset();
+}
+
+void ReportPeak(benchmark::State& state, double before)
+{
+    state.counters["PeakMB"] = PeakMegabytesSinceReset();
+    state.counters["PeakAboveStartMB"] = PeakMegabytesSinceReset() - before;
+}
+
 std::string TempName(const char* name)
 {
     const char* dir = std::getenv("TMPDIR");
@@ -151,6 +192,7 @@ void LoadProject(benchmark::State& state)
     if (!SaveTo(path, *ws))
         state.SkipWithError("save failed");
     ws.reset();
+    const double before = StartFromFreshMemory(state, path);
     for (auto _ : state) {
         BenchWorkspace target;
         xdfile f;
@@ -158,6 +200,7 @@ void LoadProject(benchmark::State& state)
             state.SkipWithError("load failed");
         (void)f.Close(false);
     }
+    ReportPeak(state, before);
     std::remove(path.c_str());
 }
 
@@ -169,6 +212,7 @@ void ReadArrays(benchmark::State& state)
     if (!WriteArraysTo(path, *ws))
         state.SkipWithError("write failed");
     ws.reset();
+    const double before = StartFromFreshMemory(state, path);
     for (auto _ : state) {
         xdfile f;
         if (f.Open(path.c_str(), 0))
@@ -184,6 +228,7 @@ void ReadArrays(benchmark::State& state)
         }
         (void)f.Close(false);
     }
+    ReportPeak(state, before);
     std::remove(path.c_str());
 }
 

@@ -205,7 +205,7 @@ void MenuAdder::Refresh(QMenu* menu, PWindow* target)
 {
     if (!menu)
         return;
-    Remove(menu);
+    Remove(inserted_);
     Insert(menu, target);
 }
 

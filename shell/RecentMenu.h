@@ -5,6 +5,7 @@
 // document kind and answers their commands.
 #pragma once
 
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,7 +38,8 @@ public:
     void Insert(QMenu* menu, PWindow* target);
     void Remove(QMenu* menu);
     bool HasItems(QMenu* menu) const;
-    // Takes the items out of the menu and puts the current ones in; the
+    // Takes the items out of the menu that holds them (the items stand in
+    // one menu at a time) and puts the current ones into this menu; the
     // owners run it each time the menu opens.
     void Refresh(QMenu* menu, PWindow* target);
     int CommandIndex(int id) const { return id - firstId_; }
@@ -58,8 +60,8 @@ private:
     int separator_ = 0; // -1 never, 0 wanted, 1 inserted
     std::string popupTitle_;
     std::array<std::string, 3> fixed_;
-    QMenu* inserted_ = nullptr;
-    QMenu* popup_ = nullptr;
+    QPointer<QMenu> inserted_;
+    QPointer<QMenu> popup_;
 };
 
 class RecentMenu : public MenuAdder {

@@ -31,6 +31,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "ui/InputDescr.h"
 #include "MenuBarFixtures.h"
 
 namespace ORV_UNITY_ID {
@@ -176,19 +177,26 @@ TEST_F(ActiveWindowTest, FrameCommandsReachTheActiveImageWindow)
 }
 
 // "Beenden" (24310) of the image window's menu is the program's exit: the
-// image window is asked first, with its question about unsaved work.
+// unsaved image makes the client ask whether to keep the workspace as a
+// project first; cancelled, the program stays and the image is not asked.
 TEST_F(ActiveWindowTest, ExitFromTheImageWindowAsksItsQuestion)
 {
     BitmapFrame* image = OpenImage();
     image->StateRequest(1);  // modified
-    prompts.QueueAnswer(IDCANCEL);
+    ModalDriver driver;
+    std::string caption;
+    driver.Then([&](QWidget* question) {
+        caption = question->windowTitle().toStdString();
+        ModalDriver::ClickCtrl(question, IDC_BUTTON_FIRST + 2);
+    });
     QAction* exit = FindItem(Bar()->actions(), 24310);
     ASSERT_NE(exit, nullptr);
     EXPECT_TRUE(exit->isEnabled());
     exit->trigger();
     Settle();
-    ASSERT_EQ(prompts.Boxes().size(), 1u);
-    EXPECT_EQ(prompts.Boxes()[0].text, "Bildbearbeitung speichern?");
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(caption, "Orvanex Projektverwaltung");
+    EXPECT_TRUE(prompts.Boxes().empty());
     EXPECT_TRUE(app.Frame()->isVisible());  // cancelled: the program stays
     EXPECT_EQ(Client().ActiveChild(), image);
     image->StateRequest(0);

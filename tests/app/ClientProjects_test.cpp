@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <random>
 #include <set>
@@ -34,6 +35,7 @@
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
 #include "data/QuelmoData.h"
+#include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "plotwin/PlotFrame.h"
 #include "script/win/EditFrame.h"
@@ -225,6 +227,32 @@ TEST_F(ProjectTest, HeaderOfTheSavedWorkspace)
     EXPECT_EQ(prompts_.FileQuestions().back().question.caption, "Projekt speichern (*.qpr)");
     EXPECT_TRUE(Projects().SaveProject(nullptr, ClientProjects::kSave));
     EXPECT_EQ(prompts_.FileQuestions().size(), asked + 1);
+}
+
+// Each window record starts with its tag, kind and id offset; its style
+// always has WS_VISIBLE and WS_MINIMIZE exactly when the frame is minimised.
+TEST_F(ProjectTest, WindowRecordsCarryKindIdAndShowState)
+{
+    PlotFrame* open = Client().NewPlotWindow(nullptr, "offen", nullptr);
+    PlotFrame* small = Client().NewPlotWindow(nullptr, "klein", nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(small, nullptr);
+    small->showMinimized();
+    QApplication::processEvents();
+    const std::string path = TestTempPath("fenster.qpr");
+    ASSERT_TRUE(Save(path));
+    const Bytes b = ReadAll(path);
+    for (const auto& [frame, minimised] : {std::pair{open, false}, std::pair{small, true}}) {
+        SCOPED_TRACE(minimised);
+        const auto offset = static_cast<uint16_t>(frame->WindowId() - 15302);
+        const size_t at = Find(b, {0x01, 0x66, 0x00, 0x00, 0x01, 0x00, static_cast<uint8_t>(offset),
+                                   static_cast<uint8_t>(offset >> 8)});
+        ASSERT_NE(at, std::string::npos);
+        const uint32_t style = GetU32LE(&b[at + 24]);
+        EXPECT_NE(style & 0x10000000u, 0u);
+        EXPECT_EQ((style & 0x20000000u) != 0, minimised);
+        EXPECT_EQ(GetU32LE(&b[at + 84]), frame->LayerWord());
+    }
 }
 
 TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
@@ -568,9 +596,13 @@ TEST_F(ProjectTest, TheSetManagerComesBackAtItsPlace)
     ASSERT_NE(Client().ModelessDialogRequest(0, 0, 0), nullptr);
     EXPECT_EQ(Projects().ManagerPosition(), stored);
 
-    Client().ModelessDialogRequest(0, 4, 0);
+    // Nothing was typed into it: it closes without asking to apply entries.
+    const size_t boxes = prompts_.Boxes().size();
+    Client().ModelessDialogRequest(0, 3, 0);
     QApplication::processEvents();
     ASSERT_EQ(Client().ModelessDialogRequest(0, 0, 0), nullptr);
+    for (size_t i = boxes; i < prompts_.Boxes().size(); ++i)
+        ADD_FAILURE() << prompts_.Boxes()[i].text;
     ASSERT_TRUE(Save(path));
     prompts_.QueueAnswer(IDYES);
     ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
@@ -615,6 +647,65 @@ TEST_F(ProjectTest, ReplacingUnsavedDataAsksWithTheButtonBox)
         EXPECT_EQ(caption, "Orvanex Projektverwaltung");
         EXPECT_EQ(option, c.withPlot);
     }
+}
+
+// Closing the program: unsaved data bring the project question (Abbrechen
+// keeps the program and the data, Nein closes without saving, Ja saves the
+// bound project and closes); with nothing unsaved nothing is asked.
+TEST_F(ProjectTest, ClosingTheProgramAsksAboutUnsavedData)
+{
+    const std::string path = TestTempPath("schluss.qpr");
+    ASSERT_TRUE(Save(path));
+    struct Case {
+        const char* name;
+        bool unsaved;
+        int button;  // 0 none asked, 1 Ja, 2 Nein, 3 Abbrechen
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing unsaved", false, 0, true, false},
+        {"Abbrechen", true, 3, false, false},
+        {"Nein", true, 2, true, false},
+        {"Ja", true, 1, true, true},
+    };
+    int32_t value = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_->Frame()->show();
+        QApplication::processEvents();
+        if (c.unsaved) {
+            FillSet(1, {static_cast<double>(++value)});
+            Client().Sets().SetModified(true);
+        }
+        const Bytes before = ReadAll(path);
+        ModalDriver driver;
+        std::string text;
+        if (c.button)
+            driver.Then([&](QWidget* question) {
+                if (QWidget* t = question->findChild<QWidget*>(QString("id%1").arg(IDC_INPUT_PROMPT)))
+                    text = t->property("text").toString().toStdString();
+                ModalDriver::ClickCtrl(question, IDC_BUTTON_FIRST + c.button - 1);
+            });
+        EXPECT_EQ(app_->Frame()->close(), c.closes);
+        EXPECT_EQ(app_->Frame()->isVisible(), !c.closes);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.Acted(), c.button ? 1 : 0);
+        if (c.button) {
+            EXPECT_EQ(text, "Das aktuelle Projekt enthält ungesicherte Daten!\n\nProjekt vor dem Schließen speichern?");
+        }
+        EXPECT_EQ(ReadAll(path) != before, c.written);
+        EXPECT_EQ(Projects().HasUnsavedData(), c.unsaved && !c.written);
+        EXPECT_TRUE(prompts_.FileQuestions().empty()) << "the bound file is saved without a dialog";
+    }
+    // What "Ja" saved is the data of the moment.
+    Client().Sets().SetModified(false);
+    FillSet(1, {0});
+    Client().Sets().SetModified(false);
+    for (uint32_t n = 0; n < Client().Sets().SetCount(); ++n)
+        Client().Sets().GetSet(n)->flags &= ~1u;
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    EXPECT_EQ(ArryToVector(Client().Sets().GetSet(1)->Y), (std::vector<double>{static_cast<double>(value)}));
 }
 
 // A project named on the command line opens at start-up in place of the
@@ -741,12 +832,39 @@ TEST_F(ProjectTest, AMissingRecentDataFileIsAskedForAndDropped)
     EXPECT_TRUE(Client().Sets().GetSet(0)->X.IsEmpty());
 }
 
+// Alt+P shows the project menu at the client point (100, 100), its recent
+// projects after the empty item 7120; the main menu's project popup, opened
+// before and after, holds them once.
 TEST_F(ProjectTest, ProjectMenuAtTheClientPoint)
 {
-    for (bool withRecent : {false, true}) {
-        if (withRecent) {
-            ASSERT_TRUE(Save(TestTempPath("menu.qpr")));
+    RecentProfile& recent = TheRecentMenus().FileMenu(RL_PROJECTS).profile;
+    recent.Clean([](const std::string&) { return true; });
+    QMenu* mainProject = nullptr;
+    for (QMenu* m : app_->Frame()->menuBar()->findChildren<QMenu*>())
+        if (m->title().startsWith("Pro&jekt"))
+            mainProject = m;
+    ASSERT_NE(mainProject, nullptr);
+    // The texts of the items after 7120.
+    auto recentItems = [](QMenu* m) {
+        std::vector<std::string> texts;
+        bool after = false;
+        for (QAction* a : m->actions()) {
+            if (after)
+                texts.push_back(a->text().toStdString());
+            after = after || ActionCommandId(a) == CM_PROJECTRECENT;
         }
+        return texts;
+    };
+    const std::string path = TestTempPath("menu.qpr");
+    for (bool withRecent : {false, true}) {
+        SCOPED_TRACE(withRecent);
+        if (withRecent) {
+            ASSERT_TRUE(Save(path));
+        }
+        const std::vector<std::string> expected =
+            withRecent ? std::vector<std::string>{"&1 " + path, "Be&reinigen"} : std::vector<std::string>{};
+        emit mainProject->aboutToShow();
+        EXPECT_EQ(recentItems(mainProject), expected);
         Client().HandleCommand(CM_PROJECTMENU, 0, nullptr);
         QMenu* shown = nullptr;
         (void)QTest::qWaitFor([&] {
@@ -758,8 +876,14 @@ TEST_F(ProjectTest, ProjectMenuAtTheClientPoint)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->pos(), Client().mapToGlobal(QPoint(100, 100)));
         EXPECT_EQ(shown->actions().value(0)->text().toStdString(), "Projekt ö&ffnen...\tStrg+Shift+O");
+        EXPECT_EQ(recentItems(shown), expected);
+        EXPECT_TRUE(recentItems(mainProject).empty()) << "the items stand in the shown menu only";
         shown->close();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        emit mainProject->aboutToShow();
+        EXPECT_EQ(recentItems(mainProject), expected);
+        mainProject->close();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
@@ -55,6 +56,7 @@
 #include "plotwin/PAuswahlDialog.h"
 #include "ui/DListBox.h"
 #include "ui/IdxListBox.h"
+#include "ui/InputDescr.h"
 #include "ui/ListSelDialog.h"
 
 namespace ORV_UNITY_ID {
@@ -279,11 +281,25 @@ TEST_F(PlotRoad, TextFileToPlotWithANewCurveAChangedAxisAndAPdf)
     EXPECT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 
-    // 7. "Datei > Beenden" of the plot window ends the program, as Alt+F4.
+    // 7. "Datei > Beenden" of the plot window ends the program, as Alt+F4:
+    // the unsaved workspace is not kept as a project ("&Nein"), and with the
+    // box ticked each window asks about its own saving.
+    bool boxShown = false;
+    driver.Then([&](QWidget* question) {
+        auto* box = question->findChild<QCheckBox*>(QString("id%1").arg(IDC_INPUT_OPTION));
+        boxShown = box && box->isVisible();
+        if (box)
+            box->setChecked(true);
+        RoadShot(question, "plot", "07_close_question");
+        ModalDriver::ClickCtrl(question, IDC_BUTTON_FIRST + 1);
+    });
     for (int i = 0; i < 4; ++i)
         prompts.QueueAnswer(IDNO);
+    const size_t boxes = prompts.Boxes().size();
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei", "Beenden"}));
     QApplication::processEvents();
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(prompts.Boxes().size(), boxes) << "the plot asks about its own saving";
     EXPECT_FALSE(program.app.Frame()->isVisible()) << "the program ended";
 }
 

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +31,55 @@ std::vector<std::vector<uint8_t>> Corpus()
         corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return corpus;
+}
+
+// The address space of the process in bytes.
+size_t VirtualBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    size_t kilobytes = 0;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            status >> kilobytes;
+            break;
+        }
+    }
+    return kilobytes * 1024;
+}
+
+// Loads every variant in a child process whose address space may grow by
+// at most 4 x the file size + 64 MB: a load reaching for more has its
+// allocation refused, which ends the child or shows as a memory error. The
+// exit code is 0, or 1 + the index of the first variant that failed so.
+int LoadWithinBound(const std::vector<std::vector<uint8_t>>& variants, size_t fileSize)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = VirtualBytes() + 4 * fileSize + (64u << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(255);
+        for (size_t i = 0; i < variants.size(); ++i) {
+            XtdMemFile f;
+            if (f.AttachForeign(variants[i].data(), variants[i].size()) != nullptr)
+                continue;
+            DetachedWorkspace ws;
+            const ProjectReadResult result = ReadProject(f, ws);
+            bool refused = result.error && std::string(result.error).find("Speicher") != std::string::npos;
+            for (const std::string& line : ws.host.log)
+                refused = refused || line.find("Speicher") != std::string::npos;
+            if (refused)
+                _exit(static_cast<int>(std::min<size_t>(i + 1, 254)));
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -69,6 +123,30 @@ TEST(ProjectFuzz, SeededBitFlipsNeverCrash)
     }
     // Most flips hit the data and the rest loads: the reader went through.
     EXPECT_GT(loaded, 500);
+}
+
+
+// Cuts and seeded bit flips of the sample never take more memory than
+// 4 x the file size + 64 MB while they load or fail.
+TEST(ProjectFuzz, DamagedProjectsStayWithinTheirMemoryBound)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve their shadow memory up front";
+#endif
+    std::mt19937 rng(4114);
+    for (const auto& sample : Corpus()) {
+        std::vector<std::vector<uint8_t>> variants;
+        for (size_t cut = 0; cut < sample.size(); cut += 64)
+            variants.emplace_back(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (int round = 0; round < 400; ++round) {
+            std::vector<uint8_t> bytes = sample;
+            for (int i = 0, flips = 1 + static_cast<int>(rng() % 8); i < flips; ++i)
+                bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            variants.push_back(std::move(bytes));
+        }
+        variants.push_back(sample);
+        EXPECT_EQ(LoadWithinBound(variants, sample.size()), 0);
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -225,6 +225,9 @@ TEST_F(AppTest, ClosingAsksTheDocumentWindows)
     };
     auto* child = new DMDIChild(app.Client(), "Bild", app.Client()->IdCounter(WK_IMAGE), new Stubborn);
     child->show();
+    // Nothing unsaved: no project question, the window itself refuses.
+    app.Client()->WindowsRequest(4, -1);
+    app.Client()->Sets().SetModified(false);
     EXPECT_FALSE(app.Frame()->close());
     EXPECT_TRUE(app.Frame()->isVisible());
     EXPECT_FALSE(child->close());

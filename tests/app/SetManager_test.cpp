@@ -185,6 +185,35 @@ TEST_F(SetManagerTest, CountsTypedAreAppliedWhenTheUserLeavesTheSetAndSaysYes)
     EXPECT_EQ(S(1).X.GetSize1D(), 3u);
 }
 
+// Opened again on the form page, the manager shows the counts it filled in
+// itself: closing asks nothing until the user types one.
+TEST_F(SetManagerTest, ReopenedItAsksOnlyAboutCountsTheUserTyped)
+{
+    Curve(2, 5);
+    Client().OpenSetManager(PackStart(2, 0));
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Manager()->Page(), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Client().ModelessDialogRequest(0, 3, 0);
+        Settle();
+        EXPECT_FALSE(Open());
+        Client().ModelessDialogRequest(0, 2, 0, PackPosition(40, 30));
+        Settle();
+        ASSERT_TRUE(Open());
+        EXPECT_EQ(Manager()->CurrentSet(), 2);
+    }
+    EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes().front().text;
+
+    Type(kCountX, "7");
+    prompts.QueueAnswer(IDCANCEL);
+    Client().ModelessDialogRequest(0, 3, 0);
+    Settle();
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text, "Eingegebene Dimensionsdaten auf den ausgewählten Datensatz anwenden?");
+    EXPECT_TRUE(Open()) << "cancelled: the entries stay";
+}
+
 TEST_F(SetManagerTest, AGridBeyondTheLimitIsRefusedWithTheExamples)
 {
     Curve(0, 4);

@@ -120,6 +120,52 @@ TEST_F(RecentMenuTest, FilesGoBeforeTheAnchorAndAreRebuiltEachTime)
     EXPECT_EQ(files.SeparatorState(), 0);
 }
 
+// The items stand in one menu at a time: a refill after the list shrank
+// leaves none of the earlier items, and a second menu that takes them (the
+// project menu shown at a point) leaves none behind in the first, even once
+// it is gone itself.
+TEST_F(RecentMenuTest, ItemsOfAnEarlierFillAreTakenOut)
+{
+    RecentMenu projects(-7120, 15950);
+    projects.SetSeparator(-1);
+    projects.AddFixedItem("Be&reinigen");
+    Attach(projects, "EarlierFill", 10);
+    Put(projects, {"/a.qpr", "/b.qpr", "/c.qpr"});
+    auto projectMenu = [&] {
+        auto* m = new QMenu;
+        menus_.emplace_back(m);
+        AddCommandItem(m, 7119, "Beschreibung", nullptr);
+        AddCommandItem(m, 7120, "", nullptr);
+        return m;
+    };
+    const std::string bare = "Beschreibung | ";
+    QMenu* main = projectMenu();
+    projects.Refresh(main, nullptr);
+    EXPECT_EQ(Shape(main), bare + " | &1 /a.qpr | &2 /b.qpr | &3 /c.qpr | Be&reinigen");
+
+    projects.profile.Remove(1);
+    projects.Refresh(main, nullptr);
+    const std::string two = bare + " | &1 /a.qpr | &2 /c.qpr | Be&reinigen";
+    EXPECT_EQ(Shape(main), two);
+
+    QMenu* shown = projectMenu();
+    projects.Refresh(shown, nullptr);
+    EXPECT_EQ(Shape(shown), two);
+    EXPECT_EQ(Shape(main), bare) << "the items left the first menu";
+    projects.Refresh(main, nullptr);
+    EXPECT_EQ(Shape(main), two);
+    EXPECT_EQ(Shape(shown), bare);
+    projects.Refresh(shown, nullptr);
+    menus_.back().reset();  // the shown menu is gone with its items
+    projects.Refresh(main, nullptr);
+    EXPECT_EQ(Shape(main), two);
+
+    projects.profile.Remove(0);
+    projects.profile.Remove(0);
+    projects.Refresh(main, nullptr);
+    EXPECT_EQ(Shape(main), bare) << "an empty list leaves no item, not even the fixed one";
+}
+
 TEST_F(RecentMenuTest, DirectoriesPopupShowsItsFixedItemsEvenWhenEmpty)
 {
     RecentMenu dirs(-7181, 15920);
