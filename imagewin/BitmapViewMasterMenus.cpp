@@ -8,6 +8,8 @@
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/BayerPatterns.h"
+#include "imagedoc/MasterFiles.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -99,7 +101,7 @@ bool BitmapView::LoadMasterCmd(int kind)
     if (file.empty())
         return false;
     if (kind != MasterKind::Bias) {
-        const bool ok = doc_.LoadMasterFromFile(kind, file.c_str(), true);
+        const bool ok = MasterFiles(doc_).Load(kind, file.c_str(), true);
         Redraw(true);
         return ok;
     }
@@ -112,7 +114,7 @@ bool BitmapView::LoadMasterCmd(int kind)
         masters.bias.path = file;
         return true;
     }
-    if (!doc_.LoadMasterFromFile(MasterKind::Bias, file.c_str(), true))
+    if (!MasterFiles(doc_).Load(MasterKind::Bias, file.c_str(), true))
         return false;
     masters.bias.flags &= ~(MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed);
     if (masters.IsRawDarkActive(false) || doc_.IsRawDataImage())
@@ -150,7 +152,7 @@ bool BitmapView::SaveMasterCmd(int kind)
             q.fileName = a.files.front();
             continue;
         }
-        if (doc_.SaveMasterToFile(kind, c.name, c.code) == 0)
+        if (MasterFiles(doc_).Save(kind, c.name, c.code) == 0)
             return false;
         current = c.name;
         StoreMasterFolder(kind, c.name);
@@ -289,7 +291,7 @@ bool BitmapView::DecodeBayerDark(int method)
     if (!doc_.DecodeBayer(dark.image, target, method, factor, hotPixels, format, false))
         return false;
     std::string text;
-    doc_.AppendDebayerText(text, method, factor, hotPixels, format, height);
+    AppendDebayerText(doc_, text, method, factor, hotPixels, format, height);
     dark.description += ", " + text;
     if (factor > 1)
         dark.image = std::move(decoded);
