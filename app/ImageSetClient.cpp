@@ -4,18 +4,10 @@
 #include "data/DataImporter.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
-#include "imagewin/DataSetController.h"
 
-ImageSetClient::ImageSetClient(DataSetStore& store, ImportHost& host) : store_(store), host_(host)
-{
-    SetImageDataSetClient(this);
-}
+ImageSetClient::ImageSetClient(DataSetStore& store, ImportHost& host) : store_(store), host_(host) {}
 
-ImageSetClient::~ImageSetClient()
-{
-    if (ImageDataSetClient() == this)
-        SetImageDataSetClient(nullptr);
-}
+ImageSetClient::~ImageSetClient() = default;
 
 int32_t ImageSetClient::ChooseTargetSet(const char* prompt, int32_t proposal, uint32_t mode)
 {

@@ -1,6 +1,7 @@
 // The client's data sets as the image windows see them: choosing a target
 // set through the client's import layer, the sets, their change notices,
-// names and display. Registered for the image windows while it lives.
+// names and display. The process hooks connect it to the image windows
+// (ProcessHooks::ConnectImageDataSets).
 #pragma once
 
 #include "imagedoc/DataSetExchange.h"

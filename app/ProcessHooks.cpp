@@ -2,11 +2,13 @@
 #include "app/ProcessHooks.h"
 
 #include "app/FileInfoDialog.h"
+#include "app/ImageSetClient.h"
 #include "data/ClipboardTransfer.h"
 #include "diagram/DiagExprEvaluator.h"
 #include "diagram/PlotFile.h"
 #include "image/ImageGeometry.h"
 #include "imagewin/AlignDialog.h"
+#include "imagewin/DataSetController.h"
 #include "plotwin/DiagStyleDialog.h"
 #include "plotwin/DiagramTemplate.h"
 #include "plotwin/PlotDialogs.h"
@@ -19,6 +21,9 @@
 #include "ui/NumberText.h"
 
 #include <QApplication>
+
+#include <cstdint>
+#include <memory>
 #ifdef ORV_WITH_OFFICE
 #include "platform/office/OpenOfficeCalc.h"
 #include "platform/office/UnoOffice.h"
@@ -30,6 +35,30 @@ namespace {
 const char* EvalFieldFormula(const char* text, double& result)
 {
     return EvalExpression(text, nullptr, &result, 0);
+}
+
+// The client's data sets for the image windows while connected, and the
+// number of the connection, so that the end of a client replaced since
+// leaves the later one's sets in force.
+struct ImageSetHook {
+    std::unique_ptr<ImageSetClient> sets;
+    uint64_t connection = 0;
+};
+
+ImageSetHook& ImageSets()
+{
+    static ImageSetHook hook;
+    return hook;
+}
+
+// The image windows lose the connected data sets before they go.
+void DropImageDataSets()
+{
+    ImageSetHook& hook = ImageSets();
+    if (!hook.sets)
+        return;
+    SetImageDataSetClient(nullptr);
+    hook.sets.reset();
 }
 
 #ifdef ORV_WITH_OFFICE
@@ -73,6 +102,7 @@ ProcessHooks::ProcessHooks()
 
 ProcessHooks::~ProcessHooks()
 {
+    DropImageDataSets();
     AlignDialog::beepHook = nullptr;
     UninstallPlotDialogs();
 #ifdef ORV_WITH_OFFICE
@@ -88,4 +118,17 @@ ProcessHooks::~ProcessHooks()
     SetFormulaEvaluator(nullptr);
     SetDiagExprEvaluator(nullptr);
     SetScaleResampler(nullptr);
+}
+
+void ProcessHooks::ConnectImageDataSets(DataSetStore& store, ImportHost& host, QObject& owner)
+{
+    DropImageDataSets();
+    ImageSetHook& hook = ImageSets();
+    hook.sets = std::make_unique<ImageSetClient>(store, host);
+    const uint64_t mine = ++hook.connection;
+    SetImageDataSetClient(hook.sets.get());
+    QObject::connect(&owner, &QObject::destroyed, [mine] {
+        if (ImageSets().connection == mine)
+            DropImageDataSets();
+    });
 }

@@ -550,13 +550,6 @@ private:
     void CmExportPlotObject(int id, int code, QObject* sender);
     // The loader's owners, dialogs and notices.
     void SetupImports();
-    void CmSelectLayer(int id, int code, QObject* sender);
-    void CmMoveToLayer(int id, int code, QObject* sender);
-    void CmClearLayer(int id, int code, QObject* sender);
-    void CmDuplicateToLayer(int id, int code, QObject* sender);
-    void CmRenameLayer(int id, int code, QObject* sender);
-    void CmPickLayerWindows(int id, int code, QObject* sender);
-    void CmDuplicateOrReduce(int id, int code, QObject* sender);
     void CmMathCommand(int id, int code, QObject* sender);
     void CmFilterCommand(int id, int code, QObject* sender);
     void CeFilterCommand(CommandEnabler& ce);
@@ -568,8 +561,6 @@ private:
     void CmSetDialogs(int id, int code, QObject* sender);
     void CeSetManager(CommandEnabler& ce);
     void CeSection(CommandEnabler& ce);
-    void CeLayerItem(CommandEnabler& ce);
-    void CeInLayer(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];
     static const CommandTable<Quelmo> kCommandTable;
     void ActiveSetChanged(int32_t n) override;

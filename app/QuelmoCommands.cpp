@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "app/ClientCommands.h"
+#include "app/ClientLayerCommands.h"
 #include "app/ClientProjects.h"
 #include "app/FrameCommands.h"
 #include "app/MainMenu.h"
@@ -99,16 +100,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_FFT, &Quelmo::CmAnalysisCommand),
     Command<Quelmo>(CM_IFFT, &Quelmo::CmAnalysisCommand),
     Commands<Quelmo>(CM_MATH_FIRST, CM_MATH_LAST, &Quelmo::CmMathCommand),
-    Commands<Quelmo>(CM_LAYERSELECT_FIRST, CM_LAYERSELECT_LAST, &Quelmo::CmSelectLayer, &Quelmo::CeLayerItem),
-    Commands<Quelmo>(CM_LAYERMOVE_FIRST, CM_LAYERMOVE_LAST, &Quelmo::CmMoveToLayer, &Quelmo::CeLayerItem),
-    Command<Quelmo>(CM_LAYERCLEARCURRENT, &Quelmo::CmClearLayer),
-    Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST, &Quelmo::CmClearLayer, &Quelmo::CeLayerItem),
-    Command<Quelmo>(CM_LAYERCLEARALL, &Quelmo::CmClearLayer),
-    Command<Quelmo>(CM_LAYERDUPLICATE, &Quelmo::CmDuplicateOrReduce),
-    Command<Quelmo>(CM_LAYERPICKWINDOWS, &Quelmo::CmPickLayerWindows, &Quelmo::CeInLayer),
-    Command<Quelmo>(CM_LAYERDROPWINDOWS, &Quelmo::CmPickLayerWindows, &Quelmo::CeInLayer),
-    Command<Quelmo>(CM_LAYERCOPYWINDOW, &Quelmo::CmDuplicateToLayer),
-    Command<Quelmo>(CM_LAYERRENAME, &Quelmo::CmRenameLayer, &Quelmo::CeInLayer),
+    // CM_LAYERSELECT_FIRST .. CM_LAYERRENAME: ClientLayerCommands
     Command<Quelmo>(CM_CLOSECHILDREN, &Quelmo::CmCloseChildren),
     Commands<Quelmo>(CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST, &Quelmo::CmRecent),
     Commands<Quelmo>(CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST, &Quelmo::CmRecent),
@@ -125,12 +117,15 @@ const CommandTable<Quelmo> Quelmo::kCommandTable{Quelmo::kCommands};
 
 std::vector<CommandRange> Quelmo::CommandRanges()
 {
-    return kCommandTable.Ranges();
+    std::vector<CommandRange> ranges = kCommandTable.Ranges();
+    for (const CommandRange& r : ClientLayerCommands::kTable.Ranges())
+        ranges.push_back(r);
+    return ranges;
 }
 
 bool Quelmo::HandlesCommand(int id)
 {
-    return kCommandTable.Handles(id);
+    return kCommandTable.Handles(id) || ClientLayerCommands::kTable.Handles(id);
 }
 
 void Quelmo::HandleCommand(int id, int code, QObject* sender)
@@ -138,12 +133,13 @@ void Quelmo::HandleCommand(int id, int code, QObject* sender)
     // The recent items' ids go to their opener before the table.
     if (id >= 15900 && id <= 16155 && !sender && OpenRecentItem(id - 15900) > 0)
         return;
-    kCommandTable.Handle(*this, id, code, sender);
+    if (!ClientLayerCommands::Handle(*this, id, code, sender))
+        kCommandTable.Handle(*this, id, code, sender);
 }
 
 void Quelmo::EnableCommand(CommandEnabler& ce)
 {
-    if (!kCommandTable.Enable(*this, ce))
+    if (!kCommandTable.Enable(*this, ce) && !ClientLayerCommands::Enable(*this, ce))
         ce.Enable(false);
 }
 

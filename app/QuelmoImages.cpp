@@ -14,8 +14,8 @@
 #include "app/ClientCommands.h"
 #include "platform/MessagePayload.h"
 #include "app/CmdLineFiles.h"
-#include "app/ImageSetClient.h"
 #include "app/FrameMessages.h"
+#include "app/ProcessHooks.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "script/win/CmdFrame.h"
@@ -95,13 +95,7 @@ BitmapFrame* Quelmo::CreateImageWindow(int32_t dataSet, const char* fileName, bo
 void Quelmo::RegisterImageWindows()
 {
     // The data sets of the image windows, while this client lives.
-    static std::unique_ptr<ImageSetClient> imageSets;
-    imageSets = std::make_unique<ImageSetClient>(sets_, importHost_);
-    ImageSetClient* mine = imageSets.get();
-    QObject::connect(this, &QObject::destroyed, [mine] {
-        if (imageSets.get() == mine)
-            imageSets.reset();
-    });
+    ProcessHooks::ConnectImageDataSets(sets_, importHost_, *this);
     TheWindowFactory().Register(WK_IMAGE, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)

@@ -5,6 +5,7 @@
 #include "base/Arry.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/BayerMosaic.h"
+#include "imagedoc/BayerPatterns.h"
 #include "imagedoc/ImageDocument.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ bool DebayerJob::Decode()
     if (!doc_.DecodeBayer(*source, result_, params_.method, factor_, hotPixels_, format, doc_.Sections().HasActiveSubField()))
         return false;
     text_ = "\r\n";
-    doc_.AppendDebayerText(text_, params_.method, factor_, hotPixels_, format,
+    AppendDebayerText(doc_, text_, params_.method, factor_, hotPixels_, format,
                            static_cast<int32_t>(source->GetDimSize(1)));
     return true;
 }

@@ -47,7 +47,8 @@ CropLimits CropDialogLimits(const ImageDocument& doc)
 {
     const Arry* image = doc.GetImageArray();
     const bool listMaster = doc.IsImageListActive() && doc.List().HasMaster();
-    return CropEditLimits(listMaster, doc.RawWidth(), doc.RawHeight(), image ? image->GetDimSize(0) : 0,
+    const FileImageState& file = doc.FileImage();
+    return CropEditLimits(listMaster, file.rawWidth, file.rawHeight, image ? image->GetDimSize(0) : 0,
                           image ? image->GetDimSize(1) : 0);
 }
 
@@ -58,10 +59,11 @@ CropAdaptOffer PrepareCropAdaptation(ImageDocument& doc, const CropChange& c)
     if (!c.old.IsZero()) {
         MasterSet& m = doc.Masters();
         const uint16_t on = doc.View().currentParams->correctionFlags;
+        const FileImageState& file = doc.FileImage();
         if (!(doc.View().currentParams->rawFlags & MasterSet::kRawDark) &&
-            WidenCutMaster(m.dark.image, c.old, doc.RawWidth(), doc.RawHeight()) && (on & MasterSet::kDarkOn))
+            WidenCutMaster(m.dark.image, c.old, file.rawWidth, file.rawHeight) && (on & MasterSet::kDarkOn))
             m.InvalidateDerived(MasterKind::Dark);
-        if (WidenCutMaster(m.flat.image, c.old, doc.RawWidth(), doc.RawHeight())) {
+        if (WidenCutMaster(m.flat.image, c.old, file.rawWidth, file.rawHeight)) {
             m.flat.flags &= ~MasterFrame::kRawMark;
             if (on & MasterSet::kFlatOn)
                 m.InvalidateDerived(MasterKind::Flat);
@@ -86,8 +88,8 @@ void FinishCropAdaptation(ImageDocument& doc, const CropChange& c, const CropAda
         return static_cast<uint32_t>(v > 0 ? v : 0);
     };
     AdaptSectionsToCrop(doc.Sections(), c, choices.shiftSections, choices.clipSections,
-                        extent(doc.RawWidth(), c.now.left, c.now.right, 0, c.dw),
-                        extent(doc.RawHeight(), c.now.top, c.now.bottom, 1, c.dh));
+                        extent(doc.FileImage().rawWidth, c.now.left, c.now.right, 0, c.dw),
+                        extent(doc.FileImage().rawHeight, c.now.top, c.now.bottom, 1, c.dh));
 }
 
 bool ApplyCropMargins(ImageDocument& doc, const CropMargins& now)

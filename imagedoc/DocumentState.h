@@ -51,6 +51,13 @@ struct DocumentView {
     uint16_t viewFlags = 0;
     double resizeFactor = 1.0;
     int jpegQuality = 85;
+
+    // The window state a copy of the window takes over: zoom and view flags.
+    void CopyWindowStateFrom(const DocumentView& other)
+    {
+        zoom = other.zoom;
+        viewFlags = other.viewFlags;
+    }
 };
 
 // Where the image in force comes from besides the own image.
@@ -71,6 +78,15 @@ struct ImageSources {
     Arry dataSetArray;
     int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
     std::string dataSetName;        // the shown data set's name
+
+    // The attached data set of other (its index, array and name); the
+    // shown set's handle stays this one's.
+    void CopyDataSetFrom(const ImageSources& other)
+    {
+        dataSetIndex = other.dataSetIndex;
+        dataSetImage = other.dataSetImage;
+        dataSetName = other.dataSetName;
+    }
 
     // Request bits of the master note: 1 capture the next master's
     // information text into masterNote, 2 keep the own format word then.

@@ -6,6 +6,7 @@
 #include "image/BadPixelMap.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/BayerPatterns.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageQuestions.h"
 
@@ -226,7 +227,7 @@ int FormatSettingsModel::DataFormatChosen(int index)
 
 int FormatSettingsModel::BayerMatrixChosen(int displayIndex)
 {
-    const int pattern = doc_.DisplayIndexToPattern(displayIndex);
+    const int pattern = DisplayIndexToPattern(doc_, displayIndex);
     params_.format = static_cast<uint16_t>((params_.format & ~kFormatPatternMask) | ((pattern & 3) << 5));
     return 1;
 }

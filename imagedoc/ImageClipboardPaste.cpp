@@ -22,6 +22,7 @@
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageQuestions.h"
+#include "imagedoc/ProcessingRecord.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int ImageClipboard::GetClipboardImage(Arry& target, bool refuseBitmaps, std::str
             XtdClipbdFile stream(port_, f);
             error = stream.CheckOpen();
             if (!error && f == ClipBitmapView) {
-                error = doc_.ReadProcessingImage(stream, 0, target, name);
+                error = ReadProcessingImageOnly(stream, 0, target, name);
             } else if (!error) {
                 bool found = false;
                 const uint32_t sets = stream.CountEntries(XdfDataSet);
@@ -211,7 +212,7 @@ bool ImageClipboard::PasteFromClipboard(int mode)
             } else if (mode == 20) {
                 Arry image;
                 std::string name;
-                error = doc_.ReadProcessingImage(stream, 0, image, name);
+                error = ReadProcessingImageOnly(stream, 0, image, name);
                 if (!error) {
                     const std::string old = doc_.CurrentDescription();
                     doc_.SetLocalImage(std::move(image), false);

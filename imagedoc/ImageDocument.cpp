@@ -1,6 +1,7 @@
-// The document's image in force, its state queries, sections, Bayer-phase
-// helpers, description and the services the masters ask of the document.
+// The document's image in force, its state queries, sections, description
+// and the services the masters ask of the document.
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/MasterFiles.h"
 
 #include "base/Arr2DIter.h"
 #include "calib/DebayerIter.h"
@@ -250,30 +251,6 @@ double ImageDocument::GetPreamp() const
     return ListFrameShown() ? source_.shownPreamp : 1.0;
 }
 
-// --- Bayer phases. ---
-
-bool ImageDocument::ShiftBayerPhase(DebayerIter& iter, int32_t rows) const
-{
-    if (view_.ownParams.format & kFormatOddHeight)
-        rows -= 1;
-    if (!(rows & 1))
-        return false;
-    iter.rowPhase ^= 1;
-    return true;
-}
-
-int ImageDocument::DisplayIndexToPattern(int index) const
-{
-    const Arry* image = GetImageArray();
-    const int32_t height = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
-    return BayerDisplayIndex(index, height);
-}
-
-int ImageDocument::PatternDisplayIndex(uint16_t format) const
-{
-    return DisplayIndexToPattern((format & kFormatPatternMask) >> 5);
-}
-
 // --- Display and the services of the masters. ---
 
 void ImageDocument::Redraw(bool newData)
@@ -319,7 +296,7 @@ bool ImageDocument::LoadMasterFile(int kind)
 {
     if (masterCommands_)
         return masterCommands_->LoadMasterFile(kind);
-    return LoadMasterFromFile(kind, nullptr, false);
+    return MasterFiles(*this).Load(kind, nullptr, false);
 }
 
 bool ImageDocument::AdaptToCropChange(int left, int right, int top, int bottom)

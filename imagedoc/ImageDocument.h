@@ -107,7 +107,7 @@ public:
     // text, the memory text for a memory failure.
     void ReportImageError(std::exception_ptr error) const;
 
-    // --- Masters. ---
+    // --- Masters (their files: MasterFiles). ---
     MasterSet& Masters() { return masters_; }
     const MasterSet& Masters() const { return masters_; }
     // The window's master file, decoding and crop commands (null until they
@@ -130,8 +130,6 @@ public:
     Arry& LocalImageForEdit();
     // How the shown file frame was read: the list frame's or the own image's.
     const FileImageState& FileImage() const { return ListFrameShown() ? source_.listFrame : file_; }
-    uint32_t RawWidth() const { return FileImage().rawWidth; }
-    uint32_t RawHeight() const { return FileImage().rawHeight; }
     // Margins the current image was read with: left, right, top, bottom.
     void GetCropMargins(int32_t out[4]) const;
     void ClearCrop();
@@ -189,25 +187,13 @@ public:
     ImageSections& Sections() { return sections_; }
     const ImageSections& Sections() const { return sections_; }
 
-    // --- Bayer phases. ---
-    // Toggles the row phase of iter when rows (one less with format bit
-    // 0x100 of the own parameters) is odd; whether it toggled.
-    bool ShiftBayerPhase(DebayerIter& iter, int32_t rows) const;
-    int DisplayIndexToPattern(int index) const;
-    int PatternDisplayIndex(uint16_t format) const;
+    // --- Bayer decoding (the pattern helpers: BayerPatterns.h). ---
     // Debayers a mosaic: -1 and 1 reduced by factor, 2..5 bilinear, VNG,
     // PPG, AHD, 1000 + n reduced by n; source and target may be the same.
     bool DecodeBayer(const Arry& source, Arry& target, int method, int factor, int hotPixels,
                       uint16_t format, bool useSection);
-    void AppendDebayerText(std::string& text, int method, int factor, int hotPixels, uint16_t format,
-                           int32_t height) const;
 
-    // --- Saving images (ImageDocumentSave.cpp). ---
-    // Writes image, or for null the image computed with the options
-    // (Bayer flag 0x01 computes a mosaic), as file type code; the writer's
-    // message is reported. 0 on failure, 1 an 8-bit file, 2 16 bits or more.
-    int SaveImageAs(int code, const std::string& path, const Arry* image, const ImageSaveOptions* options,
-                    const std::string& comment);
+    // --- Saving images (the use case: ImageSave.h). ---
     // The command language's image request: options[1] 0x01 Bayer, 0x10
     // weights, 0x40 the raw data, 0x80 cut to the active section, bits 8-10
     // the file type (else taken from the name's extension); options[2] 0 the
@@ -278,12 +264,6 @@ public:
     // whole before anything is taken over: on failure the document is
     // unchanged. sourcePath locates master files named in the record.
     [[nodiscard]] const char* ReadProcessing(xdfile& file, int32_t index, int mode, const char* sourcePath);
-    [[nodiscard]] const char* ReadProcessingImage(xdfile& file, int32_t index, Arry& image,
-                                                  std::string& description);
-    // Loads a dark or flat recorded as held in a file of its own: from its
-    // path, else from sourceDir, else from a file the user chooses; when
-    // none is found the master is removed and switched off.
-    bool ReloadMasterFile(int kind, const std::string& sourceDir);
     // Writes one record as a new image-processing file that replaces an
     // existing one only once whole. Null or the failure's text.
     [[nodiscard]] const char* SaveProcessingFile(const std::string& path);
@@ -297,19 +277,6 @@ public:
     // master could not be shown.
     bool ShowLoadedMaster();
     std::string BuildDefaultDescription() const;
-
-    // --- Master files (dark, flat, bias). ---
-    // Reads the master from name (null: its recorded path); install puts a
-    // dark or flat in force. False when the file could not be read.
-    bool LoadMasterFromFile(int kind, const char* name, bool install);
-    // A master a session names only by its file: from the recorded path,
-    // else beside the session file, else from a file the user chooses;
-    // without one it is removed and switched off.
-    bool LoadPendingMaster(int kind, const char* sessionFile, const char* description);
-    // Writes the master as image file type code: 0 not written (the recorded
-    // file name stays), 1 an 8-bit file, 2 one with 16 bits or more. The
-    // written file becomes the master's file unless an 8-bit file is refused.
-    int SaveMasterToFile(int kind, const std::string& path, int code);
 
     // --- Correction by the masters. ---
     void BuildFlatTable();
@@ -327,23 +294,11 @@ public:
     int AlignFrame(AlignJob& job) override;
     // The master entry's star values from the job's master entry.
     void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
-    // The master star list's counts and mean shape into the list's master
-    // entry; false (nothing done) with a local image or without a master.
-    bool StoreMasterStarProperties();
     // Hands the run's log to the observer, which shows it.
     void ShowAlignResult(const std::string& text) override;
     // A frame a stack aligned on the fly: its alignment goes into the own
     // entry unless that one is rated or aligned already.
     void TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name);
-
-    // --- Stack results. ---
-    // Without a local image the list's master entry is the reference of a
-    // stack or conversion: mismatch 0, marked, not excluded, not moved.
-    void ResetMasterEntry();
-    // Appends the description of the stack the job built (this document
-    // shows its result): source, frame count, scale, time, gain, the job's
-    // own description, level correction and selection, then the own one.
-    void AppendStackText(std::string& text, StackJob& job) const;
 
     // --- Display. ---
     void Redraw(bool newData);
@@ -392,19 +347,6 @@ public:
     int AskKeepImages();
     // Reads list record ordinal of file into the list; null, "" cancelled, or the error.
     [[nodiscard]] const char* LoadImageListRecord(xdfile& file, int32_t ordinal);
-    // --- Files that are no images (ImageDocumentListFile.cpp). ---
-    // The window's settings the list's text file carries.
-    ImageListFileSettings ListFileSettings() const;
-    // Reads the list's text file behind the list (keep 1, as AskKeepImages
-    // answered) or in its place (0); the entries read, 0 when none or declined.
-    int32_t ImportListFile(const std::string& path, ImageListFileQuestions& questions, std::string& error,
-                           int keep);
-    // Before an image file is opened: an image-processing file is loaded
-    // (1, or -1 with error), a text file is read as image list (1 when it
-    // gave entries, else -1); 0 for any other file, an image.
-    int OpenSessionOrList(const std::string& path, ImageListFileQuestions& questions, std::string& error);
-    // The image file as a list of one entry, its master shown.
-    bool OpenAsSingleImage(const std::string& path);
     // The alignment record of the last master change and the image size
     // before it (0 when unknown), which the sections follow.
     void MoveSectionsWithTransform(const ImageListEntry& record, const int32_t* size);
@@ -438,6 +380,8 @@ private:
     // The features that work on the document's own state.
     friend class DistortionTemplate;
     friend class ImageSections;
+    friend class ListFileImport;
+    friend class MasterFiles;
     friend class StarFunctions;
 
     // MasterHost: what the masters ask of the document.

@@ -105,16 +105,6 @@ void ImageDocument::TakeMasterStars(const ImageListEntry& master, const std::str
     List().PutEntry(p, entry);
 }
 
-bool ImageDocument::StoreMasterStarProperties()
-{
-    if (!localImage_.IsEmpty() || !List().HasMaster())
-        return false;
-    ImageListEntry master = List().GetEntry(List().Master_Index);
-    SetStarProperties(master, alignment_.masterStars);
-    List().PutEntry(List().Master_Index, master);
-    return true;
-}
-
 void ImageDocument::ShowAlignResult(const std::string& text)
 {
     if (observer_)

@@ -3,6 +3,7 @@
 // masters (embedded ones copied, those kept in readable files of their own
 // loaded from the file), list, parameters, sections, regions and template.
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/MasterFiles.h"
 #include "imagedoc/ImageDocumentObserver.h"
 
 #include "base/Errors.h"
@@ -17,16 +18,37 @@ namespace {
 
 constexpr uint32_t kStorageBits = MasterFrame::kFileBacked | MasterFrame::kStoreInSession;
 
+// Master kind of masters takes s: its settings, and its image copied unless
+// it is kept in a readable file of its own (read from there afterwards; a
+// bias is then marked pending).
+void CopyMaster(MasterSet& masters, int kind, const MasterFrame& s)
+{
+    MasterFrame& t = masters.GetMaster(kind);
+    t.Release();
+    t.flags = s.flags;
+    t.weight = s.weight;
+    if (s.HasImage()) {
+        const bool inOwnFile = (s.flags & kStorageBits) == MasterFrame::kFileBacked;
+        if (inOwnFile && CanOpenFile(s.path.c_str())) {
+            if (kind == MasterKind::Bias)
+                t.flags |= MasterFrame::kPending;
+        } else {
+            t.flags &= ~MasterFrame::kFileBacked;
+            t.image.Assign(s.image, 0);
+            masters.InvalidateDerived(kind);
+        }
+    }
+    t.description = s.description;
+    t.path = s.path;
+}
+
 } // namespace
 
 bool ImageDocument::CopyStateFrom(const ImageDocument& source)
 {
     try {
-        source_.dataSetIndex = source.Source().dataSetIndex;
-        source_.dataSetImage = source.Source().dataSetImage;
-        source_.dataSetName = source.Source().dataSetName;
-        view_.zoom = source.View().zoom;
-        view_.viewFlags = source.View().viewFlags;
+        source_.CopyDataSetFrom(source.source_);
+        view_.CopyWindowStateFrom(source.view_);
         description_ = source.description_;
 
         if (!source.localImage_.IsEmpty()) {
@@ -38,44 +60,21 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
             file_ = FileImageState{};
         }
 
-        const MasterFrame* from[4] = {&source.Masters().dark, &source.Masters().flat, &source.Masters().bias,
-                                      &source.Masters().badPixels};
-        for (int kind : {MasterKind::Dark, MasterKind::Flat, MasterKind::Bias, MasterKind::BadPixel}) {
-            MasterFrame& t = masters_.GetMaster(kind);
-            const MasterFrame& s = *from[kind];
-            t.Release();
-            t.flags = s.flags;
-            t.weight = s.weight;
-            if (s.HasImage()) {
-                const bool inOwnFile = (s.flags & kStorageBits) == MasterFrame::kFileBacked;
-                if (inOwnFile && CanOpenFile(s.path.c_str())) {
-                    if (kind == MasterKind::Bias)
-                        t.flags |= MasterFrame::kPending;
-                } else {
-                    t.flags &= ~MasterFrame::kFileBacked;
-                    t.image.Assign(s.image, 0);
-                    masters_.InvalidateDerived(kind);
-                }
-            }
-            t.description = s.description;
-            t.path = s.path;
-        }
+        const MasterSet& from = source.masters_;
+        const MasterFrame* frames[4] = {&from.dark, &from.flat, &from.bias, &from.badPixels};
+        for (int kind : {MasterKind::Dark, MasterKind::Flat, MasterKind::Bias, MasterKind::BadPixel})
+            CopyMaster(masters_, kind, *frames[kind]);
         masters_.dark.DropScaled();
 
         List().Assign(source.List());
         view_.ownParams.Assign(source.View().ownParams);
-        sections_.CopyRangesFrom(source.sections_);
-        Arry regionCopy;
-        if (source.sections_.Regions().CopyTo(regionCopy))
-            sections_.Regions() = std::move(regionCopy);
-        else
-            sections_.Regions().Clear();
+        sections_.CopyFrom(source.sections_);
 
         // Masters kept in files of their own are read from there.
         for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
             MasterFrame& t = masters_.GetMaster(kind);
             if (!t.HasImage() && (t.flags & kStorageBits) == MasterFrame::kFileBacked && !t.path.empty())
-                ReloadMasterFile(kind, std::string());
+                MasterFiles(*this).Reload(kind, std::string());
         }
 
         distortion_.CopyFrom(source.distortion_);

@@ -218,47 +218,6 @@ bool ImageDocument::DecodeBayer(const Arry& source, Arry& target, int method, in
     return false;
 }
 
-void ImageDocument::AppendDebayerText(std::string& text, int method, int factor, int hotPixels, uint16_t format,
-                                      int32_t height) const
-{
-    if (method == 0)
-        return;
-    if (method >= 1000) {
-        factor = method - 1000;
-        method = -1;
-    }
-    factor = std::abs(factor);
-    char buf[96];
-    if (method >= 3 && method <= 5) {
-        text += method == 3 ? "VNG-" : method == 4 ? "PPG-" : "AHD-";
-    } else if (factor >= 2) {
-        std::snprintf(buf, sizeof buf, "[%dx%d]-", factor, factor);
-        text += buf;
-        factor = 1;
-    }
-    text += "Debayer";
-    if (factor != 1 && factor != 0) {
-        std::snprintf(buf, sizeof buf, " /%d", factor);
-        text += buf;
-    }
-    if (factor > 1 && hotPixels > 0) {
-        text += ", Max-Filter 1";
-        if (hotPixels > 1) {
-            std::snprintf(buf, sizeof buf, " aus %d", hotPixels);
-            text += buf;
-        }
-    }
-    text += ", Matrix ";
-    text += BayerPatternName(BayerDisplayIndex((format & kFormatPatternMask) >> 5, height));
-    const ImageViewParams& p = *view_.currentParams;
-    if ((format & kFormatBayerBalance) && (p.bayerBalanceR != 1.0 || p.bayerBalanceG != 1.0)) {
-        std::snprintf(buf, sizeof buf, "\r\n Bayerbalance: Rot %.3g", p.bayerBalanceR);
-        text += buf;
-        std::snprintf(buf, sizeof buf, ", Grün %.3gvs", p.bayerBalanceG);
-        text += buf;
-    }
-}
-
 int ImageDocument::AskBayerPattern(int pattern, BayerEncodeOptions* options, int32_t height)
 {
     if (pattern < 0 || pattern > 3)

@@ -225,8 +225,9 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
         const uint32_t w = image->GetDimSize(0), h = image->GetDimSize(1);
         if (IsImageListActive() && List().HasMaster()) {
             r += Printf("\r\nGröße (Master):\t%d x %d Pixel", static_cast<int>(w), static_cast<int>(h));
-            if (RawWidth() && RawHeight() && (RawWidth() != w || RawHeight() != h))
-                r += Printf(" (Raw: %d x %d)", static_cast<int>(RawWidth()), static_cast<int>(RawHeight()));
+            const uint32_t rawW = FileImage().rawWidth, rawH = FileImage().rawHeight;
+            if (rawW && rawH && (rawW != w || rawH != h))
+                r += Printf(" (Raw: %d x %d)", static_cast<int>(rawW), static_cast<int>(rawH));
             int32_t crop[4];
             GetCropMargins(crop);
             if (crop[0] || crop[1] || crop[2] || crop[3])

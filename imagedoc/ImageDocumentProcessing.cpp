@@ -10,6 +10,7 @@
 #include "data/xdfile.h"
 #include "image/ImageFileIter.h"
 #include "imagedoc/ImageQuestions.h"
+#include "imagedoc/MasterFiles.h"
 #include "imagedoc/ProcessingRecord.h"
 #include "stack/ImageList.h"
 
@@ -270,7 +271,7 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
         if (ProcessingHead::Present(ordinal) || mode == 2)
             continue;
         if ((m.flags & 3u) == 1u && !m.path.empty())
-            ReloadMasterFile(kind, sourceDir);
+            MasterFiles(*this).Reload(kind, sourceDir);
         else
             m.Release();
     }
@@ -291,43 +292,6 @@ bool ImageDocument::ShowLoadedMaster()
     return shown;
 }
 
-const char* ImageDocument::ReadProcessingImage(xdfile& file, int32_t index, Arry& image, std::string& description)
-{
-    return ReadProcessingImageOnly(file, index, image, description);
-}
-
-bool ImageDocument::ReloadMasterFile(int kind, const std::string& sourceDir)
-{
-    MasterFrame& m = masters_.GetMaster(kind);
-    std::string path = m.path;
-    if (!Readable(path) && !sourceDir.empty()) {
-        const std::string local = (std::filesystem::path(sourceDir) / std::filesystem::path(path).filename()).string();
-        if (Readable(local))
-            path = local;
-    }
-    if (!Readable(path)) {
-        questions_.Error(MasterKindText(kind, "Die eingetragene Master-%s Datei konnte nicht gefunden werden!") +
-                             "\n\n" + m.path,
-                         "Fehler:");
-        path = ChooseMasterFile(MasterKindText(kind, "Master-%s Datei laden"), m.path);
-    }
-    Arry image;
-    if (!path.empty()) {
-        // A master is read as stored: no master corrects it.
-        ImageFileIter iter(view_.currentParams);
-        const bool opened = iter.Open(path.c_str(), 0, true, FileKindUnknown) || iter.HasSource();
-        if (!opened)
-            ReportError(iter.ErrorText());
-        if (opened && ReadImageInto(iter, image, path.c_str())) {
-            m.image = std::move(image);
-            m.path = path;
-            return true;
-        }
-    }
-    masters_.RemoveMaster(kind);
-    masters_.SetMasterEnabled(kind, 0);
-    return false;
-}
 
 const char* ImageDocument::SaveProcessingFile(const std::string& path)
 {

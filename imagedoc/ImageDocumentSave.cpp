@@ -1,10 +1,10 @@
-// Saving the document's images: the given or computed image written by the
-// file-type dispatch, and the command language's image request for the
-// image, its raw data (whole or the active section) and the masters.
+// The command language's image request for the document's image, its raw
+// data (whole or the active section) and the masters.
 #include "imagedoc/ImageDocument.h"
 
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageQuestions.h"
+#include "imagedoc/ImageSave.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char* kSaveNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
-constexpr const char* kComputeFailedText = "Fehler beim Berechnen des Bildes!";
 
 bool SaveSameNoCase(const std::string& a, const std::string& b)
 {
@@ -22,38 +21,6 @@ bool SaveSameNoCase(const std::string& a, const std::string& b)
 }
 
 } // namespace
-
-int ImageDocument::SaveImageAs(int code, const std::string& path, const Arry* image, const ImageSaveOptions* options,
-                               const std::string& comment)
-{
-    const ImageSaveOptions o = options ? *options : ImageSaveOptions{};
-    if (!image && IsEmpty()) {
-        questions_.Error(kSaveNoImageDataText, "Fehler:");
-        return 0;
-    }
-    if ((o.depth & 7) == 1) {
-        if (code == ImageFileType::Png16)
-            code = ImageFileType::Png8;
-        if (code == ImageFileType::Tiff16)
-            code = ImageFileType::Tiff8;
-    }
-    const uint32_t flags = (o.flags & kImageSaveMosaic) ? 4u : 0u;
-    const bool alpha = o.flags & kImageSaveAlpha;
-    const bool grey = o.flags & kImageSaveGrey;
-    Arry computed;
-    if (!image) {
-        if (!ComputeImage(&computed, flags)) {
-            questions_.Error(path + " :\n\n" + kComputeFailedText, "Fehler:");
-            return 0;
-        }
-        image = &computed;
-    }
-    if (const char* error = WriteImageFile(code, path.c_str(), *image, alpha, view_.jpegQuality, grey, comment.c_str())) {
-        questions_.Error(path + " :\n\n" + error, "Fehler:");
-        return 0;
-    }
-    return SavedDepthResult(code);
-}
 
 int ImageDocument::SaveImageRequest(const std::string& name, const int options[3])
 {
@@ -78,7 +45,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
         o.preset = options[0];
         const bool grey = (m.flags & MasterFrame::kGrey) || (kind == MasterKind::Dark && (m.flags & MasterFrame::kRawMark));
         o.flags = grey ? kImageSaveGrey : 0;
-        const int r = SaveImageAs(type.code, path, narrowed ? &section : &m.image, &o, m.description);
+        const int r = SaveImageAs(*this, type.code, path, narrowed ? &section : &m.image, &o, m.description);
         if (r == 0)
             return 0; // nothing written: the recorded file stays
         if (r == 1 && (m.flags & MasterFrame::kFileBacked) && SaveSameNoCase(path, m.path)) {
@@ -119,5 +86,5 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
         o.flags |= kImageSaveMosaic;
         text += " - als Bayerbild\n\r";
     }
-    return SaveImageAs(code, name, image, &o, text);
+    return SaveImageAs(*this, code, name, image, &o, text);
 }

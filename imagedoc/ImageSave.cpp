@@ -7,8 +7,16 @@
 #include "image/ImageFileType.h"
 #include "imagedoc/BayerMosaic.h"
 #include "imagedoc/ImageFileChoice.h"
+#include "imagedoc/ImageQuestions.h"
 #include "imagedoc/ImageReports.h"
 #include "stack/ImageList.h"
+
+namespace {
+
+constexpr const char* kSaveNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
+constexpr const char* kComputeFailedText = "Fehler beim Berechnen des Bildes!";
+
+} // namespace
 
 int ChooseImageSaveFile(XFileData& files, const ImageSaveParams& params)
 {
@@ -36,6 +44,39 @@ int ChooseImageSaveFile(XFileData& files, const ImageSaveParams& params)
     return ConfirmSaveName(files) ? code : 0;
 }
 
+int SaveImageAs(ImageDocument& doc, int code, const std::string& path, const Arry* image,
+                const ImageSaveOptions* options, const std::string& comment)
+{
+    const ImageSaveOptions o = options ? *options : ImageSaveOptions{};
+    if (!image && doc.IsEmpty()) {
+        doc.Questions().Error(kSaveNoImageDataText, "Fehler:");
+        return 0;
+    }
+    if ((o.depth & 7) == 1) {
+        if (code == ImageFileType::Png16)
+            code = ImageFileType::Png8;
+        if (code == ImageFileType::Tiff16)
+            code = ImageFileType::Tiff8;
+    }
+    const uint32_t flags = (o.flags & kImageSaveMosaic) ? 4u : 0u;
+    const bool alpha = o.flags & kImageSaveAlpha;
+    const bool grey = o.flags & kImageSaveGrey;
+    Arry computed;
+    if (!image) {
+        if (!doc.ComputeImage(&computed, flags)) {
+            doc.Questions().Error(path + " :\n\n" + kComputeFailedText, "Fehler:");
+            return 0;
+        }
+        image = &computed;
+    }
+    const int quality = doc.View().jpegQuality;
+    if (const char* error = WriteImageFile(code, path.c_str(), *image, alpha, quality, grey, comment.c_str())) {
+        doc.Questions().Error(path + " :\n\n" + error, "Fehler:");
+        return 0;
+    }
+    return SavedDepthResult(code);
+}
+
 int WriteImageSave(ImageDocument& doc, int code, const std::string& path, const ImageSaveParams& params)
 {
     ImageSaveOptions o = params.options;
@@ -46,7 +87,7 @@ int WriteImageSave(ImageDocument& doc, int code, const std::string& path, const 
         o.flags = kImageSaveAlpha;
     }
     doc.View().jpegQuality = params.jpegQuality;
-    return doc.SaveImageAs(code, path, params.image, &o, params.comment);
+    return SaveImageAs(doc, code, path, params.image, &o, params.comment);
 }
 
 void PrepareGraphicsSave(ImageDocument& doc, const GraphicsSaveParams& params, GraphicsSaveImage& out)

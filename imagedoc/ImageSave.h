@@ -22,6 +22,13 @@ struct ImageSaveParams {
     int jpegQuality = 85;
 };
 
+// Writes image, or for null the image computed with the options (Bayer
+// flag kImageSaveMosaic computes a mosaic), as file type code; the writer's
+// message is shown through doc's questions. 0 on failure, 1 an 8-bit file,
+// 2 16 bits or more.
+int SaveImageAs(ImageDocument& doc, int code, const std::string& path, const Arry* image,
+                const ImageSaveOptions* options, const std::string& comment);
+
 // Asks through files for the name and type of the file: the image-save list
 // (with the 8-bit correction of the filter in force) or the weights list.
 // The type code to write, 0 when cancelled or refused.

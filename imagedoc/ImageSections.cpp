@@ -13,6 +13,7 @@
 #include "imagedoc/ImageDocumentObserver.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,16 @@ std::string CutName(const std::string& text, size_t limit, size_t keep)
 }
 
 } // namespace
+
+void ImageSections::CopyFrom(const ImageSections& other)
+{
+    CopyRangesFrom(other);
+    Arry regionCopy;
+    if (other.regions_.CopyTo(regionCopy))
+        regions_ = std::move(regionCopy);
+    else
+        regions_.Clear();
+}
 
 void ImageSections::MarksChanged() const
 {

@@ -23,6 +23,9 @@ public:
     // The region list, empty when none.
     RegionList& Regions() { return regions_; }
     const RegionList& Regions() const { return regions_; }
+    // The sections and the region list of other (the active section stays
+    // this one's); a region list that cannot be copied leaves none.
+    void CopyFrom(const ImageSections& other);
 
     // The active section when it restricts the current image, else null.
     const SubFieldRange* GetActiveSubField() const;

@@ -35,6 +35,17 @@ int SectionPlace(const SubFieldRange* s, uint32_t w, uint32_t h)
 
 } // namespace
 
+bool StoreMasterStarProperties(ImageDocument& doc)
+{
+    ImageList& list = doc.List();
+    if (!doc.LocalImage().IsEmpty() || !list.HasMaster())
+        return false;
+    ImageListEntry master = list.GetEntry(list.Master_Index);
+    SetStarProperties(master, doc.Alignment().masterStars);
+    list.PutEntry(list.Master_Index, master);
+    return true;
+}
+
 ManualAlignment::ManualAlignment(ImageDocument& doc, ImageQuestions& questions, ManualAlignHost& host)
     : settings(ManualAlignSettings::FromState(doc.Alignment().manualAlignState)), doc_(doc), questions_(questions),
       host_(host), cmp_(settings)
@@ -319,7 +330,7 @@ void ManualAlignment::StarFieldMatch()
     }
     StoreMatchResult(stars, e, match, e.Select, e.Mismatch);
     list.PutEntry(p, e);
-    doc_.StoreMasterStarProperties();
+    StoreMasterStarProperties(doc_);
     host_.RowChanged(p);
     // The match becomes the current position; "&u" goes back.
     cmp_.LoadEntry(e);

@@ -20,6 +20,10 @@ class ImageQuestions;
 struct ImageViewParams;
 struct ListRowChange;
 
+// The master star list's counts and mean shape into the list's master
+// entry; false (nothing done) with a local image or without a master.
+bool StoreMasterStarProperties(ImageDocument& doc);
+
 // What the dialog needs of the image window beyond its document.
 class ManualAlignHost {
 public:

@@ -41,7 +41,7 @@ void ReadRawDark(ImageDocument& doc, int32_t col, int32_t row, PixelCalibration&
     raw.InitFrom(doc.View().currentParams);
     RawDarkPlacement p;
     p.block = FrameCrop::BlockSize(raw.GetMethod());
-    p.rawSizeKnown = doc.RawWidth() != 0 && doc.RawHeight() != 0;
+    p.rawSizeKnown = doc.FileImage().rawWidth != 0 && doc.FileImage().rawHeight != 0;
     p.cropLeft = doc.FileImage().crop[0];
     p.cropTop = doc.FileImage().crop[2];
     Arr2DIter d;

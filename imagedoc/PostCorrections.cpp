@@ -10,6 +10,7 @@
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/MasterFiles.h"
 
 #include <algorithm>
 #include <string>
@@ -69,7 +70,7 @@ bool RunAntiBlooming(ImageDocument& doc, const AntiBloomingParams& params, const
             // does not fit is switched off while it is read.
             const bool applied = doc.View().ownParams.correctionFlags & MasterSet::kFlatOn;
             const std::string name = questions.ChooseFlatFile();
-            if (name.empty() || !doc.LoadMasterFromFile(MasterKind::Flat, name.c_str(), false))
+            if (name.empty() || !MasterFiles(doc).Load(MasterKind::Flat, name.c_str(), false))
                 return false;
             if (FlatFits(doc)) {
                 loadedHere = true;

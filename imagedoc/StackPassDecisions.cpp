@@ -6,6 +6,7 @@
 #include "image/PixelFixList.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/StackCommand.h"
+#include "imagedoc/StackResultText.h"
 #include "stack/StackMix.h"
 #include "stack/StackOptions.h"
 
@@ -85,7 +86,7 @@ int StackPassDecisions::PassSkipped(StackJob& job)
 std::string StackPassDecisions::StackText(StackJob& job) const
 {
     std::string text;
-    doc_.AppendStackText(text, job);
+    AppendStackText(doc_, text, job);
     const char* d = job.combine.description.Text();
     return d ? text + d : text;
 }
@@ -210,7 +211,7 @@ bool StackPassDecisions::Interpolate(StackJob& job)
     if (!host_.AskYesNo(kPixelInterpolationCaption, question))
         return false;
     std::string text;
-    doc_.AppendStackText(text, job);
+    AppendStackText(doc_, text, job);
     text += "Interpolation Sigma";
     text += s.relativeCriterion ? DecisionText("/Mittel (%.2f", std::fabs(s.threshold)) : DecisionText(" (%.0f", s.threshold);
     if (s.brightLimit < 255.99)
@@ -229,7 +230,7 @@ void StackPassDecisions::ShowSpread(StackJob& job)
     const SigmaExportSettings& s = sigmaSettings;
     std::string text = s.relativeExport ? "Sigma/Mean " : "Sigma ";
     text += s.scale == 1.0 ? std::string("{\n\r") : DecisionText("* %.3g {\n\r", s.scale);
-    doc_.AppendStackText(text, job);
+    AppendStackText(doc_, text, job);
     text += "\n\r}";
     Arry spread;
     job.combine.ExportSpread(spread, s.relativeExport != 0, s.scale);

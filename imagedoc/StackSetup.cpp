@@ -7,6 +7,7 @@
 #include "imagedoc/AlignSetup.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/StackJob.h"
+#include "imagedoc/StackResultText.h"
 #include "imagedoc/TotSizeJob.h"
 #include "stack/ImageList.h"
 #include "stack/StackOptions.h"
@@ -82,7 +83,7 @@ std::unique_ptr<StackJob> StackSetup::MakeJob(const Arry& image, const StackPara
         job.flags |= StackJobShowFirstMean;
     if (bits & StackOptStartImage)
         job.flags |= StackJobExternalStart;
-    doc_.ResetMasterEntry();
+    ResetMasterEntry(doc_);
     job.SetReference(StackReferenceEntry(doc_), !doc_.LocalImage().IsEmpty());
 
     const int32_t w = static_cast<int32_t>(image.GetDimSize(0));

@@ -8,6 +8,7 @@
 #include "image/BayerPhase.h"
 #include "image/BlockReduce.h"
 #include "image/ImageDataFormat.h"
+#include "imagedoc/BayerPatterns.h"
 #include "imagedoc/ImageDocument.h"
 
 #include <string>
@@ -76,7 +77,7 @@ bool TransformJob::MakeSource()
         const int32_t factor = plan_.sums ? -n : n;
         if (!doc_.DecodeBayer(*image, result_, method, factor, 0, format_, useSection_))
             return false;
-        doc_.AppendDebayerText(debayerText_, method, 1, 0, format_, static_cast<int32_t>(image->GetDimSize(1)));
+        AppendDebayerText(doc_, debayerText_, method, 1, 0, format_, static_cast<int32_t>(image->GetDimSize(1)));
         return true;
     }
     // Settings applied before: the computed image (of the section when

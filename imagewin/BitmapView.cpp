@@ -191,26 +191,6 @@ void BitmapView::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void BitmapView::CmJpegQuality(int, int, QObject*)
-{
-    std::string text = std::to_string(settings_.jpegQuality);
-    for (;;) {
-        if (!AppPrompts().InputValue(this, "JPEG-Qualität",
-                                     "Qualitätsstufe für den Export von Bildern im JPEG-Format in Prozent:", text))
-            return;
-        char* end = nullptr;
-        const long v = std::strtol(text.c_str(), &end, 10);
-        if (end != text.c_str() && *end == '\0' && v >= 0 && v <= 100) {
-            if (v != settings_.jpegQuality) {
-                settings_.jpegQuality = static_cast<int32_t>(v);
-                SaveSettings(BMPSET_JPGQUALITY);
-            }
-            return;
-        }
-        // Out of bounds or no number: asked again.
-    }
-}
-
 intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     if (msg == UM_HISTOREGISTER) {

@@ -259,28 +259,12 @@ private:
     // Esc ends a drag or a mouse tool, else shows the image at normal size.
     void CmEscape(int id, int code, QObject* sender);
     void CmFitToFrame(int id, int code, QObject* sender);
-    void CmJpegQuality(int id, int code, QObject* sender);
     void CmViewFlag(int id, int code, QObject* sender);
     void CeViewFlag(CommandEnabler& ce);
     void CmScroll(int id, int code, QObject* sender);
     void CmColourChannel(int id, int code, QObject* sender);
     void CeColourChannel(CommandEnabler& ce);
-    void CmPixelInfoShift(int id, int code, QObject* sender);
-    void CePixelInfoShift(CommandEnabler& ce);
-    void CeDebayerPopup(CommandEnabler& ce);
-    // Master menus (BitmapViewMasterMenus.cpp).
-    void CmToggleMaster(int id, int code, QObject* sender);
-    void CeToggleMaster(CommandEnabler& ce);
-    void CmLoadMaster(int id, int code, QObject* sender);
-    void CmSaveMaster(int id, int code, QObject* sender);
-    void CmRemoveMaster(int id, int code, QObject* sender);
-    void CmMasterWeight(int id, int code, QObject* sender);
-    void CmMasterDescription(int id, int code, QObject* sender);
-    void CmKeepMasterFile(int id, int code, QObject* sender);
-    void CeKeepMasterFile(CommandEnabler& ce);
-    void CmDecodeBayerDark(int id, int code, QObject* sender);
-    void CeMasterNeeded(CommandEnabler& ce);
-    void StoreMasterFolder(int kind, const std::string& file);
+    // The master files (BitmapViewMasterMenus.cpp; the master menu: MasterMenuController).
     std::string ChooseMasterFile(int kind);
     void CmSelectImages(int id, int code, QObject* sender);
     void CmAddImages(int id, int code, QObject* sender);
@@ -304,8 +288,6 @@ private:
     void CmKeyMenu(int id, int code, QObject* sender);
     void CmDataFormat(int id, int code, QObject* sender);
     void CeDataFormat(CommandEnabler& ce);
-    void CmLibRawOdd(int id, int code, QObject* sender);
-    void CeLibRawOdd(CommandEnabler& ce);
     void CmConvertImages(int id, int code, QObject* sender);
     void ConvertImages();
 

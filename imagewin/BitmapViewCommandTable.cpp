@@ -29,9 +29,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_FITTOFRAME, &V::CmFitToFrame),
     Commands<V>(CM_CHANNEL_ALL, CM_CHANNEL_BLUE, &V::CmColourChannel, &V::CeColourChannel),
     // Options
-    Command<V>(CM_JPEGQUALITY, &V::CmJpegQuality),
-    Command<V>(CM_PIXELINFOSHIFT, &V::CmPixelInfoShift, &V::CePixelInfoShift),
-    Command<V>(CM_LIBRAWODD, &V::CmLibRawOdd, &V::CeLibRawOdd),
+    // CM_JPEGQUALITY, CM_PIXELINFOSHIFT, CM_LIBRAWODD: OptionsController
     Commands<V>(CM_DATAKIND_FIRST, CM_DATAKIND_LAST, &V::CmDataFormat, &V::CeDataFormat),
     // File
     // CM_OPENPROCESSING, CM_SAVEPROCESSINGAS: ProcessingController
@@ -50,26 +48,14 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // CM_LISTCOPY, CM_LISTPASTE: ClipboardController
     Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeUseList),
     // Calibration
-    Command<V>(CM_DARKON, &V::CmToggleMaster, &V::CeToggleMaster),
+    // CM_DARKON, CM_DARKREMOVE, CM_DARKDEBAYER_FIRST .. CM_DARKDEBAYER_LAST, CM_DARKLOAD .. CM_DARKKEEPFILE,
+    // CM_BIASLOAD, CM_BIASREMOVE, CM_FLATON, CM_FLATLOAD .. CM_FLATKEEPFILE: MasterMenuController
     // CM_DARKCREATE .. CM_DARKFROMLIST, CM_DARKADD .. CM_HOTPIXELFROMLIST: MasterController
-    Command<V>(CM_DARKREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
     // CM_DARKCOPYBITMAP, CM_DARKPASTE .. CM_DARKCOPYSCALED: ClipboardController
     // CM_DARKDEBAYERPOPUP: PostProcessingController
-    Commands<V>(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST, &V::CmDecodeBayerDark, &V::CeMasterNeeded),
-    Command<V>(CM_DARKLOAD, &V::CmLoadMaster), Command<V>(CM_DARKSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
-    Command<V>(CM_DARKWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded),
-    Command<V>(CM_DARKDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
-    Command<V>(CM_DARKKEEPFILE, &V::CmKeepMasterFile, &V::CeKeepMasterFile),
-    Command<V>(CM_BIASLOAD, &V::CmLoadMaster), Command<V>(CM_BIASREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
     // CM_CROPEDIT, CM_CROPSECTION: CropController; the other bad-pixel commands: BadPixelController
-    Command<V>(CM_FLATON, &V::CmToggleMaster, &V::CeToggleMaster),
     // CM_FLATCREATE .. CM_FLATFROMLIST, CM_FLATADD .. CM_FLATADDLIST: MasterController
-    Command<V>(CM_FLATLOAD, &V::CmLoadMaster), Command<V>(CM_FLATREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
     // CM_FLATCOPYBITMAP, CM_FLATPASTE .. CM_FLATCOPYWHOLE: ClipboardController
-    Command<V>(CM_FLATSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
-    Command<V>(CM_FLATWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded),
-    Command<V>(CM_FLATDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
-    Command<V>(CM_FLATKEEPFILE, &V::CmKeepMasterFile, &V::CeKeepMasterFile),
     // Distortion correction
     // CM_TEMPLATECOPY .. CM_TEMPLATEREMOVE: DistortionController
     // Sections and region list (their other commands: SectionsController)
@@ -88,7 +74,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Row(CM_PASTEWEIGHTS),
     // Post-processing
     // CM_TRANSFORM, CM_DEBAYER_FIRST .. CM_MAKEBAYER, CM_FADEBORDERS and the weights: PostProcessingController
-    Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
+    // CM_DEBAYERPOPUP: PostProcessingController
     Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
     Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),

@@ -14,6 +14,7 @@
 #include "imagedoc/ConvertJob.h"
 #include "imagedoc/ImageFileChoice.h"
 #include "imagedoc/StackPassDecisions.h"
+#include "imagedoc/StackResultText.h"
 #include "imagedoc/StackSetup.h"
 #include "imagewin/CnvProgressDialog.h"
 #include "imagewin/ConvertDialog.h"
@@ -57,7 +58,7 @@ void BitmapView::ConvertImages()
     }
 
     auto job = std::make_unique<ConvertJob>(list, doc_.View().ownParams);
-    doc_.ResetMasterEntry();
+    ResetMasterEntry(doc_);
     job->SetReference(StackReferenceEntry(doc_), !doc_.LocalImage().IsEmpty());
     job->jpegQuality = static_cast<uint16_t>(doc_.View().jpegQuality);
     job->BuildFrameList();

@@ -398,19 +398,3 @@ void BitmapView::CeColourChannel(CommandEnabler& ce)
     const uint16_t mask = kChannelOf[ce.id - CM_CHANNEL_ALL];
     ce.SetCheck(mask == kChannelMask ? shown == kChannelMask : (shown & mask) && shown != kChannelMask);
 }
-
-void BitmapView::CmPixelInfoShift(int, int, QObject*)
-{
-    settings_.pixelInfo ^= 1;
-    SaveSettings(BMPSET_PIXELINFO);
-}
-
-void BitmapView::CePixelInfoShift(CommandEnabler& ce)
-{
-    ApplyItemRule(ItemRule::PixelShift, ce);
-}
-
-void BitmapView::CeDebayerPopup(CommandEnabler& ce)
-{
-    ApplyItemRule(ItemRule::DebayerPopup, ce);
-}

@@ -12,8 +12,6 @@ namespace {
 // 18421 grey 8.8, 18422 RGB 8, 18423 RGB 16; then the pattern codes 0 .. 3.
 constexpr int kKindOfCommand[3] = {kKindGrey88, kKindRGB8, kKindRGB16};
 constexpr int kFirstPatternCommand = CM_DATAKIND_FIRST + 3;
-// Format kind of frames the camera RAW decoder read.
-constexpr uint32_t kLibRawFormat = 0x11;
 
 } // namespace
 
@@ -53,17 +51,4 @@ void BitmapView::CeDataFormat(CommandEnabler& ce)
         ApplyItemRule(ItemRule::DataKind, ce, kKindOfCommand[ce.id - CM_DATAKIND_FIRST]);
     else
         ApplyItemRule(ItemRule::BayerPattern, ce, ce.id - kFirstPatternCommand);
-}
-
-void BitmapView::CmLibRawOdd(int, int, QObject*)
-{
-    settings_.libRawOdd = settings_.libRawOdd ? 0 : 1;
-    if (doc_.HasFileImage() && (doc_.FileImage().formatCode & 0xFF) == kLibRawFormat && doc_.ReloadImage())
-        Redraw(true);
-    SaveSettings(BMPSET_LIBRAWODD);
-}
-
-void BitmapView::CeLibRawOdd(CommandEnabler& ce)
-{
-    ApplyItemRule(ItemRule::RawOdd, ce);
 }

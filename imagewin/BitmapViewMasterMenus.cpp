@@ -1,45 +1,24 @@
-// The image window's master menu commands: switching dark subtraction and
-// flat correction, loading a dark, flat or bias from a file, saving a master
-// under a proposed name, removing it and editing its weight. The file work
-// is the document's; the window asks for names and values.
+// The image window's master files: a dark, flat or bias loaded from a file
+// the user chooses, a master saved under a proposed name, and a raw master
+// dark decoded. The file work is the document's; the window asks for names
+// and values. The master menu's commands: MasterMenuController.
 #include "imagewin/BitmapView.h"
 
 #include "calib/MasterText.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/BayerPatterns.h"
+#include "imagedoc/MasterFiles.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
-#include "base/NewStr.h"
-#include "ui/CmntDialog.h"
-#include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
-
-int KindOfCommand(int id)
-{
-    switch (id) {
-    case CM_FLATON:
-    case CM_FLATLOAD:
-    case CM_FLATSAVE:
-    case CM_FLATREMOVE:
-    case CM_FLATWEIGHT:
-    case CM_FLATDESCRIPTION:
-    case CM_FLATKEEPFILE:
-        return MasterKind::Flat;
-    case CM_BIASLOAD:
-    case CM_BIASREMOVE:
-        return MasterKind::Bias;
-    default:
-        return MasterKind::Dark;
-    }
-}
 
 constexpr const char* kMasterOpenFilter =
     "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.fits;*.fit;*.fts|"
@@ -51,29 +30,16 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The weight of the master of the kind; false when cancelled.
-bool AskMasterWeight(QWidget* parent, int kind, int32_t& weight)
-{
-    const std::string caption = MasterKindText(kind, "Gewicht des Master-%s definieren");
-    const std::string prompt = MasterKindText(
-        kind, "Gewicht des vorhandenen Master-%s:\n(Für spätere Angabe mit Nachkommastellen\n  hier null angeben!)");
-    IntInputDialog dlg(caption.c_str(), prompt.c_str(), &weight, 0, INT_MAX, CM_DARKWEIGHT, parent);
-    return dlg.Execute() == IDOK;
-}
-
-[[maybe_unused]] const bool kListedBitmapViewMasterMenus = ListDialog("master_weight", [](QWidget* parent) {
-    int32_t weight = 12;
-    AskMasterWeight(parent, MasterKind::Dark, weight);
-});
-
-} // namespace
-
-void BitmapView::StoreMasterFolder(int kind, const std::string& file)
+// The folder of a master file the user chose or saved to, kept in the
+// window's settings as the folder of the next choice.
+void StoreMasterFolder(BitmapView& view, int kind, const std::string& file)
 {
     const bool flat = kind == MasterKind::Flat;
-    (flat ? settings_.flatDir : settings_.corrDir) = FolderOf(file);
-    SaveSettings(flat ? BMPSET_FLATDIR : BMPSET_CORRDIR);
+    (flat ? view.Settings().flatDir : view.Settings().corrDir) = FolderOf(file);
+    view.SaveSettings(flat ? BMPSET_FLATDIR : BMPSET_CORRDIR);
 }
+
+} // namespace
 
 std::string BitmapView::ChooseMasterFile(int kind)
 {
@@ -89,7 +55,7 @@ std::string BitmapView::ChooseMasterFile(int kind)
     const FileAnswer a = AppPrompts().OpenFiles(this, q);
     if (a.files.empty())
         return std::string();
-    StoreMasterFolder(kind, a.files.front());
+    StoreMasterFolder(*this, kind, a.files.front());
     return a.files.front();
 }
 
@@ -99,7 +65,7 @@ bool BitmapView::LoadMasterCmd(int kind)
     if (file.empty())
         return false;
     if (kind != MasterKind::Bias) {
-        const bool ok = doc_.LoadMasterFromFile(kind, file.c_str(), true);
+        const bool ok = MasterFiles(doc_).Load(kind, file.c_str(), true);
         Redraw(true);
         return ok;
     }
@@ -112,7 +78,7 @@ bool BitmapView::LoadMasterCmd(int kind)
         masters.bias.path = file;
         return true;
     }
-    if (!doc_.LoadMasterFromFile(MasterKind::Bias, file.c_str(), true))
+    if (!MasterFiles(doc_).Load(MasterKind::Bias, file.c_str(), true))
         return false;
     masters.bias.flags &= ~(MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed);
     if (masters.IsRawDarkActive(false) || doc_.IsRawDataImage())
@@ -150,104 +116,12 @@ bool BitmapView::SaveMasterCmd(int kind)
             q.fileName = a.files.front();
             continue;
         }
-        if (doc_.SaveMasterToFile(kind, c.name, c.code) == 0)
+        if (MasterFiles(doc_).Save(kind, c.name, c.code) == 0)
             return false;
         current = c.name;
-        StoreMasterFolder(kind, c.name);
+        StoreMasterFolder(*this, kind, c.name);
         return true;
     }
-}
-
-void BitmapView::CmToggleMaster(int id, int, QObject*)
-{
-    const int kind = KindOfCommand(id);
-    MasterFrame& m = doc_.Masters().GetMaster(kind);
-    const bool pending = m.flags & MasterFrame::kPending;
-    if (!m.HasImage() && !pending) {
-        LoadMasterCmd(kind);
-        return;
-    }
-    const uint16_t bit = kind == MasterKind::Flat ? MasterSet::kFlatOn : MasterSet::kDarkOn;
-    const uint16_t before = doc_.View().currentParams->correctionFlags & bit;
-    doc_.Masters().SetMasterEnabled(kind, before || !m.HasImage() ? 0 : 1);
-    if ((doc_.View().currentParams->correctionFlags & bit) != before) {
-        doc_.Masters().CheckMasterAuto(kind);
-        doc_.Masters().RefreshAfterMaster(kind);
-        doc_.MarkModified();
-        Redraw(true);
-    }
-}
-
-void BitmapView::CeToggleMaster(CommandEnabler& ce)
-{
-    const int kind = KindOfCommand(ce.id);
-    const MasterFrame& m = doc_.Masters().GetMaster(kind);
-    const uint16_t bit = kind == MasterKind::Flat ? MasterSet::kFlatOn : MasterSet::kDarkOn;
-    ce.SetCheck((m.HasImage() || (m.flags & MasterFrame::kPending)) && (doc_.View().ownParams.correctionFlags & bit));
-}
-
-void BitmapView::CmLoadMaster(int id, int, QObject*)
-{
-    LoadMasterCmd(KindOfCommand(id));
-}
-
-void BitmapView::CmSaveMaster(int id, int, QObject*)
-{
-    SaveMasterCmd(KindOfCommand(id));
-}
-
-void BitmapView::CmRemoveMaster(int id, int, QObject*)
-{
-    doc_.Masters().RemoveMaster(KindOfCommand(id));
-    Redraw(true);
-}
-
-void BitmapView::CmMasterWeight(int id, int, QObject*)
-{
-    const int kind = KindOfCommand(id);
-    MasterFrame& m = doc_.Masters().GetMaster(kind);
-    int32_t weight = m.weight;
-    if (AskMasterWeight(this, kind, weight))
-        m.weight = weight;
-}
-
-void BitmapView::CmMasterDescription(int id, int, QObject*)
-{
-    const int kind = KindOfCommand(id);
-    MasterFrame& m = doc_.Masters().GetMaster(kind);
-    NewStr text;
-    text.Assign(m.description.c_str());
-    auto dlg = CmntDialog::ForComment(this, text, nullptr, MasterKindText(kind, "Beschreibung des Master-%s:").c_str());
-    if (dlg->Execute() != IDOK)
-        return;
-    m.description = text.Text() ? text.Text() : "";
-    doc_.MarkModified();
-}
-
-void BitmapView::CmKeepMasterFile(int id, int, QObject*)
-{
-    // Also store the master's image with the evaluations, not only its file.
-    doc_.Masters().GetMaster(KindOfCommand(id)).flags ^= MasterFrame::kStoreInSession;
-    doc_.MarkModified();
-}
-
-void BitmapView::CeKeepMasterFile(CommandEnabler& ce)
-{
-    const MasterFrame& m = doc_.Masters().GetMaster(KindOfCommand(ce.id));
-    ce.Enable(m.HasImage() && (m.flags & MasterFrame::kFileBacked));
-    ce.SetCheck(m.flags & MasterFrame::kStoreInSession);
-}
-
-void BitmapView::CeMasterNeeded(CommandEnabler& ce)
-{
-    const MasterFrame& m = doc_.Masters().GetMaster(KindOfCommand(ce.id));
-    ce.Enable(m.HasImage() || (ce.id == CM_BIASREMOVE && (m.flags & MasterFrame::kPending)));
-}
-
-void BitmapView::CmDecodeBayerDark(int id, int, QObject*)
-{
-    // "Verkleinert..." asks for the factor; the others interpolate at full size.
-    DecodeBayerDark(id == CM_DARKDEBAYER_FIRST ? -1 : id - CM_DARKDEBAYER_FIRST + 1);
 }
 
 bool BitmapView::DecodeBayerDark(int method)
@@ -289,7 +163,7 @@ bool BitmapView::DecodeBayerDark(int method)
     if (!doc_.DecodeBayer(dark.image, target, method, factor, hotPixels, format, false))
         return false;
     std::string text;
-    doc_.AppendDebayerText(text, method, factor, hotPixels, format, height);
+    AppendDebayerText(doc_, text, method, factor, hotPixels, format, height);
     dark.description += ", " + text;
     if (factor > 1)
         dark.image = std::move(decoded);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 
+#include "imagedoc/ListFileImport.h"
+#include "imagedoc/MasterFiles.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
@@ -128,7 +130,7 @@ public:
     }
     bool LoadMasterFile(int kind, const std::string& path) override
     {
-        return view_.Document().LoadMasterFromFile(kind, path.c_str(), true);
+        return MasterFiles(view_.Document()).Load(kind, path.c_str(), true);
     }
     int OpenImagePath(const std::string& path) override { return view_.OpenImagePath(path); }
     bool AskSaveBeforeListChange() override { return view_.AskSaveBeforeListChange(); }
@@ -209,7 +211,7 @@ int BitmapView::OpenImagePath(const std::string& path)
     }
     ListFileBoxes boxes(this);
     std::string error;
-    const int r = doc_.OpenSessionOrList(name, boxes, error);
+    const int r = ListFileImport(doc_).OpenSessionOrList(name, boxes, error);
     if (r < 0 && !error.empty())
         AppPrompts().MessageBox(this, name + " :\n\n" + error, "Fehler:", MB_OK | MB_ICONERROR);
     if (r > 0 && doc_.Source().processingFileNamed && doc_.Source().processingFile == name)
@@ -222,7 +224,7 @@ int BitmapView::OpenImagePath(const std::string& path)
         return 0;
     const bool settings =
         doc_.IsEmpty() && RememberedDialogs().drops.settingsAfterFirst && frame_ && frame_->MenuType() == 1;
-    if (doc_.OpenAsSingleImage(name)) {
+    if (ListFileImport(doc_).OpenAsSingleImage(name)) {
         settings_.recentDir = Folder(name);
         SaveSettings(BMPSET_RCNTDIR);
         if (settings)
@@ -354,7 +356,7 @@ void BitmapView::CmListExport(int, int, QObject*)
     const FileAnswer a = AppPrompts().SaveFile(this, q);
     if (a.files.empty())
         return;
-    if (const char* error = ExportImageList(a.files[0], doc_.List(), doc_.ListFileSettings()))
+    if (const char* error = ExportImageList(a.files[0], doc_.List(), ListFileImport(doc_).Settings()))
         AppPrompts().MessageBox(this, a.files[0] + " :\n\n" + error, "Fehler:", MB_OK | MB_ICONERROR);
 }
 
@@ -375,7 +377,7 @@ void BitmapView::CmListImport(int, int, QObject*)
         return;
     ListFileBoxes boxes(this);
     std::string error;
-    doc_.ImportListFile(a.files[0], boxes, error, keep);
+    ListFileImport(doc_).Import(a.files[0], boxes, error, keep);
     if (!error.empty())
         AppPrompts().MessageBox(this, a.files[0] + " :\n\n" + error, "Fehler:", MB_OK | MB_ICONERROR);
     UpdateTitle();

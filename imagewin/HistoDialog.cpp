@@ -15,6 +15,7 @@
 
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/BayerPatterns.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -373,7 +374,7 @@ void HistoDialog::Refresh()
     for (dHSlider* s : sliders_)
         if (s)
             s->Refresh();
-    bayerMatrix_->SetValue(view_.Document().PatternDisplayIndex(params_.format), false);
+    bayerMatrix_->SetValue(PatternDisplayIndex(view_.Document(), params_.format), false);
     UpdateFormatButtons(0);
     refreshing_ = false;
     fringeEnabled_ = -1;
@@ -649,7 +650,7 @@ void HistoDialog::DecodeChoiceChanged()
         FillDecodeCombo(0);
         RawFlagsChanged();
         if (formatChanged) {
-            bayerMatrix_->SetValue(view_.Document().PatternDisplayIndex(params_.format), false);
+            bayerMatrix_->SetValue(PatternDisplayIndex(view_.Document(), params_.format), false);
             dataFormat_->SetValue(DataFormatIndex(params_.format), true);
         }
         correctionRow_->Refresh();

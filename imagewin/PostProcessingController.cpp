@@ -53,6 +53,7 @@ const CommandRow<PostProcessingController> PostProcessingController::kRows[] = {
     Commands<Proc>(CM_DEBAYER_FIRST, CM_DEBAYER_LAST, &Proc::CmDebayer),
     Command<Proc>(CM_MAKEBAYER, &Proc::CmMakeBayerImage),
     Command<Proc>(CM_DARKDEBAYERPOPUP, nullptr, &Proc::EnableDarkDebayerPopup),
+    Command<Proc>(CM_DEBAYERPOPUP, nullptr, &Proc::EnableDebayerPopup),
     Command<Proc>(CM_FADEBORDERS, &Proc::CmFadeBorders, &Proc::CeFadeBorders),
     Command<Proc>(CM_WEIGHTSFADE, &Proc::CmFadeBorders, &Proc::CeFadeBorders),
     Command<Proc>(CM_SECTIONWEIGHTSFADE, &Proc::CmFadeBorders, &Proc::CeFadeBorders),
@@ -204,6 +205,11 @@ void PostProcessingController::CeTransform(CommandEnabler& ce)
 void PostProcessingController::EnableDarkDebayerPopup(CommandEnabler& ce)
 {
     view_.ApplyItemRule(ItemRule::DarkPopup, ce);
+}
+
+void PostProcessingController::EnableDebayerPopup(CommandEnabler& ce)
+{
+    view_.ApplyItemRule(ItemRule::DebayerPopup, ce);
 }
 
 void PostProcessingController::CmFadeBorders(int id, int, QObject*)

@@ -29,6 +29,7 @@ private:
     void CmDebayer(int id, int code, QObject* sender);
     void CmMakeBayerImage(int id, int code, QObject* sender);
     void EnableDarkDebayerPopup(CommandEnabler& ce);
+    void EnableDebayerPopup(CommandEnabler& ce);
     void CmFadeBorders(int id, int code, QObject* sender);
     void CeFadeBorders(CommandEnabler& ce);
     void CmPixelWeights(int id, int code, QObject* sender);

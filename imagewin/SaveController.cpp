@@ -13,6 +13,7 @@
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageFileChoice.h"
 #include "imagedoc/ImageSave.h"
+#include "imagedoc/MasterFiles.h"
 #include "imagedoc/ImageWeights.h"
 #include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -189,7 +190,7 @@ bool SaveController::SaveMasterAs(int kind)
         return false;
     }
     WaitCursor wait;
-    return doc.SaveMasterToFile(kind, files.GetName(), code) != 0;
+    return MasterFiles(doc).Save(kind, files.GetName(), code) != 0;
 }
 
 void SaveController::SaveGraphics(uint32_t checks)

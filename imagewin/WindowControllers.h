@@ -12,7 +12,9 @@
 #include "imagewin/ListController.h"
 #include "imagewin/ManualAlignController.h"
 #include "imagewin/MasterController.h"
+#include "imagewin/MasterMenuController.h"
 #include "imagewin/MouseController.h"
+#include "imagewin/OptionsController.h"
 #include "imagewin/PeakArtefactController.h"
 #include "imagewin/PostCorrectionController.h"
 #include "imagewin/PostProcessingController.h"
@@ -29,7 +31,7 @@ struct WindowControllers {
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
           corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view),
           peaks(view), crops(view), list(view), manualAlign(view), clipboard(view), distortion(view),
-          scripting(view)
+          masterMenus(view), options(view), scripting(view)
     {
     }
 
@@ -50,6 +52,8 @@ struct WindowControllers {
     ManualAlignController manualAlign;        // the manual alignment dialog
     ClipboardController clipboard;            // copy, paste and combining by paste
     DistortionController distortion;          // the distortion-correction template
+    MasterMenuController masterMenus;         // the master menu: switch, load, save, weight
+    OptionsController options;                // the window's kept options
     ScriptController scripting;               // the command language's requests (no commands)
 
     // f(table, controller) for each controller in turn, until one returns
@@ -65,7 +69,8 @@ struct WindowControllers {
                f(CaptureController::kTable, capture) || f(PeakArtefactController::kTable, peaks) ||
                f(CropController::kTable, crops) ||
                f(ListController::kTable, list) || f(ManualAlignController::kTable, manualAlign) ||
-               f(ClipboardController::kTable, clipboard) || f(DistortionController::kTable, distortion);
+               f(ClipboardController::kTable, clipboard) || f(DistortionController::kTable, distortion) ||
+               f(MasterMenuController::kTable, masterMenus) || f(OptionsController::kTable, options);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -77,6 +82,7 @@ struct WindowControllers {
                f(BadPixelController::kTable) || f(MouseController::kTable) || f(CaptureController::kTable) ||
                f(PeakArtefactController::kTable) || f(CropController::kTable) ||
                f(ListController::kTable) || f(ManualAlignController::kTable) ||
-               f(ClipboardController::kTable) || f(DistortionController::kTable);
+               f(ClipboardController::kTable) || f(DistortionController::kTable) ||
+               f(MasterMenuController::kTable) || f(OptionsController::kTable);
     }
 };

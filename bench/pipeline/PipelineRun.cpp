@@ -27,6 +27,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/JobQuestions.h"
 #include "imagedoc/StackJob.h"
+#include "imagedoc/StackResultText.h"
 #include "stack/ImageList.h"
 #include "stack/ImageListFile.h"
 #include "stack/StackOptions.h"
@@ -263,7 +264,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     // The result as the window takes it, written as a FITS file (grey when
     // every pixel is).
     std::string text;
-    doc.AppendStackText(text, stack);
+    AppendStackText(doc, text, stack);
     if (const char* d = stack.combine.description.Text())
         text += d;
     Arry result;

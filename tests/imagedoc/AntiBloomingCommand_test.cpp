@@ -10,6 +10,7 @@
 #include "image/ImageFileType.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/MasterFiles.h"
 #include "support/TestEnv.h"
 
 #include "DocTestSupport.h"
@@ -64,7 +65,7 @@ std::string FlatFile(const std::string& name, int w, int h, uint16_t v)
     ImageDocument writer(q);
     writer.Masters().flat.image = GreyImage(w, h, v);
     const std::string path = TestTempPath(name);
-    EXPECT_EQ(writer.SaveMasterToFile(MasterKind::Flat, path, ImageFileType::Xdf), 2);
+    EXPECT_EQ(MasterFiles(writer).Save(MasterKind::Flat, path, ImageFileType::Xdf), 2);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
 #include "calib/MasterSet.h"
+#include "imagedoc/BayerPatterns.h"
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"
 #include "support/CaseNames.h"
@@ -192,7 +193,7 @@ TEST_P(DebayerText, Describes)
 {
     const TextCase& c = GetParam();
     std::string text = "x";
-    doc.AppendDebayerText(text, c.method, c.factor, c.hotPixels, c.format, c.height);
+    AppendDebayerText(doc, text, c.method, c.factor, c.hotPixels, c.format, c.height);
     EXPECT_EQ(text, std::string("x") + c.text);
 }
 

@@ -124,8 +124,8 @@ TEST_P(DocumentFormats, OpensFrameAndGivesItsPixels)
     EXPECT_TRUE(doc.IsFormatFree());
     EXPECT_EQ(doc.GetShownFormatCode(), 0);
     EXPECT_EQ(doc.GetPreamp(), 1.0);
-    EXPECT_EQ(doc.RawWidth(), static_cast<uint32_t>(kW));
-    EXPECT_EQ(doc.RawHeight(), static_cast<uint32_t>(kH));
+    EXPECT_EQ(doc.FileImage().rawWidth, static_cast<uint32_t>(kW));
+    EXPECT_EQ(doc.FileImage().rawHeight, static_cast<uint32_t>(kH));
 
     const Arry* image = doc.GetImageArray();
     ASSERT_NE(image, nullptr);

@@ -111,7 +111,7 @@ TEST_P(DocumentCameraRaw, StateQueries)
     EXPECT_TRUE(doc.IsRawSourceImage());
     EXPECT_TRUE(doc.IsDeepFileImage());
     EXPECT_EQ(doc.IsRawDataImage(), c.rawData);
-    EXPECT_EQ(doc.RawWidth(), static_cast<uint32_t>(kW));
+    EXPECT_EQ(doc.FileImage().rawWidth, static_cast<uint32_t>(kW));
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoding, DocumentCameraRaw, ::testing::ValuesIn(kRawCases), PrintedCaseName());

@@ -7,6 +7,7 @@
 #include "data/FileIo.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageSave.h"
 #include "support/TestEnv.h"
 #include "support/CaseNames.h"
 
@@ -68,7 +69,7 @@ TEST_P(ComputedSave, ReadsBackAsComputed)
     Arry computed;
     ASSERT_TRUE(doc.ComputeImage(&computed, 0));
     const std::string path = TestTempPath(std::string("computed.") + c.ext);
-    EXPECT_EQ(doc.SaveImageAs(c.code, path, nullptr, nullptr, "Summe"), 2);
+    EXPECT_EQ(SaveImageAs(doc, c.code, path, nullptr, nullptr, "Summe"), 2);
     EXPECT_TRUE(q.errors.empty());
     ExpectSameRgb(ReadBack(path), computed);
 }
@@ -85,7 +86,7 @@ TEST(ImageSave, NothingToSaveIsReported)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     const std::string path = TestTempPath("nichts.fits");
-    EXPECT_EQ(doc.SaveImageAs(ImageFileType::Fits, path, nullptr, nullptr, ""), 0);
+    EXPECT_EQ(SaveImageAs(doc, ImageFileType::Fits, path, nullptr, nullptr, ""), 0);
     ASSERT_EQ(q.errors.size(), 1u);
     EXPECT_EQ(q.errors[0], "Keine geeigneten Bilddaten vorhanden!");
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -98,8 +99,8 @@ TEST(ImageSave, DepthHintGivesTheEightBitTwin)
     const Arry image = Gradient(5, 4);
     ImageSaveOptions o;
     o.depth = 1;
-    EXPECT_EQ(doc.SaveImageAs(ImageFileType::Png16, TestTempPath("twin.png"), &image, &o, ""), 1);
-    EXPECT_EQ(doc.SaveImageAs(ImageFileType::Tiff16, TestTempPath("twin.tif"), &image, &o, ""), 1);
+    EXPECT_EQ(SaveImageAs(doc, ImageFileType::Png16, TestTempPath("twin.png"), &image, &o, ""), 1);
+    EXPECT_EQ(SaveImageAs(doc, ImageFileType::Tiff16, TestTempPath("twin.tif"), &image, &o, ""), 1);
 }
 
 TEST(ImageRequest, RawSectionWritesOnlyTheSection)

@@ -1,6 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
 #include "calib/DebayerIter.h"
+#include "imagedoc/BayerPatterns.h"
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileInfo.h"
@@ -119,7 +120,7 @@ TEST(DocumentState, QueriesFollowTheShownListFrame)
     EXPECT_TRUE(doc.HasFileImage());
     EXPECT_TRUE(doc.IsCameraRawImage());
     EXPECT_TRUE(doc.IsRawDataImage());
-    EXPECT_EQ(doc.RawWidth(), 8u);
+    EXPECT_EQ(doc.FileImage().rawWidth, 8u);
     int32_t margins[4];
     doc.GetCropMargins(margins);
     EXPECT_EQ(margins[0], 2);
@@ -128,7 +129,7 @@ TEST(DocumentState, QueriesFollowTheShownListFrame)
     EXPECT_EQ(margins[0], 0);
     doc.Source().listImageShown = false;
     EXPECT_FALSE(doc.IsCameraRawImage());
-    EXPECT_EQ(doc.RawWidth(), 0u);
+    EXPECT_EQ(doc.FileImage().rawWidth, 0u);
 }
 
 TEST(DocumentState, ListQueries)
@@ -220,7 +221,7 @@ TEST_P(BayerRowPhase, ToggledForOddRowCount)
     doc.View().ownParams.format = c.oddFormat ? kFormatOddHeight : 0;
     DebayerIter it;
     it.rowPhase = 1;
-    EXPECT_EQ(doc.ShiftBayerPhase(it, c.rows), c.toggles);
+    EXPECT_EQ(ShiftBayerPhase(doc, it, c.rows), c.toggles);
     EXPECT_EQ(it.rowPhase, c.toggles ? 0 : 1);
 }
 
@@ -231,11 +232,11 @@ TEST(BayerDisplayIndex, FollowsImageHeight)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(GreyDocImage(4, 5, 1), false);
-    EXPECT_EQ(doc.DisplayIndexToPattern(2), 2);
-    EXPECT_EQ(doc.PatternDisplayIndex(0x40), 2);
+    EXPECT_EQ(DisplayIndexToPattern(doc, 2), 2);
+    EXPECT_EQ(PatternDisplayIndex(doc, 0x40), 2);
     doc.SetLocalImage(GreyDocImage(4, 6, 1), false);
-    EXPECT_EQ(doc.DisplayIndexToPattern(2), 0);
-    EXPECT_EQ(doc.PatternDisplayIndex(0x60), 1);
+    EXPECT_EQ(DisplayIndexToPattern(doc, 2), 0);
+    EXPECT_EQ(PatternDisplayIndex(doc, 0x60), 1);
 }
 
 TEST(DocumentDescription, SetAndCopy)

@@ -85,7 +85,7 @@ TEST_P(SourceChange, BookkeepingFollowsTheKind)
     EXPECT_EQ(doc.Source().dataSetImage == nullptr, c.dataSetDetached);
     EXPECT_EQ(doc.Source().masterNoteRequest, c.noteReset ? 1u : 0u);
     EXPECT_EQ(doc.Source().masterNote.empty(), c.noteReset);
-    EXPECT_EQ(doc.RawWidth(), c.rawWidth);
+    EXPECT_EQ(doc.FileImage().rawWidth, c.rawWidth);
     EXPECT_EQ((doc.View().ownParams.format & kFormatOddHeight) != 0, c.oddHeightBit);
     EXPECT_EQ(doc.Masters().dark.flags, MasterFrame::kFileBacked) << "the fit marks are cleared";
     EXPECT_EQ(doc.Masters().flat.flags, 0u);

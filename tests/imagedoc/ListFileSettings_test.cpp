@@ -6,6 +6,7 @@
 
 #include "DocTestSupport.h"
 #include "image/FitsWriter.h"
+#include "imagedoc/ListFileImport.h"
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
 
@@ -66,7 +67,7 @@ TEST(ListFileSettings, PixelResolutionAndFormatTravelWithTheList)
     a.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord] = 7;
     a.doc.View().ownParams.format = 0x1234;
     const std::string path = TestTempPath("listset.txt");
-    ASSERT_EQ(ExportImageList(path, a.list, a.doc.ListFileSettings()), nullptr);
+    ASSERT_EQ(ExportImageList(path, a.list, ListFileImport(a.doc).Settings()), nullptr);
     const std::string text = ReadText(path);
     EXPECT_NE(text.find("#PixelResolution=7\r\n"), std::string::npos);
     EXPECT_NE(text.find("#Image_Format=52\r\n"), std::string::npos);
@@ -75,7 +76,7 @@ TEST(ListFileSettings, PixelResolutionAndFormatTravelWithTheList)
     b.doc.View().ownParams.format = 0xAB12;
     NoListQuestions q;
     std::string error;
-    ASSERT_EQ(b.doc.ImportListFile(path, q, error, 0), 2) << error;
+    ASSERT_EQ(ListFileImport(b.doc).Import(path, q, error, 0), 2) << error;
     EXPECT_EQ(b.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord], 7);
     // The upper byte is cleared; the low byte is the file's, as far as
     // showing the master leaves it.
@@ -95,7 +96,7 @@ TEST(ListFileSettings, AbsentKeysLeaveTheWindowsValues)
     b.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord] = 9;
     NoListQuestions q;
     std::string error;
-    ASSERT_EQ(b.doc.ImportListFile(path, q, error, 0), 1) << error;
+    ASSERT_EQ(ListFileImport(b.doc).Import(path, q, error, 0), 1) << error;
     EXPECT_EQ(b.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord], 9);
     EXPECT_EQ(b.doc.View().ownParams.format & 0xFF00, 0xAB00);
 }

@@ -8,6 +8,7 @@
 #include "data/FileIo.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/MasterFiles.h"
 #include "support/TestEnv.h"
 #include "support/CaseNames.h"
 
@@ -92,7 +93,7 @@ TEST_P(MasterSave, BindsTheWrittenFileAsTheDepthAllows)
     if (c.asks)
         q.answers.push_back(c.answer);
     const std::string path = TestTempPath(std::string("master.") + c.ext);
-    EXPECT_EQ(doc.SaveMasterToFile(MasterKind::Flat, path, c.code), c.result);
+    EXPECT_EQ(MasterFiles(doc).Save(MasterKind::Flat, path, c.code), c.result);
     EXPECT_EQ(q.texts.size(), c.asks ? 1u : 0u);
     if (c.asks) {
         EXPECT_EQ(q.texts[0].rfind("Achtung: Das gewählte Format für die Master-", 0), 0u) << q.texts[0];
@@ -103,7 +104,7 @@ TEST_P(MasterSave, BindsTheWrittenFileAsTheDepthAllows)
     if (c.result == 2) {
         // What was written is what a session reads back.
         ImageDocument other(q);
-        ASSERT_TRUE(other.LoadMasterFromFile(MasterKind::Flat, path.c_str(), false));
+        ASSERT_TRUE(MasterFiles(other).Load(MasterKind::Flat, path.c_str(), false));
         EXPECT_TRUE(SameRgb(other.Masters().flat.image, doc.Masters().flat.image));
     }
 }
@@ -124,19 +125,19 @@ TEST(MasterSaveFailure, KeepsTheOldFileAndTheRecordedName)
     ImageDocument doc(q);
     const std::string path = TestTempPath("bound.xdf");
     doc.Masters().dark.image = GreyDocImage(6, 4, 900);
-    ASSERT_EQ(doc.SaveMasterToFile(MasterKind::Dark, path, ImageFileType::Xdf), 2);
+    ASSERT_EQ(MasterFiles(doc).Save(MasterKind::Dark, path, ImageFileType::Xdf), 2);
     const std::vector<uint8_t> old = BytesOf(path);
     doc.Masters().dark.image = GreyDocImage(60, 40, 1200);
     const std::string other = TestTempPath("other.xdf");
     std::ofstream(other) << "alt";
     for (int n = 1; n <= 3; ++n) {
         SetWriteFault(n);
-        EXPECT_EQ(doc.SaveMasterToFile(MasterKind::Dark, other, ImageFileType::Xdf), 0) << n;
+        EXPECT_EQ(MasterFiles(doc).Save(MasterKind::Dark, other, ImageFileType::Xdf), 0) << n;
         SetWriteFault(0);
         EXPECT_EQ(doc.Masters().dark.path, path) << n;
         EXPECT_EQ(BytesOf(other), std::vector<uint8_t>({'a', 'l', 't'})) << n;
         SetWriteFault(n);
-        EXPECT_EQ(doc.SaveMasterToFile(MasterKind::Dark, path, ImageFileType::Xdf), 0) << n;
+        EXPECT_EQ(MasterFiles(doc).Save(MasterKind::Dark, path, ImageFileType::Xdf), 0) << n;
         SetWriteFault(0);
         EXPECT_EQ(BytesOf(path), old) << n;
     }
@@ -149,9 +150,9 @@ TEST(MasterSaveRefused, OverwrittenOwnFileUnbindsTheMaster)
     ImageDocument doc(q);
     const std::string path = TestTempPath("own.png");
     doc.Masters().flat.image = Flat();
-    ASSERT_EQ(doc.SaveMasterToFile(MasterKind::Flat, path, ImageFileType::Png16), 2);
+    ASSERT_EQ(MasterFiles(doc).Save(MasterKind::Flat, path, ImageFileType::Png16), 2);
     q.answers.push_back(MasterQuestions::No);
-    EXPECT_EQ(doc.SaveMasterToFile(MasterKind::Flat, path, ImageFileType::Png8), 1);
+    EXPECT_EQ(MasterFiles(doc).Save(MasterKind::Flat, path, ImageFileType::Png8), 1);
     EXPECT_EQ(doc.Masters().flat.flags & MasterFrame::kFileBacked, 0u);
 }
 
@@ -166,7 +167,7 @@ struct PendingFixture {
         file = TestTempPath(name);
         ImageDocument writer(q);
         writer.Masters().dark.image = GreyDocImage(7, 3, 4000);
-        EXPECT_EQ(writer.SaveMasterToFile(MasterKind::Dark, file, ImageFileType::Fits), 2);
+        EXPECT_EQ(MasterFiles(writer).Save(MasterKind::Dark, file, ImageFileType::Fits), 2);
         doc.ConnectMasters(&commands, nullptr);
         doc.Masters().dark.flags = MasterFrame::kFileBacked | MasterFrame::kPending;
         doc.Masters().dark.path = file;
@@ -177,7 +178,7 @@ struct PendingFixture {
 TEST(PendingMaster, ReadFromItsRecordedPath)
 {
     PendingFixture f("pending.fits");
-    EXPECT_TRUE(f.doc.LoadPendingMaster(MasterKind::Dark, "/sitzung/s.qim", "Dunkel 10"));
+    EXPECT_TRUE(MasterFiles(f.doc).LoadPending(MasterKind::Dark, "/sitzung/s.qim", "Dunkel 10"));
     EXPECT_TRUE(SameRgb(f.doc.Masters().dark.image, GreyDocImage(7, 3, 4000)));
     EXPECT_EQ(f.doc.Masters().dark.description, "Dunkel 10");
     EXPECT_EQ(f.doc.Masters().dark.flags & (MasterFrame::kPending | MasterFrame::kReading), 0u);
@@ -191,7 +192,7 @@ TEST(PendingMaster, FoundBesideTheSessionFile)
     std::filesystem::create_directories(dir);
     const std::string moved = dir + "/" + std::filesystem::path(f.file).filename().string();
     std::filesystem::rename(f.file, moved);
-    EXPECT_TRUE(f.doc.LoadPendingMaster(MasterKind::Dark, (dir + "/s.qim").c_str(), nullptr));
+    EXPECT_TRUE(MasterFiles(f.doc).LoadPending(MasterKind::Dark, (dir + "/s.qim").c_str(), nullptr));
     EXPECT_EQ(f.doc.Masters().dark.path, moved);
     EXPECT_TRUE(f.q.errors.empty());
     EXPECT_TRUE(f.commands.titles.empty());
@@ -203,7 +204,7 @@ TEST(PendingMaster, MissingFileIsReportedThenChosen)
     const std::string chosen = TestTempPath("anders.fits");
     std::filesystem::rename(f.file, chosen);
     f.commands.choice = chosen;
-    EXPECT_TRUE(f.doc.LoadPendingMaster(MasterKind::Dark, "/sitzung/s.qim", "Dunkel"));
+    EXPECT_TRUE(MasterFiles(f.doc).LoadPending(MasterKind::Dark, "/sitzung/s.qim", "Dunkel"));
     ASSERT_EQ(f.q.errors.size(), 1u);
     EXPECT_NE(f.q.errors[0].find("Die eingetragene Master-Dark Datei konnte nicht gefunden werden!"),
               std::string::npos);
@@ -215,7 +216,7 @@ TEST(PendingMaster, NothingChosenRemovesAndSwitchesOff)
 {
     PendingFixture f("gone.fits");
     std::filesystem::remove(f.file);
-    EXPECT_FALSE(f.doc.LoadPendingMaster(MasterKind::Dark, nullptr, nullptr));
+    EXPECT_FALSE(MasterFiles(f.doc).LoadPending(MasterKind::Dark, nullptr, nullptr));
     EXPECT_FALSE(f.doc.Masters().dark.HasImage());
     EXPECT_EQ(f.doc.Masters().dark.flags, 0u);
     EXPECT_EQ(f.doc.View().ownParams.correctionFlags & MasterSet::kDarkOn, 0);
@@ -228,7 +229,7 @@ TEST(PendingMaster, EmbeddedRecordIsNotRestored)
     ImageDocument doc(q);
     doc.Masters().flat.flags = 2;
     doc.Masters().flat.path = "/x.fit";
-    EXPECT_FALSE(doc.LoadPendingMaster(MasterKind::Flat, nullptr, nullptr));
+    EXPECT_FALSE(MasterFiles(doc).LoadPending(MasterKind::Flat, nullptr, nullptr));
     EXPECT_EQ(doc.Masters().flat.flags, 0u);
 }
 

@@ -8,6 +8,7 @@
 
 #include "DocTestSupport.h"
 #include "base/Arry.h"
+#include "imagedoc/ManualAlignment.h"
 #include "stack/ImageList.h"
 #include "stack/ImageListEntry.h"
 
@@ -52,7 +53,7 @@ TEST(MasterStarProperties, GoIntoTheMasterEntryOnly)
     ImageDocument doc(questions);
     doc.LendList(&list);
     GiveMasterStars(doc);
-    ASSERT_TRUE(doc.StoreMasterStarProperties());
+    ASSERT_TRUE(StoreMasterStarProperties(doc));
     const ImageListEntry master = list.GetEntry(0), frame = list.GetEntry(1);
     EXPECT_EQ(master.Nsub, 2);
     EXPECT_EQ(master.N, 3);
@@ -70,14 +71,14 @@ TEST(MasterStarProperties, NothingWithoutAMasterOrWithALocalImage)
     ScriptedImageQuestions questions;
     ImageDocument noList(questions);
     GiveMasterStars(noList);
-    EXPECT_FALSE(noList.StoreMasterStarProperties());
+    EXPECT_FALSE(StoreMasterStarProperties(noList));
 
     ImageList list = TwoFrames();
     list.Master_Index = -1;
     ImageDocument noMaster(questions);
     noMaster.LendList(&list);
     GiveMasterStars(noMaster);
-    EXPECT_FALSE(noMaster.StoreMasterStarProperties());
+    EXPECT_FALSE(StoreMasterStarProperties(noMaster));
     EXPECT_EQ(list.GetEntry(0).N, 0);
 
     list.Master_Index = 0;
@@ -88,7 +89,7 @@ TEST(MasterStarProperties, NothingWithoutAMasterOrWithALocalImage)
     const int32_t extents[2] = {4, 4};
     image.InitN(ArryElemType::Double, 2, extents);
     local.SetLocalImage(std::move(image), true);
-    EXPECT_FALSE(local.StoreMasterStarProperties());
+    EXPECT_FALSE(StoreMasterStarProperties(local));
     EXPECT_EQ(list.GetEntry(0).N, 0);
 }
 

@@ -123,7 +123,7 @@ TEST(ProcessingFuzz, ReadsTheWrittenSeeds)
         Arry image;
         std::string description;
         ImageDocument other(q);
-        const char* imageError = other.ReadProcessingImage(r, 0, image, description);
+        const char* imageError = ReadProcessingImageOnly(r, 0, image, description);
         if (kind == 0) {
             EXPECT_EQ(image.Rank(), 0);  // the record holds no image
             EXPECT_EQ(doc.CurrentDescription(), "");

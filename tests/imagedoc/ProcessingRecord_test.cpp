@@ -363,7 +363,7 @@ TEST(ProcessingRecord, ImageAloneSkipsTheMasters)
     ImageDocument b(q);
     Arry image;
     std::string description;
-    ASSERT_EQ(b.ReadProcessingImage(r, 0, image, description), nullptr);
+    ASSERT_EQ(ReadProcessingImageOnly(r, 0, image, description), nullptr);
     EXPECT_TRUE(SameBits(image, a.doc.LocalImage()));
     EXPECT_EQ(description, "Messier 31, Summe");
 
@@ -372,7 +372,7 @@ TEST(ProcessingRecord, ImageAloneSkipsTheMasters)
     const std::vector<uint8_t> none = Written(empty);
     XtdMemFile r2;
     ASSERT_EQ(r2.AttachForeign(none.data(), none.size()), nullptr);
-    EXPECT_STREQ(empty.ReadProcessingImage(r2, 0, image, description),
+    EXPECT_STREQ(ReadProcessingImageOnly(r2, 0, image, description),
                  "Die Bildbearbeitung enthält kein lokales Bild!");
 }
 

@@ -6,6 +6,7 @@
 
 #include "DocTestSupport.h"
 #include "data/XtdMemFile.h"
+#include "imagedoc/ListFileImport.h"
 #include "imagedoc/ProcessingRecord.h"
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
@@ -144,7 +145,7 @@ TEST(RecordRoundTrip, NewWindowHasTheManualAlignmentDefaults)
     const uint16_t expected[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x817C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(w.doc.Alignment().manualAlignState[i], expected[i]) << i;
-    EXPECT_EQ(w.doc.ListFileSettings().PixelResolution, 3);
+    EXPECT_EQ(ListFileImport(w.doc).Settings().PixelResolution, 3);
 }
 
 } // namespace

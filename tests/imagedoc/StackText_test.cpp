@@ -13,6 +13,7 @@
 #include "base/DayNumber.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/StackResultText.h"
 #include "stack/StackOptions.h"
 #include "support/ListEntries.h"
 
@@ -69,7 +70,7 @@ TEST_P(StackText, DescribesTheStack)
     doc.SetDescription("Notiz");
     OverrideNowNumber(45355.5); // 5 March 2024, noon
     std::string text = "Ergebnis: ";
-    doc.AppendStackText(text, job);
+    AppendStackText(doc, text, job);
     EXPECT_EQ(text, c.expected);
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/XtdMemFile.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ProcessingRecord.h"
 #include "stack/ImageList.h"
 #include "tests/support/DecliningImageQuestions.h"
 
@@ -35,8 +36,6 @@ inline void ProcessingReadAll(const uint8_t* data, size_t size)
         }
         Arry image;
         std::string description;
-        DecliningImageQuestions questions;
-        ImageDocument doc(questions);
-        (void)doc.ReadProcessingImage(r, index, image, description);
+        (void)ReadProcessingImageOnly(r, index, image, description);
     }
 }

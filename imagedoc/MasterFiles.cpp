@@ -1,6 +1,5 @@
-// Image masters and their files: reading a master from an image file,
-// restoring a master a session names only by its file, and writing a master
-// to a file of its own, which it is then bound to.
+#include "imagedoc/MasterFiles.h"
+
 #include "imagedoc/ImageDocument.h"
 
 #include "data/UnknownFile.h"
@@ -45,25 +44,25 @@ bool SameNoCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-bool ImageDocument::LoadMasterFromFile(int kind, const char* name, bool install)
+bool MasterFiles::Load(int kind, const char* name, bool install)
 {
-    MasterFrame& m = masters_.GetMaster(kind);
+    MasterFrame& m = doc_.masters_.GetMaster(kind);
     const std::string path = name ? name : m.path;
     // A master is read as stored: no master corrects it.
-    ImageFileIter iter(view_.currentParams);
+    ImageFileIter iter(doc_.view_.currentParams);
     if (!iter.Open(path.c_str(), 0, true, FileKindUnknown) && !iter.HasSource()) {
-        ReportError((path + ":\n" + iter.ErrorText()).c_str());
+        doc_.ReportError((path + ":\n" + iter.ErrorText()).c_str());
         return false;
     }
     Arry image;
-    if (!ReadImageInto(iter, image, path.c_str()))
+    if (!doc_.ReadImageInto(iter, image, path.c_str()))
         return false;
     m.image = std::move(image);
     m.path = path;
     m.flags |= MasterFrame::kFileBacked;
     if (m.flags & MasterFrame::kReading) {
         if (kind != MasterKind::Bias)
-            masters_.InvalidateDerived(kind);
+            doc_.masters_.InvalidateDerived(kind);
         m.flags &= ~(MasterFrame::kReading | MasterFrame::kPending);
         return true;
     }
@@ -73,14 +72,14 @@ bool ImageDocument::LoadMasterFromFile(int kind, const char* name, bool install)
     if (kind != MasterKind::Flat && DiagonalGreyCount(m.image) >= 1)
         m.flags |= MasterFrame::kRawMark | MasterFrame::kGrey;
     if (kind != MasterKind::Bias)
-        masters_.InstallMaster(kind, false, install ? 1 : 2);
+        doc_.masters_.InstallMaster(kind, false, install ? 1 : 2);
     m.flags &= ~MasterFrame::kPending;
     return true;
 }
 
-bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const char* description)
+bool MasterFiles::LoadPending(int kind, const char* sessionFile, const char* description)
 {
-    MasterFrame& m = masters_.GetMaster(kind);
+    MasterFrame& m = doc_.masters_.GetMaster(kind);
     if ((m.flags & 3u) != 1u) {
         m.Release();
         return false;
@@ -95,16 +94,16 @@ bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const c
         if (kind == MasterKind::Flat)
             m.flags &= ~MasterFrame::kRawMark;
     };
-    if (CanOpen(name) && LoadMasterFromFile(kind, name.c_str(), true)) {
+    if (CanOpen(name) && Load(kind, name.c_str(), true)) {
         takeDescription();
         return true;
     }
     if (!CanOpen(name))
-        questions_.Error(name + " :\n\n" + MasterKindText(kind, kMissingMasterText), "Fehler:");
+        doc_.questions_.Error(name + " :\n\n" + MasterKindText(kind, kMissingMasterText), "Fehler:");
     const std::string recorded = m.path;
-    const std::string chosen = ChooseMasterFile(MasterKindText(kind, kChooseMasterTitle), recorded);
-    if (!chosen.empty() && LoadMasterFromFile(kind, chosen.c_str(), true)) {
-        MarkModified();
+    const std::string chosen = doc_.ChooseMasterFile(MasterKindText(kind, kChooseMasterTitle), recorded);
+    if (!chosen.empty() && Load(kind, chosen.c_str(), true)) {
+        doc_.MarkModified();
         if (!SameNoCase(MasterFilePart(chosen), MasterFilePart(recorded)))
             m.flags &= ~(MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed);
         else
@@ -112,39 +111,70 @@ bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const c
         return true;
     }
     const uint16_t enable = kind == MasterKind::Dark ? MasterSet::kDarkOn : MasterSet::kFlatOn;
-    const bool wasOn = view_.ownParams.correctionFlags & enable;
-    view_.ownParams.correctionFlags &= static_cast<uint16_t>(~enable);
+    const bool wasOn = doc_.view_.ownParams.correctionFlags & enable;
+    doc_.view_.ownParams.correctionFlags &= static_cast<uint16_t>(~enable);
     if (wasOn)
-        MarkModified();
+        doc_.MarkModified();
     m.Release();
     return false;
 }
 
-int ImageDocument::SaveMasterToFile(int kind, const std::string& path, int code)
+int MasterFiles::Save(int kind, const std::string& path, int code)
 {
-    MasterFrame& m = masters_.GetMaster(kind);
+    MasterFrame& m = doc_.masters_.GetMaster(kind);
     if (!m.HasImage()) {
-        questions_.Error(kNoImageDataText, "Fehler:");
+        doc_.questions_.Error(kNoImageDataText, "Fehler:");
         return 0;
     }
     const bool raw = kind != MasterKind::Flat && (m.flags & MasterFrame::kRawMark);
     const bool grey = raw || (m.flags & MasterFrame::kGrey);
     if (const char* error = WriteImageFile(code, path.c_str(), m.image, false, 85, grey, m.description.c_str())) {
-        questions_.Error(path + " :\n\n" + error, "Fehler:");
+        doc_.questions_.Error(path + " :\n\n" + error, "Fehler:");
         return 0;
     }
     const int r = SavedDepthResult(code);
-    if (r == 1 && questions_.Ask(MasterKindText(kind, kEightBitQuestion), MasterKindText(kind, kSaveMasterCaption),
+    if (r == 1 && doc_.questions_.Ask(MasterKindText(kind, kEightBitQuestion), MasterKindText(kind, kSaveMasterCaption),
                                  MasterQuestions::YesNo) != MasterQuestions::Yes) {
         // The master stays as it was, unless its own file was overwritten.
         if ((m.flags & MasterFrame::kFileBacked) && SameNoCase(m.path, path)) {
             m.flags &= ~MasterFrame::kFileBacked;
-            MarkModified();
+            doc_.MarkModified();
         }
         return r;
     }
     m.path = path;
     m.flags |= MasterFrame::kFileBacked;
-    MarkModified();
+    doc_.MarkModified();
     return r;
+}
+
+bool MasterFiles::Reload(int kind, const std::string& sourceDir)
+{
+    MasterFrame& m = doc_.masters_.GetMaster(kind);
+    std::string path = m.path;
+    if (!CanOpen(path) && !sourceDir.empty()) {
+        const std::string local = (std::filesystem::path(sourceDir) / std::filesystem::path(path).filename()).string();
+        if (CanOpen(local))
+            path = local;
+    }
+    if (!CanOpen(path)) {
+        doc_.questions_.Error(MasterKindText(kind, kMissingMasterText) + "\n\n" + m.path, "Fehler:");
+        path = doc_.ChooseMasterFile(MasterKindText(kind, "Master-%s Datei laden"), m.path);
+    }
+    Arry image;
+    if (!path.empty()) {
+        // A master is read as stored: no master corrects it.
+        ImageFileIter iter(doc_.view_.currentParams);
+        const bool opened = iter.Open(path.c_str(), 0, true, FileKindUnknown) || iter.HasSource();
+        if (!opened)
+            doc_.ReportError(iter.ErrorText());
+        if (opened && doc_.ReadImageInto(iter, image, path.c_str())) {
+            m.image = std::move(image);
+            m.path = path;
+            return true;
+        }
+    }
+    doc_.masters_.RemoveMaster(kind);
+    doc_.masters_.SetMasterEnabled(kind, 0);
+    return false;
 }

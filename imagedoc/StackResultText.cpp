@@ -1,5 +1,5 @@
-// The description of a stack result: where the frames came from, how many
-// were added and how, when, with which gain and selection.
+#include "imagedoc/StackResultText.h"
+
 #include "imagedoc/ImageDocument.h"
 
 #include "base/DayNumber.h"
@@ -27,18 +27,19 @@ std::string StackText(const char* format, T... values)
 
 } // namespace
 
-void ImageDocument::ResetMasterEntry()
+void ResetMasterEntry(ImageDocument& doc)
 {
-    if (!LocalImage().IsEmpty() || !List().HasMaster())
+    ImageList& own = doc.List();
+    if (!doc.LocalImage().IsEmpty() || !own.HasMaster())
         return;
-    ImageListEntry master = List().GetEntry(List().Master_Index);
+    ImageListEntry master = own.GetEntry(own.Master_Index);
     master.Mismatch = 0;
     master.Select = static_cast<uint16_t>((master.Select | ImageListEntry::kMarked) & ~0x4u);
     master.ResetAlignment();
-    List().PutEntry(List().Master_Index, master);
+    own.PutEntry(own.Master_Index, master);
 }
 
-void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
+void AppendStackText(const ImageDocument& doc, std::string& text, StackJob& job)
 {
     const ImageList& list = *job.list;
     const uint32_t options = job.Options();
@@ -54,7 +55,7 @@ void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
     }
     // 2. The mix with the master, or the one frame added.
     if (options & StackOptCombineMaster) {
-        const ImageList* own = &List();
+        const ImageList* own = &doc.List();
         text += StackText(" : Mix(%.3g..%.3g, %.3g)", own->MixLimitLow / 256.0, own->MixLimitHigh / 256.0,
                        own->MixWeight);
     }
@@ -82,7 +83,7 @@ void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
             if ((options & StackOptLimitInterpolation) && !(options & StackOptNoInterpolation))
                 text += " (begrenzte Interpolation)";
         }
-        if ((view_.ownParams.format & 0x10) && (options & StackOptBayerDrizzle))
+        if ((doc.View().ownParams.format & 0x10) && (options & StackOptBayerDrizzle))
             text += ", Bayer-Drizzle";
         if (options & StackOptNoInterpolation)
             text += " (keine Interpolation)";
@@ -117,6 +118,6 @@ void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
     }
     // 10. The window's own description.
     text += "\r\n";
-    if (!description_.empty())
-        text += "\r\n" + description_;
+    if (!doc.CurrentDescription().empty())
+        text += "\r\n" + doc.CurrentDescription();
 }
