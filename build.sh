@@ -89,7 +89,10 @@ case "${1:-}" in
     ctest --test-dir build -j "$(jobs)" --output-on-failure || status=1
     phase_done "tests"
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # Every check stays on; a report shows ten callers of where the memory
+    # was allocated or freed, not thirty: unwinding and storing the deeper
+    # stacks at every allocation took a third of the run.
+    ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan -j "$(jobs)" --output-on-failure || status=1
     phase_done "tests under the sanitizers"
     exit $status

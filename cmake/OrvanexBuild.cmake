@@ -214,6 +214,12 @@ function(orv_tests folder)
   # every loop, CPU time that several test processes at once take from each
   # other.
   string(APPEND env "OMP_WAIT_POLICY=PASSIVE")
+  if(ORV_SANITIZE)
+    # An instrumented test program holds a relocation for every global's
+    # descriptor (a million and more): as a position-independent program it
+    # would patch them, page by page, at each start.
+    target_link_options(${exe} PRIVATE -no-pie)
+  endif()
   orv_test_flags(${exe})
   add_dependencies(orv_tests ${exe})
   orv_automoc_if_needed(${exe} ${CMAKE_SOURCE_DIR}/tests/${folder})

@@ -3,6 +3,11 @@
 // and libswscale's conversion to 24-bit B, G, R rows written bottom row
 // first. Positions are the stream's frame numbers (its time base is one
 // frame).
+//
+// The libraries are loaded when the first video is opened, not when the
+// program starts: with the codecs and protocols they bring (over a hundred
+// shared libraries), loading them costs every start of the program, and of
+// each of its test processes, a sixth of a second.
 #include "image/VideoStream.h"
 
 extern "C" {
@@ -13,26 +18,74 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
+// The functions used, each with its library.
+#define ORV_FFMPEG_FUNCTIONS(F)                                                                          \
+    F(util, av_log_set_level) F(util, av_frame_alloc) F(util, av_frame_free) F(util, av_pix_fmt_desc_get)     \
+    F(codec, avcodec_find_decoder) F(codec, avcodec_alloc_context3) F(codec, avcodec_free_context)           \
+    F(codec, avcodec_parameters_to_context) F(codec, avcodec_open2) F(codec, avcodec_flush_buffers)          \
+    F(codec, avcodec_send_packet) F(codec, avcodec_receive_frame) F(codec, av_packet_alloc)                  \
+    F(codec, av_packet_free) F(codec, av_packet_unref) F(format, av_find_input_format)                       \
+    F(format, avformat_open_input) F(format, avformat_close_input) F(format, avformat_index_get_entries_count) \
+    F(format, avformat_index_get_entry) F(format, av_read_frame) F(format, av_seek_frame) F(format, avio_size) \
+    F(scale, sws_getCachedContext) F(scale, sws_scale) F(scale, sws_freeContext)
+
+// FFmpeg's entry points, from the libraries of the major versions the
+// headers describe; null when one of them is missing.
+struct Ffmpeg {
+#define ORV_FFMPEG_POINTER(lib, name) decltype(&::name) name = nullptr;
+    ORV_FFMPEG_FUNCTIONS(ORV_FFMPEG_POINTER)
+#undef ORV_FFMPEG_POINTER
+
+    static const Ffmpeg* Get()
+    {
+        static const Ffmpeg* const loaded = Load();
+        return loaded;
+    }
+
+private:
+    static const Ffmpeg* Load()
+    {
+        // Never unloaded: the libraries stay for the rest of the process.
+        void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        void* scale = dlopen("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        void* codec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        void* format = dlopen("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        if (!util || !scale || !codec || !format)
+            return nullptr;
+        static Ffmpeg api;
+        bool complete = true;
+#define ORV_FFMPEG_RESOLVE(lib, name)                                                                    \
+    api.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                                   \
+    complete = complete && api.name;
+        ORV_FFMPEG_FUNCTIONS(ORV_FFMPEG_RESOLVE)
+#undef ORV_FFMPEG_RESOLVE
+        return complete ? &api : nullptr;
+    }
+};
+
 class FfmpegVideoStream : public VideoStream {
 public:
+    explicit FfmpegVideoStream(const Ffmpeg& ff) : ff_(ff) {}
     ~FfmpegVideoStream() override
     {
-        sws_freeContext(sws_);
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&codec_);
-        avformat_close_input(&format_);
+        ff_.sws_freeContext(sws_);
+        ff_.av_frame_free(&frame_);
+        ff_.av_packet_free(&packet_);
+        ff_.avcodec_free_context(&codec_);
+        ff_.avformat_close_input(&format_);
     }
 
     const char* Open(const char* path)
     {
-        const AVInputFormat* avi = av_find_input_format("avi");
-        if (!avi || avformat_open_input(&format_, path, avi, nullptr) < 0)
+        const AVInputFormat* avi = ff_.av_find_input_format("avi");
+        if (!avi || ff_.avformat_open_input(&format_, path, avi, nullptr) < 0)
             return kAviNoVideoStreamText;
         for (unsigned i = 0; i < format_->nb_streams; ++i)
             if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -44,11 +97,11 @@ public:
         const AVStream* st = format_->streams[stream_];
         int64_t length = st->nb_frames;
         if (length <= 0)
-            length = avformat_index_get_entries_count(st);
+            length = ff_.avformat_index_get_entries_count(st);
         // Every frame takes at least a chunk header (8 bytes) in the file:
         // a longer stream than the file can hold is cut to what it can, so
         // nothing sized by the length grows beyond the file.
-        const int64_t fileSize = format_->pb ? avio_size(format_->pb) : -1;
+        const int64_t fileSize = format_->pb ? ff_.avio_size(format_->pb) : -1;
         if (fileSize >= 0)
             length = std::min<int64_t>(length, fileSize / 8);
         length_ = static_cast<int32_t>(std::clamp<int64_t>(length, 0, INT32_MAX));
@@ -65,9 +118,9 @@ public:
     {
         std::vector<int32_t> keys;
         const AVStream* st = format_->streams[stream_];
-        const int n = avformat_index_get_entries_count(st);
+        const int n = ff_.avformat_index_get_entries_count(st);
         for (int i = 0; i < n; ++i) {
-            const AVIndexEntry* e = avformat_index_get_entry(const_cast<AVStream*>(st), i);
+            const AVIndexEntry* e = ff_.avformat_index_get_entry(const_cast<AVStream*>(st), i);
             if (e && (e->flags & AVINDEX_KEYFRAME) && e->timestamp >= from && e->timestamp < length_)
                 keys.push_back(static_cast<int32_t>(e->timestamp));
         }
@@ -81,17 +134,17 @@ public:
         if (codec_)
             return nullptr;
         const AVCodecParameters* par = format_->streams[stream_]->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        const AVCodec* decoder = ff_.avcodec_find_decoder(par->codec_id);
         if (!decoder || width_ < 1 || height_ < 1)
             return kAviNoDecoderText;
-        codec_ = avcodec_alloc_context3(decoder);
-        frame_ = av_frame_alloc();
-        packet_ = av_packet_alloc();
-        if (!codec_ || !frame_ || !packet_ || avcodec_parameters_to_context(codec_, par) < 0 ||
-            avcodec_open2(codec_, decoder, nullptr) < 0) {
-            avcodec_free_context(&codec_);
-            av_frame_free(&frame_);
-            av_packet_free(&packet_);
+        codec_ = ff_.avcodec_alloc_context3(decoder);
+        frame_ = ff_.av_frame_alloc();
+        packet_ = ff_.av_packet_alloc();
+        if (!codec_ || !frame_ || !packet_ || ff_.avcodec_parameters_to_context(codec_, par) < 0 ||
+            ff_.avcodec_open2(codec_, decoder, nullptr) < 0) {
+            ff_.avcodec_free_context(&codec_);
+            ff_.av_frame_free(&frame_);
+            ff_.av_packet_free(&packet_);
             return kAviNoDecoderText;
         }
         next_ = 0;
@@ -117,7 +170,7 @@ public:
                 return false;
             if (frame_->width != width_ || frame_->height != height_)
                 return false;
-            sws_ = sws_getCachedContext(sws_, width_, height_, static_cast<AVPixelFormat>(frame_->format), width_,
+            sws_ = ff_.sws_getCachedContext(sws_, width_, height_, static_cast<AVPixelFormat>(frame_->format), width_,
                                         height_, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!sws_)
                 return false;
@@ -140,7 +193,7 @@ public:
         // slice's first row (chroma planes at their own, smaller height; a
         // palette stays where it is).
         const uint8_t* slice[4] = {};
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame_->format));
+        const AVPixFmtDescriptor* desc = ff_.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame_->format));
         if (!desc)
             return false;
         const bool palette = (desc->flags & AV_PIX_FMT_FLAG_PAL) != 0;
@@ -154,7 +207,7 @@ public:
                 rows = top >> desc->log2_chroma_h;
             slice[p] = frame_->data[p] + ptrdiff_t(rows) * frame_->linesize[p];
         }
-        const int written = sws_scale(sws_, slice, frame_->linesize, top, count, frameDst, dstStride);
+        const int written = ff_.sws_scale(sws_, slice, frame_->linesize, top, count, frameDst, dstStride);
         return written == count;
     }
 
@@ -170,9 +223,9 @@ private:
                 key = k;
         const bool keyBefore = !keys.empty() && keys.front() <= position;
         const int flags = AVSEEK_FLAG_BACKWARD | (keyBefore ? 0 : AVSEEK_FLAG_ANY);
-        if (av_seek_frame(format_, stream_, key, flags) < 0)
+        if (ff_.av_seek_frame(format_, stream_, key, flags) < 0)
             return false;
-        avcodec_flush_buffers(codec_);
+        ff_.avcodec_flush_buffers(codec_);
         ended_ = false;
         next_ = -1;
         return true;
@@ -182,28 +235,29 @@ private:
     bool DecodeNext()
     {
         for (;;) {
-            const int r = avcodec_receive_frame(codec_, frame_);
+            const int r = ff_.avcodec_receive_frame(codec_, frame_);
             if (r == 0)
                 return true;
             if (r != AVERROR(EAGAIN) || ended_)
                 return false;
-            const int read = av_read_frame(format_, packet_);
+            const int read = ff_.av_read_frame(format_, packet_);
             if (read < 0) {
                 ended_ = true;
-                avcodec_send_packet(codec_, nullptr);
+                ff_.avcodec_send_packet(codec_, nullptr);
                 continue;
             }
             if (packet_->stream_index == stream_) {
-                const int sent = avcodec_send_packet(codec_, packet_);
-                av_packet_unref(packet_);
+                const int sent = ff_.avcodec_send_packet(codec_, packet_);
+                ff_.av_packet_unref(packet_);
                 if (sent < 0 && sent != AVERROR(EAGAIN))
                     return false;
             } else {
-                av_packet_unref(packet_);
+                ff_.av_packet_unref(packet_);
             }
         }
     }
 
+    const Ffmpeg& ff_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwsContext* sws_ = nullptr;
@@ -222,8 +276,13 @@ private:
 
 std::unique_ptr<VideoStream> VideoStream::Open(const char* path, const char** error)
 {
-    av_log_set_level(AV_LOG_QUIET);
-    auto stream = std::make_unique<FfmpegVideoStream>();
+    const Ffmpeg* ff = Ffmpeg::Get();
+    if (!ff) {
+        *error = kAviNoAccessText;
+        return nullptr;
+    }
+    ff->av_log_set_level(AV_LOG_QUIET);
+    auto stream = std::make_unique<FfmpegVideoStream>(*ff);
     if (const char* text = stream->Open(path)) {
         *error = text;
         return nullptr;
@@ -252,3 +311,5 @@ bool VideoStream::ReadFrame(int32_t position, uint8_t* rows, size_t stride)
     }
     return true;
 }
+
+#undef ORV_FFMPEG_FUNCTIONS
