@@ -89,8 +89,10 @@ static void BM_ClickOnMillionPointCurve(benchmark::State& state)
     for (auto _ : state) {
         DiagObjRef ref, previous;
         benchmark::DoNotOptimize(DiagramHitTest(d).HitTest(x, y, &ref, &previous, 0));
-        if (ref.kind != DOK_Curve)
+        if (ref.kind != DOK_Curve) {
             state.SkipWithError("the curve was not hit");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ClickOnMillionPointCurve)->Unit(benchmark::kMillisecond);
