@@ -384,7 +384,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
             arrow = true;
             const bool filled = d.s.arrowFilled != 0;
             if (!(lineOnly && filled)) {
-                painter.SetFillColor(filled ? d.s.axisColor : d.ResolveBackground(kDiagNoColor));
+                painter.SetFillColor(filled ? d.s.axisColor : painter.ResolveBackground(kDiagNoColor));
                 painter.DrawArrow(sx, sy, fx - sx, fy - sy, d.s.arrowSize, filled ? 1 : 0);
             }
         }

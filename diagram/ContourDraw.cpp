@@ -129,7 +129,7 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
         const uint32_t own = d_.GetColor(curve.colorNumber);
         line = front || curve.meshColor == kDiagNoColor ? own : curve.meshColor;
     }
-    fill = d_.ResolveBackground(fill);
+    fill = p_.ResolveBackground(fill);
     ColorScale scale;
     if (coded) {
         scale.Init(ColorScale::CS_Fill);

@@ -155,8 +155,7 @@ public:
     void GetBoxRect(DiagRect& out) const;
     void ExtendByParts(DiagRect& rect, int mask) const;
     // Marks the layout out of date and clears what a plot-file reader must
-    // not inherit (undo copy, curves, text context, character height,
-    // drawn extent).
+    // not inherit (undo copy, curves, character height, drawn extent).
     void ResetLayoutState();
     void RelativeToPage(double u, double v, double w, double& x, double& y) const;
     void PageToRelative(double x, double y, double& u, double& v) const;
@@ -191,16 +190,12 @@ public:
     double RelativeToValue(int d, const Curve* c, double r, int64_t mask);
     double LengthToRelative(int d, const Curve* c, double length);
 
-    // -5 stands for the data-area colour, or the background colour.
-    uint32_t ResolveBackground(uint32_t color) const;
     // ---- legend (Legend.cpp)
     // 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
     int LegendEntryAtLine(int line);
     // line < 0: the whole legend as plain text, lines joined by CR LF.
     bool GetLegendText(int line, std::string& out);
     void MoveLegend(double dx, double dy, bool pageUnits);
-    // Half width and the depth offsets of a curve's 3D bars.
-    BoxGeometry BarCuboidSize(const Curve& c) const;
     // What the last drawing covered (the hit tests find the parts there).
     const DiagramDrawing& LastDrawing() const { return drawn_; }
     DiagramDrawing& LastDrawing() { return drawn_; }

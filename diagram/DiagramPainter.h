@@ -70,6 +70,10 @@ public:
     int InitLineDrawer(LineDrawer& drawer, bool withHorizon = false);
     void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
     uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
+    // -5 stands for the data-area colour, or the background colour.
+    uint32_t ResolveBackground(uint32_t color) const;
+    // Half width and the depth offsets of a curve's 3D bars.
+    BoxGeometry BarCuboidSize(const Curve& c) const;
     CurveDrawState curveState;
 
     // ---- the surface: every call goes to the owner's page

@@ -31,22 +31,24 @@ const char* EntryText(const std::string& text)
 
 DiagramLegend::DiagramLegend(DiagramPainter& painter) : p_(painter), d_(painter.Model()) {}
 
-uint32_t Diagram::ResolveBackground(uint32_t color) const
+uint32_t DiagramPainter::ResolveBackground(uint32_t color) const
 {
     if (color != kDiagNoColor)
         return color;
+    const DiagSettings& s = d_.s;
     return s.dataAreaColor != kDiagNoColor ? s.dataAreaColor : s.backgroundColor;
 }
 
-BoxGeometry Diagram::BarCuboidSize(const Curve& c) const
+BoxGeometry DiagramPainter::BarCuboidSize(const Curve& c) const
 {
+    const DiagSettings& s = d_.s;
     BoxGeometry g;
     g.hw = c.barWidth * 0.5 * s.boxWidth;
-    double depth = c.barDepth * GetPageAspect() * 0.005 * g.hw;
+    double depth = c.barDepth * d_.GetPageAspect() * 0.005 * g.hw;
     if (s.type == DT_Contour)
         depth *= 2;
-    g.dx = depth * proj_.cosA;
-    g.dy = depth * proj_.sinA;
+    g.dx = depth * d_.Projection().cosA;
+    g.dy = depth * d_.Projection().sinA;
     return g;
 }
 
@@ -136,7 +138,7 @@ void DiagramLegend::DrawLegend()
     if (!GetLegendRect(d_, r))
         return;
     if (!d_.s.legendTransparent) {
-        p_.SetFillColor(d_.ResolveBackground(d_.s.legendBackground));
+        p_.SetFillColor(p_.ResolveBackground(d_.s.legendBackground));
         p_.FillRect(r);
     }
     if (d_.s.legendFrame) {
@@ -204,7 +206,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
             p_.SetFillColor(color);
             uint32_t edge = c->fillColor == color ? kDiagNoColor : c->fillColor;
             if (d_.s.type != DT_2D && c->barDepth > 0) {
-                BoxGeometry g = d_.BarCuboidSize(*c);
+                BoxGeometry g = p_.BarCuboidSize(*c);
                 const double room = std::max(m - d * sz, d * sz) / 2, across = g.hw + std::fabs(g.dx);
                 if (across > room && across > 0) {
                     const double f = room / across;

@@ -88,7 +88,7 @@ void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curv
             std::swap(a, b);
         scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     }
-    const uint32_t topFill = d_.ResolveBackground(curve.colorA);
+    const uint32_t topFill = p_.ResolveBackground(curve.colorA);
     const uint32_t bottomFill = curve.colorB == kDiagNoColor ? topFill : curve.colorB;
     const uint32_t topLine = d_.GetColor(curve.colorNumber);
     const uint32_t bottomLine = curve.meshColor == kDiagNoColor ? topLine : curve.meshColor;

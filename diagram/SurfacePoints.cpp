@@ -273,7 +273,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
 
     // Bars: cuboids from the base to the point.
     ColorScale barScale, symbolScale;
-    const BoxGeometry barSize = d_.BarCuboidSize(c);
+    const BoxGeometry barSize = p_.BarCuboidSize(c);
     const double base = d_.ValueToRelative(2, &c, c.barBase, d_.LogAxisMask(&c));
     if (c.barsOn)
         p_.SetupColorScale(barScale, c, 8);
