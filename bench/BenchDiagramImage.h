@@ -13,6 +13,7 @@
 
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "plotwin/QtDrawSurface.h"
 
 class BenchImageWindow : public DiagWindow {
@@ -28,7 +29,7 @@ public:
         QtDrawSurface surface(painter, SurfaceKind::Image);
         SetDevice(&surface);
         SetupPage({0, 0, image.width(), image.height()}, nullptr);
-        d.Draw(this, 0, false);
+        DiagramPainter(d, this).Draw(0, false);
         surface.Flush();
         SetDevice(nullptr);
     }

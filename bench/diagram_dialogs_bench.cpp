@@ -15,6 +15,7 @@
 
 #include "base/Arry.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramLegend.h"
 #include "diagram/LegendPreview.h"
 #include "platform/WinDefs.h"
@@ -107,9 +108,10 @@ struct LegendCase {
     LegendCase()
     {
         d->s.legendShown = 1;
-        d->Draw(&window, 0, false);
-        d->PrepareOutput(&window);
-        DiagramLegend(*d).MeasureLegend();
+        DiagramPainter(*d, &window).Draw(0, false);
+        DiagramPainter painter(*d, &window);
+        painter.PrepareOutput();
+        DiagramLegend(painter).MeasureLegend();
     }
 };
 
@@ -131,8 +133,9 @@ void BM_MeasureLegendReference(benchmark::State& state)
 {
     EnsureApplication();
     LegendCase c;
+    DiagramPainter painter(*c.d, c.d->Owner());
     for (auto _ : state) {
-        DiagramLegend(*c.d).MeasureLegend();
+        DiagramLegend(painter).MeasureLegend();
         benchmark::DoNotOptimize(c.d->LastDrawing().legendLines);
     }
 }

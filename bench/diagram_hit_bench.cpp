@@ -1,7 +1,9 @@
 // The mouse on a curve of 10^6 points (a noisy sine), one core: a click's
 // hit test through DiagramHitTest, building the marking of the curve
 // (its thinned squares), and one mouse move during a rubber band on a plot
-// widget 1200 x 800 (the frames repainted over the cached page).
+// widget 1200 x 800 (the frames repainted over the cached page). What a run
+// counted is its label, not a counter: the CSV report stops at a counter
+// the first run did not have.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
@@ -89,8 +92,10 @@ static void BM_ClickOnMillionPointCurve(benchmark::State& state)
     for (auto _ : state) {
         DiagObjRef ref, previous;
         benchmark::DoNotOptimize(DiagramHitTest(d).HitTest(x, y, &ref, &previous, 0));
-        if (ref.kind != DOK_Curve)
+        if (ref.kind != DOK_Curve) {
             state.SkipWithError("the curve was not hit");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ClickOnMillionPointCurve)->Unit(benchmark::kMillisecond);
@@ -104,7 +109,7 @@ static void BM_MarkMillionPointCurve(benchmark::State& state)
         p.w.Tracker().Reset();
         benchmark::DoNotOptimize(p.w.MarkObject(curve, true));
     }
-    state.counters["squares"] = static_cast<double>(p.w.Tracker().outline.offsets.size());
+    state.SetLabel("squares " + std::to_string(p.w.Tracker().outline.offsets.size()));
 }
 BENCHMARK(BM_MarkMillionPointCurve)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +130,7 @@ static void BM_RubberBandMoveRepaint(benchmark::State& state)
     }
     if (w.Overlay().Empty())
         state.SkipWithError("no rubber band");
-    state.counters["page_renders"] = w.View().Renders();
+    state.SetLabel("page renders " + std::to_string(w.View().Renders()));
 }
 BENCHMARK(BM_RubberBandMoveRepaint)->Unit(benchmark::kMillisecond);
 

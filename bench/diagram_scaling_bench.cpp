@@ -12,6 +12,7 @@
 #include "diagram/DiagList.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DrawSurface.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/TextPlacement.h"
@@ -157,14 +158,15 @@ void BM_DrawRichText(benchmark::State& state)
     DiagWindow window;
     window.SetDevice(&surface);
     window.SetupPage({0, 0, 1920, 1080}, nullptr);
-    diagram.PrepareOutput(&window);
+    DiagramPainter painter(diagram, &window);
+    painter.PrepareOutput();
     TextPlacement p;
     p.SetPage(0.5, 0.5);
     p.color = -1;
     p.flags = TA_Centred | (6 << TA_AlignShift);
     const char* text = "E = mc\\^2\\v, \\ga\\_0\\~ \\m+ 0.5\\nsecond line \\b bold\\b \\>(,2,0) arrow";
     for (auto _ : state)
-        benchmark::DoNotOptimize(diagram.DrawRichText(text, p, false, nullptr));
+        benchmark::DoNotOptimize(painter.DrawRichText(text, p, false, nullptr));
 }
 BENCHMARK(BM_DrawRichText);
 

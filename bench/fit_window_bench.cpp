@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include "base/Arry.h"
+#include "diagram/DiagramPainter.h"
 #include "bench/BenchDiagramImage.h"
 #include "plot/DiagFitWin.h"
 #include "plot/DiagPrnWin.h"
@@ -75,8 +76,8 @@ void BM_FitWindowCachedRepaint(benchmark::State& state)
         w.SetDevice(&surface);
         w.SetupPage(r, nullptr);
         w.FitAspect();
-        prn.diagram.DrawCurve(1, false);
-        prn.diagram.DrawCurve(2, false);
+        DiagramPainter(prn.diagram, prn.diagram.Owner()).DrawCurve(1, false);
+        DiagramPainter(prn.diagram, prn.diagram.Owner()).DrawCurve(2, false);
         surface.Flush();
         w.ReleaseDCObjects();
         w.SetDevice(nullptr);

@@ -15,6 +15,7 @@
 class Arry;
 
 class Diagram;
+class DiagramPainter;
 class LabelSet;
 class TickList;
 
@@ -177,15 +178,15 @@ public:
 
     // ---- drawing (AxisDraw.cpp): pass -1 behind the curves, 0 alone, 1 in
     // front; true when the line belongs to the pass
-    bool Draw(int pass, bool lineOnly);
-    void DrawTicks(const LabelSet& list, int side);
-    void DrawGrid(const LabelSet& list, int side);
+    bool Draw(DiagramPainter& painter, int pass, bool lineOnly);
+    void DrawTicks(DiagramPainter& painter, const LabelSet& list, int side);
+    void DrawGrid(DiagramPainter& painter, const LabelSet& list, int side);
     // From the current point along (a, b) in the current frame, in segments
     // of |c| of the length: dots for c < 0, dashes for c > 0.
-    void GridLine(double a, double b, double c);
-    void DrawBreakMark();
+    void GridLine(DiagramPainter& painter, double a, double b, double c);
+    void DrawBreakMark(DiagramPainter& painter);
     // The extent of the labels across the axis.
-    double DrawLabels(LabelSet& list);
+    double DrawLabels(DiagramPainter& painter, LabelSet& list);
     bool LabelsShown() const;
     double TickLength(int side) const;
     bool IsBehind() const;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "diagram/Axis.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
@@ -96,14 +96,14 @@ bool Axis::GridInFront(int side) const
                         : (placement.dirY >= 0 ? position1 >= 1 : position1 <= 0);
 }
 
-void Axis::GridLine(double a, double b, double c)
+void Axis::GridLine(DiagramPainter& painter, double a, double b, double c)
 {
     double vx, vy;
     Rotate(a, b, vx, vy);
     const double x0 = penX, y0 = penY;
     const double d = std::fabs(c);
     if (!(d > 1e-9) || d >= 1) {
-        owner->LineTo(x0 + vx, y0 + vy);
+        painter.LineTo(x0 + vx, y0 + vy);
         penX = x0 + vx, penY = y0 + vy;
         return;
     }
@@ -116,11 +116,11 @@ void Axis::GridLine(double a, double b, double c)
     const auto segment = [&](double fraction) {
         const double end = at + fraction * d;
         if (c < 0) {
-            owner->MoveTo(x0 + (end - dot) * vx, y0 + (end - dot) * vy);
-            owner->LineTo(x0 + end * vx, y0 + end * vy);
+            painter.MoveTo(x0 + (end - dot) * vx, y0 + (end - dot) * vy);
+            painter.LineTo(x0 + end * vx, y0 + end * vy);
         } else if (drawn) {
-            owner->MoveTo(x0 + at * vx, y0 + at * vy);
-            owner->LineTo(x0 + end * vx, y0 + end * vy);
+            painter.MoveTo(x0 + at * vx, y0 + at * vy);
+            painter.LineTo(x0 + end * vx, y0 + end * vy);
         }
         drawn = !drawn;
         at = end;
@@ -139,7 +139,7 @@ void Axis::GridLine(double a, double b, double c)
     penX = x0 + vx, penY = y0 + vy;
 }
 
-void Axis::DrawBreakMark()
+void Axis::DrawBreakMark(DiagramPainter& painter)
 {
     const double g = owner->GetPageAspect();
     const double w = 2 * owner->metrics.digitWidth * owner->s.tickLength;
@@ -150,17 +150,17 @@ void Axis::DrawBreakMark()
     const double ex = std::cos(e), ey = std::sin(e);
     const double ax = placement.dirX, ay = placement.dirY;
     double x = penX - ex * u / 2, y = penY - ey * u / 2;
-    owner->MoveTo(x, y);
-    owner->LineTo(x + ex * u, y + ey * u);
+    painter.MoveTo(x, y);
+    painter.LineTo(x + ex * u, y + ey * u);
     x += ex * u + ax * o, y += ey * u + ay * o;
     x -= ex * u, y -= ey * u;
-    owner->MoveTo(x, y);
-    owner->LineTo(x + ex * u, y + ey * u);
+    painter.MoveTo(x, y);
+    painter.LineTo(x + ex * u, y + ey * u);
     penX = x + ex * u / 2, penY = y + ey * u / 2;
-    owner->MoveTo(penX, penY);
+    painter.MoveTo(penX, penY);
 }
 
-void Axis::DrawTicks(const LabelSet& list, int side)
+void Axis::DrawTicks(DiagramPainter& painter, const LabelSet& list, int side)
 {
     if (!HasSideFlag(kTickBit, side))
         return;
@@ -173,7 +173,7 @@ void Axis::DrawTicks(const LabelSet& list, int side)
         v *= u;
         u = 1;
     }
-    owner->SelectAxisPen();
+    painter.SelectAxisPen();
     const double drawn = placement.angle;
     for (int i = 0; i < list.ticks.Count(); ++i) {
         const TickEntry& t = list.ticks.At(i);
@@ -193,17 +193,17 @@ void Axis::DrawTicks(const LabelSet& list, int side)
         Rotate(outer, 0, ox, oy);
         Rotate(-k, 0, kx, ky);
         SetDirection(drawn);
-        owner->MoveTo(x + ox, y + oy);
-        owner->LineTo(x + ox + kx, y + oy + ky);
+        painter.MoveTo(x + ox, y + oy);
+        painter.LineTo(x + ox + kx, y + oy + ky);
     }
 }
 
-void Axis::DrawGrid(const LabelSet& list, int side)
+void Axis::DrawGrid(DiagramPainter& painter, const LabelSet& list, int side)
 {
     const int s = side != 0 ? 1 : 0;
     const double grid = s == 0 ? grid1 : grid2;
     const bool skipIntermediate = (sideFlags & (4u << s)) != 0;
-    owner->SelectGridPen();
+    painter.SelectGridPen();
     const double drawn = placement.angle;
     for (int i = 0; i < list.ticks.Count(); ++i) {
         const TickEntry& t = list.ticks.At(i);
@@ -218,13 +218,13 @@ void Axis::DrawGrid(const LabelSet& list, int side)
         double bx, by;
         Rotate(-CrossingPosition(s) * placement.crossLength[s], 0, bx, by);
         penX = placement.originX + x + bx, penY = placement.originY + y + by;
-        owner->MoveTo(penX, penY);
-        GridLine(placement.crossLength[s], 0, grid);
+        painter.MoveTo(penX, penY);
+        GridLine(painter, placement.crossLength[s], 0, grid);
         SetDirection(drawn);
     }
 }
 
-double Axis::DrawLabels(LabelSet& list)
+double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
 {
     Diagram& d = *owner;
     TextPlacement p;
@@ -248,7 +248,7 @@ double Axis::DrawLabels(LabelSet& list)
                 at = end + 2;
             }
             for (const std::string& s : sections)
-                a = std::max(a, RichText::CountLines(s.c_str(), d.TextContext()));
+                a = std::max(a, RichText::CountLines(s.c_str(), painter.TextContext()));
             a *= d.LineAdvance();
             raised = labelFormat.find("%^") != std::string::npos || labelFormat.find("\\^") != std::string::npos;
         }
@@ -307,7 +307,7 @@ double Axis::DrawLabels(LabelSet& list)
             Rotate(along, 0, x, y);
             p.SetPage(placement.originX + x + ox, placement.originY + y + oy);
             DiagRect bounds;
-            d.DrawRichText(text.c_str(), p, true, &bounds);
+            painter.DrawRichText(text.c_str(), p, true, &bounds);
             if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
                 Include(placement.lineRect, bounds);
                 if (Direction() != 0)
@@ -321,7 +321,7 @@ double Axis::DrawLabels(LabelSet& list)
     return extent;
 }
 
-bool Axis::Draw(int pass, bool lineOnly)
+bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
 {
     if (!owner)
         return false;
@@ -347,8 +347,8 @@ bool Axis::Draw(int pass, bool lineOnly)
         return false;
     bool arrow = false;
     if (linePass) {
-        const double tx = std::min(0.02, d.GetMetric(6) / 2000.0 / d.s.boxWidth);
-        const double ty = std::min(0.02, d.GetMetric(7) / 2000.0 / d.Projection().height);
+        const double tx = std::min(0.02, painter.GetMetric(6) / 2000.0 / d.s.boxWidth);
+        const double ty = std::min(0.02, painter.GetMetric(7) / 2000.0 / d.Projection().height);
         const double ox = placement.originX, oy = placement.originY;
         if (!lineOnly) {
             placement.lineRect = {ox - tx, oy - ty, ox + tx, oy + ty};
@@ -360,32 +360,32 @@ bool Axis::Draw(int pass, bool lineOnly)
         sx += ox, sy += oy, ex += ox, ey += oy;
         const bool breakMark = (lineFlags & ALF_BreakMark) && endDistance > 0 && (hi - lower) - endDistance >= 0;
         const bool noLine = (lineFlags & ALF_NoLine) != 0;
-        d.SelectAxisPen();
-        d.MoveTo(sx, sy);
+        painter.SelectAxisPen();
+        painter.MoveTo(sx, sy);
         double bx = ex, by = ey;
         if (breakMark) {
             Rotate(RelativeOf(upper - endDistance) * L, 0, bx, by);
             bx += ox, by += oy;
         }
         if (noLine)
-            d.MoveTo(bx, by);
+            painter.MoveTo(bx, by);
         else
-            d.LineTo(bx, by);
+            painter.LineTo(bx, by);
         penX = bx, penY = by;
         double fx = ex, fy = ey;
         if (breakMark) {
-            DrawBreakMark();
+            DrawBreakMark(painter);
             Rotate(RelativeOf(upper) * L, 0, fx, fy);
             fx += ox, fy += oy;
             if (!noLine && !(lineFlags & ALF_TicksBeyondUpper))
-                d.LineTo(fx, fy);
+                painter.LineTo(fx, fy);
         }
         if (!(lineFlags & ALF_TicksBeyondUpper) && d.s.arrowSize != 0 && IsDivided()) {
             arrow = true;
             const bool filled = d.s.arrowFilled != 0;
             if (!(lineOnly && filled)) {
-                d.SetFillColor(filled ? d.s.axisColor : d.ResolveBackground(kDiagNoColor));
-                d.DrawArrow(sx, sy, fx - sx, fy - sy, d.s.arrowSize, filled ? 1 : 0);
+                painter.SetFillColor(filled ? d.s.axisColor : painter.ResolveBackground(kDiagNoColor));
+                painter.DrawArrow(sx, sy, fx - sx, fy - sy, d.s.arrowSize, filled ? 1 : 0);
             }
         }
         if (!lineOnly)
@@ -400,17 +400,17 @@ bool Axis::Draw(int pass, bool lineOnly)
         if (!SideAllowed(s) || placement.crossLength[s] <= 1e-8 || !(std::fabs(grid) > 0.001))
             continue;
         if (dt != DT_3D ? linePass : pass == 0 || (pass == 1) == GridInFront(s))
-            DrawGrid(list, s);
+            DrawGrid(painter, list, s);
     }
     if (!linePass)
         return false;
-    DrawTicks(list, 0);
-    DrawTicks(list, 1);
+    DrawTicks(painter, list, 0);
+    DrawTicks(painter, list, 1);
     double E = 0;
     int labelled = 0;
     if (LabelsShown()) {
         LabelDigits(list, true);
-        E = DrawLabels(list);
+        E = DrawLabels(painter, list);
         for (int i = 0; i < list.ticks.Count(); ++i)
             labelled += (list.ticks.At(i).flags & TickList::kLabelled) != 0;
     }
@@ -444,7 +444,7 @@ bool Axis::Draw(int pass, bool lineOnly)
     Rotate(along, 0, x, y);
     x += placement.originX, y += placement.originY;
     const double H = d.metrics.lineHeight, sign = placement.sideSign;
-    const double lines = RichText::CountLines(text.c_str(), d.TextContext());
+    const double lines = RichText::CountLines(text.c_str(), painter.TextContext());
     if (Direction() == 0) {
         y += sign * (H * labelTextDistance + E);
         if (sign > 0)
@@ -465,7 +465,7 @@ bool Axis::Draw(int pass, bool lineOnly)
             y += t ? H : -H;
     }
     p.SetPage(x, y);
-    d.DrawRichText(text.c_str(), p, true, &placement.textRect);
+    painter.DrawRichText(text.c_str(), p, true, &placement.textRect);
     return true;
 }
 

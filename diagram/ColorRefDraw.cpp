@@ -12,7 +12,7 @@
 #include "diagram/Axis.h"
 #include "diagram/ColorRefPainter.h"
 #include "diagram/ColorScale.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 
 namespace {
 
@@ -32,15 +32,17 @@ bool FiniteRange(const Arry* a, double& lo, double& hi)
 
 }  // namespace
 
-bool ColorRefPainter::ColorRefShown(const Curve& curve) const
+ColorRefPainter::ColorRefPainter(DiagramPainter& painter) : p_(painter), d_(painter.Model()) {}
+
+bool ColorRefPainter::ColorRefShown(const Diagram& d_, const Curve& curve)
 {
     return (curve.colorNumber > 0 || d_.PolynomialColor(curve) > 0) && curve.HasColorRef();
 }
 
-bool ColorRefPainter::GetColorRefRect(const Curve& curve, DiagRect& out) const
+bool ColorRefPainter::GetColorRefRect(const Diagram& d_, const Curve& curve, DiagRect& out)
 {
     out = DiagRect();
-    if (!ColorRefShown(curve))
+    if (!ColorRefShown(d_, curve))
         return false;
     double x0 = d_.s.boxX + curve.colorRefX * d_.s.boxWidth;
     // The Y position is the top of the bar, which hangs down by its length:
@@ -56,7 +58,7 @@ bool ColorRefPainter::GetColorRefRect(const Curve& curve, DiagRect& out) const
 bool ColorRefPainter::DrawColorRef(Curve& curve)
 {
     DiagRect r;
-    if (!GetColorRefRect(curve, r))
+    if (!GetColorRefRect(d_, curve, r))
         return false;
     if (!curve.colorRefLabelled)
         return true;
@@ -106,8 +108,8 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     scale.placement.originX = right ? r.x1 : r.x0;
     scale.placement.originY = r.y0;
     scale.UpdateSideSign();
-    scale.Draw(0, false);
-    scale.Draw(0, true);
+    scale.Draw(p_, 0, false);
+    scale.Draw(p_, 0, true);
     const bool hidden = reference->type == 0 || (reference->lineFlags & ALF_NoLine);
     if ((!reference->IsDivided() && hidden) || d_.s.type == DT_Contour) {
         // The contour levels that follow the axis ticks then follow the bar.
@@ -124,7 +126,7 @@ void ColorRefPainter::DrawColorRefBar(Curve& curve)
     if (!DrawColorRef(curve))
         return;
     DiagRect r;
-    GetColorRefRect(curve, r);
+    GetColorRefRect(d_, curve, r);
     ColorScale scale;
     scale.Init(ColorScale::CS_Fill);
     uint32_t a = curve.startColor, b = curve.endColor;
@@ -136,12 +138,12 @@ void ColorRefPainter::DrawColorRefBar(Curve& curve)
     const int n = std::abs(static_cast<int>(curve.colorRefSteps));
     const double step = (r.y1 - r.y0) / std::max(n, 1);
     for (int i = 0; i < n; ++i) {
-        d_.ApplyColorScale((i + 0.5) / n, scale, nullptr);
-        d_.FillRect({r.x0, r.y0 + i * step, r.x1, i + 1 == n ? r.y1 : r.y0 + (i + 1) * step});
+        p_.ApplyColorScale((i + 0.5) / n, scale, nullptr);
+        p_.FillRect({r.x0, r.y0 + i * step, r.x1, i + 1 == n ? r.y1 : r.y0 + (i + 1) * step});
     }
     if (curve.colorRefSteps < 0) {
-        d_.SelectAxisPen();
-        d_.DrawRectOutline(r);
+        p_.SelectAxisPen();
+        p_.DrawRectOutline(r);
     }
 }
 

@@ -8,16 +8,17 @@
 
 class Curve;
 class Diagram;
+class DiagramPainter;
 
 class ColorRefPainter {
 public:
-    explicit ColorRefPainter(Diagram& d) : d_(d) {}
+    explicit ColorRefPainter(DiagramPainter& painter);
 
     // The curve is shown and has a colour reference (a colour scale in use).
-    bool ColorRefShown(const Curve& curve) const;
+    static bool ColorRefShown(const Diagram& d, const Curve& curve);
     // The bar of the curve's colour reference on the page; false (empty)
     // when it is not shown.
-    bool GetColorRefRect(const Curve& curve, DiagRect& out) const;
+    static bool GetColorRefRect(const Diagram& d, const Curve& curve, DiagRect& out);
     // The scale axis of the colour reference; whether the curve shows one.
     bool DrawColorRef(Curve& curve);
     // The whole colour reference: the scale axis, the fields, the frame.
@@ -26,5 +27,6 @@ public:
     void LayoutColorRefs();
 
 private:
+    DiagramPainter& p_;
     Diagram& d_;
 };

@@ -19,7 +19,7 @@
 #include "diagram/ContourSmoothing.h"
 #include "diagram/ContourTracer.h"
 #include "diagram/CurvePainter.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/SurfacePainter.h"
@@ -88,7 +88,7 @@ void SurfacePainter::FillContourCells(const ContourGrid& grid, double h, const s
 {
     if (grid.nx < 2 || grid.ny < 2)
         return;
-    d_.SetDrawColor(kDiagNoColor);
+    p_.SetDrawColor(kDiagNoColor);
     std::vector<double> relative;
     if (levels && axis) {
         for (double v : *levels)
@@ -98,8 +98,8 @@ void SurfacePainter::FillContourCells(const ContourGrid& grid, double h, const s
     ColorMapCells(walker, h, d_.Projection().cosA, d_.Projection().sinA, d_.s.contourAreaDensity, levels && axis ? &relative : nullptr,
                   [&](const double xy[8], double value) {
                       if (axis)
-                          d_.ApplyColorScale(value, scale, nullptr);
-                      d_.DrawPolygon(xy, 4, true);
+                          p_.ApplyColorScale(value, scale, nullptr);
+                      p_.DrawPolygon(xy, 4, true);
                   });
 }
 
@@ -129,7 +129,7 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
         const uint32_t own = d_.GetColor(curve.colorNumber);
         line = front || curve.meshColor == kDiagNoColor ? own : curve.meshColor;
     }
-    fill = d_.ResolveBackground(fill);
+    fill = p_.ResolveBackground(fill);
     ColorScale scale;
     if (coded) {
         scale.Init(ColorScale::CS_Fill);
@@ -192,15 +192,15 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
             }
             if (areas && l.closed) {
                 const uint32_t boundary = p.boundaryColor;
-                d_.SetFillColor(coded ? scaleColor : fill);
-                d_.SetDrawColor(boundary == kDiagNoColor ? (coded ? scaleColor : kDiagNoColor) : boundary);
-                d_.DrawPolygon(xy.data(), static_cast<int>(n), true);
+                p_.SetFillColor(coded ? scaleColor : fill);
+                p_.SetDrawColor(boundary == kDiagNoColor ? (coded ? scaleColor : kDiagNoColor) : boundary);
+                p_.DrawPolygon(xy.data(), static_cast<int>(n), true);
                 continue;
             }
-            d_.SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
-            d_.MoveTo(xy[0], xy[1]);
+            p_.SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
+            p_.MoveTo(xy[0], xy[1]);
             for (size_t k = 1; k < n; ++k)
-                d_.LineTo(xy[2 * k], xy[2 * k + 1]);
+                p_.LineTo(xy[2 * k], xy[2 * k + 1]);
         }
         // One label per level and height, at the placement row's point.
         size_t li = 0, pi = 0;
@@ -211,10 +211,10 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
         const std::string& text = factory.Format(parts[level % parts.size()].c_str(), true);
         label.color = p.labelColorAsContour ? -1 : static_cast<int32_t>(d_.s.labelColor);
         if (p.labelColorAsContour)
-            d_.SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
+            p_.SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
         label.SetPage(l.x[pi] + l.y[pi] * d_.Projection().cosA, l.y[pi] * d_.Projection().sinA + h + row.offset * d_.metrics.lineHeight);
         DiagRect bounds;
-        d_.DrawRichText(text.c_str(), label, false, &bounds);
+        p_.DrawRichText(text.c_str(), label, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
             d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
             d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
@@ -241,7 +241,7 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
         if (areas) {
             const bool steps = PlaceHas(flags, plane.place, kSteps);
             if (!coded)
-                d_.SetFillColor(fill);
+                p_.SetFillColor(fill);
             FillContourCells(grid, h, steps ? &levels : nullptr, coded ? axis : nullptr, scale);
         }
         const bool noLines = areas ? p.boundaryColor == kDiagNoColor : (!coded && line == kDiagNoColor);
@@ -272,8 +272,8 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
     }
     if (curve.colorNumber <= 0 && d_.PolynomialColor(curve) <= 0)
         return;
-    d_.SetPenWidth(curve.penWidth);
-    d_.SetCurveStyle(curve, false, nullptr);
+    p_.SetPenWidth(curve.penWidth);
+    p_.SetCurveStyle(curve, false, nullptr);
 
     std::vector<double> v[3];
     Arry zArry;
@@ -330,7 +330,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
     if (!grid) {
         if (curve.colorNumber > 0)
             DrawCurve3DPoints(curve);
-        CurvePainter(d_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
+        CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
         return;
     }
     ContourGrid g;
@@ -356,5 +356,5 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
         DrawCurve3DPoints(curve);
     if (contours)
         DrawContours(g, levels, 2, curve);
-    CurvePainter(d_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
+    CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
 }

@@ -20,7 +20,7 @@
 #include "diagram/PageMapping.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/Horizon.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/LineDrawer.h"
 #include "diagram/RichText.h"
@@ -79,6 +79,8 @@ int Samples(double density, double l)
 
 }  // namespace
 
+CurvePainter::CurvePainter(DiagramPainter& painter) : p_(painter), d_(painter.Model()) {}
+
 int Diagram::PolynomialColor(const Curve& c) const
 {
     if (c.polyMode != 1)
@@ -86,7 +88,7 @@ int Diagram::PolynomialColor(const Curve& c) const
     return c.polyColor >= 0 ? c.polyColor : c.colorNumber;
 }
 
-void Diagram::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer)
+void DiagramPainter::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer)
 {
     double d = c.lineDensity;
     int pattern = c.linePattern;
@@ -109,8 +111,8 @@ void Diagram::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer)
     const int sym = c.symbol, size = c.symbolSize;
     if (sym <= 0 || size <= 0)
         return;
-    double r = size * 0.0045 * metrics.characterHeight;
-    const double aspect = GetPageAspect();
+    double r = size * 0.0045 * d_.metrics.characterHeight;
+    const double aspect = d_.GetPageAspect();
     if (sym > 31) {
         curveState.symbolMode = -1;
         curveState.symbolShape = static_cast<uint8_t>(std::min(sym, 255));
@@ -142,15 +144,15 @@ void Diagram::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer)
 
 void CurvePainter::DrawSymbolAt(double x, double y)
 {
-    const CurveDrawState& st = d_.curveState;
+    const CurveDrawState& st = p_.curveState;
     if (st.symbolShape == 0)
         return;
     if (st.symbolMode < 0) {
-        d_.TextMoveTo(x - st.rx, y - st.ry);
-        d_.DrawText(Cp1252ToUtf8(std::string(1, static_cast<char>(st.symbolShape))));
+        p_.TextMoveTo(x - st.rx, y - st.ry);
+        p_.DrawText(Cp1252ToUtf8(std::string(1, static_cast<char>(st.symbolShape))));
         return;
     }
-    d_.DrawSymbol(kSymbols[std::min<int>(st.symbolShape, 14)], st.rx, st.ry, x, y, st.symbolMode == 1);
+    p_.DrawSymbol(kSymbols[std::min<int>(st.symbolShape, 14)], st.rx, st.ry, x, y, st.symbolMode == 1);
 }
 
 void CurvePainter::DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer)
@@ -269,8 +271,9 @@ void CurvePainter::DrawBSpline(const std::vector<double>& X, const std::vector<d
     clip.LineTo(X[n - 1], Y[n - 1]);
 }
 
-void Diagram::SetupColorScale(ColorScale& scale, const Curve& c, int element) const
+void DiagramPainter::SetupColorScale(ColorScale& scale, const Curve& c, int element) const
 {
+    const DiagSettings& s = d_.s;
     scale.Init(0);
     if (c.colorSource == 6 && c.HasGridZ() && s.type != DT_2D)
         return;
@@ -293,7 +296,7 @@ void Diagram::SetupColorScale(ColorScale& scale, const Curve& c, int element) co
     }
     if (c.colorSource <= 6) {
         uint32_t a = c.startColor, b = c.endColor;
-        const Axis* ref = FindAxisForCurve(s.type == DT_2D ? 1 : 2, &c);
+        const Axis* ref = d_.FindAxisForCurve(s.type == DT_2D ? 1 : 2, &c);
         if (c.colorSource >= 1 && c.colorSource <= 5 && ref && ref->reversed)
             std::swap(a, b);
         scale.SetGradient(a, b, c.hueTurns, c.saturation);
@@ -306,10 +309,10 @@ void Diagram::SetupColorScale(ColorScale& scale, const Curve& c, int element) co
     }
     scale.table = ArryToVector(*table);
     scale.columns = static_cast<int32_t>(scale.table.size());
-    scale.palette = GetPalette();
+    scale.palette = d_.GetPalette();
 }
 
-uint32_t Diagram::ApplyColorScale(double t, const ColorScale& scale, const double* light)
+uint32_t DiagramPainter::ApplyColorScale(double t, const ColorScale& scale, const double* light)
 {
     const uint32_t color = scale.ColorAt(t, light);
     if (scale.use & ColorScale::CS_Fill)
@@ -369,7 +372,7 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
 void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
 {
     LineDrawer drawer;
-    drawer.Init(d_);
+    drawer.Init(p_);
     const int P = d_.PolynomialColor(c);
     if (c.colorNumber <= 0 && P <= 0)
         return;
@@ -391,9 +394,9 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
         c.ResetSections(2);
         do {
             indices.clear();
-            d_.SetCurveStyle(c, false, &drawer);
-            d_.SetDrawColor(curveColor);
-            d_.SetPenWidth(c.penWidth);
+            p_.SetCurveStyle(c, false, &drawer);
+            p_.SetDrawColor(curveColor);
+            p_.SetPenWidth(c.penWidth);
             for (int d = 0; d < 2; ++d)
                 CurveValues(c, d, xy[d]);
             const size_t n0 = std::min(xy[0].size(), xy[1].size());
@@ -412,7 +415,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
             }
             xy[0].resize(k), xy[1].resize(k);
             bool lineDone = false;
-            if (d_.curveState.lineShown && c.connection == 0 && gapInY) {
+            if (p_.curveState.lineShown && c.connection == 0 && gapInY) {
                 std::vector<double> line[2] = {xy[0], xy[1]};
                 ThinPoints(line, 2, nullptr, d_.s.maxPoints);
                 d_.ArrayToRelative(0, &c, line[0], mask);
@@ -438,7 +441,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                 const std::vector<double>& X = xy[0];
                 const std::vector<double>& Y = xy[1];
                 const size_t n = X.size();
-                if (d_.curveState.lineShown && !lineDone) {
+                if (p_.curveState.lineShown && !lineDone) {
                     if (c.connection == 0)
                         DrawPolyline(X, Y, drawer);
                     else if (c.connection == 1)
@@ -468,13 +471,13 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                     else if (!(v >= 0))
                         v = 0;
                     const double baseY = pageY(v);
-                    d_.SetupColorScale(scale, c, 8);
-                    d_.SetFillColor(curveColor);
+                    p_.SetupColorScale(scale, c, 8);
+                    p_.SetFillColor(curveColor);
                     uint32_t edge = c.fillColor;
                     if (edge == curveColor)
                         edge = kDiagNoColor;
                     if (edge != kDiagNoColor)
-                        d_.SetDrawColor(edge);
+                        p_.SetDrawColor(edge);
                     for (size_t i = 0; i < n; ++i) {
                         if (!(X[i] >= -1e-12 && X[i] <= 1 + 1e-12))
                             continue;
@@ -486,16 +489,16 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                         else if (!(y >= 0 && y <= 1))
                             continue;
                         if (scale.use)
-                            d_.ApplyColorScale(colorValue(i), scale, nullptr);
+                            p_.ApplyColorScale(colorValue(i), scale, nullptr);
                         const double px = pageX(X[i]), py = pageY(y);
                         if (t == 0) {
-                            d_.MoveTo(px, baseY);
-                            d_.LineTo(px, py);
+                            p_.MoveTo(px, baseY);
+                            p_.LineTo(px, py);
                         } else {
                             const DiagRect r{px - t, std::min(baseY, py), px + t, std::max(baseY, py)};
-                            d_.FillRect(r);
+                            p_.FillRect(r);
                             if (edge != kDiagNoColor)
-                                d_.DrawRectOutline(r);
+                                p_.DrawRectOutline(r);
                         }
                     }
                 }
@@ -506,14 +509,14 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                         CurveValues(c, dd, data[dd]);
                     extra.Prepare(c, d_, mask, data);
                 }
-                if (d_.curveState.symbolShape != 0 || extra.step > 0) {
-                    d_.SetFillColor(curveColor);
-                    if (d_.curveState.symbolShape != 0)
-                        d_.SetupColorScale(scale, c, 4);
+                if (p_.curveState.symbolShape != 0 || extra.step > 0) {
+                    p_.SetFillColor(curveColor);
+                    if (p_.curveState.symbolShape != 0)
+                        p_.SetupColorScale(scale, c, 4);
                     else
                         scale.Init(0);
                     const uint32_t outline =
-                        d_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+                        p_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
                     const double aspect = d_.GetPageAspect();
                     for (size_t i = 0; i < n; ++i) {
                         if (!InsideUnit(X[i], Y[i]))
@@ -521,39 +524,39 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                         const double px = pageX(X[i]), py = pageY(Y[i]);
                         const int32_t k = i < indices.size() ? indices[i] : static_cast<int32_t>(i);
                         if (extra.step == 2) {
-                            d_.SetDrawColor(curveColor);
+                            p_.SetDrawColor(curveColor);
                             if (extra.VectorEnd(X[i], Y[i], k, d_.s.boxWidth, height)) {
-                                d_.MoveTo(px, py);
-                                d_.LineBy(extra.end[0], extra.end[1]);
+                                p_.MoveTo(px, py);
+                                p_.LineBy(extra.end[0], extra.end[1]);
                                 double head[8];
                                 if (!extra.clipped && d_.s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
-                                    d_.SetFillColor(curveColor);
-                                    d_.DrawPolygon(head, 4, true);
+                                    p_.SetFillColor(curveColor);
+                                    p_.DrawPolygon(head, 4, true);
                                 }
                             }
                         } else if (extra.step == 1) {
-                            d_.SetDrawColor(curveColor);
+                            p_.SetDrawColor(curveColor);
                             for (int slot = 0; slot < extra.slotCount; ++slot) {
                                 extra.slot = static_cast<uint32_t>(slot);
                                 if (!extra.BarEnd(X[i], Y[i], k))
                                     continue;
-                                d_.MoveTo(px, py);
-                                d_.LineByRelative(extra.end[0], extra.end[1]);
+                                p_.MoveTo(px, py);
+                                p_.LineByRelative(extra.end[0], extra.end[1]);
                                 if (!extra.clipped && d_.s.capSize != 0) {
-                                    d_.MoveBy(extra.capOffset[0], extra.capOffset[1]);
-                                    d_.LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
+                                    p_.MoveBy(extra.capOffset[0], extra.capOffset[1]);
+                                    p_.LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
                                 }
                             }
                         }
-                        if (d_.curveState.symbolShape == 0)
+                        if (p_.curveState.symbolShape == 0)
                             continue;
                         if (!(scale.use & ColorScale::CS_Draw))
-                            d_.SetDrawColor(outline);
+                            p_.SetDrawColor(outline);
                         if (scale.use)
-                            d_.ApplyColorScale(colorValue(i), scale, nullptr);
+                            p_.ApplyColorScale(colorValue(i), scale, nullptr);
                         DrawSymbolAt(px, py);
                     }
-                    d_.SetTextScale(1);
+                    p_.SetTextScale(1);
                 }
                 if (withLabels)
                     DrawDataLabels(c, X, Y, indices, *labels);
@@ -626,7 +629,7 @@ void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, 
         const std::string& text = factory.Format(parts[label % parts.size()].c_str(), true);
         p.SetPage(d_.s.boxX + X[v] * d_.s.boxWidth, d_.s.boxY + Y[v] * d_.Projection().verticalLength);
         DiagRect bounds;
-        d_.DrawRichText(text.c_str(), p, false, &bounds);
+        p_.DrawRichText(text.c_str(), p, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
             d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
             d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
@@ -662,7 +665,7 @@ void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint3
         const bool free = (c.textFlags & (1u << i)) != 0;
         p.SetRelative(t.x + (free || !anchor ? 0 : ax), t.y + (free || !anchor ? 0 : ay));
         DiagRect bounds;
-        d_.DrawRichText(text.c_str(), p, false, &bounds);
+        p_.DrawRichText(text.c_str(), p, false, &bounds);
         c.textRects[i] = bounds;
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
             d_.LastDrawing().extentA.x0 = std::min(d_.LastDrawing().extentA.x0, bounds.x0), d_.LastDrawing().extentA.x1 = std::max(d_.LastDrawing().extentA.x1, bounds.x1);

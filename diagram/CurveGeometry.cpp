@@ -7,7 +7,7 @@
 
 #include "diagram/Axis.h"
 #include "diagram/CurvePainter.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/TextPlacement.h"
 
 namespace {
@@ -84,9 +84,9 @@ void CurvePainter::DrawCurveNumber(const std::vector<double>& X, const std::vect
             std::snprintf(text, sizeof text, "P%d", -number);
         else
             std::snprintf(text, sizeof text, "%d", number);
-        d_.TextMoveTo(d_.s.boxX + X[i] * d_.s.boxWidth + d_.metrics.digitWidth / 2,
+        p_.TextMoveTo(d_.s.boxX + X[i] * d_.s.boxWidth + d_.metrics.digitWidth / 2,
                    d_.s.boxY + Y[i] * d_.Projection().verticalLength + d_.metrics.lineHeight / 2);
-        d_.DrawText(text);
+        p_.DrawText(text);
         return;
     }
 }

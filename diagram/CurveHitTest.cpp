@@ -10,7 +10,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/ContourParams.h"
 #include "diagram/CurveHitGeometry.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramHitTest.h"
 
 namespace {
@@ -391,7 +391,7 @@ bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_
     std::vector<double> gx, gy;
     if (!RelativeValues(d, c, 0, mask, gx) || !RelativeValues(d, c, 1, mask, gy))
         return false;
-    const double near = 0.0003 * d.GetMetric(6);
+    const double near = 0.0003 * f.pixelsX;
     return z <= near || z >= 1 - near || NearestDistance(gy, f.v) < f.ty || NearestDistance(gx, f.u) < f.tx;
 }
 
@@ -408,16 +408,20 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
     HitFrame f;
     f.u = (x - d_.s.boxX) / d_.s.boxWidth;
     f.v = (y - d_.s.boxY) / height;
-    f.tx = d_.GetMetric(6) * 0.001 / d_.s.boxWidth;
-    f.ty = d_.GetMetric(7) * 0.001 / height;
+    // The symbol of the curve is measured as the painter draws it.
+    DiagramPainter painter(d_, d_.Owner());
+    f.pixelsX = painter.GetMetric(6);
+    f.tx = f.pixelsX * 0.001 / d_.s.boxWidth;
+    f.ty = painter.GetMetric(7) * 0.001 / height;
     if (!(f.tx > 0) || !(f.ty > 0))
         return 0;
     f.aspect = height / (d_.s.boxWidth * d_.GetPageAspect());
-    d_.SetCurveStyle(*c, false, nullptr);
-    const bool symbols = d_.curveState.symbolShape != 0;
-    const bool line = d_.curveState.lineShown;
-    f.rx = symbols ? std::max(f.tx, d_.curveState.rx / d_.s.boxWidth) : f.tx;
-    f.ry = symbols ? std::max(f.ty, d_.curveState.ry / height) : f.ty;
+    painter.SetCurveStyle(*c, false, nullptr);
+    const CurveDrawState& style = painter.curveState;
+    const bool symbols = style.symbolShape != 0;
+    const bool line = style.lineShown;
+    f.rx = symbols ? std::max(f.tx, style.rx / d_.s.boxWidth) : f.tx;
+    f.ry = symbols ? std::max(f.ty, style.ry / height) : f.ty;
     // Beside the box only projection planes drawn there can be hit.
     const bool planesOnly = (mode & 4) != 0;
     if (planesOnly && (d_.s.type != DT_3D || c->dimension != 3 || d_.Projection().tanA == 0 || !HasPlaneBesideBox(*c)))

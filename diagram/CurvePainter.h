@@ -10,12 +10,13 @@
 
 class Curve;
 class Diagram;
+class DiagramPainter;
 class LineDrawer;
 struct DataLabelParams;
 
 class CurvePainter {
 public:
-    explicit CurvePainter(Diagram& d) : d_(d) {}
+    explicit CurvePainter(DiagramPainter& painter);
 
     void DrawCurve2D(Curve& curve, bool markCurves);
     // The symbol of the curve being drawn at a page point.
@@ -39,5 +40,6 @@ private:
     void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                         const std::vector<int32_t>& indices, const DataLabelParams& params);
 
+    DiagramPainter& p_;
     Diagram& d_;
 };

@@ -1,9 +1,9 @@
 // One diagram: its settings block, axis groups, curves and template curve,
-// its undo copy and error record. It never draws by itself: its owner window
-// (forward-declared here) does, and receives its change notices. The curves,
-// legend and colour references are drawn by CurvePainter, SurfacePainter,
-// DiagramLegend and ColorRefPainter; the objects under the mouse are found
-// and edited by DiagramHitTest and DiagramObjEdit.
+// its undo copy and error record. It never draws by itself: a DiagramPainter
+// draws it on the page of its owner window (which receives its change
+// notices), with CurvePainter, SurfacePainter, DiagramLegend and
+// ColorRefPainter for the curves, legend and colour references; the objects
+// under the mouse are found and edited by DiagramHitTest and DiagramObjEdit.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +26,9 @@ class ColorScale;
 struct ContourGrid;
 struct GridWindow;
 struct DataLabelParams;
-class PageMapping;
 class ExtraGeometry;
-class LineDrawer;
 struct BoxGeometry;
 struct SurfacePointSet;
-struct SymbolShape;
-struct TextPlacement;
 namespace RichText {
 struct ExprContext;
 }
@@ -70,14 +66,6 @@ struct DiagTextMetrics {
 struct DiagPageChars {
     char decimal = '.';
     bool middleDot = false;
-};
-
-// The line and symbol of the curve being drawn (Diagram::SetCurveStyle).
-struct CurveDrawState {
-    bool lineShown = false;
-    uint8_t symbolShape = 0;   // 0 none, 1-14 a table row, above 31 a character
-    int32_t symbolMode = 0;    // -1 character, 0 open, 1 filled
-    double rx = 0, ry = 0;     // page units
 };
 
 // Where the first free texts of new curves go (page fractions).
@@ -158,39 +146,21 @@ public:
     const char* GetMultiplySign() const { return pageChars.middleDot ? "\u00B7" : "\u00D7"; }
     const DiagProjection& Projection() const { return proj_; }
 
-    // ---- drawing (DiagramOutput.cpp, DiagramDraw.cpp)
-    // Draws the diagram on its owner window and returns the error record.
-    // number <= 0: the whole diagram (-1 without curves); > 0: only the
-    // frame and the place-holder " Diagramm <number>".
-    DiagError Draw(DiagramOwner* owner, int number, bool markCurves);
-    DiagError PrepareOutput(DiagramOwner* owner);
-    DiagError DrawCurve(int index, bool markCurves);
+    // ---- layout and the geometry of the last drawing (DiagramOutput.cpp);
+    // DiagramPainter draws.
     void LayoutAxes();
     // False and the box when the layout is out of date, else true and the
     // extent of the last draw.
     bool GetExtent(DiagRect& out);
     void GetBoxRect(DiagRect& out) const;
-    void ExtendByParts(DiagRect& rect, int mask);
-    void DrawFrame(bool always);
-    void DrawRectOutline(const DiagRect& r);
-    void SelectAxisPen();
-    void SelectGridPen();
+    void ExtendByParts(DiagRect& rect, int mask) const;
     // Marks the layout out of date and clears what a plot-file reader must
-    // not inherit (undo copy, curves, text context, character height,
-    // drawn extent).
+    // not inherit (undo copy, curves, character height, drawn extent).
     void ResetLayoutState();
     void RelativeToPage(double u, double v, double w, double& x, double& y) const;
     void PageToRelative(double x, double y, double& u, double& v) const;
-    void LineByRelative(double du, double dv);
     // ---- what the curve painters share (Curve2D.cpp, CurveGeometry.cpp)
-    void SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer);
-    // The drawer on the box (LineDrawer::Init); the device pixel columns
-    // across the box, its depth included in 3D. withHorizon attaches a
-    // hidden-line horizon when there are at least two such columns.
-    int InitLineDrawer(LineDrawer& drawer, bool withHorizon = false);
     int PolynomialColor(const Curve& c) const;
-    void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
-    uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
     // The curve's points without NaN, thinned, relative to the box; the
     // data index of each point into indices when given. gaps (when given)
     // gets 1 for each point that a NaN in Y separates from the one before.
@@ -219,76 +189,22 @@ public:
     void ArrayToRelative(int d, const Curve* c, std::vector<double>& v, int64_t mask);
     double RelativeToValue(int d, const Curve* c, double r, int64_t mask);
     double LengthToRelative(int d, const Curve* c, double length);
-    CurveDrawState curveState;
 
-    // The parts drawn by the axis code.
-    DiagError DrawAxes(int pass);
-    // -5 stands for the data-area colour, or the background colour.
-    uint32_t ResolveBackground(uint32_t color) const;
     // ---- legend (Legend.cpp)
     // 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
     int LegendEntryAtLine(int line);
     // line < 0: the whole legend as plain text, lines joined by CR LF.
     bool GetLegendText(int line, std::string& out);
     void MoveLegend(double dx, double dy, bool pageUnits);
-    // Half width and the depth offsets of a curve's 3D bars.
-    BoxGeometry BarCuboidSize(const Curve& c) const;
     // What the last drawing covered (the hit tests find the parts there).
     const DiagramDrawing& LastDrawing() const { return drawn_; }
     DiagramDrawing& LastDrawing() { return drawn_; }
-    bool Measuring() const { return measuring_; }
 
-    // ---- the drawing surface: every call goes to the owner window
-    void MoveTo(double x, double y);
-    void MoveBy(double dx, double dy);
-    void LineTo(double x, double y);
-    void LineBy(double dx, double dy);
-    void DrawPolygon(const double* xy, int n, bool filled);
-    void DrawCuboid(const BoxGeometry& g, uint32_t color, bool filled);
-    void FillRect(const DiagRect& r);
-    void SetFillColor(uint32_t color);
-    void SetFillColorScaled(uint32_t color, const double* factors);
-    void SetFillToDrawColor();
-    void SetDrawColor(uint32_t color);
-    void SetDrawColorIndex(int number);
+    // ---- owner: the window that shows the diagram
     uint32_t GetColor(int number) const { return PaletteColor(number); }
-    // width in 1/2000 of the line height.
-    void SetPenWidth(double width);
-    void DrawText(const std::string& text);
-    double MeasureText(const std::string& text) const;
-    void TextMoveTo(double x, double y);
-    double TextRaise(double d);
-    bool SetFont(double factor, int minimumHeight);
-    double SetTextScale(double factor);
-    double TextScale() const { return textScale_; }
-    double SetTextAngle(double radians);
-    double TextAngle() const { return textAngle_; }
-    int ChangeFontStyle(int bits, int mode);
-    int GetMetric(int code) const;
-    void DrawSymbol(const SymbolShape& shape, double rx, double ry, double cx, double cy, bool fill);
-    void SetOutputEnabled(bool on);
+    // The aspect of the owner's page (the last layout's without owner).
     double GetPageAspect() const;
-
-    // The arrays of the curve being drawn, which expressions in texts see.
-    void SetTextContext(const RichText::ExprContext* context) { textContext_ = context; }
-    const RichText::ExprContext* TextContext() const { return textContext_; }
-    // Draws a rich text (RichTextDraw.cpp); true when it had content. With
-    // growBox the box rectangle takes in its bounds.
-    bool DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds);
-    // An arrow head at (x + dx, y + dy) pointing along (dx, dy); flags 2
-    // also draws the shaft from (x, y), flags 1 fills the head.
-    bool DrawArrow(double x, double y, double dx, double dy, double headSize, int flags);
-    // The character set of the text font: 1 normal, 2 Greek, 3 symbol;
-    // other kinds change nothing. Returns the previous kind.
-    int SetCharset(int kind);
-    DiagRect boxRect;
-
-    // ---- owner
-    void SetOwner(DiagramOwner* owner)
-    {
-        owner_ = owner;
-        page_ = owner ? &owner->OwnerPage() : nullptr;
-    }
+    void SetOwner(DiagramOwner* owner) { owner_ = owner; }
     DiagramOwner* Owner() const { return owner_; }
     void NotifyOwner(DiagChange change);
     void SetOwnerModified();
@@ -384,8 +300,6 @@ private:
     const Axis* CurveAxis(int d, const Curve* c, int64_t mask, bool* log);
     // Lengths, angles and crossings of every axis (the layout's last step).
     void PlaceAxes();
-    // The axes of a pass, without title and caption.
-    void DrawAxisLines(int pass);
     void RemapCurveMasks(int g);
     // FitUnlinkedAxis for count indices from first on, then the links.
     std::string FitAxesStepping(int first, int stride, int count, bool round);
@@ -400,14 +314,7 @@ private:
     bool undoDisabled_ = false;
     bool layoutDirty_ = true;
     DiagramOwner* owner_ = nullptr;
-    PageMapping* page_ = nullptr;   // the owner's page
-    const RichText::ExprContext* textContext_ = nullptr;
-    int charset_ = 1;
-    bool measuring_ = false;
-    double textScale_ = 1;
-    double textAngle_ = 0;
     DiagramDrawing drawn_;
-    int32_t drawingAxis_ = 0;
     // The points of the curve being drawn; kept for the next one.
     std::vector<double> pointBuffer_[2];
     DiagProjection proj_;

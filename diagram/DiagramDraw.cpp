@@ -2,7 +2,7 @@
 // area, the axes behind the curves, the curves from the last to the first,
 // the axes in front with title and caption, the frame with its shadow and
 // the legend; numbered place-holders; one curve with its text context.
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/CurvePainter.h"
 #include "diagram/SurfacePainter.h"
 #include "diagram/ColorRefPainter.h"
@@ -32,25 +32,29 @@ uint32_t NumberColor(const Diagram& d, int16_t number)
 
 }  // namespace
 
-DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
+DiagError DiagramPainter::Draw(int number, bool markCurves)
 {
-    if (PrepareOutput(owner).Severity() >= 3)
+    DiagError& error = d_.error;
+    const DiagSettings& s = d_.s;
+    const DiagProjection& proj = d_.Projection();
+    DiagramDrawing& drawn = d_.LastDrawing();
+    if (PrepareOutput().Severity() >= 3)
         return error;
     DiagramLegend(*this).MeasureLegend();
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
     bool placeHolder = false;
-    if (!framed && number > 0 && drawn_.extent.x1 - drawn_.extent.x0 > 0) {
+    if (!framed && number > 0 && drawn.extent.x1 - drawn.extent.x0 > 0) {
         SetOutputEnabled(true);
-        boxRect = drawn_.extent;
+        boxRect = drawn.extent;
         SetDrawColorIndex(1);
-        DrawRectOutline(drawn_.extent);
+        DrawRectOutline(drawn.extent);
         placeHolder = true;
     } else if (!framed && number <= 0) {
         SetOutputEnabled(true);
     } else {
         // The measuring run finds what the frame encloses.
-        GetBoxRect(boxRect);
-        drawn_.extentA = drawn_.extentB = boxRect;
+        d_.GetBoxRect(boxRect);
+        drawn.extentA = drawn.extentB = boxRect;
         SetOutputEnabled(false);
         DrawAxes(0);
         if (error.Severity() >= 3) {
@@ -61,42 +65,42 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
             ColorRefPainter(*this).LayoutColorRefs();
         SetOutputEnabled(true);
         DrawFrame(false);
-        drawn_.extent = boxRect;
+        drawn.extent = boxRect;
         placeHolder = number > 0;
     }
     if (placeHolder) {
         TextPlacement p;
-        p.InitFor(*this);
+        p.InitFor(d_);
         p.color = -1;
         p.SetRelative(0, 1);
-        p.ToPage(*this);
-        p.y -= metrics.lineHeight;
+        p.ToPage(d_);
+        p.y -= d_.metrics.lineHeight;
         char text[40];
         std::snprintf(text, sizeof text, " Diagramm %d", number);
         DrawRichText(text, p, false, nullptr);
         return error;
     }
-    GetBoxRect(boxRect);
-    drawn_.extentA = drawn_.extentB = boxRect;
+    d_.GetBoxRect(boxRect);
+    drawn.extentA = drawn.extentB = boxRect;
     if (s.dataAreaColor != kDiagNoColor) {
         SetFillColor(s.dataAreaColor);
         if (s.type == DT_3D) {
             BoxGeometry g;
-            g.cx = s.boxX + s.boxWidth / 2 + proj_.depthX / 2;
-            g.y1 = s.boxY + proj_.depthY / 2;
+            g.cx = s.boxX + s.boxWidth / 2 + proj.depthX / 2;
+            g.y1 = s.boxY + proj.depthY / 2;
             g.hw = s.boxWidth / 2;
-            g.dy = proj_.depthY / 2;
-            g.dx = proj_.depthX / 2;
-            g.y2 = g.y1 + proj_.height;
+            g.dy = proj.depthY / 2;
+            g.dx = proj.depthX / 2;
+            g.y2 = g.y1 + proj.height;
             DrawCuboid(g, kDiagNoColor, true);
         } else {
-            FillRect({s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj_.height});
+            FillRect({s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj.height});
         }
     }
     if (DrawAxes(-1).Severity() >= 3)
         return error;
     if (number != -1) {
-        for (int i = curveCount_ - 1; i >= 0; --i) {
+        for (int i = d_.CurveCount() - 1; i >= 0; --i) {
             if (DrawCurve(i, markCurves).Severity() >= 3)
                 return error;
         }
@@ -104,16 +108,16 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
     if (DrawAxes(1).Severity() >= 3)
         return error;
     if (framed) {
-        ExtendByParts(drawn_.extent, ~s.frameParts);
+        d_.ExtendByParts(drawn.extent, ~s.frameParts);
     } else {
-        ExtendByParts(boxRect, -1);
-        drawn_.extent = boxRect;
+        d_.ExtendByParts(boxRect, -1);
+        drawn.extent = boxRect;
     }
     DiagramLegend(*this).DrawLegend();
     return error;
 }
 
-void Diagram::ExtendByParts(DiagRect& rect, int mask)
+void Diagram::ExtendByParts(DiagRect& rect, int mask) const
 {
     if (mask & 0x20)
         IncludeRect(rect, drawn_.extentA);
@@ -124,11 +128,11 @@ void Diagram::ExtendByParts(DiagRect& rect, int mask)
     if (mask & 0x04) {
         DiagRect r;
         for (const Curve* c = first_; c; c = c->next)
-            if (ColorRefPainter(*this).GetColorRefRect(*c, r))
+            if (ColorRefPainter::GetColorRefRect(*this, *c, r))
                 IncludeRect(rect, r);
     }
     if ((mask & 0x01) && s.type == DT_3D) {
-        for (Curve* c = first_; c; c = c->next) {
+        for (const Curve* c = first_; c; c = c->next) {
             const ContourParams* p = c->GetContourParams();
             if (!p || c->dimension != 3)
                 continue;
@@ -145,13 +149,14 @@ void Diagram::ExtendByParts(DiagRect& rect, int mask)
     }
 }
 
-void Diagram::DrawFrame(bool always)
+void DiagramPainter::DrawFrame(bool always)
 {
-    ExtendByParts(boxRect, s.frameParts);
+    const DiagSettings& s = d_.s;
+    d_.ExtendByParts(boxRect, s.frameParts);
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
-    const double aspect = GetPageAspect();
+    const double aspect = d_.GetPageAspect();
     if (framed) {
-        const double m = s.frameMargin * metrics.lineHeight / 100;
+        const double m = s.frameMargin * d_.metrics.lineHeight / 100;
         boxRect.x0 -= m / aspect, boxRect.x1 += m / aspect;
         boxRect.y0 -= m, boxRect.y1 += m;
         if (s.backgroundColor != kDiagNoColor) {
@@ -167,7 +172,7 @@ void Diagram::DrawFrame(bool always)
         return;
     static const double kHalf[3] = {0.5, 0.5, 0.5};
     SetFillColorScaled(kDiagNoColor, kHalf);
-    const double sy = metrics.lineHeight * 0.0033 * s.shadowWidth, sx = sy / aspect;
+    const double sy = d_.metrics.lineHeight * 0.0033 * s.shadowWidth, sx = sy / aspect;
     const DiagRect old = boxRect;
     boxRect.y0 -= sy;
     boxRect.x1 += sx;
@@ -175,25 +180,27 @@ void Diagram::DrawFrame(bool always)
     FillRect({old.x0 + sx, old.y0 - sy, old.x1 + sx, std::min(old.y0, old.y1 - sy)});
 }
 
-DiagError Diagram::DrawCurve(int index, bool markCurves)
+DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
 {
-    Curve* c = GetValidCurve(index);
+    DiagError& error = d_.error;
+    const DiagSettings& s = d_.s;
+    Curve* c = d_.GetValidCurve(index);
     if (!c)
         return error;
     if (c->version == 5 || c->version == 6) {
         if (c->version == 5) {
-            c->startColor = c->legacyColorA > 0 ? GetColor(c->legacyColorA) : 0xFF0080;
-            c->endColor = c->legacyColorA > 0 ? GetColor(c->legacyColorB) : 0xFF00C0;
+            c->startColor = c->legacyColorA > 0 ? d_.GetColor(c->legacyColorA) : 0xFF0080;
+            c->endColor = c->legacyColorA > 0 ? d_.GetColor(c->legacyColorB) : 0xFF00C0;
             if (s.oldSymbolFactor > 0)
                 c->symbolSize = static_cast<int16_t>(std::clamp(c->symbolSize * s.oldSymbolFactor, -32768.0, 32767.0));
         }
-        c->colorA = NumberColor(*this, c->legacyColorA);
-        c->colorB = NumberColor(*this, c->legacyColorB);
-        c->meshColor = NumberColor(*this, c->legacyMeshColor);
-        c->fillColor = NumberColor(*this, c->legacyFillColor);
+        c->colorA = NumberColor(d_, c->legacyColorA);
+        c->colorB = NumberColor(d_, c->legacyColorB);
+        c->meshColor = NumberColor(d_, c->legacyMeshColor);
+        c->fillColor = NumberColor(d_, c->legacyFillColor);
         if (ContourParams* p = c->GetContourParams()) {
-            p->ownColor = NumberColor(*this, p->ownColorNumber);
-            p->boundaryColor = NumberColor(*this, p->boundaryColorNumber);
+            p->ownColor = NumberColor(d_, p->ownColorNumber);
+            p->boundaryColor = NumberColor(d_, p->boundaryColorNumber);
         }
         c->version = 12;
     }
@@ -210,9 +217,9 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
             // A 2D curve at a relative section stands where that share of
             // the axis across it puts it.
             if (c->dimension != 3 && c->sectionMode == -2)
-                c->SetSectionValue(RelativeToValue(c->exchanged ? 0 : 1, c, c->sectionPosition, -1));
+                c->SetSectionValue(d_.RelativeToValue(c->exchanged ? 0 : 1, c, c->sectionPosition, -1));
             // A 3D colour reference far back goes behind the curve.
-            const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && FindAxisForCurve(2, c);
+            const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && d_.FindAxisForCurve(2, c);
             if (behind)
                 ColorRefPainter(*this).DrawColorRefBar(*c);
             CurvePainter(*this).DrawPolynomialSurfaceAt(*c, true);
@@ -230,28 +237,31 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
     return error;
 }
 
-DiagError Diagram::DrawAxes(int pass)
+DiagError DiagramPainter::DrawAxes(int pass)
 {
+    DiagError& error = d_.error;
+    const DiagSettings& s = d_.s;
+    DiagramDrawing& drawn = d_.LastDrawing();
     SetPenWidth(s.axisLineWidth);
     try {
         DrawAxisLines(pass);
         if (pass >= 0) {
             TextPlacement p;
-            p.InitFor(*this);
+            p.InitFor(d_);
             p.color = static_cast<int32_t>(s.captionColor);
             const double midX = s.boxX + s.boxWidth / 2;
-            const double top = s.boxY + proj_.height;
-            drawn_.titleRect = drawn_.captionRect = DiagRect();
+            const double top = s.boxY + d_.Projection().height;
+            drawn.titleRect = drawn.captionRect = DiagRect();
             if (!RichText::IsEmpty(s.title.c_str())) {
                 p.flags = TA_Centred;
                 const double lines = RichText::CountLines(s.title.c_str(), textContext_);
-                p.SetPage(midX, top + (lines * s.lineSpacing + s.titleDistance) * metrics.lineHeight);
-                DrawRichText(s.title.c_str(), p, true, &drawn_.titleRect);
+                p.SetPage(midX, top + (lines * s.lineSpacing + s.titleDistance) * d_.metrics.lineHeight);
+                DrawRichText(s.title.c_str(), p, true, &drawn.titleRect);
             }
             if (!RichText::IsEmpty(s.caption.c_str())) {
                 p.flags = s.captionCentred ? TA_Centred : 0;
-                p.SetPage(s.captionCentred ? midX : s.boxX, s.boxY - s.captionDistance * metrics.lineHeight);
-                DrawRichText(s.caption.c_str(), p, true, &drawn_.captionRect);
+                p.SetPage(s.captionCentred ? midX : s.boxX, s.boxY - s.captionDistance * d_.metrics.lineHeight);
+                DrawRichText(s.caption.c_str(), p, true, &drawn.captionRect);
             }
         }
     } catch (const AnyError& e) {

@@ -46,7 +46,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
 
     // Legend: its line under the point.
     DiagRect r;
-    if ((tested & DOK_Legend) && DiagramLegend(d_).GetLegendRect(r) && Contains(r, x, y)) {
+    if ((tested & DOK_Legend) && DiagramLegend::GetLegendRect(d_, r) && Contains(r, x, y)) {
         if (!ref) {
             result |= DOK_Legend;
         } else {
@@ -73,7 +73,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
     i = 0;
     if (tested & DOK_ColorRef)
         for (const Curve* c = d_.FirstCurve(); c; c = c->next, ++i)
-            if (ColorRefPainter(d_).GetColorRefRect(*c, r) && Contains(r, x, y))
+            if (ColorRefPainter::GetColorRefRect(d_, *c, r) && Contains(r, x, y))
                 return found(DOK_ColorRef, i, 0);
     // Axes: after an axis or axis text, its text first and then the lines
     // from the next axis on, so that clicks step through overlapping axes.

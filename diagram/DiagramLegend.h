@@ -11,23 +11,25 @@
 
 class Curve;
 class Diagram;
+class DiagramPainter;
 class LineDrawer;
 
 class DiagramLegend {
 public:
-    explicit DiagramLegend(Diagram& d) : d_(d) {}
+    explicit DiagramLegend(DiagramPainter& painter);
 
     bool HasLegendEntry(const Curve* c);
     // The lines and the widest text into the diagram's drawing result.
     void MeasureLegend();
     // False when the legend is not shown or has no lines.
-    bool GetLegendRect(DiagRect& out) const;
+    static bool GetLegendRect(const Diagram& d, DiagRect& out);
     void DrawLegend();
 
 private:
-    double LegendSampleWidth() const;
+    static double LegendSampleWidth(const Diagram& d);
     void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
                          LineDrawer& drawer, double& running);
 
+    DiagramPainter& p_;
     Diagram& d_;
 };

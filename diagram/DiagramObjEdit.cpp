@@ -175,7 +175,7 @@ bool DiagramObjEdit::ResizeObject(const DiagObjRef& ref, uint32_t edges, double 
     }
     case DOK_Legend: {
         DiagRect r;
-        if (!DiagramLegend(d_).GetLegendRect(r))
+        if (!DiagramLegend::GetLegendRect(d_, r))
             return false;
         const double lh = r.y1 - r.y0, lw = r.x1 - r.x0;
         double m = 1;

@@ -136,7 +136,7 @@ bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
     case DOK_Frame: out = drawing_.extent; break;
     case DOK_Box: out = {d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height}; break;
     case DOK_Legend:
-        if (!DiagramLegend(d_).GetLegendRect(out))
+        if (!DiagramLegend::GetLegendRect(d_, out))
             return false;
         break;
     case DOK_Axis:
@@ -166,7 +166,7 @@ bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
     }
     case DOK_ColorRef: {
         const Curve* c = d_.GetCurve(ref.index);
-        if (!c || !ColorRefPainter(d_).GetColorRefRect(*c, out))
+        if (!c || !ColorRefPainter::GetColorRefRect(d_, *c, out))
             return false;
         break;
     }

@@ -1,22 +1,9 @@
-// The diagram's drawing surface: every line, fill and text goes to the
-// owner's page, which maps page coordinates onto its device; without an
-// owner nothing is drawn and palette numbers give no colour. Also the
-// preparation of an output and the coordinate helpers.
+// What the diagram knows of its owner window (its change notices, palette
+// and page aspect), the layout of its axes, and the geometry of the box and
+// of the last drawing.
 #include "diagram/Diagram.h"
 
-#include <cmath>
-
-#include "base/Errors.h"
 #include "diagram/PageMapping.h"
-
-namespace {
-
-uint32_t ColorOfNumber(const Diagram& d, int number)
-{
-    return number == 0 ? kDiagNoColor : d.GetColor(number);
-}
-
-}  // namespace
 
 void Diagram::NotifyOwner(DiagChange change)
 {
@@ -33,45 +20,19 @@ void Diagram::SetOwnerModified()
 
 const ColorPalette* Diagram::GetPalette() const
 {
-    return page_ ? &page_->Palette() : nullptr;
+    return owner_ ? &owner_->OwnerPage().Palette() : nullptr;
 }
 
 uint32_t Diagram::PaletteColor(int number) const
 {
-    return page_ ? page_->GetColor(number) : kDiagNoColor;
+    return owner_ ? owner_->OwnerPage().GetColor(number) : kDiagNoColor;
 }
 
-DiagError Diagram::PrepareOutput(DiagramOwner* owner)
+double Diagram::GetPageAspect() const
 {
-    error.Clear();
-    SetOwner(owner);
-    if (page_) {
-        pageChars.decimal = page_->GetDecimalChar();
-        pageChars.middleDot = page_->multiplChar != 0;
-    }
-    if (s.version == 6) {
-        // Colours of old records are palette numbers until the first output.
-        s.dataAreaColor = ColorOfNumber(*this, s.legacyDataArea);
-        s.backgroundColor = ColorOfNumber(*this, s.legacyBackground);
-        s.legendBackground = ColorOfNumber(*this, s.legacyLegendBackground);
-        s.textColor = ColorOfNumber(*this, s.legacyColorNumbers[3]);
-        s.axisColor = ColorOfNumber(*this, s.legacyColorNumbers[2]);
-        s.gridColor = ColorOfNumber(*this, s.legacyColorNumbers[1]);
-        s.labelColor = s.captionColor = ColorOfNumber(*this, s.legacyColorNumbers[0]);
-        s.version = 9;
-    }
-    try {
-        const double aspect = GetPageAspect();
-        if (layoutDirty_ || aspect != s.pageAspect) {
-            s.pageAspect = aspect;
-            LayoutAxes();
-            layoutDirty_ = false;
-        }
-        SetFont(s.textSize, s.minTextHeight);
-    } catch (const AnyError& e) {
-        error.Set(51520, 3, DA_PrepareOutput, 0, e.What(), 0);
-    }
-    return error;
+    if (owner_ && owner_->OwnerPage().Aspect() > 0)
+        return owner_->OwnerPage().Aspect();
+    return s.pageAspect > 0 ? s.pageAspect : 1;
 }
 
 void Diagram::LayoutAxes()
@@ -145,7 +106,6 @@ void Diagram::ResetLayoutState()
     undo_.reset();
     ClearCurves();
     template_.reset();
-    textContext_ = nullptr;
     metrics.characterHeight = 0;
     drawn_.extent = DiagRect();
 }
@@ -165,188 +125,4 @@ void Diagram::PageToRelative(double x, double y, double& u, double& v) const
 {
     u = (x - s.boxX) / s.boxWidth;
     v = (y - s.boxY) / proj_.height;
-}
-
-void Diagram::LineByRelative(double du, double dv)
-{
-    LineBy(du * s.boxWidth, dv * proj_.height);
-}
-
-// ---- forwarding
-
-void Diagram::MoveTo(double x, double y)
-{
-    if (page_)
-        page_->MoveTo(x, y, false);
-}
-
-void Diagram::MoveBy(double dx, double dy)
-{
-    if (page_)
-        page_->MoveTo(dx, dy, true);
-}
-
-void Diagram::LineTo(double x, double y)
-{
-    if (page_)
-        page_->LineTo(x, y, false);
-}
-
-void Diagram::LineBy(double dx, double dy)
-{
-    if (page_)
-        page_->LineTo(dx, dy, true);
-}
-
-void Diagram::DrawPolygon(const double* xy, int n, bool filled)
-{
-    if (page_)
-        page_->DrawPolygon(xy, n, filled);
-}
-
-void Diagram::DrawCuboid(const BoxGeometry& g, uint32_t color, bool filled)
-{
-    if (page_)
-        page_->DrawBox3D(g, color, filled);
-}
-
-void Diagram::FillRect(const DiagRect& r)
-{
-    if (page_)
-        page_->FillRect(r.x0, r.y1, r.x1, r.y0);
-}
-
-void Diagram::SetFillColor(uint32_t color)
-{
-    if (page_)
-        page_->SetFillColor(color);
-}
-
-void Diagram::SetFillColorScaled(uint32_t color, const double* factors)
-{
-    if (page_)
-        page_->SetShadedFillColor(color, factors);
-}
-
-void Diagram::SetFillToDrawColor()
-{
-    if (page_)
-        page_->SetFillColor(page_->DrawColor());
-}
-
-void Diagram::SetDrawColor(uint32_t color)
-{
-    if (page_)
-        page_->SetDrawColor(color);
-}
-
-void Diagram::SetDrawColorIndex(int number)
-{
-    if (page_)
-        page_->SetDrawColor(page_->GetColor(number));
-}
-
-void Diagram::SetPenWidth(double width)
-{
-    if (page_)
-        page_->SetPenWidth(metrics.lineHeight / std::sqrt(GetPageAspect()) * width / 2000);
-}
-
-void Diagram::DrawText(const std::string& text)
-{
-    if (page_)
-        page_->TextOut(text);
-}
-
-double Diagram::MeasureText(const std::string& text) const
-{
-    return page_ ? page_->GetTextWidth(text) : 0;
-}
-
-void Diagram::TextMoveTo(double x, double y)
-{
-    if (page_)
-        page_->MovePen(x, y);
-}
-
-double Diagram::TextRaise(double d)
-{
-    return page_ ? page_->ShiftBaseline(d) : d;
-}
-
-bool Diagram::SetFont(double factor, int minimumHeight)
-{
-    textScale_ = 1;
-    return page_ && page_->SetFontSize(factor, minimumHeight, metrics);
-}
-
-double Diagram::SetTextScale(double factor)
-{
-    textScale_ = page_ ? page_->ScaleFont(factor) : factor;
-    return textScale_;
-}
-
-double Diagram::SetTextAngle(double radians)
-{
-    textAngle_ = page_ ? page_->SetTextAngle(radians) : radians;
-    return textAngle_;
-}
-
-int Diagram::ChangeFontStyle(int bits, int mode)
-{
-    return page_ ? page_->SetFontStyle(bits, mode) : 0;
-}
-
-int Diagram::SetCharset(int kind)
-{
-    const int previous = page_ ? page_->SetCharset(kind) : charset_;
-    if (kind >= 1 && kind <= 3)
-        charset_ = kind;
-    return previous;
-}
-
-int Diagram::GetMetric(int code) const
-{
-    return page_ ? page_->GetMetric(code) : 0;
-}
-
-void Diagram::DrawSymbol(const SymbolShape& shape, double rx, double ry, double cx, double cy, bool fill)
-{
-    if (page_)
-        page_->DrawSymbol(shape, rx, ry, cx, cy, fill);
-}
-
-void Diagram::SetOutputEnabled(bool on)
-{
-    measuring_ = !on;
-    if (page_)
-        page_->SetOutputEnabled(on ? 1 : 0);
-}
-
-double Diagram::GetPageAspect() const
-{
-    if (page_ && page_->Aspect() > 0)
-        return page_->Aspect();
-    return s.pageAspect > 0 ? s.pageAspect : 1;
-}
-
-void Diagram::SelectAxisPen()
-{
-    SetDrawColor(s.axisColor);
-    SetPenWidth(s.axisLineWidth);
-}
-
-void Diagram::SelectGridPen()
-{
-    SetDrawColor(s.gridColor);
-    SetPenWidth(s.gridLineWidth);
-}
-
-void Diagram::DrawRectOutline(const DiagRect& r)
-{
-    MoveTo(r.x0, r.y0);
-    LineTo(r.x1, r.y0);
-    LineTo(r.x1, r.y1);
-    LineTo(r.x0, r.y1);
-    LineTo(r.x0, r.y0);
 }

@@ -13,7 +13,7 @@
 #include "diagram/DiagramLegend.h"
 #include "diagram/PageMapping.h"
 #include "diagram/ExtraGeometry.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/LineDrawer.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
@@ -29,22 +29,26 @@ const char* EntryText(const std::string& text)
 
 }  // namespace
 
-uint32_t Diagram::ResolveBackground(uint32_t color) const
+DiagramLegend::DiagramLegend(DiagramPainter& painter) : p_(painter), d_(painter.Model()) {}
+
+uint32_t DiagramPainter::ResolveBackground(uint32_t color) const
 {
     if (color != kDiagNoColor)
         return color;
+    const DiagSettings& s = d_.s;
     return s.dataAreaColor != kDiagNoColor ? s.dataAreaColor : s.backgroundColor;
 }
 
-BoxGeometry Diagram::BarCuboidSize(const Curve& c) const
+BoxGeometry DiagramPainter::BarCuboidSize(const Curve& c) const
 {
+    const DiagSettings& s = d_.s;
     BoxGeometry g;
     g.hw = c.barWidth * 0.5 * s.boxWidth;
-    double depth = c.barDepth * GetPageAspect() * 0.005 * g.hw;
+    double depth = c.barDepth * d_.GetPageAspect() * 0.005 * g.hw;
     if (s.type == DT_Contour)
         depth *= 2;
-    g.dx = depth * proj_.cosA;
-    g.dy = depth * proj_.sinA;
+    g.dx = depth * d_.Projection().cosA;
+    g.dy = depth * d_.Projection().sinA;
     return g;
 }
 
@@ -52,8 +56,8 @@ bool DiagramLegend::HasLegendEntry(const Curve* c)
 {
     if (!c || c->colorNumber <= 0)
         return false;
-    d_.SetCurveStyle(*c, false, nullptr);
-    if (d_.curveState.lineShown || d_.curveState.symbolShape != 0 || c->barsOn)
+    p_.SetCurveStyle(*c, false, nullptr);
+    if (p_.curveState.lineShown || p_.curveState.symbolShape != 0 || c->barsOn)
         return true;
     if (d_.s.type != DT_2D) {
         const ContourParams* p = c->GetContourParams();
@@ -71,7 +75,7 @@ bool DiagramLegend::HasLegendEntry(const Curve* c)
     return labels && labels->interval > 0;
 }
 
-double DiagramLegend::LegendSampleWidth() const
+double DiagramLegend::LegendSampleWidth(const Diagram& d_)
 {
     const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth;
     return d_.s.legendSymbolWidth > 0 ? d * (d_.s.legendSymbolWidth + 1.25) * sz : d * 0.75 * sz;
@@ -89,29 +93,29 @@ void DiagramLegend::MeasureLegend()
         const char* t = EntryText(text);
         if (!t)
             return;
-        d_.LastDrawing().legendLines += RichText::CountLines(t, d_.TextContext()) + 1;
-        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(d_, t, true, 1));
+        d_.LastDrawing().legendLines += RichText::CountLines(t, p_.TextContext()) + 1;
+        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(p_, t, true, 1));
     };
     for (Curve* c = d_.FirstCurve(); c; c = c->next) {
         RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
-        const RichText::ExprContext* outer = d_.TextContext();
-        d_.SetTextContext(&context);
+        const RichText::ExprContext* outer = p_.TextContext();
+        p_.SetTextContext(&context);
         if (HasLegendEntry(c))
             add(c->legendText);
         if (d_.PolynomialColor(*c) > 0)
             add(c->polyLegendText);
-        d_.SetTextContext(outer);
+        p_.SetTextContext(outer);
     }
     const char* title = EntryText(d_.s.legendTitle);
     if (d_.LastDrawing().legendLines > 0 && title) {
-        d_.LastDrawing().legendLines += RichText::CountLines(title, d_.TextContext()) + 1 + 0.2;
-        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(d_, title, true, 1) -
-                                                    LegendSampleWidth() + d_.metrics.digitWidth * 0.75 * sz);
+        d_.LastDrawing().legendLines += RichText::CountLines(title, p_.TextContext()) + 1 + 0.2;
+        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(p_, title, true, 1) -
+                                                    LegendSampleWidth(d_) + d_.metrics.digitWidth * 0.75 * sz);
     }
-    d_.LastDrawing().legendValid = GetLegendRect(d_.LastDrawing().legendRect);
+    d_.LastDrawing().legendValid = GetLegendRect(d_, d_.LastDrawing().legendRect);
 }
 
-bool DiagramLegend::GetLegendRect(DiagRect& out) const
+bool DiagramLegend::GetLegendRect(const Diagram& d_, DiagRect& out)
 {
     if (d_.s.legendShown <= 0 || d_.LastDrawing().legendLines <= 0)
         return false;
@@ -119,7 +123,7 @@ bool DiagramLegend::GetLegendRect(DiagRect& out) const
     const bool page = (d_.s.legendFlags & 0x40) != 0;
     const double x = page ? d_.s.legendX : d_.s.boxX + d_.s.legendX * d_.s.boxWidth;
     const double y = page ? d_.s.legendY : d_.s.boxY + d_.s.legendY * d_.Projection().height;
-    const double width = LegendSampleWidth() + d_.metrics.digitWidth * 0.75 * sz + d_.LastDrawing().legendWidest;
+    const double width = LegendSampleWidth(d_) + d_.metrics.digitWidth * 0.75 * sz + d_.LastDrawing().legendWidest;
     const double height = d_.LineAdvance() * (d_.LastDrawing().legendLines + 0.5) * sz;
     out.x0 = d_.s.legendFlags & 0x10 ? x - width : x;
     out.x1 = out.x0 + width;
@@ -131,15 +135,15 @@ bool DiagramLegend::GetLegendRect(DiagRect& out) const
 void DiagramLegend::DrawLegend()
 {
     DiagRect r;
-    if (!GetLegendRect(r))
+    if (!GetLegendRect(d_, r))
         return;
     if (!d_.s.legendTransparent) {
-        d_.SetFillColor(d_.ResolveBackground(d_.s.legendBackground));
-        d_.FillRect(r);
+        p_.SetFillColor(p_.ResolveBackground(d_.s.legendBackground));
+        p_.FillRect(r);
     }
     if (d_.s.legendFrame) {
-        d_.SelectAxisPen();
-        d_.DrawRectOutline(r);
+        p_.SelectAxisPen();
+        p_.DrawRectOutline(r);
     }
     const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = d_.LineAdvance();
     double running = 0;
@@ -151,11 +155,11 @@ void DiagramLegend::DrawLegend()
         const bool centred = (d_.s.legendFlags & 0x01) != 0;
         p.flags = centred ? TA_Centred : 0;
         p.SetPage(centred ? (r.x0 + r.x1) / 2 : r.x0 + d * 0.75 * sz, r.y1 - sz * L * 1.1);
-        d_.DrawRichText(title, p, false, nullptr);
-        running = RichText::CountLines(title, d_.TextContext()) + 1 + 0.2;
+        p_.DrawRichText(title, p, false, nullptr);
+        running = RichText::CountLines(title, p_.TextContext()) + 1 + 0.2;
     }
     LineDrawer drawer;
-    drawer.Init(d_);
+    drawer.Init(p_);
     drawer.SetOrigin(0, 0);
     drawer.SetScale(1, 1);
     const int n = d_.CurveCount();
@@ -164,21 +168,21 @@ void DiagramLegend::DrawLegend()
         if (!c)
             continue;
         RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
-        const RichText::ExprContext* outer = d_.TextContext();
-        d_.SetTextContext(&context);
+        const RichText::ExprContext* outer = p_.TextContext();
+        p_.SetTextContext(&context);
         if (HasLegendEntry(c)) {
-            d_.SetCurveStyle(*c, false, &drawer);
-            d_.SetPenWidth(c->penWidth);
+            p_.SetCurveStyle(*c, false, &drawer);
+            p_.SetPenWidth(c->penWidth);
             DrawLegendEntry(r.x0, r.y1, d_.GetColor(c->colorNumber), c->legendText, c, drawer, running);
         }
         if (const int P = d_.PolynomialColor(*c); P > 0) {
-            d_.SetCurveStyle(*c, true, &drawer);
-            d_.SetPenWidth(c->penWidth);
+            p_.SetCurveStyle(*c, true, &drawer);
+            p_.SetPenWidth(c->penWidth);
             DrawLegendEntry(r.x0, r.y1, d_.GetColor(P), c->polyLegendText, nullptr, drawer, running);
         }
-        d_.SetTextContext(outer);
+        p_.SetTextContext(outer);
     }
-    d_.SetTextScale(1);
+    p_.SetTextScale(1);
 }
 
 void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
@@ -187,22 +191,22 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
     const char* t = EntryText(text);
     if (!t)
         return;
-    const double lines = RichText::CountLines(t, d_.TextContext()) + 1;
+    const double lines = RichText::CountLines(t, p_.TextContext()) + 1;
     const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = d_.LineAdvance();
     const double baseline = top - L * (running + 1.1) * sz;
-    const double e = L * sz, centreY = baseline + 0.3 * e, m = LegendSampleWidth();
+    const double e = L * sz, centreY = baseline + 0.3 * e, m = LegendSampleWidth(d_);
     const double centreX = left + m / 2;
     if (d_.s.legendSymbolWidth > 0) {
-        if (d_.curveState.lineShown) {
-            d_.SetDrawColor(color);
+        if (p_.curveState.lineShown) {
+            p_.SetDrawColor(color);
             drawer.MoveTo(left + 0.9 * d * sz, centreY);
             drawer.DashedLineTo(left + m - d * sz, centreY);
         }
         if (c && c->barsOn) {
-            d_.SetFillColor(color);
+            p_.SetFillColor(color);
             uint32_t edge = c->fillColor == color ? kDiagNoColor : c->fillColor;
             if (d_.s.type != DT_2D && c->barDepth > 0) {
-                BoxGeometry g = d_.BarCuboidSize(*c);
+                BoxGeometry g = p_.BarCuboidSize(*c);
                 const double room = std::max(m - d * sz, d * sz) / 2, across = g.hw + std::fabs(g.dx);
                 if (across > room && across > 0) {
                     const double f = room / across;
@@ -220,19 +224,19 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
                     g.y2 = centreY + 0.6 * e - std::fabs(g.dy);
                     g.y1 = g.y2 - std::min(0.9 * e, (lines - 0.1) * e - 2 * std::fabs(g.dy));
                 }
-                d_.DrawCuboid(g, edge, true);
+                p_.DrawCuboid(g, edge, true);
             } else {
                 const double hw = std::min(std::max(m - 2 * d * sz, d * sz) / 2, c->barWidth * 0.5 * d_.s.boxWidth);
                 if (hw <= 0) {
-                    d_.SetDrawColor(color);
-                    d_.MoveTo(centreX, centreY - 0.3 * e);
-                    d_.LineTo(centreX, centreY + 0.5 * e);
+                    p_.SetDrawColor(color);
+                    p_.MoveTo(centreX, centreY - 0.3 * e);
+                    p_.LineTo(centreX, centreY + 0.5 * e);
                 } else {
                     const DiagRect bar{centreX - hw, centreY - 0.3 * e, centreX + hw, centreY + 0.5 * e};
-                    d_.FillRect(bar);
+                    p_.FillRect(bar);
                     if (edge != kDiagNoColor) {
-                        d_.SetDrawColor(edge);
-                        d_.DrawRectOutline(bar);
+                        p_.SetDrawColor(edge);
+                        p_.DrawRectOutline(bar);
                     }
                 }
             }
@@ -240,7 +244,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
         if (c) {
             ExtraGeometry extra;
             extra.Prepare(*c, d_, d_.LogAxisMask(c), nullptr);
-            d_.SetDrawColor(color);
+            p_.SetDrawColor(color);
             if (extra.step == 1) {
                 // Error bars: an arm per present slot, minus slots left or down.
                 for (int slot = 0; slot < extra.slotCount; ++slot) {
@@ -249,42 +253,42 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
                     extra.slot = static_cast<uint32_t>(slot);
                     const double length = slot / 2 == 0 ? std::max((m - 2 * d * sz) / 2, d * sz) : 0.6 * e;
                     extra.LegendArm(length);
-                    d_.MoveTo(centreX, centreY);
-                    d_.LineBy(extra.end[0], extra.end[1]);
+                    p_.MoveTo(centreX, centreY);
+                    p_.LineBy(extra.end[0], extra.end[1]);
                     if (d_.s.capSize > 0) {
-                        d_.MoveBy(extra.capOffset[0], extra.capOffset[1]);
-                        d_.LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
+                        p_.MoveBy(extra.capOffset[0], extra.capOffset[1]);
+                        p_.LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
                     }
                 }
             } else if (extra.step == 2) {
                 const double length = std::max((m - 2 * d * sz) * 0.8, d * sz);
                 const double x0 = centreX - length / 2, y0 = centreY - 0.3 * e;
                 extra.SetVector(length, 0.6 * e);
-                d_.MoveTo(x0, y0);
-                d_.LineBy(length, 0.6 * e);
+                p_.MoveTo(x0, y0);
+                p_.LineBy(length, 0.6 * e);
                 double head[8];
                 if (d_.s.capSize > 0 && extra.ArrowHead(x0, y0, d_.GetPageAspect(), head)) {
-                    d_.SetFillColor(color);
-                    d_.DrawPolygon(head, 4, true);
+                    p_.SetFillColor(color);
+                    p_.DrawPolygon(head, 4, true);
                 }
             }
         }
-        if (c && d_.curveState.symbolShape != 0) {
+        if (c && p_.curveState.symbolShape != 0) {
             if (c->symbolSize > 200) {
                 // Larger symbols are shown at size 200.
                 const double f = 200.0 / c->symbolSize;
-                d_.curveState.ry *= f;
-                if (d_.curveState.symbolMode < 0) {
-                    d_.SetTextScale(2);
-                    d_.curveState.rx = d_.MeasureText(Cp1252ToUtf8(std::string(1, static_cast<char>(d_.curveState.symbolShape)))) / 2;
+                p_.curveState.ry *= f;
+                if (p_.curveState.symbolMode < 0) {
+                    p_.SetTextScale(2);
+                    p_.curveState.rx = p_.MeasureText(Cp1252ToUtf8(std::string(1, static_cast<char>(p_.curveState.symbolShape)))) / 2;
                 } else {
-                    d_.curveState.rx *= f;
+                    p_.curveState.rx *= f;
                 }
             }
-            d_.SetFillColor(color);
-            d_.SetDrawColor(d_.curveState.symbolMode == 1 && c->fillColor != kDiagNoColor ? c->fillColor : color);
-            CurvePainter(d_).DrawSymbolAt(centreX, centreY);
-            d_.SetTextScale(1);
+            p_.SetFillColor(color);
+            p_.SetDrawColor(p_.curveState.symbolMode == 1 && c->fillColor != kDiagNoColor ? c->fillColor : color);
+            CurvePainter(p_).DrawSymbolAt(centreX, centreY);
+            p_.SetTextScale(1);
         }
     }
     TextPlacement p;
@@ -294,14 +298,15 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
     p.size *= sz;
     p.lineSpacing *= 0.95;
     p.SetPage(left + m, baseline);
-    d_.DrawRichText(t, p, false, nullptr);
+    p_.DrawRichText(t, p, false, nullptr);
     running += lines;
 }
 
 int Diagram::LegendEntryAtLine(int line)
 {
+    DiagramPainter painter(*this, owner_);
     const char* title = EntryText(s.legendTitle);
-    double count = title ? RichText::CountLines(title, textContext_) + 2 : 1;
+    double count = title ? RichText::CountLines(title, painter.TextContext()) + 2 : 1;
     if (line < count)
         return 0;
     int last = 0;
@@ -312,14 +317,14 @@ int Diagram::LegendEntryAtLine(int line)
         if (!c)
             continue;
         const std::pair<const std::string*, int> entries[2] = {
-            {DiagramLegend(*this).HasLegendEntry(c) ? &c->legendText : nullptr, i + 1},
+            {DiagramLegend(painter).HasLegendEntry(c) ? &c->legendText : nullptr, i + 1},
             {PolynomialColor(*c) > 0 ? &c->polyLegendText : nullptr, -(i + 1)},
         };
         for (const auto& [text, id] : entries) {
             const char* t = text ? EntryText(*text) : nullptr;
             if (!t)
                 continue;
-            count += RichText::CountLines(t, textContext_) + 1;
+            count += RichText::CountLines(t, painter.TextContext()) + 1;
             last = id;
             if (count > line)
                 return id;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 
 namespace {
 
@@ -15,9 +15,10 @@ constexpr double kSolid = 1e30;
 
 }  // namespace
 
-void LineDrawer::Init(Diagram& d)
+void LineDrawer::Init(DiagramPainter& painter)
 {
-    d_ = &d;
+    const Diagram& d = painter.Model();
+    d_ = &painter;
     originX_ = d.s.boxX;
     originY_ = d.s.boxY;
     scaleX_ = d.s.boxWidth;
@@ -26,16 +27,16 @@ void LineDrawer::Init(Diagram& d)
     lengthUnit_ = (scaleX_ + scaleY_) / 2;
     steep_ = -1;
     horizon_.reset();
-    sink_.d = &d;
+    sink_.d = &painter;
     sink_.colorKnown = false;
     SetPattern(0, 0);
 }
 
-int Diagram::InitLineDrawer(LineDrawer& drawer, bool withHorizon)
+int DiagramPainter::InitLineDrawer(LineDrawer& drawer, bool withHorizon)
 {
     drawer.Init(*this);
     const double pixels = GetMetric(2);
-    const double width = s.boxWidth + (s.type == DT_3D ? std::fabs(Projection().depthX) : 0);
+    const double width = d_.s.boxWidth + (d_.s.type == DT_3D ? std::fabs(d_.Projection().depthX) : 0);
     const double columns = std::ceil(width * pixels);
     const int count = columns > 0 && columns < 1e9 ? static_cast<int>(columns) : 0;
     // The horizon's columns divide the whole page width at device pixel

@@ -10,13 +10,13 @@
 
 #include "diagram/Horizon.h"
 
-class Diagram;
+class DiagramPainter;
 
 class LineDrawer {
 public:
     // The owner's box: origin at its lower left corner, scales its width
     // and the height of its vertical axis, a solid pattern, no limit.
-    void Init(Diagram& d);
+    void Init(DiagramPainter& painter);
     // Four decimal digits dash, gap, dash, gap in proportion, each digit /
     // (digit sum x density); codes below 1, digit sums of 0 and densities of
     // 0 or less draw solid lines.
@@ -76,7 +76,7 @@ private:
     // Hands the visible parts to the diagram, setting the colour of the side.
     class DiagramSink : public HorizonSink {
     public:
-        Diagram* d = nullptr;
+        DiagramPainter* d = nullptr;
         uint32_t color = 0;
         bool colorKnown = false;
         void MoveTo(double x, double y) override;
@@ -87,7 +87,7 @@ private:
     // Makes element index (or the next one that has a length) the current one.
     void Element(int index);
 
-    Diagram* d_ = nullptr;
+    DiagramPainter* d_ = nullptr;
     double scaleX_ = 1, scaleY_ = 1, shear_ = 0;
     double steep_ = -1;
     double unit_ = 1;

@@ -12,7 +12,7 @@
 #include "diagram/Axis.h"
 #include "diagram/ContourDraw.h"
 #include "diagram/CurvePainter.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LineDrawer.h"
 #include "diagram/SurfacePainter.h"
@@ -131,13 +131,14 @@ namespace {
 
 // The points of a polynomial shown as its own curve, with its style and the
 // curve's pen set up; its palette number, 0 for nothing to draw.
-int SetUpPolynomial(Diagram& d, const Curve& c, std::vector<double>* xyz, LineDrawer* drawer)
+int SetUpPolynomial(DiagramPainter& painter, const Curve& c, std::vector<double>* xyz, LineDrawer* drawer)
 {
+    Diagram& d = painter.Model();
     const int P = d.PolynomialColor(c);
     if (P <= 0 || d.PreparePolynomialPoints(c, xyz, 0) <= 0)
         return 0;
-    d.SetCurveStyle(c, true, drawer);
-    d.SetPenWidth(c.penWidth);
+    painter.SetCurveStyle(c, true, drawer);
+    painter.SetPenWidth(c.penWidth);
     return P;
 }
 
@@ -146,10 +147,10 @@ int SetUpPolynomial(Diagram& d, const Curve& c, std::vector<double>* xyz, LineDr
 void CurvePainter::DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurves)
 {
     std::vector<double> xyz[3];
-    const int P = SetUpPolynomial(d_, c, xyz, &drawer);
+    const int P = SetUpPolynomial(p_, c, xyz, &drawer);
     if (P <= 0)
         return;
-    d_.SetDrawColor(d_.GetColor(P));
+    p_.SetDrawColor(d_.GetColor(P));
     DrawPolyline(xyz[0], xyz[1], drawer);
     if (markCurves)
         DrawCurveNumber(xyz[0], xyz[1], -(d_.IndexOfCurve(&c) + 1));
@@ -158,14 +159,14 @@ void CurvePainter::DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool mark
 void CurvePainter::DrawPolynomialSurface(const Curve& c)
 {
     std::vector<double> xyz[3];
-    const int P = SetUpPolynomial(d_, c, xyz, nullptr);
+    const int P = SetUpPolynomial(p_, c, xyz, nullptr);
     if (P <= 0)
         return;
     const uint32_t color = d_.GetColor(P);
     if (c.dimension == 3 && !c.HasGridZ()) {
         // Scattered data: the polynomial's heights at the points, joined in
         // their order where both ends lie in the box.
-        d_.SetDrawColor(color);
+        p_.SetDrawColor(color);
         bool pen = false;
         for (size_t k = 0; k < xyz[2].size(); ++k) {
             const double u = xyz[0][k], v = xyz[1][k], w = xyz[2][k];
@@ -176,9 +177,9 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
             double x = 0, y = 0;
             d_.RelativeToPage(u, v, w, x, y);
             if (pen)
-                d_.LineTo(x, y);
+                p_.LineTo(x, y);
             else
-                d_.MoveTo(x, y);
+                p_.MoveTo(x, y);
             pen = true;
         }
         return;
@@ -199,9 +200,9 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
     look.colorScaleUse = 0;
     look.surfaceLines = c.polyDensity >= 1 ? 1 : 0;
     if (g.nx > 1 && g.ny > 1)
-        SurfacePainter(d_).DrawSurfaceCells(g, look);
+        SurfacePainter(p_).DrawSurfaceCells(g, look);
     else
-        SurfacePainter(d_).DrawSurfaceLines(g, look, g.nx > 1, true);
+        SurfacePainter(p_).DrawSurfaceLines(g, look, g.nx > 1, true);
 }
 
 void CurvePainter::DrawPolynomialSurfaceAt(const Curve& c, bool before)

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class Arry;
-class Diagram;
+class DiagramPainter;
 
 namespace RichText {
 
@@ -52,7 +52,7 @@ double CountLines(const char* text, const ExprContext* context = nullptr);
 // The width of the widest line (allLines) or of the first one (up to a
 // line end, a direction change or an arrow), in page units of x at size 1,
 // measured on the diagram's surface.
-double MeasureWidth(const Diagram& diagram, const char* text, bool allLines, double scale);
+double MeasureWidth(const DiagramPainter& painter, const char* text, bool allLines, double scale);
 
 // The UTF-8 text of "\g" + letter (null for a character that is no Latin
 // letter) and of "\m" + character (null when it has no symbol).

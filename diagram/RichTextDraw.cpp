@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
 
@@ -55,17 +55,18 @@ bool IntArg(double v, int64_t& out)
 
 namespace RichText {
 
-double MeasureWidth(const Diagram& diagram, const char* text, bool allLines, double scale)
+double MeasureWidth(const DiagramPainter& painter, const char* text, bool allLines, double scale)
 {
-    const bool device = diagram.Owner() != nullptr;
+    const Diagram& diagram = painter.Model();
+    const bool device = painter.HasPage();
     const double f = diagram.s.subFactor;
     const double digit = diagram.metrics.digitWidth;
-    const ExprContext* context = diagram.TextContext();
+    const ExprContext* context = painter.TextContext();
     // Widths at size 1: the font in force is measured and its scale taken out.
-    const double fontScale = diagram.TextScale() > 0 ? diagram.TextScale() : 1;
+    const double fontScale = painter.TextScale() > 0 ? painter.TextScale() : 1;
     const auto width = [&](const std::string& chunk) {
         if (device)
-            return diagram.MeasureText(chunk) / fontScale;
+            return painter.MeasureText(chunk) / fontScale;
         size_t chars = 0;
         for (size_t i = 0; i < chunk.size(); i += CharLength(chunk.c_str() + i))
             ++chars;
@@ -172,8 +173,10 @@ namespace {
 
 class RichTextWriter {
 public:
-    RichTextWriter(Diagram& d, const TextPlacement& p) : d_(d), p_(p), context_(d.TextContext())
+    RichTextWriter(DiagramPainter& painter, const TextPlacement& p)
+        : painter_(painter), d_(painter.Model()), p_(p), context_(painter.TextContext())
     {
+        const Diagram& d = d_;
         H_ = d.metrics.lineHeight;
         D_ = d.metrics.digitWidth;
         aspect_ = d.GetPageAspect();
@@ -185,7 +188,7 @@ public:
         SetAngle(p.angle);
         if (p.color != -1) {
             color_ = static_cast<uint32_t>(p.color);
-            d.SetDrawColor(color_);
+            painter_.SetDrawColor(color_);
         }
         ax_ = p.x;
         ay_ = p.y;
@@ -239,7 +242,7 @@ public:
         size_ = 1, style_ = 0;
         SetAngle(0);
         ApplyFont();
-        d_.SetCharset(1);
+        painter_.SetCharset(1);
     }
 
     bool HasBounds() const { return haveBounds_; }
@@ -254,10 +257,10 @@ private:
     }
     void ApplyFont()
     {
-        d_.SetTextScale(size_);
-        d_.ChangeFontStyle(0xF & ~style_, 0);
-        d_.ChangeFontStyle(style_, 1);
-        d_.SetTextAngle(angle_);
+        painter_.SetTextScale(size_);
+        painter_.ChangeFontStyle(0xF & ~style_, 0);
+        painter_.ChangeFontStyle(style_, 1);
+        painter_.SetTextAngle(angle_);
     }
     void Along(double w, double& dx, double& dy) const { dx = w * cos_, dy = w * sin_ * aspect_; }
     void Up(double h, double& dx, double& dy) const { dx = -h * sin_ / aspect_, dy = h * cos_; }
@@ -295,7 +298,7 @@ private:
 
     void BeginLine(const char* from)
     {
-        const double w = RichText::MeasureWidth(d_, from, false, 1) * size_;
+        const double w = RichText::MeasureWidth(painter_, from, false, 1) * size_;
         x_ = ax_, y_ = ay_;
         double dx = 0, dy = 0;
         if (flags_ & TA_Centred)
@@ -333,9 +336,9 @@ private:
         if (chunk_.empty())
             return;
         Align();
-        const double w = d_.MeasureText(chunk_);
-        d_.TextMoveTo(x_, y_);
-        d_.DrawText(chunk_);
+        const double w = painter_.MeasureText(chunk_);
+        painter_.TextMoveTo(x_, y_);
+        painter_.DrawText(chunk_);
         double ex, ey, ux, uy;
         Along(w, ex, ey);
         Up(0.75 * H_ * p_.size, ux, uy);
@@ -377,19 +380,19 @@ private:
             double pen = d_.s.axisLineWidth * ((a.flags & 0x10) ? 1 : size_ / p_.size);
             if (style_ & kBold)
                 pen *= 1.3;
-            d_.SetPenWidth(pen);
+            painter_.SetPenWidth(pen);
             const bool filled = !(a.flags & 0x20);
             if (filled)
-                d_.SetFillColor(color_);
+                painter_.SetFillColor(color_);
             const double head = 120 * ((a.flags & 0x10) ? p_.size : size_);
             if (a.flags & 1) {
-                d_.MoveTo(sx, sy);
-                d_.LineTo(tipX, tipY);
+                painter_.MoveTo(sx, sy);
+                painter_.LineTo(tipX, tipY);
             }
             if (a.flags & 2)
-                d_.DrawArrow(sx, sy, tipX - sx, tipY - sy, head, filled ? 1 : 0);
+                painter_.DrawArrow(sx, sy, tipX - sx, tipY - sy, head, filled ? 1 : 0);
             if (a.flags & 4)
-                d_.DrawArrow(tipX, tipY, sx - tipX, sy - tipY, head, filled ? 1 : 0);
+                painter_.DrawArrow(tipX, tipY, sx - tipX, sy - tipY, head, filled ? 1 : 0);
             Include(sx, sy);
             Include(tipX, tipY);
         }
@@ -441,13 +444,13 @@ private:
             Flush();
             const char* mapped = code == 'g' ? RichText::GreekLetter(q[1]) : RichText::Symbol(q[1]);
             const size_t len = CharLength(q + 1);
-            const int previous = d_.SetCharset(mapped && code == 'g' ? 2 : 1);
+            const int previous = painter_.SetCharset(mapped && code == 'g' ? 2 : 1);
             if (mapped)
                 Add(mapped, std::strlen(mapped));
             else
                 Add(q + 1, len);
             Flush();
-            d_.SetCharset(previous);
+            painter_.SetCharset(previous);
             next = q + 1 + len;
             break;
         }
@@ -475,14 +478,14 @@ private:
             if (intArg(false)) {
                 Flush();
                 color_ = static_cast<uint32_t>(n) & 0xFFFFFF;
-                d_.SetDrawColor(color_);
+                painter_.SetDrawColor(color_);
             }
             break;
         case 'c':
             if (intArg(false)) {
                 Flush();
                 color_ = d_.GetColor(static_cast<int>(n));
-                d_.SetDrawColor(color_);
+                painter_.SetDrawColor(color_);
             }
             break;
         case 'l':
@@ -510,6 +513,7 @@ private:
         return next;
     }
 
+    DiagramPainter& painter_;
     Diagram& d_;
     const TextPlacement& p_;
     const RichText::ExprContext* context_;
@@ -530,7 +534,7 @@ private:
 
 }  // namespace
 
-bool Diagram::DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds)
+bool DiagramPainter::DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds)
 {
     if (!owner_ || !text || placement.color == static_cast<int32_t>(kDiagNoColor))
         return false;
@@ -546,12 +550,12 @@ bool Diagram::DrawRichText(const char* text, const TextPlacement& placement, boo
     return !RichText::IsEmpty(text);
 }
 
-bool Diagram::DrawArrow(double x, double y, double dx, double dy, double headSize, int flags)
+bool DiagramPainter::DrawArrow(double x, double y, double dx, double dy, double headSize, int flags)
 {
     if (!owner_ || (dx == 0 && dy == 0))
         return false;
-    const double aspect = GetPageAspect();
-    const double m = headSize * metrics.digitWidth * 0.01;
+    const double aspect = d_.GetPageAspect();
+    const double m = headSize * d_.metrics.digitWidth * 0.01;
     const double tx = dx, ty = dy / aspect;
     const double t = std::hypot(tx, ty);
     const double ux = tx / t, uy = ty / t;

@@ -12,7 +12,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/ContourDraw.h"
 #include "diagram/CurvePainter.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/LineDrawer.h"
 #include "diagram/SurfacePainter.h"
 #include "diagram/SurfaceShading.h"
@@ -58,6 +58,8 @@ double TwiceArea(const std::vector<CellPoint>& poly)
 
 }  // namespace
 
+SurfacePainter::SurfacePainter(DiagramPainter& painter) : p_(painter), d_(painter.Model()) {}
+
 void SurfaceGridOrder(double depthX, const ContourGrid& grid, bool& rowsBackward, bool& columnsBackward)
 {
     const bool right = depthX > 0;
@@ -86,7 +88,7 @@ void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curv
             std::swap(a, b);
         scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     }
-    const uint32_t topFill = d_.ResolveBackground(curve.colorA);
+    const uint32_t topFill = p_.ResolveBackground(curve.colorA);
     const uint32_t bottomFill = curve.colorB == kDiagNoColor ? topFill : curve.colorB;
     const uint32_t topLine = d_.GetColor(curve.colorNumber);
     const uint32_t bottomLine = curve.meshColor == kDiagNoColor ? topLine : curve.meshColor;
@@ -144,12 +146,12 @@ void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curv
                 if (codedLines)
                     line = c;
             }
-            d_.SetFillColor(shading.Shade(fill, gx, gy));
-            d_.SetDrawColor(line);
+            p_.SetFillColor(shading.Shade(fill, gx, gy));
+            p_.SetDrawColor(line);
             xy.resize(2 * poly.size());
             for (size_t k = 0; k < poly.size(); ++k)
                 xy[2 * k] = poly[k].x, xy[2 * k + 1] = poly[k].y;
-            d_.DrawPolygon(xy.data(), static_cast<int>(poly.size()), filled);
+            p_.DrawPolygon(xy.data(), static_cast<int>(poly.size()), filled);
         }
     }
 }
@@ -166,8 +168,8 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
     // Hidden lines go when the surface is opaque and has columns to hide.
     const bool hidden = grid.nx > 1 && curve.surfaceLines != 0;
     LineDrawer drawer;
-    d_.InitLineDrawer(drawer, hidden);
-    d_.SetCurveStyle(curve, polynomial, &drawer);
+    p_.InitLineDrawer(drawer, hidden);
+    p_.SetCurveStyle(curve, polynomial, &drawer);
     drawer.SetColors(above, below);
     const double boxUnit = (width + vertical) / 2;
 
@@ -199,7 +201,7 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
                 U[k] = V[k] = std::nan("");
         }
         if (curve.connection == 0) {
-            CurvePainter(d_).DrawPolyline(U, V, drawer);
+            CurvePainter(p_).DrawPolyline(U, V, drawer);
             continue;
         }
         // Splines run through the finite points only.
@@ -208,8 +210,8 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
             if (!std::isnan(U[k]))
                 u.push_back(U[k]), v.push_back(V[k]);
         if (curve.connection == 1)
-            CurvePainter(d_).DrawCubicSpline(u, v, drawer);
+            CurvePainter(p_).DrawCubicSpline(u, v, drawer);
         else
-            CurvePainter(d_).DrawBSpline(u, v, drawer, curve.connection);
+            CurvePainter(p_).DrawBSpline(u, v, drawer, curve.connection);
     }
 }

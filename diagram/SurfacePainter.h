@@ -11,6 +11,7 @@ class Axis;
 class ColorScale;
 class Curve;
 class Diagram;
+class DiagramPainter;
 class ExtraGeometry;
 class LineDrawer;
 struct ContourGrid;
@@ -19,7 +20,7 @@ struct SurfacePointSet;
 
 class SurfacePainter {
 public:
-    explicit SurfacePainter(Diagram& d) : d_(d) {}
+    explicit SurfacePainter(DiagramPainter& painter);
 
     // A curve of a 3D or contour diagram: its surface, contours and points.
     void DrawCurve3D(Curve& curve);
@@ -57,5 +58,6 @@ public:
                         LineDrawer& drawer);
 
 private:
+    DiagramPainter& p_;
     Diagram& d_;
 };

@@ -21,7 +21,7 @@
 #include "diagram/DataLabelFactory.h"
 #include "diagram/PageMapping.h"
 #include "diagram/SurfacePainter.h"
-#include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LabelFormat.h"
@@ -207,28 +207,28 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
 
 void SurfacePainter::DrawCurve3DPoints(Curve& c)
 {
-    d_.SetCurveStyle(c, false, nullptr);
+    p_.SetCurveStyle(c, false, nullptr);
     const DataLabelParams* labels = c.GetDataLabelParams();
     const bool withLabels = labels && labels->interval > 0;
-    const bool symbols = d_.curveState.symbolShape != 0;
+    const bool symbols = p_.curveState.symbolShape != 0;
     ExtraGeometry extra;
     const uint32_t mask = d_.LogAxisMask(&c);
     extra.Prepare(c, d_, mask, nullptr);
-    const bool scatteredLine = !c.HasGridZ() && d_.curveState.lineShown;
+    const bool scatteredLine = !c.HasGridZ() && p_.curveState.lineShown;
     if (!c.barsOn && !symbols && extra.step == 0 && !withLabels && !scatteredLine)
         return;
     SurfacePointSet pts;
     if (!PrepareSurfacePoints(c, pts, extra.step > 0))
         return;
     const uint32_t curveColor = d_.GetColor(c.colorNumber);
-    d_.SetPenWidth(c.penWidth);
-    if (!pts.grid && d_.curveState.lineShown) {
+    p_.SetPenWidth(c.penWidth);
+    if (!pts.grid && p_.curveState.lineShown) {
         // Scattered points in data order, as one line through the box.
         LineDrawer drawer;
-        d_.InitLineDrawer(drawer);
-        d_.SetCurveStyle(c, false, &drawer);
+        p_.InitLineDrawer(drawer);
+        p_.SetCurveStyle(c, false, &drawer);
         drawer.SetDepth(d_.Projection().depthX / d_.s.boxWidth, d_.Projection().depthY / d_.Projection().verticalLength);
-        d_.SetDrawColor(curveColor);
+        p_.SetDrawColor(curveColor);
         DrawPolyline3D(pts.u, pts.w, pts.z, drawer);
     }
     if (extra.step > 0)
@@ -244,7 +244,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     const auto pageX = [&](size_t k) { return d_.s.boxX + pts.u[k] * W + pts.w[k] * DX; };
     const auto pageY = [&](size_t k) { return d_.s.boxY + pts.z[k] * V + pts.w[k] * DY; };
     const uint32_t curveColor = d_.GetColor(c.colorNumber);
-    const bool symbols = d_.curveState.symbolShape != 0;
+    const bool symbols = p_.curveState.symbolShape != 0;
 
     // The colour value of a point for bars and symbols.
     const auto colorValue = [&](uint32_t i, double z) -> double {
@@ -263,20 +263,20 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
             const uint32_t color =
                 rgb >= 0 && rgb <= 0xFFFFFF ? static_cast<uint32_t>(std::lround(rgb)) : kDiagNoColor;
             if (scale.use & ColorScale::CS_Fill)
-                d_.SetFillColor(color);
+                p_.SetFillColor(color);
             if (scale.use & ColorScale::CS_Draw)
-                d_.SetDrawColor(color);
+                p_.SetDrawColor(color);
             return color;
         }
-        return d_.ApplyColorScale(colorValue(i, z), scale, nullptr);
+        return p_.ApplyColorScale(colorValue(i, z), scale, nullptr);
     };
 
     // Bars: cuboids from the base to the point.
     ColorScale barScale, symbolScale;
-    const BoxGeometry barSize = d_.BarCuboidSize(c);
+    const BoxGeometry barSize = p_.BarCuboidSize(c);
     const double base = d_.ValueToRelative(2, &c, c.barBase, d_.LogAxisMask(&c));
     if (c.barsOn)
-        d_.SetupColorScale(barScale, c, 8);
+        p_.SetupColorScale(barScale, c, 8);
     const bool barsFilled = c.surfaceLines != 0 || barScale.use != 0;
     uint32_t barEdge = c.fillColor == curveColor ? kDiagNoColor : c.fillColor;
     if (!barsFilled && barEdge == kDiagNoColor)
@@ -292,7 +292,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
         const bool cutLow = lo < -kHeight, cutHigh = hi > 1 + kHeight;
         lo = std::clamp(lo, 0.0, 1.0), hi = std::clamp(hi, 0.0, 1.0);
         uint32_t fill = curveColor;
-        d_.SetFillColor(fill);
+        p_.SetFillColor(fill);
         uint32_t outline = barEdge;
         if (barScale.use) {
             fill = applyScale(barScale, i, z);
@@ -303,25 +303,25 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
         }
         const double px = pageX(k), floor = d_.s.boxY + pts.w[k] * DY;
         if (c.barWidth == 0) {
-            d_.SetDrawColor(outline == kDiagNoColor ? fill : outline);
-            d_.MoveTo(px, floor + lo * V);
-            d_.LineTo(px, floor + hi * V);
+            p_.SetDrawColor(outline == kDiagNoColor ? fill : outline);
+            p_.MoveTo(px, floor + lo * V);
+            p_.LineTo(px, floor + hi * V);
             return;
         }
         BoxGeometry g = barSize;
         g.cx = px, g.y1 = floor + lo * V, g.y2 = floor + hi * V;
-        d_.DrawCuboid(g, outline, barsFilled);
+        p_.DrawCuboid(g, outline, barsFilled);
         // The face the box cuts off, where the viewer sees it.
         if ((facingTop && cutHigh) || (!facingTop && cutLow)) {
             g.y1 = g.y2 = facingTop ? g.y2 : g.y1;
-            d_.SetFillColor(ScaleColor(fill, 0.7));
-            d_.DrawCuboid(g, outline, true);
+            p_.SetFillColor(ScaleColor(fill, 0.7));
+            p_.DrawCuboid(g, outline, true);
         }
     };
 
     // Error bars or vectors, drawn in the curve's colour.
     const auto drawExtra = [&](const double at[3], int32_t data, double px, double py) {
-        d_.SetDrawColor(curveColor);
+        p_.SetDrawColor(curveColor);
         if (extra.step == 2) {
             // A vector of up to three components from the plus slots.
             double o[3] = {0, 0, 0};
@@ -332,13 +332,13 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
                 return;
             const int clipped = ClipOffsetToBox3D(at[0], at[1], at[2], o[0], o[1], o[2]);
             const double ex = o[0] * W + o[1] * DX, ey = o[2] * V + o[1] * DY;
-            d_.MoveTo(px, py);
-            d_.LineBy(ex, ey);
+            p_.MoveTo(px, py);
+            p_.LineBy(ex, ey);
             double head[8];
             extra.SetVector(ex, ey);
             if (!clipped && d_.s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
-                d_.SetFillColor(curveColor);
-                d_.DrawPolygon(head, 4, true);
+                p_.SetFillColor(curveColor);
+                p_.DrawPolygon(head, 4, true);
             }
             return;
         }
@@ -352,8 +352,8 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
             const int clipped = ClipOffsetToBox1D(at[dir], o);
             const double ex = dir == 0 ? o * W : dir == 1 ? o * DX : 0;
             const double ey = dir == 2 ? o * V : dir == 1 ? o * DY : 0;
-            d_.MoveTo(px, py);
-            d_.LineBy(ex, ey);
+            p_.MoveTo(px, py);
+            p_.LineBy(ex, ey);
             if (clipped || d_.s.capSize == 0)
                 continue;
             extra.slot = static_cast<uint32_t>(slot);
@@ -363,14 +363,14 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
             double cx = extra.CapX(), cy = extra.CapY();
             if (dir == 1 && d_.s.type == DT_Contour)
                 cx = extra.capX, cy = 0;
-            d_.MoveBy(cx, cy);
-            d_.LineBy(-2 * cx, -2 * cy);
+            p_.MoveBy(cx, cy);
+            p_.LineBy(-2 * cx, -2 * cy);
         }
     };
 
     if (symbols)
-        d_.SetupColorScale(symbolScale, c, 4);
-    const uint32_t outline = d_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+        p_.SetupColorScale(symbolScale, c, 4);
+    const uint32_t outline = p_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
 
     // Data labels: every interval-th row (by data index) and drawn column.
     DataLabelFactory factory(&d_, &c);
@@ -426,7 +426,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
         const std::string& text = factory.Format(parts[part % parts.size()].c_str(), true);
         label.SetPage(pageX(k), pageY(k));
         DiagRect bounds;
-        d_.DrawRichText(text.c_str(), label, false, &bounds);
+        p_.DrawRichText(text.c_str(), label, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
             d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
             d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
@@ -457,16 +457,16 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
             if (extra.step > 0)
                 drawExtra(at, pts.DataIndex(i, j), px, py);
             if (symbols) {
-                d_.SetFillColor(curveColor);
+                p_.SetFillColor(curveColor);
                 if (!(symbolScale.use & ColorScale::CS_Draw))
-                    d_.SetDrawColor(outline);
+                    p_.SetDrawColor(outline);
                 if (symbolScale.use)
                     applyScale(symbolScale, i, at[2]);
-                CurvePainter(d_).DrawSymbolAt(px, py);
+                CurvePainter(p_).DrawSymbolAt(px, py);
             }
             if (interval > 0 && static_cast<uint32_t>(pts.rows[j]) % interval == 0 && i % interval == 0)
                 drawLabel(i, j, k);
         }
     }
-    d_.SetTextScale(1);
+    p_.SetTextScale(1);
 }

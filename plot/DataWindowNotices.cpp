@@ -153,7 +153,7 @@ void DataWindow::FreezeLegend(bool keep)
     }
     window_.options &= ~DVO_AutoLegend;
     DiagRect r;
-    if (d.ShowLegend(-1) && (d.s.legendFlags & 0x50) == 0x50 && DiagramLegend(d).GetLegendRect(r))
+    if (d.ShowLegend(-1) && (d.s.legendFlags & 0x50) == 0x50 && DiagramLegend::GetLegendRect(d, r))
         d.SetLegendPos((r.x0 - d.s.boxX) / d.s.boxWidth, (r.y1 - d.s.boxY) / d.s.boxHeight, 0);
 }
 
@@ -166,7 +166,7 @@ bool DataWindow::ConvertedLegendPos(const Diagram& into, double& x, double& y, u
     y = d.s.legendY;
     anchor = d.s.legendFlags & 0xF0;
     DiagRect r;
-    if ((d.s.legendFlags & 0x50) == 0x50 && DiagramLegend(d).GetLegendRect(r)) {
+    if ((d.s.legendFlags & 0x50) == 0x50 && DiagramLegend::GetLegendRect(d, r)) {
         // The rectangle kept on the page, its top left corner relative to
         // the copy's box.
         const double width = r.x1 - r.x0, height = r.y1 - r.y0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "plot/DiagramAt.h"
 #include "diagram/PlotFile.h"
 
@@ -118,7 +119,7 @@ void DiagControlCore::SetMaxPoints(int32_t n)
 
 DiagError DiagControlCore::DrawDiagram(Diagram& d, int /*index*/)
 {
-    return d.Draw(&window_, 0, false);
+    return DiagramPainter(d, &window_).Draw(0, false);
 }
 
 void DiagControlCore::FillDevice(DrawSurface& dc, uint32_t color, int32_t l, int32_t t, int32_t r, int32_t b)

@@ -5,6 +5,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagObjRef.h"
+#include "diagram/DiagramPainter.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ DiagError DiagFitWin::DrawSlots(bool statics)
     for (int i = 0; i < kSlots; ++i) {
         if (state_[i] != Shown || IsStatic(i) != statics)
             continue;
-        worst.Merge(FitDiagram().DrawCurve(Rank(i), false));
+        worst.Merge(DiagramPainter(FitDiagram(), FitDiagram().Owner()).DrawCurve(Rank(i), false));
         if (worst.Severity() >= 3)
             break;
     }
@@ -204,19 +205,19 @@ bool DiagFitWin::PaintCached(DrawSurface* dc, const DevRect& r, const DevRect& u
         }
         DiagError error;
         if (!useCache) {
-            error = d.Draw(&w, 0, false);
+            error = DiagramPainter(d, &w).Draw(0, false);
         } else {
             DrawSurface* pic = image_.BeginImage(width, height);
             if (!pic) {
                 // Without a picture the diagram is drawn whole on the paint.
-                error = d.Draw(&w, 0, false);
+                error = DiagramPainter(d, &w).Draw(0, false);
             } else {
                 w.SetDevice(pic);
                 mapPage();
                 w.SetFillColor(w.GetColor(0));
                 w.SetFillColor(w.paperColor);
                 pic->FillRect(r.left, r.top, r.right, r.bottom);
-                error = d.Draw(&w, -1, false);
+                error = DiagramPainter(d, &w).Draw(-1, false);
                 if (error.Severity() < 3)
                     error.Merge(DrawSlots(true));
                 w.ReleaseDCObjects();

@@ -8,6 +8,7 @@
 
 #include "diagram/Axis.h"
 #include "diagram/DiagramDefaults.h"
+#include "diagram/DiagramPainter.h"
 
 namespace {
 
@@ -361,7 +362,7 @@ bool DiagPrnWin::SetAxisFromRequest(const AxisRequest& r, AxisValues& v)
 
 DiagError DiagPrnWin::DrawPrintedPage()
 {
-    return diagram.Draw(&window_, 0, false);
+    return DiagramPainter(diagram, &window_).Draw(0, false);
 }
 
 void DiagPrnWin::PrintDiagram(DrawSurface& dc, const DevRect& page, int /*flags*/)

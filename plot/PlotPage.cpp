@@ -13,6 +13,7 @@
 #include "base/TextFuncs.h"
 #include "diagram/DiagRect.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DrawSurface.h"
 #include "diagram/TextPlacement.h"
 
@@ -127,19 +128,20 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
                 continue;
             const int n = i + 1;
             const bool outline = outlineMode != 0 && screen && !(i == current && outlineMode >= 0);
-            worst.Merge(d->Draw(this, outline ? n : 0, screen && indexing));
+            DiagramPainter painter(*d, this);
+            worst.Merge(painter.Draw(outline ? n : 0, screen && indexing));
             if (worst.Severity() >= 3) {
                 char text[80];
                 std::snprintf(text, sizeof text, "Abbruch nach Fehler beim Zeichnen von Diagramm %d!", n);
                 caption = text;
                 if (screen) {
-                    d->SetOutputEnabled(true);
+                    painter.SetOutputEnabled(true);
                     TextPlacement p;
                     p.InitFor(*d);
                     p.SetRelative(0, 1);
                     p.color = static_cast<int32_t>(kErrorRed);
                     p.flags = 0x30;
-                    d->DrawRichText(Escaped(worst.Text().c_str()).c_str(), p, false, nullptr);
+                    painter.DrawRichText(Escaped(worst.Text().c_str()).c_str(), p, false, nullptr);
                 }
                 aborted = true;
                 break;
@@ -189,7 +191,8 @@ void PlotWindow::DrawPageMarks(DrawSurface& dc, bool screen)
     }
     // The page's own texts go through a diagram of their own.
     Diagram context;
-    context.PrepareOutput(this);
+    DiagramPainter contextPainter(context, this);
+    contextPainter.PrepareOutput();
     if (fnamePrnPos != 0) {
         TextPlacement p;
         p.Init();
@@ -202,7 +205,7 @@ void PlotWindow::DrawPageMarks(DrawSurface& dc, bool screen)
         const int32_t tenths = GetPageFont(2).height;
         p.size = tenths != 0 ? 70.0 / tenths : 1;
         const char* name = namedByFile_ ? plotFile_.GetName() : "(unbenannt)";
-        context.DrawRichText(Escaped(name).c_str(), p, false, nullptr);
+        contextPainter.DrawRichText(Escaped(name).c_str(), p, false, nullptr);
     }
     if (screen && showPrintable) {
         dc.SetPen(FrameColor(paperColor != kNone ? paperColor : BackColor()), 1, false);

@@ -14,6 +14,7 @@
 
 #include "data/ParamBlock.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
 #include "platform/QtClipboardPort.h"
@@ -201,7 +202,7 @@ bool DiagWindowWidget::AskHitTolerance()
 void DiagWindowWidget::DrawPage()
 {
     if (Diagram* d = CurrentDiagram())
-        d->Draw(this, 0, false);
+        DiagramPainter(*d, this).Draw(0, false);
 }
 
 void PaintDiagPage(DiagWindow& w, QPainter& painter, const QRect& area, const std::function<void()>& draw)

@@ -10,6 +10,7 @@
 
 #include "diagram/DiagExprEvaluator.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/TextPlacement.h"
 #include "support/RecordingWindow.h"
 
@@ -24,11 +25,12 @@ TEST(AppStartUp, InstallsTheDiagramExpressionEvaluator)
     Diagram diagram(DT_2D);
     RecordingWindow window;
     window.Attach(diagram);
+    DiagramPainter painter(diagram, &window);
     RecordingSurface& surface = window.surface;
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);
     placement.color = -1;
-    diagram.DrawRichText("\\c(1+1)red", placement, false, nullptr);
+    painter.DrawRichText("\\c(1+1)red", placement, false, nullptr);
     EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x0000FF}));   // palette 2
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"red"}));
 }

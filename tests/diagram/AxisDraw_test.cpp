@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/TickList.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
@@ -30,7 +31,7 @@ protected:
     std::vector<std::string> DrawAxis(Axis& a)
     {
         window.Attach(d);
-        a.Draw(0, false);
+        a.Draw(painter, 0, false);
         return surface.calls;
     }
     std::vector<std::string> Only(const std::vector<std::string>& calls, const std::string& prefix)
@@ -44,6 +45,7 @@ protected:
     Diagram d{DT_2D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;
+    DiagramPainter painter{d, &window};
     Axis* x = nullptr;
     Axis* y = nullptr;
 };
@@ -91,7 +93,7 @@ TEST_F(AxisDrawing, DottedAndDashedGrids)
     window.Attach(d);
     LabelSet list(*x);
     x->MakeTicks(list.ticks, false);
-    x->DrawGrid(list, 0);
+    x->DrawGrid(painter, list, 0);
     const auto moves = surface.Calls("move 0.1500");
     const auto lines = surface.Calls("line 0.1500");
     ASSERT_EQ(moves.size(), 11u);
@@ -105,13 +107,13 @@ TEST_F(AxisDrawing, DottedAndDashedGrids)
     Axis& a = *x;
     a.penX = 0.5, a.penY = 0;
     a.SetDirection(0);
-    a.GridLine(1, 0, 0.25);
+    a.GridLine(painter, 1, 0, 0.25);
     EXPECT_EQ(surface.Calls("line"), (std::vector<std::string>{"line 0.6250 0.0000", "line 1.1250 0.0000", "line 1.5000 0.0000"}));
     EXPECT_EQ(surface.Calls("move")[1], "move 0.8750 0.0000");
     // A grid value of 0.0005 draws no grid.
     x->grid1 = 0.0005;
     surface.Clear();
-    x->Draw(0, false);
+    x->Draw(painter, 0, false);
     EXPECT_TRUE(surface.Calls("pen c0c0c0").empty());
 }
 
@@ -124,12 +126,12 @@ TEST_F(AxisDrawing, HiddenAxesPassesArrowsAndBreaks)
     x->SetType(AT_Linear, -1);
     // 2D axes belong to the passes before the curves only.
     window.Attach(d);
-    d.DrawAxes(1);
+    painter.DrawAxes(1);
     EXPECT_TRUE(surface.Calls("line").empty());
     // An arrow head at the end of the line, filled in the axis colour.
     d.s.arrowSize = 100;
     surface.Clear();
-    x->Draw(0, false);
+    x->Draw(painter, 0, false);
     ASSERT_EQ(surface.Calls("polygon").size(), 1u);
     EXPECT_EQ(surface.Calls("polygon")[0].substr(0, 26), "polygon 0.9000 0.1500 0.88");
     d.s.arrowSize = 0;
@@ -137,7 +139,7 @@ TEST_F(AxisDrawing, HiddenAxesPassesArrowsAndBreaks)
     x->lineFlags |= ALF_BreakMark;
     x->endDistance = 0.2;
     surface.Clear();
-    x->Draw(0, true);
+    x->Draw(painter, 0, true);
     const auto lines = surface.Calls("line");
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "line 0.7500 0.1500");

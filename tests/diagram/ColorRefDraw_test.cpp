@@ -14,6 +14,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramHitTest.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
@@ -46,7 +47,7 @@ protected:
     {
         window.Attach(d);
         d.error.Clear();
-        d.DrawCurve(0, false);
+        DiagramPainter(d, d.Owner()).DrawCurve(0, false);
     }
     // The recorded rectangles "fillrect x0 y1 x1 y0" as {x0, y0, x1, y1}.
     std::vector<DiagRect> Fills() const
@@ -94,7 +95,7 @@ TEST_F(ColorRef2D, RectangleHangsFromItsPosition)
     for (const auto& e : cases) {
         c->colorRefX = e.x, c->colorRefY = e.y, c->colorRefWidth = e.width, c->colorRefLength = e.length;
         DiagRect r;
-        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
+        ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
         ExpectRect(r, e.x0, e.y0, e.x1, e.y1);
     }
 }
@@ -103,7 +104,7 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
 {
     Prepare();
     DiagRect r;
-    ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
+    ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
     const struct {
         const char* what;
         void (*change)(Curve&);
@@ -118,10 +119,11 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
     const uint32_t end = c->endColor;
     for (const auto& e : cases) {
         e.change(*c);
-        EXPECT_FALSE(ColorRefPainter(d).GetColorRefRect(*c, r)) << e.what;
+        EXPECT_FALSE(ColorRefPainter::GetColorRefRect(d, *c, r)) << e.what;
         EXPECT_EQ(r.x1 - r.x0, 0) << e.what;
         window.surface.Clear();
-        ColorRefPainter(d).DrawColorRefBar(*c);
+        DiagramPainter painter(d, d.Owner());
+        ColorRefPainter(painter).DrawColorRefBar(*c);
         EXPECT_TRUE(Fills().empty()) << e.what;
         c->ShowColorRef(true);
         c->colorNumber = number, c->endColor = end, c->symbol = symbol, c->colorSource = source;
@@ -166,7 +168,8 @@ TEST_F(ColorRef2D, NegativeFieldCountDrawsAFrame)
     c->colorRefSteps = -3;
     Prepare();
     window.surface.Clear();
-    ColorRefPainter(d).DrawColorRefBar(*c);
+    DiagramPainter painter(d, d.Owner());
+    ColorRefPainter(painter).DrawColorRefBar(*c);
     ASSERT_EQ(Fills().size(), 3u);
     // The frame after the fields: the outline of {0.76, 0.1, 0.79, 0.6}.
     std::vector<std::string> calls = window.surface.calls;
@@ -193,7 +196,7 @@ TEST_F(ColorRef2D, ScaleAxisLabelsTheOuterEdge)
         c->colorRefX = e.x;
         DrawCurves();
         DiagRect bar;
-        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, bar));
+        ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, bar));
         // The Y axis 0..1 in steps of 0.2: six labels, all outside the bar
         // on the side away from the box, from the bottom to the top.
         std::vector<std::pair<double, double>> at;
@@ -248,9 +251,9 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
     for (const auto& e : cases) {
         d.s.frameParts = e.parts;
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
         DiagRect bar;
-        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, bar));
+        ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, bar));
         double labelsRight = 0;
         for (const std::string& call : window.surface.Calls("text "))
             labelsRight = std::max(labelsRight, RecordedPoints(call).front().first);
@@ -269,7 +272,7 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
     // Unframed: the extent is the box widened by every part.
     d.s.frameDrawn = 0;
     window.Attach(d);
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     EXPECT_GE(d.LastDrawing().extent.x1, 0.79);
 }
 
@@ -284,7 +287,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     second->colorRefLabelled = 0;
     second->colorRefX = -0.3;   // {-0.08, 0.1, -0.05, 0.6}
     window.Attach(d);
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     const struct {
         const char* what;
         double x, y;
@@ -339,7 +342,7 @@ TEST_F(ColorRef2D, ResizingTheTopEdgeMovesThePosition)
     EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
     DiagRect r;
     Prepare();
-    ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
+    ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
     ExpectRect(r, 0.76, 0.05, 0.79, 0.65);
 }
 
@@ -361,10 +364,10 @@ TEST(ColorRef3D, DepthShiftsTheBarAndPutsItBehindTheSurface)
         c->colorRefZ = z;
         window.Attach(d);
         d.error.Clear();
-        d.DrawCurve(0, false);
+        DiagramPainter(d, d.Owner()).DrawCurve(0, false);
         const DiagProjection& p = d.Projection();
         DiagRect r;
-        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
+        ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
         EXPECT_NEAR(r.x0, d.s.boxX + c->colorRefX * d.s.boxWidth + z * p.depthX, 1e-12);
         EXPECT_NEAR(r.y1, d.s.boxY + c->colorRefY * p.height + z * p.depthY, 1e-12);
         const std::vector<std::string>& calls = window.surface.calls;
@@ -392,7 +395,7 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     c->SetColorScale(3, 0, kStart, kEnd, 0, 0);
     RecordingWindow window;
     window.Attach(d);
-    d.DrawCurve(0, false);
+    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
     EXPECT_DOUBLE_EQ(z->step, 0.5) << "a divided axis keeps its ticks";
 
     z->type = AT_Undivided;
@@ -402,7 +405,7 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     expected.AutoStep();
     ASSERT_NE(expected.step, 0.5);
     window.Attach(d);
-    d.DrawCurve(0, false);
+    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
     EXPECT_DOUBLE_EQ(z->step, expected.step);
     EXPECT_EQ(z->type, AT_Undivided);
 }

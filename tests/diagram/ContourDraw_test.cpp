@@ -21,6 +21,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/ContourParams.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
@@ -96,12 +97,13 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     d.DeleteAxis(2);
     window.Attach(d);
     d.error.Clear();
-    d.DrawCurve(1, false);
+    DiagramPainter(d, d.Owner()).DrawCurve(1, false);
     EXPECT_EQ(d.error.Code(), 210);
     EXPECT_EQ(d.error.Severity(), 3);
     EXPECT_EQ(d.error.Text(), "Bezugsachse fehlt beim Zeichnen von Kurve 2");
     std::vector<double> levels;
-    EXPECT_FALSE(SurfacePainter(d).ComputeContourLevels(levels, *d.GetCurve(1)));
+    DiagramPainter painter(d, d.Owner());
+    EXPECT_FALSE(SurfacePainter(painter).ComputeContourLevels(levels, *d.GetCurve(1)));
 
     Diagram e(DT_Contour);
     AxisSpec axisDef;
@@ -114,7 +116,7 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     RecordingWindow w;
     w.Attach(e);
     e.error.Clear();
-    e.DrawCurve(0, false);
+    DiagramPainter(e, e.Owner()).DrawCurve(0, false);
     EXPECT_EQ(e.error.Code(), 230);
     EXPECT_EQ(e.error.Severity(), 3);
     EXPECT_EQ(e.error.Text(), "Bezugsachse fehlt beim Zeichnen von Kurve 1");

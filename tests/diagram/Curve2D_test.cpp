@@ -4,6 +4,7 @@
 // labels, colour scales, the drawing order and the bounded sampling of
 // splines far beyond the data area.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     {
         window.Attach(d);
         for (int i = d.CurveCount() - 1; i >= 0; --i)
-            d.DrawCurve(i, false);
+            DiagramPainter(d, d.Owner()).DrawCurve(i, false);
     }
     static double PX(double u) { return 0.15 + 0.75 * u; }
     Diagram d{DT_2D};
@@ -236,6 +237,7 @@ TEST_F(CurveDrawing, SymbolCodesAndRadii)
 {
     Curve* c = Add({0.5}, {0.5});
     window.Attach(d);
+    DiagramPainter painter(d, &window);
     const double r = 100 * 0.0045 * 0.032;   // size 100 on an em of 0.032
     const struct {
         int code;
@@ -245,15 +247,15 @@ TEST_F(CurveDrawing, SymbolCodesAndRadii)
     } cases[] = {{1, 1, 0, r / 8}, {4, 4, 0, r / 1.3}, {25, 1, 0, r}, {15, 5, 1, r}, {24, 14, 0, r}, {65, 65, -1, r}};
     for (const auto& k : cases) {
         c->symbol = static_cast<int16_t>(k.code);
-        d.SetCurveStyle(*c, false, nullptr);
-        EXPECT_EQ(d.curveState.symbolShape, k.shape) << k.code;
-        EXPECT_EQ(d.curveState.symbolMode, k.mode) << k.code;
-        EXPECT_NEAR(d.curveState.ry, k.ry, 1e-12) << k.code;
+        painter.SetCurveStyle(*c, false, nullptr);
+        EXPECT_EQ(painter.curveState.symbolShape, k.shape) << k.code;
+        EXPECT_EQ(painter.curveState.symbolMode, k.mode) << k.code;
+        EXPECT_NEAR(painter.curveState.ry, k.ry, 1e-12) << k.code;
     }
-    EXPECT_NEAR(d.curveState.rx, 0.01, 1e-12);   // half the width of "A"
+    EXPECT_NEAR(painter.curveState.rx, 0.01, 1e-12);   // half the width of "A"
     c->symbol = 0;
-    d.SetCurveStyle(*c, false, nullptr);
-    EXPECT_EQ(d.curveState.symbolShape, 0);
+    painter.SetCurveStyle(*c, false, nullptr);
+    EXPECT_EQ(painter.curveState.symbolShape, 0);
     // Drawn: a filled triangle pointing down at the point.
     c->symbol = 15;
     c->lineDensity = -30;
@@ -285,7 +287,7 @@ TEST_F(CurveDrawing, DataLabelsEveryThirdPointAlternatingParts)
     p.SetFormat("%(");
     c->SetDataLabelParams(p);
     surface.Clear();
-    const DiagError e = d.DrawCurve(0, false);
+    const DiagError e = DiagramPainter(d, d.Owner()).DrawCurve(0, false);
     EXPECT_EQ(e.Severity(), 2);
     EXPECT_EQ(e.Code(), 200);
     EXPECT_EQ(e.Text(), "Inkorrektes Datenlabel-Format!");
@@ -377,7 +379,7 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     Curve* second = Add({0.3, 0.4}, {0.3, 0.4});
     first->colorNumber = 2;
     second->colorNumber = 3;
-    d.Draw(&window, 0, true);
+    DiagramPainter(d, &window).Draw(0, true);
     // Data area, axes, curves last to first (each with its number), title, caption.
     std::vector<std::string> order;
     for (const std::string& call : surface.calls) {
@@ -397,11 +399,11 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     EXPECT_EQ(std::vector<std::string>(texts.end() - 4, texts.end()), (std::vector<std::string>{"2", "1", "T", "C"}));
     // Number -1: no curves; colour number 0: nothing of the curve.
     surface.Clear();
-    d.Draw(&window, -1, false);
+    DiagramPainter(d, &window).Draw(-1, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());
     second->colorNumber = 0;
     surface.Clear();
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());
 }
 

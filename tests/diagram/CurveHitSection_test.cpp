@@ -2,6 +2,7 @@
 // mouse: every point is found (not only the first), and the line between
 // them, at page positions projected as drawn.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST_P(HitSection, EveryPointAndTheLineBetween)
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     // Relative (along, height) placed in the view: 3D (x, depth, height),
     // contour (x, y) seen from above, where the height is the colour.
     const auto at = [&](double along, double height, CurveHitPoint* sel) {

@@ -6,6 +6,7 @@
 // nodes 1, the polynomial surface 8); projection planes drawn as areas 16,
 // beside the box only those.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     {
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
         // The receding axis shifts the points: the projection matters.
         if (d.Type() == DT_3D) {
             ASSERT_NE(d.Projection().depthX, 0.0);
@@ -132,7 +133,7 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
     gc->barWidth = 0.02;
     window.SetCurrentDiagram(&g);
     window.Attach(g);
-    g.Draw(&window, 0, false);
+    DiagramPainter(g, &window).Draw(0, false);
     double x = 0, y = 0;
     g.RelativeToPage(0.5, 0, 0.2, x, y);
     CurveHitPoint hit;

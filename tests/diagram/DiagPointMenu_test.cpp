@@ -13,6 +13,7 @@
 #include "diagram/ArryValues.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -91,7 +92,7 @@ TEST(DiagPointMenu, PointOfASectionNamesItsRowAndColumn)
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     DiagObjRef curve;
     curve.Set(DOK_Curve, 0, 0);
     ASSERT_TRUE(window.MarkObject(curve, false));

@@ -4,6 +4,7 @@
 // recording window, without a crash or a hang (the sanitizer build turns a
 // memory fault into a failure).
 #include "fuzz/DiagramDrawAll.h"
+#include "diagram/DiagramPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(DiagramDrawFuzz, HostileValuesOnARecordingWindow)
         }
         RecordingWindow window;
         for (const int number : {0, -1, 2})
-            d.Draw(&window, number, true);
+            DiagramPainter(d, &window).Draw(number, true);
         // At most 1001 ticks with 1000 dots each per grid: the output is bounded.
         EXPECT_LT(window.surface.calls.size(), 13000000u);
 

@@ -3,6 +3,7 @@
 // nothing), frame and shadow, place-holders, errors that stop the draw, old
 // colour numbers converted once, the extents and the surface's forwarding.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
 TEST_F(DiagramDrawing, UnframedOrderAndExtent)
 {
     d.s.dataAreaColor = 0x00FFFF;
-    const DiagError e = d.Draw(&window, 0, false);
+    const DiagError e = DiagramPainter(d, &window).Draw(0, false);
     EXPECT_EQ(e.Severity(), 0);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "text T", "text C"}));
     EXPECT_EQ(surface.Calls("fillrect"), (std::vector<std::string>{"fillrect 0.1500 0.9000 0.9000 0.1500"}));
@@ -82,7 +83,7 @@ TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
 {
     d.s.frameDrawn = 1;
     d.s.backgroundColor = 0xFFFF00;
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     // The measuring run leaves nothing on the device: the title and the
     // caption come once, after the frame.
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "line", "line", "line", "line", "fillrect",
@@ -100,26 +101,26 @@ TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
 TEST_F(DiagramDrawing, PlaceHoldersAndMissingCurves)
 {
     // A numbered place-holder: its label below the box's upper left corner.
-    d.Draw(&window, 3, false);
+    DiagramPainter(d, &window).Draw(3, false);
     EXPECT_EQ(surface.Calls("text"), (std::vector<std::string>{"text 0.1500 0.8600  Diagramm 3"}));
     // With an extent from an earlier draw its outline comes first, in palette colour 1.
     surface.Clear();
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     surface.Clear();
-    d.Draw(&window, 2, false);
+    DiagramPainter(d, &window).Draw(2, false);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"line", "line", "line", "line", "text  Diagramm 2"}));
     EXPECT_EQ(window.DrawColor(), window.GetColor(1));
     // A missing curve stops the draw before the front axes (severity 3).
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
     c->dimension = 0;
     surface.Clear();
-    const DiagError e = d.Draw(&window, 0, false);
+    const DiagError e = DiagramPainter(d, &window).Draw(0, false);
     EXPECT_EQ(e.Severity(), 3);
     EXPECT_EQ(e.Code(), 410);
     EXPECT_TRUE(surface.Calls("text").empty());
     // Number -1 leaves the curves out and draws the rest.
     surface.Clear();
-    EXPECT_EQ(d.Draw(&window, -1, false).Severity(), 0);
+    EXPECT_EQ(DiagramPainter(d, &window).Draw(-1, false).Severity(), 0);
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"T", "C"}));
 }
 
@@ -129,14 +130,14 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
     d.s.legacyDataArea = 3;
     d.s.legacyColorNumbers[0] = 2;
     d.s.legacyColorNumbers[2] = 0;
-    d.PrepareOutput(&window);
+    DiagramPainter(d, &window).PrepareOutput();
     EXPECT_EQ(d.s.version, 9);
     EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
     EXPECT_EQ(d.s.captionColor, 0x0000FFu);
     EXPECT_EQ(d.s.labelColor, 0x0000FFu);
     EXPECT_EQ(d.s.axisColor, kDiagNoColor);
     window.SetPaletteEntry(2, 0x123456);
-    d.PrepareOutput(&window);
+    DiagramPainter(d, &window).PrepareOutput();
     EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
     // Old curve records: colour numbers become colours once, version 12.
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
@@ -146,36 +147,37 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
     c->legacyFillColor = 0;
     d.s.oldSymbolFactor = 1.5;
     c->symbolSize = 100;
-    d.DrawCurve(0, false);
+    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
     EXPECT_EQ(c->version, 12);
     EXPECT_EQ(c->startColor, 0x0000FFu);
     EXPECT_EQ(c->colorB, 0xFF0000u);
     EXPECT_EQ(c->fillColor, kDiagNoColor);
     EXPECT_EQ(c->symbolSize, 150);
-    d.DrawCurve(0, false);
+    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
     EXPECT_EQ(c->symbolSize, 150);
 }
 
 TEST_F(DiagramDrawing, SurfaceForwardsToTheOwner)
 {
     window.Attach(d);
-    d.SetDrawColorIndex(2);
-    d.SetPenWidth(1000);   // half a line height: 0.02
-    d.MoveTo(0.1, 0.1);
-    d.LineBy(0.2, 0);
-    d.LineByRelative(0, 0.1);
+    DiagramPainter painter(d, &window);
+    painter.SetDrawColorIndex(2);
+    painter.SetPenWidth(1000);   // half a line height: 0.02
+    painter.MoveTo(0.1, 0.1);
+    painter.LineBy(0.2, 0);
+    painter.LineByRelative(0, 0.1);
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"pen 0000ff 1", "pen 0000ff 200", "move 0.1000 0.1000",
                                                        "line 0.3000 0.1000", "line 0.3000 0.1750"}));
     surface.Clear();
-    d.SetFillToDrawColor();
-    d.FillRect({0.1, 0.1, 0.2, 0.2});
+    painter.SetFillToDrawColor();
+    painter.FillRect({0.1, 0.1, 0.2, 0.2});
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"brush 0000ff", "fillrect 0.1000 0.2000 0.2000 0.1000"}));
-    EXPECT_EQ(d.GetMetric(2), RecordingWindow::kPage);
-    EXPECT_NEAR(d.MeasureText("abc"), 0.06, 1e-12);
-    EXPECT_NEAR(d.SetTextScale(0.5), 0.5, 1e-12);
-    EXPECT_NEAR(d.MeasureText("abc"), 0.03, 1e-12);
-    EXPECT_EQ(d.ChangeFontStyle(1, 1), 0);
-    EXPECT_EQ(d.ChangeFontStyle(1, 0), 1);
+    EXPECT_EQ(painter.GetMetric(2), RecordingWindow::kPage);
+    EXPECT_NEAR(painter.MeasureText("abc"), 0.06, 1e-12);
+    EXPECT_NEAR(painter.SetTextScale(0.5), 0.5, 1e-12);
+    EXPECT_NEAR(painter.MeasureText("abc"), 0.03, 1e-12);
+    EXPECT_EQ(painter.ChangeFontStyle(1, 1), 0);
+    EXPECT_EQ(painter.ChangeFontStyle(1, 0), 1);
     EXPECT_EQ(d.GetPalette(), &window.Palette());
     // Relative points on the box.
     double x, y, u, v;
@@ -195,10 +197,10 @@ TEST(DiagramWithoutOwner, DrawsNothing)
 {
     Diagram d(DT_2D);
     d.SetTitle("T");
-    EXPECT_EQ(d.Draw(nullptr, 0, false).Severity(), 0);
+    EXPECT_EQ(DiagramPainter(d, nullptr).Draw(0, false).Severity(), 0);
     EXPECT_EQ(d.GetColor(1), kDiagNoColor);
     EXPECT_EQ(d.GetPalette(), nullptr);
-    EXPECT_EQ(d.GetMetric(2), 0);
+    EXPECT_EQ(DiagramPainter(d, nullptr).GetMetric(2), 0);
     d.NotifyOwner(DiagChange{DC_Legend});
     d.ResetLayoutState();
     EXPECT_TRUE(d.LayoutDirty());

@@ -4,6 +4,7 @@
 // clicks, names, handles, rectangles and deleting; and a hit test on a
 // drawing result alone, of a diagram never drawn.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramLegend.h"
 #include "diagram/DiagramHitTest.h"
 
@@ -46,7 +47,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
     }
     // Page coordinates of a point relative to the box.
     static double PX(double u) { return 0.15 + 0.75 * u; }
@@ -284,7 +285,7 @@ TEST_F(HitFixture, LegendLinesTitleAndDeletedTitle)
     d.SetTitle("Titel des Diagramms");
     Draw();
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, r));
     ASSERT_EQ(d.LastDrawing().legendLines, 2);
     // Lines of the legend from the top: (top - y) / height x 2.5 - 0.2.
     DiagObjRef ref;

@@ -3,6 +3,7 @@
 // projected angle and length, the box never below 1e-5, and moves of axis
 // texts, titles and free texts.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramLegend.h"
 #include "diagram/DiagramHitTest.h"
 
@@ -35,7 +36,7 @@ protected:
             "Kurve";
         d.s.legendShown = 1;
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
     }
     Diagram d{DT_2D};
     RecordingWindow window;
@@ -46,7 +47,7 @@ protected:
 TEST_F(EditFixture, LegendTopEdgeScalesTheFontAndMovesIt)
 {
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, r));
     const double h = r.y1 - r.y0;
     const double y = d.s.legendY;
     // Top edge up by a quarter of the height: m = 1.25, 125 percent.
@@ -55,7 +56,7 @@ TEST_F(EditFixture, LegendTopEdgeScalesTheFontAndMovesIt)
     EXPECT_NEAR(d.s.legendY - y, h / 4 / 0.75, 1e-12) << "moved by dy in box units";
     // Bottom edge up by half the (now larger) height: m = 0.5; 125 x 0.5 =
     // 62.5 -> 62.
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, r));
     ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(Ref(DOK_Legend), 0x08, 0, (r.y1 - r.y0) / 2));
     EXPECT_EQ(d.s.legendFontSize, 62);
     // Shrunk to nothing: min(10, a third of the size) stays.

@@ -14,6 +14,7 @@
 #include "base/Arry.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -38,7 +39,7 @@ protected:
     std::vector<std::string> Draw()
     {
         window.Attach(d);
-        d.DrawCurve(0, false);
+        DiagramPainter(d, d.Owner()).DrawCurve(0, false);
         return surface.calls;
     }
     Diagram d{DT_2D};

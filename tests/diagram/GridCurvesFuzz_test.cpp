@@ -5,6 +5,7 @@
 // all without a crash or a hang (the sanitizer build turns a memory fault
 // into a failure). Where a bound holds, it is checked.
 #include "fuzz/GridCurvesAll.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/SurfacePainter.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,8 @@ TEST(GridCurvesFuzz, HostileParametersStayBounded)
         g.params.levels[i] = i / 19.0;
     std::unique_ptr<Diagram> d = grid_fuzz::MakeDiagram(g);
     std::vector<double> levels;
-    ASSERT_TRUE(SurfacePainter(*d).ComputeContourLevels(levels, *d->GetCurve(0)));
+    DiagramPainter painter(*d, d->Owner());
+    ASSERT_TRUE(SurfacePainter(painter).ComputeContourLevels(levels, *d->GetCurve(0)));
     EXPECT_EQ(levels.size(), 20u);
 
     g = Base();

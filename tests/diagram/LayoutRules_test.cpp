@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -147,7 +148,7 @@ TEST(PageFit, InputOfADrawnDiagramUsesItsExtentAndDescent)
     AddPlainAxes(d, 2);
     RecordingWindow window;
     window.Attach(d);
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     const PageFitInput in = PageFitInputFor(d, d.Type(), 297, 210, 0, 0, 10);
     DiagRect r;
     ASSERT_TRUE(d.GetExtent(r));

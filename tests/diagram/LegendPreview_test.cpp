@@ -10,6 +10,7 @@
 #include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramLegend.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
@@ -111,9 +112,10 @@ TEST(LegendPreview, MatchesTheDrawnLegend)
         }
         RecordingWindow window;
         window.Attach(d);
-        DiagramLegend(d).MeasureLegend();
+        DiagramPainter painter(d, d.Owner());
+        DiagramLegend(painter).MeasureLegend();
         DiagRect drawn;
-        ASSERT_TRUE(DiagramLegend(d).GetLegendRect(drawn));
+        ASSERT_TRUE(DiagramLegend::GetLegendRect(d, drawn));
         const bool free = flags & 0x40;
         const LegendPreviewInput in = LegendPreviewInputFor(d, 80, 4, d.s.legendX, d.s.legendY, flags & 0x10,
                                                             flags & 0x20, free);
@@ -160,7 +162,8 @@ TEST(LegendStart, LineRequestsChooseTheEntryAndItsEdit)
     d.GetCurve(1)->polyLegendText = "Ausgleich";
     RecordingWindow window;
     window.Attach(d);
-    DiagramLegend(d).MeasureLegend();
+    DiagramPainter painter(d, d.Owner());
+    DiagramLegend(painter).MeasureLegend();
     // The title and the gap after it take lines 0 and 1, each entry one line.
     const struct {
         int line, curve;

@@ -3,6 +3,7 @@
 // lines, reversed entries and the line-to-entry map, size 50, a wide
 // title, its texts, moving it, and its place outside a framed diagram.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramLegend.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,12 @@ protected:
     void Measure()
     {
         window.Attach(d);
-        DiagramLegend(d).MeasureLegend();
+        DiagramLegend(painter).MeasureLegend();
     }
     Diagram d{DT_2D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;
+    DiagramPainter painter{d, &window};
 };
 
 }  // namespace
@@ -52,13 +54,13 @@ TEST_F(LegendDrawing, RectangleAndEntryByHand)
     Add("Messung");
     Measure();
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, r));
     // x = 0.15 + 0.1 x 0.75; width = sample 0.02 x 7.25 + 0.75 digits + 7 characters.
     EXPECT_NEAR(r.x0, 0.225, 1e-12);
     EXPECT_NEAR(r.x1, 0.225 + 0.145 + 0.015 + 0.14, 1e-12);
     EXPECT_NEAR(r.y1, 0.825, 1e-12);
     EXPECT_NEAR(r.y0, 0.825 - 0.04 * 1.5, 1e-12);
-    DiagramLegend(d).DrawLegend();
+    DiagramLegend(painter).DrawLegend();
     // Frame, line sample at the sample centre height, then the text.
     EXPECT_EQ(surface.Calls("move 0.2430"), (std::vector<std::string>{"move 0.2430 0.7930"}));
     EXPECT_EQ(surface.Calls("line 0.3500"), (std::vector<std::string>{"line 0.3500 0.7930"}));
@@ -66,7 +68,7 @@ TEST_F(LegendDrawing, RectangleAndEntryByHand)
     // A symbol sits at the middle of the sample.
     d.GetCurve(0)->symbol = 7;
     surface.Clear();
-    DiagramLegend(d).DrawLegend();
+    DiagramLegend(painter).DrawLegend();
     const auto square = surface.Calls("polyline");
     ASSERT_EQ(square.size(), 1u);
     // Size 100 on an em of 0.032: radius 0.0144, the corner at 45 degrees.
@@ -83,7 +85,7 @@ TEST_F(LegendDrawing, ErrorBarAndVectorSamples)
     c->SetExtraKind(2, EK_AsPartner);
     d.s.legendFrame = 0;
     Measure();
-    DiagramLegend(d).DrawLegend();
+    DiagramLegend(painter).DrawLegend();
     // Arms of 0.6 line heights from the sample centre (0.2975, 0.793), each
     // with a cap of 0.01 to either side.
     const auto lines = surface.Calls("line 0.2");
@@ -93,7 +95,7 @@ TEST_F(LegendDrawing, ErrorBarAndVectorSamples)
     // half of it left of the centre, 0.6 lines up, with a head.
     c->extraMode = 1;
     surface.Clear();
-    DiagramLegend(d).DrawLegend();
+    DiagramLegend(painter).DrawLegend();
     EXPECT_EQ(surface.Calls("line 0.3"), (std::vector<std::string>{"line 0.3395 0.8050"}));
     EXPECT_EQ(surface.Calls("polygon").size(), 1u);
 }
@@ -105,17 +107,17 @@ TEST_F(LegendDrawing, NoLinesNoLegend)
     d.s.legendTitle = "Titel";
     Measure();
     DiagRect r;
-    EXPECT_FALSE(DiagramLegend(d).GetLegendRect(r));
-    DiagramLegend(d).DrawLegend();
+    EXPECT_FALSE(DiagramLegend::GetLegendRect(d, r));
+    DiagramLegend(painter).DrawLegend();
     EXPECT_TRUE(surface.calls.empty());
     // A curve without colour has no entry either.
     Curve* c = Add("X");
     c->colorNumber = 0;
-    EXPECT_FALSE(DiagramLegend(d).HasLegendEntry(c));
+    EXPECT_FALSE(DiagramLegend(painter).HasLegendEntry(c));
     d.s.legendShown = 0;
     c->colorNumber = 1;
     Measure();
-    EXPECT_FALSE(DiagramLegend(d).GetLegendRect(r));
+    EXPECT_FALSE(DiagramLegend::GetLegendRect(d, r));
 }
 
 TEST_F(LegendDrawing, ReversedEntriesAndTheirLines)
@@ -130,7 +132,7 @@ TEST_F(LegendDrawing, ReversedEntriesAndTheirLines)
     d.s.legendFlags |= 0x80;
     EXPECT_EQ(d.LegendEntryAtLine(1), 2);
     EXPECT_EQ(d.LegendEntryAtLine(3), 1);
-    DiagramLegend(d).DrawLegend();
+    DiagramLegend(painter).DrawLegend();
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"B", "zweite Zeile", "A"}));
     std::string text;
     EXPECT_TRUE(d.GetLegendText(3, text));
@@ -145,11 +147,11 @@ TEST_F(LegendDrawing, SizeFiftyAndAWideTitle)
     Add("Messung");
     Measure();
     DiagRect full;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(full));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, full));
     d.s.legendFontSize = 50;
     Measure();
     DiagRect half;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(half));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, half));
     EXPECT_NEAR(half.x1 - half.x0, (full.x1 - full.x0) / 2, 1e-12);
     EXPECT_NEAR(half.y1 - half.y0, (full.y1 - full.y0) / 2, 1e-12);
     // A title wider than the entries keeps 0.75 digit widths to the right edge.
@@ -157,7 +159,7 @@ TEST_F(LegendDrawing, SizeFiftyAndAWideTitle)
     d.s.legendTitle = "Eine lange Ueberschrift";   // 23 characters: 0.46
     Measure();
     DiagRect titled;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(titled));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, titled));
     // It starts 0.75 digit widths in and ends as far from the right edge.
     EXPECT_NEAR(titled.x1 - titled.x0, 0.015 + 0.46 + 0.015, 1e-12);
     EXPECT_NEAR(d.LastDrawing().legendLines, 1 + 1 + 0.2, 1e-12);
@@ -165,7 +167,7 @@ TEST_F(LegendDrawing, SizeFiftyAndAWideTitle)
     d.s.legendTitle.clear();
     d.s.legendSymbolWidth = 0;
     Measure();
-    DiagramLegend(d).DrawLegend();
+    DiagramLegend(painter).DrawLegend();
     EXPECT_EQ(surface.Calls("text"), (std::vector<std::string>{"text 0.2400 0.7810 Messung"}));
 }
 
@@ -185,9 +187,9 @@ TEST_F(LegendDrawing, OutsideTheFrameInsideTheExtent)
     d.s.frameDrawn = 1;
     d.s.shadowWidth = 0;
     d.s.legendX = 1.1;   // right of the box
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     DiagRect legend;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(legend));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, legend));
     // The frame (the first outline) ends left of the legend; the extent holds it.
     const auto lines = surface.Calls("line");
     ASSERT_GE(lines.size(), 4u);

@@ -10,6 +10,7 @@
 
 #include "diagram/CurvePoints.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
@@ -21,13 +22,14 @@ protected:
     LineDrawing()
     {
         window.Attach(d);
-        drawer.Init(d);
+        drawer.Init(painter);
         drawer.SetOrigin(0, 0);
         drawer.SetScale(1, 1);
     }
     Diagram d{DT_2D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;
+    DiagramPainter painter{d, &window};
     LineDrawer drawer;
 };
 
@@ -111,12 +113,12 @@ TEST_F(LineDrawing, BoxScalesAndShear)
 {
     // 0.75 of a page 10000 units wide: 7500 device columns across the box.
     LineDrawer onBox;
-    EXPECT_EQ(d.InitLineDrawer(onBox), 7500);
+    EXPECT_EQ(painter.InitLineDrawer(onBox), 7500);
     EXPECT_EQ(RangeOrientation(0, 1, 0.5), 1);
     EXPECT_EQ(RangeOrientation(1, 0, 0.5), -1);
     EXPECT_EQ(RangeOrientation(1, 0, 2), 0);
     LineDrawer box;
-    box.Init(d);
+    box.Init(painter);
     EXPECT_DOUBLE_EQ(box.PageX(1), 0.9);
     EXPECT_DOUBLE_EQ(box.PageY(0, 1), 0.9);
     box.SetScaleShear(0.5, 0.5, 0.1);

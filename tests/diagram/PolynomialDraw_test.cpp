@@ -3,6 +3,7 @@
 // leaving the curve empty, and the polynomial surface of a 3D diagram drawn
 // before or after the curve by the sign of its pattern, opaque or as lines.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(PolynomialDraw, OverlayRunsThroughTheRangeInItsColour)
     c->polyColor = 3;
     c->colorNumber = 0;
     window.Attach(d);
-    d.DrawCurve(0, true);
+    DiagramPainter(d, d.Owner()).DrawCurve(0, true);
     EXPECT_LT(Find(window.surface.calls, "pen " + Hex(kPolyColor)), window.surface.calls.size());
     EXPECT_NE(std::find(window.surface.texts.begin(), window.surface.texts.end(), "P1"), window.surface.texts.end());
 }

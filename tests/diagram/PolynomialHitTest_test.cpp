@@ -4,6 +4,7 @@
 // or as lines, the line through scattered points; in contour diagrams 2D
 // data along their section line and scattered points.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ protected:
     {
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        d.Draw(&window, 0, false);
-        ty = d.GetMetric(7) * 0.001 / d.Projection().height;
+        DiagramPainter(d, &window).Draw(0, false);
+        ty = DiagramPainter(d, &window).GetMetric(7) * 0.001 / d.Projection().height;
         if (d.Type() == DT_3D) {
             ASSERT_NE(d.Projection().depthX, 0.0);
             ASSERT_NE(d.Projection().depthY, 0.0);

@@ -3,6 +3,7 @@
 // symbols, backslashes and unknown codes, lines, alignment, arrows and
 // measuring; hostile texts never overrun.
 #include "diagram/RichText.h"
+#include "diagram/DiagramPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,14 @@ protected:
     std::vector<std::string> Draw(const char* text)
     {
         surface.Clear();
-        diagram.DrawRichText(text, placement, false, &bounds);
+        painter.DrawRichText(text, placement, false, &bounds);
         return surface.Calls("text");
     }
 
     Diagram diagram{DT_2D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;
+    DiagramPainter painter{diagram, &window};
     TextPlacement placement;
     DiagRect bounds;
 };
@@ -55,7 +57,7 @@ TEST_F(RichTextDrawing, SuperscriptRaisesAndReturns)
     // Two superscripts end in one step.
     EXPECT_EQ(Draw("a\\^\\^b\\.c"), (std::vector<std::string>{"text 0.5000 0.5000 a", "text 0.5200 0.5324 b",
                                                              "text 0.5328 0.5000 c"}));
-    EXPECT_EQ(diagram.TextScale(), 1);
+    EXPECT_EQ(painter.TextScale(), 1);
     // Subscripts lower by the raise factor of the full size.
     EXPECT_EQ(Draw("H\\_2\\~O"), (std::vector<std::string>{"text 0.5000 0.5000 H", "text 0.5200 0.4820 2",
                                                           "text 0.5360 0.5000 O"}));
@@ -85,9 +87,9 @@ TEST_F(RichTextDrawing, GreekSymbolsBackslashesAndUnknownCodes)
         Draw(c.text);
         EXPECT_EQ(surface.texts, c.drawn) << c.text;
     }
-    diagram.SetCharset(3);
+    painter.SetCharset(3);
     Draw("\\gax");
-    EXPECT_EQ(diagram.SetCharset(4), 1);   // the text ends in the normal set
+    EXPECT_EQ(painter.SetCharset(4), 1);   // the text ends in the normal set
     Draw("\\b\\ix");
     EXPECT_EQ(surface.Calls("font").back(), "font 320 0 700 100 0");   // bold and italic
     EXPECT_EQ(window.SetFontStyle(0xF, 2), 0);   // cleared at the end
@@ -96,10 +98,11 @@ TEST_F(RichTextDrawing, GreekSymbolsBackslashesAndUnknownCodes)
 TEST(DiagramCharset, KeepsAndReportsTheKind)
 {
     Diagram d(DT_2D);
-    EXPECT_EQ(d.SetCharset(2), 1);
-    EXPECT_EQ(d.SetCharset(4), 2);   // changes nothing
-    EXPECT_EQ(d.SetCharset(3), 2);
-    EXPECT_EQ(d.SetCharset(1), 3);
+    DiagramPainter painter(d, nullptr);
+    EXPECT_EQ(painter.SetCharset(2), 1);
+    EXPECT_EQ(painter.SetCharset(4), 2);   // changes nothing
+    EXPECT_EQ(painter.SetCharset(3), 2);
+    EXPECT_EQ(painter.SetCharset(1), 3);
 }
 
 TEST_F(RichTextDrawing, LinesSpacingAndAlignment)
@@ -140,7 +143,7 @@ TEST_F(RichTextDrawing, ArrowsAndTheTextAtTheirTip)
     Draw("\\>(1027,2,0)b");   // a gap of eight half digit widths
     EXPECT_TRUE(surface.Calls("line").empty());
     EXPECT_EQ(Draw("\\>(,q,0)"), (std::vector<std::string>{"text 0.5000 0.5000 >(,q,0)"}));
-    EXPECT_FALSE(diagram.DrawArrow(0, 0, 0, 0, 120, 1));
+    EXPECT_FALSE(painter.DrawArrow(0, 0, 0, 0, 120, 1));
 }
 
 TEST_F(RichTextDrawing, AnglesColoursAndEmptyTexts)
@@ -153,23 +156,23 @@ TEST_F(RichTextDrawing, AnglesColoursAndEmptyTexts)
     Draw("\\C255x\\c3y");
     EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x0000FF, 0x00FF00}));   // palette 3, green
     placement.color = static_cast<int32_t>(kDiagNoColor);
-    EXPECT_FALSE(diagram.DrawRichText("x", placement, false, nullptr));
+    EXPECT_FALSE(painter.DrawRichText("x", placement, false, nullptr));
     placement.color = -1;
-    EXPECT_FALSE(diagram.DrawRichText("\\{only a comment\\}", placement, false, nullptr));
-    diagram.boxRect = {0.4, 0.4, 0.45, 0.45};
-    EXPECT_TRUE(diagram.DrawRichText("abc", placement, true, nullptr));
-    EXPECT_NEAR(diagram.boxRect.x1, 0.56, 1e-12);
-    EXPECT_NEAR(diagram.boxRect.y1, 0.53, 1e-12);
+    EXPECT_FALSE(painter.DrawRichText("\\{only a comment\\}", placement, false, nullptr));
+    painter.boxRect = {0.4, 0.4, 0.45, 0.45};
+    EXPECT_TRUE(painter.DrawRichText("abc", placement, true, nullptr));
+    EXPECT_NEAR(painter.boxRect.x1, 0.56, 1e-12);
+    EXPECT_NEAR(painter.boxRect.y1, 0.53, 1e-12);
 }
 
 TEST_F(RichTextDrawing, MeasuringLines)
 {
-    EXPECT_NEAR(RichText::MeasureWidth(diagram, "abc\\ndefgh", true, 1), 0.1, 1e-12);
-    EXPECT_NEAR(RichText::MeasureWidth(diagram, "abc\\ndefgh", false, 1), 0.06, 1e-12);
-    EXPECT_NEAR(RichText::MeasureWidth(diagram, "a\\^b\\vc", true, 1), 0.056, 1e-12);
-    EXPECT_NEAR(RichText::MeasureWidth(diagram, "a\\>(,2,0)b", true, 1), 0.08, 1e-12);
-    EXPECT_NEAR(RichText::MeasureWidth(diagram, "a\\>(,2,0)b", false, 1), 0.02, 1e-12);
-    EXPECT_NEAR(RichText::MeasureWidth(diagram, "\\ga\\c3\\{x\\}", true, 1), 0.02, 1e-12);
+    EXPECT_NEAR(RichText::MeasureWidth(painter, "abc\\ndefgh", true, 1), 0.1, 1e-12);
+    EXPECT_NEAR(RichText::MeasureWidth(painter, "abc\\ndefgh", false, 1), 0.06, 1e-12);
+    EXPECT_NEAR(RichText::MeasureWidth(painter, "a\\^b\\vc", true, 1), 0.056, 1e-12);
+    EXPECT_NEAR(RichText::MeasureWidth(painter, "a\\>(,2,0)b", true, 1), 0.08, 1e-12);
+    EXPECT_NEAR(RichText::MeasureWidth(painter, "a\\>(,2,0)b", false, 1), 0.02, 1e-12);
+    EXPECT_NEAR(RichText::MeasureWidth(painter, "\\ga\\c3\\{x\\}", true, 1), 0.02, 1e-12);
 }
 
 TEST_F(RichTextDrawing, HostileTextsStayInBounds)
@@ -182,7 +185,7 @@ TEST_F(RichTextDrawing, HostileTextsStayInBounds)
             c = alphabet[rng() % (sizeof alphabet - 1)];
         Draw(text.c_str());
         RichText::CountLines(text.c_str());
-        RichText::MeasureWidth(diagram, text.c_str(), true, 1);
+        RichText::MeasureWidth(painter, text.c_str(), true, 1);
     }
     const std::string longText(10000, 'w');
     Draw(longText.c_str());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/LineDrawer.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
@@ -120,18 +121,19 @@ TEST(SurfaceDashes, HorizonOnlyWhereItHasColumnsToHide)
     AddPlainAxes(d, 3);
     RecordingWindow window;
     window.Attach(d);
+    DiagramPainter painter(d, &window);
     LineDrawer drawer;
-    EXPECT_GE(d.InitLineDrawer(drawer, true), 2);
+    EXPECT_GE(painter.InitLineDrawer(drawer, true), 2);
     ASSERT_TRUE(drawer.HasHorizon());
     EXPECT_EQ(drawer.GetHorizon()->Columns(), RecordingWindow::kPage + 1);
     // Without the request, or a box narrower than two pixels: plain lines.
-    d.InitLineDrawer(drawer, false);
+    painter.InitLineDrawer(drawer, false);
     EXPECT_FALSE(drawer.HasHorizon());
     Diagram flat(DT_Contour);   // no depth offset to widen the box
     AddPlainAxes(flat, 3);
     window.Attach(flat);
     flat.s.boxWidth = 1e-4;
-    EXPECT_EQ(flat.InitLineDrawer(drawer, true), 1);
+    EXPECT_EQ(DiagramPainter(flat, &window).InitLineDrawer(drawer, true), 1);
     EXPECT_FALSE(drawer.HasHorizon());
     drawer.MoveTo(0, 0);
     drawer.LineTo(1, 0, 0, 3);

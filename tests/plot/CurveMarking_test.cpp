@@ -12,6 +12,7 @@
 
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
@@ -30,7 +31,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
     }
     // Marks the object; the outline's squares as device points (the first
     // the base's centre, the others by their offsets).

@@ -17,6 +17,7 @@
 #include "data/XtdClipbdFile.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -50,7 +51,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
     }
     void Mark(int kind, int index = 0, int sub = 0)
     {

@@ -9,6 +9,7 @@
 #include "data/FakeClipboard.h"
 #include "data/XtdClipbdFile.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -36,7 +37,7 @@ TEST(DiagEnablePaste, ByTheFirstPastableFormat)
         RecordingWindow window;
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
         DiagObjRef r;
         r.Set(DOK_Title, 0, 0);
         ASSERT_TRUE(window.MarkObject(r, false));

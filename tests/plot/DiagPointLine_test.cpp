@@ -9,6 +9,7 @@
 #include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -27,7 +28,7 @@ TEST(DiagPointLine, ValuesAndColourOfThePointUnderTheMouse)
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);
-    d.Draw(&window, 0, false);
+    DiagramPainter(d, &window).Draw(0, false);
     DiagObjRef curve;
     curve.Set(DOK_Curve, 0, 0);
     ASSERT_TRUE(window.MarkObject(curve, false));

@@ -15,6 +15,7 @@
 #include "data/XdfEntryType.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/PlotFile.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
@@ -60,7 +61,7 @@ TEST(DiagPolynomialCopy, DataSetOfThePolynomialByMode)
         RecordingWindow window;
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
         DiagObjRef r;
         r.Set(k.kind, 0, 0);
         ASSERT_TRUE(window.MarkObject(r, false)) << k.what;

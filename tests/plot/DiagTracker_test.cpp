@@ -13,6 +13,7 @@
 
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "plot/TrackerOverlay.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
@@ -42,7 +43,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        d.Draw(&window, 0, false);
+        DiagramPainter(d, &window).Draw(0, false);
     }
     // A curve with a legend entry, the legend shown and drawn.
     void ShowLegend()
@@ -89,7 +90,7 @@ TEST_F(TrackerFixture, PressOnTheMarkedObjectUnmarksOrMovesIt)
 {
     ShowLegend();
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, r));
     const DevPoint p = Dev((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     // The first press marks the legend.
     Gesture(p, {});
@@ -377,7 +378,7 @@ TEST_F(TrackerFixture, DragHintsOncePerDrag)
     // Dragging a marked legend.
     ShowLegend();
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, r));
     const DevPoint q = Dev((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     window.OnLButtonDown(TK_LButton, q);
     window.OnMouseMove(TK_LButton, {q.x + 10, q.y});

@@ -3,6 +3,7 @@
 // window, the zoom by rectangle (exact with Shift, rounded without), the
 // frame's menu and keys and its answers to the client's notices.
 #include "plotwin/DataWidget.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/DiagramLegend.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST_F(DataViewHost, ConvertToPlotWindowCopiesTheDiagramAndKeepsTheView)
     // The automatic legend sits at the top right with anchor 0x50: the copy
     // takes its rectangle's top left corner, kept on the page, with anchor 0.
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(view->diagram).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(view->diagram, r));
     const double left = std::max(std::min(r.x0, 1 - (r.x1 - r.x0)), 0.0);
     const double top = std::min(std::max(r.y1, r.y1 - r.y0), 1.0);
     EXPECT_NEAR(copy->s.legendX, (left - copy->s.boxX) / copy->s.boxWidth, 1e-12);

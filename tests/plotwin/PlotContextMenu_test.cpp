@@ -19,6 +19,7 @@
 #include "diagram/Axis.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "plot/PlotMouse.h"
 #include "platform/Commands.h"
 #include "platform/QtClipboardPort.h"
@@ -144,7 +145,7 @@ TEST(PlotContextMenu, TheRightButtonShowsTheObjectPopupBeforeThePageItems)
 
     // On the legend: its popup first, titled with its name, and it is marked.
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(*w.CurrentDiagram()).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(*w.CurrentDiagram(), r));
     const QPoint legend(w.DevX((r.x0 + r.x1) / 2), w.DevY((r.y0 + r.y1) / 2));
     QTest::mouseClick(&w, Qt::RightButton, Qt::NoModifier, legend);
     ASSERT_EQ(w.menus.size(), 2u);

@@ -21,6 +21,7 @@
 #include "data/XtdClipbdFile.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "plot/PlotMouse.h"
 #include "platform/QtClipboardPort.h"
 #include "plotwin/DiagControl.h"
@@ -106,7 +107,7 @@ TEST(TrackerMouse, ClickMarksTheLegendOfAPlot)
     ASSERT_TRUE(ShowSample(w));
     Diagram& d = *w.CurrentDiagram();
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(d, r));
     const QPoint legend = Dev(w, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, legend);
     ASSERT_NE(w.GetMarkedObject(), nullptr);
@@ -217,7 +218,7 @@ TEST(TrackerMouse, DoubleClickOnTheLegendAsksForItsDialog)
     RecordingLauncher launcher;
     PlotDialogLauncher* previous = SetPlotDialogLauncher(&launcher);
     DiagRect r;
-    ASSERT_TRUE(DiagramLegend(*w.CurrentDiagram()).GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend::GetLegendRect(*w.CurrentDiagram(), r));
     QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier, Dev(w, (r.x0 + r.x1) / 2, r.y1 - 0.002));
     SetPlotDialogLauncher(previous);
     ASSERT_EQ(launcher.requests.size(), 1u);

@@ -12,6 +12,7 @@
 #include "base/Arry.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
@@ -105,11 +106,12 @@ TEST_F(DiagExpressions, ColourCodeEvaluatesItsNumber)
 {
     RecordingWindow window;
     window.Attach(diagram);
+    DiagramPainter painter(diagram, &window);
     RecordingSurface& surface = window.surface;
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);
     placement.color = -1;
-    ASSERT_TRUE(diagram.DrawRichText("\\c(1+1)red\\c(nothing)x", placement, false, nullptr));
+    ASSERT_TRUE(painter.DrawRichText("\\c(1+1)red\\c(nothing)x", placement, false, nullptr));
     EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x0000FF}));   // palette 2, red
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"redx"}));
     // The curve's arrays reach rich-text expressions.
@@ -120,11 +122,11 @@ TEST_F(DiagExpressions, ColourCodeEvaluatesItsNumber)
     std::memcpy(values.Elem1D(1), &v[1], sizeof(double));
     RichText::ExprContext context;
     context.y = &values;
-    diagram.SetTextContext(&context);
+    painter.SetTextContext(&context);
     surface.Clear();
-    diagram.DrawRichText("\\c(Y[1])z", placement, false, nullptr);
+    painter.DrawRichText("\\c(Y[1])z", placement, false, nullptr);
     EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x00FF00}));   // palette 3, green
-    diagram.SetTextContext(nullptr);
+    painter.SetTextContext(nullptr);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -21,6 +21,7 @@
 
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "plotwin/QtDrawSurface.h"
 #include "support/TestEnv.h"
 
@@ -45,7 +46,7 @@ public:
         SetDevice(&surface);
         SetupPage({0, 0, w, h}, nullptr);
         FitAspect();
-        d.Draw(this, 0, false);
+        DiagramPainter(d, this).Draw(0, false);
         surface.Flush();
         SetDevice(nullptr);
         return image;

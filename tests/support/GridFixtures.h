@@ -12,6 +12,7 @@
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -70,6 +71,6 @@ inline DiagError DrawAllCurves(RecordingWindow& window, Diagram& d)
     window.Attach(d);
     d.error.Clear();
     for (int i = d.CurveCount() - 1; i >= 0; --i)
-        d.DrawCurve(i, false);
+        DiagramPainter(d, d.Owner()).DrawCurve(i, false);
     return d.error;
 }

@@ -6,6 +6,7 @@
 
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramPainter.h"
 #include <vector>
 
 #include "support/RecordingSurface.h"
@@ -32,7 +33,7 @@ public:
     // Prepares the diagram for this window and empties the log.
     void Attach(Diagram& d)
     {
-        d.PrepareOutput(this);
+        DiagramPainter(d, this).PrepareOutput();
         surface.Clear();
     }
 

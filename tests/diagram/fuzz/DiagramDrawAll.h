@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plot/DiagWindow.h"
+#include "diagram/DiagramPainter.h"
 #include "DiagramReadAll.h"
 
 namespace diagram_fuzz {
@@ -61,7 +62,7 @@ inline void DrawDiagram(Diagram& d)
     window.SetDevice(&surface);
     window.SetupPage({0, 0, 800, 600}, nullptr);
     for (const int number : {0, -1, 3, 0})
-        d.Draw(&window, number, number == 0);
+        DiagramPainter(d, &window).Draw(number, number == 0);
     d.LegendEntryAtLine(3);
     std::string text;
     d.GetLegendText(-1, text);

@@ -12,6 +12,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
 #include "diagram/LabelFormat.h"
+#include "diagram/DiagramPainter.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
 #include "support/RecordingWindow.h"
@@ -25,15 +26,16 @@ inline void RichTextAll(const uint8_t* data, size_t size)
     Diagram diagram(DT_2D);
     RecordingWindow window;
     window.Attach(diagram);
+    DiagramPainter painter(diagram, &window);
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);
     placement.color = -1;
     placement.flags = size > 0 ? data[0] & 0x7F : 0;
     DiagRect bounds;
-    diagram.DrawRichText(t, placement, true, &bounds);
+    painter.DrawRichText(t, placement, true, &bounds);
     RichText::CountLines(t);
-    RichText::MeasureWidth(diagram, t, true, 1);
-    RichText::MeasureWidth(diagram, t, false, 1);
+    RichText::MeasureWidth(painter, t, true, 1);
+    RichText::MeasureWidth(painter, t, false, 1);
     RichText::IsEmpty(t);
     for (const char* p = t; *p; ++p) {
         if (RichText::SkipCode(p) < p)

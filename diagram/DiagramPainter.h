@@ -1,0 +1,137 @@
+// Draws a diagram on the page of the window that shows it: the whole
+// diagram (data area, axes, curves, frame, legend), a numbered place-holder
+// or one curve, and the primitives the axis, curve, surface, legend and
+// colour-reference painters share. The drawing-time state (the box grown by
+// what was drawn, the style of the curve being drawn, the font's scale,
+// angle and character set, the arrays texts see) lives here, in a painter
+// made for one drawing, not in the model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "diagram/DiagError.h"
+#include "diagram/DiagRect.h"
+#include "diagram/Diagram.h"
+
+class ColorScale;
+class Curve;
+class DiagramOwner;
+class LineDrawer;
+class PageMapping;
+struct BoxGeometry;
+struct SymbolShape;
+struct TextPlacement;
+namespace RichText {
+struct ExprContext;
+}
+
+// The line and symbol of the curve being drawn (DiagramPainter::SetCurveStyle).
+struct CurveDrawState {
+    bool lineShown = false;
+    uint8_t symbolShape = 0;   // 0 none, 1-14 a table row, above 31 a character
+    int32_t symbolMode = 0;    // -1 character, 0 open, 1 filled
+    double rx = 0, ry = 0;     // page units
+};
+
+class DiagramPainter {
+public:
+    // owner null: nothing is drawn (text is measured by its characters) and
+    // palette numbers give no colour.
+    DiagramPainter(Diagram& d, DiagramOwner* owner);
+    DiagramPainter(const DiagramPainter&) = delete;
+    DiagramPainter& operator=(const DiagramPainter&) = delete;
+
+    Diagram& Model() const { return d_; }
+    bool HasPage() const { return page_ != nullptr; }
+
+    // ---- the whole diagram (DiagramDraw.cpp)
+    // Draws the diagram and returns its error record. number <= 0: the
+    // whole diagram (-1 without curves); > 0: only the frame and the
+    // place-holder " Diagramm <number>".
+    DiagError Draw(int number, bool markCurves);
+    // The page's number characters, the colours of old records, the axis
+    // layout when it is out of date, and the diagram font.
+    DiagError PrepareOutput();
+    DiagError DrawCurve(int index, bool markCurves);
+    // The parts drawn by the axis code.
+    DiagError DrawAxes(int pass);
+    void DrawFrame(bool always);
+    void DrawRectOutline(const DiagRect& r);
+    void SelectAxisPen();
+    void SelectGridPen();
+    void LineByRelative(double du, double dv);
+
+    // ---- what the curve painters share (Curve2D.cpp, LineDrawer.cpp)
+    void SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer);
+    // The drawer on the box (LineDrawer::Init); the device pixel columns
+    // across the box, its depth included in 3D. withHorizon attaches a
+    // hidden-line horizon when there are at least two such columns.
+    int InitLineDrawer(LineDrawer& drawer, bool withHorizon = false);
+    void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
+    uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
+    // -5 stands for the data-area colour, or the background colour.
+    uint32_t ResolveBackground(uint32_t color) const;
+    // Half width and the depth offsets of a curve's 3D bars.
+    BoxGeometry BarCuboidSize(const Curve& c) const;
+    CurveDrawState curveState;
+
+    // ---- the surface: every call goes to the owner's page
+    void MoveTo(double x, double y);
+    void MoveBy(double dx, double dy);
+    void LineTo(double x, double y);
+    void LineBy(double dx, double dy);
+    void DrawPolygon(const double* xy, int n, bool filled);
+    void DrawCuboid(const BoxGeometry& g, uint32_t color, bool filled);
+    void FillRect(const DiagRect& r);
+    void SetFillColor(uint32_t color);
+    void SetFillColorScaled(uint32_t color, const double* factors);
+    void SetFillToDrawColor();
+    void SetDrawColor(uint32_t color);
+    void SetDrawColorIndex(int number);
+    // width in 1/2000 of the line height.
+    void SetPenWidth(double width);
+    void DrawText(const std::string& text);
+    double MeasureText(const std::string& text) const;
+    void TextMoveTo(double x, double y);
+    double TextRaise(double d);
+    bool SetFont(double factor, int minimumHeight);
+    double SetTextScale(double factor);
+    double TextScale() const { return textScale_; }
+    double SetTextAngle(double radians);
+    double TextAngle() const { return textAngle_; }
+    int ChangeFontStyle(int bits, int mode);
+    int GetMetric(int code) const;
+    void DrawSymbol(const SymbolShape& shape, double rx, double ry, double cx, double cy, bool fill);
+    void SetOutputEnabled(bool on);
+    bool Measuring() const { return measuring_; }
+
+    // The arrays of the curve being drawn, which expressions in texts see.
+    void SetTextContext(const RichText::ExprContext* context) { textContext_ = context; }
+    const RichText::ExprContext* TextContext() const { return textContext_; }
+    // Draws a rich text (RichTextDraw.cpp); true when it had content. With
+    // growBox the box rectangle takes in its bounds.
+    bool DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds);
+    // An arrow head at (x + dx, y + dy) pointing along (dx, dy); flags 2
+    // also draws the shaft from (x, y), flags 1 fills the head.
+    bool DrawArrow(double x, double y, double dx, double dy, double headSize, int flags);
+    // The character set of the text font: 1 normal, 2 Greek, 3 symbol;
+    // other kinds change nothing. Returns the previous kind.
+    int SetCharset(int kind);
+    // The box, grown by the axes and texts drawn.
+    DiagRect boxRect;
+
+private:
+    // The axes of a pass, without title and caption.
+    void DrawAxisLines(int pass);
+
+    Diagram& d_;
+    DiagramOwner* owner_;
+    PageMapping* page_;
+    const RichText::ExprContext* textContext_ = nullptr;
+    int charset_ = 1;
+    bool measuring_ = false;
+    double textScale_ = 1;
+    double textAngle_ = 0;
+    int32_t drawingAxis_ = 0;
+};

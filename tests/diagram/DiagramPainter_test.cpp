@@ -1,0 +1,155 @@
+// One diagram drawn by painters onto two pages in turn, neither of them a
+// window: a screen page that logs its calls and a metafile page. Each page
+// gets the same output whichever page was drawn before it, the model's
+// stored bytes do not change by drawing, and the drawing result of one page
+// serves a hit test on its own.
+#include "diagram/DiagramPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/XtdMemFile.h"
+#include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
+#include "diagram/DiagramOwner.h"
+#include "diagram/EmfSurface.h"
+#include "diagram/PageMapping.h"
+#include "diagram/PlotFile.h"
+#include "support/PlotPageFixtures.h"
+#include "support/RecordingSurface.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// A page and nothing more: the mapping onto one surface, and a count of the
+// notices a diagram sends.
+class SurfacePage : public PageMapping, public DiagramOwner {
+public:
+    SurfacePage(DrawSurface& surface, int32_t width, int32_t height, DrawSurface* measure = nullptr)
+    {
+        SetStretchMode(true);
+        SetDevice(&surface, measure);
+        SetupPage({0, 0, width, height}, nullptr);
+    }
+    PageMapping& OwnerPage() override { return *this; }
+    void DiagramChanged(DiagChange*) override { ++notices; }
+    void DiagramModified() override { ++notices; }
+    int notices = 0;
+};
+
+constexpr int32_t kScreen = 10000;
+
+// The screen page logs in page units, as the recording window does.
+struct ScreenPage {
+    ScreenPage() { surface.SetPageView(kScreen, kScreen, 0, kScreen); }
+    RecordingSurface surface;
+    SurfacePage page{surface, kScreen, kScreen};
+};
+
+// A metafile of a square sheet (the screen page's aspect) measuring its
+// text on a recording surface.
+struct MetafilePage {
+    RecordingSurface measure;
+    MetafileSize size = MetafileSizeFor(200, 200, false, 96 / 25.4, 96 / 25.4);
+    EmfSurface emf{size, 200, 200, &measure};
+    SurfacePage page{emf, size.width, size.height, &measure};
+};
+
+// The diagram as a plot file stores it.
+std::vector<uint8_t> StoredBytes(const Diagram& d)
+{
+    XtdMemFile f;
+    f.InitForWriting(0, "");
+    if (WriteDiagram(f, d, PlotFile::kPageDiagramKey, "M") != nullptr)
+        return {};
+    return plot_fixture::Finished(f);
+}
+
+std::vector<std::string> DrawnOnScreen(Diagram& d)
+{
+    ScreenPage screen;
+    EXPECT_LT(DiagramPainter(d, &screen.page).Draw(0, false).Severity(), 3);
+    return screen.surface.calls;
+}
+
+std::vector<uint8_t> DrawnInMetafile(Diagram& d)
+{
+    MetafilePage metafile;
+    EXPECT_LT(DiagramPainter(d, &metafile.page).Draw(0, false).Severity(), 3);
+    return metafile.emf.Finish();
+}
+
+struct DiagramKind {
+    const char* what;
+    std::function<std::unique_ptr<Diagram>()> make;
+};
+
+class PainterOnTwoPages : public testing::TestWithParam<DiagramKind> {};
+
+}  // namespace
+
+TEST_P(PainterOnTwoPages, EachPageGetsItsOwnDrawingAndTheModelKeepsItsBytes)
+{
+    std::unique_ptr<Diagram> d = GetParam().make();
+    d->s.legendShown = 1;
+    d->SetCaption("Zeit / s");
+    // The first drawing lays the axes out for the page's aspect (which the
+    // settings keep); both pages share that aspect, so no later drawing
+    // lays them out again.
+    const std::vector<std::string> screenAlone = DrawnOnScreen(*d);
+    const std::vector<uint8_t> stored = StoredBytes(*d);
+    ASSERT_FALSE(stored.empty());
+
+    const std::vector<uint8_t> metafileAfterScreen = DrawnInMetafile(*d);
+    const std::vector<std::string> screenAfterMetafile = DrawnOnScreen(*d);
+    const std::vector<uint8_t> metafileAgain = DrawnInMetafile(*d);
+
+    EXPECT_GT(screenAlone.size(), 20u);
+    EXPECT_EQ(screenAfterMetafile, screenAlone);
+    EXPECT_GT(metafileAfterScreen.size(), 1000u);
+    EXPECT_EQ(metafileAgain, metafileAfterScreen);
+    EXPECT_EQ(StoredBytes(*d), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PainterOnTwoPages,
+                         testing::Values(DiagramKind{"TwoD", [] { return plot_fixture::TwoD(); }},
+                                         DiagramKind{"Grid3D", [] { return plot_fixture::Grid3D(); }},
+                                         DiagramKind{"Contour", [] { return plot_fixture::Contour(); }}),
+                         [](const testing::TestParamInfo<DiagramKind>& info) { return info.param.what; });
+
+TEST(PainterDrawingResult, HitTestRunsOnTheResultOfOnePage)
+{
+    std::unique_ptr<Diagram> d = plot_fixture::TwoD();
+    DrawnOnScreen(*d);
+    const DiagramDrawing screen = d->LastDrawing();
+    ASSERT_GT(screen.titleRect.x1, screen.titleRect.x0);
+    // Another page of another shape leaves a drawing of its own behind.
+    RecordingSurface wide;
+    SurfacePage widePage(wide, 4 * kScreen, kScreen);
+    DiagramPainter(*d, &widePage).Draw(0, false);
+    ASSERT_NE(d->LastDrawing().titleRect.x0, screen.titleRect.x0);
+    // The title where the screen page drew it.
+    const double x = (screen.titleRect.x0 + screen.titleRect.x1) / 2;
+    const double y = (screen.titleRect.y0 + screen.titleRect.y1) / 2;
+    DiagObjRef ref;
+    EXPECT_NE(DiagramHitTest(*d, screen).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
+    EXPECT_EQ(ref.kind, DOK_Title);
+}
+
+TEST(PainterWithoutPage, MeasuresTextByItsCharacters)
+{
+    Diagram d(DT_2D);
+    DiagramPainter painter(d, nullptr);
+    EXPECT_FALSE(painter.HasPage());
+    EXPECT_EQ(painter.MeasureText("abc"), 0);
+    EXPECT_EQ(painter.GetMetric(2), 0);
+    EXPECT_FALSE(painter.DrawArrow(0, 0, 1, 1, 100, 1));
+    EXPECT_EQ(painter.Draw(0, false).Severity(), 0);
+}
+
+}  // namespace ORV_UNITY_ID
