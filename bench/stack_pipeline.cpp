@@ -136,6 +136,17 @@ int Run(const std::string& list, bool cold, bool busy)
     std::printf("total            %.3f s\n", f.totalSeconds);
     std::printf("result hash      %016llx\n", static_cast<unsigned long long>(f.resultHash));
     std::printf("peak memory      %.1f MB\n", f.peakMegabytes);
+    std::printf("phase peaks     ");
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        std::printf("%s %.1f MB", k ? "," : "", f.phasePeak[k]);
+    std::printf(" (master, alignment, pass 1, pass 2, result)\n");
+    std::printf("parallel regions");
+    const char* phases[PipelineFigures::kPhases] = {"master", "alignment", "pass 1", "pass 2", "result"};
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        std::printf("%s %s %llu (%llu teams)", k ? "," : "", phases[k],
+                    static_cast<unsigned long long>(f.phaseRegions[k]), static_cast<unsigned long long>(f.phaseTeams[k]));
+    std::printf("\nregion threads   %llu different threads ran a region's work\n",
+                static_cast<unsigned long long>(f.regionThreads));
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("cpu time         %.3f s (all threads, the whole process)\n", CpuSeconds(self));
