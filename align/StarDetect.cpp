@@ -17,6 +17,7 @@
 #include "align/PlaneMedian.h"
 #include "align/StarPlane.h"
 #include "align/StarProfileFit.h"
+#include "base/ParallelChunks.h"
 
 namespace {
 
@@ -127,29 +128,27 @@ std::vector<Candidate> FindCandidates(const StarPlane& plane, int32_t medianRadi
     std::vector<std::vector<Candidate>> perBand(static_cast<size_t>(bands));
     // Small planes stay on one thread: waking the others costs more.
     const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
-#pragma omp parallel if (wide)
-    {
-        std::vector<uint16_t> band;
-        if (medianRadius > 0)
+    // Bands go to the cores as they come free (the first such loop of an
+    // alignment step also reads the next frame on one of them); each core
+    // keeps its band buffer from frame to frame.
+    ForChunks(bands, wide, [&](int64_t b) {
+        thread_local std::vector<uint16_t> band;
+        const int32_t y0 = first + int32_t(b) * kBand;
+        const int32_t y1 = std::min(last, y0 + kBand);
+        // Rows y0 - 1 .. y1 of the search plane.
+        const uint16_t* rows = plane.pixels + static_cast<int64_t>(y0 - 1) * width;
+        if (medianRadius > 0) {
             band.resize(static_cast<size_t>(kBand + 2) * width);
-#pragma omp for schedule(static)
-        for (int32_t b = 0; b < bands; ++b) {
-            const int32_t y0 = first + b * kBand;
-            const int32_t y1 = std::min(last, y0 + kBand);
-            // Rows y0 - 1 .. y1 of the search plane.
-            const uint16_t* rows = plane.pixels + static_cast<int64_t>(y0 - 1) * width;
-            if (medianRadius > 0) {
-                MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0 - 1,
-                                 y1 - y0 + 2, band.data());
-                rows = band.data();
-            }
-            for (int32_t y = y0; y < y1; ++y) {
-                const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
-                ScanRow(above, above + width, above + 2 * width, width, y, margin, threshold,
-                        perBand[static_cast<size_t>(b)]);
-            }
+            MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0 - 1, y1 - y0 + 2,
+                             band.data());
+            rows = band.data();
         }
-    }
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
+            ScanRow(above, above + width, above + 2 * width, width, y, margin, threshold,
+                    perBand[static_cast<size_t>(b)]);
+        }
+    });
     std::vector<Candidate> all;
     for (const std::vector<Candidate>& part : perBand)
         all.insert(all.end(), part.begin(), part.end());

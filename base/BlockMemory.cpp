@@ -57,6 +57,18 @@ void BlockZeroHeap(void* p, size_t bytes)
     std::memset(reinterpret_cast<void*>(end), 0, a + bytes - end);
 }
 
+void BlockDiscard(void* p, size_t bytes)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (page == 0)
+        return;
+    const uintptr_t begin = (a + page - 1) & ~(page - 1);
+    const uintptr_t end = (a + bytes) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 void BlockAdviseHugePages(void* p, size_t bytes)
 {
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kChunk - 1) & ~(kChunk - 1);

@@ -13,6 +13,10 @@ void BlockZero(void* p, size_t bytes);
 // block is next written. A buffer of sums that is cleared for later passes
 // then holds no memory until it is written, and a fresh one is not touched.
 void BlockZeroHeap(void* p, size_t bytes);
+// Hands the whole pages within a block of the program's heap back to the
+// system, on this thread: a buffer that is done with, a part at a time. What
+// the block then holds is undefined until it is written.
+void BlockDiscard(void* p, size_t bytes);
 // Asks for huge pages under a block that is about to be written from end
 // to end: one fault per 2 MiB in place of one per 4 KiB page. Only advice.
 void BlockAdviseHugePages(void* p, size_t bytes);

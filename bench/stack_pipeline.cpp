@@ -2,15 +2,17 @@
 // kernel benchmarks:
 //   stack_pipeline --generate DIR [--frames N] [--rgb]  writes the frames, list and truth
 //   stack_pipeline LIST [--threads T] [--cold] [--busy] aligns, stacks, prints the figures
-//   stack_pipeline LIST --sweep [--repeat R] [--cold] [--busy]
-//                                                       runs on 1, 4 and 8 threads, R times
+//   stack_pipeline LIST --sweep [--repeat R] [--threads T] [--cold] [--busy]
+//                                                       runs on 1, 4 and T (8) threads, R times
 //                                                       each in a fresh process: the speed-ups
 // With --busy a process of its own keeps one thread spinning per two cores
+// the bench may run on
 // while the pipeline runs, so that a figure under load can be repeated.
 // Generation runs as its own process, so it counts toward no figure. With
 // --cold the frames come from disk (put out of the system's cache before the
 // alignment and before the stack), else from memory.
 #include <omp.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -40,7 +42,7 @@ int Usage()
 {
     std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb]\n"
                  "       stack_pipeline LIST [--threads T] [--cold] [--busy]\n"
-                 "       stack_pipeline LIST --sweep [--repeat R] [--cold] [--busy]\n";
+                 "       stack_pipeline LIST --sweep [--repeat R] [--threads T] [--cold] [--busy]\n";
     return 2;
 }
 
@@ -91,7 +93,12 @@ int Generate(const std::string& dir, int frames, bool rgb)
 // (the pipeline's own CPU time does not count it); its id, or 0.
 pid_t StartBusyLoad()
 {
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    // The cores this process may run on (a taskset narrows them).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const unsigned usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? unsigned(CPU_COUNT(&allowed))
+                                                                               : std::thread::hardware_concurrency();
+    const unsigned cores = std::max(2u, usable);
     const pid_t pid = fork();
     if (pid != 0)
         return pid > 0 ? pid : 0;
@@ -136,6 +143,17 @@ int Run(const std::string& list, bool cold, bool busy)
     std::printf("total            %.3f s\n", f.totalSeconds);
     std::printf("result hash      %016llx\n", static_cast<unsigned long long>(f.resultHash));
     std::printf("peak memory      %.1f MB\n", f.peakMegabytes);
+    std::printf("phase peaks     ");
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        std::printf("%s %.1f MB", k ? "," : "", f.phasePeak[k]);
+    std::printf(" (master, alignment, pass 1, pass 2, result)\n");
+    std::printf("parallel regions");
+    const char* phases[PipelineFigures::kPhases] = {"master", "alignment", "pass 1", "pass 2", "result"};
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        std::printf("%s %s %llu (%llu teams)", k ? "," : "", phases[k],
+                    static_cast<unsigned long long>(f.phaseRegions[k]), static_cast<unsigned long long>(f.phaseTeams[k]));
+    std::printf("\nregion threads   %llu different threads ran a region's work\n",
+                static_cast<unsigned long long>(f.regionThreads));
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("cpu time         %.3f s (all threads, the whole process)\n", CpuSeconds(self));
@@ -176,6 +194,7 @@ int Run(const std::string& list, bool cold, bool busy)
 struct SweepRun {
     int threads = 0;
     double total = 0.0, peak = 0.0, cpu = 0.0;
+    long threadsSeen = 0;
     std::string hash;
     bool ok = false;
 };
@@ -223,6 +242,12 @@ SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
             run.total = std::atof(v.c_str());
         if (std::string v = value("peak memory"); !v.empty())
             run.peak = std::atof(v.c_str());
+        // The run's own CPU time: the process's usage as the parent sees it
+        // would hold the busy loop's child as well.
+        if (std::string v = value("cpu time"); !v.empty())
+            run.cpu = std::atof(v.c_str());
+        if (std::string v = value("region threads"); !v.empty())
+            run.threadsSeen = std::atol(v.c_str());
         if (std::string v = value("result hash"); !v.empty())
             run.hash = v.substr(v.find_first_not_of(' '));
     }
@@ -238,19 +263,19 @@ double Median(std::vector<double> v)
     return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-// 1, 4 and 8 threads, each repeat times, interleaved so that a change of the
+// 1, 4 and most (8 unless asked) threads, each repeat times, interleaved so that a change of the
 // machine's load meets every thread count; the median wall and CPU time of
 // each, and the speed-ups of the medians.
-int Sweep(const std::string& list, int repeat, bool cold, bool busy)
+int Sweep(const std::string& list, int repeat, bool cold, bool busy, int most)
 {
-    const int counts[] = {1, 4, 8};
+    const int counts[] = {1, 4, most};
     std::map<int, std::vector<double>> wall, cpu;
     double peak = 0.0;
     std::string hash;
     bool sameHash = true;
     std::printf("load average before: %s%s%s\n", LoadAverage().c_str(), cold ? " (frames read from disk)" : "",
                 busy ? " (each run beside a spinning thread per two cores)" : "");
-    std::printf("threads  wall s   cpu s   peak MB  result hash       load average before the run\n");
+    std::printf("threads  wall s   cpu s   peak MB  result hash       region threads  load average before the run\n");
     for (int r = 0; r < repeat; ++r)
         for (int t : counts) {
             const std::string load = LoadAverage();
@@ -259,8 +284,8 @@ int Sweep(const std::string& list, int repeat, bool cold, bool busy)
                 std::cerr << "the run on " << t << " threads failed\n";
                 return 1;
             }
-            std::printf("%7d %7.3f %7.3f %9.1f  %s  %s\n", t, run.total, run.cpu, run.peak, run.hash.c_str(),
-                        load.c_str());
+            std::printf("%7d %7.3f %7.3f %9.1f  %s  %14ld  %s\n", t, run.total, run.cpu, run.peak, run.hash.c_str(),
+                        run.threadsSeen, load.c_str());
             std::fflush(stdout);
             sameHash = sameHash && (hash.empty() || hash == run.hash);
             hash = run.hash;
@@ -271,7 +296,7 @@ int Sweep(const std::string& list, int repeat, bool cold, bool busy)
     std::printf("load average after: %s\n", LoadAverage().c_str());
     const double one = Median(wall[1]);
     std::printf("one thread       %.3f s (median of %d), cpu %.3f s\n", one, repeat, Median(cpu[1]));
-    for (int t : {4, 8})
+    for (int t : {4, most})
         std::printf("%d threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", t, Median(wall[t]),
                     one / Median(wall[t]), Median(cpu[t]));
     std::printf("peak memory      %.1f MB\n", peak);
@@ -321,7 +346,7 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (sweep)
-        return threads ? Usage() : Sweep(first, repeat, cold, busy);
+        return Sweep(first, repeat, cold, busy, threads ? threads : 8);
     if (threads)
         omp_set_num_threads(threads);
     return Run(first, cold, busy);

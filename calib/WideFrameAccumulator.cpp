@@ -24,8 +24,10 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height, int channel
 
 void WideFrameAccumulator::Clear()
 {
+    // The next pass writes the cells again: their pages stay, so they are
+    // neither faulted nor cleared by the system a second time.
     if (cells_)
-        BlockZeroHeap(cells_.get(), 4 * uint64_t(Words()) * Width() * Height());
+        BlockZero(cells_.get(), 4 * uint64_t(Words()) * Width() * Height());
     frameCount = 0;
 }
 

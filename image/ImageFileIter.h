@@ -126,6 +126,9 @@ public:
     // source holding a copy of its samples; false (nothing changed) for any
     // other array.
     [[nodiscard]] bool AdoptGreyCopy(const Arry& array);
+    // A copy of the grey samples another reader holds; false (nothing
+    // changed) when it holds none.
+    [[nodiscard]] bool AdoptGreyCopy(const ImageFileIter& other);
     void AdoptDib(std::unique_ptr<Dib> dib);
     // Rows in file order (top row first) of w x h pixels with 3 or 4
     // samples (alpha) of 1 or 2 bytes (16 bits in machine order); false when

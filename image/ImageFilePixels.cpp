@@ -395,6 +395,18 @@ bool ImageFileIter::AdoptGreyCopy(const Arry& a)
     return true;
 }
 
+bool ImageFileIter::AdoptGreyCopy(const ImageFileIter& other)
+{
+    if (other.sourceKind_ != kSourceGrey || &other == this)
+        return false;
+    GreyBlock block = NewGreyBlock(other.greyCount_);
+    if (!block)
+        return false;
+    BlockCopy(block.get(), other.grey_.get(), sizeof(uint16_t) * other.greyCount_);
+    AdoptGrey(std::move(block), other.greyCount_, other.greyColumns_, other.greyRows_);
+    return true;
+}
+
 void ImageFileIter::AdoptDib(std::unique_ptr<Dib> dib)
 {
     CloseSource();

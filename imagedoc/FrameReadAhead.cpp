@@ -2,6 +2,7 @@
 #include "imagedoc/FrameReadAhead.h"
 
 #include "calib/CorrIterCopy.h"
+#include "base/ParallelChunks.h"
 #include "data/UnknownFile.h"
 
 #include <omp.h>
@@ -116,41 +117,30 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
         Shortest(workSeconds_, Seconds() - read);
         return;
     }
-    // The kernels of work spread over the cores in teams nested below this
-    // side; the next frame is read beside them on one thread. A first read
-    // ahead (or one after the other reader let go of its frame) gets its
-    // block here on all cores, not page by page on its one thread.
+    // The next frame is read beside the first chunked loop of work (one
+    // member of that loop's team reads while the others take its chunks);
+    // work that starts no such loop reads it after. A first read ahead (or
+    // one after the other reader let go of its frame) gets its block here
+    // on all cores, not page by page on its one thread.
     Other().ReserveLike(Current());
-    const int levels = omp_get_max_active_levels();
-    omp_set_max_active_levels(std::max(levels, 2));
-    std::exception_ptr failure;
     int answer = -1;
-    double workTime = -1.0, readTime = -1.0;
-#pragma omp parallel num_threads(2)
-    {
-        const double start = Seconds();
-        if (omp_get_thread_num() == 0) {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            workTime = Seconds() - start;
-        } else {
-            // The read runs on this one thread: a team nested below it would
-            // start new threads for each of its loops (nested teams are not
-            // kept between regions).
-            omp_set_num_threads(1);
-            answer = ReadOther(nextName, nextFrame);
-            readTime = Seconds() - start;
-        }
+    SideWork side([&] { answer = ReadOther(nextName, nextFrame); });
+    const double start = Seconds();
+    std::exception_ptr failure;
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    omp_set_max_active_levels(levels);
+    const double workTime = Seconds() - start;
+    const bool beside = side.Ran();
+    side.Settle();
     KeepAhead(answer, nextName, nextFrame);
-    if (readTime >= 0.0) {
-        Shortest(besideSeconds_, readTime);
-        Shortest(workSeconds_, workTime);
-    }
+    // The work's own time: what a loop held after its last chunk waited
+    // for the read (or for members the machine kept away), not for the
+    // work. A read after the work took what it would take beside it.
+    Shortest(besideSeconds_, side.Seconds());
+    Shortest(workSeconds_, beside ? workTime - side.HeldSeconds() : workTime);
     if (failure)
         std::rethrow_exception(failure);
 }

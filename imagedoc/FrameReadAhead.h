@@ -1,10 +1,11 @@
 // Two frame readers that take turns, so that a job reads its next frame while
 // the kernels of the current one run: the current frame's work runs on the
-// calling thread (its own parallel loops nested below it) while a second
-// OpenMP thread opens the next frame in the other reader. Both sides end
-// within the call, so no thread outlives the job's step. Where the read on
-// its one thread takes longer than the kernels, the next frame is read first
-// on all cores and the kernels run after it, as teams of their own.
+// calling thread, and one member of the team of its first chunked loop
+// (ForChunks) opens the next frame in the other reader while the others take
+// the loop's chunks. Both sides end within the call, so no thread outlives
+// the job's step, and the team is the program's one top-level team. Where the
+// read on its one thread takes longer than the kernels, the next frame is
+// read first on all cores and the kernels run after it.
 #pragma once
 
 #include <cstdint>

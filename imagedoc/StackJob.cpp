@@ -120,6 +120,11 @@ ImageListEntry StackJob::AdoptImage(const Arry& image)
         copy->Assign(image, 0);
         Frame().AdoptArray(std::move(copy));
     }
+    return ImageEntry();
+}
+
+ImageListEntry StackJob::ImageEntry() const
+{
     ImageListEntry e = reference;
     if (e.Trans.order == 4) {
         e.Trans = ImageListEntry::ZeroTrans();
@@ -151,9 +156,9 @@ void StackJob::PrepareMaster(const Arry& master, bool externalStart)
     if (externalStart) {
         if (options & StackOptMasterTemplate)
             return;
-        masterCopy.Assign(master, 0);
+        KeepMaster(master, false);
         if (!master.IsEmpty()) {
-            if (AddImage(masterCopy))
+            if (AddKeptMaster())
                 MarkStacked(masterIndex);
             else
                 masterPending = true;
@@ -174,7 +179,33 @@ void StackJob::PrepareMaster(const Arry& master, bool externalStart)
     if (!master.IsEmpty() &&
         ((options & StackOptCombineMaster) || masterPending ||
          (combine.passIndex >= 0 && !(options & StackOptMasterTemplate))))
-        masterCopy.Assign(master, 0);
+        KeepMaster(master, !(options & StackOptCombineMaster) && !masterPending);
+}
+
+void StackJob::KeepMaster(const Arry& master, bool samples)
+{
+    masterCopy.Free();
+    masterGrey_.CloseSource();
+    masterGrey_.greyFrames = true;
+    if (samples && SamplesGreyFrames() && masterGrey_.AdoptGreyCopy(master))
+        return;
+    masterCopy.Assign(master, 0);
+}
+
+bool StackJob::HasKeptMaster() const
+{
+    Arr2DIter grey;
+    return !masterCopy.IsEmpty() || masterGrey_.InitGreyIter(grey);
+}
+
+bool StackJob::AddKeptMaster()
+{
+    if (!masterCopy.IsEmpty())
+        return AddImage(masterCopy);
+    readAhead_.SetGreyFrames(SamplesGreyFrames());
+    if (!Frame().AdoptGreyCopy(masterGrey_))
+        return false;
+    return AddEntryFrame(ImageEntry(), 0);
 }
 
 bool StackJob::DirectStart() const
@@ -207,7 +238,7 @@ void StackJob::RewindCalibration()
 
 bool StackJob::AddPendingMaster(bool value)
 {
-    if (masterPending == value || masterCopy.IsEmpty() || !AddImage(masterCopy))
+    if (masterPending == value || !HasKeptMaster() || !AddKeptMaster())
         return false;
     masterPending = false;
     MarkStacked(masterIndex);
@@ -364,7 +395,7 @@ void StackJob::RestartPass()
     backgroundCount = 0;
     Rewind();
     NextFrame(true);
-    if (!masterPending && !masterCopy.IsEmpty() && AddImage(masterCopy))
+    if (!masterPending && HasKeptMaster() && AddKeptMaster())
         MarkStacked(masterIndex);
 }
 

@@ -73,6 +73,9 @@ public:
     bool masterPending = false;
     bool alignNow = false;    // the frame under the cursor is aligned as it is stacked
     StackAccumulator accumulator;
+    // The master kept for later passes as packed pixels; a grey master of a
+    // stack that samples grey frames is kept as its samples instead (see
+    // KeepMaster), and masterCopy stays empty.
     Arry masterCopy;
     std::string description;
     StackCombineSettings combine;
@@ -103,6 +106,8 @@ public:
     // keeps only the unit linear part).
     ImageListEntry AdoptImage(const Arry& image);
     bool AddPendingMaster(bool value);
+    // True when a master is kept (as pixels or as grey samples).
+    bool HasKeptMaster() const;
     // Adds the frame the reader holds through entry e; false when the
     // frame was deferred to the second round.
     bool AddEntryFrame(const ImageListEntry& e, uint16_t limit);
@@ -128,6 +133,14 @@ protected:
 
 private:
     void MarkStacked(int32_t p);
+    // Keeps the master for later passes: as its grey samples (a quarter of
+    // its packed pixels) when samples may be kept, the stack samples grey
+    // frames and every pixel is grey; else as a copy of its pixels.
+    void KeepMaster(const Arry& master, bool samples);
+    // Adds the kept master as AddImage adds an image.
+    bool AddKeptMaster();
+    // The entry an image handed to the reader is added through.
+    ImageListEntry ImageEntry() const;
     // The position of the frame after this one, -1 none.
     int32_t PeekNextFrame();
     // Asks the system to read the file of the frame after this one.
@@ -154,5 +167,6 @@ private:
     bool deferred_ = false; // the frame of this step waits for the second round
     int32_t discarded_ = 0;
     int32_t total_ = 0;
+    ImageFileIter masterGrey_; // the kept master's grey samples
     FrameReadAhead readAhead_{reader};
 };

@@ -4,9 +4,26 @@
 
 #include "base/Arry.h"
 #include "base/BlockMemory.h"
+#include "base/ParallelChunks.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// fn(y) for every row of a w x h grid, blocks of rows handed to the cores.
+template <class Fn>
+void ForRowChunks(uint32_t h, uint32_t w, Fn fn)
+{
+    constexpr int64_t kRows = 16;
+    ForChunks((int64_t(h) + kRows - 1) / kRows, uint64_t(w) * h >= 65536, [&](int64_t b) {
+        const int64_t end = std::min<int64_t>(int64_t(h), (b + 1) * kRows);
+        for (int64_t y = b * kRows; y < end; ++y)
+            fn(y);
+    });
+}
+
+} // namespace
 
 StackAccumulator::StackAccumulator(const StackAccumulator& other)
     : FrameAccumulator(), scale(other.scale), cx(other.cx), cy(other.cy), unitScale(other.unitScale)
@@ -236,8 +253,7 @@ void StackAccumulator::Normalize(int32_t offset, double level)
             kind = level == 1.0 ? 0 : -1;
         }
         // Each cell on its own: rows go to the cores in any order.
-#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
-        for (int64_t y = 0; y < int64_t(h); ++y)
+        ForRowChunks(h, w, [&](int64_t y) {
             for (uint32_t x = 0; x < w; ++x) {
                 const uint64_t k = uint64_t(y) * w + x;
                 const double A = all ? 0.0 : sum(k, 3);
@@ -260,13 +276,13 @@ void StackAccumulator::Normalize(int32_t offset, double level)
                     c[i] = store(out[i]);
                 c[3] = uint32_t(std::min(std::max(n, 0.0), 4294967295.0));
             }
+        });
         colour_.reset();
         colourWide_.reset();
         colourBound_ = 0;
         wide_.reset();
     } else if (isSigned || kind != 0) {
-#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
-        for (int64_t y = 0; y < int64_t(h); ++y)
+        ForRowChunks(h, w, [&](int64_t y) {
             for (uint32_t x = 0; x < w; ++x) {
                 const uint64_t k = uint64_t(y) * w + x;
                 const double n = sum(k, 3);
@@ -284,6 +300,7 @@ void StackAccumulator::Normalize(int32_t offset, double level)
                 if (wide_)
                     c[3] = uint32_t(std::min(std::max(n, 0.0), 4294967295.0));
             }
+        });
         wide_.reset();
         isSigned = false;
     } else if (wide_) {

@@ -5,6 +5,7 @@
 
 #include "base/Arry.h"
 #include "base/BlockMemory.h"
+#include "base/ParallelChunks.h"
 #include "calib/PackedBits.h"
 #include "image/PixelFixList.h"
 #include "stack/StackAccumulator.h"
@@ -19,8 +20,20 @@ using Settings = StackCombineSettings;
 
 // Cells below this are finished on one core.
 constexpr int64_t kParallelCells = 65536;
-// Cells of one block of the sigma pass end (8 MB of squares a channel).
-constexpr int64_t kSquareBlock = int64_t(1) << 20;
+// Cells of one chunk of a pass end (2 MB of squares a channel): the cores
+// take the next chunk when done with their last.
+constexpr int64_t kChunkCells = int64_t(1) << 18;
+
+// fn(k0, k1) over the cells [0, n) in chunks over the cores; the sum of
+// what fn returns for each chunk.
+template <class Fn>
+uint64_t ForCellChunks(int64_t n, Fn fn)
+{
+    return ForChunks((n + kChunkCells - 1) / kChunkCells, n >= kParallelCells, [&](int64_t c) -> uint64_t {
+        const int64_t k0 = c * kChunkCells;
+        return fn(k0, std::min(n, k0 + kChunkCells));
+    });
+}
 
 inline void Add(uint32_t* colour, int c, int32_t v, uint32_t w)
 {
@@ -221,9 +234,11 @@ void StackCombineSettings::WidenSquares()
     BlockAdviseHugePages(squares_.get(), 3 * sizeof(double) * n);
     double* const out = squares_.get();
     const double* const in = grey.get();
-#pragma omp parallel for schedule(static) if (n >= kParallelCells)
-    for (int64_t k = 0; k < n; ++k)
-        out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = in[k];
+    ForCellChunks(n, [&](int64_t k0, int64_t k1) {
+        for (int64_t k = k0; k < k1; ++k)
+            out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = in[k];
+        return uint64_t(0);
+    });
     squareChannels_ = 3;
 }
 
@@ -280,7 +295,6 @@ uint32_t StackCombineSettings::Finish()
 uint32_t StackCombineSettings::FinishSigma()
 {
     const int64_t n = int64_t(CellCount());
-    uint32_t empty = 0;
     uint32_t* const refs = accumulator->Cell(0, 0);
     uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
     const double* const squares = squares_.get();
@@ -288,11 +302,11 @@ uint32_t StackCombineSettings::FinishSigma()
     const int nc = accumulator->Colour()->Channels(), times = 3 / nc;
     const uint64_t sq = squareChannels_;
     // Each cell on its own: the cores share the cells in any order. The
-    // cells go in blocks, and the squares of a finished block go back to
-    // the system while the limits fill the main cells.
-    for (int64_t k0 = 0; k0 < n; k0 += kSquareBlock) {
-        const int64_t k1 = std::min(n, k0 + kSquareBlock);
-#pragma omp parallel for schedule(static) reduction(+ : empty) if (k1 - k0 >= kParallelCells)
+    // cells go in chunks, and the squares of a finished chunk go back to the
+    // system while the limits fill the main cells.
+    double* const release = squares_.get();
+    const uint64_t empty = ForCellChunks(n, [&](int64_t k0, int64_t k1) {
+        uint64_t none = 0;
         for (int64_t k = k0; k < k1; ++k) {
             uint32_t* const ref = refs + 4 * k;
             uint32_t* const col = cols + 2 * nc * k;
@@ -302,7 +316,7 @@ uint32_t StackCombineSettings::FinishSigma()
             total *= uint64_t(times);
             for (int c = 0; c < nc; ++c) {
                 if (col[nc + c] == 0) {
-                    empty += uint32_t(times);
+                    none += uint64_t(times);
                     continue;
                 }
                 // Mean and spread from the sums in double; rounding can leave a
@@ -318,11 +332,12 @@ uint32_t StackCombineSettings::FinishSigma()
             }
             ref[3] = uint32_t((total + 384) / 768);
         }
-        if (squares_)
-            BlockZeroHeap(squares_.get() + sq * uint64_t(k0), sizeof(double) * sq * uint64_t(k1 - k0));
-    }
+        if (release)
+            BlockDiscard(release + sq * uint64_t(k0), sizeof(double) * sq * uint64_t(k1 - k0));
+        return none;
+    });
     squares_.reset();
-    return empty;
+    return uint32_t(empty);
 }
 
 uint32_t StackCombineSettings::FinishMean(bool firstPass)
@@ -330,14 +345,14 @@ uint32_t StackCombineSettings::FinishMean(bool firstPass)
     const int64_t n = int64_t(CellCount());
     if (!kept_)
         kept_.reset(new uint32_t[3 * n]());
-    uint32_t empty = 0;
     uint32_t* const refs = accumulator->Cell(0, 0);
     uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
     uint32_t* const kept = kept_.get();
     // A grey cell stands for three equal colours (the kept means stay three).
     const int nc = accumulator->Colour()->Channels(), times = 3 / nc;
-#pragma omp parallel for schedule(static) reduction(+ : empty) if (n >= kParallelCells)
-    for (int64_t k = 0; k < n; ++k) {
+    const uint64_t empty = ForCellChunks(n, [&](int64_t k0, int64_t k1) {
+      uint64_t none = 0;
+      for (int64_t k = k0; k < k1; ++k) {
         uint32_t* const ref = refs + 4 * k;
         uint32_t* const col = cols + 2 * nc * k;
         for (int c = 0; c < nc; ++c) {
@@ -347,7 +362,7 @@ uint32_t StackCombineSettings::FinishMean(bool firstPass)
                 for (int r = c; r < c + times; ++r)
                     ref[r] = kept[3 * k + r] = m;
             } else if (firstPass) {
-                empty += uint32_t(times);
+                none += uint64_t(times);
             } else {
                 // Equal colours keep equal means.
                 col[c] = kept[3 * k + c];
@@ -360,8 +375,10 @@ uint32_t StackCombineSettings::FinishMean(bool firstPass)
         for (int c = 0; c < nc; ++c)
             total += col[nc + c];
         ref[3] = uint32_t((total * uint64_t(times) + 384) / 768);
-    }
-    return empty;
+      }
+      return none;
+    });
+    return uint32_t(empty);
 }
 
 void StackCombineSettings::ScaleLimits()
@@ -369,10 +386,12 @@ void StackCombineSettings::ScaleLimits()
     const int64_t n = int64_t(CellCount());
     uint32_t* const refs = accumulator->Cell(0, 0);
     const float a = A;
-#pragma omp parallel for schedule(static) if (n >= kParallelCells)
-    for (int64_t k = 0; k < n; ++k)
-        for (int c = 0; c < 3; ++c)
-            refs[4 * k + c] = uint32_t(std::min(std::trunc(double(refs[4 * k + c]) * a), 4294967295.0));
+    ForCellChunks(n, [&](int64_t k0, int64_t k1) {
+        for (int64_t k = k0; k < k1; ++k)
+            for (int c = 0; c < 3; ++c)
+                refs[4 * k + c] = uint32_t(std::min(std::trunc(double(refs[4 * k + c]) * a), 4294967295.0));
+        return uint64_t(0);
+    });
 }
 
 void StackCombineSettings::NextPass()
@@ -389,13 +408,15 @@ void StackCombineSettings::NextPass()
         const uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
         const int words = accumulator->Colour()->Words();
         const float a = A;
-#pragma omp parallel for schedule(static) if (n >= kParallelCells)
-        for (int64_t k = 0; k < n; ++k)
-            for (int c = 0; c < 3; ++c) {
-                uint32_t& ref = refs[4 * k + c];
-                const double l = std::trunc(double(AsFloat(ref)) * a) + cols[words * k + (words == 6 ? c : 0)];
-                ref = uint32_t(std::clamp(l, 0.0, 2147483647.0));
-            }
+        ForCellChunks(n, [&](int64_t k0, int64_t k1) {
+            for (int64_t k = k0; k < k1; ++k)
+                for (int c = 0; c < 3; ++c) {
+                    uint32_t& ref = refs[4 * k + c];
+                    const double l = std::trunc(double(AsFloat(ref)) * a) + cols[words * k + (words == 6 ? c : 0)];
+                    ref = uint32_t(std::clamp(l, 0.0, 2147483647.0));
+                }
+            return uint64_t(0);
+        });
     }
     if (between)
         addRGB = AddRGBBetween, addOne = AddOneBetween, addBayer = AddBayerBetween, addGrey = AddGreyBetween;

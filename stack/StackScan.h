@@ -1,10 +1,11 @@
 // The walk of one frame over the output grid: which output pixels a frame's
 // footprints reach and the order in which they are visited. Columns are
-// spread over the cores in bands walked row by row (the cells lie in rows);
-// each cell belongs to one band, so the sums do not depend on the number of
-// threads.
+// handed to the cores in bands walked row by row (the cells lie in rows), a
+// core taking the next band when done with its last; each cell belongs to
+// one band, so the sums do not depend on the number of threads.
 #pragma once
 
+#include "base/ParallelChunks.h"
 #include "calib/CorrIter.h"
 #include "stack/FrameResampler.h"
 
@@ -52,8 +53,7 @@ void ForOverlap(const uint32_t s[6], const CorrIter* proto, Fn fn)
     const uint32_t n = s[2], m = s[5];
     const uint32_t band = ScanBandWidth(n);
     const int64_t bands = (int64_t(n) + band - 1) / band;
-#pragma omp parallel for schedule(static) if (uint64_t(n) * m >= 100000)
-    for (int64_t b = 0; b < bands; ++b) {
+    ForChunks(bands, uint64_t(n) * m >= 100000, [&](int64_t b) {
         std::optional<CorrIter> copy;
         if (proto)
             copy.emplace(*proto);
@@ -63,7 +63,7 @@ void ForOverlap(const uint32_t s[6], const CorrIter* proto, Fn fn)
         for (uint32_t j = 0; j < m; ++j)
             for (uint32_t k = k0; k < k1; ++k)
                 fn(s[1] + k, s[4] + j, s[0] + k, s[3] + j, c);
-    }
+    });
 }
 
 // The row-ordered cell buffers a sink writes (up to three), each with its
@@ -82,9 +82,8 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
 {
     const uint32_t bandWidth = ScanBandWidth(w);
     const int64_t bands = (int64_t(w) + bandWidth - 1) / bandWidth;
-    uint64_t accepted = 0;
-#pragma omp parallel for schedule(dynamic, 1) reduction(+ : accepted) if (uint64_t(w) * h >= 100000)
-    for (int64_t b = 0; b < bands; ++b) {
+    return ForChunks(bands, uint64_t(w) * h >= 100000, [&](int64_t b) {
+        uint64_t accepted = 0;
         FrameResampler r = proto;
         const uint32_t x0 = uint32_t(b) * bandWidth;
         const uint32_t x1 = x0 + bandWidth < w ? x0 + bandWidth : w;
@@ -115,6 +114,6 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
                     ++accepted;
                 }
         }
-    }
-    return accepted;
+        return accepted;
+    });
 }

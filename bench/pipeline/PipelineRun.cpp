@@ -21,6 +21,7 @@
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "bench/pipeline/PipelineFrames.h"
+#include "bench/pipeline/RegionCount.h"
 #include "image/FitsWriter.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/AlignJob.h"
@@ -87,6 +88,20 @@ public:
     std::string lastError;
 };
 
+// The largest resident set since the last call (or the start), in MB; the
+// system's mark is set back to the present size, so that the next call sees
+// the next phase's own peak.
+double PhasePeak()
+{
+    std::ifstream status("/proc/self/status");
+    double peak = 0.0;
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            peak = std::atof(line.c_str() + 6) / 1024.0;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return peak;
+}
+
 // The stand-in's pass ends, with the time of each.
 class TimedPassEnds : public PlainPassEnds {
 public:
@@ -94,10 +109,14 @@ public:
     {
         const int answer = PlainPassEnds::PassDone(job);
         ends.push_back(Now());
+        regions.push_back(CountedRegions());
+        peaks.push_back(PhasePeak());
         return answer;
     }
 
     std::vector<double> ends;
+    std::vector<RegionCount> regions;
+    std::vector<double> peaks;
 };
 
 std::string FilePart(const std::string& path)
@@ -192,6 +211,8 @@ std::string PipelineRun::Run(PipelineFigures& out)
     else
         WarmPageCache(list);
     const double start = Now();
+    const RegionCount atStart = CountedRegions();
+    PhasePeak();
     if (!list.HasMaster())
         return listPath_ + ": the list has no master";
     out.frames = list.Count();
@@ -221,6 +242,8 @@ std::string PipelineRun::Run(PipelineFigures& out)
     if (doc.Alignment().masterStars.DetectInImage(master, formatWord, nullptr, false) <= 0)
         return masterName + ": no stars found";
     out.detectSeconds = Now() - loaded;
+    const RegionCount detected = CountedRegions();
+    out.phasePeak[0] = PhasePeak();
 
     AlignJob align(doc.View().ownParams, list);
     align.settings = doc.Alignment().matchSettings;
@@ -235,6 +258,8 @@ std::string PipelineRun::Run(PipelineFigures& out)
     MeasureRatings(list, out);
     const double aligned = Now();
     out.alignSeconds = aligned - start;
+    const RegionCount alignedRegions = CountedRegions();
+    out.phasePeak[1] = PhasePeak();
 
     if (cold_)
         EvictFromCache(list);
@@ -275,7 +300,17 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const double end = Now();
     out.resultSeconds = end - ends.ends[1];
     out.totalSeconds = end - start;
-    out.peakMegabytes = PeakMegabytes();
+    out.phasePeak[2] = ends.peaks[0];
+    out.phasePeak[3] = ends.peaks[1];
+    out.phasePeak[4] = PhasePeak();
+    out.peakMegabytes = std::max(PeakMegabytes(), *std::max_element(out.phasePeak, out.phasePeak + 5));
+    const RegionCount marks[PipelineFigures::kPhases + 1] = {atStart, detected, alignedRegions, ends.regions[0],
+                                                             ends.regions[1], CountedRegions()};
+    for (int k = 0; k < PipelineFigures::kPhases; ++k) {
+        out.phaseRegions[k] = marks[k + 1].regions - marks[k].regions;
+        out.phaseTeams[k] = marks[k + 1].teams - marks[k].teams;
+    }
+    out.regionThreads = marks[PipelineFigures::kPhases].threads;
     out.resultHash = PixelHash(result);
     MeasureAlignment(list, int32_t(dims.Lane(0).count), int32_t(dims.Lane(1).count), out);
     MeasureDetection(master, doc.Alignment().masterStars, formatWord, out);

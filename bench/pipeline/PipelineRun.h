@@ -62,6 +62,14 @@ struct PipelineFigures {
     // The capped list (default settings) over a 4 x 4 grid of cells: its
     // count and the fewest and most stars of a cell.
     int capped = 0, cappedCellMin = 0, cappedCellMax = 0;
+    // Parallel regions of each phase (master load and stars, alignment,
+    // pass 1, pass 2, result), those of them run by more than one thread,
+    // and the different threads that ran any region in the whole process.
+    static constexpr int kPhases = 5;
+    uint64_t phaseRegions[kPhases] = {}, phaseTeams[kPhases] = {};
+    uint64_t regionThreads = 0;
+    // The largest resident set within each phase.
+    double phasePeak[kPhases] = {};
     std::string resultPath;
     // FNV-1a of the result's pixel words, so that two builds can be seen
     // to compute the same stack.

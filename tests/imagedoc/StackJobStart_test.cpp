@@ -71,4 +71,38 @@ TEST(StackJobStart, AnExternalStartAddsAndKeepsTheMasterUnlessItIsOnlyATemplate)
     }
 }
 
+// A clipping stack of grey frames keeps a grey master as its samples, not
+// as a copy of its packed pixels, and every later pass adds the same master
+// from them; a stack that mixes in the master keeps its pixels.
+TEST(StackJobStart, AGreyMasterIsKeptAsItsSamplesForLaterPasses)
+{
+    for (const bool mix : {false, true}) {
+        ImageList list = FlatFrames(mix ? "keep_mix" : "keep_grey", 900);
+        list.StackOptions = StackOptSigmaClip | (mix ? StackOptCombineMaster : 0u);
+        ImageViewParams view;
+        StackJob job(list, view);
+        job.BuildFrameList();
+        job.SetReference(list.GetEntry(0), false);
+        job.accumulator.SetSizeUnit(kW, kH);
+        job.combine.Begin(2, job.accumulator);
+        ImageFileIter it;
+        ASSERT_TRUE(it.Open(list.Name(0).c_str(), 0, true, FileKindUnknown));
+        Arry master;
+        ASSERT_TRUE(it.ReadInto(master));
+        job.PrepareMaster(master);
+        ASSERT_TRUE(job.HasKeptMaster());
+        EXPECT_EQ(job.masterCopy.IsEmpty(), !mix) << mix;
+        if (mix)
+            continue;
+        ASSERT_NE(job.accumulator.Colour(), nullptr);
+        const uint32_t* cell = job.accumulator.Colour()->Cell(5, 7);
+        EXPECT_EQ(cell[0], 900u);
+        EXPECT_EQ(job.accumulator.Colour()->frameCount, 1u);
+        job.accumulator.Clear(false);
+        job.RestartPass();
+        EXPECT_EQ(job.accumulator.Colour()->frameCount, 1u);
+        EXPECT_EQ(job.accumulator.Colour()->Cell(5, 7)[0], 900u);
+    }
+}
+
 }  // namespace ORV_UNITY_ID

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DocTestSupport.h"
+#include "base/ParallelChunks.h"
 #include "calib/CorrIterCopy.h"
 #include "calib/MasterSet.h"
 #include "data/UnknownFile.h"
@@ -355,9 +356,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, ReadOrders,
                              return std::string(i.param == FrameReadAhead::ReadOrder::kFirst ? "First" : "Beside");
                          });
 
-// Chosen from the steps so far: the first step reads beside the work (which
-// runs inside the pair of threads); a read that outlasted the work makes the
-// next step read first, the work then running on its own.
+// Chosen from the steps so far: the first step reads beside the work (after
+// it, as this work starts no loop); a read that outlasted the work makes the
+// next step read first, before the work.
 TEST(StackReadAhead, ReadThatOutlastsTheWorkGoesFirst)
 {
     FrameSet set(SetCase{"chosen", 1, false, false, 0});
@@ -365,21 +366,53 @@ TEST(StackReadAhead, ReadThatOutlastsTheWorkGoesFirst)
     ImageFileIter first;
     CorrIterCopy calibration;
     FrameReadAhead readers(first);
+    bool readBefore = false;
+    auto work = [&] { readBefore = readers.HasAhead(); };
     ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
-    bool paired = false;
-    readers.RunBeside([&] { paired = omp_in_parallel(); }, set.paths[1], 0, calibration);
-    EXPECT_TRUE(paired);
+    readers.RunBeside(work, set.paths[1], 0, calibration);
+    EXPECT_FALSE(readBefore);
     ASSERT_TRUE(readers.Open(set.paths[1], 0, calibration));
-    readers.RunBeside([&] { paired = omp_in_parallel(); }, set.paths[2], 0, calibration);
-    EXPECT_FALSE(paired);
+    readers.RunBeside(work, set.paths[2], 0, calibration);
+    EXPECT_TRUE(readBefore);
     ASSERT_TRUE(readers.HasAhead());
     ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
     EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(ReadPlainFrame(set.paths[2])));
     // A new job starts beside again.
     readers.Drop();
     ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
-    readers.RunBeside([&] { paired = omp_in_parallel(); }, set.paths[1], 0, calibration);
+    readers.RunBeside(work, set.paths[1], 0, calibration);
+    EXPECT_FALSE(readBefore);
+}
+
+// Read beside: the work's first chunked loop reads the next frame on one
+// member of its team (so it runs in a team even where it would stay on one
+// thread); work that starts no loop still gets its next frame, read after it.
+TEST(StackReadAhead, FirstLoopOfTheWorkReadsBesideIt)
+{
+    FrameSet set(SetCase{"loop", 1, false, false, 0});
+    Threads t(3);
+    ImageFileIter first;
+    CorrIterCopy calibration;
+    FrameReadAhead readers(first);
+    readers.SetReadOrder(FrameReadAhead::ReadOrder::kBeside);
+    ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
+    bool paired = false;
+    readers.RunBeside([&] {
+        ForChunks(4, false, [&](int64_t) {
+            if (omp_in_parallel())
+                paired = true;
+        });
+    }, set.paths[1], 0, calibration);
     EXPECT_TRUE(paired);
+    ASSERT_TRUE(readers.HasAhead());
+    ASSERT_TRUE(readers.Open(set.paths[1], 0, calibration));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(ReadPlainFrame(set.paths[1])));
+    bool worked = false;
+    readers.RunBeside([&] { worked = true; }, set.paths[2], 0, calibration);
+    EXPECT_TRUE(worked);
+    ASSERT_TRUE(readers.HasAhead());
+    ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(ReadPlainFrame(set.paths[2])));
 }
 
 }  // namespace ORV_UNITY_ID

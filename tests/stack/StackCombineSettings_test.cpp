@@ -6,6 +6,7 @@
 #include "stack/StackAccumulator.h"
 
 #include "stack/ImageListEntry.h"
+#include "base/ParallelChunks.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -301,5 +303,83 @@ TEST(StackCombineSettings, SigmaPassesAreTheSameOnAnyNumberOfCores)
     EXPECT_TRUE(one.colour == many.colour);
     EXPECT_TRUE(one.result == many.result);
 }
+
+// Grey frames into grey sums through both sigma passes, each frame with a
+// side work (as the next frame's read) taken by its resampling loop: the
+// limits, sums and result are the same words on one, two and four threads,
+// and the side work runs once a frame.
+struct GreyTeamCase {
+    int threads;
+    bool side;
+};
+
+class GreySigmaTeams : public ::testing::TestWithParam<GreyTeamCase> {};
+
+TEST_P(GreySigmaTeams, WordsAreTheSameAsOnOneThreadWithoutSideWork)
+{
+    constexpr int kW = 400, kH = 300;
+    struct Words {
+        std::vector<uint32_t> limits, colour;
+        std::vector<uint64_t> result;
+        int sideRuns = 0;
+    };
+    auto run = [&](int threads, bool side) {
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        StackAccumulator acc;
+        acc.SetSizeUnit(kW, kH);
+        StackCombineSettings cs;
+        cs.Begin(2, acc);
+        cs.SetKappa(1.5f);
+        Words w;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int f = 0; f < 6; ++f) {
+                const Arry frame = MakeFrame(kW + 8, kH + 8, [&](int x, int y) {
+                    const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
+                    return dRGB16Pixel(v, v, v);
+                });
+                ImageFileIter it;
+                EXPECT_TRUE(it.SetArray(&frame));
+                ImageListEntry e;
+                e.X = 0.3f * 256 * f;
+                e.Y = -0.7f * 256;
+                e.Angle = f == 2 ? 0.004f : 0.0f;
+                std::optional<SideWork> offer;
+                if (side)
+                    offer.emplace([&] { ++w.sideRuns; });
+                EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs));
+                if (offer)
+                    offer->Settle();
+            }
+            if (pass == 0) {
+                cs.Finish();
+                cs.NextPass();
+            }
+        }
+        EXPECT_EQ(acc.Colour()->Channels(), 1);
+        w.limits.assign(acc.Cell(0, 0), acc.Cell(0, 0) + 4 * kW * kH);
+        w.colour.assign(acc.Colour()->Cell(0, 0), acc.Colour()->Cell(0, 0) + 2 * kW * kH);
+        Arry out;
+        acc.GetResult(0, 1.0, out);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                w.result.push_back(FramePixel(out, x, y).Bits());
+        omp_set_num_threads(before);
+        return w;
+    };
+    const GreyTeamCase c = GetParam();
+    const Words one = run(1, false), other = run(c.threads, c.side);
+    EXPECT_TRUE(one.limits == other.limits);
+    EXPECT_TRUE(one.colour == other.colour);
+    EXPECT_TRUE(one.result == other.result);
+    EXPECT_EQ(other.sideRuns, c.side ? 12 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, GreySigmaTeams,
+                         ::testing::Values(GreyTeamCase{1, true}, GreyTeamCase{2, false}, GreyTeamCase{2, true},
+                                           GreyTeamCase{4, false}, GreyTeamCase{4, true}),
+                         [](const ::testing::TestParamInfo<GreyTeamCase>& i) {
+                             return std::to_string(i.param.threads) + (i.param.side ? "_side" : "_plain");
+                         });
 
 }  // namespace ORV_UNITY_ID

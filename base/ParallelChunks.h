@@ -1,0 +1,105 @@
+// Loops of the hot kernels over the program's one team of threads: a loop
+// is one top-level parallel region whose members take numbered chunks from a
+// shared counter until none are left, so a member held up by the machine's
+// other work delays only the chunk it holds, and the threads of the team are
+// the same from region to region (only a top-level team is kept by the
+// OpenMP runtime between regions; a team nested below another is started
+// and ended again each time).
+//
+// A job may hand one piece of side work (its next frame's read) to the next
+// such loop of its thread: one member of that loop's team runs it first, its
+// own loops on that one thread, while the others start on the chunks. So a
+// frame's kernel and the next frame's read share one region.
+#pragma once
+
+#include <omp.h>
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <type_traits>
+
+class SideWork {
+public:
+    // Offers work to the next ForChunks this thread starts (replacing no
+    // other offer: offers do not nest).
+    explicit SideWork(std::function<void()> work);
+    ~SideWork();
+    SideWork(const SideWork&) = delete;
+    SideWork& operator=(const SideWork&) = delete;
+
+    // Runs the work on this thread unless a loop ran it; rethrows what the
+    // work threw.
+    void Settle();
+    bool Ran() const { return ran_; }
+    // After a loop ran it: the seconds the work took, and the seconds the
+    // loop held its caller after its last chunk was done (waiting for the
+    // work, or for members that came late).
+    double Seconds() const { return end_ - start_; }
+    double HeldSeconds() const;
+
+    // The offer of this thread, withdrawn (null when there is none).
+    static SideWork* Take();
+    // Runs the work on the calling member with nested loops of one thread.
+    void RunInTeam();
+    // Notes the time a member that did chunks found none left, and the end
+    // of the loop.
+    void NoteChunksDone();
+    void NoteLoopEnd();
+
+private:
+    std::function<void()> work_;
+    std::exception_ptr failure_;
+    bool ran_ = false;
+    double start_ = 0.0, end_ = 0.0, loopEnd_ = 0.0;
+    std::atomic<int64_t> chunksDone_{0}; // nanoseconds, the latest member
+};
+
+// Calls body(i) for every i in [0, count) over the team (on this thread
+// alone unless parallel, or when a side work is offered and count > 0), each
+// member taking the next index when done with its last. The sum of what
+// body returns (nothing for a body without a result); each index is done
+// once, on some member, so results that each index writes for itself do not
+// depend on the number of threads.
+template <class Body>
+uint64_t ForChunks(int64_t count, bool parallel, Body&& body)
+{
+    constexpr bool counts = !std::is_void_v<std::invoke_result_t<Body&, int64_t>>;
+    auto one = [&](int64_t i) -> uint64_t {
+        if constexpr (counts)
+            return uint64_t(body(i));
+        body(i);
+        return 0;
+    };
+    SideWork* side = count > 0 ? SideWork::Take() : nullptr;
+    uint64_t total = 0;
+    if (!side && (!parallel || omp_get_max_threads() < 2 || omp_in_parallel())) {
+        for (int64_t i = 0; i < count; ++i)
+            total += one(i);
+        return total;
+    }
+    std::atomic<int64_t> next{0};
+    std::atomic<bool> claimed{false};
+#pragma omp parallel reduction(+ : total)
+    {
+        // The member that started the region goes to the chunks at once; the
+        // first other member to arrive takes the side work, or the first
+        // one when it finds no chunk left and nobody took it.
+        auto claim = [&] { return side && !claimed.exchange(true, std::memory_order_relaxed); };
+        const bool first = omp_get_thread_num() == 0 && omp_get_num_threads() > 1;
+        bool mine = !first && claim();
+        if (mine)
+            side->RunInTeam();
+        bool any = false;
+        for (int64_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count; any = true)
+            total += one(i);
+        if (side && any)
+            side->NoteChunksDone();
+        if (first && claim())
+            side->RunInTeam();
+    }
+    if (side)
+        side->NoteLoopEnd();
+    return total;
+}

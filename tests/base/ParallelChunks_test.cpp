@@ -1,0 +1,125 @@
+// The chunked loops over the team: every index done once on any number of
+// threads, the side work run once on one member beside the chunks with its
+// own loops on that member alone, and an offer no loop took run by Settle.
+#include "base/ParallelChunks.h"
+
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+class Threads {
+public:
+    explicit Threads(int n) : kept_(omp_get_max_threads()) { omp_set_num_threads(n); }
+    ~Threads() { omp_set_num_threads(kept_); }
+    Threads(const Threads&) = delete;
+    Threads& operator=(const Threads&) = delete;
+
+private:
+    int kept_;
+};
+
+struct ChunkCase {
+    int threads;
+    bool parallel;
+    bool side;
+};
+
+class ChunkCases : public ::testing::TestWithParam<ChunkCase> {};
+
+TEST_P(ChunkCases, EveryIndexOnceAndTheSideOnceBesideThem)
+{
+    const ChunkCase c = GetParam();
+    Threads t(c.threads);
+    constexpr int64_t kCount = 997;
+    std::vector<std::atomic<int>> done(kCount);
+    std::atomic<int> sideRuns{0};
+    int sideLoopThreads = 0;
+    bool sideInTeam = false;
+    SideWork side([&] {
+        ++sideRuns;
+        sideInTeam = omp_in_parallel();
+        // A loop of the side work stays on its member.
+#pragma omp parallel
+        {
+#pragma omp single
+            sideLoopThreads = omp_get_num_threads();
+        }
+    });
+    const uint64_t sum = ForChunks(kCount, c.parallel, [&](int64_t i) {
+        ++done[size_t(i)];
+        return i;
+    });
+    EXPECT_EQ(sum, uint64_t(kCount * (kCount - 1) / 2));
+    for (int64_t i = 0; i < kCount; ++i)
+        ASSERT_EQ(done[size_t(i)].load(), 1) << i;
+    // The loop took the offer: it ran in the team, once, and Settle does
+    // not run it again.
+    EXPECT_TRUE(side.Ran());
+    side.Settle();
+    EXPECT_EQ(sideRuns.load(), 1);
+    EXPECT_EQ(sideInTeam, c.threads > 1);
+    EXPECT_EQ(sideLoopThreads, 1);
+    // A second loop finds no offer and runs as it would on its own.
+    bool inTeam = false;
+    ForChunks(4, false, [&](int64_t) { inTeam = inTeam || omp_in_parallel(); });
+    EXPECT_FALSE(inTeam);
+}
+
+INSTANTIATE_TEST_SUITE_P(Teams, ChunkCases,
+                         ::testing::Values(ChunkCase{1, true, true}, ChunkCase{2, true, true},
+                                           ChunkCase{4, true, true}, ChunkCase{4, false, true}),
+                         [](const ::testing::TestParamInfo<ChunkCase>& i) {
+                             return std::to_string(i.param.threads) + (i.param.parallel ? "_parallel" : "_small");
+                         });
+
+// An empty loop leaves the offer; Settle then runs the work on this thread
+// and rethrows what it threw; an offer made beside another is not taken.
+TEST(ParallelChunks, OfferNoLoopTookIsSettledHereWithItsFailure)
+{
+    Threads t(4);
+    int runs = 0;
+    SideWork side([&] {
+        ++runs;
+        throw std::runtime_error("read");
+    });
+    ForChunks(0, true, [](int64_t) {});
+    EXPECT_FALSE(side.Ran());
+    EXPECT_THROW(side.Settle(), std::runtime_error);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(side.Ran());
+
+    int outer = 0, inner = 0;
+    SideWork first([&] { ++outer; });
+    SideWork second([&] { ++inner; });
+    ForChunks(8, true, [](int64_t) {});
+    EXPECT_EQ(outer, 1);
+    second.Settle();
+    EXPECT_EQ(inner, 1);
+    first.Settle();
+    EXPECT_EQ(outer, 1);
+}
+
+// A throwing side work inside a loop does not end the loop's other chunks;
+// Settle hands the failure on.
+TEST(ParallelChunks, FailureOfTheSideInALoopIsRethrownBySettle)
+{
+    Threads t(3);
+    SideWork side([] { throw std::runtime_error("read"); });
+    std::atomic<int> chunks{0};
+    ForChunks(50, true, [&](int64_t) { ++chunks; });
+    EXPECT_EQ(chunks.load(), 50);
+    EXPECT_TRUE(side.Ran());
+    EXPECT_THROW(side.Settle(), std::runtime_error);
+}
+
+} // namespace
+
+} // namespace ORV_UNITY_ID
