@@ -122,4 +122,4 @@ TEST(ParallelChunks, FailureOfTheSideInALoopIsRethrownBySettle)
 
 } // namespace
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
