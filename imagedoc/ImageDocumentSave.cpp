@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kSaveNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
 
 bool SaveSameNoCase(const std::string& a, const std::string& b)
 {

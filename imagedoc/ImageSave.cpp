@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kSaveNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
 constexpr const char* kComputeFailedText = "Fehler beim Berechnen des Bildes!";
 
 } // namespace

@@ -13,6 +13,10 @@
 
 class XFileData;
 
+// The error shown when an image cannot be saved because it holds no data a
+// format can take.
+inline constexpr const char* kSaveNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
+
 // One image save.
 struct ImageSaveParams {
     bool withWeights = false;    // a 16-bit file with the pixel weights as alpha

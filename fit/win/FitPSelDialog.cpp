@@ -47,7 +47,7 @@ bool FitPSelDialog::CanClose()
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("fit_plot_choice_9700", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedFitPSelDialog = ListDialog("fit_plot_choice_9700", [](QWidget* parent) {
     FitPlotOptions options;
     options.enabled = kFitPlotData;
     options.curves = kFitPlotData;
