@@ -38,20 +38,11 @@ private:
 ]=])
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/guard_check_run.cmake)
+
 function(run_check expect what limits)
   file(WRITE ${root}/limits.txt "# class header methods fields public\n${limits}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${root} -DTABLE=${root}/limits.txt -P ${CHECK}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expect STREQUAL "pass" AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "class within its limits refused (${what}):\n${out}${err}")
-  elseif(expect STREQUAL "fail" AND rc EQUAL 0)
-    message(FATAL_ERROR "class above its limits not found: ${what}\n${out}")
-  endif()
-  if(expect STREQUAL "pass")
-    message(STATUS "${what}: passes as expected")
-  else()
-    message(STATUS "${what}: fails as expected")
-  endif()
+  expect_check(${expect} "${what}" -DSRC=${root} -DTABLE=${root}/limits.txt)
 endfunction()
 
 # Widget holds 6 methods (constructor, deleted copy, deleted assignment,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/OmpThreads.h"
+
 #include <omp.h>
 
 #include <atomic>
@@ -15,16 +17,7 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class Threads {
-public:
-    explicit Threads(int n) : kept_(omp_get_max_threads()) { omp_set_num_threads(n); }
-    ~Threads() { omp_set_num_threads(kept_); }
-    Threads(const Threads&) = delete;
-    Threads& operator=(const Threads&) = delete;
-
-private:
-    int kept_;
-};
+using Threads = OmpThreads;
 
 struct ChunkCase {
     int threads;

@@ -7,6 +7,8 @@
 #include "imagedoc/FrameReadAhead.h"
 
 #include <gtest/gtest.h>
+
+#include "support/OmpThreads.h"
 #include <omp.h>
 
 #include <algorithm>
@@ -42,17 +44,7 @@ namespace {
 
 constexpr int kW = 48, kH = 36, kFrames = 7;
 
-// The thread count of the OpenMP calls made on this thread, restored at the end.
-class Threads {
-public:
-    explicit Threads(int n) : kept_(omp_get_max_threads()) { omp_set_num_threads(n); }
-    ~Threads() { omp_set_num_threads(kept_); }
-    Threads(const Threads&) = delete;
-    Threads& operator=(const Threads&) = delete;
-
-private:
-    int kept_;
-};
+using Threads = OmpThreads;
 
 // A field of a few stars on a sloped background with noise, shifted by
 // (dx, dy); frame f has a hot pixel the clipping takes out.
