@@ -162,6 +162,9 @@ public:
     // The choosers' requests: windows by kind mask (the chooser's top bit
     // taken off) without the window of filter2; the number of data sets.
     int ListWindowsFor(IdxSel& list, int64_t filter1, int32_t filter2) override;
+    // The diagrams of the plot window of that id, the current one selected;
+    // none (key 0 selected) for another id.
+    int ListDiagrams(IdxSel& list, int32_t plotKey) override;
     int32_t DataSetCount() const override { return static_cast<int32_t>(sets_.SetCount()); }
     d2DSet* DataSetAt(int32_t n, std::string& title) override;
     void CollectWindows(std::vector<LayerTag>& tags);

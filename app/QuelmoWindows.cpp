@@ -11,6 +11,7 @@
 #include "app/ClientEvents.h"
 #include "data/DDtIterator.h"
 #include "data/QuelmoData.h"
+#include "plot/PlotWindow.h"
 #include "platform/Controls.h"
 #include "platform/MessagePayload.h"
 #include "shell/ClientVisit.h"
@@ -319,6 +320,19 @@ int Quelmo::ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId)
 int Quelmo::ListWindowsFor(IdxSel& list, int64_t filter1, int32_t filter2)
 {
     return ListWindows(list, filter1 >= 0 ? filter1 & 0x7FFFFFFF : filter1, filter2);
+}
+
+int Quelmo::ListDiagrams(IdxSel& list, int32_t plotKey)
+{
+    DMDIChild* window = plotKey > 0 ? FindTargetWindow(plotKey) : nullptr;
+    if (const auto* view = window ? dynamic_cast<const PlotWindow*>(window->View()) : nullptr) {
+        const int count =
+            view->ListDiagrams([&list](const std::string& text, int32_t key) { list.Add(text, key); }, 1);
+        list.SelectKey(view->diagrams.GetCurrentIndex() + 1);
+        return count;
+    }
+    list.SelectKey(0);
+    return 0;
 }
 
 d2DSet* Quelmo::DataSetAt(int32_t n, std::string& title)

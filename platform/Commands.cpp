@@ -2,6 +2,8 @@
 #include "platform/Commands.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -14,7 +16,46 @@ MenuResourceBuilder& Builder()
     static MenuResourceBuilder builder;
     return builder;
 }
+// Taken as an override, a key comes back as a key press and runs its
+// command while it is enabled.
+class OwnKeyFilter : public QObject {
+public:
+    OwnKeyFilter(QObject* parent, PWindow* target, std::function<int(QKeyCombination)> commandOf)
+        : QObject(parent), target_(target ? target->Widget() : nullptr), commandOf_(std::move(commandOf))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int id = commandOf_(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (id == 0)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            if (PWindow* target = AsPWindow(target_)) {
+                CommandEnabler ce(id);
+                target->EnableCommand(ce);
+                if (ce.enabled)
+                    target->HandleCommand(id, 0, nullptr);
+            }
+        }
+        return true;
+    }
+
+private:
+    QPointer<QWidget> target_;
+    std::function<int(QKeyCombination)> commandOf_;
+};
 } // namespace
+
+void TakeOwnKeys(QObject* owner, QWidget* control, PWindow* target, std::function<int(QKeyCombination)> commandOf)
+{
+    if (control)
+        control->installEventFilter(new OwnKeyFilter(owner, target, std::move(commandOf)));
+}
 
 QAction* BindCommand(QAction* a, int id, PWindow* target)
 {

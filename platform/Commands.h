@@ -8,12 +8,19 @@
 
 class PWindow;
 class QAction;
+class QKeyCombination;
 class QMenu;
+class QObject;
 class QWidget;
 
 // Makes the action carry the command id: triggering it calls
 // target->HandleCommand(id, 0) while the target lives. Returns the action.
 QAction* BindCommand(QAction* action, int id, PWindow* target);
+// Takes the keys commandOf names (a command id; 0: not one of them) in
+// control before any shortcut of an enclosing window, so that a key the
+// main window has as well (Strg+S, Strg+O) reaches target; a greyed command
+// is not sent. The filter is a child of owner.
+void TakeOwnKeys(QObject* owner, QWidget* control, PWindow* target, std::function<int(QKeyCombination)> commandOf);
 // A menu item for a command: triggering it calls target->HandleCommand(id, 0).
 QAction* AddCommandItem(QMenu* menu, int id, const std::string& text, PWindow* target);
 // The command id an item carries; 0 when none.

@@ -147,6 +147,14 @@ void FitFrame::Init(int32_t setNumber)
             EditLoneCurve(this, *pattern, caption);
     };
     SetMenu(kFitPlainMenu);
+    // The menu's keys are the window's own, before the main window's
+    // shortcuts for the same keys (Strg+O, Strg+S).
+    TakeOwnKeys(this, this, this, [this](QKeyCombination pressed) {
+        for (const FitMenuKey& k : FitMenuKeys(menuId_))
+            if (k.key == pressed.toCombined())
+                return k.command;
+        return 0;
+    });
 }
 
 void FitFrame::AdoptClient(std::unique_ptr<FitClient> client)

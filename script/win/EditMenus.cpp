@@ -2,8 +2,6 @@
 #include "script/win/EditMenus.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
@@ -110,39 +108,6 @@ const Key* Keys(size_t& n)
     return kKeys;
 }
 
-// Takes the keys of the table in the text control: as an override, a key
-// comes back as a key press and runs its command while it is enabled.
-class EditorKeyFilter : public QObject {
-public:
-    EditorKeyFilter(QObject* parent, PWindow* target) : QObject(parent), target_(target) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        size_t n = 0;
-        const Key* keys = Keys(n);
-        for (size_t i = 0; i < n; ++i) {
-            if (keys[i].key != pressed)
-                continue;
-            event->accept();
-            if (event->type() == QEvent::KeyPress) {
-                CommandEnabler ce(keys[i].id);
-                target_->EnableCommand(ce);
-                if (ce.enabled)
-                    target_->HandleCommand(keys[i].id, 0, nullptr);
-            }
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    PWindow* target_;
-};
-
 }  // namespace
 
 std::span<const EditMenuPopup> EditorMenuPopups(bool description)
@@ -171,8 +136,14 @@ MenuDescr BuildEditorMenu(QWidget* parent, PWindow* target, bool description)
 
 void AddEditorKeys(QWidget* parent, QWidget* control, PWindow* target)
 {
-    if (control)
-        control->installEventFilter(new EditorKeyFilter(parent, target));
+    TakeOwnKeys(parent, control, target, [](QKeyCombination pressed) {
+        size_t n = 0;
+        const Key* keys = Keys(n);
+        for (size_t i = 0; i < n; ++i)
+            if (keys[i].key == QKeySequence(pressed))
+                return keys[i].id;
+        return 0;
+    });
     size_t n = 0;
     const Key* keys = Keys(n);
     for (size_t i = 0; i < n; ++i) {

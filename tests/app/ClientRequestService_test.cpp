@@ -14,6 +14,8 @@
 #include "app/QuelmoApp.h"
 #include "data/CurveLayout.h"
 #include "data/QuelmoData.h"
+#include "diagram/Diagram.h"
+#include "plot/PlotWindow.h"
 #include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "script/CmdWindowRequests.h"
@@ -125,6 +127,48 @@ TEST_F(ClientService, ANewPlotWindowAnswersItsIdAndIsFoundAndListedByIt)
     listed.skipId = made.windowId;
     Send(ClientServiceType::ListWindows, listed);
     EXPECT_EQ(listed.a4, 0);
+}
+
+TEST_F(ClientService, APlotChooserListsThePlotsDiagramsWithTheCurrentOneSelected)
+{
+    ClientServiceRequest made;
+    ASSERT_EQ(Send(ClientServiceType::NewPlotWindow, made), kMessageHandled);
+    DMDIChild* plot = Client().FindChildById(made.windowId);
+    ASSERT_NE(plot, nullptr);
+    auto* view = dynamic_cast<PlotWindow*>(plot->View());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->diagrams.Count(), 0);
+    for (const char* title : {"Spektrum", "Rest"}) {
+        auto d = std::make_unique<Diagram>(DT_2D);
+        d->s.title = title;
+        view->AddDiagram(d.release(), true, nullptr, -1);
+    }
+    ASSERT_TRUE(view->SelectDiagram(1, false));
+
+    // The chooser's list, as the plot dialogs ask for it and as a request.
+    IdxListBox chooser(nullptr, 1, -1, 0);
+    SelectionClient& client = Client();
+    EXPECT_EQ(client.ListDiagrams(chooser, made.windowId), 2);
+    ASSERT_EQ(chooser.count(), 2);
+    EXPECT_EQ(chooser.item(0)->text().toStdString(), "Diagramm 1 (Spektrum)");
+    EXPECT_EQ(chooser.item(1)->text().toStdString(), "Diagramm 2 (Rest)");
+    EXPECT_EQ(chooser.GetSelKey(), 2);
+
+    IdxListBox list(nullptr, 2, -1, 0);
+    ClientServiceRequest listed;
+    listed.list = &list;
+    listed.a0 = made.windowId;
+    EXPECT_EQ(Send(ClientServiceType::ListDiagrams, listed), kMessageHandled);
+    EXPECT_EQ(listed.a4, 2);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.GetSelKey(), 2);
+
+    // No plot of that id, or none named: nothing listed.
+    for (int32_t id : {0, 99999}) {
+        IdxListBox none(nullptr, 3, -1, 0);
+        EXPECT_EQ(client.ListDiagrams(none, id), 0) << id;
+        EXPECT_EQ(none.count(), 0) << id;
+    }
 }
 
 TEST_F(ClientService, ASetMatchesACriterionOnlyByAFlagItHas)

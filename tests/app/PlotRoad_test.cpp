@@ -39,6 +39,8 @@
 #include "data/QuelmoData.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "fit/win/FitFrame.h"
+#include "../fit/FitTestSupport.h"
 #include "plotwin/DataFrame.h"
 #include "plotwin/DataWidget.h"
 #include "plotwin/PlotFrame.h"
@@ -499,6 +501,40 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     });
     Press(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(proposed, std::filesystem::path(note).filename().string());
+}
+
+TEST_F(PlotRoad, FitWindowTakesItsOwnOpenAndSaveKeys)
+{
+    ASSERT_NE(ImportThroughMenu(WriteColumns()), nullptr);
+    Press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(Client().ActiveChild(), nullptr);
+    ASSERT_EQ(Client().ActiveChild()->Kind(), WK_FIT);
+    auto* fit = static_cast<FitFrame*>(Client().ActiveChild());
+    if (!QApplication::activeWindow()) {
+        QApplication::setActiveWindow(fit->window());
+        QApplication::processEvents();
+    }
+    // Strg+O is the fit window's "Fit öffnen"; with a model, Strg+S is its
+    // "Fit speichern", neither the main window's set saving nor lost to a
+    // key both windows have.
+    struct Step {
+        bool model;
+        int key;
+        const char* caption;
+    };
+    for (const Step& step : {Step{false, Qt::Key_O, "Fitmodell laden (*.fmo)"},
+                             Step{true, Qt::Key_S, "Fitmodell speichern (*.fmo)"}}) {
+        SCOPED_TRACE(step.caption);
+        if (step.model && !fit->Document().Model()) {
+            fit->Document().SetModel(FitTestModel(FitModelPolynomial, 1));
+            fit->SwitchMenu();
+        }
+        prompts.QueueFiles({});
+        const size_t asked = prompts.FileQuestions().size();
+        Press(step.key, Qt::ControlModifier);
+        ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+        EXPECT_EQ(prompts.FileQuestions().back().question.caption, step.caption);
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -280,6 +280,10 @@ TEST_F(ClientFitsTest, AddingToAPlotTakesTheChosenOrTheActivePlotsDiagram)
     driver.Then([&](QWidget* d) {
         auto* dialog = static_cast<FitPSelDialog*>(d);
         dialog->Plots()->SelectKey(plotId);
+        // The plot's diagram is offered, its current one chosen.
+        EXPECT_EQ(dialog->Diagrams()->RowCount(), 2);
+        EXPECT_EQ(dialog->Diagrams()->GetSelKey(), 1);
+        dialog->Diagrams()->SelectKey(0);
         FindCtrlAs<QAbstractButton>(d, FitPSelDialog::kSimulation)->setChecked(false);
         FindCtrlAs<QAbstractButton>(d, FitPSelDialog::kData)->setChecked(true);
         ModalDriver::ClickCtrl(d, IDOK);
@@ -392,6 +396,7 @@ TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
     EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 3);
     // Asked with a model, the user's choice plots.
     driver.Then([&](QWidget* d) {
+        static_cast<FitPSelDialog*>(d)->Diagrams()->SelectKey(0);
         FindCtrlAs<QAbstractButton>(d, FitPSelDialog::kSimulation)->setChecked(true);
         ModalDriver::ClickCtrl(d, IDOK);
     });
