@@ -133,7 +133,8 @@ TEST(SurfaceDashes, HorizonOnlyWhereItHasColumnsToHide)
     AddPlainAxes(flat, 3);
     window.Attach(flat);
     flat.s.boxWidth = 1e-4;
-    EXPECT_EQ(DiagramPainter(flat, &window).InitLineDrawer(drawer, true), 1);
+    DiagramPainter flatPainter(flat, &window);   // the drawer draws through it
+    EXPECT_EQ(flatPainter.InitLineDrawer(drawer, true), 1);
     EXPECT_FALSE(drawer.HasHorizon());
     drawer.MoveTo(0, 0);
     drawer.LineTo(1, 0, 0, 3);
