@@ -2,10 +2,14 @@
 // an empty client, and the main window with an image window showing a
 // generated image (the toolbar then shows the image window's buttons), the
 // same zoomed in, two image windows over each other, and an empty plot
-// window. Both
-// are drawn offscreen with Liberation Sans and compared with the images in
-// golden/ beside this file; a layout change of one pixel in the toolbar
-// fails the comparison. ORV_UPDATE_GOLDEN=1 rewrites the images.
+// window, and a table of further states of the image window in the main
+// window (full menus, a marked section, a star field read from its file,
+// three cascaded windows, maximised, zoomed out, minimised, a data view in
+// front). All are drawn offscreen with Liberation Sans from the settings a
+// new installation has (what other tests of the process stored is put
+// aside) and compared with the images in golden/ beside this file; a layout
+// change of one pixel in the toolbar fails the comparison.
+// ORV_UPDATE_GOLDEN=1 rewrites the images.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,10 @@
 #include <QToolBar>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
 #include <utility>
 
 #include "app/DecMDIFrame.h"
@@ -29,8 +37,14 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "plotwin/PlotFrame.h"
+#include "settings/RegistryStore.h"
+#include "shell/DMDIChild.h"
+#include "shell/WindowKind.h"
 #include "support/GoldenImage.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+#include "../imagewin/StarFieldFits.h"
+#include "MenuBarFixtures.h"
 
 namespace ORV_UNITY_ID {
 
@@ -67,6 +81,48 @@ QImage SettledShot(QWidget* w)
     }
     return last;
 }
+
+// While it lives, both settings stores of the process are empty, as on a
+// new installation: what earlier tests stored (the menu type, toolbar
+// places, window sizes) is put aside with the store files and comes back
+// when it ends, and what the windows stored meanwhile goes.
+class FreshSettings {
+public:
+    FreshSettings()
+    {
+        for (Aside& a : aside_) {
+            RegistryStore& store = RegistryStore::Shared(a.root);
+            store.Flush();
+            a.path = store.Path();
+            std::error_code ec;
+            a.existed = !a.path.empty() && std::filesystem::exists(a.path, ec);
+            if (a.existed)
+                std::filesystem::rename(a.path, a.path + ".aside", ec);
+            store.Load();
+        }
+    }
+    ~FreshSettings()
+    {
+        for (Aside& a : aside_) {
+            std::error_code ec;
+            if (!a.path.empty())
+                std::filesystem::remove(a.path, ec);
+            if (a.existed)
+                std::filesystem::rename(a.path + ".aside", a.path, ec);
+            RegistryStore::Shared(a.root).Load();
+        }
+    }
+    FreshSettings(const FreshSettings&) = delete;
+    FreshSettings& operator=(const FreshSettings&) = delete;
+
+private:
+    struct Aside {
+        RegistryStore::Root root;
+        std::string path;
+        bool existed = false;
+    };
+    Aside aside_[2] = {{RegistryStore::Root::CurrentUser, {}, false}, {RegistryStore::Root::LocalMachine, {}, false}};
+};
 
 class WindowGolden : public testing::Test {
 protected:
@@ -107,13 +163,142 @@ protected:
         return frame;
     }
 
+    FreshSettings settings;
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     QFont before;
     QuelmoApp app{{"orvanex"}};
 };
 
+// A state of the main window with image windows in it: how to bring it
+// about (false when that failed) and the golden image it must look like.
+class WindowStates;
+struct WindowState {
+    const char* image;
+    bool (*arrange)(WindowStates&);
+};
+
+void PrintTo(const WindowState& state, std::ostream* os)
+{
+    *os << state.image;
+}
+
+class WindowStates : public WindowGolden, public testing::WithParamInterface<WindowState> {
+public:
+    BitmapFrame* Open() { return OpenImageWindow(); }
+    Quelmo& Client() { return *app.Client(); }
+};
+
+bool FullMenus(WindowStates& t)
+{
+    BitmapFrame* frame = t.Open();
+    if (!frame)
+        return false;
+    frame->SetMenuType(0);
+    t.Client().ActivateChild(frame);
+    return true;
+}
+
+bool MarkedSection(WindowStates& t)
+{
+    BitmapFrame* frame = t.Open();
+    if (!frame)
+        return false;
+    // From x 100, 40 wide; y 20 from the bottom, 50 high.
+    const SubFieldRange s[2] = {{100, 40, 1}, {20, 50, 1}};
+    frame->ImageView()->Document().Sections().Set(1, s);
+    frame->ImageView()->Redraw(true);
+    return true;
+}
+
+bool StarFieldFromFile(WindowStates& t)
+{
+    const std::string fits = TestTempPath("golden.fits");
+    if (WriteStarField(fits, 300, 200, 40))
+        return false;
+    BitmapFrame* frame = t.Client().CreateImageWindow(-1, fits.c_str(), false, nullptr);
+    if (!frame)
+        return false;
+    t.Client().ActivateChild(frame);
+    frame->move(10, 10);
+    return true;
+}
+
+bool ThreeCascaded(WindowStates& t)
+{
+    for (int i = 0; i < 3; ++i) {
+        BitmapFrame* frame = t.Client().CreateImageWindow(-1, nullptr, false, nullptr);
+        if (!frame)
+            return false;
+        frame->ImageView()->Document().SetLocalImage(RampImage(), false);
+        frame->ImageView()->Document().View().ownParams.format = 1;
+        frame->ImageView()->Redraw(true);
+        t.Client().ActivateChild(frame);
+    }
+    return true;
+}
+
+bool Maximised(WindowStates& t)
+{
+    BitmapFrame* frame = t.Open();
+    if (!frame)
+        return false;
+    frame->showMaximized();
+    return true;
+}
+
+bool ZoomedOut(WindowStates& t)
+{
+    BitmapFrame* frame = t.Open();
+    return frame && frame->ImageView()->StepZoom(-1);
+}
+
+bool Minimised(WindowStates& t)
+{
+    BitmapFrame* frame = t.Open();
+    if (!frame)
+        return false;
+    frame->showMinimized();
+    return true;
+}
+
+bool DataViewInFront(WindowStates& t)
+{
+    if (!t.Open())
+        return false;
+    auto* other = new DMDIChild(&t.Client(), "Daten", t.Client().IdCounter(WK_DATAVIEW), new PlainView);
+    other->show();
+    other->move(120, 90);
+    other->resize(260, 160);
+    t.Client().ActivateChild(other);
+    return true;
+}
+
+const WindowState kWindowStates[] = {
+    {"imagewindow_full_menus.png", FullMenus},
+    {"imagewindow_section.png", MarkedSection},
+    {"imagewindow_star_field.png", StarFieldFromFile},
+    {"three_imagewindows.png", ThreeCascaded},
+    {"imagewindow_maximised.png", Maximised},
+    {"imagewindow_zoomed_out.png", ZoomedOut},
+    {"imagewindow_minimised.png", Minimised},
+    {"dataview_over_imagewindow.png", DataViewInFront},
+};
+
 }  // namespace
+
+TEST_P(WindowStates, LookAsTheirImage)
+{
+    ASSERT_TRUE(GetParam().arrange(*this));
+    CompareWithGoldenImage(Shot(), GetParam().image, __FILE__, kWindowTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, WindowStates, testing::ValuesIn(kWindowStates),
+                         [](const testing::TestParamInfo<WindowState>& info) {
+                             std::string name = info.param.image;
+                             name = name.substr(0, name.find('.'));
+                             return name;
+                         });
 
 TEST_F(WindowGolden, TheMainWindowLooksAsItsImage)
 {
