@@ -238,12 +238,14 @@ bool ThreeCascaded(WindowStates& t)
     return true;
 }
 
-bool Maximised(WindowStates& t)
+// The image window maximised or minimised in the client.
+template <void (QWidget::*Show)()>
+bool ShownAs(WindowStates& t)
 {
     BitmapFrame* frame = t.Open();
     if (!frame)
         return false;
-    frame->showMaximized();
+    (frame->*Show)();
     return true;
 }
 
@@ -251,15 +253,6 @@ bool ZoomedOut(WindowStates& t)
 {
     BitmapFrame* frame = t.Open();
     return frame && frame->ImageView()->StepZoom(-1);
-}
-
-bool Minimised(WindowStates& t)
-{
-    BitmapFrame* frame = t.Open();
-    if (!frame)
-        return false;
-    frame->showMinimized();
-    return true;
 }
 
 bool DataViewInFront(WindowStates& t)
@@ -279,9 +272,9 @@ const WindowState kWindowStates[] = {
     {"imagewindow_section.png", MarkedSection},
     {"imagewindow_star_field.png", StarFieldFromFile},
     {"three_imagewindows.png", ThreeCascaded},
-    {"imagewindow_maximised.png", Maximised},
+    {"imagewindow_maximised.png", ShownAs<&QWidget::showMaximized>},
     {"imagewindow_zoomed_out.png", ZoomedOut},
-    {"imagewindow_minimised.png", Minimised},
+    {"imagewindow_minimised.png", ShownAs<&QWidget::showMinimized>},
     {"dataview_over_imagewindow.png", DataViewInFront},
 };
 
