@@ -1,7 +1,6 @@
 // The client's window-layer commands (see ClientLayerCommands.h).
 #include "app/ClientLayerCommands.h"
 
-#include <memory>
 #include <string>
 
 #include "app/ClientCommands.h"
@@ -29,25 +28,6 @@ const CommandRow<ClientLayerCommands> ClientLayerCommands::kRows[] = {
 };
 
 const CommandTable<ClientLayerCommands> ClientLayerCommands::kTable{ClientLayerCommands::kRows};
-
-bool ClientLayerCommands::Handle(Quelmo& client, int id, int code, QObject* sender)
-{
-    // Held on the heap: the compiler cannot follow a member call of the
-    // table through a reference-only object on the stack.
-    const auto layers = std::make_unique<ClientLayerCommands>(client);
-    return kTable.Handle(*layers, id, code, sender);
-}
-
-bool ClientLayerCommands::Enable(Quelmo& client, CommandEnabler& ce)
-{
-    const auto layers = std::make_unique<ClientLayerCommands>(client);
-    return kTable.Enable(*layers, ce);
-}
-
-void ClientLayerCommands::ReportCommandFailure(int, std::exception_ptr error)
-{
-    ShowCommandFailure(&client_, error);
-}
 
 void ClientLayerCommands::CmSelectLayer(int id, int, QObject*)
 {

@@ -5,27 +5,13 @@
 // table of its own beside the client's.
 #pragma once
 
-#include <exception>
-#include <vector>
+#include "app/ClientController.h"
 
-#include "shell/CommandTable.h"
-
-class Quelmo;
-class QObject;
-
-class ClientLayerCommands {
+class ClientLayerCommands : public ClientController {
 public:
-    explicit ClientLayerCommands(Quelmo& client) : client_(client) {}
+    using ClientController::ClientController;
 
     static const CommandTable<ClientLayerCommands> kTable;
-
-    // The client's layer command id through the table; false when the
-    // table has no row for it.
-    static bool Handle(Quelmo& client, int id, int code, QObject* sender);
-    static bool Enable(Quelmo& client, CommandEnabler& ce);
-
-    // A handler that threw: the program's box over the client.
-    void ReportCommandFailure(int id, std::exception_ptr error);
 
 private:
     void CmSelectLayer(int id, int code, QObject* sender);
@@ -40,6 +26,4 @@ private:
     void CeInLayer(CommandEnabler& ce);
 
     static const CommandRow<ClientLayerCommands> kRows[];
-
-    Quelmo& client_;
 };

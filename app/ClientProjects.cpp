@@ -10,6 +10,8 @@
 
 #include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
+#include "app/ClientSetDialogs.h"
+#include "app/ClientSetList.h"
 #include "app/ProductBoxes.h"
 #include "app/Quelmo.h"
 #include "base/IndexList.h"
@@ -203,9 +205,9 @@ void ClientProjects::Clear()
 {
     // The manager and the section dialog close; a manager object left over
     // forgets its pending start.
-    client_.ModelessDialogRequest(0, 3, 0);
-    client_.ModelessDialogRequest(1, 3, 0);
-    client_.ModelessDialogRequest(0, 6, 0);
+    ClientSetDialogs(client_).ModelessDialogRequest(0, 3, 0);
+    ClientSetDialogs(client_).ModelessDialogRequest(1, 3, 0);
+    ClientSetDialogs(client_).ModelessDialogRequest(0, 6, 0);
     client_.WindowsRequest(5, kProjectKindMask);
     DescriptionStore& d = client_.Description();
     d = DescriptionStore{};
@@ -242,7 +244,7 @@ DataImporter& ClientProjects::Importer()
 void ClientProjects::EmptySet(int32_t n)
 {
     if (n >= 0 && static_cast<uint32_t>(n) < client_.Sets().SetCount())
-        client_.ClearSet(n);
+        ClientSetList(client_).ClearSet(n);
 }
 
 void ClientProjects::DeleteSetsAfter(int32_t n)
@@ -334,12 +336,12 @@ void ClientProjects::OpenManagerAt(uint32_t position)
     if (openManagerAt)
         openManagerAt(position);
     else
-        client_.ModelessDialogRequest(0, 2, 2, position);  // as the menu opens it
+        ClientSetDialogs(client_).ModelessDialogRequest(0, 2, 2, position);  // as the menu opens it
 }
 
 uint32_t ClientProjects::ManagerPosition()
 {
-    HDialog* manager = client_.ModelessDialogRequest(0, 0, 0);
+    HDialog* manager = ClientSetDialogs(client_).ModelessDialogRequest(0, 0, 0);
     if (!manager)
         return ProjectHeader::kManagerClosed;
     const QPoint at = client_.mapFromGlobal(manager->frameGeometry().topLeft());
@@ -440,7 +442,7 @@ void ClientProjects::NewProject(const char* name)
     DataSetStore& sets = client_.Sets();
     if (sets.SetCount() > 1)
         sets.DeleteSets(1, sets.SetCount() - 1);
-    client_.ClearSet(0);
+    ClientSetList(client_).ClearSet(0);
     EnsureInitialDataSets(client_);
     client_.SetCurrentLayer(0);
     client_.BuildMenuBar(nullptr, true);

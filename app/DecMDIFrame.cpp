@@ -18,6 +18,7 @@
 #include "app/AboutDialog.h"
 #include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
+#include "app/ClientRecentItems.h"
 #include "app/FrameCommands.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
@@ -117,7 +118,7 @@ void DecMDIFrame::SetMainMenu()
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
             client_->HandleCommand(CM_MENUOPENED, 0, nullptr);
             RefreshWindowMenu(popup);
-            client_->RefreshRecentMenus(popup, this);
+            ClientRecentItems::RefreshRecentMenus(popup, this);
             RunMenuEnablers(popup, this);
         });
     }

@@ -22,7 +22,9 @@
 #include "shell/PrivateMessages.h"
 #include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
+#include "app/ClientRecentItems.h"
 #include "app/ClientRequestService.h"
+#include "app/ClientSetDialogs.h"
 #include "app/FrameCommands.h"
 #include "app/FrameMessages.h"
 #include "app/ProductBoxes.h"
@@ -349,7 +351,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_PROCESSFILES:
         return static_cast<intptr_t>(ProcessStartupFiles(static_cast<int32_t>(wParam)));
     case UM_OPENRECENT:
-        return OpenRecentItem(static_cast<int>(wParam));
+        return ClientRecentItems(*this).OpenRecentItem(static_cast<int>(wParam));
     case UM_SETSTEP:
         return StepActiveSet(MessagePayload<QWidget>(wParam), static_cast<int32_t>(lParam));
     default:
@@ -394,7 +396,8 @@ void Quelmo::DataNoticeSent(const DataNotice& notice)
 {
     DispatchDataNotice(notice);
     if (notice.kind != DataNotice::SetRemoval)
-        RefreshSetDialogs(notice.kind == DataNotice::Changed ? notice.flags : 0x10 | kSetsRenumbered);
+        ClientSetDialogs(*this).RefreshSetDialogs(notice.kind == DataNotice::Changed ? notice.flags
+                                                                                     : 0x10 | kSetsRenumbered);
     if (observer_)
         observer_(notice);
 }

@@ -305,10 +305,6 @@ public:
     DataLoader& Loader() { return loader_; }
     // The exports of the sets into files.
     SetExports& Exports() { return exports_; }
-    // The set choice of the save and export commands (DSetSelDialog in the
-    // list kind mode); true when confirmed with at least one set that
-    // OfferGridObjects let go.
-    bool SelectSets(IndexList& out, int mode);
     // The input windows of the sets are told that their sets are about to be
     // saved (they may transfer their edits first); false when one of them
     // stops the save.
@@ -351,10 +347,6 @@ public:
     // false) or as its items and a separator there.
     void InsertProjectMenu(MenuDescr* menu, bool asItems);
 
-    // The recent data files, their directories and the recent projects as
-    // items of a menu of the main window about to open; they send their
-    // commands to target.
-    void RefreshRecentMenus(QMenu* menu, PWindow* target);
     // The file or directory a recent command gave (after the questions of
     // a missing one); empty when there is none to use.
     std::string RecentCommand(int id);
@@ -374,9 +366,6 @@ public:
     void ToggleStatusBar();
     // Command 7490: the frame's tool bars shown or hidden.
     void ToggleToolBar();
-    // A recent item by its index from 15900 (the low 8 bits count): data
-    // files, their directories and projects; 1 when it was one, else 0.
-    intptr_t OpenRecentItem(int index);
     bool StatusBarShown() const { return statusBar_ != 0; }
     bool ToolBarShown() const { return toolBar_ != 0; }
     int32_t PreviewLimit() const { return previewLimit_; }
@@ -403,88 +392,6 @@ public:
     // UM_SETSTEP: code (7197 << 16) | signed step from the set-number edit,
     // which then shows the active set.
     intptr_t StepActiveSet(QWidget* edit, int32_t code);
-    // ---- the Math, Filter and Analysis menus on the sets
-    // (QuelmoSetCommands.cpp).
-    // dims 2: a curve; dims 3: a grid or a 3-D list; else the error box.
-    bool CheckSetDims(int32_t set, int dims);
-    // Commands 7302 to 7399 on the set.
-    void MathCommand(int command, int32_t set);
-    // Commands 7131 to 7157 on the set.
-    void FilterCommand(int command, int32_t set);
-    // axis 0 X, 1 Y, 2 Z.
-    void ResampleSet(int axis, int32_t set);
-    // mode 1 mean, 0 median, 3 Savitzky-Golay.
-    void SmoothSet(int mode, int32_t set);
-    // The enabler of the smoothing commands on the active set.
-    bool EnableSmoothing(int mode) const;
-    // mode 0 keeps the grid's axes, 2 builds new ones.
-    void GridFromTriangulation(int32_t set, int mode);
-    bool AssignSet(int32_t dest, int32_t src);
-    // D1 from D2 and D3: modes 0-7 arithmetic, 8 convolution, 9 deconvolution.
-    bool TwoSetCommand(int mode);
-    // 10 real FFT, 11 inverse real FFT, 12 FFT, 13 inverse FFT.
-    bool FourierCommand(int command);
-    // ---- the list of sets and whole sets (QuelmoSetList.cpp)
-    // Command 7185: the active set chosen in a scroll dialog.
-    void ChooseActiveSet();
-    // The set chosen (0-based, now active) starting at start; -1 when
-    // cancelled, the active set then unchanged.
-    int32_t ChooseActiveSetFrom(int32_t start);
-    // The dialogs of commands 7189, 7191 and 7190: the number of sets
-    // created, moved or deleted, or -1. DeleteSetsDialog with count 0
-    // deletes the single set start, asking when it holds data.
-    int32_t CreateSetsDialog(int32_t at, int32_t count);
-    int32_t MoveSetsDialog(int32_t first, int32_t count);
-    int32_t DeleteSetsDialog(int32_t start, int32_t count);
-    // Arrays of set src into set dest (see CopySetArrays in
-    // data/SetListCommands.h); a whole set (what 7) puts its file into the
-    // recent data files. dest is shown afterwards in every case.
-    void CopySetArrays(int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode);
-    // The set empty: no arrays, name, file or unsaved mark.
-    void ClearSet(int32_t n);
-    // The two sets exchange their places; the windows follow the renumbering.
-    void SwapSets(int32_t a, int32_t b);
-    // The listed sets take the file text (and its file mark, which every
-    // other set loses); the file goes to the top of the recent data files.
-    void SetSetsFile(const IndexList& list, const char* text);
-    // One set takes the file text without marks or notices; the file goes
-    // to the top of the recent data files.
-    void SetSetFileName(int32_t n, const char* text);
-    // ---- the section dialog (QuelmoSectionDialog.cpp)
-    // Opens the section dialog (made on first use) for the set and array in
-    // the mode (1, 0 one set; -1, -2 batch) with the caption and proposed
-    // limits (none when equal); an open one takes them and comes up.
-    void ShowSectionDialog(int32_t set, int array, int mode, const char* caption, double lower, double upper);
-    // From a diagram window: the sets marked (bit 0x01) in a copy of the
-    // selection in batch, kind 3 in two passes (X by limits 0 and 1, then Y
-    // by limits 2 and 3), kind 2 in one, else for the first marked set.
-    void SectionDialogForSelection(const PlotSelection& selection, int kind, const char* caption,
-                                   const double limits[4]);
-    // Command 7186: closes the open section dialog, else opens it for the
-    // active set.
-    void ToggleSectionDialog();
-    // Requests 10 (without) and 11 (with the limits); answers 1000.
-    intptr_t ShowSectionDialogFromRequest(const SectionDialogRecord& record, bool useLimits);
-    // After data changes: the open set manager follows, and with flag 0x10
-    // the open section dialog (kSetsRenumbered: sets moved, came or went).
-    void RefreshSetDialogs(uint32_t flags);
-    // ---- the data-set manager (QuelmoSetManager.cpp)
-    // Command 7192: closes the open manager, else opens it (made on first
-    // use at page 2 and set 0).
-    void ToggleSetManager();
-    // Opens (or brings up) the manager at page pageAndSet & 7 and set
-    // pageAndSet >> 3.
-    void OpenSetManager(int32_t pageAndSet);
-    // The modeless dialogs by request: which 0 the manager, 1 the section
-    // dialog; type 0 the open dialog (else null), 1 the object, 2 open it
-    // (an open one comes up and moves to the position), 3 close it, 4
-    // destroy its window (close code 2), 5 toggle, 6 (manager) forget its
-    // start. Creating makes a manager of start value arg (an existing one
-    // takes the position); the section dialog is never created here.
-    // position: x << 16 | y relative to the client, 0x80008000 none.
-    HDialog* ModelessDialogRequest(int which, int type, int32_t arg, uint32_t position = 0x80008000u);
-    // A set's layout changed (-1: any): the open manager's preview follows.
-    void ManagerSetNotice(int32_t set);
     // Follows every notice of the store (the windows that take them come
     // with their own parts of the program).
     void SetNoticeObserver(std::function<void(const DataNotice&)> observer) { observer_ = std::move(observer); }
@@ -509,7 +416,6 @@ private:
     // is to end (cancelled or given up).
     bool LoadFileOfRun(int mode, const std::string& name, ImportRequest& request);
     // Handlers and enablers of the command table.
-    void CmStatusBar(int id, int code, QObject* sender);
     // Commands 7110 to 7121 of the project menu.
     void CmProject(int id, int code, QObject* sender);
     void CeProject(CommandEnabler& ce);
@@ -524,7 +430,6 @@ private:
     void CeProjectDescription(CommandEnabler& ce);
     void CmShowCmdWindow(int id, int code, QObject* sender);
     void CeCmdWindow(CommandEnabler& ce);
-    void CeStatusBar(CommandEnabler& ce);
     void CmOpticsWindow(int id, int code, QObject* sender);
     void CmTargetPlot(int id, int code, QObject* sender);
     void CmMenuOpened(int id, int code, QObject* sender);
@@ -534,36 +439,8 @@ private:
     void CeDisabled(CommandEnabler& ce);
     void CmShortcut(int id, int code, QObject* sender);
     void CmCloseChildren(int id, int code, QObject* sender);
-    void CmRecent(int id, int code, QObject* sender);
-    void CmLoadSets(int id, int code, QObject* sender);
-    void CmImportAuto(int id, int code, QObject* sender);
-    void CmImportText(int id, int code, QObject* sender);
-    void CmImportAsyst(int id, int code, QObject* sender);
-    void CmImportIVCurve(int id, int code, QObject* sender);
-    void CmImportSpreadsheet(int id, int code, QObject* sender);
-    // 7169 and 7171: an image file, a file in a binary format into sets.
-    void CmImportImage(int id, int code, QObject* sender);
-    void CmImportBinary(int id, int code, QObject* sender);
-    void CmSaveSets(int id, int code, QObject* sender);
-    void CmFileInfo(int id, int code, QObject* sender);
-    void CmExportText(int id, int code, QObject* sender);
-    void CmExportImages(int id, int code, QObject* sender);
-    void CmExportSpreadsheet(int id, int code, QObject* sender);
-    void CmExportAsyst(int id, int code, QObject* sender);
-    void CmExportPlotObject(int id, int code, QObject* sender);
     // The loader's owners, dialogs and notices.
     void SetupImports();
-    void CmMathCommand(int id, int code, QObject* sender);
-    void CmFilterCommand(int id, int code, QObject* sender);
-    void CeFilterCommand(CommandEnabler& ce);
-    void CmAnalysisCommand(int id, int code, QObject* sender);
-    void CmSetList(int id, int code, QObject* sender);
-    void CeMoreThanOneSet(CommandEnabler& ce);
-    void CmSection(int id, int code, QObject* sender);
-    // Commands 7192 (the set manager) and 7496 (the plot selection).
-    void CmSetDialogs(int id, int code, QObject* sender);
-    void CeSetManager(CommandEnabler& ce);
-    void CeSection(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];
     static const CommandTable<Quelmo> kCommandTable;
     void ActiveSetChanged(int32_t n) override;

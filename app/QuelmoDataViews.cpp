@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "app/ClientSetDialogs.h"
 #include "data/PlotSelection.h"
 #include "data/QuelmoData.h"
 #include "plot/DataViewList.h"
@@ -41,11 +42,11 @@ public:
     }
     void ResetViewPalette() override { client_.ResetViewPalette(); }
     bool Busy() const override { return client_.Busy(); }
-    void OpenSetManager(int32_t pageAndSet) override { client_.OpenSetManager(pageAndSet); }
+    void OpenSetManager(int32_t pageAndSet) override { ClientSetDialogs(client_).OpenSetManager(pageAndSet); }
     void OpenSectionDialog(const PlotSelection& selection, int kind, const std::string& caption,
                            const double* limits) override
     {
-        client_.SectionDialogForSelection(selection, kind, caption.c_str(), limits);
+        ClientSetDialogs(client_).SectionDialogForSelection(selection, kind, caption.c_str(), limits);
     }
 
 private:

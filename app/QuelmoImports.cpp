@@ -10,7 +10,6 @@
 #include "app/ImageImportDialog.h"
 #include "app/ProductBoxes.h"
 #include "base/SteppedJob.h"
-#include "data/AsciiFile.h"
 #include "data/UnknownFile.h"
 #include "platform/WinDefs.h"
 #include "shell/LoadFileRequest.h"
@@ -87,56 +86,6 @@ std::unique_ptr<Dib> Quelmo::DataSetToDib(int32_t n)
 {
     const QuelmoData* set = n >= 0 ? sets_.GetSet(static_cast<uint32_t>(n)) : nullptr;
     return set ? bitmaps_.make(*set) : nullptr;
-}
-
-void Quelmo::CmLoadSets(int, int, QObject*)
-{
-    loader_.LoadDataFileByName(10, nullptr, -1);
-}
-
-void Quelmo::CmImportAuto(int, int, QObject*)
-{
-    loader_.LoadDataFileByName(12, nullptr, -1);
-}
-
-void Quelmo::CmImportText(int, int, QObject*)
-{
-    loader_.RunImportCommand(1, "txt", "Text-Datei importieren (*.txt)", [this](int32_t handle, ImportRequest& r) {
-        AsciiFile reader;
-        if (const char* error = reader.Attach(handle)) {
-            r.Fail(error);
-            return;
-        }
-        loader_.ImportTextFile(reader, r, loader_.ImportFile(), nullptr);
-        (void)reader.Detach();
-    });
-}
-
-void Quelmo::CmImportAsyst(int, int, QObject*)
-{
-    loader_.RunImportCommand(2, "dat", "Asyst-Datei importieren (*.dat)",
-                             [this](int32_t handle, ImportRequest& r) { loader_.ImportAsyst(handle, r); });
-}
-
-void Quelmo::CmImportImage(int, int, QObject*)
-{
-    loader_.RunImportCommand(5, "bmp", "Bitmap-Grafik importieren (*.bmp, *.png, *.jpg, *.tif, *.avi)",
-                             [this](int32_t, ImportRequest& r) {
-                                 if (importHost_.ImportImageFile(r, r.fileName, 264) < 0 && !r.Failed())
-                                     r.Cancel();
-                             });
-}
-
-void Quelmo::CmImportBinary(int, int, QObject*)
-{
-    loader_.RunImportCommand(6, "", "Datei im Binärformat importieren",
-                             [this](int32_t handle, ImportRequest& r) { loader_.ImportBinary(handle, r, nullptr); });
-}
-
-void Quelmo::CmImportIVCurve(int, int, QObject*)
-{
-    loader_.RunImportCommand(2, "dat", "Kennlinien-Datei importieren (*.dat)",
-                             [this](int32_t handle, ImportRequest& r) { loader_.ImportIVCurve(handle, r); });
 }
 
 void Quelmo::EvLoadFile(int what, const LoadFileRequest& request)

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/ClientCommands.h"
+#include "app/ClientRecentItems.h"
 #include "app/DecMDIFrame.h"
 #include "app/LayerTexts.h"
 #include "app/MainMenu.h"
@@ -407,7 +408,7 @@ void Quelmo::InsertProjectMenu(MenuDescr* menu, bool asItems)
     if (!asItems)
         connect(project, &QMenu::aboutToShow, project, [this, project, owner] {
             if (PWindow* pw = AsPWindow(owner)) {
-                RefreshRecentMenus(project, pw);
+                ClientRecentItems::RefreshRecentMenus(project, pw);
                 RunMenuEnablers(project, pw);
             }
         });

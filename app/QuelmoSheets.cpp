@@ -49,11 +49,3 @@ bool Quelmo::ImportSpreadsheetIntoSet(const char* name, int32_t n, const SheetRe
     ClientSheetUi ui(window());
     return ImportSheetIntoSet(loader_, SheetApplication(), ui, name, n, options);
 }
-
-void Quelmo::CmImportSpreadsheet(int, int, QObject*)
-{
-    loader_.RunImportCommand(4, "xls", "Excel Arbeitsmappe importieren (*.xls)", [this](int32_t, ImportRequest& r) {
-        r.importFlags |= 1;
-        ImportSpreadsheet(r);
-    });
-}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/ClientEvents.h"
+#include "app/ClientSetDialogs.h"
 #include "data/DDtIterator.h"
 #include "data/QuelmoData.h"
 #include "plot/PlotWindow.h"
@@ -424,7 +425,7 @@ void Quelmo::NotifyLayoutChanged(int32_t n)
     r.a4 = n;
     r.lParam = n;
     VisitChildren(r);
-    ManagerSetNotice(n);
+    ClientSetDialogs(*this).ManagerSetNotice(n);
 }
 
 void Quelmo::PrinterChanged(uintptr_t wParam, intptr_t lParam)

@@ -1,6 +1,7 @@
 // The section dialog asked for by a request (see ClientRequestService.h).
 #include "app/ClientRequestService.h"
 
+#include "app/ClientSetDialogs.h"
 #include "app/Quelmo.h"
 #include "ui/QuelmoSubDialog.h"
 
@@ -12,5 +13,5 @@ intptr_t ShowSectionDialogFromRequest(Quelmo& client, ClientServiceRequest& requ
     record.caption = request.title;
     record.lower = request.lower;
     record.upper = request.upper;
-    return client.ShowSectionDialogFromRequest(record, withLimits);
+    return ClientSetDialogs(client).ShowSectionDialogFromRequest(record, withLimits);
 }

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 
 #include "app/ClientCommands.h"
+#include "app/ClientMathCommands.h"
+#include "app/ClientSetDialogs.h"
+#include "app/ClientSetList.h"
 #include "app/MainMenu.h"
 #include "app/Quelmo.h"
 #include "app/WindowPasteHost.h"
@@ -100,12 +103,12 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
     const int32_t second = SecondSet();
     if (id >= CM_MATH_FIRST && id <= CM_MATH_LAST) {
         if (second >= 0)
-            client_.MathCommand(id, second);
+            ClientMathCommands(client_).MathCommand(id, second);
         return;
     }
     if (id >= 7131 && id <= 7157) {
         if (second >= 0)
-            client_.FilterCommand(id, second);
+            ClientMathCommands(client_).FilterCommand(id, second);
         return;
     }
     switch (id) {
@@ -146,7 +149,7 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
     }
     case kClearSecond:
         if (second >= 0)
-            client_.ClearSet(second);
+            ClientSetList(client_).ClearSet(second);
         return;
     case kShowData:
         if (!set || set->GetShapeKind() == 0) {
@@ -179,30 +182,30 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
     case kSection:
     case kCtrlA:
         if (selected >= 0)
-            client_.ShowSectionDialog(selected, 0, 1, "Ausschnitte von Datensätzen definieren", 0, 0);
+            ClientSetDialogs(client_).ShowSectionDialog(selected, 0, 1, "Ausschnitte von Datensätzen definieren", 0, 0);
         return;
     case kInsertOne:
         if (!store.InsertSets(static_cast<unsigned>(std::max(0, current_)), 1))
             ErrorBoxCaption(this, kNoMemoryForSet, kZuwsErrorCaption);
         return;
     case kDeleteOne:
-        (void)client_.DeleteSetsDialog(current_, 0);
+        (void)ClientSetList(client_).DeleteSetsDialog(current_, 0);
         activateWindow();
         return;
     case kNewSets:
-        (void)client_.CreateSetsDialog(static_cast<int32_t>(store.SetCount()), 1);
+        (void)ClientSetList(client_).CreateSetsDialog(static_cast<int32_t>(store.SetCount()), 1);
         return;
     case kRemoveSets:
-        (void)client_.DeleteSetsDialog(current_, 1);
+        (void)ClientSetList(client_).DeleteSetsDialog(current_, 1);
         return;
     case kMoveSets:
-        (void)client_.MoveSetsDialog(current_, 1);
+        (void)ClientSetList(client_).MoveSetsDialog(current_, 1);
         return;
     case kClearSet:
-        client_.ClearSet(current_);
+        ClientSetList(client_).ClearSet(current_);
         return;
     case kChooseActive:
-        (void)client_.ChooseActiveSetFrom(current_);
+        (void)ClientSetList(client_).ChooseActiveSetFrom(current_);
         return;
     case kForm:
         FormChanged(form_->GetValue());
@@ -221,7 +224,7 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
         FlattenGrid();
         return;
     case kSort:
-        client_.FilterCommand(CM_SORTUPX, current_);
+        ClientMathCommands(client_).FilterCommand(CM_SORTUPX, current_);
         return;
     case kCopyMode:
         copyMode_ = static_cast<int16_t>(std::max(0, copyGroup_->GetValue()));

@@ -16,6 +16,7 @@
 #include <QScreen>
 
 #include "app/ClientCommands.h"
+#include "app/ClientSetList.h"
 #include "app/MainMenu.h"
 #include "app/Quelmo.h"
 #include "app/WindowPasteHost.h"
@@ -470,16 +471,16 @@ void ZuwsDialog::Transfer(int id)
     const uint32_t mode = CopyModeBits(copyMode_);
     if (id == kExchange) {
         if (second != current_)
-            client_.SwapSets(second, current_);
+            ClientSetList(client_).SwapSets(second, current_);
         return;
     }
     if (id == kCopyAll) {
-        client_.CopySetArrays(current_, second, 7, -1, mode);
+        ClientSetList(client_).CopySetArrays(current_, second, 7, -1, mode);
         return;
     }
     for (const TransferButton& b : kTransferButtons)
         if (b.id == id)
-            client_.CopySetArrays(current_, second, b.source, b.target, mode);
+            ClientSetList(client_).CopySetArrays(current_, second, b.source, b.target, mode);
 }
 
 // ---- page 2: preview

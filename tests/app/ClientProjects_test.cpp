@@ -26,6 +26,7 @@
 
 #include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
+#include "app/ClientSetDialogs.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
@@ -580,9 +581,9 @@ TEST_F(ProjectTest, AFitWindowComesBackWithItsId)
 TEST_F(ProjectTest, TheSetManagerComesBackAtItsPlace)
 {
     FillSet(0, {1, 2, 3});
-    ASSERT_NE(Client().ModelessDialogRequest(0, 2, 0, PackPosition(120, 80)), nullptr);
+    ASSERT_NE(ClientSetDialogs(Client()).ModelessDialogRequest(0, 2, 0, PackPosition(120, 80)), nullptr);
     QApplication::processEvents();
-    HDialog* manager = Client().ModelessDialogRequest(0, 0, 0);
+    HDialog* manager = ClientSetDialogs(Client()).ModelessDialogRequest(0, 0, 0);
     ASSERT_NE(manager, nullptr);
     const uint32_t stored = Projects().ManagerPosition();
     ASSERT_NE(stored, ProjectHeader::kManagerClosed);
@@ -593,21 +594,21 @@ TEST_F(ProjectTest, TheSetManagerComesBackAtItsPlace)
     prompts_.QueueAnswer(IDYES);
     ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
     QApplication::processEvents();
-    ASSERT_NE(Client().ModelessDialogRequest(0, 0, 0), nullptr);
+    ASSERT_NE(ClientSetDialogs(Client()).ModelessDialogRequest(0, 0, 0), nullptr);
     EXPECT_EQ(Projects().ManagerPosition(), stored);
 
     // Nothing was typed into it: it closes without asking to apply entries.
     const size_t boxes = prompts_.Boxes().size();
-    Client().ModelessDialogRequest(0, 3, 0);
+    ClientSetDialogs(Client()).ModelessDialogRequest(0, 3, 0);
     QApplication::processEvents();
-    ASSERT_EQ(Client().ModelessDialogRequest(0, 0, 0), nullptr);
+    ASSERT_EQ(ClientSetDialogs(Client()).ModelessDialogRequest(0, 0, 0), nullptr);
     for (size_t i = boxes; i < prompts_.Boxes().size(); ++i)
         ADD_FAILURE() << prompts_.Boxes()[i].text;
     ASSERT_TRUE(Save(path));
     prompts_.QueueAnswer(IDYES);
     ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
     QApplication::processEvents();
-    EXPECT_EQ(Client().ModelessDialogRequest(0, 0, 0), nullptr);
+    EXPECT_EQ(ClientSetDialogs(Client()).ModelessDialogRequest(0, 0, 0), nullptr);
 }
 
 // Unsaved data before a project is replaced: the button box with its three

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientSetDialogs.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "data/DataSetStore.h"
@@ -78,10 +79,10 @@ protected:
             marks.MoveTo(n);
             marks.CurrentWord() |= PSW_Selected;
         }
-        Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
+        ClientSetDialogs(Client()).ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
         if (QuelmoSubDialog* d = Dialog())
             d->SetSelection(marks);
-        Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
+        ClientSetDialogs(Client()).ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
         return Dialog();
     }
     void Curve(int n, int count, double scale = 1)
@@ -118,7 +119,7 @@ TEST_F(SectionDialogTest, ATooShortYAsksAndYesCutsBoth)
     S(0).X = Numbers(10);
     S(0).X.SetDimRangeArgs(0, 8, 1, 0);
     S(0).Y = Numbers(8);
-    Client().ShowSectionDialog(0, 0, 1, "Datenausschnitt", 0, 0);
+    ClientSetDialogs(Client()).ShowSectionDialog(0, 0, 1, "Datenausschnitt", 0, 0);
     ASSERT_TRUE(Open());
     Type(Dialog(), IDC_RANGE_LAST, "9");
     prompts.QueueAnswer(IDYES);
@@ -138,12 +139,12 @@ TEST_F(SectionDialogTest, RequestsOpenTheDialogWithAndWithoutLimits)
     r.caption = "Bereich";
     r.lower = 3;
     r.upper = 6;
-    EXPECT_EQ(Client().ShowSectionDialogFromRequest(r, false), 1000);
+    EXPECT_EQ(ClientSetDialogs(Client()).ShowSectionDialogFromRequest(r, false), 1000);
     ASSERT_TRUE(Open());
     EXPECT_EQ(Dialog()->CurrentSet(), 1);
     EXPECT_EQ(Dialog()->Mode(), 1);
     EXPECT_EQ(Dialog()->Start(), 0u);
-    EXPECT_EQ(Client().ShowSectionDialogFromRequest(r, true), 1000);
+    EXPECT_EQ(ClientSetDialogs(Client()).ShowSectionDialogFromRequest(r, true), 1000);
     EXPECT_EQ(Dialog()->Start(), 2u);  // the limits 3 to 6 are elements 3 to 6
     EXPECT_EQ(Dialog()->Last(), 5u);
     EXPECT_EQ(FromQ(Dialog()->windowTitle()), "Bereich");
@@ -172,7 +173,7 @@ TEST_F(SectionDialogTest, DeletingTheSetsWhileOpenRefreshesAndClosesWithoutSets)
 {
     Curve(0, 5);
     Curve(1, 5);
-    Client().ShowSectionDialog(0, 0, 1, "Datenausschnitt", 0, 0);
+    ClientSetDialogs(Client()).ShowSectionDialog(0, 0, 1, "Datenausschnitt", 0, 0);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(Sets().DeleteSets(0, 1));
     ASSERT_TRUE(Open());
@@ -180,7 +181,7 @@ TEST_F(SectionDialogTest, DeletingTheSetsWhileOpenRefreshesAndClosesWithoutSets)
     S(0).X.Free();
     S(0).Y.Free();
     Sets().NotifyDataChanged(true);
-    Client().RefreshSetDialogs(0x10);
+    ClientSetDialogs(Client()).RefreshSetDialogs(0x10);
     EXPECT_FALSE(Open());
 }
 
@@ -216,7 +217,7 @@ TEST_F(SectionDialogTest, FromADiagramTwoPassesTakeTheXLimitsThenTheYLimitsOfEve
         marks.CurrentWord() |= PSW_Selected;
     }
     const double limits[4] = {2, 5, 3, 4};
-    Client().SectionDialogForSelection(marks, 3, "Ausschnitt", limits);
+    ClientSetDialogs(Client()).SectionDialogForSelection(marks, 3, "Ausschnitt", limits);
     QuelmoSubDialog* d = Dialog();
     ASSERT_TRUE(Open());
     EXPECT_EQ(d->Mode(), -2);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientSetList.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/IndexList.h"
@@ -176,7 +177,7 @@ TEST_F(SetListTest, ActiveSetChoiceAndItsCancel)
         offered = FromQ(static_cast<IntInputDialog*>(d)->Edit()->text());
         ModalDriver::ClickCtrl(d, IDCANCEL);
     });
-    EXPECT_EQ(app.Client()->ChooseActiveSetFrom(1), -1);
+    EXPECT_EQ(ClientSetList(*app.Client()).ChooseActiveSetFrom(1), -1);
     EXPECT_EQ(Sets().ActiveSet(), 1);
     EXPECT_EQ(caption, "Datensatzauswahl");
     EXPECT_EQ(offered, "2");
@@ -193,14 +194,14 @@ TEST_F(SetListTest, WholeSetOperations)
     Make(3, {1});
     S(0).SetComment("a.xdf");
     S(0).flags |= CSF_Modified;
-    app.Client()->CopySetArrays(2, 0, 7, -1, 0);
+    ClientSetList(*app.Client()).CopySetArrays(2, 0, 7, -1, 0);
     EXPECT_STREQ(S(2).Title(), "1");
     EXPECT_STREQ(S(2).Comment(), "a.xdf");
     EXPECT_EQ(S(2).Y.GetElemCount(), 2u);
 
-    app.Client()->SwapSets(0, 1);
+    ClientSetList(*app.Client()).SwapSets(0, 1);
     EXPECT_EQ(Order(), "2,1,1");
-    app.Client()->ClearSet(1);
+    ClientSetList(*app.Client()).ClearSet(1);
     EXPECT_STREQ(S(1).Title(), "");
     EXPECT_EQ(S(1).Comment(), nullptr);
     EXPECT_TRUE(S(1).Y.IsEmpty());
@@ -210,11 +211,11 @@ TEST_F(SetListTest, WholeSetOperations)
     IndexList list;
     list.Add(1);
     list.Add(2);
-    app.Client()->SetSetsFile(list, "b.xdf");
+    ClientSetList(*app.Client()).SetSetsFile(list, "b.xdf");
     EXPECT_FALSE(S(0).flags & CSF_InSavedFile);
     EXPECT_TRUE(S(1).flags & CSF_InSavedFile);
     EXPECT_STREQ(S(2).Comment(), "b.xdf");
-    app.Client()->SetSetFileName(0, "c.txt");
+    ClientSetList(*app.Client()).SetSetFileName(0, "c.txt");
     EXPECT_STREQ(S(0).Comment(), "c.txt");
     EXPECT_FALSE(S(0).flags & CSF_InSavedFile);
 }

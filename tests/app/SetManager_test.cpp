@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientSetDialogs.h"
 #include "app/Quelmo.h"
 #include "app/ZuwsDialog.h"
 #include "base/Arry.h"
@@ -69,8 +70,8 @@ protected:
     DataSetStore& Sets() { return app.Client()->Sets(); }
     QuelmoData& S(int n) { return *Sets().GetSet(static_cast<uint32_t>(n)); }
     Quelmo& Client() { return *app.Client(); }
-    ZuwsDialog* Manager() { return static_cast<ZuwsDialog*>(Client().ModelessDialogRequest(0, 1, 0)); }
-    bool Open() { return Client().ModelessDialogRequest(0, 0, 0) != nullptr; }
+    ZuwsDialog* Manager() { return static_cast<ZuwsDialog*>(ClientSetDialogs(Client()).ModelessDialogRequest(0, 1, 0)); }
+    bool Open() { return ClientSetDialogs(Client()).ModelessDialogRequest(0, 0, 0) != nullptr; }
     bool Checked()
     {
         CommandEnabler ce(7192);
@@ -113,7 +114,7 @@ protected:
 
 TEST_F(SetManagerTest, CommandAndRequestsOpenPlaceAndCloseIt)
 {
-    EXPECT_EQ(Client().ModelessDialogRequest(0, 1, 0), nullptr);
+    EXPECT_EQ(ClientSetDialogs(Client()).ModelessDialogRequest(0, 1, 0), nullptr);
     Client().HandleCommand(7192, 0, nullptr);
     ASSERT_TRUE(Open());
     EXPECT_TRUE(Checked());
@@ -131,7 +132,7 @@ TEST_F(SetManagerTest, CommandAndRequestsOpenPlaceAndCloseIt)
         bool openAfter;
     };
     for (const Step& s : {Step{2, true}, Step{0, true}, Step{3, false}, Step{0, false}, Step{5, true}, Step{5, false}}) {
-        HDialog* answer = Client().ModelessDialogRequest(0, s.type, 0, PackPosition(40, 30));
+        HDialog* answer = ClientSetDialogs(Client()).ModelessDialogRequest(0, s.type, 0, PackPosition(40, 30));
         EXPECT_EQ(Open(), s.openAfter) << s.type;
         if (s.type == 0)
             EXPECT_EQ(answer != nullptr, s.openAfter);
@@ -140,11 +141,11 @@ TEST_F(SetManagerTest, CommandAndRequestsOpenPlaceAndCloseIt)
     }
     EXPECT_EQ(kept->Position(), PackPosition(40, 30));
     // The section dialog is never made by request.
-    EXPECT_EQ(Client().ModelessDialogRequest(1, 2, 0), nullptr);
+    EXPECT_EQ(ClientSetDialogs(Client()).ModelessDialogRequest(1, 2, 0), nullptr);
 
     // A data view's 6676 opens page 0 at its set.
     Curve(3, 4);
-    Client().OpenSetManager(PackStart(3, 0));
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(3, 0));
     ASSERT_TRUE(Open());
     EXPECT_EQ(Manager()->Page(), 0);
     EXPECT_EQ(Manager()->CurrentSet(), 3);
@@ -159,7 +160,7 @@ TEST_F(SetManagerTest, CountsTypedAreAppliedWhenTheUserLeavesTheSetAndSaysYes)
     Curve(2, 100);
     for (int n : {0, 2}) {
         SCOPED_TRACE(n);
-        Client().OpenSetManager(PackStart(n, 0));
+        ClientSetDialogs(Client()).OpenSetManager(PackStart(n, 0));
         ASSERT_TRUE(Open());
         ModalDriver::ClickCtrl(Manager(), kForm + 1);  // 2D
         ASSERT_TRUE(static_cast<QAbstractButton*>(FindCtrl(Manager(), kForm + 1))->isChecked());
@@ -190,15 +191,15 @@ TEST_F(SetManagerTest, CountsTypedAreAppliedWhenTheUserLeavesTheSetAndSaysYes)
 TEST_F(SetManagerTest, ReopenedItAsksOnlyAboutCountsTheUserTyped)
 {
     Curve(2, 5);
-    Client().OpenSetManager(PackStart(2, 0));
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(2, 0));
     ASSERT_TRUE(Open());
     ASSERT_EQ(Manager()->Page(), 0);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        Client().ModelessDialogRequest(0, 3, 0);
+        ClientSetDialogs(Client()).ModelessDialogRequest(0, 3, 0);
         Settle();
         EXPECT_FALSE(Open());
-        Client().ModelessDialogRequest(0, 2, 0, PackPosition(40, 30));
+        ClientSetDialogs(Client()).ModelessDialogRequest(0, 2, 0, PackPosition(40, 30));
         Settle();
         ASSERT_TRUE(Open());
         EXPECT_EQ(Manager()->CurrentSet(), 2);
@@ -207,7 +208,7 @@ TEST_F(SetManagerTest, ReopenedItAsksOnlyAboutCountsTheUserTyped)
 
     Type(kCountX, "7");
     prompts.QueueAnswer(IDCANCEL);
-    Client().ModelessDialogRequest(0, 3, 0);
+    ClientSetDialogs(Client()).ModelessDialogRequest(0, 3, 0);
     Settle();
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Eingegebene Dimensionsdaten auf den ausgewählten Datensatz anwenden?");
@@ -217,7 +218,7 @@ TEST_F(SetManagerTest, ReopenedItAsksOnlyAboutCountsTheUserTyped)
 TEST_F(SetManagerTest, AGridBeyondTheLimitIsRefusedWithTheExamples)
 {
     Curve(0, 4);
-    Client().OpenSetManager(PackStart(0, 0));
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 0));
     ASSERT_TRUE(Open());
     ModalDriver::ClickCtrl(Manager(), kForm + 1 + 2);  // 3D-Fläche
     Type(kCountX, "30000");
@@ -236,7 +237,7 @@ TEST_F(SetManagerTest, TransfersByReferenceShareAndBySectionCopyWhatIsVisible)
     Curve(0, 10);
     S(0).X.SetDimRangeArgs(2, 5, 1, 0);
     Curve(1, 4, 10);
-    Client().OpenSetManager(PackStart(1, 1));
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(1, 1));
     ASSERT_TRUE(Open());
     ChooseRow(kSecondList, 0);
     EXPECT_TRUE(FindCtrl(Manager(), 11550)->isEnabled());
@@ -268,14 +269,14 @@ TEST_F(SetManagerTest, TransfersByReferenceShareAndBySectionCopyWhatIsVisible)
 
 TEST_F(SetManagerTest, FoldedStaysFoldedAndUnfoldingReturnsToThePage)
 {
-    Client().OpenSetManager(PackStart(0, 2));
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 2));
     ASSERT_TRUE(Open());
     Manager()->SelectPage(4);
     EXPECT_TRUE(Manager()->Folded());
     EXPECT_EQ(FromQ(static_cast<QAbstractButton*>(FindCtrl(Manager(), kFold))->text()), ">>");
-    Client().ToggleSetManager();
+    ClientSetDialogs(Client()).ToggleSetManager();
     EXPECT_FALSE(Open());
-    Client().ToggleSetManager();
+    ClientSetDialogs(Client()).ToggleSetManager();
     ASSERT_TRUE(Open());
     EXPECT_TRUE(Manager()->Folded());
     ModalDriver::ClickCtrl(Manager(), kFold);
@@ -286,7 +287,7 @@ TEST_F(SetManagerTest, FoldedStaysFoldedAndUnfoldingReturnsToThePage)
 TEST_F(SetManagerTest, EscEndsADragOnlyAndClosesOtherwise)
 {
     Curve(0, 3);
-    Client().ToggleSetManager();
+    ClientSetDialogs(Client()).ToggleSetManager();
     ASSERT_TRUE(Open());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager()));
     DListBox* list = Manager()->SetList();
@@ -303,7 +304,7 @@ TEST_F(SetManagerTest, EscEndsADragOnlyAndClosesOtherwise)
 TEST_F(SetManagerTest, SetsDeletedElsewhereRefreshTheListThroughTheTimer)
 {
     (void)Sets().EnsureSet(4);
-    Client().OpenSetManager(PackStart(4, 0));
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(4, 0));
     ASSERT_TRUE(Open());
     const int before = Manager()->SetList()->count();
     ASSERT_TRUE(Sets().DeleteSets(3, 2));

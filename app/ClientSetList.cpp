@@ -1,13 +1,11 @@
-// The client's commands on the list of sets and its operations on whole sets
-// (see Quelmo.h): the active-set choice, creating, moving and deleting blocks
-// of sets with their dialogs, array transfers, emptying and exchanging sets
-// and the file a set came from.
-#include "app/Quelmo.h"
+// The client's commands on the list of sets (see ClientSetList.h).
+#include "app/ClientSetList.h"
 
 #include <algorithm>
 
 #include "app/ClientCommands.h"
 #include "app/ProductBoxes.h"
+#include "app/Quelmo.h"
 #include "base/IndexList.h"
 #include "data/QuelmoData.h"
 #include "data/SetListCommands.h"
@@ -117,43 +115,54 @@ private:
                                        0);
     });
 
+using SetListCmds = ClientSetList;
+
 }  // namespace
 
-void Quelmo::ChooseActiveSet()
+const CommandRow<ClientSetList> ClientSetList::kRows[] = {
+    Command<SetListCmds>(CM_ACTIVESET, &SetListCmds::CmSetList),
+    Command<SetListCmds>(CM_NEWSETS, &SetListCmds::CmSetList),
+    Command<SetListCmds>(CM_DELETESETS, &SetListCmds::CmSetList, &SetListCmds::CeMoreThanOneSet),
+    Command<SetListCmds>(CM_MOVESETS, &SetListCmds::CmSetList, &SetListCmds::CeMoreThanOneSet),
+};
+
+const CommandTable<ClientSetList> ClientSetList::kTable{ClientSetList::kRows};
+
+void ClientSetList::ChooseActiveSet()
 {
     (void)ChooseActiveSetFrom(sets_.ActiveSet());
 }
 
-int32_t Quelmo::ChooseActiveSetFrom(int32_t start)
+int32_t ClientSetList::ChooseActiveSetFrom(int32_t start)
 {
-    ClientSetListHost host(this);
+    ClientSetListHost host(&client_);
     return ::ChooseActiveSetFrom(sets_, host, start);
 }
 
-int32_t Quelmo::CreateSetsDialog(int32_t at, int32_t count)
+int32_t ClientSetList::CreateSetsDialog(int32_t at, int32_t count)
 {
-    ClientSetListHost host(this);
+    ClientSetListHost host(&client_);
     return CreateSets(sets_, host, at, count);
 }
 
-int32_t Quelmo::MoveSetsDialog(int32_t first, int32_t count)
+int32_t ClientSetList::MoveSetsDialog(int32_t first, int32_t count)
 {
-    ClientSetListHost host(this);
+    ClientSetListHost host(&client_);
     return MoveSetBlock(sets_, host, first, count);
 }
 
-int32_t Quelmo::DeleteSetsDialog(int32_t start, int32_t count)
+int32_t ClientSetList::DeleteSetsDialog(int32_t start, int32_t count)
 {
-    ClientSetListHost host(this);
+    ClientSetListHost host(&client_);
     return DeleteSetBlock(sets_, host, start, count);
 }
 
-void Quelmo::CopySetArrays(int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode)
+void ClientSetList::CopySetArrays(int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode)
 {
-    AnnounceSetData(false, dest);
+    client_.AnnounceSetData(false, dest);
     if (!::CopySetArrays(sets_, dest, src, what, destArray, copyMode)) {
         if (sets_.GetSet(static_cast<uint32_t>(std::max(dest, 0))) && sets_.GetSet(static_cast<uint32_t>(std::max(src, 0))))
-            ReportSetCreationError(this, nullptr);
+            ReportSetCreationError(&client_, nullptr);
     } else if (destArray < 0 && what == 7) {
         const QuelmoData* from = sets_.GetSet(static_cast<uint32_t>(src));
         if (from && from->Comment())
@@ -163,19 +172,19 @@ void Quelmo::CopySetArrays(int32_t dest, int32_t src, int what, int destArray, u
         sets_.ShowSet(dest, false);
 }
 
-void Quelmo::ClearSet(int32_t n)
+void ClientSetList::ClearSet(int32_t n)
 {
     QuelmoData* set = n >= 0 ? sets_.GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set)
         return;
-    AnnounceSetData(false, n);
+    client_.AnnounceSetData(false, n);
     set->Reset();
     set->SetFlags(0, CSF_Modified);
     sets_.MarkChanged(n, false);
     sets_.NotifyDataChanged(true);
 }
 
-void Quelmo::SwapSets(int32_t a, int32_t b)
+void ClientSetList::SwapSets(int32_t a, int32_t b)
 {
     const int32_t count = static_cast<int32_t>(sets_.SetCount());
     if (a < 0 || b < 0 || a >= count || b >= count || a == b)
@@ -183,7 +192,7 @@ void Quelmo::SwapSets(int32_t a, int32_t b)
     (void)sets_.MoveSets(a, b, 0);
 }
 
-void Quelmo::SetSetsFile(const IndexList& list, const char* text)
+void ClientSetList::SetSetsFile(const IndexList& list, const char* text)
 {
     for (uint32_t i = 0; i < sets_.SetCount(); ++i)
         sets_.GetSet(i)->SetFlags(0, CSF_InSavedFile);
@@ -201,7 +210,7 @@ void Quelmo::SetSetsFile(const IndexList& list, const char* text)
         TheRecentMenus().AddFile(RL_DATA, text);
 }
 
-void Quelmo::SetSetFileName(int32_t n, const char* text)
+void ClientSetList::SetSetFileName(int32_t n, const char* text)
 {
     if (text && *text)
         TheRecentMenus().AddFile(RL_DATA, text);
@@ -209,7 +218,7 @@ void Quelmo::SetSetFileName(int32_t n, const char* text)
         set->SetComment(text);
 }
 
-void Quelmo::CmSetList(int id, int, QObject*)
+void ClientSetList::CmSetList(int id, int, QObject*)
 {
     switch (id) {
     case CM_ACTIVESET:
@@ -229,7 +238,7 @@ void Quelmo::CmSetList(int id, int, QObject*)
     }
 }
 
-void Quelmo::CeMoreThanOneSet(CommandEnabler& ce)
+void ClientSetList::CeMoreThanOneSet(CommandEnabler& ce)
 {
     ce.Enable(sets_.SetCount() > 1);
 }

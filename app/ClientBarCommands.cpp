@@ -1,0 +1,32 @@
+// The client's tool-bar and status-bar switches (see ClientBarCommands.h).
+#include "app/ClientBarCommands.h"
+
+#include "app/ClientCommands.h"
+#include "app/Quelmo.h"
+#include "platform/Commands.h"
+
+namespace {
+
+using BarCmds = ClientBarCommands;
+
+}  // namespace
+
+const CommandRow<ClientBarCommands> ClientBarCommands::kRows[] = {
+    Command<BarCmds>(CM_TOOLBAR, &BarCmds::CmStatusBar, &BarCmds::CeStatusBar),
+    Command<BarCmds>(CM_STATUSBAR, &BarCmds::CmStatusBar, &BarCmds::CeStatusBar),
+};
+
+const CommandTable<ClientBarCommands> ClientBarCommands::kTable{ClientBarCommands::kRows};
+
+void ClientBarCommands::CmStatusBar(int id, int, QObject*)
+{
+    if (id == CM_TOOLBAR)
+        client_.ToggleToolBar();
+    else
+        client_.ToggleStatusBar();
+}
+
+void ClientBarCommands::CeStatusBar(CommandEnabler& ce)
+{
+    ce.SetCheck(ce.id == CM_TOOLBAR ? client_.ToolBarShown() : client_.StatusBarShown());
+}
