@@ -268,6 +268,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     Arry master;
     if (!masterFrame.ReadInto(master))
         return masterName + ": " + masterFrame.ErrorText();
+    masterFrame.CloseSource();
     // The stack command's set-up: the master is the reference and the
     // first frame; the output has the master's size.
     StackJob stack(list, doc.View().ownParams);
@@ -318,7 +319,9 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.regionThreads = marks[PipelineFigures::kPhases].threads;
     out.resultHash = PixelHash(result);
     MeasureAlignment(list, int32_t(dims.Lane(0).count), int32_t(dims.Lane(1).count), out);
-    // A colour master's reader has handed its pixels to the stack's copy.
+    // The master's samples again, outside the figures of the run.
+    if (!OpenListMaster(doc, masterFrame))
+        return masterName + ": " + questions.lastError;
     const std::optional<PlaneSource> samples = PlaneSource::OfFrame(masterFrame);
     MeasureDetection(master, samples ? *samples : PlaneSource(master), doc.Alignment().masterStars, formatWord, out);
     MeasureMasterLoad(list, out);
