@@ -2,9 +2,10 @@
 // kernel benchmarks:
 //   stack_pipeline --generate DIR [--frames N] [--rgb]  writes the frames, list and truth
 //   stack_pipeline LIST [--threads T] [--cold] [--busy] aligns, stacks, prints the figures
-//   stack_pipeline LIST --sweep [--repeat R] [--threads T] [--cold] [--busy]
-//                                                       runs on 1, 4 and T (8) threads, R times
-//                                                       each in a fresh process: the speed-ups
+//   stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy]
+//                                                       runs on 1, 4 and T (8) threads, or on the
+//                                                       counts listed, R times each in a fresh
+//                                                       process: the speed-ups against the first
 // With --busy a process of its own keeps one thread spinning per two cores
 // the bench may run on
 // while the pipeline runs, so that a figure under load can be repeated.
@@ -42,7 +43,7 @@ int Usage()
 {
     std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb]\n"
                  "       stack_pipeline LIST [--threads T] [--cold] [--busy]\n"
-                 "       stack_pipeline LIST --sweep [--repeat R] [--threads T] [--cold] [--busy]\n";
+                 "       stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy]\n";
     return 2;
 }
 
@@ -136,6 +137,12 @@ int Run(const std::string& list, bool cold, bool busy)
                 f.meanDrift, f.meanEccentricity, f.meanFwhm, f.meanSigma);
     std::printf("master load      %.3f s, its stars %.3f s (default settings, %d stars; repeated: median %.3f s)\n",
                 f.masterLoadSeconds, f.detectSeconds, f.capped, f.detectMedianSeconds);
+    if (f.detectMedianSeconds > 0.0)
+        std::printf("master repeated  load %.3f s as the frames are read (load and stars %.2f x the stars), "
+                    "%.3f s through the document (%.2f x): medians\n",
+                    f.loadMedianSeconds, (f.loadMedianSeconds + f.detectMedianSeconds) / f.detectMedianSeconds,
+                    f.documentLoadMedianSeconds,
+                    (f.documentLoadMedianSeconds + f.detectMedianSeconds) / f.detectMedianSeconds);
     std::printf("alignment        %.3f s (master load and stars included)\n", f.alignSeconds);
     std::printf("stack pass 1     %.3f s\n", f.passSeconds[0]);
     std::printf("stack pass 2     %.3f s\n", f.passSeconds[1]);
@@ -152,7 +159,11 @@ int Run(const std::string& list, bool cold, bool busy)
     for (int k = 0; k < PipelineFigures::kPhases; ++k)
         std::printf("%s %s %llu (%llu teams)", k ? "," : "", phases[k],
                     static_cast<unsigned long long>(f.phaseRegions[k]), static_cast<unsigned long long>(f.phaseTeams[k]));
-    std::printf("\nregion threads   %llu different threads ran a region's work\n",
+    unsigned long long regions = 0, teams = 0;
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        regions += f.phaseRegions[k], teams += f.phaseTeams[k];
+    std::printf("\nregions in all   %llu (%llu teams)\n", regions, teams);
+    std::printf("region threads   %llu different threads ran a region's work\n",
                 static_cast<unsigned long long>(f.regionThreads));
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
@@ -194,7 +205,7 @@ int Run(const std::string& list, bool cold, bool busy)
 struct SweepRun {
     int threads = 0;
     double total = 0.0, peak = 0.0, cpu = 0.0;
-    long threadsSeen = 0;
+    long threadsSeen = 0, regions = 0;
     std::string hash;
     bool ok = false;
 };
@@ -248,6 +259,8 @@ SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
             run.cpu = std::atof(v.c_str());
         if (std::string v = value("region threads"); !v.empty())
             run.threadsSeen = std::atol(v.c_str());
+        if (std::string v = value("regions in all"); !v.empty())
+            run.regions = std::atol(v.c_str());
         if (std::string v = value("result hash"); !v.empty())
             run.hash = v.substr(v.find_first_not_of(' '));
     }
@@ -263,19 +276,18 @@ double Median(std::vector<double> v)
     return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-// 1, 4 and most (8 unless asked) threads, each repeat times, interleaved so that a change of the
+// The thread counts, each repeat times, interleaved so that a change of the
 // machine's load meets every thread count; the median wall and CPU time of
-// each, and the speed-ups of the medians.
-int Sweep(const std::string& list, int repeat, bool cold, bool busy, int most)
+// each, and the speed-ups of the medians against the first count.
+int Sweep(const std::string& list, int repeat, bool cold, bool busy, const std::vector<int>& counts)
 {
-    const int counts[] = {1, 4, most};
     std::map<int, std::vector<double>> wall, cpu;
     double peak = 0.0;
     std::string hash;
     bool sameHash = true;
     std::printf("load average before: %s%s%s\n", LoadAverage().c_str(), cold ? " (frames read from disk)" : "",
                 busy ? " (each run beside a spinning thread per two cores)" : "");
-    std::printf("threads  wall s   cpu s   peak MB  result hash       region threads  load average before the run\n");
+    std::printf("threads  wall s   cpu s   peak MB  result hash       regions  region threads  load average before the run\n");
     for (int r = 0; r < repeat; ++r)
         for (int t : counts) {
             const std::string load = LoadAverage();
@@ -284,8 +296,8 @@ int Sweep(const std::string& list, int repeat, bool cold, bool busy, int most)
                 std::cerr << "the run on " << t << " threads failed\n";
                 return 1;
             }
-            std::printf("%7d %7.3f %7.3f %9.1f  %s  %14ld  %s\n", t, run.total, run.cpu, run.peak, run.hash.c_str(),
-                        run.threadsSeen, load.c_str());
+            std::printf("%7d %7.3f %7.3f %9.1f  %s  %7ld  %14ld  %s\n", t, run.total, run.cpu, run.peak,
+                        run.hash.c_str(), run.regions, run.threadsSeen, load.c_str());
             std::fflush(stdout);
             sameHash = sameHash && (hash.empty() || hash == run.hash);
             hash = run.hash;
@@ -294,11 +306,12 @@ int Sweep(const std::string& list, int repeat, bool cold, bool busy, int most)
             peak = std::max(peak, run.peak);
         }
     std::printf("load average after: %s\n", LoadAverage().c_str());
-    const double one = Median(wall[1]);
-    std::printf("one thread       %.3f s (median of %d), cpu %.3f s\n", one, repeat, Median(cpu[1]));
-    for (int t : {4, most})
-        std::printf("%d threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", t, Median(wall[t]),
-                    one / Median(wall[t]), Median(cpu[t]));
+    const int first = counts.front();
+    const double one = Median(wall[first]);
+    std::printf("%d thread(s)     %.3f s (median of %d), cpu %.3f s\n", first, one, repeat, Median(cpu[first]));
+    for (size_t k = 1; k < counts.size(); ++k)
+        std::printf("%d threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", counts[k], Median(wall[counts[k]]),
+                    one / Median(wall[counts[k]]), Median(cpu[counts[k]]));
     std::printf("peak memory      %.1f MB\n", peak);
     std::printf("result hash      %s (%s)\n", hash.c_str(), sameHash ? "the same on every run" : "DIFFERS");
     return sameHash ? 0 : 1;
@@ -330,6 +343,7 @@ int main(int argc, char** argv)
     // LIST with its options in any order.
     bool sweep = false, cold = false, busy = false;
     int repeat = 3, threads = 0;
+    std::vector<int> counts; // --threads T1,T2,..
     for (int k = 2; k < argc; ++k) {
         const std::string option = argv[k];
         if (option == "--sweep")
@@ -340,13 +354,23 @@ int main(int argc, char** argv)
             busy = true;
         else if (option == "--repeat" && k + 1 < argc && (repeat = PositiveNumber(argv[++k], 100)) > 0)
             continue;
-        else if (option == "--threads" && k + 1 < argc && (threads = PositiveNumber(argv[++k], 1024)) > 0)
+        else if (option == "--threads" && k + 1 < argc && std::strchr(argv[k + 1], ',')) {
+            std::istringstream items(argv[++k]);
+            for (std::string item; std::getline(items, item, ',');) {
+                const int t = PositiveNumber(item, 1024);
+                if (t == 0 || std::find(counts.begin(), counts.end(), t) != counts.end())
+                    return Usage();
+                counts.push_back(t);
+            }
+        } else if (option == "--threads" && k + 1 < argc && (threads = PositiveNumber(argv[++k], 1024)) > 0)
             continue;
         else
             return Usage();
     }
     if (sweep)
-        return Sweep(first, repeat, cold, busy, threads ? threads : 8);
+        return Sweep(first, repeat, cold, busy, !counts.empty() ? counts : std::vector<int>{1, 4, threads ? threads : 8});
+    if (!counts.empty())
+        return Usage();
     if (threads)
         omp_set_num_threads(threads);
     return Run(first, cold, busy);

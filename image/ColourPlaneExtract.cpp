@@ -6,6 +6,7 @@
 
 #include "base/Arry.h"
 #include "base/BlockMemory.h"
+#include "image/ImageFileIter.h"
 #include "image/ImageDataFormat.h"
 
 #include <algorithm>
@@ -91,6 +92,17 @@ PlaneSource PlaneSource::GreySamples(const Arr2DIter& samples)
     s.cursor = samples;
     s.grey = true;
     return s;
+}
+
+std::optional<PlaneSource> PlaneSource::OfFrame(ImageFileIter& frame)
+{
+    Arr2DIter samples;
+    if (frame.InitGreyIter(samples))
+        return GreySamples(samples);
+    const Arry* image = frame.GetArray();
+    if (!image || image->IsEmpty())
+        return std::nullopt;
+    return PlaneSource(*image);
 }
 
 const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, int flags,

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class Arry;
+class ImageFileIter;
 struct SubFieldRange;
 
 // Image coordinate = origin + step x plane index; offset = half the array's
@@ -53,6 +55,11 @@ SkyEstimate EstimateSky(const uint16_t* values, size_t n);
 struct PlaneSource {
     PlaneSource(const Arry& image); // NOLINT(google-explicit-constructor): arrays are the usual source
     static PlaneSource GreySamples(const Arr2DIter& samples);
+    // The pixels of the frame a reader holds: a grey source's samples as
+    // they are, else its packed pixels (an array source as it is, others
+    // widened once into the reader's own array); none when the reader
+    // holds no pixels.
+    static std::optional<PlaneSource> OfFrame(ImageFileIter& frame);
 
     Arr2DIter cursor;
     bool grey = false;

@@ -328,13 +328,20 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     const int lastPlane = std::min(planes - 1, use16 ? 3 : 2);
     const int32_t chunkRows = reader.ChunkRows();
     const size_t chunk = static_cast<size_t>(chunkRows) * static_cast<size_t>(width);
+    const LONGLONG frameStart = static_cast<LONGLONG>(planeFrame) * planes;
+    // A plain grey plane on disk needs no scale, so no value can overflow:
+    // it is read and packed in one pass.
+    const bool direct = grey && reader.ReadsDirect();
     std::vector<uint16_t> wide;
     std::vector<uint8_t> narrow;
     try {
-        if (use16)
+        if (direct) {
+            // No band buffer: the reader keeps one for each thread.
+        } else if (use16) {
             wide.resize(chunk * static_cast<size_t>(lastPlane + 1));
-        else
+        } else {
             narrow.resize(chunk * static_cast<size_t>(lastPlane + 1));
+        }
     } catch (const std::bad_alloc&) {
         target.DropTarget();
         target.SetOutOfMemory();
@@ -342,11 +349,16 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     }
     const FitsPlaneReader::SampleType sampleType =
         use16 ? (signedOption ? FitsPlaneReader::kSigned16 : FitsPlaneReader::kUnsigned16) : FitsPlaneReader::kByte;
-    const LONGLONG frameStart = static_cast<LONGLONG>(planeFrame) * planes;
     int overflowed = 0;
     int32_t minimum = 0;
     uint32_t maximum = 0;
-    for (;;) {
+    if (direct && reader.ReadGreyDirect(frameStart * static_cast<LONGLONG>(n) + 1, width, height,
+                                        target.GreyElement(0, 0), static_cast<size_t>(height)) != 0) {
+        target.DropTarget();
+        target.SetError(kFitsReadErrorText);
+        return false;
+    }
+    while (!direct) {
         bool restart = false;
         overflowed = 0;
         minimum = 0;

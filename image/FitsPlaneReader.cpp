@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -26,6 +28,33 @@ int32_t PackBlockColumns(T* data, size_t columnStride, int32_t y0, int32_t width
     for (int32_t j = 0; j < n; ++j)
         column[j] = data + static_cast<size_t>(x0 + j) * columnStride + static_cast<size_t>(y0);
     return n;
+}
+
+// Block b of kPackColumns columns of PackFitsGreyRows. Squares of 16 x 16
+// samples are turned in a small tile, so that every column takes a whole
+// run of 16 rows at once.
+void PackGreyBlock(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int32_t b,
+                   const uint16_t* plane)
+{
+    const size_t w = static_cast<size_t>(width);
+    uint16_t* column[kPackColumns];
+    const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
+    const uint16_t* const first = plane + static_cast<size_t>(b) * kPackColumns;
+    int32_t r0 = 0;
+    if (n == kPackColumns)
+        for (; r0 + kPackColumns <= rows; r0 += kPackColumns) {
+            uint16_t tile[kPackColumns][kPackColumns];
+            for (int32_t i = 0; i < kPackColumns; ++i)
+                for (int32_t j = 0; j < kPackColumns; ++j)
+                    tile[j][i] = first[static_cast<size_t>(r0 + i) * w + static_cast<size_t>(j)];
+            for (int32_t j = 0; j < kPackColumns; ++j)
+                std::memcpy(column[j] + r0, tile[j], sizeof tile[j]);
+        }
+    for (int32_t r = r0; r < rows; ++r) {
+        const uint16_t* row = first + static_cast<size_t>(r) * w;
+        for (int32_t j = 0; j < n; ++j)
+            column[j][r] = row[j];
+    }
 }
 
 // Bytes of one element of a variable-length column of type code t.
@@ -238,6 +267,29 @@ FitsPlaneReader::~FitsPlaneReader()
         ::close(fd_);
 }
 
+bool FitsPlaneReader::ReadSwapped(int64_t offset, size_t count, uint16_t* out) const
+{
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+    const size_t want = count * 2;
+    size_t done = 0;
+    while (done < want) {
+        const ssize_t r = ::pread(fd_, bytes + done, want - done, static_cast<off_t>(offset) + off_t(done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    if (done < want)
+        return false;
+    // Big-endian samples, offset by 32768: the sign bit flipped. Each
+    // sample is swapped where it lies (whole words, so the loop runs in
+    // vector registers).
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<uint16_t>(__builtin_bswap16(out[i]) ^ 0x8000u);
+    return true;
+}
+
 int FitsPlaneReader::ReadDirect(LONGLONG first, size_t n, uint16_t* out)
 {
     const int64_t count = static_cast<int64_t>(n);
@@ -249,27 +301,40 @@ int FitsPlaneReader::ReadDirect(LONGLONG first, size_t n, uint16_t* out)
     for (int64_t b = 0; b < blocks; ++b) {
         const int64_t i0 = b * kBlock;
         const int64_t m = std::min(kBlock, count - i0);
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(out + i0);
-        const size_t want = static_cast<size_t>(m) * 2;
-        size_t done = 0;
-        while (done < want) {
-            const ssize_t r = ::pread(fd_, bytes + done, want - done, static_cast<off_t>(offset + i0 * 2) + off_t(done));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            done += static_cast<size_t>(r);
-        }
-        if (done < want) {
+        if (!ReadSwapped(offset + i0 * 2, static_cast<size_t>(m), out + i0))
             failed = 1;
-            continue;
+    }
+    return failed ? READ_ERROR : 0;
+}
+
+int FitsPlaneReader::ReadGreyDirect(LONGLONG first, int32_t width, int32_t height, uint16_t* data,
+                                    size_t columnStride)
+{
+    // 64 rows a band: every column takes two whole cache lines of it, and
+    // a band's samples stay in the cache between the read and the packing.
+    constexpr int32_t kBandRows = 64;
+    const size_t w = static_cast<size_t>(width);
+    const int32_t bands = (height + kBandRows - 1) / kBandRows;
+    const int64_t offset = static_cast<int64_t>(dataStart_) + (static_cast<int64_t>(first) - 1) * 2;
+    int failed = 0;
+#pragma omp parallel reduction(| : failed) if (bands > 1)
+    {
+        const std::unique_ptr<uint16_t[]> band(new (std::nothrow) uint16_t[kBandRows * w]);
+        if (!band)
+            failed = 1;
+        // Bands are handed out one at a time: a thread the system holds
+        // back keeps no share of the frame from the others.
+#pragma omp for schedule(dynamic)
+        for (int32_t b = 0; b < bands; ++b) {
+            const int32_t y0 = b * kBandRows, rows = std::min(kBandRows, height - y0);
+            if (!band || !ReadSwapped(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2,
+                                      static_cast<size_t>(rows) * w, band.get())) {
+                failed = 1;
+                continue;
+            }
+            for (int32_t c = 0; c < (width + kPackColumns - 1) / kPackColumns; ++c)
+                PackGreyBlock(data, columnStride, y0, rows, width, c, band.get());
         }
-        // Big-endian samples, offset by 32768: the sign bit flipped. Each
-        // sample is swapped where it lies (whole words, so the loop runs in
-        // vector registers).
-        uint16_t* const samples = out + i0;
-        for (int64_t i = 0; i < m; ++i)
-            samples[i] = static_cast<uint16_t>(__builtin_bswap16(samples[i]) ^ 0x8000u);
     }
     return failed ? READ_ERROR : 0;
 }
@@ -328,17 +393,9 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
 void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width,
                       const uint16_t* plane)
 {
-    const size_t w = static_cast<size_t>(width);
-    const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
+    const bool parallel = static_cast<size_t>(rows) * static_cast<size_t>(width) >= (size_t(1) << 16);
     const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
 #pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t b = 0; b < blocks; ++b) {
-        uint16_t* column[kPackColumns];
-        const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
-        for (int32_t r = 0; r < rows; ++r) {
-            const uint16_t* row = plane + static_cast<size_t>(r) * w + static_cast<size_t>(b) * kPackColumns;
-            for (int32_t j = 0; j < n; ++j)
-                column[j][r] = row[j];
-        }
-    }
+    for (int32_t b = 0; b < blocks; ++b)
+        PackGreyBlock(data, columnStride, y0, rows, width, b, plane);
 }

@@ -38,6 +38,13 @@ public:
     // uint8_t); null pixels read as 0. Returns 0, NUM_OVERFLOW when a value
     // did not fit (clipped as CFITSIO clips), or the library's error.
     int Read(LONGLONG first, size_t n, SampleType type, void* out);
+    // Plain unsigned 16-bit samples of a disk file (see ReadDirect).
+    bool ReadsDirect() const { return flipped_ && fd_ >= 0; }
+    // Then the height rows of the plane from element first (1-based) read
+    // and packed as PackFitsGreyRows packs them, in one pass: band after
+    // band of rows on all cores through a small buffer of each thread, so
+    // the samples pass the memory once. 0 or READ_ERROR.
+    int ReadGreyDirect(LONGLONG first, int32_t width, int32_t height, uint16_t* data, size_t columnStride);
 
 private:
     int ReadCompressed(LONGLONG first, size_t n, SampleType type, void* out);
@@ -48,6 +55,9 @@ private:
     // The same from a plain disk file: each core reads its blocks of the
     // data itself and converts them.
     int ReadDirect(LONGLONG first, size_t n, uint16_t* out);
+    // count samples from byte offset of the file, swapped and flipped;
+    // false when the file ends before.
+    bool ReadSwapped(int64_t offset, size_t count, uint16_t* out) const;
 
     fitsfile* fptr_ = nullptr;
     bool compressed_ = false;

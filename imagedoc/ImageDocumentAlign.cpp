@@ -6,6 +6,7 @@
 
 #include "align/MatchToMaster.h"
 #include "align/StarReports.h"
+#include "image/ColourPlaneIter.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageQuestions.h"
@@ -26,10 +27,8 @@ constexpr const char* kAmbiguousText =
 int ImageDocument::AlignFrame(AlignJob& job)
 {
     // A grey frame's stars are found in its samples, not in packed pixels.
-    Arr2DIter greySamples;
-    const bool grey = job.Frame().InitGreyIter(greySamples);
-    const Arry* image = grey ? nullptr : job.Frame().GetArray();
-    if (!grey && (!image || image->IsEmpty())) {
+    const std::optional<PlaneSource> frame = PlaneSource::OfFrame(job.Frame());
+    if (!frame) {
         job.log += kNoImageText;
         return AlignGoOn;
     }
@@ -48,8 +47,7 @@ int ImageDocument::AlignFrame(AlignJob& job)
     imageStars.settings = job.settings.detection;
     std::string message;
     const int32_t formatWord = GetImageDataFormat(job.params, jobEntry.Format);
-    const int rc = AlignImageToMaster(grey ? PlaneSource::GreySamples(greySamples) : PlaneSource(*image), formatWord,
-                                      job.settings, job.masterStars, imageStars, message);
+    const int rc = AlignImageToMaster(*frame, formatWord, job.settings, job.masterStars, imageStars, message);
     const bool matched = AppendMatchReport(job.log, job.settings, rc == 0 ? nullptr : message.c_str());
 
     bool allKeys = true;

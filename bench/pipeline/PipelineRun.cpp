@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <vector>
 #include <iostream>
 
@@ -22,9 +23,12 @@
 #include "base/Arry.h"
 #include "bench/pipeline/PipelineFrames.h"
 #include "bench/pipeline/RegionCount.h"
+#include "image/ColourPlaneIter.h"
 #include "image/FitsWriter.h"
+#include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/AlignJob.h"
+#include "imagedoc/AlignSetup.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/JobQuestions.h"
 #include "imagedoc/StackJob.h"
@@ -225,21 +229,18 @@ std::string PipelineRun::Run(PipelineFigures& out)
     list.SigmaKappa = 300;
     list.StackScaling = 0;
 
-    // The window opens the master and finds its stars.
+    // The alignment reads the master as it reads its frames and finds its
+    // stars in the samples.
     ImageDocument doc(questions);
     doc.LendList(&list);
     const std::string masterName = list.Name(list.Master_Index);
-    if (!doc.LoadImageFile(masterName.c_str(), int32_t(list.GetEntry(list.Master_Index).Frameindex)))
+    ImageFileIter masterFrame;
+    if (!OpenListMaster(doc, masterFrame))
         return masterName + ": " + questions.lastError;
     const double loaded = Now();
     out.masterLoadSeconds = loaded - start;
-    // The window's own image, as the window hands it to the stack.
-    const Arry& master = doc.LocalImage();
-    if (master.IsEmpty())
-        return masterName + ": no image";
-    doc.Alignment().masterStars.settings = doc.Alignment().matchSettings.detection;
     const int32_t formatWord = GetImageDataFormat(doc.View().ownParams, 0);
-    if (doc.Alignment().masterStars.DetectInImage(master, formatWord, nullptr, false) <= 0)
+    if (DetectMasterStarsInFrame(doc, &doc.Alignment().matchSettings.detection, masterFrame, 2) <= 0)
         return masterName + ": no stars found";
     out.detectSeconds = Now() - loaded;
     const RegionCount detected = CountedRegions();
@@ -263,6 +264,11 @@ std::string PipelineRun::Run(PipelineFigures& out)
 
     if (cold_)
         EvictFromCache(list);
+    // The master as packed pixels, as the stack takes it.
+    Arry master;
+    if (!masterFrame.ReadInto(master))
+        return masterName + ": " + masterFrame.ErrorText();
+    masterFrame.CloseSource();
     // The stack command's set-up: the master is the reference and the
     // first frame; the output has the master's size.
     StackJob stack(list, doc.View().ownParams);
@@ -313,7 +319,12 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.regionThreads = marks[PipelineFigures::kPhases].threads;
     out.resultHash = PixelHash(result);
     MeasureAlignment(list, int32_t(dims.Lane(0).count), int32_t(dims.Lane(1).count), out);
-    MeasureDetection(master, doc.Alignment().masterStars, formatWord, out);
+    // The master's samples again, outside the figures of the run.
+    if (!OpenListMaster(doc, masterFrame))
+        return masterName + ": " + questions.lastError;
+    const std::optional<PlaneSource> samples = PlaneSource::OfFrame(masterFrame);
+    MeasureDetection(master, samples ? *samples : PlaneSource(master), doc.Alignment().masterStars, formatWord, out);
+    MeasureMasterLoad(list, out);
     return {};
 }
 
@@ -407,8 +418,33 @@ void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, 
     out.meanApplied = out.measured ? appliedSum / out.measured : 0.0;
 }
 
-void PipelineRun::MeasureDetection(const Arry& master, const StarList& capped, int32_t formatWord,
-                                   PipelineFigures& out) const
+void PipelineRun::MeasureMasterLoad(ImageList& list, PipelineFigures& out)
+{
+    std::vector<double> lean, document;
+    for (int k = 0; k < 3; ++k) {
+        HeadlessQuestions questions;
+        ImageDocument doc(questions);
+        doc.LendList(&list);
+        ImageFileIter frame;
+        double t0 = Now();
+        if (OpenListMaster(doc, frame))
+            lean.push_back(Now() - t0);
+        frame.CloseSource();
+        t0 = Now();
+        if (doc.LoadImageFile(list.Name(list.Master_Index).c_str(),
+                              int32_t(list.GetEntry(list.Master_Index).Frameindex)))
+            document.push_back(Now() - t0);
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    out.loadMedianSeconds = median(lean);
+    out.documentLoadMedianSeconds = median(document);
+}
+
+void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source, const StarList& capped,
+                                   int32_t formatWord, PipelineFigures& out) const
 {
     Arr2DIter dims;
     dims.Init(&master);
@@ -442,7 +478,7 @@ void PipelineRun::MeasureDetection(const Arry& master, const StarList& capped, i
         StarList again;
         again.settings = capped.settings;
         const double t0 = Now();
-        again.DetectInImage(master, formatWord, nullptr, false);
+        again.DetectInImage(source, formatWord, nullptr, false);
         times.push_back(Now() - t0);
     }
     std::sort(times.begin(), times.end());
@@ -452,7 +488,7 @@ void PipelineRun::MeasureDetection(const Arry& master, const StarList& capped, i
     all.settings = capped.settings;
     all.settings.maxStars = 1000000;
     const double start = Now();
-    all.DetectInImage(master, formatWord, nullptr, false);
+    all.DetectInImage(source, formatWord, nullptr, false);
     out.detectAllSeconds = Now() - start;
     out.detectedAll = all.Count();
     std::vector<std::pair<double, double>> found;

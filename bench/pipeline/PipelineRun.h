@@ -43,10 +43,14 @@ struct PipelineFigures {
     };
     std::vector<FrameError> frameErrors;
     double meanApplied = 0.0, worstApplied = 0.0, worstResampling = 0.0;
-    // The master read through the document, and its stars found with the
-    // default settings, each timed.
+    // The master read as the alignment reads its frames (a grey frame's
+    // samples), and its stars found in them with the default settings, each
+    // timed.
     double masterLoadSeconds = 0.0, detectSeconds = 0.0;
     double detectMedianSeconds = 0.0; // the same detection repeated, median
+    // The same read repeated, and the read through the document (packed
+    // pixels, the document's image) for comparison: medians.
+    double loadMedianSeconds = 0.0, documentLoadMedianSeconds = 0.0;
     // The master's stars found with the cap lifted, against the generator's
     // catalogue: isolated unsaturated stars by their matched-filter SNR,
     // found, centroid RMS and the Cramer-Rao bound of the centroid (RMS of
@@ -95,9 +99,12 @@ private:
     // Per frame the mean error over a grid on frames of w x h pixels, and
     // the error of the applied transform.
     void MeasureAlignment(const class ImageList& list, int32_t w, int32_t h, PipelineFigures& out) const;
-    // Recall, false stars and centroids of the master's detection.
-    void MeasureDetection(const class Arry& master, const class StarList& capped, int32_t formatWord,
-                          PipelineFigures& out) const;
+    // Recall, false stars and centroids of the master's detection in its
+    // samples (source); master is its packed image.
+    void MeasureDetection(const class Arry& master, const struct PlaneSource& source, const class StarList& capped,
+                          int32_t formatWord, PipelineFigures& out) const;
+    // The master's read as the frames' and through the document, repeated.
+    static void MeasureMasterLoad(class ImageList& list, PipelineFigures& out);
 
     std::string listPath_;
     bool cold_ = false;
