@@ -1,16 +1,17 @@
 // Drawing large curves onto a 1920 x 1080 image through the QPainter
 // surface, one core: a random walk of 10^6 points as a solid line, dashed,
 // with symbols, thinned to 10,000 points, 10,000 data labels, and the peak
-// memory of a walk of 10^7 points (counter "peak_MiB").
+// memory of a walk of 10^7 points (label "peak_MiB", bench/BenchLabel.h).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <memory>
 #include <random>
-#include <sys/resource.h>
 
 #include "base/Arry.h"
 #include "bench/BenchDiagramImage.h"
+#include "bench/BenchLabel.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchWalkDiagram.h"
 #include "data/CurveLayout.h"
 #include "diagram/Axis.h"
@@ -74,9 +75,7 @@ void BM_TenMillionPointLinePeakMemory(benchmark::State& state)
 {
     auto d = WalkDiagram(10000000);
     Run(state, *d);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    SetFigureLabel(state, "peak_MiB", PeakMegabytes(), 1);
 }
 BENCHMARK(BM_TenMillionPointLinePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 

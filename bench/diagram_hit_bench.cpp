@@ -2,8 +2,7 @@
 // hit test through DiagramHitTest, building the marking of the curve
 // (its thinned squares), and one mouse move during a rubber band on a plot
 // widget 1200 x 800 (the frames repainted over the cached page). What a run
-// counted is its label, not a counter: the CSV report stops at a counter
-// the first run did not have.
+// counted is its label (bench/BenchLabel.h).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,9 +12,8 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <string>
-
 #include "base/Arry.h"
+#include "bench/BenchLabel.h"
 #include "diagram/Axis.h"
 #include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
@@ -109,7 +107,7 @@ static void BM_MarkMillionPointCurve(benchmark::State& state)
         p.w.Tracker().Reset();
         benchmark::DoNotOptimize(p.w.MarkObject(curve, true));
     }
-    state.SetLabel("squares " + std::to_string(p.w.Tracker().outline.offsets.size()));
+    SetFigureLabel(state, "squares", static_cast<double>(p.w.Tracker().outline.offsets.size()));
 }
 BENCHMARK(BM_MarkMillionPointCurve)->Unit(benchmark::kMillisecond);
 
@@ -130,7 +128,7 @@ static void BM_RubberBandMoveRepaint(benchmark::State& state)
     }
     if (w.Overlay().Empty())
         state.SkipWithError("no rubber band");
-    state.SetLabel("page renders " + std::to_string(w.View().Renders()));
+    SetFigureLabel(state, "page renders", static_cast<double>(w.View().Renders()));
 }
 BENCHMARK(BM_RubberBandMoveRepaint)->Unit(benchmark::kMillisecond);
 

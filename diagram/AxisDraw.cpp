@@ -249,7 +249,7 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
             }
             for (const std::string& s : sections)
                 a = std::max(a, RichText::CountLines(s.c_str(), painter.TextContext()));
-            a *= d.LineAdvance();
+            a *= LineAdvance(d);
             raised = labelFormat.find("%^") != std::string::npos || labelFormat.find("\\^") != std::string::npos;
         }
     }
@@ -448,7 +448,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
     if (Direction() == 0) {
         y += sign * (H * labelTextDistance + E);
         if (sign > 0)
-            y += lines * d.LineAdvance() - 0.675 * H;
+            y += lines * LineAdvance(d) - 0.675 * H;
     } else {
         double angle = placement.nominalAngle;
         if (std::cos(angle) < -1e-10) {

@@ -100,7 +100,7 @@ void Axis::LabelDigits(LabelSet& set, bool labelledOnly) const
 int Axis::FormatLabel(std::string& out, double x, const LabelSet& set, int flags) const
 {
     out.clear();
-    const char* times = owner ? owner->GetMultiplySign() : "\u00D7";
+    const char* times = owner ? GetMultiplySign(*owner) : "\u00D7";
     const bool zerosAlways = owner && owner->s.leadingZeros != 0;
     int result = 0;
     if (type <= AT_Linear || (flags & 1)) {
@@ -146,7 +146,7 @@ int Axis::FormatLabel(std::string& out, double x, const LabelSet& set, int flags
             Appendf(out, "%.*g%s10\\^%i\\v", precision, m, times, k);
         }
     }
-    const char point = owner ? owner->GetDecimalChar() : '.';
+    const char point = owner ? owner->pageChars.decimal : '.';
     if (point != '.')
         std::replace(out.begin(), out.end(), '.', point);
     return result;

@@ -36,7 +36,7 @@ ColorRefPainter::ColorRefPainter(DiagramPainter& painter) : p_(painter), d_(pain
 
 bool ColorRefPainter::ColorRefShown(const Diagram& d_, const Curve& curve)
 {
-    return (curve.colorNumber > 0 || d_.PolynomialColor(curve) > 0) && curve.HasColorRef();
+    return (curve.colorNumber > 0 || PolynomialColor(curve) > 0) && curve.HasColorRef();
 }
 
 bool ColorRefPainter::GetColorRefRect(const Diagram& d_, const Curve& curve, DiagRect& out)

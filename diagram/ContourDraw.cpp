@@ -270,7 +270,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
         d_.error.Set(210, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
         return;
     }
-    if (curve.colorNumber <= 0 && d_.PolynomialColor(curve) <= 0)
+    if (curve.colorNumber <= 0 && PolynomialColor(curve) <= 0)
         return;
     p_.SetPenWidth(curve.penWidth);
     p_.SetCurveStyle(curve, false, nullptr);
@@ -305,7 +305,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
             d_.error.Set(230, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
             return;
         }
-        d_.ArrayToRelative(d, &curve, v[d], -1);
+        ArrayToRelative(d_, d, &curve, v[d], -1);
         if (grid && RestrictToRange(v[d], 0, 1, windows[d], false) == 0)
             return;
     }
@@ -314,7 +314,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
                           static_cast<uint32_t>(zArry.GetDimSize(1)), windows[0], windows[1]);
     if (grid)
         ThinGrid(v[0], v[1], v[2], d_.s.maxPoints, nullptr, nullptr);
-    d_.ArrayToRelative(2, &curve, v[2], -1);
+    ArrayToRelative(d_, 2, &curve, v[2], -1);
     // The free texts' anchor: the first point, projected into the box.
     std::vector<double> anchor[2];
     if (!v[0].empty() && !v[1].empty() && !v[2].empty()) {

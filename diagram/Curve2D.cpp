@@ -81,7 +81,7 @@ int Samples(double density, double l)
 
 CurvePainter::CurvePainter(DiagramPainter& painter) : p_(painter), d_(painter.Model()) {}
 
-int Diagram::PolynomialColor(const Curve& c) const
+int PolynomialColor(const Curve& c)
 {
     if (c.polyMode != 1)
         return 0;
@@ -363,9 +363,9 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
         for (size_t j = 1; j < indices->size(); ++j)
             (*gaps)[j] = nanCount[(*indices)[j]] != nanCount[(*indices)[j - 1]];
     }
-    const uint32_t mask = LogAxisMask(&c);
-    ArrayToRelative(0, &c, xy[0], mask);
-    ArrayToRelative(1, &c, xy[1], mask);
+    const uint32_t mask = LogAxisMask(*this, &c);
+    ArrayToRelative(*this, 0, &c, xy[0], mask);
+    ArrayToRelative(*this, 1, &c, xy[1], mask);
     return static_cast<int>(xy[0].size());
 }
 
@@ -373,7 +373,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
 {
     LineDrawer drawer;
     drawer.Init(p_);
-    const int P = d_.PolynomialColor(c);
+    const int P = PolynomialColor(c);
     if (c.colorNumber <= 0 && P <= 0)
         return;
     const double height = d_.Projection().verticalLength;
@@ -384,7 +384,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
     if (c.colorNumber > 0) {
         const DataLabelParams* labels = c.GetDataLabelParams();
         const bool withLabels = labels && labels->interval > 0;
-        const uint32_t mask = d_.LogAxisMask(&c);
+        const uint32_t mask = LogAxisMask(d_, &c);
         ExtraGeometry extra;
         extra.Prepare(c, d_, mask, nullptr);
         const bool track = withLabels || extra.step > 0 ||
@@ -418,8 +418,8 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
             if (p_.curveState.lineShown && c.connection == 0 && gapInY) {
                 std::vector<double> line[2] = {xy[0], xy[1]};
                 ThinPoints(line, 2, nullptr, d_.s.maxPoints);
-                d_.ArrayToRelative(0, &c, line[0], mask);
-                d_.ArrayToRelative(1, &c, line[1], mask);
+                ArrayToRelative(d_, 0, &c, line[0], mask);
+                ArrayToRelative(d_, 1, &c, line[1], mask);
                 DrawPolyline(line[0], line[1], drawer);
                 lineDone = true;
             }
@@ -436,8 +436,8 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
             if (k > 0) {
                 havePoints = true;
                 ThinPoints(xy, 2, track ? &indices : nullptr, d_.s.maxPoints);
-                d_.ArrayToRelative(0, &c, xy[0], mask);
-                d_.ArrayToRelative(1, &c, xy[1], mask);
+                ArrayToRelative(d_, 0, &c, xy[0], mask);
+                ArrayToRelative(d_, 1, &c, xy[1], mask);
                 const std::vector<double>& X = xy[0];
                 const std::vector<double>& Y = xy[1];
                 const size_t n = X.size();
@@ -462,7 +462,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                 // Bars.
                 if (c.barsOn) {
                     const double t = c.barWidth * 0.5 * d_.s.boxWidth;
-                    double v = d_.ValueToRelative(1, &c, c.barBase, mask);
+                    double v = ValueToRelative(d_, 1, &c, c.barBase, mask);
                     int w = 0;
                     if (v < 0)
                         v = 0, w = -1;

@@ -17,55 +17,57 @@ double Log10OrFloor(double v)
     return v > 0 ? std::log10(v) : -308;
 }
 
-}  // namespace
-
-uint32_t Diagram::LogAxisMask(const Curve* c) const
+// The curve's axis of direction d, or null with "Bezugsachse fehlt"; log
+// tells whether values go through their logarithm (mask -1: ask it).
+const Axis* CurveAxis(Diagram& diagram, int d, const Curve* c, int64_t mask, bool* log)
 {
-    uint32_t mask = 0;
-    for (int d = 0; d < ValidDirections(); ++d)
-        mask |= LogMaskFor(c, d);
-    return mask;
-}
-
-const Axis* Diagram::CurveAxis(int d, const Curve* c, int64_t mask, bool* log)
-{
-    const Axis* a = FindAxisForCurve(d, c);
+    const Axis* a = diagram.FindAxisForCurve(d, c);
     if (!a)
-        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
+        diagram.error.Set(330, 2, DA_DrawCurve, diagram.IndexOfCurve(c), "Bezugsachse fehlt", 0);
     else if (log)
         *log = mask < 0 ? a->IsLogScaled() : ((mask >> d) & 1) != 0;
     return a;
 }
 
-double Diagram::ValueToRelative(int d, const Curve* c, double v, int64_t mask)
+}  // namespace
+
+uint32_t LogAxisMask(const Diagram& diagram, const Curve* c)
+{
+    uint32_t mask = 0;
+    for (int d = 0; d < diagram.ValidDirections(); ++d)
+        mask |= diagram.LogMaskFor(c, d);
+    return mask;
+}
+
+double ValueToRelative(Diagram& diagram, int d, const Curve* c, double v, int64_t mask)
 {
     bool log = false;
-    const Axis* a = CurveAxis(d, c, mask, &log);
+    const Axis* a = CurveAxis(diagram, d, c, mask, &log);
     return a ? a->RelativeOf(log ? Log10OrFloor(v) : v) : v;
 }
 
-void Diagram::ArrayToRelative(int d, const Curve* c, std::vector<double>& v, int64_t mask)
+void ArrayToRelative(Diagram& diagram, int d, const Curve* c, std::vector<double>& v, int64_t mask)
 {
     bool log = false;
-    if (const Axis* a = CurveAxis(d, c, mask, &log)) {
+    if (const Axis* a = CurveAxis(diagram, d, c, mask, &log)) {
         for (double& x : v)
             x = a->RelativeOf(log ? Log10OrFloor(x) : x);
     }
 }
 
-double Diagram::RelativeToValue(int d, const Curve* c, double r, int64_t mask)
+double RelativeToValue(Diagram& diagram, int d, const Curve* c, double r, int64_t mask)
 {
     bool log = false;
-    const Axis* a = CurveAxis(d, c, mask, &log);
+    const Axis* a = CurveAxis(diagram, d, c, mask, &log);
     if (!a)
         return r;
     const double v = a->ValueAt(r);
     return log ? std::pow(10.0, v) : v;
 }
 
-double Diagram::LengthToRelative(int d, const Curve* c, double length)
+double LengthToRelative(Diagram& diagram, int d, const Curve* c, double length)
 {
-    const Axis* a = CurveAxis(d, c, 0, nullptr);
+    const Axis* a = CurveAxis(diagram, d, c, 0, nullptr);
     if (!a)
         return 0;
     const double range = a->SignedRange();

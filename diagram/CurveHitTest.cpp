@@ -34,7 +34,7 @@ BarReach BarsOf(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask)
     if (!b.on)
         return b;
     const int valueAxis = d.Type() == DT_2D ? 1 : 2;
-    b.base = std::clamp(d.ValueToRelative(valueAxis, &c, c.barBase, mask), -1e-6, 1.000001);
+    b.base = std::clamp(ValueToRelative(d, valueAxis, &c, c.barBase, mask), -1e-6, 1.000001);
     double h = c.barWidth / 2;
     const DiagProjection& p = d.Projection();
     const double e = c.barDepth * d.GetPageAspect() * h * 0.005 * (d.Type() == DT_Contour ? 2 : 1);
@@ -57,7 +57,7 @@ bool RelativeValues(Diagram& d, const Curve& c, int dir, uint32_t mask, std::vec
     if (!c.GetShownValuesAt(a, dir, 3))
         return false;
     out = ArryToVector(a);
-    d.ArrayToRelative(dir, &c, out, mask);
+    ArrayToRelative(d, dir, &c, out, mask);
     return true;
 }
 
@@ -376,14 +376,14 @@ bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_
         return false;
     if (c.dimension != 3 || !c.HasGridZ())
         return CurveHit::PolynomialHitContourCurve(d, c, f, mask);
-    const double x = d.RelativeToValue(0, &c, f.u, mask), y = d.RelativeToValue(1, &c, f.v, mask);
+    const double x = RelativeToValue(d, 0, &c, f.u, mask), y = RelativeToValue(d, 1, &c, f.v, mask);
     const auto inRange = [&](int dir, double value) {
         const double lo = c.PolynomialRange(dir, 3), hi = c.PolynomialRange(dir | 4, 3);
         return value >= std::min(lo, hi) && value <= std::max(lo, hi);
     };
     if (!inRange(1, y) || !inRange(0, x))
         return false;
-    const double z = d.ValueToRelative(2, &c, c.PolynomialValueAtXY(x, y), mask);
+    const double z = ValueToRelative(d, 2, &c, c.PolynomialValueAtXY(x, y), mask);
     if (!(z >= 0 && z <= 1))
         return false;
     if (c.polyDensity >= 1)
@@ -400,7 +400,7 @@ bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_
 int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection)
 {
     Curve* c = d_.GetCurve(index);
-    if (!c || (c->colorNumber <= 0 && d_.PolynomialColor(*c) <= 0))
+    if (!c || (c->colorNumber <= 0 && PolynomialColor(*c) <= 0))
         return 0;
     const double height = d_.Projection().height;
     if (!(d_.s.boxWidth > 0) || !(height > 0))
@@ -427,12 +427,12 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
     if (planesOnly && (d_.s.type != DT_3D || c->dimension != 3 || d_.Projection().tanA == 0 || !HasPlaneBesideBox(*c)))
         return 0;
     const bool pointsOnly = (mode & 8) != 0;
-    const uint32_t mask = d_.LogAxisMask(c);
+    const uint32_t mask = LogAxisMask(d_, c);
     if (d_.s.type == DT_3D) {
         if ((mode & 1) && c->colorNumber > 0)
             if (const int hit = HitCurve3D(d_, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection))
                 return hit;
-        return (mode & 2) && !pointsOnly && !planesOnly && d_.PolynomialColor(*c) > 0 &&
+        return (mode & 2) && !pointsOnly && !planesOnly && PolynomialColor(*c) > 0 &&
                        CurveHit::PolynomialHit3D(d_, *c, f, mask)
                    ? 8
                    : 0;
@@ -441,13 +441,13 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
         if ((mode & 1) && c->colorNumber > 0)
             if (const int hit = HitCurveContour(d_, *c, f, symbols, line, pointsOnly, mask, selection))
                 return hit;
-        return (mode & 2) && !pointsOnly && d_.PolynomialColor(*c) > 0 && ContourPolynomialHit(d_, *c, f, mask) ? 8 : 0;
+        return (mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && ContourPolynomialHit(d_, *c, f, mask) ? 8 : 0;
     }
 
     if ((mode & 1) && c->colorNumber > 0) {
         // Bars: the base on the value axis, the half width across.
         const bool bars = c->barsOn != 0;
-        const double base = std::clamp(d_.ValueToRelative(1, c, c->barBase, mask), -1e-6, 1.000001);
+        const double base = std::clamp(ValueToRelative(d_, 1, c, c->barBase, mask), -1e-6, 1.000001);
         const double hb = std::max(f.tx, c->barWidth / 2);
         const bool testLine = line && !pointsOnly;
         const bool testPoints = symbols || bars || pointsOnly;
@@ -485,12 +485,12 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
     }
 
     // The polynomial drawn as its own curve, strictly inside its range.
-    if ((mode & 2) && !pointsOnly && d_.PolynomialColor(*c) > 0 && f.u >= 0 && f.u <= 1 && f.v >= 0 && f.v <= 1) {
+    if ((mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && f.u >= 0 && f.u <= 1 && f.v >= 0 && f.v <= 1) {
         const double lo = c->PolynomialRange(0, 2), hi = c->PolynomialRange(4, 2);
         const bool ex = c->exchanged != 0;
-        const double along = d_.RelativeToValue(ex ? 1 : 0, c, ex ? f.v : f.u, mask);
+        const double along = RelativeToValue(d_, ex ? 1 : 0, c, ex ? f.v : f.u, mask);
         if (along > std::min(lo, hi) && along < std::max(lo, hi)) {
-            const double p = d_.ValueToRelative(ex ? 0 : 1, c, c->PolynomialValueAt(along), mask);
+            const double p = ValueToRelative(d_, ex ? 0 : 1, c, c->PolynomialValueAt(along), mask);
             if (std::fabs(p - (ex ? f.u : f.v)) < (ex ? f.tx : f.ty))
                 return 8;
         }

@@ -403,16 +403,16 @@ void Diagram::SetCaption(const std::string& t)
     layoutDirty_ = true;
 }
 
-void Diagram::ApplyDecimalChar(std::string& text) const
+void ApplyDecimalChar(const Diagram& d, std::string& text)
 {
-    if (pageChars.decimal != '.')
-        std::replace(text.begin(), text.end(), '.', pageChars.decimal);
+    if (d.pageChars.decimal != '.')
+        std::replace(text.begin(), text.end(), '.', d.pageChars.decimal);
 }
 
-void Diagram::ApplyMultiplyChar(std::string& text) const
+void ApplyMultiplyChar(const Diagram& d, std::string& text)
 {
     static const std::string kTimes = "\u00D7";
-    const std::string sign = GetMultiplySign();
+    const std::string sign = GetMultiplySign(d);
     if (sign == kTimes)
         return;
     for (size_t at = text.find(kTimes); at != std::string::npos; at = text.find(kTimes, at + sign.size()))

@@ -133,34 +133,15 @@ public:
     void SetTitle(const std::string& t);
     void SetCaption(const std::string& t);
     double ComputeProjection();
-    // Line height of the diagram font times the line spacing.
-    double LineAdvance() const { return metrics.lineHeight * s.lineSpacing; }
-    // n digit widths of the legend font (legend offsets are given in them).
-    double LegendCharWidth(double n) const { return n * metrics.digitWidth * s.legendFontSize / 100; }
-    char GetDecimalChar() const { return pageChars.decimal; }
-    // Every "." becomes the page's decimal character; every multiplication
-    // sign the page's one.
-    void ApplyDecimalChar(std::string& text) const;
-    void ApplyMultiplyChar(std::string& text) const;
-    // UTF-8: "\u00D7" or "\u00B7".
-    const char* GetMultiplySign() const { return pageChars.middleDot ? "\u00B7" : "\u00D7"; }
     const DiagProjection& Projection() const { return proj_; }
 
     // ---- layout and the geometry of the last drawing (DiagramOutput.cpp);
     // DiagramPainter draws.
     void LayoutAxes();
-    // False and the box when the layout is out of date, else true and the
-    // extent of the last draw.
-    bool GetExtent(DiagRect& out);
-    void GetBoxRect(DiagRect& out) const;
-    void ExtendByParts(DiagRect& rect, int mask) const;
     // Marks the layout out of date and clears what a plot-file reader must
     // not inherit (undo copy, curves, character height, drawn extent).
     void ResetLayoutState();
-    void RelativeToPage(double u, double v, double w, double& x, double& y) const;
-    void PageToRelative(double x, double y, double& u, double& v) const;
     // ---- what the curve painters share (Curve2D.cpp, CurveGeometry.cpp)
-    int PolynomialColor(const Curve& c) const;
     // The curve's points without NaN, thinned, relative to the box; the
     // data index of each point into indices when given. gaps (when given)
     // gets 1 for each point that a NaN in Y separates from the one before.
@@ -181,27 +162,12 @@ public:
     // The two point buffers the curve code reuses (drawing, hit tests,
     // markings), so a large curve is not allocated anew at every click.
     std::vector<double>* PointBuffer() { return pointBuffer_; }
-    // Bit d when the curve's axis of direction d is logarithmic.
-    uint32_t LogAxisMask(const Curve* c) const;
-    // Data values and relative positions on the curve's axes (mask -1: ask
-    // the axis); without an axis "Bezugsachse fehlt" and the value unchanged.
-    double ValueToRelative(int d, const Curve* c, double v, int64_t mask);
-    void ArrayToRelative(int d, const Curve* c, std::vector<double>& v, int64_t mask);
-    double RelativeToValue(int d, const Curve* c, double r, int64_t mask);
-    double LengthToRelative(int d, const Curve* c, double length);
 
-    // ---- legend (Legend.cpp)
-    // 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
-    int LegendEntryAtLine(int line);
-    // line < 0: the whole legend as plain text, lines joined by CR LF.
-    bool GetLegendText(int line, std::string& out);
-    void MoveLegend(double dx, double dy, bool pageUnits);
     // What the last drawing covered (the hit tests find the parts there).
     const DiagramDrawing& LastDrawing() const { return drawn_; }
     DiagramDrawing& LastDrawing() { return drawn_; }
 
     // ---- owner: the window that shows the diagram
-    uint32_t GetColor(int number) const { return PaletteColor(number); }
     // The aspect of the owner's page (the last layout's without owner).
     double GetPageAspect() const;
     void SetOwner(DiagramOwner* owner) { owner_ = owner; }
@@ -210,7 +176,7 @@ public:
     void SetOwnerModified();
     const ColorPalette* GetPalette() const;
     // A palette number's colour: -5 without owner.
-    uint32_t PaletteColor(int number) const;
+    uint32_t GetColor(int number) const;
     bool LayoutDirty() const { return layoutDirty_; }
     void MarkLayoutDirty() { layoutDirty_ = true; }
     void ClearLayoutDirty() { layoutDirty_ = false; }
@@ -284,8 +250,6 @@ public:
     // under the mouse is DiagramHitTest's and DiagramObjEdit's
     // maxLength < 0: 30; number < 0: no diagram number.
     bool GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number) const;
-    // The curve's free texts are drawn: their colour is not "none".
-    bool FreeTextsShown(const Curve& c) const;
 
     DiagSettings s;
     DiagError error;
@@ -295,9 +259,6 @@ public:
 private:
     void ClearCurves();
     void ClearOwnedPart();
-    // The curve's axis of direction d, or null with "Bezugsachse fehlt";
-    // log tells whether values go through their logarithm (mask -1: ask it).
-    const Axis* CurveAxis(int d, const Curve* c, int64_t mask, bool* log);
     // Lengths, angles and crossings of every axis (the layout's last step).
     void PlaceAxes();
     void RemapCurveMasks(int g);
@@ -320,3 +281,59 @@ private:
     DiagProjection proj_;
     double nominalSpaceAngle_ = 0;
 };
+
+// ---- the diagram's page units and number characters (Diagram.cpp)
+// Line height of the diagram font times the line spacing.
+inline double LineAdvance(const Diagram& d)
+{
+    return d.metrics.lineHeight * d.s.lineSpacing;
+}
+// n digit widths of the legend font (legend offsets are given in them).
+inline double LegendCharWidth(const Diagram& d, double n)
+{
+    return n * d.metrics.digitWidth * d.s.legendFontSize / 100;
+}
+// UTF-8: "\u00D7" or "\u00B7".
+inline const char* GetMultiplySign(const Diagram& d)
+{
+    return d.pageChars.middleDot ? "\u00B7" : "\u00D7";
+}
+// Every "." becomes the page's decimal character; every multiplication sign
+// the page's one.
+void ApplyDecimalChar(const Diagram& d, std::string& text);
+void ApplyMultiplyChar(const Diagram& d, std::string& text);
+
+// ---- the box and the extent of the last drawing (DiagramOutput.cpp,
+// DiagramDraw.cpp)
+// False and the box when the layout is out of date (laid out anew), else
+// true and the extent of the last draw.
+bool GetExtent(Diagram& d, DiagRect& out);
+void GetBoxRect(const Diagram& d, DiagRect& out);
+void ExtendByParts(const Diagram& d, DiagRect& rect, int mask);
+void RelativeToPage(const Diagram& d, double u, double v, double w, double& x, double& y);
+void PageToRelative(const Diagram& d, double x, double y, double& u, double& v);
+
+// The palette number the curve's polynomial is drawn in, 0 for none
+// (Curve2D.cpp).
+int PolynomialColor(const Curve& c);
+// ---- the curve's axes (CurveGeometry.cpp)
+// Bit d when the curve's axis of direction d is logarithmic.
+uint32_t LogAxisMask(const Diagram& d, const Curve* c);
+// Data values and relative positions on the curve's axes (mask -1: ask the
+// axis); without an axis "Bezugsachse fehlt" in the diagram's error record
+// and the value unchanged.
+double ValueToRelative(Diagram& diagram, int d, const Curve* c, double v, int64_t mask);
+void ArrayToRelative(Diagram& diagram, int d, const Curve* c, std::vector<double>& v, int64_t mask);
+double RelativeToValue(Diagram& diagram, int d, const Curve* c, double r, int64_t mask);
+double LengthToRelative(Diagram& diagram, int d, const Curve* c, double length);
+
+// ---- the legend's text (Legend.cpp)
+// 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
+int LegendEntryAtLine(Diagram& d, int line);
+// line < 0: the whole legend as plain text, lines joined by CR LF.
+bool GetLegendText(Diagram& d, int line, std::string& out);
+void MoveLegend(Diagram& d, double dx, double dy, bool pageUnits);
+
+// The curve's free texts are drawn: their colour is not "none"
+// (DiagramObjects.cpp).
+bool FreeTextsShown(const Diagram& d, const Curve& c);

@@ -53,7 +53,7 @@ DiagError DiagramPainter::Draw(int number, bool markCurves)
         SetOutputEnabled(true);
     } else {
         // The measuring run finds what the frame encloses.
-        d_.GetBoxRect(boxRect);
+        GetBoxRect(d_, boxRect);
         drawn.extentA = drawn.extentB = boxRect;
         SetOutputEnabled(false);
         DrawAxes(0);
@@ -80,7 +80,7 @@ DiagError DiagramPainter::Draw(int number, bool markCurves)
         DrawRichText(text, p, false, nullptr);
         return error;
     }
-    d_.GetBoxRect(boxRect);
+    GetBoxRect(d_, boxRect);
     drawn.extentA = drawn.extentB = boxRect;
     if (s.dataAreaColor != kDiagNoColor) {
         SetFillColor(s.dataAreaColor);
@@ -108,42 +108,45 @@ DiagError DiagramPainter::Draw(int number, bool markCurves)
     if (DrawAxes(1).Severity() >= 3)
         return error;
     if (framed) {
-        d_.ExtendByParts(drawn.extent, ~s.frameParts);
+        ExtendByParts(d_, drawn.extent, ~s.frameParts);
     } else {
-        d_.ExtendByParts(boxRect, -1);
+        ExtendByParts(d_, boxRect, -1);
         drawn.extent = boxRect;
     }
     DiagramLegend(*this).DrawLegend();
     return error;
 }
 
-void Diagram::ExtendByParts(DiagRect& rect, int mask) const
+void ExtendByParts(const Diagram& d, DiagRect& rect, int mask)
 {
+    const DiagSettings& s = d.s;
+    const DiagramDrawing& drawn = d.LastDrawing();
+    const DiagProjection& proj = d.Projection();
     if (mask & 0x20)
-        IncludeRect(rect, drawn_.extentA);
+        IncludeRect(rect, drawn.extentA);
     if (mask & 0x08)
-        IncludeRect(rect, drawn_.extentB);
-    if ((mask & 0x02) && s.legendShown > 0 && drawn_.legendValid)
-        IncludeRect(rect, drawn_.legendRect);
+        IncludeRect(rect, drawn.extentB);
+    if ((mask & 0x02) && s.legendShown > 0 && drawn.legendValid)
+        IncludeRect(rect, drawn.legendRect);
     if (mask & 0x04) {
         DiagRect r;
-        for (const Curve* c = first_; c; c = c->next)
-            if (ColorRefPainter::GetColorRefRect(*this, *c, r))
+        for (const Curve* c = d.FirstCurve(); c; c = c->next)
+            if (ColorRefPainter::GetColorRefRect(d, *c, r))
                 IncludeRect(rect, r);
     }
     if ((mask & 0x01) && s.type == DT_3D) {
-        for (const Curve* c = first_; c; c = c->next) {
+        for (const Curve* c = d.FirstCurve(); c; c = c->next) {
             const ContourParams* p = c->GetContourParams();
             if (!p || c->dimension != 3)
                 continue;
             for (const auto& [bit, h] : {std::pair{0x20, p->plane1Height}, std::pair{0x400, p->plane2Height}}) {
                 if (!(p->placeFlags & bit))
                     continue;
-                const double y = s.boxY + h * proj_.height;
+                const double y = s.boxY + h * proj.height;
                 if (h > 1)
-                    rect.y1 = std::max(rect.y1, y + (proj_.depthY > 0 ? proj_.depthY : 0));
+                    rect.y1 = std::max(rect.y1, y + (proj.depthY > 0 ? proj.depthY : 0));
                 else if (h < 0)
-                    rect.y0 = std::min(rect.y0, y + (proj_.depthY < 0 ? proj_.depthY : 0));
+                    rect.y0 = std::min(rect.y0, y + (proj.depthY < 0 ? proj.depthY : 0));
             }
         }
     }
@@ -152,7 +155,7 @@ void Diagram::ExtendByParts(DiagRect& rect, int mask) const
 void DiagramPainter::DrawFrame(bool always)
 {
     const DiagSettings& s = d_.s;
-    d_.ExtendByParts(boxRect, s.frameParts);
+    ExtendByParts(d_, boxRect, s.frameParts);
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
     const double aspect = d_.GetPageAspect();
     if (framed) {
@@ -217,7 +220,7 @@ DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
             // A 2D curve at a relative section stands where that share of
             // the axis across it puts it.
             if (c->dimension != 3 && c->sectionMode == -2)
-                c->SetSectionValue(d_.RelativeToValue(c->exchanged ? 0 : 1, c, c->sectionPosition, -1));
+                c->SetSectionValue(RelativeToValue(d_, c->exchanged ? 0 : 1, c, c->sectionPosition, -1));
             // A 3D colour reference far back goes behind the curve.
             const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && d_.FindAxisForCurve(2, c);
             if (behind)

@@ -33,7 +33,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
         result |= DOK_Box;
     } else {
         DiagRect r{d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height};
-        d_.ExtendByParts(r, 1);
+        ExtendByParts(d_, r, 1);
         inParts = Contains(r, x, y);
     }
     const int prevKind = previous ? previous->kind : 0;
@@ -63,9 +63,9 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
     // Free texts of the curves shown, then their colour references.
     int i = 0;
     for (const Curve* c = d_.FirstCurve(); c; c = c->next, ++i) {
-        if (c->colorNumber <= 0 && d_.PolynomialColor(*c) <= 0)
+        if (c->colorNumber <= 0 && PolynomialColor(*c) <= 0)
             continue;
-        if ((tested & DOK_CurveText) && d_.FreeTextsShown(*c))
+        if ((tested & DOK_CurveText) && FreeTextsShown(d_, *c))
             for (int t = 0; t < 3; ++t)
                 if (Contains(c->textRects[t], x, y))
                     return found(DOK_CurveText, i, t);

@@ -36,7 +36,7 @@ bool DiagramObjEdit::MoveObject(const DiagObjRef& ref, double dx, double dy, dou
     case DOK_Legend:
         if (d_.s.legendShown <= 0 || drawing_.legendLines <= 0)
             return false;
-        d_.MoveLegend(f, h, false);
+        MoveLegend(d_, f, h, false);
         return true;
     case DOK_Axis: {
         Axis* a = d_.GetAxis(ref.index);
@@ -69,7 +69,7 @@ bool DiagramObjEdit::MoveObject(const DiagObjRef& ref, double dx, double dy, dou
     }
     case DOK_CurveText: {
         Curve* c = d_.GetCurve(ref.index);
-        if (!c || !d_.FreeTextsShown(*c))
+        if (!c || !FreeTextsShown(d_, *c))
             return false;
         c->MoveText(ref.sub, f, h);
         return true;
@@ -183,21 +183,21 @@ bool DiagramObjEdit::ResizeObject(const DiagObjRef& ref, uint32_t edges, double 
             const bool top = (edges & 0x02) != 0;
             m = top ? 1 + dy / lh : 1 - dy / lh;
             if (top)
-                d_.MoveLegend(0, dy, true);
+                MoveLegend(d_, 0, dy, true);
             const double size = d_.s.legendFontSize;
             d_.s.legendFontSize = static_cast<int16_t>(std::trunc(std::max(std::min(10.0, size / 3), std::min(32767.0, size * m))));
         }
         if (dx != 0 && m > 0) {
             const double u = left ? -dx : dx;
             if (left)
-                d_.MoveLegend(dx, 0, true);
-            const double unit = d_.LegendCharWidth(1);
+                MoveLegend(d_, dx, 0, true);
+            const double unit = LegendCharWidth(d_, 1);
             if (unit > 0) {
                 const int before = d_.s.legendSymbolWidth;
                 const int gain = static_cast<int>(std::trunc((u - lw * (m - 1)) / m / unit));
                 d_.s.legendSymbolWidth = static_cast<int16_t>(std::max(1, before + gain));
                 if (d_.s.legendFlags & 0x10)
-                    d_.MoveLegend((d_.s.legendSymbolWidth - before) * unit, 0, true);
+                    MoveLegend(d_, (d_.s.legendSymbolWidth - before) * unit, 0, true);
             }
         }
         return dx != 0 || dy != 0;

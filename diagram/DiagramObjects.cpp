@@ -102,7 +102,7 @@ bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLeng
         }
         break;
     case DOK_CurveText:
-        if (c && ref.sub >= 0 && ref.sub <= 2 && FreeTextsShown(*c))
+        if (c && ref.sub >= 0 && ref.sub <= 2 && FreeTextsShown(*this, *c))
             std::snprintf(buf, sizeof buf, "Text %d, Kurve %d", ref.sub + 1, ref.index + 1);
         break;
     case DOK_Title: std::snprintf(buf, sizeof buf, "Titel"); break;
@@ -162,7 +162,7 @@ bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
     }
     case DOK_Polynomial: {
         const Curve* c = d_.GetCurve(ref.index);
-        return c && d_.PolynomialColor(*c) > 0;
+        return c && PolynomialColor(*c) > 0;
     }
     case DOK_ColorRef: {
         const Curve* c = d_.GetCurve(ref.index);
@@ -206,7 +206,7 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
         return true;
     case DOK_CurveText: {
         Curve* c = d_.GetCurve(ref.index);
-        if (!c || ref.sub < 0 || ref.sub > 2 || !d_.FreeTextsShown(*c))
+        if (!c || ref.sub < 0 || ref.sub > 2 || !FreeTextsShown(d_, *c))
             return false;
         c->SetTextString(ref.sub, "");
         c->textRects[ref.sub] = DiagRect();
@@ -239,9 +239,9 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
     }
 }
 
-bool Diagram::FreeTextsShown(const Curve& c) const
+bool FreeTextsShown(const Diagram& d, const Curve& c)
 {
-    return (s.textsInCurveColor ? PaletteColor(c.colorNumber) : s.textColor) != kDiagNoColor;
+    return (d.s.textsInCurveColor ? d.GetColor(c.colorNumber) : d.s.textColor) != kDiagNoColor;
 }
 
 bool DiagramHitTest::IsInBox(double x, double y) const

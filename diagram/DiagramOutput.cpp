@@ -23,7 +23,7 @@ const ColorPalette* Diagram::GetPalette() const
     return owner_ ? &owner_->OwnerPage().Palette() : nullptr;
 }
 
-uint32_t Diagram::PaletteColor(int number) const
+uint32_t Diagram::GetColor(int number) const
 {
     return owner_ ? owner_->OwnerPage().GetColor(number) : kDiagNoColor;
 }
@@ -79,24 +79,26 @@ void Diagram::PlaceAxes()
     }
 }
 
-void Diagram::GetBoxRect(DiagRect& out) const
+void GetBoxRect(const Diagram& d, DiagRect& out)
 {
-    out = {s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj_.height};
+    const DiagSettings& s = d.s;
+    const DiagProjection& proj = d.Projection();
+    out = {s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj.height};
     if (s.type == DT_3D) {
-        (proj_.depthX > 0 ? out.x1 : out.x0) += proj_.depthX;
-        (proj_.depthY > 0 ? out.y1 : out.y0) += proj_.depthY;
+        (proj.depthX > 0 ? out.x1 : out.x0) += proj.depthX;
+        (proj.depthY > 0 ? out.y1 : out.y0) += proj.depthY;
     }
 }
 
-bool Diagram::GetExtent(DiagRect& out)
+bool GetExtent(Diagram& d, DiagRect& out)
 {
-    if (layoutDirty_) {
-        ComputeProjection();
-        LayoutAxes();
-        GetBoxRect(out);
+    if (d.LayoutDirty()) {
+        d.ComputeProjection();
+        d.LayoutAxes();
+        GetBoxRect(d, out);
         return false;
     }
-    out = drawn_.extent;
+    out = d.LastDrawing().extent;
     return true;
 }
 
@@ -110,19 +112,21 @@ void Diagram::ResetLayoutState()
     drawn_.extent = DiagRect();
 }
 
-void Diagram::RelativeToPage(double u, double v, double w, double& x, double& y) const
+void RelativeToPage(const Diagram& d, double u, double v, double w, double& x, double& y)
 {
+    const DiagSettings& s = d.s;
+    const DiagProjection& proj = d.Projection();
     x = s.boxX + u * s.boxWidth;
     if (s.type == DT_3D) {
-        x += v * proj_.depthX;
-        y = s.boxY + w * proj_.height + v * proj_.depthY;
+        x += v * proj.depthX;
+        y = s.boxY + w * proj.height + v * proj.depthY;
     } else {
-        y = s.boxY + v * proj_.height;
+        y = s.boxY + v * proj.height;
     }
 }
 
-void Diagram::PageToRelative(double x, double y, double& u, double& v) const
+void PageToRelative(const Diagram& d, double x, double y, double& u, double& v)
 {
-    u = (x - s.boxX) / s.boxWidth;
-    v = (y - s.boxY) / proj_.height;
+    u = (x - d.s.boxX) / d.s.boxWidth;
+    v = (y - d.s.boxY) / d.Projection().height;
 }

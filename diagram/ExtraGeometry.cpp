@@ -75,15 +75,15 @@ int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const s
             if (!a)
                 continue;
             if (kind == EK_Absolute && !log) {
-                slot.constant = d.LengthToRelative(dir, &c, value);
+                slot.constant = LengthToRelative(d, dir, &c, value);
             } else if (kind == EK_Relative && !log) {
                 slot.constant = value;
-                slot.zero = d.ValueToRelative(dir, &c, 0, 0);
+                slot.zero = ValueToRelative(d, dir, &c, 0, 0);
             } else if (kind == EK_Relative) {
                 const double f = minus ? 1 - value : 1 + value;
                 if (!(f > 0))
                     continue;
-                slot.constant = d.LengthToRelative(dir, &c, std::log10(f));
+                slot.constant = LengthToRelative(d, dir, &c, std::log10(f));
             } else if (kind == EK_Array) {
                 Arry values;
                 if (!c.GetExtraArrayForView(values, eff, dims))
@@ -135,7 +135,7 @@ bool ExtraGeometry::Length(int s, double rel, int32_t k, double& out) const
     case EK_Array:
         if (k < 0 || static_cast<size_t>(k) >= slot.values.size())
             return false;
-        out = d_->LengthToRelative(dir, c_, slot.values[static_cast<size_t>(k)] * slot.scale);
+        out = LengthToRelative(*d_, dir, c_, slot.values[static_cast<size_t>(k)] * slot.scale);
         break;
     case 100 + EK_Absolute:
     case 100 + EK_Array: {
@@ -143,7 +143,7 @@ bool ExtraGeometry::Length(int s, double rel, int32_t k, double& out) const
                    : (k >= 0 && static_cast<size_t>(k) < slot.values.size()) ? slot.values[static_cast<size_t>(k)] * slot.scale
                                                                             : std::nan("");
         const double shifted = coord() + (minus ? -v : v);
-        out = d_->ValueToRelative(dir, c_, shifted, logMask_) - rel;
+        out = ValueToRelative(*d_, dir, c_, shifted, logMask_) - rel;
         return std::isfinite(out);
     }
     default:

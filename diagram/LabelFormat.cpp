@@ -424,9 +424,9 @@ void LabelFactory::AppendNumber(const char* directive, int type, int caret, doub
                                       threshold);
         text.assign(buffer.data(), n);
         if (diagram_ && type != '[') {
-            diagram_->ApplyDecimalChar(text);
+            ApplyDecimalChar(*diagram_, text);
             if (caret)
-                diagram_->ApplyMultiplyChar(text);
+                ApplyMultiplyChar(*diagram_, text);
         }
     }
     output_ += text;

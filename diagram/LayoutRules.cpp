@@ -114,7 +114,7 @@ PageFitInput PageFitInputFor(Diagram& d, int layout, double paperWidth, double p
     in.paperWidth = paperWidth, in.paperHeight = paperHeight;
     in.mx = mx, in.my = my;
     in.margin = margin;
-    d.GetExtent(in.extent);
+    GetExtent(d, in.extent);
     in.descent = d.metrics.descent;
     in.layout = layout;
     in.x = d.s.boxX, in.y = d.s.boxY, in.width = d.s.boxWidth, in.height = d.s.boxHeight;

@@ -102,7 +102,7 @@ void DiagramLegend::MeasureLegend()
         p_.SetTextContext(&context);
         if (HasLegendEntry(c))
             add(c->legendText);
-        if (d_.PolynomialColor(*c) > 0)
+        if (PolynomialColor(*c) > 0)
             add(c->polyLegendText);
         p_.SetTextContext(outer);
     }
@@ -124,7 +124,7 @@ bool DiagramLegend::GetLegendRect(const Diagram& d_, DiagRect& out)
     const double x = page ? d_.s.legendX : d_.s.boxX + d_.s.legendX * d_.s.boxWidth;
     const double y = page ? d_.s.legendY : d_.s.boxY + d_.s.legendY * d_.Projection().height;
     const double width = LegendSampleWidth(d_) + d_.metrics.digitWidth * 0.75 * sz + d_.LastDrawing().legendWidest;
-    const double height = d_.LineAdvance() * (d_.LastDrawing().legendLines + 0.5) * sz;
+    const double height = LineAdvance(d_) * (d_.LastDrawing().legendLines + 0.5) * sz;
     out.x0 = d_.s.legendFlags & 0x10 ? x - width : x;
     out.x1 = out.x0 + width;
     out.y0 = d_.s.legendFlags & 0x20 ? y : y - height;
@@ -145,7 +145,7 @@ void DiagramLegend::DrawLegend()
         p_.SelectAxisPen();
         p_.DrawRectOutline(r);
     }
-    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = d_.LineAdvance();
+    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = LineAdvance(d_);
     double running = 0;
     if (const char* title = EntryText(d_.s.legendTitle)) {
         TextPlacement p;
@@ -175,7 +175,7 @@ void DiagramLegend::DrawLegend()
             p_.SetPenWidth(c->penWidth);
             DrawLegendEntry(r.x0, r.y1, d_.GetColor(c->colorNumber), c->legendText, c, drawer, running);
         }
-        if (const int P = d_.PolynomialColor(*c); P > 0) {
+        if (const int P = PolynomialColor(*c); P > 0) {
             p_.SetCurveStyle(*c, true, &drawer);
             p_.SetPenWidth(c->penWidth);
             DrawLegendEntry(r.x0, r.y1, d_.GetColor(P), c->polyLegendText, nullptr, drawer, running);
@@ -192,7 +192,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
     if (!t)
         return;
     const double lines = RichText::CountLines(t, p_.TextContext()) + 1;
-    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = d_.LineAdvance();
+    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = LineAdvance(d_);
     const double baseline = top - L * (running + 1.1) * sz;
     const double e = L * sz, centreY = baseline + 0.3 * e, m = LegendSampleWidth(d_);
     const double centreX = left + m / 2;
@@ -243,7 +243,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
         }
         if (c) {
             ExtraGeometry extra;
-            extra.Prepare(*c, d_, d_.LogAxisMask(c), nullptr);
+            extra.Prepare(*c, d_, LogAxisMask(d_, c), nullptr);
             p_.SetDrawColor(color);
             if (extra.step == 1) {
                 // Error bars: an arm per present slot, minus slots left or down.
@@ -302,18 +302,19 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
     running += lines;
 }
 
-int Diagram::LegendEntryAtLine(int line)
+int LegendEntryAtLine(Diagram& d, int line)
 {
-    DiagramPainter painter(*this, owner_);
+    const DiagSettings& s = d.s;
+    DiagramPainter painter(d, d.Owner());
     const char* title = EntryText(s.legendTitle);
     double count = title ? RichText::CountLines(title, painter.TextContext()) + 2 : 1;
     if (line < count)
         return 0;
     int last = 0;
-    const int n = curveCount_;
+    const int n = d.CurveCount();
     for (int k = 0; k < n; ++k) {
         const int i = s.legendFlags & 0x80 ? n - 1 - k : k;
-        Curve* c = GetCurve(i);
+        Curve* c = d.GetCurve(i);
         if (!c)
             continue;
         const std::pair<const std::string*, int> entries[2] = {
@@ -333,8 +334,9 @@ int Diagram::LegendEntryAtLine(int line)
     return last;
 }
 
-bool Diagram::GetLegendText(int line, std::string& out)
+bool GetLegendText(Diagram& d, int line, std::string& out)
 {
+    const DiagSettings& s = d.s;
     out.clear();
     if (line < 0) {
         const auto add = [&](const std::string& t) {
@@ -345,26 +347,27 @@ bool Diagram::GetLegendText(int line, std::string& out)
             out += t;
         };
         add(s.legendTitle);
-        for (Curve* c = first_; c; c = c->next) {
+        for (Curve* c = d.FirstCurve(); c; c = c->next) {
             add(c->legendText);
             add(c->polyLegendText);
         }
         return true;
     }
-    const int entry = LegendEntryAtLine(line);
+    const int entry = LegendEntryAtLine(d, line);
     if (entry == 0) {
         out = s.legendTitle;
         return true;
     }
-    const Curve* c = GetCurve(std::abs(entry) - 1);
+    const Curve* c = d.GetCurve(std::abs(entry) - 1);
     if (!c)
         return false;
     out = entry > 0 ? c->legendText : c->polyLegendText;
     return true;
 }
 
-void Diagram::MoveLegend(double dx, double dy, bool pageUnits)
+void MoveLegend(Diagram& d, double dx, double dy, bool pageUnits)
 {
+    DiagSettings& s = d.s;
     const bool page = (s.legendFlags & 0x40) != 0;
     if (page && !pageUnits)
         dx *= s.boxWidth, dy *= s.boxHeight;

@@ -47,7 +47,7 @@ LegendPreviewInput LegendPreviewInputFor(const Diagram& d, double fontSize, doub
 {
     LegendPreviewInput in;
     in.digitWidth = d.metrics.digitWidth;
-    in.lineAdvance = d.LineAdvance();
+    in.lineAdvance = LineAdvance(d);
     in.fontSize = fontSize;
     in.symbolWidth = symbolWidth;
     in.x = x, in.y = y;
@@ -68,7 +68,7 @@ LegendStart ResolveLegendStart(Diagram& d, int request)
 {
     LegendStart st;
     if (request >= 0) {
-        const int entry = d.LegendEntryAtLine(request);
+        const int entry = LegendEntryAtLine(d, request);
         if (entry == 0) {
             st.curve = 0;
             st.focus = LF_Title;

@@ -36,7 +36,7 @@ bool SectionPosition(Diagram& d, const Curve& c, int across, uint32_t mask, doub
     const std::vector<double> v = ArryToVector(a);
     if (v.empty())
         return false;
-    pos = d.ValueToRelative(across, &c, v[0], mask);
+    pos = ValueToRelative(d, across, &c, v[0], mask);
     return std::isfinite(pos);
 }
 
@@ -45,11 +45,11 @@ bool StandingLineHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mas
                      double ky)
 {
     const auto height = [&](double x, double y) {
-        return d.ValueToRelative(2, &c, c.PolynomialValueAtXY(x, y), mask);
+        return ValueToRelative(d, 2, &c, c.PolynomialValueAtXY(x, y), mask);
     };
     if (!c.exchanged) {
         // Along X at depth pos.
-        const double s = d.RelativeToValue(0, &c, f.u - pos * kx, mask);
+        const double s = RelativeToValue(d, 0, &c, f.u - pos * kx, mask);
         const double up = f.v - pos * ky;
         return up >= 0 && InPolynomialRange(c, 0, s) && std::fabs((up - height(s, 0)) / f.ty) < 1;
     }
@@ -62,14 +62,14 @@ bool StandingLineHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mas
         double low = INFINITY, high = -INFINITY;
         for (int k = 0; k < 50; ++k) {
             const double t = lo + (hi - lo) * k / 49;
-            const double h = height(0, t) + d.ValueToRelative(1, &c, t, mask) * ky;
+            const double h = height(0, t) + ValueToRelative(d, 1, &c, t, mask) * ky;
             low = std::min(low, h), high = std::max(high, h);
         }
         return f.v >= low && f.v <= high;
     }
     // Along the receding axis at X = pos.
     const double r = (f.u - pos) / kx;
-    const double s = d.RelativeToValue(1, &c, r, mask);
+    const double s = RelativeToValue(d, 1, &c, r, mask);
     const double up = f.v - r * ky;
     return up >= 0 && InPolynomialRange(c, 1, s) && std::fabs((up - height(0, s)) / f.ty) < 1;
 }
@@ -97,10 +97,10 @@ bool GridSurfaceHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask
             GridWindow w;
             if (d.RestrictToPolynomialRange(samples, dir, c, w, noInterpolation) == 0)
                 continue;
-            d.ArrayToRelative(dir, &c, samples, mask);
+            ArrayToRelative(d, dir, &c, samples, mask);
         } else {
-            const double a = d.ValueToRelative(dir, &c, c.PolynomialRange(dir, 3), mask);
-            const double b = d.ValueToRelative(dir, &c, c.PolynomialRange(dir | 4, 3), mask);
+            const double a = ValueToRelative(d, dir, &c, c.PolynomialRange(dir, 3), mask);
+            const double b = ValueToRelative(d, dir, &c, c.PolynomialRange(dir | 4, 3), mask);
             const double lo = std::max(0.0, std::min(a, b)), hi = std::min(1.0, std::max(a, b));
             const double tol = dir == 0 ? f.tx : f.ty;
             if (!(lo <= hi))
@@ -117,16 +117,16 @@ bool GridSurfaceHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask
             const double o = dir == 0 ? y : x;
             if (!(o >= 0 && o <= 1))
                 continue;
-            const double ov = d.RelativeToValue(other, &c, o, mask);
+            const double ov = RelativeToValue(d, other, &c, o, mask);
             if (!InPolynomialRange(c, other, ov))
                 continue;
-            X.push_back(d.RelativeToValue(0, &c, x, mask));
-            Y.push_back(d.RelativeToValue(1, &c, y, mask));
+            X.push_back(RelativeToValue(d, 0, &c, x, mask));
+            Y.push_back(RelativeToValue(d, 1, &c, y, mask));
             rx.push_back(x), ry.push_back(y);
         }
         c.EvaluatePolynomialAtPoints(X, Y, Z);
         for (size_t k = 0; k < Z.size(); ++k) {
-            const double w = d.ValueToRelative(2, &c, Z[k], mask);
+            const double w = ValueToRelative(d, 2, &c, Z[k], mask);
             if (!(w >= -0.01 && w <= 1.01))
                 continue;
             const double px = (rx[k] + ry[k] * kx - f.u) / f.tx, py = (w + ry[k] * ky - f.v) / f.ty;
@@ -173,9 +173,9 @@ bool PolynomialHitContourCurve(Diagram& d, const Curve& c, const HitFrame& f, ui
 {
     if (!c.HasPolynomial(3))
         return false;
-    const double y = d.RelativeToValue(1, &c, f.v, mask), x = d.RelativeToValue(0, &c, f.u, mask);
+    const double y = RelativeToValue(d, 1, &c, f.v, mask), x = RelativeToValue(d, 0, &c, f.u, mask);
     const auto heightInBox = [&] {
-        const double z = d.ValueToRelative(2, &c, c.PolynomialValueAtXY(x, y), mask);
+        const double z = ValueToRelative(d, 2, &c, c.PolynomialValueAtXY(x, y), mask);
         return z >= 0 && z <= 1;
     };
     if (c.dimension != 3) {

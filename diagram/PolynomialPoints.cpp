@@ -53,7 +53,7 @@ uint32_t Diagram::RestrictToPolynomialRange(std::vector<double>& v, int dir, con
         return 0;
     }
     double lo = axis->lower, hi = axis->upper;
-    if ((LogAxisMask(&c) >> dir) & 1)
+    if ((LogAxisMask(*this, &c) >> dir) & 1)
         lo = std::pow(10.0, lo), hi = std::pow(10.0, hi);
     if (lo > hi)
         std::swap(lo, hi);
@@ -79,7 +79,7 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
     const int viewDims = flat ? 2 : 3;
     if (!c.HasPolynomial(viewDims))
         return 0;
-    const uint32_t mask = LogAxisMask(&c);
+    const uint32_t mask = LogAxisMask(*this, &c);
     std::vector<double>&X = xyz[0], &Y = xyz[1], &Z = xyz[2];
     if (flat) {
         double lo = c.PolynomialRange(0, 2), hi = c.PolynomialRange(4, 2);
@@ -101,8 +101,8 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
         for (int k = 0; k < points; ++k)
             X[static_cast<size_t>(k)] = lo + (hi - lo) * k / (points - 1);
         c.EvaluatePolynomial(X, Y);
-        ArrayToRelative(0, &c, X, mask);
-        ArrayToRelative(1, &c, Y, mask);
+        ArrayToRelative(*this, 0, &c, X, mask);
+        ArrayToRelative(*this, 1, &c, Y, mask);
         return points;
     }
     if (!ValuesOf(c, 0, 3, X) || !ValuesOf(c, 1, 3, Y))
@@ -123,7 +123,7 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
         c.EvaluatePolynomialAtPoints(X, Y, Z);
     }
     for (int d = 0; d < 3; ++d)
-        ArrayToRelative(d, &c, xyz[d], mask);
+        ArrayToRelative(*this, d, &c, xyz[d], mask);
     return static_cast<int>(X.size());
 }
 
@@ -134,7 +134,7 @@ namespace {
 int SetUpPolynomial(DiagramPainter& painter, const Curve& c, std::vector<double>* xyz, LineDrawer* drawer)
 {
     Diagram& d = painter.Model();
-    const int P = d.PolynomialColor(c);
+    const int P = PolynomialColor(c);
     if (P <= 0 || d.PreparePolynomialPoints(c, xyz, 0) <= 0)
         return 0;
     painter.SetCurveStyle(c, true, drawer);
@@ -175,7 +175,7 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
                 continue;
             }
             double x = 0, y = 0;
-            d_.RelativeToPage(u, v, w, x, y);
+            RelativeToPage(d_, u, v, w, x, y);
             if (pen)
                 p_.LineTo(x, y);
             else
@@ -207,7 +207,7 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
 
 void CurvePainter::DrawPolynomialSurfaceAt(const Curve& c, bool before)
 {
-    if ((c.polyPattern < 0) != before || d_.PolynomialColor(c) <= 0 || !d_.FindAxisForCurve(2, &c))
+    if ((c.polyPattern < 0) != before || PolynomialColor(c) <= 0 || !d_.FindAxisForCurve(2, &c))
         return;
     if (!before && d_.error.Severity() >= 3)
         return;

@@ -166,12 +166,12 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
                 out.data[d] = v[d];
         }
     }
-    const uint32_t mask = d_.LogAxisMask(&c);
+    const uint32_t mask = LogAxisMask(d_, &c);
     if (out.grid) {
         // The columns and rows inside the axis ranges, without the cut edges.
         GridWindow windows[2];
         for (int d = 0; d < 2; ++d) {
-            d_.ArrayToRelative(d, &c, v[d], mask);
+            ArrayToRelative(d_, d, &c, v[d], mask);
             if (RestrictToRange(v[d], 0, 1, windows[d], true) == 0)
                 return false;
         }
@@ -179,7 +179,7 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
         out.columns = WindowIndices(windows[0]);
         out.rows = WindowIndices(windows[1]);
         ThinGrid(v[0], v[1], v[2], d_.s.maxPoints, &out.columns, &out.rows);
-        d_.ArrayToRelative(2, &c, v[2], mask);
+        ArrayToRelative(d_, 2, &c, v[2], mask);
         out.nx = static_cast<uint32_t>(v[0].size());
         out.ny = static_cast<uint32_t>(v[1].size());
         out.u.resize(v[2].size()), out.w.resize(v[2].size());
@@ -197,7 +197,7 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
             out.columns[k] = static_cast<int32_t>(k);
     }
     for (int d = 0; d < 3; ++d)
-        d_.ArrayToRelative(d, &c, v[d], mask);
+        ArrayToRelative(d_, d, &c, v[d], mask);
     out.u.swap(v[0]), out.w.swap(v[1]), out.z.swap(v[2]);
     out.nx = static_cast<uint32_t>(out.u.size());
     out.ny = 1;
@@ -212,7 +212,7 @@ void SurfacePainter::DrawCurve3DPoints(Curve& c)
     const bool withLabels = labels && labels->interval > 0;
     const bool symbols = p_.curveState.symbolShape != 0;
     ExtraGeometry extra;
-    const uint32_t mask = d_.LogAxisMask(&c);
+    const uint32_t mask = LogAxisMask(d_, &c);
     extra.Prepare(c, d_, mask, nullptr);
     const bool scatteredLine = !c.HasGridZ() && p_.curveState.lineShown;
     if (!c.barsOn && !symbols && extra.step == 0 && !withLabels && !scatteredLine)
@@ -259,7 +259,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     const auto applyScale = [&](const ColorScale& scale, uint32_t i, double z) -> uint32_t {
         if (c.colorSource == 1) {
             // The height as a data value is the colour itself.
-            const double rgb = d_.RelativeToValue(2, &c, z, -1);
+            const double rgb = RelativeToValue(d_, 2, &c, z, -1);
             const uint32_t color =
                 rgb >= 0 && rgb <= 0xFFFFFF ? static_cast<uint32_t>(std::lround(rgb)) : kDiagNoColor;
             if (scale.use & ColorScale::CS_Fill)
@@ -274,7 +274,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     // Bars: cuboids from the base to the point.
     ColorScale barScale, symbolScale;
     const BoxGeometry barSize = p_.BarCuboidSize(c);
-    const double base = d_.ValueToRelative(2, &c, c.barBase, d_.LogAxisMask(&c));
+    const double base = ValueToRelative(d_, 2, &c, c.barBase, LogAxisMask(d_, &c));
     if (c.barsOn)
         p_.SetupColorScale(barScale, c, 8);
     const bool barsFilled = c.surfaceLines != 0 || barScale.use != 0;

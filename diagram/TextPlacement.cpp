@@ -40,7 +40,7 @@ void TextPlacement::InitFor(const Diagram& diagram)
 
 void TextPlacement::SetColorIndex(const Diagram& diagram, int number)
 {
-    color = static_cast<int32_t>(diagram.PaletteColor(number));
+    color = static_cast<int32_t>(diagram.GetColor(number));
 }
 
 void TextPlacement::SetAngleDeg(double degrees)

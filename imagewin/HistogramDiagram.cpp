@@ -230,8 +230,8 @@ bool HistogramDiagram::PagePoint(Diagram& d, int curve, double x, double y, doub
     const Curve* c = d.GetCurve(curve);
     if (!c)
         return false;
-    const int64_t log = d.LogAxisMask(c);
-    px = d.s.boxX + d.ValueToRelative(0, c, x, log) * d.s.boxWidth;
-    py = d.s.boxY + d.ValueToRelative(1, c, y, log) * d.s.boxHeight;
+    const int64_t log = LogAxisMask(d, c);
+    px = d.s.boxX + ValueToRelative(d, 0, c, x, log) * d.s.boxWidth;
+    py = d.s.boxY + ValueToRelative(d, 1, c, y, log) * d.s.boxHeight;
     return true;
 }

@@ -422,7 +422,7 @@ void ApplyTemplateRules(Diagram& d, uint16_t rules)
         return;
     if (rules & 1) {
         t->NextColor(1);
-        t->SetAreaColor(2, ScaleColor(d.PaletteColor(t->colorNumber), 0.625));
+        t->SetAreaColor(2, ScaleColor(d.GetColor(t->colorNumber), 0.625));
     }
     if (rules & 2)
         t->NextSymbol(0);
@@ -590,7 +590,7 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
         }
         added->SetLineStyle(layout.line);
         added->SetColor(layout.colors.colorNumber);
-        added->SetAreaColor(2, ScaleColor(target->PaletteColor(layout.colors.colorNumber), 0.625));
+        added->SetAreaColor(2, ScaleColor(target->GetColor(layout.colors.colorNumber), 0.625));
         if (layout.HasDataLabels())
             added->SetDataLabelParams(*layout.DataLabels());
         if (target->Type() == DT_Contour)

@@ -66,8 +66,8 @@ void DepthFit(double lo, double hi, double start, double size, double& scale, do
 DiagMeasures Measure(Diagram& d)
 {
     DiagRect e, b;
-    d.GetExtent(e);
-    d.GetBoxRect(b);
+    GetExtent(d, e);
+    GetBoxRect(d, b);
     DiagMeasures m;
     m.ol = b.x0 - e.x0;
     m.ob = b.y0 - e.y0;

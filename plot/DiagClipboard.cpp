@@ -117,7 +117,7 @@ const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
         uint8_t bytes[DiagLegend::kSize];
         WriteRecord(l, bytes);
         std::string text;
-        d.GetLegendText(-1, text);
+        GetLegendText(d, -1, text);
         return PutClipboardBlock(port, bytes, DiagLegend::kSize, text.c_str(), ClipLegend);
     }
     case DOK_Axis: {

@@ -238,13 +238,13 @@ bool DiagWindow::BuildMarking(bool draw)
             if (polynomial) {
                 ok = d->PreparePolynomialPoints(*c, rel, 0) > 0;
             } else {
-                const uint32_t mask = d->LogAxisMask(c);
+                const uint32_t mask = LogAxisMask(*d, c);
                 for (int dir = 0; dir < 3 && ok; ++dir) {
                     Arry values;
                     ok = c->GetShownValuesAt(values, dir, 3);
                     if (ok) {
                         rel[dir] = ArryToVector(values);
-                        d->ArrayToRelative(dir, c, rel[dir], mask);
+                        ArrayToRelative(*d, dir, c, rel[dir], mask);
                     }
                 }
             }
@@ -258,7 +258,7 @@ bool DiagWindow::BuildMarking(bool draw)
                 if (!(w >= 0 && w <= 1) || (!anyDepth && !(u >= 0 && u <= 1 && v >= 0 && v <= 1)))
                     continue;
                 double x = 0, y = 0;
-                d->RelativeToPage(u, v, w, x, y);
+                RelativeToPage(*d, u, v, w, x, y);
                 addPage(x, y, static_cast<int>(n));
             }
         }
@@ -346,8 +346,8 @@ bool DiagWindow::SelectionInBox(Diagram* d) const
     double x0, y0, x1, y1, u0, v0, u1, v1;
     TrackerToPage({t.start.x - t.depthStart, t.start.y}, x0, y0);
     TrackerToPage({t.current.x - t.depthCurrent, t.current.y}, x1, y1);
-    d->PageToRelative(x0, y0, u0, v0);
-    d->PageToRelative(x1, y1, u1, v1);
+    PageToRelative(*d, x0, y0, u0, v0);
+    PageToRelative(*d, x1, y1, u1, v1);
     return std::max(u0, u1) > 0 && std::min(u0, u1) < 1 && std::max(v0, v1) > 0 && std::min(v0, v1) < 1;
 }
 
@@ -367,7 +367,7 @@ void DiagWindow::ShowCoordinates(uint32_t keys, int diagramIndex)
     TrackerToPage(t.current, px, py);
     const bool inBox = DiagramHitTest(*d).IsInBox(px, py);
     double ru = 0, rv = 0;
-    d->PageToRelative(px, py, ru, rv);
+    PageToRelative(*d, px, py, ru, rv);
     const bool is3D = d->Type() == DT_3D;
     int digits[3] = {3, 3, 3};
     double V[3] = {0, 0, 0}, W[3] = {px, py, 0};

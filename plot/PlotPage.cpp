@@ -97,7 +97,7 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
             Diagram* cd = diagrams.GetDiagram(current);
             DiagRect e;
             if (zoom && cd) {
-                const bool drawn = cd->GetExtent(e);
+                const bool drawn = GetExtent(*cd, e);
                 const double side = std::max(e.x1 - e.x0, e.y1 - e.y0);
                 if (side > 0) {
                     f = (drawn ? 0.95 : 0.9) / side;
@@ -148,7 +148,7 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
             }
             if (f > 0 && i == current) {
                 DiagRect e;
-                d->GetExtent(e);
+                GetExtent(*d, e);
                 const double side = std::max(e.x1 - e.x0, e.y1 - e.y0);
                 const double v = side > 0 ? 1 / side : f;
                 if (f > v || v > 1.5 * f) {

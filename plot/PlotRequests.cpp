@@ -55,7 +55,7 @@ void StyleFromSet(Diagram& d, Curve& c, const QuelmoData& set)
 {
     c.SetLegendText(set.Title(), 0);
     c.ApplyLayout(set);
-    c.SetAreaColor(2, ScaleColor(d.PaletteColor(c.colorNumber), 0.625));
+    c.SetAreaColor(2, ScaleColor(d.GetColor(c.colorNumber), 0.625));
     if (set.HasDataLabels())
         c.SetDataLabelParams(*set.DataLabels());
     if (d.Type() == DT_Contour)

@@ -47,7 +47,7 @@ TEST_P(HitSection, EveryPointAndTheLineBetween)
     const auto at = [&](double along, double height, CurveHitPoint* sel) {
         double u = k.exchanged ? 0.25 : along, v = k.exchanged ? along : 0.25;
         double x = 0, y = 0;
-        d.RelativeToPage(u, v, height, x, y);
+        RelativeToPage(d, u, v, height, x, y);
         return DiagramHitTest(d).HitTestCurve(0, 1, x, y, sel);
     };
     CurveHitPoint sel;

@@ -45,7 +45,7 @@ protected:
     int At(double u, double v, double w, int mode = 1)
     {
         double x = 0, y = 0;
-        d.RelativeToPage(u, v, w, x, y);
+        RelativeToPage(d, u, v, w, x, y);
         sel = CurveHitPoint();
         return DiagramHitTest(d).HitTestCurve(0, mode, x, y, &sel);
     }
@@ -135,14 +135,14 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
     window.Attach(g);
     DiagramPainter(g, &window).Draw(0, false);
     double x = 0, y = 0;
-    g.RelativeToPage(0.5, 0, 0.2, x, y);
+    RelativeToPage(g, 0.5, 0, 0.2, x, y);
     CurveHitPoint hit;
     EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 2);
     EXPECT_EQ(hit.i, 1);
     EXPECT_EQ(hit.j, 0);
-    g.RelativeToPage(1, 0, 1.3, x, y);
+    RelativeToPage(g, 1, 0, 1.3, x, y);
     EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 0) << "the bar ends at the top of the box";
-    g.RelativeToPage(1, 0, 0.9, x, y);
+    RelativeToPage(g, 1, 0, 0.9, x, y);
     EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 2);
 }
 

@@ -68,13 +68,13 @@ TEST_F(DiagramDrawing, UnframedOrderAndExtent)
               (std::vector<std::string>{"text 0.5150 0.9200 T", "text 0.5150 0.0900 C"}));
     // The drawn extent is the box widened by title and caption.
     DiagRect extent;
-    EXPECT_TRUE(d.GetExtent(extent));
+    EXPECT_TRUE(GetExtent(d, extent));
     EXPECT_NEAR(extent.y1, 0.92 + 0.75 * 0.04, 1e-4);
     EXPECT_NEAR(extent.y0, 0.09, 1e-4);
     EXPECT_NEAR(extent.x0, 0.15, 1e-12);
     // Marked dirty, the extent is the box again, and false.
     d.SetPosition(0.1, 0.1);
-    EXPECT_FALSE(d.GetExtent(extent));
+    EXPECT_FALSE(GetExtent(d, extent));
     EXPECT_NEAR(extent.x0, 0.1, 1e-12);
     EXPECT_NEAR(extent.y1, 0.85, 1e-12);
 }
@@ -181,9 +181,9 @@ TEST_F(DiagramDrawing, SurfaceForwardsToTheOwner)
     EXPECT_EQ(d.GetPalette(), &window.Palette());
     // Relative points on the box.
     double x, y, u, v;
-    d.RelativeToPage(0.5, 0.5, 0, x, y);
+    RelativeToPage(d, 0.5, 0.5, 0, x, y);
     EXPECT_NEAR(x, 0.525, 1e-12);
-    d.PageToRelative(x, y, u, v);
+    PageToRelative(d, x, y, u, v);
     EXPECT_NEAR(v, 0.5, 1e-12);
     // The owner hears of changes.
     d.NotifyOwner(DiagChange{DC_Legend});
@@ -213,7 +213,7 @@ TEST(DiagramParts, ExtendByPartsAndBoxRect)
     RecordingWindow window;
     window.Attach(d);
     DiagRect box;
-    d.GetBoxRect(box);
+    GetBoxRect(d, box);
     const DiagProjection& p = d.Projection();
     EXPECT_NEAR(box.x1, 0.13 + 0.6 + p.depthX, 1e-12);
     EXPECT_NEAR(box.y1, 0.11 + 0.6 + p.depthY, 1e-12);
@@ -226,11 +226,11 @@ TEST(DiagramParts, ExtendByPartsAndBoxRect)
     params.plane2Height = -0.5;
     c->SetContourParams(params);
     DiagRect r = box;
-    d.ExtendByParts(r, 0x01);
+    ExtendByParts(d, r, 0x01);
     EXPECT_NEAR(r.y1, 0.11 + 1.5 * 0.6 + p.depthY, 1e-12);
     EXPECT_NEAR(r.y0, 0.11 - 0.5 * 0.6, 1e-12);
     DiagRect untouched = box;
-    d.ExtendByParts(untouched, 0x02 | 0x04);
+    ExtendByParts(d, untouched, 0x02 | 0x04);
     EXPECT_EQ(untouched.y1, box.y1);
 }
 

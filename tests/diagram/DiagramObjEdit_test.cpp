@@ -67,7 +67,7 @@ TEST_F(EditFixture, LegendTopEdgeScalesTheFontAndMovesIt)
 TEST_F(EditFixture, LegendSideEdgesChangeTheSampleLength)
 {
     // One unit of the sample is a digit width of the legend font: 0.02.
-    ASSERT_NEAR(d.LegendCharWidth(1), 0.02, 1e-12);
+    ASSERT_NEAR(LegendCharWidth(d, 1), 0.02, 1e-12);
     const int sample = d.s.legendSymbolWidth;
     ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(Ref(DOK_Legend), 0x01, 0.05, 0));
     EXPECT_EQ(d.s.legendSymbolWidth, sample + 2) << "trunc(0.05 / 0.02)";

@@ -288,8 +288,8 @@ TEST(Diagram, LengthsInLinesAndCharacters)
     d.metrics.digitWidth = 0.01;
     d.s.lineSpacing = 1.5;
     d.s.legendFontSize = 50;
-    EXPECT_DOUBLE_EQ(d.LineAdvance(), 0.03);
-    EXPECT_DOUBLE_EQ(d.LegendCharWidth(6), 0.03);
+    EXPECT_DOUBLE_EQ(LineAdvance(d), 0.03);
+    EXPECT_DOUBLE_EQ(LegendCharWidth(d, 6), 0.03);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -151,7 +151,7 @@ TEST(PageFit, InputOfADrawnDiagramUsesItsExtentAndDescent)
     DiagramPainter(d, &window).Draw(0, false);
     const PageFitInput in = PageFitInputFor(d, d.Type(), 297, 210, 0, 0, 10);
     DiagRect r;
-    ASSERT_TRUE(d.GetExtent(r));
+    ASSERT_TRUE(GetExtent(d, r));
     EXPECT_EQ(in.extent.x0, r.x0);
     EXPECT_EQ(in.extent.y1, r.y1);
     EXPECT_EQ(in.descent, d.metrics.descent);

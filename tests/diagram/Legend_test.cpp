@@ -125,20 +125,20 @@ TEST_F(LegendDrawing, ReversedEntriesAndTheirLines)
     Add("A");
     Add("B\\nzweite Zeile");
     Measure();
-    EXPECT_EQ(d.LegendEntryAtLine(0), 0);
-    EXPECT_EQ(d.LegendEntryAtLine(1), 1);
-    EXPECT_EQ(d.LegendEntryAtLine(2), 2);
-    EXPECT_EQ(d.LegendEntryAtLine(9), 2);
+    EXPECT_EQ(LegendEntryAtLine(d, 0), 0);
+    EXPECT_EQ(LegendEntryAtLine(d, 1), 1);
+    EXPECT_EQ(LegendEntryAtLine(d, 2), 2);
+    EXPECT_EQ(LegendEntryAtLine(d, 9), 2);
     d.s.legendFlags |= 0x80;
-    EXPECT_EQ(d.LegendEntryAtLine(1), 2);
-    EXPECT_EQ(d.LegendEntryAtLine(3), 1);
+    EXPECT_EQ(LegendEntryAtLine(d, 1), 2);
+    EXPECT_EQ(LegendEntryAtLine(d, 3), 1);
     DiagramLegend(painter).DrawLegend();
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"B", "zweite Zeile", "A"}));
     std::string text;
-    EXPECT_TRUE(d.GetLegendText(3, text));
+    EXPECT_TRUE(GetLegendText(d, 3, text));
     EXPECT_EQ(text, "A");
     d.s.legendTitle = "T";
-    EXPECT_TRUE(d.GetLegendText(-1, text));
+    EXPECT_TRUE(GetLegendText(d, -1, text));
     EXPECT_EQ(text, "T\r\nA\r\nB\\nzweite Zeile");
 }
 
@@ -173,11 +173,11 @@ TEST_F(LegendDrawing, SizeFiftyAndAWideTitle)
 
 TEST_F(LegendDrawing, MovesInPageOrBoxUnits)
 {
-    d.MoveLegend(0.075, 0.075, true);
+    MoveLegend(d, 0.075, 0.075, true);
     EXPECT_NEAR(d.s.legendX, 0.2, 1e-12);
     EXPECT_NEAR(d.s.legendY, 1.0, 1e-12);
     d.s.legendFlags |= 0x40;
-    d.MoveLegend(0.1, 0.1, false);
+    MoveLegend(d, 0.1, 0.1, false);
     EXPECT_NEAR(d.s.legendX, 0.275, 1e-12);
 }
 

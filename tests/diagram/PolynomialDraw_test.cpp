@@ -184,7 +184,7 @@ TEST(PolynomialDraw, ModesShapeTheDrawnSurface)
         const auto corners = RecordedPoints(calls[cell]);
         ASSERT_FALSE(corners.empty());
         double x = 0, y = 0;
-        d.RelativeToPage(0, 0, k.height, x, y);
+        RelativeToPage(d, 0, 0, k.height, x, y);
         EXPECT_NEAR(corners[0].first, x, 1e-4) << k.mode;
         EXPECT_NEAR(corners[0].second, y, 1e-4) << k.mode;
     }
@@ -213,7 +213,7 @@ TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
     // front left corner.
     const auto shapeAt = [&](const std::vector<std::string>& calls, double h) {
         double x = 0, y = 0;
-        d.RelativeToPage(0, 0, h, x, y);
+        RelativeToPage(d, 0, 0, h, x, y);
         for (size_t k = 0; k < calls.size(); ++k) {
             if (calls[k].rfind("poly", 0) != 0)
                 continue;
@@ -271,12 +271,12 @@ TEST(PolynomialDraw, TwoDimensionalCurveStandsAtItsShareOfTheAxisAcross)
     const size_t pen = Find(calls, "pen " + Hex(kPolyColor));
     ASSERT_LT(pen + 2, calls.size());
     double x = 0, y = 0;
-    d.RelativeToPage(0.2, 0.25, 0.5, x, y);
+    RelativeToPage(d, 0.2, 0.25, 0.5, x, y);
     const auto from = RecordedPoints(calls[pen + 1]);
     ASSERT_EQ(from.size(), 1u) << calls[pen + 1];
     EXPECT_NEAR(from[0].first, x, 1e-4);
     EXPECT_NEAR(from[0].second, y, 1e-4);
-    d.RelativeToPage(0.8, 0.25, 0.5, x, y);
+    RelativeToPage(d, 0.8, 0.25, 0.5, x, y);
     const auto to = RecordedPoints(calls[pen + 2]);
     ASSERT_EQ(to.size(), 1u) << calls[pen + 2];
     EXPECT_NEAR(to[0].first, x, 1e-4);

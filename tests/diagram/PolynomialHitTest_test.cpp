@@ -44,7 +44,7 @@ protected:
     int At(double u, double v, double w, int mode = 2)
     {
         double x = 0, y = 0;
-        d.RelativeToPage(u, v, w, x, y);
+        RelativeToPage(d, u, v, w, x, y);
         return DiagramHitTest(d).HitTestCurve(0, mode, x, y, nullptr);
     }
     // Shows the curve's polynomial as its own curve, the data hidden.
@@ -139,7 +139,7 @@ TEST_F(PolyHit, ClicksStepFromSurfaceToItsPolynomialToTheNextCurve)
     a->polyDensity = 1;
     Draw();
     double x = 0, y = 0;
-    d.RelativeToPage(0.4, 0.5, 0.6, x, y);
+    RelativeToPage(d, 0.4, 0.5, 0.6, x, y);
     DiagObjRef ref, prev;
     const struct {
         int kind, index;

@@ -50,7 +50,7 @@ protected:
     DevPoint At(double u, double v, double w) const
     {
         double x = 0, y = 0;
-        d.RelativeToPage(u, v, w, x, y);
+        RelativeToPage(d, u, v, w, x, y);
         return {window.DevX(x), window.DevY(y)};
     }
     Diagram d;

@@ -134,7 +134,7 @@ TEST(DiagArrange, ResizedSpaceDiagramsStayInsideTheirCells)
             SCOPED_TRACE(i);
             Diagram& d = *list.GetDiagram(i);
             DiagRect b;
-            d.GetExtent(b);
+            GetExtent(d, b);
             const double x = g.left + i * (g.cellW + g.gapX);
             EXPECT_NEAR(b.x0, x, 1e-9);
             EXPECT_NEAR(b.x1, x + g.cellW, 1e-9);

@@ -63,10 +63,10 @@ inline void DrawDiagram(Diagram& d)
     window.SetupPage({0, 0, 800, 600}, nullptr);
     for (const int number : {0, -1, 3, 0})
         DiagramPainter(d, &window).Draw(number, number == 0);
-    d.LegendEntryAtLine(3);
+    LegendEntryAtLine(d, 3);
     std::string text;
-    d.GetLegendText(-1, text);
-    d.GetLegendText(1, text);
+    GetLegendText(d, -1, text);
+    GetLegendText(d, 1, text);
     window.SetDevice(nullptr);
 }
 
