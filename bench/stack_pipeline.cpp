@@ -152,8 +152,12 @@ int Run(const std::string& list, bool cold, bool busy)
     for (int k = 0; k < PipelineFigures::kPhases; ++k)
         std::printf("%s %s %llu (%llu teams)", k ? "," : "", phases[k],
                     static_cast<unsigned long long>(f.phaseRegions[k]), static_cast<unsigned long long>(f.phaseTeams[k]));
-    std::printf("\nregion threads   %llu different threads ran a region's work\n",
-                static_cast<unsigned long long>(f.regionThreads));
+    unsigned long long regions = 0, teams = 0;
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        regions += f.phaseRegions[k], teams += f.phaseTeams[k];
+    std::printf("\nregion threads   %llu different threads ran a region's work; %llu parallel regions in the run "
+                "(%llu with a team of more than one thread)\n",
+                static_cast<unsigned long long>(f.regionThreads), regions, teams);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("cpu time         %.3f s (all threads, the whole process)\n", CpuSeconds(self));

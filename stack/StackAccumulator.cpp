@@ -393,6 +393,7 @@ uint32_t StackAccumulator::GetResult(int32_t offset, double level, Arry& out)
     const uint32_t w = Width(), h = Height();
     const int32_t ext[2] = {int32_t(w), int32_t(h)};
     out.InitN(ArryElemType::Double, 2, ext);
+    BlockAdviseHugePages(out.Data(), size_t(8) * w * h);
     Arr2DIter o;
     o.Init(&out);
     uint8_t* const base = o.SetPos(0, 0);
