@@ -24,6 +24,8 @@ constexpr int kW = 60, kH = 40;
 struct StackWords {
     std::vector<uint32_t> main, colour;
     std::vector<uint64_t> result;
+    // The main cells after the result, asked for again by Normalize.
+    std::vector<uint32_t> means;
     int channels = 0; // of the colour buffer after the first pass
 };
 
@@ -89,6 +91,8 @@ StackWords RunStack(const GreyCase& c, bool colourFromStart)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             w.result.push_back(FramePixel(out, x, y).Bits());
+    acc.Normalize(0, 1.0);
+    w.means.assign(acc.Cell(0, 0), acc.Cell(0, 0) + 4 * kW * kH);
     return w;
 }
 
@@ -108,6 +112,7 @@ TEST_P(GreyChannel, SameWordsAsThreeChannels)
     EXPECT_TRUE(grey.main == colour.main);
     EXPECT_TRUE(grey.colour == colour.colour);
     EXPECT_TRUE(grey.result == colour.result);
+    EXPECT_TRUE(grey.means == colour.means);
 }
 
 INSTANTIATE_TEST_SUITE_P(StackAccumulator, GreyChannel,
