@@ -5,6 +5,7 @@
 #include "base/Arry.h"
 #include "base/BlockMemory.h"
 #include "base/ParallelChunks.h"
+#include "calib/PackedBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,10 @@ void StackAccumulator::CopyFrom(const StackAccumulator& other)
         }
     }
     colourBound_ = other.colourBound_;
+    if (other.greyRefs_) {
+        greyRefs_.reset(new double[n]);
+        std::copy_n(other.greyRefs_.get(), n, greyRefs_.get());
+    }
     debayer.SetMode(other.debayer.GetMode());
     debayer.redFactor = other.debayer.redFactor;
     debayer.greenFactor = other.debayer.greenFactor;
@@ -85,6 +90,7 @@ void StackAccumulator::Resize(uint32_t w, uint32_t h)
     wide_.reset();
     colour_.reset();
     colourWide_.reset();
+    greyRefs_.reset();
     sumBound_ = colourBound_ = 0;
     Allocate(w, h);
 }
@@ -149,6 +155,7 @@ void StackAccumulator::Clear(bool countOnly)
         frameCount = 0;
     } else {
         FrameAccumulator::Clear();
+        greyRefs_.reset();
         if (wide_)
             BlockZeroHeap(wide_.get(), 32 * uint64_t(Width()) * Height());
         sumBound_ = 0;
@@ -167,6 +174,19 @@ void StackAccumulator::EnsureColourBuffer(int channels)
     }
     if (colour_)
         colour_->GetIter(colour_->iter, true);
+}
+
+void StackAccumulator::SpillGreyRefs()
+{
+    if (!greyRefs_)
+        return;
+    uint32_t* const cells = Cell(0, 0);
+    ForRowChunks(Height(), Width(), [&](int64_t y) {
+        for (uint64_t k = uint64_t(y) * Width(), end = k + Width(); k < end; ++k)
+            for (int i = 0; i < 4; ++i)
+                cells[4 * k + uint64_t(i)] = Ref(k, i);
+    });
+    greyRefs_.reset();
 }
 
 void StackAccumulator::ReserveHeadroom(uint64_t frameMax)
@@ -230,7 +250,13 @@ void StackAccumulator::FoldWide()
 
 void StackAccumulator::Normalize(int32_t offset, double level)
 {
-    if (averaged || !HasBuffer())
+    if (!HasBuffer())
+        return;
+    // The means of a grey result held in the grey words go to the main
+    // cells once someone asks for them there.
+    if (averaged || !colour_)
+        SpillGreyRefs();
+    if (averaged)
         return;
     const uint32_t w = Width(), h = Height();
     // Factors of the Bayer cells (kind 1), one uniform triple (-1) or none.
@@ -240,7 +266,8 @@ void StackAccumulator::Normalize(int32_t offset, double level)
     auto sum = [&](uint64_t k, int i) -> double {
         if (wide_)
             return double(wide_[4 * k + i]);
-        return isSigned && i < 3 ? double(int32_t(cells[4 * k + i])) : double(cells[4 * k + i]);
+        const uint32_t v = greyRefs_ ? Ref(k, i) : cells[4 * k + i];
+        return isSigned && i < 3 ? double(int32_t(v)) : double(v);
     };
     auto store = [](double v) { return uint32_t(std::min(std::max(0.0, std::trunc(v)), 4294967295.0)); };
     if (colour_) {
@@ -281,6 +308,7 @@ void StackAccumulator::Normalize(int32_t offset, double level)
         colourWide_.reset();
         colourBound_ = 0;
         wide_.reset();
+        greyRefs_.reset();
     } else if (isSigned || kind != 0) {
         ForRowChunks(h, w, [&](int64_t y) {
             for (uint32_t x = 0; x < w; ++x) {
@@ -313,9 +341,68 @@ void StackAccumulator::Normalize(int32_t offset, double level)
     averaged = true;
 }
 
+bool StackAccumulator::NormalizeGreyRefs(int32_t offset, double level)
+{
+    if (averaged || !greyRefs_ || !colour_ || colour_->Channels() != 1 || colourWide_ || wide_ ||
+        colour_->frameCount != frameCount)
+        return false;
+    double g[3];
+    debayer.BalanceVector(g, level);
+    if (g[0] != g[1] || g[1] != g[2])
+        return false;
+    // Normalize's colour branch for one grey channel with every frame in
+    // the colour sums: the three means are equal, so a cell's mean and
+    // count fit its word.
+    double f[4][3];
+    const int kind = debayer.NormFactors(f, level);
+    const double e = isSigned ? offset : 0.0;
+    const uint32_t* const colour = colour_->Cell(0, 0);
+    double* const words = greyRefs_.get();
+    ForRowChunks(Height(), Width(), [&](int64_t y) {
+        for (uint64_t k = uint64_t(y) * Width(), end = k + Width(); k < end; ++k) {
+            const uint32_t weight = colour[2 * k + 1];
+            double mean;
+            if (weight != 0) {
+                const double sum = isSigned ? double(int32_t(colour[2 * k])) : double(colour[2 * k]);
+                mean = sum * g[0] / (double(weight) / 256.0) + e;
+            } else {
+                const uint32_t limit = Ref(k, 0);
+                mean = isSigned ? double(int32_t(limit)) : double(limit);
+            }
+            const uint32_t m = uint32_t(std::min(std::max(0.0, std::trunc(mean)), 4294967295.0));
+            words[k] = GreyRef(m, uint32_t((3 * int64_t(weight) + 384) / 768));
+        }
+    });
+    colour_.reset();
+    colourBound_ = 0;
+    if (kind != 0)
+        debayer.sizeMode = 1;
+    averaged = true;
+    return true;
+}
+
 uint32_t StackAccumulator::GetResult(int32_t offset, double level, Arry& out)
 {
-    Normalize(offset, level);
-    WriteSums(out);
+    // A grey combined stack keeps its result in the grey words: the main
+    // cells are not filled for it.
+    if (!NormalizeGreyRefs(offset, level) && !(averaged && greyRefs_)) {
+        Normalize(offset, level);
+        WriteSums(out);
+        return frameCount;
+    }
+    const uint32_t w = Width(), h = Height();
+    const int32_t ext[2] = {int32_t(w), int32_t(h)};
+    out.InitN(ArryElemType::Double, 2, ext);
+    BlockAdviseHugePages(out.Data(), size_t(8) * w * h);
+    Arr2DIter o;
+    o.Init(&out);
+    uint8_t* const base = o.SetPos(0, 0);
+    const int64_t sx = o.Lane(0).byteStep, sy = o.Lane(1).byteStep;
+    ForRowChunks(h, w, [&](int64_t y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint64_t k = uint64_t(y) * w + x, m = std::min(Ref(k, 0), 65535u);
+            StoreBits(base + int64_t(x) * sx + y * sy, m | m << 16 | m << 32 | uint64_t(std::min(Ref(k, 3), 65535u)) << 48);
+        }
+    });
     return frameCount;
 }

@@ -10,6 +10,7 @@
 #include "calib/WideFrameAccumulator.h"
 #include "stack/FrameResampler.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -83,6 +84,29 @@ public:
     void Normalize(int32_t offset, double level);
     uint32_t GetResult(int32_t offset, double level, Arry& out);
 
+    // The reference word i (0..2 the limits or spreads, 3 the count) of cell
+    // k: from the main cells, or from the grey words once a grey combining
+    // stack holds them there.
+    uint32_t Ref(uint64_t k, int i) const
+    {
+        if (!greyRefs_)
+            return Cell(0, 0)[4 * k + uint64_t(i)];
+        const uint64_t word = std::bit_cast<uint64_t>(greyRefs_[k]);
+        return uint32_t(i < 3 ? word : word >> 32);
+    }
+    // A grey combiner's reference cells in one word each (built by the
+    // combiner in the pages of its sums of squares): the limit or spread in
+    // the low half, the count in the high half. While they are held, the
+    // main cells stay untouched (a colour frame moves them back there).
+    static double GreyRef(uint32_t limit, uint32_t count)
+    {
+        return std::bit_cast<double>(uint64_t(limit) | uint64_t(count) << 32);
+    }
+    void AdoptGreyRefs(std::unique_ptr<double[]> words) { greyRefs_ = std::move(words); }
+    double* GreyRefs() const { return greyRefs_.get(); }
+    // The grey words back into the main cells (all three limits equal).
+    void SpillGreyRefs();
+
     // Cells hold 64-bit sums (weighted stacking, or more frames than 32-bit
     // sums can take); Normalize folds them back into the 32-bit cells.
     bool IsWide() const { return wide_ != nullptr; }
@@ -110,6 +134,10 @@ private:
     // Column and row spans of a whole-pixel shift; false without overlap.
     bool Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t span[6]) const;
     void FoldWide();
+    // Normalize for a grey combined stack whose reference cells are grey
+    // words: each word becomes its cell's mean and count; false, nothing
+    // done, when the stack is not such or its result needs the main cells.
+    bool NormalizeGreyRefs(int32_t offset, double level);
     // Mosaic frames: whole-pixel copies and the frame prepared in its array
     // (calibrated, scaled and sampled by colour or interpolated).
     bool AddMosaicWhole(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
@@ -134,6 +162,8 @@ private:
     // What the colour cells held before they could wrap: six words a cell.
     std::unique_ptr<int64_t[]> colourWide_;
     uint64_t colourBound_ = 0;
+    // The grey combiner's reference words (see GreyRef), or null.
+    std::unique_ptr<double[]> greyRefs_;
     // Largest magnitude any channel sum can have reached.
     uint64_t sumBound_ = 0;
 };

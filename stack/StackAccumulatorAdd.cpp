@@ -94,6 +94,8 @@ bool StackAccumulator::AddFrame(ImageFileIter& frame, const ImageListEntry& entr
     if (corr && corr->mode != 0 && corr->allowNegative)
         isSigned = true;
     Rewind();
+    if (!(colourMode && combine))
+        SpillGreyRefs();
     const int32_t gain = GainCode(entry.Preamp);
     if (unitScale && !colourMode && IsWholePixelShift(entry))
         return AddWholePixels(frame, entry, corr, limit, gain);
@@ -168,6 +170,8 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
 
 void StackAccumulator::WidenColour(StackCombineSettings* combine)
 {
+    // Three limits a cell may differ from here on.
+    SpillGreyRefs();
     EnsureColourBuffer();
     if (colour_)
         colour_->Widen();
@@ -244,19 +248,32 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
     const uint32_t w = Width();
     const int32_t lim = limit;
     uint64_t accepted = 0;
-    if (colourMode && combine && (EnsureColourBuffer(), colour_->Channels() == 1) && !isSigned &&
-        (greySource || FrameIsGrey(src))) {
-        // A grey frame into grey sums: one colour sampled, summed and tested.
+    const bool greyPath = colourMode && combine && (EnsureColourBuffer(), colour_->Channels() == 1) && !isSigned &&
+                          (greySource || FrameIsGrey(src));
+    if (!greyPath)
+        SpillGreyRefs();
+    if (greyPath) {
+        // A grey frame into grey sums: one colour sampled, summed and tested
+        // against the limit of its main cell or of its grey word.
         uint32_t* colour = colour_->Cell(0, 0);
         const uint32_t* ref = Cell(0, 0);
+        const double* words = greyRefs_.get();
         const StackCombineSettings& cs = *combine;
-        const ScanBuffers buffers{{colour, cs.passIndex > 0 ? ref : nullptr, cs.Squares(0)}, {8, 16, 8}};
+        const ScanBuffers buffers{{colour, cs.passIndex <= 0 ? nullptr : words ? static_cast<const void*>(words) : ref,
+                                   cs.Squares(0)},
+                                  {8, words ? 8u : 16u, 8}};
         accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
             const int32_t v = fr.SampleGrey();
             if (lim != 0 && v > lim)
                 return;
             const uint64_t k = uint64_t(y) * w + x;
-            cs.addGrey(cs, colour + 2 * k, ref + 4 * k, cs.Squares(k), v);
+            uint32_t limit = 0;
+            const uint32_t* cell = ref + 4 * k;
+            if (words) {
+                limit = uint32_t(std::bit_cast<uint64_t>(words[k]));
+                cell = &limit;
+            }
+            cs.addGrey(cs, colour + 2 * k, cell, cs.Squares(k), v);
         }, buffers);
         if (accepted)
             ++colour_->frameCount;
@@ -308,6 +325,7 @@ bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const ImageListEnt
 {
     if (!HasBuffer())
         return true;
+    SpillGreyRefs();
     Rewind();
     // channel x alpha reaches 2^32 within one frame: weighted sums are wide.
     ReserveHeadroom(0x100000000ull);

@@ -374,6 +374,7 @@ bool StackAccumulator::SetFromFrame(ImageFileIter& frame, CorrIter* corr)
     if (!HasBuffer() || !frame.InitArrayIter(src) || src.Done() || src.Lane(0).count != Width() ||
         src.Lane(1).count != Height())
         return false;
+    SpillGreyRefs();
     CorrIter* const proto = corr && corr->mode != 0 ? corr : nullptr;
     wide_.reset();
     colour_.reset();

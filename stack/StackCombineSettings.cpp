@@ -11,6 +11,7 @@
 #include "stack/StackAccumulator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -295,6 +296,8 @@ uint32_t StackCombineSettings::Finish()
 uint32_t StackCombineSettings::FinishSigma()
 {
     const int64_t n = int64_t(CellCount());
+    if (squares_ && squareChannels_ == 1 && accumulator->Colour()->Channels() == 1)
+        return FinishGreySigma(n);
     uint32_t* const refs = accumulator->Cell(0, 0);
     uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
     const double* const squares = squares_.get();
@@ -337,6 +340,40 @@ uint32_t StackCombineSettings::FinishSigma()
         return none;
     });
     squares_.reset();
+    return uint32_t(empty);
+}
+
+// A grey buffer: each cell's spread (its three equal limits) and count go
+// into one word in the place of its sum of squares, and the words become
+// the accumulator's reference cells, so the pass end writes no fresh page
+// and the main cells are not touched. The spread and count are those the
+// main cells would get (a cell without samples keeps its main limit).
+uint32_t StackCombineSettings::FinishGreySigma(int64_t n)
+{
+    const uint32_t* const refs = accumulator->Cell(0, 0);
+    uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+    double* const words = squares_.get();
+    const uint64_t empty = ForCellChunks(n, [&](int64_t k0, int64_t k1) {
+        uint64_t none = 0;
+        for (int64_t k = k0; k < k1; ++k) {
+            uint32_t* const col = cols + 2 * k;
+            const uint64_t total = uint64_t(col[1]) * 3;
+            const uint32_t count = uint32_t((total + 384) / 768);
+            if (col[1] == 0) {
+                none += 3;
+                words[k] = StackAccumulator::GreyRef(refs[4 * k], count);
+                continue;
+            }
+            const double cnt = col[1] / 256.0;
+            const double m = double(col[0]) / cnt;
+            const double var = words[k] / cnt - m * m;
+            words[k] = StackAccumulator::GreyRef(FloatBits(var > 0.0 ? float(std::sqrt(var)) : 0.0f), count);
+            col[0] = uint32_t(m);
+            col[1] = 256;
+        }
+        return none;
+    });
+    accumulator->AdoptGreyRefs(std::move(squares_));
     return uint32_t(empty);
 }
 
@@ -402,6 +439,21 @@ void StackCombineSettings::NextPass()
     const bool between = type == 0 && B > 0.0f;
     if (type == 0 || type == 1) {
         ScaleLimits();
+    } else if (type == 2 && accumulator->Colour() && accumulator->GreyRefs()) {
+        // The grey words: one limit (the three equal ones) in each.
+        const int64_t n = int64_t(CellCount());
+        double* const words = accumulator->GreyRefs();
+        const uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+        const int words2 = accumulator->Colour()->Words();
+        const float a = A;
+        ForCellChunks(n, [&](int64_t k0, int64_t k1) {
+            for (int64_t k = k0; k < k1; ++k) {
+                const uint64_t word = std::bit_cast<uint64_t>(words[k]);
+                const double l = std::trunc(double(AsFloat(uint32_t(word))) * a) + cols[words2 * k];
+                words[k] = StackAccumulator::GreyRef(uint32_t(std::clamp(l, 0.0, 2147483647.0)), uint32_t(word >> 32));
+            }
+            return uint64_t(0);
+        });
     } else if (type == 2 && accumulator->Colour()) {
         const int64_t n = int64_t(CellCount());
         uint32_t* const refs = accumulator->Cell(0, 0);
@@ -459,7 +511,7 @@ void StackCombineSettings::ExportMean(Arry& out, int32_t offset, double level) c
                 const double s = sgn ? double(int32_t(sum)) : double(sum);
                 bits |= uint64_t(std::clamp(s * f[c] + b, 0.0, 65535.0)) << (16 * c);
             }
-            bits |= uint64_t(std::min<uint32_t>(accumulator->Cell(x, y)[3], 65535)) << 48;
+            bits |= uint64_t(std::min<uint32_t>(accumulator->Ref(uint64_t(y) * w + x, 3), 65535)) << 48;
             StoreBits(it.SetPos(x, y), bits);
         }
 }
@@ -475,16 +527,16 @@ void StackCombineSettings::ExportSpread(Arry& out, bool relative, double factor)
     WideFrameAccumulator& colour = *accumulator->Colour();
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t* ref = accumulator->Cell(x, y);
+            const uint64_t k = uint64_t(y) * w + x;
             uint64_t bits = 0;
             for (int c = 0; c < 3; ++c) {
-                double v = double(AsFloat(ref[c])) * factor;
+                double v = double(AsFloat(accumulator->Ref(k, c))) * factor;
                 const uint32_t mean = colour.Sum(x, y, c);
                 if (relative)
                     v = mean != 0 ? v / mean : 0.0;
                 bits |= uint64_t(std::clamp(v, 0.0, 65535.0)) << (16 * c);
             }
-            bits |= uint64_t(std::min<uint32_t>(ref[3], 65535)) << 48;
+            bits |= uint64_t(std::min<uint32_t>(accumulator->Ref(k, 3), 65535)) << 48;
             StoreBits(it.SetPos(x, y), bits);
         }
 }
@@ -496,12 +548,13 @@ uint32_t StackCombineSettings::FindSpreadPixels(PixelFixList& list, double thres
         return 0;
     uint32_t hits = 0;
     WideFrameAccumulator& colour = *accumulator->Colour();
+    const uint32_t w = accumulator->Width();
     for (uint32_t y = 0; y < accumulator->Height(); ++y)
-        for (uint32_t x = 0; x < accumulator->Width(); ++x) {
-            const uint32_t* ref = accumulator->Cell(x, y);
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint64_t k = uint64_t(y) * w + x;
             uint16_t bits = 0;
             for (int c = 0; c < 3; ++c) {
-                const double s = AsFloat(ref[c]), m = colour.Sum(x, y, c);
+                const double s = AsFloat(accumulator->Ref(k, c)), m = colour.Sum(x, y, c);
                 if ((relative ? s > threshold * m : s > threshold) && m < limit) {
                     bits |= uint16_t(1u << c);
                     ++hits;

@@ -71,6 +71,7 @@ public:
 
 private:
     uint32_t FinishSigma();
+    uint32_t FinishGreySigma(int64_t n);
     uint32_t FinishMean(bool firstPass);
     void ScaleLimits();
     uint64_t CellCount() const;

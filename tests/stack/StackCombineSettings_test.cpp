@@ -32,10 +32,12 @@ void AddGrey(StackAccumulator& acc, StackCombineSettings& cs, uint16_t v)
     ASSERT_TRUE(acc.AddFrame(it, ImageListEntry{}, nullptr, 0, &cs));
 }
 
+// The first cell's reference word c, read wherever the stack holds it.
 float RefFloat(StackAccumulator& acc, int c)
 {
+    const uint32_t bits = acc.Ref(0, c);
     float f;
-    std::memcpy(&f, &acc.Cell(0, 0)[c], 4);
+    std::memcpy(&f, &bits, 4);
     return f;
 }
 
@@ -52,9 +54,9 @@ TEST(StackCombineSettings, SigmaClippingRejectsTheOutlier)
     EXPECT_EQ(cs.Finish(), 0u);
     EXPECT_EQ(acc.Colour()->Sum(0, 0, 0), 18u);
     EXPECT_FLOAT_EQ(RefFloat(acc, 0), 16.0f);
-    EXPECT_EQ(acc.Cell(0, 0)[3], 5u);
+    EXPECT_EQ(acc.Ref(0, 3), 5u);
     cs.NextPass();
-    EXPECT_EQ(acc.Cell(0, 0)[0], 50u);
+    EXPECT_EQ(acc.Ref(0, 0), 50u);
     EXPECT_EQ(acc.frameCount, 0u);
     for (uint16_t v : samples)
         AddGrey(acc, cs, v);
@@ -82,7 +84,7 @@ TEST(StackCombineSettings, NegativeVarianceGivesSpreadZero)
     cs.ExportSpread(spread, false, 1.0);
     EXPECT_EQ(FramePixel(spread, 0, 0).Red(), 0);
     cs.NextPass();
-    EXPECT_EQ(acc.Cell(0, 0)[0], 100u);
+    EXPECT_EQ(acc.Ref(0, 0), 100u);
 }
 
 TEST(StackCombineSettings, DefaultLimitsAccept900To1099)

@@ -24,6 +24,8 @@ constexpr int kW = 60, kH = 40;
 struct StackWords {
     std::vector<uint32_t> main, colour;
     std::vector<uint64_t> result;
+    // The main cells after the result, asked for again by Normalize.
+    std::vector<uint32_t> means;
     int channels = 0; // of the colour buffer after the first pass
 };
 
@@ -32,6 +34,7 @@ struct GreyCase {
     int type;             // 0 deviation band, 1 upper deviation, 2 sigma clipping
     int colourFrame;      // frame index that has colours, -1 none
     bool colourReference; // the first pass starts from a colour mean
+    int colourPass = -1;  // the only pass whose frame colourFrame has colours, -1 both
 };
 
 void PrintTo(const GreyCase& c, std::ostream* os)
@@ -63,7 +66,8 @@ StackWords RunStack(const GreyCase& c, bool colourFromStart)
         // colourFrame gets a weaker blue.
         AddShiftedFrames(acc, cs, kW, kH, [&](int f, int x, int y) {
             const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
-            return dRGB16Pixel(v, v, uint16_t(f == c.colourFrame ? v / 2 : v));
+            const bool colour = f == c.colourFrame && (c.colourPass < 0 || c.colourPass == pass);
+            return dRGB16Pixel(v, v, uint16_t(colour ? v / 2 : v));
         });
         if (pass == 0)
             w.channels = acc.Colour()->Channels();
@@ -71,7 +75,11 @@ StackWords RunStack(const GreyCase& c, bool colourFromStart)
         if (pass == 0)
             cs.NextPass();
     }
-    w.main.assign(acc.Cell(0, 0), acc.Cell(0, 0) + 4 * kW * kH);
+    // The reference words wherever the stack holds them (a grey stack in
+    // one word a cell).
+    for (uint64_t k = 0; k < uint64_t(kW) * kH; ++k)
+        for (int i = 0; i < 4; ++i)
+            w.main.push_back(acc.Ref(k, i));
     for (uint32_t y = 0; y < kH; ++y)
         for (uint32_t x = 0; x < kW; ++x)
             for (int ch = 0; ch < 3; ++ch) {
@@ -83,6 +91,8 @@ StackWords RunStack(const GreyCase& c, bool colourFromStart)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             w.result.push_back(FramePixel(out, x, y).Bits());
+    acc.Normalize(0, 1.0);
+    w.means.assign(acc.Cell(0, 0), acc.Cell(0, 0) + 4 * kW * kH);
     return w;
 }
 
@@ -97,17 +107,20 @@ TEST_P(GreyChannel, SameWordsAsThreeChannels)
 {
     const GreyCase& c = GetParam();
     const StackWords grey = RunStack(c, false), colour = RunStack(c, true);
-    EXPECT_EQ(grey.channels, c.colourFrame < 0 && !c.colourReference ? 1 : 3);
+    EXPECT_EQ(grey.channels, (c.colourFrame < 0 || c.colourPass > 0) && !c.colourReference ? 1 : 3);
     EXPECT_EQ(colour.channels, 3);
     EXPECT_TRUE(grey.main == colour.main);
     EXPECT_TRUE(grey.colour == colour.colour);
     EXPECT_TRUE(grey.result == colour.result);
+    EXPECT_TRUE(grey.means == colour.means);
 }
 
 INSTANTIATE_TEST_SUITE_P(StackAccumulator, GreyChannel,
                          testing::Values(GreyCase{"SigmaGrey", 2, -1, false},
                                          GreyCase{"SigmaColourFrameWidens", 2, 4, false},
                                          GreyCase{"SigmaFirstFrameColour", 2, 0, false},
+                                         // The grey limits of the first pass meet a colour frame.
+                                         GreyCase{"SigmaColourFrameInSecondPass", 2, 4, false, 1},
                                          GreyCase{"BandGrey", 0, -1, false},
                                          GreyCase{"BandColourFrameWidens", 0, 5, false},
                                          GreyCase{"UpperGrey", 1, -1, false},
@@ -164,13 +177,17 @@ TEST(GreyChannelSquares, PassEndReachesEveryBlock)
                 for (int ch = 0; ch < nc; ++ch)
                     cs.Squares(k)[ch] = 4.0 * m * m + 16.0;
             }
+        const double* squares = cs.Squares(0);
         EXPECT_EQ(cs.Finish(), 0u);
         EXPECT_EQ(cs.Squares(0), nullptr);
+        // Grey spreads and counts are written over the squares in their own
+        // pages, not into fresh ones.
+        EXPECT_EQ(acc.GreyRefs(), widen ? nullptr : squares);
         uint64_t wrong = 0;
         for (uint32_t y = 0; y < 1000; ++y)
             for (uint32_t x = 0; x < 1100; ++x) {
                 const uint64_t k = uint64_t(y) * 1100 + x;
-                const uint32_t* ref = acc.Cell(x, y);
+                const uint32_t ref[4] = {acc.Ref(k, 0), acc.Ref(k, 1), acc.Ref(k, 2), acc.Ref(k, 3)};
                 float spread[3];
                 std::memcpy(spread, ref, sizeof spread);
                 wrong += acc.Colour()->Sum(x, y, 0) != 100 + k % 1000 || spread[0] != 2.0f ||
