@@ -42,7 +42,7 @@ bool HasDiagramView(int32_t id)
 
 const char* TextOf(const CmdRequestArg& a)
 {
-    return a.ptr ? static_cast<const char*>(a.ptr) : "";
+    return a.HasRef() ? a.Ref<const char>() : "";
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
         // Show data sets: a negative first entry only asks for a view in
         // the background; invalid indices are skipped.
         sets_.SetFlagsOfAllSets(0, kDataViewMarkFlag);
-        const auto* list = static_cast<const int32_t*>(r.argC.ptr);
+        const auto* list = r.argC.Ref<const int32_t>();
         int64_t n = list ? r.argB.value : 0;
         bool background = false;
         if (n > 0 && list[0] < 0) {
@@ -131,7 +131,7 @@ void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
                 int32_t chosen = 0;
                 DialogDescr descr;
                 descr.resourceId = 17009;
-                ChildSelDialog dialog(this, descr, &chosen, mask, 0, r.argC.ptr ? TextOf(r.argC) : nullptr);
+                ChildSelDialog dialog(this, descr, &chosen, mask, 0, r.argC.HasRef() ? TextOf(r.argC) : nullptr);
                 if (dialog.Execute() == IDOK && chosen > 0)
                     found = FindChildById(chosen);
             }
@@ -232,15 +232,15 @@ void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
     case 1012:
         if (!port)
             return;
-        port->SetShownSets(static_cast<const int32_t*>(r.argC.ptr), r.argC.ptr ? int32_t(r.argB.value) : 0, code);
+        port->SetShownSets(r.argC.Ref<const int32_t>(), r.argC.HasRef() ? int32_t(r.argB.value) : 0, code);
         r.status = id;
         return;
     case 1014:
         if (!port)
             return;
         r.text = port->Title();
-        if (r.argB.ptr)
-            *static_cast<std::string*>(r.argB.ptr) = r.text;
+        if (r.argB.HasRef())
+            *r.argB.Ref<std::string>() = r.text;
         r.status = id;
         return;
     case 1015:
@@ -256,11 +256,11 @@ void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
     case 1044:
     case 1045: {
         auto* axes = dynamic_cast<DiagPrnWin*>(view);
-        const auto* request = static_cast<const AxisRequest*>(r.argB.ptr);
+        const auto* request = r.argB.Ref<const AxisRequest>();
         if (!axes || !request)
             return;
         if (code == 1044)
-            r.status = r.argC.ptr && axes->SetAxisFromRequest(*request, *static_cast<AxisValues*>(r.argC.ptr)) ? 1 : 0;
+            r.status = r.argC.HasRef() && axes->SetAxisFromRequest(*request, *r.argC.Ref<AxisValues>()) ? 1 : 0;
         else
             r.status = axes->SetAxisText(*request, TextOf(r.argC)) ? 1 : 0;
         return;

@@ -28,8 +28,8 @@ CmdPanelRequest CopyRequest(int32_t kind, const void* b, const void* c)
     CmdPanelRequest r;
     r.code = CMD_CLIENT_COPY;
     r.argA.value = kind;
-    r.argB.ptr = const_cast<void*>(b);
-    r.argC.ptr = const_cast<void*>(c);
+    r.argB.ref = const_cast<void*>(b);
+    r.argC.ref = const_cast<void*>(c);
     return r;
 }
 
@@ -46,8 +46,8 @@ Pasted Paste(FakeClipboard& clip, int32_t bits)
     CmdPanelRequest r;
     r.code = CMD_CLIENT_PASTE;
     r.argA.value = bits;
-    r.argB.ptr = &array;
-    r.argC.ptr = &out.text;
+    r.argB.ref = &array;
+    r.argC.ref = &out.text;
     ServeClipboardPaste(clip, r);
     out.status = r.status;
     out.array.reset(array);

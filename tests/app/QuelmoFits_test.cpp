@@ -435,8 +435,8 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
         r.code = CMD_CLIENT_FIT;
         r.status = static_cast<int32_t>(op);
         r.argA.value = fit->WindowId();
-        r.argB.ptr = const_cast<void*>(b);
-        r.argC.ptr = const_cast<void*>(c);
+        r.argB.ref = const_cast<void*>(b);
+        r.argC.ref = const_cast<void*>(c);
         EXPECT_TRUE(window.client->ServePanelRequest(r));
         return r.status;
     };

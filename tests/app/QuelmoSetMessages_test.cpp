@@ -157,7 +157,7 @@ TEST_F(SetMessages, SetsMarkedForADataViewKeepTheMarksOfTheSavedFile)
              r.code = CMD_CLIENT_DATAVIEW;
              r.status = 17;
              r.argB.value = 1;
-             r.argC.ptr = list;
+             r.argC.ref = list;
              c.ServeWindowRequest(r);
          }},
     };

@@ -74,7 +74,7 @@ protected:
         r.code = CMD_CLIENT_DATASET;
         r.status = op;
         r.argA.value = n;
-        r.argB.ptr = name;
+        r.argB.ref = name;
         r.argC.value = word;
         if (SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, r) !=
             kMessageHandled)

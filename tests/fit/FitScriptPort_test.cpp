@@ -37,7 +37,7 @@ struct PortRig : FitDocumentRig {
     static CmdRequestArg Ptr(const void* p)
     {
         CmdRequestArg a;
-        a.ptr = const_cast<void*>(p);
+        a.ref = const_cast<void*>(p);
         return a;
     }
     static CmdRequestArg Num(int64_t v)
