@@ -101,8 +101,8 @@ struct WindowRequests : testing::Test {
         SetAppMainWindow(nullptr);
     }
 
-    WindowRequest Send(int32_t code, int64_t arg, int64_t v1 = 0, int64_t v2 = 0, void* p1 = nullptr,
-                       void* p2 = nullptr)
+    WindowRequest Send(int32_t code, int64_t arg, int64_t v1 = 0, int64_t v2 = 0, CmdRef p1 = {},
+                       CmdRef p2 = {})
     {
         WindowRequest r;
         r.code = CMD_CLIENT_DATAVIEW;
@@ -196,7 +196,7 @@ TEST_F(WindowRequests, ShowSetsInAHiddenDataViewAndReuseIt)
 {
     // {-1, 2, 99, 3}: in the background, sets 2 and 3 (99 is skipped).
     int32_t list[] = {-1, 2, 99, 3};
-    const WindowRequest first = Send(17, 0, 4, 0, nullptr, list);
+    const WindowRequest first = Send(17, 0, 4, 0, CmdRef{}, list);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(first.status, 100);
     EXPECT_EQ(made[0]->shown, (std::set<int32_t>{2, 3}));
@@ -204,11 +204,11 @@ TEST_F(WindowRequests, ShowSetsInAHiddenDataViewAndReuseIt)
     for (uint32_t i = 0; i < 10; ++i)
         EXPECT_EQ((client->Sets().GetSet(i)->flags & kDataViewMarkFlag) != 0, i == 2 || i == 3) << i;
     // The same sets again: the view is reused.
-    EXPECT_EQ(Send(17, 0, 4, 0, nullptr, list).status, 100);
+    EXPECT_EQ(Send(17, 0, 4, 0, CmdRef{}, list).status, 100);
     EXPECT_EQ(made.size(), 1u);
     // Other sets in the foreground: a new, shown view.
     int32_t others[] = {5};
-    EXPECT_EQ(Send(17, 0, 1, 0, nullptr, others).status, 101);
+    EXPECT_EQ(Send(17, 0, 1, 0, CmdRef{}, others).status, 101);
     EXPECT_TRUE(client->FindChildById(101)->isVisible());
     // Count 0 opens an empty view.
     EXPECT_EQ(Send(17, 0, 0).status, 102);
@@ -218,11 +218,11 @@ TEST_F(WindowRequests, ShowSetsInAHiddenDataViewAndReuseIt)
 TEST_F(WindowRequests, DataViewCodesReachTheView)
 {
     int32_t list[] = {1};
-    Send(17, 0, 1, 0, nullptr, list);
+    Send(17, 0, 1, 0, CmdRef{}, list);
     StandInView* view = made.at(0);
     int32_t shown[] = {4, 6};
     for (int32_t code : {1010, 1011, 1012})
-        EXPECT_EQ(Send(code, 100, 2, 0, nullptr, shown).status, 100);
+        EXPECT_EQ(Send(code, 100, 2, 0, CmdRef{}, shown).status, 100);
     EXPECT_EQ(view->calls, (std::vector<int32_t>{1010, 1011, 1012}));
     EXPECT_EQ(view->listed, (std::vector<int32_t>{4, 6, 4, 6, 4, 6}));
     EXPECT_EQ(Send(1015, 100, 0, 0, "Eigener Titel").status, 100);
@@ -282,7 +282,7 @@ TEST_F(WindowRequests, FindWindowsOfAKind)
         dialog->List()->SelectKey(15303);
         ModalDriver::ClickCtrl(modal, IDOK);
     });
-    EXPECT_EQ(Send(18, 1, -5, 0, nullptr, "Welcher Plot?").status, 15303 | 2 << 24);
+    EXPECT_EQ(Send(18, 1, -5, 0, CmdRef{}, "Welcher Plot?").status, 15303 | 2 << 24);
     EXPECT_EQ(caption, "Welcher Plot?");
     EXPECT_FALSE(driver.TimedOut());
 }
