@@ -181,7 +181,7 @@ CmdNumberInput CmdNumberInputOf(const CmdRequest& request)
     return input;
 }
 
-void CmdServeWindowRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+void CmdServeFrameRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
 {
     const int32_t code = CmdClientCodeOf(request.type);
     if (code >= 0) {

@@ -105,4 +105,4 @@ public:
 
 // Serves a request that the document passed to its window; unknown types
 // get type and status -1.
-void CmdServeWindowRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document);
+void CmdServeFrameRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document);

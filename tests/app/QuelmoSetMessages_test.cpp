@@ -158,7 +158,7 @@ TEST_F(SetMessages, SetsMarkedForADataViewKeepTheMarksOfTheSavedFile)
              r.status = 17;
              r.argB.value = 1;
              r.argC.ref = list;
-             c.ServeWindowRequest(r);
+             c.ServePanelRequest(r);
          }},
     };
     for (const auto& [name, show] : ways) {
@@ -513,7 +513,7 @@ TEST_F(SetMessages, TheCommandLanguageAsksTheKindOfAWindowById)
             panel.argA = r.argA;
             panel.argB = r.argB;
             panel.argC = r.argC;
-            client.ServeWindowRequest(panel);
+            client.ServePanelRequest(panel);
             r.status = panel.status;
         }
     };

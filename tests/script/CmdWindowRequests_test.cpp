@@ -98,7 +98,7 @@ public:
     void WriteText(const std::string& text) override { out += text; }
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
     void FileError(const std::string&, const std::string&) override {}
-    void ForwardRequest(CmdRequest& request) override { CmdServeWindowRequest(request, services, *document); }
+    void ForwardRequest(CmdRequest& request) override { CmdServeFrameRequest(request, services, *document); }
 };
 
 class CmdWindowRequests : public testing::Test {
