@@ -20,17 +20,18 @@ void ServeUserButtons(CmdPanelRequest& r, ClientPort& port)
     UserButtonChange change;
     change.selector = r.status;
     if (r.status >= 0) {
-        change.withSource = r.argA.HasRef();
-        if (change.withSource)
-            change.caption = r.argA.Ref<const char>();
-        if (r.argB.HasRef())
-            change.command = r.argB.Ref<const char>();
+        const char* caption = r.argA.Ref<const char>();
+        change.withSource = caption != nullptr;
+        if (caption)
+            change.caption = caption;
+        if (const char* command = r.argB.Ref<const char>())
+            change.command = command;
         change.buttonFlags = static_cast<int32_t>(r.argC.value);
     } else {
         change.withSource = r.argA.value != 0;
         change.handlerFlags = static_cast<int32_t>(r.argA.value);
-        if (r.argB.HasRef())
-            change.command = r.argB.Ref<const char>();
+        if (const char* command = r.argB.Ref<const char>())
+            change.command = command;
         // {count, mask, count triggers}
         if (const auto* list = r.argC.Ref<const int32_t>(); list && list[0] >= 0 && list[0] <= kMaxTriggers) {
             change.hasTriggers = true;

@@ -63,7 +63,7 @@ void FindWindow(CmdPanelRequest& r, ClientWindowPort& port)
         if (m >= 0 || m == -1000 || m == -999)
             id = port.FindWindow(kinds, m);
         else
-            id = port.ChooseWindow(kinds, r.argC.HasRef() ? r.argC.Ref<const char>() : nullptr);
+            id = port.ChooseWindow(kinds, r.argC.Ref<const char>());
     }
     r.status = (id & 0xFFFFFF) | (id ? port.KindIndexOf(id) + 1 : kClientWindowOtherKind + 1) << 24;
 }

@@ -449,8 +449,8 @@ void CmdDocument::ServeExec(CmdRequest& request)
     if (request.argB.value < 0) {
         std::string loaded;
         const bool ok = LoadCommandFile(text, loaded);
-        if (ok && request.argC.HasRef())
-            request.argC.Ref<NewStr>()->Assign(loaded.c_str());
+        if (auto* out = request.argC.Ref<NewStr>(); ok && out)
+            out->Assign(loaded.c_str());
         request.status = ok ? 1 : 0;
         return;
     }
@@ -477,7 +477,8 @@ void CmdDocument::ServeExec(CmdRequest& request)
     } else if (processPort_) {
         CmdProgramStart start;
         start.program = text;
-        start.parameters = request.argC.HasRef() ? request.argC.Ref<const char>() : "";
+        const char* parameters = request.argC.Ref<const char>();
+        start.parameters = parameters ? parameters : "";
         start.mode = mode;
         start.flags = flags;
         // The wait keeps the window alive, and Esc ends it.
@@ -538,8 +539,8 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
         request.status = -1;
         return;
     }
-    if (request.argA.HasRef())
-        request.argA.Ref<NewStr>()->Assign(text.c_str());
+    if (auto* out = request.argA.Ref<NewStr>())
+        out->Assign(text.c_str());
     request.status = read;
 }
 
@@ -597,8 +598,8 @@ void CmdDocument::HandleRequest(CmdRequest& request)
     case CRQ_PRINT:
         if (request.type == CRQ_REPORTERROR)
             Write("\n");
-        if (request.argA.HasRef())
-            Write(request.argA.Ref<const char>());
+        if (const char* text = request.argA.Ref<const char>())
+            Write(text);
         request.status = 1;
         return;
     case CRQ_ECHO:
@@ -611,8 +612,8 @@ void CmdDocument::HandleRequest(CmdRequest& request)
         request.status = 1;
         return;
     case CRQ_PRINTARRAY:
-        if (request.argA.HasRef())
-            request.argA.Ref<Arry>()->Print(request.argB.Ref<const char>());
+        if (auto* array = request.argA.Ref<Arry>())
+            array->Print(request.argB.Ref<const char>());
         request.status = 1;
         return;
     case CRQ_PAUSE:

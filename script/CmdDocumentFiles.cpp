@@ -57,9 +57,8 @@ bool CmdDocument::ServeFileRequest(CmdRequest& request)
 {
     switch (request.type) {
     case CRQ_SELECTEDFILE:
-        if (request.argA.value >= 0 && request.argA.value < selection_.Count() && request.argB.HasRef())
-            request.argB.Ref<NewStr>()
-                ->Assign(selection_.Name(static_cast<int32_t>(request.argA.value)).c_str());
+        if (auto* out = request.argB.Ref<NewStr>(); out && request.argA.value >= 0 && request.argA.value < selection_.Count())
+            out->Assign(selection_.Name(static_cast<int32_t>(request.argA.value)).c_str());
         request.status = 1;
         return true;
     case CRQ_SELECTEDCOUNT:

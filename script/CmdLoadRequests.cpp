@@ -21,8 +21,8 @@ bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request, const CmdSheet
         request.status = loader.ImportBinaryIntoSet(name, n, request.argC.Ref<const BinImportFormat>()) ? 1 : 0;
         break;
     case CMD_OP_OPENXLS:
-        if (sheets && request.argC.HasRef()) {
-            request.status = sheets(name, n, *request.argC.Ref<const SheetRequest>()) ? 1 : 0;
+        if (const auto* sheet = request.argC.Ref<const SheetRequest>(); sheets && sheet) {
+            request.status = sheets(name, n, *sheet) ? 1 : 0;
             break;
         }
         loader.Host().ShowError(kLoadNoSpreadsheets, nullptr);

@@ -94,7 +94,7 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         }
         return;
     case Op::SetAxisText:
-        if (r.argC.HasRef())
+        if (r.argC.Ref<const char>())
             r.status = port.SetAxisText(t, PlotTextWord(r.argC));
         return;
     case Op::Remove:
@@ -173,7 +173,7 @@ void Serve(Op op, CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& 
         port.SetName(PlotTextWord(r.argB));
         return;
     case Op::LoadPlot:
-        if (r.argB.HasRef())
+        if (r.argB.Ref<const char>())
             r.status = port.LoadPlot(PlotTextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
         return;
     case Op::IsModified:
@@ -192,7 +192,7 @@ void Serve(Op op, CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& 
     case Op::AddDiagram:
         if (r.argC.value == kPlotNewDiagram)
             r.status = port.AddNewDiagram(static_cast<int32_t>(r.argB.value));
-        else if (r.argB.HasRef())
+        else if (r.argB.Ref<const char>())
             r.status = port.AddDiagramFromFile(PlotTextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
         return;
     default:
