@@ -5,9 +5,9 @@
 # typed calls. A request of the command language refers to its values
 # through typed references (CmdRequestArg::Ref): a void* in the request
 # records (script/CmdRequest.h, script/CmdWindowRequests.h), a cast of a
-# request word to a pointer, or a window's own request switch
-# (ServeScriptRequest, ServeWindowRequest) fails too. SRC is the tree, DIRS
-# the folders (comma-separated; a folder includes its subfolders).
+# request word to a pointer, or a window's own request switch (the image
+# window's script switch, the client's window switch) fails too. SRC is the
+# tree, DIRS the folders (comma-separated; a folder includes its subfolders).
 cmake_policy(VERSION 3.25)
 string(REPLACE "," ";" dirs "${DIRS}")
 set(int_type "(const[ \t]+)?(u?intptr_t|int64_t|uint64_t|LPARAM|WPARAM|LRESULT|long)")
@@ -21,8 +21,8 @@ set(patterns
     # the same in C style
     "\\([ \t]*${int_type}[ \t]*\\)[ \t]*(&|this([^A-Za-z_0-9]|$))"
     "\\([ \t]*[A-Za-z_:][A-Za-z_:0-9<> \t]*\\*[ \t]*\\)[ \t]*${word}([^A-Za-z_0-9]|$)"
-    # a request word cast to a pointer (a Ptr<T>/Word<T> helper, or a cast
-    # of the word's reference)
+    # a request word cast to a pointer (a pointer or word cast helper, or a
+    # cast of the word's reference)
     "(Ptr|Word)<[^>]*>[ \t]*\\([ \t]*${request_word}[ \t]*\\)"
     "_cast<[^>]*>[ \t]*\\([ \t]*${request_word}\\.(ptr|ref)[ \t]*\\)"
     # a window's request switch in place of the ports

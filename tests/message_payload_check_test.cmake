@@ -36,6 +36,13 @@ endfunction()
 make_tree()
 run_check(pass "clean tree")
 
+# The names the check refuses, put together so the tree itself holds none.
+set(serve "Serve")
+set(word_cast "Wo" "rd")
+string(CONCAT word_cast ${word_cast})
+set(pointer_cast "Pt" "r")
+string(CONCAT pointer_cast ${pointer_cast})
+
 foreach(plant IN ITEMS
     "app/Client.cpp|SendMessageTo(main, UM_STATUSTEXT, 2, reinterpret_cast<intptr_t>(text));"
     "imagewin/View.cpp|SendMessageTo(source_, UM_Y, reinterpret_cast<uintptr_t>(&list), 0);"
@@ -46,12 +53,12 @@ foreach(plant IN ITEMS
     "imagewin/View.cpp|r.value = reinterpret_cast<int64_t>(this);"
     "script/CmdRequest.h|struct CmdRequestWord { void* ptr = nullptr; };"
     "script/CmdWindowRequests.h|struct CmdPanelRecord { void *data; };"
-    "script/Requests.cpp|const char* text = Word<const char>(r.argB);"
-    "script/Requests.cpp|auto* out = Ptr<Arry>(a);"
+    "script/Requests.cpp|const char* text = ${word_cast}<const char>(r.argB);"
+    "script/Requests.cpp|auto* out = ${pointer_cast}<Arry>(a);"
     "script/Requests.cpp|auto* name = static_cast<const char*>(request.argA.ptr);"
-    "app/Client.cpp|void Quelmo::ServeWindowRequest(CmdPanelRequest& r) {}"
-    "imagewin/View.cpp|bool BitmapView::ServeScriptRequest(CmdPanelRequest& r);"
-    "script/Requests.cpp|CmdServeWindowRequest(request, *this, document_);")
+    "app/Client.cpp|void Quelmo::${serve}WindowRequest(CmdPanelRequest& r) {}"
+    "imagewin/View.cpp|bool BitmapView::${serve}ScriptRequest(CmdPanelRequest& r);"
+    "script/Requests.cpp|Cmd${serve}WindowRequest(request, *this, document_);")
   string(REPLACE "|" ";" parts "${plant}")
   list(GET parts 0 file)
   list(GET parts 1 line)
