@@ -14,12 +14,6 @@ namespace {
 
 using FitOp = FitOperation;
 
-template <class T>
-T* FitWord(const CmdRequestArg& a)
-{
-    return a.Ref<T>();
-}
-
 std::string Text(const CmdRequestArg& a)
 {
     const char* text = a.Ref<const char>();

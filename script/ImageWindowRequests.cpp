@@ -14,13 +14,6 @@ namespace {
 
 using ImageOp = ImageWindowOperation;
 
-// The word's pointer as the operation's type.
-template <class T>
-T* Word(const CmdRequestArg& a)
-{
-    return a.Ref<T>();
-}
-
 std::string TextWord(const CmdRequestArg& a)
 {
     const char* text = a.Ref<const char>();

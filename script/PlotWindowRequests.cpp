@@ -11,12 +11,6 @@ namespace {
 
 using Op = PlotOperation;
 
-template <class T>
-T* PlotWord(const CmdRequestArg& a)
-{
-    return a.Ref<T>();
-}
-
 std::string PlotTextWord(const CmdRequestArg& a)
 {
     const char* text = a.Ref<const char>();
