@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "base/Arry.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
 #include "plot/DiagPrnWin.h"
 #include "script/ClientPort.h"
 #include "script/ClientRequests.h"
+#include "script/CmdStoreDataSets.h"
 #include "script/CmdWindowRequests.h"
 #include "script/PlotWindowRequests.h"
 #include "support/FakePlotPort.h"
@@ -130,6 +133,24 @@ Outcome ServePlot(CmdPanelRequest& r)
     return {true, r.status, r.text, port.calls};
 }
 
+// The store's per-set operations on a store of two sets; what they changed
+// shows in set 0's comment.
+Outcome ServeStore(CmdPanelRequest& panel)
+{
+    DataSetStore store;
+    store.InsertSets(0, 2);
+    CmdRequest r;
+    r.type = panel.code;
+    r.status = panel.status;
+    r.argA = panel.argA;
+    r.argB = panel.argB;
+    r.argC = panel.argC;
+    std::string message;
+    const bool served = CmdServeStoreRequest(store, r, &message, "import.txt");
+    const char* comment = store.GetSet(0)->Comment();
+    return {served, r.status, message, {std::string("comment ") + (comment ? comment : "(none)")}};
+}
+
 const std::vector<FamilyCase>& Families()
 {
     static const std::vector<FamilyCase> families = {
@@ -143,6 +164,8 @@ const std::vector<FamilyCase>& Families()
         {"data file", CMD_CLIENT_FILEDATA, Range(-1, 3), {0, 1, 1}, ServeClient},
         {"data sets", CMD_CLIENT_DATASET, Join(Range(0, 20), Range(1000, 1070)), {0, 1, 1}, ServeClient},
         {"plot window", CMD_CLIENT_PLOT, Range(1000, 1070), {15302, 1, 1}, ServePlot},
+        {"data-set store", CRQ_DATASET, Range(1000, 1070), {0, 1, 1}, ServeStore},
+        {"set assignment", CRQ_SETASSIGN, {0}, {0, 1, 0}, ServeStore},
     };
     return families;
 }
