@@ -18,17 +18,17 @@
 
 namespace {
 
-bool CopyText(ClipboardPort& port, const void* text)
+bool CopyText(ClipboardPort& port, const char* text)
 {
-    return text && CopyTextToClipboard(port, static_cast<const char*>(text), 1) == nullptr;
+    return text && CopyTextToClipboard(port, text, 1) == nullptr;
 }
 
-bool CopyArray(ClipboardPort& port, const void* array)
+bool CopyArray(ClipboardPort& port, const Arry* array)
 {
     if (!array)
         return false;
     XtdClipbdFile stream;
-    if (stream.WriteArray(*static_cast<const Arry*>(array), 0, kXdfImageKey))
+    if (stream.WriteArray(*array, 0, kXdfImageKey))
         return false;
     return stream.PutOnClipboard(port, nullptr, ClipArray) == nullptr;
 }
@@ -67,9 +67,9 @@ void ServeClipboardCopy(ClipboardPort& port, CmdPanelRequest& request)
 {
     bool done = false;
     switch (request.argA.value) {
-    case CMD_COPY_TEXT: done = CopyText(port, request.argB.ptr); break;
-    case CMD_COPY_ARRAY: done = CopyArray(port, request.argB.ptr); break;
-    case CMD_COPY_NUMBER: done = CopyText(port, request.argC.ptr); break;
+    case CMD_COPY_TEXT: done = CopyText(port, request.argB.Ref<const char>()); break;
+    case CMD_COPY_ARRAY: done = CopyArray(port, request.argB.Ref<const Arry>()); break;
+    case CMD_COPY_NUMBER: done = CopyText(port, request.argC.Ref<const char>()); break;
     default: break;
     }
     request.status = done ? 1 : 0;
@@ -78,8 +78,8 @@ void ServeClipboardCopy(ClipboardPort& port, CmdPanelRequest& request)
 void ServeClipboardPaste(ClipboardPort& port, CmdPanelRequest& request)
 {
     const int64_t bits = request.argA.value;
-    auto* text = static_cast<std::string*>(request.argC.ptr);
-    auto* array = static_cast<Arry**>(request.argB.ptr);
+    auto* text = request.argC.Ref<std::string>();
+    auto* array = request.argB.Ref<Arry*>();
     request.status = 0;
     const bool ownFormat = GetPastableClipFormat(port) >= 0;
     if (!port.Open()) {

@@ -137,13 +137,6 @@ public:
     // UM_CLIENTREQUEST 13: a program's request about data sets; true when
     // the client served it.
     bool ServePanelRequest(CmdPanelRequest& request);
-    // UM_CLIENTREQUEST 13 with the window service (code 3): codes from 1000
-    // act on the window whose id argA names, 17 shows data sets in a data
-    // view, 18 finds a window; the result goes back in status.
-    void ServeWindowRequest(CmdPanelRequest& r);
-    // The request index of a window kind (the code-18 table) and back.
-    static int32_t RequestIndexOfKind(WindowKind kind);
-    static WindowKind KindOfRequestIndex(int32_t index);
     // UM_CLIENTREQUEST 0, 1 and 2: the data transfer with curves
     // (QuelmoCurveTransfer.cpp).
     intptr_t ServeCurveTransfer(int type, CurveSetRequest& request);
@@ -244,10 +237,6 @@ public:
     // question from 50000 values on; else with bit 1.
     void ShowInDataView(uint32_t flags);
     DataFrame* ShowSetInDataView(int32_t n, bool reuse);
-    // A data view of the sets with set flag 8: with reuse one that shows
-    // exactly them, else a new one; with background its frame is hidden.
-    // Null when none could be made.
-    DMDIChild* ShowMarkedInDataView(bool reuse, bool background);
     // UM_DROPSETS on the client area: code 0 asks (4 with the plot option,
     // else 1), code 1 drops the sets at the point; other codes answer 8.
     intptr_t DropSets(int code, const std::vector<int32_t>& sets, bool plotOption, QPoint at);

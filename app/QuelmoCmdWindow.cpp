@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/ClientClipboardService.h"
+#include "app/ClientWindowController.h"
+#include "script/ClientWindowRequests.h"
 #include "app/ClientEvents.h"
 #include "app/WindowPasteHost.h"
 #include "platform/QtClipboardPort.h"
@@ -170,9 +172,11 @@ bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
 bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
 {
     switch (panel.code) {
-    case CMD_CLIENT_DATAVIEW:
-        ServeWindowRequest(panel);
+    case CMD_CLIENT_DATAVIEW: {
+        ClientWindowController windows(*this);
+        CmdServeClientWindowRequest(panel, windows);
         return true;
+    }
     case CMD_CLIENT_OPTICS:
         ServeOpticsRequest(panel);
         return true;

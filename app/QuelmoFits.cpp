@@ -69,7 +69,7 @@ void RouteFitRequest(Quelmo& client, CmdPanelRequest& r)
         if (mode == 1) {
             r.status = static_cast<int32_t>(r.argB.value) + kFitFirstWindowId;
         } else if (mode == 0 || mode == 2) {
-            const char* name = mode == 0 ? static_cast<const char*>(r.argB.ptr) : nullptr;
+            const char* name = mode == 0 ? r.argB.Ref<const char>() : nullptr;
             if (FitFrame* frame = client.NewFitWindow(name))
                 r.status = frame->WindowId();
         }

@@ -33,14 +33,14 @@ void RouteImageRequest(Quelmo& client, CmdPanelRequest& r)
             return;
         }
         if (code == CMD_IMG_MATCHSTARS && id == 0) {
-            const auto* block = static_cast<const CmdMatchStarsBlock*>(r.argC.ptr);
+            const auto* block = r.argC.Ref<const CmdMatchStarsBlock>();
             if (block && block->stars && block->reference && block->result)
                 r.status = MatchStarTables(*block->result, *block->stars, *block->reference, block->colours,
                                            StarMatchOptions{block->options, block->radius}) == 0;
             return;
         }
         if (code == CMD_IMG_MAPIMAGE && id == 0) {
-            const auto* block = static_cast<const CmdMapImageBlock*>(r.argC.ptr);
+            const auto* block = r.argC.Ref<const CmdMapImageBlock>();
             if (block && block->result && block->source && block->transform)
                 r.status = MapImageArray(*block->result, *block->source, *block->transform, block->options) == 0;
             return;

@@ -31,7 +31,7 @@ int32_t OpenPlot(Quelmo& client, const CmdPanelRequest& r)
     PlotFrame* frame = client.NewPlotWindow(nullptr, nullptr, &id);
     if (!frame)
         return 0;
-    const auto* name = static_cast<const char*>(r.argB.ptr);
+    const auto* name = r.argB.Ref<const char>();
     if (mode == kOpenFile && name && *name)
         frame->PlotView()->LoadPlot(name, -2);
     return id;

@@ -46,7 +46,7 @@ protected:
             request.type = request.status = -1;
             return;
         }
-        *static_cast<std::string*>(request.argC.ptr) = text;
+        *request.argC.Ref<std::string>() = text;
         request.status = CMD_PASTE_TEXT;
     }
 };

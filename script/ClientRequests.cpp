@@ -20,19 +20,20 @@ void ServeUserButtons(CmdPanelRequest& r, ClientPort& port)
     UserButtonChange change;
     change.selector = r.status;
     if (r.status >= 0) {
-        change.withSource = r.argA.ptr != nullptr;
-        if (change.withSource)
-            change.caption = static_cast<const char*>(r.argA.ptr);
-        if (r.argB.ptr)
-            change.command = static_cast<const char*>(r.argB.ptr);
+        const char* caption = r.argA.Ref<const char>();
+        change.withSource = caption != nullptr;
+        if (caption)
+            change.caption = caption;
+        if (const char* command = r.argB.Ref<const char>())
+            change.command = command;
         change.buttonFlags = static_cast<int32_t>(r.argC.value);
     } else {
         change.withSource = r.argA.value != 0;
         change.handlerFlags = static_cast<int32_t>(r.argA.value);
-        if (r.argB.ptr)
-            change.command = static_cast<const char*>(r.argB.ptr);
+        if (const char* command = r.argB.Ref<const char>())
+            change.command = command;
         // {count, mask, count triggers}
-        if (const auto* list = static_cast<const int32_t*>(r.argC.ptr); list && list[0] >= 0 && list[0] <= kMaxTriggers) {
+        if (const auto* list = r.argC.Ref<const int32_t>(); list && list[0] >= 0 && list[0] <= kMaxTriggers) {
             change.hasTriggers = true;
             change.triggers.mask = list[1];
             change.triggers.triggers.assign(list + 2, list + 2 + list[0]);
@@ -46,7 +47,7 @@ void ServeEventInfo(CmdPanelRequest& r, ClientPort& port)
     std::vector<double> values;
     const bool running = port.RunningEventValues(r.argB.value != 0, values);
     r.status = running ? 1 : 0;
-    auto* array = static_cast<Arry*>(r.argA.ptr);
+    auto* array = r.argA.Ref<Arry>();
     if (!running || !array)
         return;
     array->Init1D(ArryElemType::Double, static_cast<uint32_t>(values.size()));
@@ -68,13 +69,13 @@ bool ServeSetRequest(CmdPanelRequest& r, ClientPort& port)
     const int32_t code = r.status;
     const auto set = static_cast<int32_t>(r.argA.value);
     if (code == kFindSet) {
-        const char* name = static_cast<const char*>(r.argB.ptr);
+        const char* name = r.argB.Ref<const char>();
         r.status = port.FindSet(name ? name : "", static_cast<int32_t>(r.argC.value & 7), r.argA.value == 0);
         return true;
     }
     if (IsSetLayoutCode(code)) {
         const auto layoutCode = static_cast<SetLayoutCode>(code);
-        auto* list = static_cast<int32_t*>(r.argB.ptr);
+        auto* list = r.argB.Ref<int32_t>();
         std::vector<int32_t> entries;
         if (list)
             entries.assign(list, list + SetLayoutEntryCount(layoutCode));
@@ -85,8 +86,8 @@ bool ServeSetRequest(CmdPanelRequest& r, ClientPort& port)
         return true;
     }
     if (code == kSetColorRefCode) {
-        const auto* list = static_cast<const int32_t*>(r.argB.ptr);
-        const auto* record = static_cast<const double*>(r.argC.ptr);
+        const auto* list = r.argB.Ref<const int32_t>();
+        const auto* record = r.argC.Ref<const double>();
         std::array<double, 6> values{};
         if (record)
             std::copy(record, record + values.size(), values.begin());
@@ -95,7 +96,7 @@ bool ServeSetRequest(CmdPanelRequest& r, ClientPort& port)
         return true;
     }
     if (code == kCopyLayout) {
-        const auto* from = static_cast<const int32_t*>(r.argC.ptr);
+        const auto* from = r.argC.Ref<const int32_t>();
         // A plot curve as the source is the plot windows' to serve.
         r.status = from && from[0] == 0 ? port.CopySetLayout(set, from[1]) : 0;
         return true;

@@ -129,7 +129,7 @@ bool CmdBlockState::PopBlock()
 void CmdBlockState::Serve(CmdRequest& request)
 {
     Level& c = current_;
-    const bool condition = request.argA.ptr != nullptr;
+    const bool condition = request.argA.value != 0;
     request.status = 1;
     switch (request.type) {
     case CRQ_IF:
@@ -182,7 +182,7 @@ void CmdBlockState::Serve(CmdRequest& request)
         c.phase = 9;
         break;
     case CRQ_FOREACH: {
-        auto* state = static_cast<CmdForEachState*>(request.argA.ptr);
+        auto* state = request.argA.Ref<CmdForEachState>();
         c.ClearLoop();
         c.mode = CMD_BLOCK_LOOP;
         c.phase = 1;
@@ -193,7 +193,7 @@ void CmdBlockState::Serve(CmdRequest& request)
         break;
     }
     case CRQ_FORRGB: {
-        auto* state = static_cast<CmdPixelLoopState*>(request.argA.ptr);
+        auto* state = request.argA.Ref<CmdPixelLoopState>();
         c.ClearLoop();
         c.mode = CMD_BLOCK_LOOP;
         c.phase = 1;

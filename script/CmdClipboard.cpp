@@ -88,7 +88,7 @@ void Copy(CmdValue& result, int32_t, CmdValue* args, int32_t)
     if (x.IsStringKind()) {
         text = JoinedText(x, option);
         request.argA.value = CMD_COPY_TEXT;
-        request.argB.ptr = text.data();
+        request.argB.ref = text.data();
     } else if (x.IsScalarKind()) {
         option.CheckOmitted();
         const double value = CmdArgNumber(x);
@@ -96,12 +96,12 @@ void Copy(CmdValue& result, int32_t, CmdValue* args, int32_t)
         std::snprintf(buffer, sizeof buffer, "%.13lg", value);
         text = buffer;
         request.argA.value = CMD_COPY_NUMBER;
-        request.argB.ptr = CmdArgNumberAddress(x);
-        request.argC.ptr = text.data();
+        request.argB.ref = CmdArgNumberAddress(x);
+        request.argC.ref = text.data();
     } else if (x.IsArrayKind()) {
         option.CheckOmitted();
         request.argA.value = CMD_COPY_ARRAY;
-        request.argB.ptr = CmdArgArray(x);
+        request.argB.ref = CmdArgArray(x);
     } else {
         CmdThrow(kCannotCopyText);
     }
@@ -167,8 +167,8 @@ int32_t PasteValue(CmdValue& x)
     CmdRequest request;
     request.type = CRQ_PASTE;
     request.argA.value = (takesText ? CMD_PASTE_PREFER_TEXT : 0) | (takesArrays ? CMD_PASTE_TAKE_ARRAY : 0);
-    request.argB.ptr = &pasted;
-    request.argC.ptr = &text;
+    request.argB.ref = &pasted;
+    request.argC.ref = &text;
     CmdHostCall(request);
     const std::unique_ptr<Arry> owned(pasted);
     const int32_t answer = request.status;

@@ -73,7 +73,7 @@ void Conditional(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const double x = CmdArgNumber(args[0]);
     CmdRequest request;
     request.type = Type;
-    request.argA.ptr = x != 0 ? static_cast<void*>(&args[0]) : nullptr;
+    request.argA.value = x != 0 ? 1 : 0;
     CmdHostCall(request);
     if (request.status == 0)
         throw AnyError("Bedingte Ausführung in diesem Kontext nicht möglich!");
@@ -115,7 +115,7 @@ void ForEach(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdForEachState state(*array, element, std::move(indices));
     CmdRequest request;
     request.type = CRQ_FOREACH;
-    request.argA.ptr = &state;
+    request.argA.ref = &state;
     CmdHostCall(request);
     CmdNotifyArrayChanged(&state.Array());
     result.Assign(args[0]);

@@ -98,7 +98,7 @@ int32_t ViewRequest(int32_t operation, const CmdValue& view, std::vector<int32_t
     CmdRequest request;
     CmdRequestArg count, data;
     count.value = static_cast<int64_t>(list.size());
-    data.ptr = list.empty() ? nullptr : list.data();
+    data.ref = list.empty() ? nullptr : list.data();
     return CmdWindowQuery(request, operation, view, count, data);
 }
 
@@ -115,7 +115,7 @@ void RemoveCurve(CmdValue& result, const CmdValue& plot, CmdValue* args, int32_t
         CmdArgOptInt(args[2], &target[1]);
     CmdRequest request;
     CmdRequestArg record;
-    record.ptr = target;
+    record.ref = target;
     result.SetNumber(CmdPlotRequest(request, plot, kRemoveCurve, record, CmdRequestArg{}) != 0);
 }
 
@@ -370,7 +370,7 @@ void WindowView(CmdValue& result, CmdValue* args, int32_t count)
     }
     CmdRequest request;
     CmdRequestArg record, none;
-    record.ptr = values;
+    record.ref = values;
     int32_t status = 0;
     if (handle.Kind() == CmdValueKind::Fit)
         status = CmdFitRequest(request, handle, kWindowView, record, none);
@@ -399,7 +399,7 @@ void View(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     request.type = CRQ_DATAVIEW;
     request.argB.value = static_cast<int64_t>(list.size());
-    request.argC.ptr = list.empty() ? nullptr : list.data();
+    request.argC.ref = list.empty() ? nullptr : list.data();
     request.status = kOpenView;
     CmdHostCall(request);
     result.SetHandle(CmdValueKind::DataView, request.status);

@@ -444,13 +444,13 @@ int32_t CmdDocument::RunStatements(const std::string& line, bool echoSwitch)
 
 void CmdDocument::ServeExec(CmdRequest& request)
 {
-    const char* name = static_cast<const char*>(request.argA.ptr);
+    const char* name = request.argA.Ref<const char>();
     const std::string text = name ? name : "";
     if (request.argB.value < 0) {
         std::string loaded;
         const bool ok = LoadCommandFile(text, loaded);
-        if (ok && request.argC.ptr)
-            static_cast<NewStr*>(request.argC.ptr)->Assign(loaded.c_str());
+        if (auto* out = request.argC.Ref<NewStr>(); ok && out)
+            out->Assign(loaded.c_str());
         request.status = ok ? 1 : 0;
         return;
     }
@@ -477,7 +477,8 @@ void CmdDocument::ServeExec(CmdRequest& request)
     } else if (processPort_) {
         CmdProgramStart start;
         start.program = text;
-        start.parameters = request.argC.ptr ? static_cast<const char*>(request.argC.ptr) : "";
+        const char* parameters = request.argC.Ref<const char>();
+        start.parameters = parameters ? parameters : "";
         start.mode = mode;
         start.flags = flags;
         // The wait keeps the window alive, and Esc ends it.
@@ -506,10 +507,10 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
     if (subCode != 0 && subCode != 1 && subCode != 3)
         return;
     const bool save = subCode == 3;
-    const char* proposed = static_cast<const char*>(request.argB.ptr);
+    const char* proposed = request.argB.Ref<const char>();
     if (save) {
         if (XFileData* data = port_.ClientFileData()) {
-            const char* text = static_cast<const char*>(request.argA.ptr);
+            const char* text = request.argA.Ref<const char>();
             request.status = CmdSaveTextThrough(*data, proposed ? proposed : "", text ? text : "",
                                                 static_cast<int>(request.argC.value & 0xFF));
             return;
@@ -522,7 +523,7 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
         return;
     std::string error;
     if (save) {
-        const char* text = static_cast<const char*>(request.argA.ptr);
+        const char* text = request.argA.Ref<const char>();
         if (!CmdSaveTextFile(path, text ? text : "", &error)) {
             port_.FileError(path, error);
             return;
@@ -530,7 +531,7 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
         request.status = 1;
         return;
     }
-    const auto* range = static_cast<const int32_t*>(request.argC.ptr);
+    const auto* range = request.argC.Ref<const int32_t>();
     std::string text;
     const int32_t read = CmdReadTextPart(path, subCode, range ? range[0] : 0, range ? range[1] : -1, text, &error);
     if (read < 0) {
@@ -538,8 +539,8 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
         request.status = -1;
         return;
     }
-    if (request.argA.ptr)
-        static_cast<NewStr*>(request.argA.ptr)->Assign(text.c_str());
+    if (auto* out = request.argA.Ref<NewStr>())
+        out->Assign(text.c_str());
     request.status = read;
 }
 
@@ -597,8 +598,8 @@ void CmdDocument::HandleRequest(CmdRequest& request)
     case CRQ_PRINT:
         if (request.type == CRQ_REPORTERROR)
             Write("\n");
-        if (request.argA.ptr)
-            Write(static_cast<const char*>(request.argA.ptr));
+        if (const char* text = request.argA.Ref<const char>())
+            Write(text);
         request.status = 1;
         return;
     case CRQ_ECHO:
@@ -611,8 +612,8 @@ void CmdDocument::HandleRequest(CmdRequest& request)
         request.status = 1;
         return;
     case CRQ_PRINTARRAY:
-        if (request.argA.ptr)
-            static_cast<Arry*>(request.argA.ptr)->Print(static_cast<const char*>(request.argB.ptr));
+        if (auto* array = request.argA.Ref<Arry>())
+            array->Print(request.argB.Ref<const char>());
         request.status = 1;
         return;
     case CRQ_PAUSE:

@@ -13,9 +13,9 @@
 
 namespace {
 
-std::string TextOf(const void* p)
+std::string TextOf(const char* p)
 {
-    return p ? static_cast<const char*>(p) : "";
+    return p ? p : "";
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -36,7 +36,7 @@ std::vector<std::string> Lines(const std::string& text)
 
 void CmdDocument::ServePipeDialog(CmdRequest& request)
 {
-    auto* name = static_cast<NewStr*>(request.argA.ptr);
+    auto* name = request.argA.Ref<NewStr>();
     const std::string directory = CmdPipeDirectory(name ? TextOf(name->Text()) : std::string());
     std::string listing;
     std::string local;
@@ -44,7 +44,7 @@ void CmdDocument::ServePipeDialog(CmdRequest& request)
     if (CmdLocalPipeName(directory, &local) && local.empty())
         CmdListPipes(*pipePort_, listing);
     const std::vector<std::string> names = Lines(listing);
-    const int32_t chosen = port_.ChooseFromList(TextOf(request.argB.ptr), "Pipe auswählen:", names);
+    const int32_t chosen = port_.ChooseFromList(TextOf(request.argB.Ref<const char>()), "Pipe auswählen:", names);
     const bool ok = chosen >= 0 && chosen < static_cast<int32_t>(names.size());
     if (name)
         name->Assign(ok ? names[static_cast<size_t>(chosen)].c_str() : "");
@@ -57,16 +57,15 @@ bool CmdDocument::ServeFileRequest(CmdRequest& request)
 {
     switch (request.type) {
     case CRQ_SELECTEDFILE:
-        if (request.argA.value >= 0 && request.argA.value < selection_.Count() && request.argB.ptr)
-            static_cast<NewStr*>(request.argB.ptr)
-                ->Assign(selection_.Name(static_cast<int32_t>(request.argA.value)).c_str());
+        if (auto* out = request.argB.Ref<NewStr>(); out && request.argA.value >= 0 && request.argA.value < selection_.Count())
+            out->Assign(selection_.Name(static_cast<int32_t>(request.argA.value)).c_str());
         request.status = 1;
         return true;
     case CRQ_SELECTEDCOUNT:
         request.status = selection_.Count();
         return true;
     case CRQ_SELECTFILES: {
-        const auto* list = static_cast<const NewStr*>(request.argB.ptr);
+        const auto* list = request.argB.Ref<const NewStr>();
         selection_.SetFromMultiString(list ? list->Text() : nullptr);
         request.status = selection_.Count();
         return true;
@@ -76,10 +75,10 @@ bool CmdDocument::ServeFileRequest(CmdRequest& request)
             request.status = 0;
             return true;
         }
-        auto* text = static_cast<NewStr*>(request.argA.ptr);
+        auto* text = request.argA.Ref<NewStr>();
         const char* namePart = nullptr;
         request.status = text ? CmdFileInfo(*text, static_cast<int32_t>(request.argB.value), &namePart) : 0;
-        request.argC.ptr = const_cast<char*>(namePart);
+        request.argC.ref = namePart;
         return true;
     }
     case CRQ_PIPEDLG:
@@ -98,15 +97,15 @@ bool CmdDocument::ServeFileRequest(CmdRequest& request)
     host.fileError = [this](const std::string& name, const std::string& text) { port_.FileError(name, text); };
     host.keepWaiting = [this] { return !WaitWhilePaused(); };
     if (request.status == CMD_TEXT_WRITE_PIPE) {
-        request.status = CmdPipeWrite(*pipePort_, TextOf(request.argB.ptr), TextOf(request.argA.ptr), host);
+        request.status = CmdPipeWrite(*pipePort_, TextOf(request.argB.Ref<const char>()), TextOf(request.argA.Ref<const char>()), host);
         return true;
     }
-    const auto* pair = static_cast<const int32_t*>(request.argC.ptr);
+    const auto* pair = request.argC.Ref<const int32_t>();
     const uint32_t skip = pair ? static_cast<uint32_t>(pair[0]) : 0;
     const int32_t count = pair ? pair[1] : -1;
     std::string replies;
-    request.status = CmdPipeAsk(*pipePort_, TextOf(request.argB.ptr), skip, count, replies, host);
-    if (auto* out = static_cast<NewStr*>(request.argA.ptr)) {
+    request.status = CmdPipeAsk(*pipePort_, TextOf(request.argB.Ref<const char>()), skip, count, replies, host);
+    if (auto* out = request.argA.Ref<NewStr>()) {
         const std::string whole = TextOf(out->Text()) + replies;
         out->Assign(whole.c_str());
     }

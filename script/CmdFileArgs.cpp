@@ -42,9 +42,9 @@ int32_t CmdReadTextInto(CmdValue& variable, int32_t subCode, const std::string& 
     NewStr text;
     CmdRequest request;
     request.type = CRQ_TEXTIO;
-    request.argA.ptr = &text;
-    request.argB.ptr = const_cast<char*>(name.c_str());
-    request.argC.ptr = pair;
+    request.argA.ref = &text;
+    request.argB.ref = name.c_str();
+    request.argC.ref = pair;
     request.status = subCode;
     CmdHostCall(request);
     if (request.status >= 0)

@@ -41,7 +41,7 @@ void SelectFiles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     std::memcpy(buffer.Text(), list.data(), list.size());
     CmdRequest request;
     request.type = CRQ_SELECTFILES;
-    request.argB.ptr = &buffer;
+    request.argB.ref = &buffer;
     CmdHostCall(request);
     result.SetNumber(request.status);
 }
@@ -54,7 +54,7 @@ void SelectedFile(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     request.type = CRQ_SELECTEDFILE;
     // n - 1 without wrapping: n = INT32_MIN stays out of range.
     request.argA.value = static_cast<int64_t>(n) - 1;
-    request.argB.ptr = &name;
+    request.argB.ref = &name;
     CmdHostCall(request);
     result.SetStringCopy(name.Text() ? name.Text() : "");
 }
@@ -85,7 +85,7 @@ void GetFileInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     NewStr text = NewStr::InitCopy(name.c_str());
     CmdRequest request;
     request.type = CRQ_FILEINFO;
-    request.argA.ptr = &text;
+    request.argA.ref = &text;
     request.argB.value = code;
     CmdHostCall(request);
     if (request.status == 0) {
@@ -93,7 +93,7 @@ void GetFileInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         return;
     }
     if (code == CMD_INFO_FULLPATH || code == CMD_INFO_NAMEPART) {
-        const char* shown = code == CMD_INFO_FULLPATH ? text.Text() : static_cast<const char*>(request.argC.ptr);
+        const char* shown = code == CMD_INFO_FULLPATH ? text.Text() : request.argC.Ref<const char>();
         result.SetStringCopy(shown ? shown : "");
         return;
     }

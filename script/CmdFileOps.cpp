@@ -56,13 +56,6 @@ int32_t SendOperation(CmdRequest& request, bool addressed, int32_t operation, Cm
     return request.status;
 }
 
-CmdRequestArg Ptr(const void* p)
-{
-    CmdRequestArg arg;
-    arg.ptr = const_cast<void*>(p);
-    return arg;
-}
-
 CmdRequestArg Value(int64_t v)
 {
     CmdRequestArg arg;
@@ -95,7 +88,7 @@ void Open(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdArgOptInt(CmdArgAt(args, count, 2), &record);
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPEN, Ptr(name.c_str()), Value(record)));
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPEN, CmdRefArg(name.c_str()), Value(record)));
 }
 
 void OpenTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -137,7 +130,7 @@ void OpenTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
     result.SetNumber(
-        SendOperation(request, addressed, CMD_OP_OPENTXT, Ptr(name.c_str()), Ptr(withRecord ? &settings : nullptr)));
+        SendOperation(request, addressed, CMD_OP_OPENTXT, CmdRefArg(name.c_str()), CmdRefArg(withRecord ? &settings : nullptr)));
 }
 
 void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -164,7 +157,7 @@ void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
     result.SetNumber(
-        SendOperation(request, addressed, CMD_OP_OPENBIN, Ptr(name.c_str()), Ptr(withRecord ? &record : nullptr)));
+        SendOperation(request, addressed, CMD_OP_OPENBIN, CmdRefArg(name.c_str()), CmdRefArg(withRecord ? &record : nullptr)));
 }
 
 void OpenXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -209,7 +202,7 @@ void OpenXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     if (sheet.targetSet < 0)
         sheet.flags = (sheet.flags & ~uint32_t(SheetFillX | SheetFillY)) | SheetFillZ;
-    const int32_t status = SendOperation(request, addressed, CMD_OP_OPENXLS, Ptr(name.c_str()), Ptr(&sheet));
+    const int32_t status = SendOperation(request, addressed, CMD_OP_OPENXLS, CmdRefArg(name.c_str()), CmdRefArg(&sheet));
     if (withText && status != 0)
         CmdMakeStringVar(args[8], text.Text() ? text.Text() : "");
     result.SetNumber(status);
@@ -228,7 +221,7 @@ void OpenImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const std::string name = CmdFileNameArg(args, count, 1, image ? nullptr : "bmp");
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPENIMG, Ptr(name.c_str()), Ptr(pair)));
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPENIMG, CmdRefArg(name.c_str()), CmdRefArg(pair)));
 }
 
 int64_t ModeWord(CmdValue* args, int32_t count, int32_t modeAt, int32_t flagAt)
@@ -260,8 +253,8 @@ void SaveAs(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdArgOptInt(CmdArgAt(args, count, 2), &mode);
         CmdRequest request;
         request.type = CRQ_TEXTIO;
-        request.argA.ptr = const_cast<char*>(text.c_str());
-        request.argB.ptr = const_cast<char*>(name.c_str());
+        request.argA.ref = text.c_str();
+        request.argB.ref = name.c_str();
         request.argC.value = static_cast<int64_t>((1u << 8) | uint32_t(mode));
         request.status = pipe ? CMD_TEXT_WRITE_PIPE : CMD_TEXT_SAVE;
         CmdHostCall(request);
@@ -272,7 +265,7 @@ void SaveAs(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
     const int64_t word = ModeWord(args, count, 2, 3);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEAS, Ptr(name.c_str()), Value(word)) != 0);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEAS, CmdRefArg(name.c_str()), Value(word)) != 0);
 }
 
 void SaveTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -295,7 +288,7 @@ void SaveTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdConvertEscapes(separators[i], false);
         names.separators[i] = separators[i].c_str();
     }
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVETXT, Ptr(&names), Ptr(abc)) != 0);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVETXT, CmdRefArg(&names), CmdRefArg(abc)) != 0);
 }
 
 void SaveXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -310,7 +303,7 @@ void SaveXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     // negative a takes the mode of 3 and above.
     if (ab0[0] < 0)
         ab0[0] = 3;
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEXLS, Ptr(name.c_str()), Ptr(ab0)) != 0);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEXLS, CmdRefArg(name.c_str()), CmdRefArg(ab0)) != 0);
 }
 
 void SaveImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -321,7 +314,7 @@ void SaveImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t abc[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
         CmdArgOptInt(CmdArgAt(args, count, 2 + i), &abc[i]);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEIMG, Ptr(name.c_str()), Ptr(abc)) != 0);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEIMG, CmdRefArg(name.c_str()), CmdRefArg(abc)) != 0);
 }
 
 void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -349,11 +342,11 @@ void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     NewStr answer;
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
-    const int32_t status = SendOperation(request, addressed, CMD_OP_GETFILENAME, Ptr(&answer), Value(kind));
+    const int32_t status = SendOperation(request, addressed, CMD_OP_GETFILENAME, CmdRefArg(&answer), Value(kind));
     const bool wanted = addressed && (status != 0 || kind != 0);
     // A window writes the name into the text of the second argument; the
     // client's data-set service answers with the name's address as the first.
-    const char* name = answer.Text() && *answer.Text() ? answer.Text() : static_cast<const char*>(request.argA.ptr);
+    const char* name = answer.Text() && *answer.Text() ? answer.Text() : request.argA.Ref<const char>();
     result.SetStringCopy(wanted && name ? name : "");
 }
 
@@ -362,7 +355,7 @@ void SetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const std::string name = CmdArgGiven(args, count, 1) ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETFILENAME, Ptr(name.c_str()), CmdRequestArg{}));
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETFILENAME, CmdRefArg(name.c_str()), CmdRequestArg{}));
 }
 
 }  // namespace

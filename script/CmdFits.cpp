@@ -66,7 +66,7 @@ void Fit(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         request.argC.value = 2;
     } else if (args[0].IsStringKind()) {
         name = CmdArgString(args[0]);
-        request.argB.ptr = name.data();
+        request.argB.ref = name.data();
         request.argC.value = 0;
     } else {
         request.argB.value = CmdArgInt(args[0]);
@@ -90,19 +90,19 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         Arry* out = NewFitResultArray(result);
         const CmdPlotSelection s = CmdPlotSelectionOf(object);
         int32_t R[3] = {s.diagram, s.curve, which};
-        CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::CurveArray), CmdPointerArg(R),
-                       CmdPointerArg(out));
+        CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::CurveArray), CmdRefArg(R),
+                       CmdRefArg(out));
         return;
     }
     case CmdValueKind::ImageWindow: {
         Arry* out = NewFitResultArray(result);
         const int32_t pair[2] = {which, CmdArgIntOr(args, count, 2, 0)};
-        CmdImageRequest(request, object, kImageGetData, CmdPointerArg(out), CmdPointerArg(pair));
+        CmdImageRequest(request, object, kImageGetData, CmdRefArg(out), CmdRefArg(pair));
         return;
     }
     case CmdValueKind::Fit: {
         Arry* out = NewFitResultArray(result);
-        CmdFitRequest(request, object, Code(FitOp::GetData), CmdPointerArg(out), CmdNumberArg(which));
+        CmdFitRequest(request, object, Code(FitOp::GetData), CmdRefArg(out), CmdNumberArg(which));
         return;
     }
     default: CmdFailWrongType(true);
@@ -134,7 +134,7 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             src.z = FitArgGiven(args, count, 3) ? CmdArgArray(args[3]) : nullptr;
         }
         status = CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::SetCurveData),
-                                CmdPointerArg(R), CmdPointerArg(&src));
+                                CmdRefArg(R), CmdRefArg(&src));
         break;
     }
     case CmdValueKind::ImageWindow:
@@ -153,7 +153,7 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             CmdFailTooMany(FitArgGiven(args, count, 3));
             const Arry* x = CmdArgArray(source);
             const Arry* y = FitArgGiven(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
-            status = FitCall(object, FitOp::SetData, CmdPointerArg(x), CmdPointerArg(y));
+            status = FitCall(object, FitOp::SetData, CmdRefArg(x), CmdRefArg(y));
             break;
         }
         SetDataRecord record;
@@ -165,12 +165,12 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         }
         CmdRequestArg data;
         if (source.IsArrayKind()) {
-            data.ptr = CmdArgArray(source);
+            data.ref = CmdArgArray(source);
         } else if (FitArgGiven(args, count, 1)) {
-            data.ptr = CmdArgNumberAddress(source);
+            data.ref = CmdArgNumberAddress(source);
             record.flags |= 0x10000;
         }
-        status = CmdImageRequest(request, object, kImageSetData, data, CmdPointerArg(&record));
+        status = CmdImageRequest(request, object, kImageSetData, data, CmdRefArg(&record));
         break;
     }
     default: CmdFailWrongType(true);
@@ -182,7 +182,7 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void SetWeight(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     if (FitArgGiven(args, count, 1) && args[1].IsArrayKind())
-        result.SetNumber(FitCall(args[0], FitOp::SetWeights, CmdPointerArg(CmdArgArray(args[1]))));
+        result.SetNumber(FitCall(args[0], FitOp::SetWeights, CmdRefArg(CmdArgArray(args[1]))));
     else
         result.SetNumber(FitCall(args[0], FitOp::SetWeightMode, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
 }
@@ -197,9 +197,9 @@ void GetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     Arry* out = NewFitResultArray(result);
     CmdRequest request;
     if (object.Kind() == CmdValueKind::Optics)
-        CmdOpticsRequest(request, object, Code(FitOp::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
+        CmdOpticsRequest(request, object, Code(FitOp::GetSimulation), CmdRefArg(out), CmdNumberArg(which));
     else
-        CmdFitRequest(request, object, Code(FitOp::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
+        CmdFitRequest(request, object, Code(FitOp::GetSimulation), CmdRefArg(out), CmdNumberArg(which));
     (void)count;
 }
 
@@ -215,11 +215,11 @@ void SetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         if (FitArgGiven(args, count, 3))
             range[1] = CmdArgNumber(args[3]);
         result.SetNumber(FitCall(fit, FitOp::SimulationRange, CmdNumberArg(CmdArgIntOr(args, count, 1, -1)),
-                                 CmdPointerArg(range)));
+                                 CmdRefArg(range)));
         return;
     }
     if (FitArgGiven(args, count, 1) && args[1].IsArrayKind()) {
-        result.SetNumber(FitCall(fit, FitOp::SetSimulationX, CmdPointerArg(CmdArgArray(args[1]))));
+        result.SetNumber(FitCall(fit, FitOp::SetSimulationX, CmdRefArg(CmdArgArray(args[1]))));
         return;
     }
     // A count beyond 32 bits stays one (and is refused by the window).
@@ -240,7 +240,7 @@ void CalcSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const Arry* x = CmdArgArray(args[1]);
     CmdFailWrongType(args[0].Kind() != CmdValueKind::Fit);
     Arry* out = NewFitResultArray(result);
-    FitCall(args[0], FitOp::CalcSimulation, CmdPointerArg(x), CmdPointerArg(out));
+    FitCall(args[0], FitOp::CalcSimulation, CmdRefArg(x), CmdRefArg(out));
 }
 
 // The result first holds the start value; the window writes into it.
@@ -249,9 +249,9 @@ void NumberOut(CmdValue& result, CmdValue& fit, FitOp op, double start, CmdReque
     result.SetNumber(start);
     double* out = result.NumberAddress();
     if (op == FitOp::GetParam)
-        FitCall(fit, op, first, CmdPointerArg(out));
+        FitCall(fit, op, first, CmdRefArg(out));
     else
-        FitCall(fit, op, CmdPointerArg(out));
+        FitCall(fit, op, CmdRefArg(out));
 }
 
 void GetModel(CmdValue& result, int32_t, CmdValue* args, int32_t)
@@ -277,7 +277,7 @@ void SetModel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdFailTooMany(FitArgGiven(args, count, 2));
         std::string text = CmdArgString(args[1]);
         CmdConvertEscapes(text, false);
-        result.SetNumber(FitCall(args[0], FitOp::SetModel, CmdNumberArg(-1), CmdPointerArg(text.c_str())));
+        result.SetNumber(FitCall(args[0], FitOp::SetModel, CmdNumberArg(-1), CmdRefArg(text.c_str())));
         return;
     }
     result.SetNumber(FitCall(args[0], FitOp::SetModel, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)),
@@ -325,14 +325,14 @@ void SetParam(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     else if (CmdArgInt(args[3]) != 0)
         word |= kFitFree;
     result.SetNumber(value);
-    const int32_t status = FitCall(args[0], FitOp::SetParam, CmdNumberArg(word), CmdPointerArg(result.NumberAddress()));
+    const int32_t status = FitCall(args[0], FitOp::SetParam, CmdNumberArg(word), CmdRefArg(result.NumberAddress()));
     result.SetNumber(status);
 }
 
 void SetParFmt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const std::string format = FitArgGiven(args, count, 1) ? CmdArgString(args[1]) : std::string();
-    result.SetNumber(FitCall(args[0], FitOp::SetParamFormat, CmdPointerArg(format.c_str())));
+    result.SetNumber(FitCall(args[0], FitOp::SetParamFormat, CmdRefArg(format.c_str())));
 }
 
 void GetParCount(CmdValue& result, int32_t, CmdValue* args, int32_t)
@@ -354,7 +354,7 @@ void Iterate(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (FitArgGiven(args, count, 2))
         tolerance = CmdArgNumber(args[2]);
     CmdFailIf(tolerance == 0.0 || tolerance == 1.0, kChiResolutionText);
-    result.SetNumber(FitCall(args[0], FitOp::Iterate, CmdPointerArg(words), CmdPointerArg(&tolerance)));
+    result.SetNumber(FitCall(args[0], FitOp::Iterate, CmdRefArg(words), CmdRefArg(&tolerance)));
 }
 
 void Undo(CmdValue& result, int32_t, CmdValue* args, int32_t)

@@ -56,13 +56,7 @@ int32_t CmdOpticsRequest(CmdRequest& request, const CmdValue& handle, int32_t op
 int32_t CmdImageRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,
                         CmdRequestArg c);
 
-// A request word holding a pointer, or a number.
-inline CmdRequestArg CmdPointerArg(const void* p)
-{
-    CmdRequestArg arg;
-    arg.ptr = const_cast<void*>(p);
-    return arg;
-}
+// A request word holding a number (CmdRefArg: one referring to a value).
 inline CmdRequestArg CmdNumberArg(int64_t v)
 {
     CmdRequestArg arg;

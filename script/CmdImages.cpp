@@ -40,13 +40,6 @@ int32_t ImageWindowRequest(int32_t id, int32_t operation, CmdRequestArg b, CmdRe
     return request.status;
 }
 
-CmdRequestArg Pointer(void* p)
-{
-    CmdRequestArg arg;
-    arg.ptr = p;
-    return arg;
-}
-
 CmdRequestArg ImageArgValue(int64_t v)
 {
     CmdRequestArg arg;
@@ -84,7 +77,7 @@ void Optics(CmdValue& result, int32_t, CmdValue* args, int32_t)
     if (source.IsStringKind()) {
         form = CMD_OPEN_TEXT;
         name = CmdArgString(source);
-        request.argB.ptr = name.data();
+        request.argB.ref = name.data();
     } else if (CmdArgGiven(source)) {
         form = CMD_OPEN_NUMBER;
         request.argB.value = CmdArgInt(source);
@@ -110,7 +103,7 @@ void SetGradation(CmdValue& result, int32_t, CmdValue* args, int32_t)
         args[2].CheckOmitted();
     }
     CmdRequest request;
-    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETGRADATION, Pointer(curve), Pointer(levels));
+    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETGRADATION, CmdRefArg(curve), CmdRefArg(levels));
     result.SetNumber(status != 0);
 }
 
@@ -123,7 +116,7 @@ void FindStars(CmdValue& result, int32_t, CmdValue* args, int32_t)
         CmdArgOptNumber(args[1 + i], &values[i]);
     Arry* table = NewResultArray(result);
     CmdRequest request;
-    CmdImageRequest(request, args[0], CMD_IMG_FINDSTARS, Pointer(table), Pointer(values));
+    CmdImageRequest(request, args[0], CMD_IMG_FINDSTARS, CmdRefArg(table), CmdRefArg(values));
 }
 
 // img.ADDSTARS(stars, colours, factor, size): paints the table's stars.
@@ -135,7 +128,7 @@ void AddStars(CmdValue& result, int32_t, CmdValue* args, int32_t)
     for (int i = 0; i < kCmdAddStarsValues; ++i)
         CmdArgOptNumber(args[2 + i], &values[i]);
     CmdRequest request;
-    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_ADDSTARS, Pointer(stars), Pointer(values));
+    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_ADDSTARS, CmdRefArg(stars), CmdRefArg(values));
     result.SetNumber(status != 0);
 }
 
@@ -157,7 +150,7 @@ void MatchStars(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     CmdArgOptInt(args[3], &block.options);
     CmdArgOptNumber(args[4], &block.radius);
     block.result = NewResultArray(result);
-    ImageWindowRequest(id, CMD_IMG_MATCHSTARS, CmdRequestArg{}, Pointer(&block));
+    ImageWindowRequest(id, CMD_IMG_MATCHSTARS, CmdRequestArg{}, CmdRefArg(&block));
 }
 
 // The transform of MAPIMAGE: four numbers unchecked, otherwise the order 1
@@ -190,7 +183,7 @@ void MapImage(CmdValue& result, int32_t, CmdValue* args, int32_t)
     CmdArgOptInt(args[3], &block.options);
     CheckTransform(*block.transform, block.options);
     block.result = NewResultArray(result);
-    ImageWindowRequest(id, CMD_IMG_MAPIMAGE, CmdRequestArg{}, Pointer(&block));
+    ImageWindowRequest(id, CMD_IMG_MAPIMAGE, CmdRequestArg{}, CmdRefArg(&block));
 }
 
 // img.SETRANGE(section or regions, mode, x, y, width, height): sets, clears
@@ -206,12 +199,12 @@ void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
     }
     CmdValue* values = args + 3;
     CmdSetRangeValues numbers;
-    CmdRequestArg second = Pointer(&numbers);
+    CmdRequestArg second = CmdRefArg(&numbers);
     if (args[1].IsInitArray()) {
         record.section = kCmdRegionSection;
         for (int i = 0; i < 4; ++i)
             values[i].CheckOmitted();
-        second = Pointer(args[1].ArrayPtr());
+        second = CmdRefArg(args[1].ArrayPtr());
     } else {
         record.section = CmdArgInt(args[1]);
         // x, y, width, height as written; the record holds x, width, y, height.
@@ -229,7 +222,7 @@ void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
             record.section = -1;
     }
     CmdRequest request;
-    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETRANGE, Pointer(&record), second);
+    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETRANGE, CmdRefArg(&record), second);
     result.SetNumber(status != 0);
 }
 

@@ -233,7 +233,7 @@ void Sub(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
                          static_cast<int32_t>(range[2]), relative};
     CmdRequest request;
     CmdRequestArg b, c;
-    b.ptr = record;
+    b.ref = record;
     c.value = dim;
     CmdFitRequest(request, x, 2023, b, c);
     result.Assign(x);

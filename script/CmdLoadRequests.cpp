@@ -9,20 +9,20 @@ bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request, const CmdSheet
     if (request.type != CRQ_DATASET || request.status < CMD_OP_OPEN || request.status > CMD_OP_OPENIMG)
         return false;
     const auto n = static_cast<int32_t>(request.argA.value);
-    const auto* name = static_cast<const char*>(request.argB.ptr);
+    const auto* name = request.argB.Ref<const char>();
     switch (request.status) {
     case CMD_OP_OPEN:
         request.status = loader.LoadIntoSet(name, n, static_cast<int32_t>(request.argC.value));
         break;
     case CMD_OP_OPENTXT:
-        request.status = loader.ImportTextIntoSet(name, n, static_cast<TextImportSettings*>(request.argC.ptr));
+        request.status = loader.ImportTextIntoSet(name, n, request.argC.Ref<TextImportSettings>());
         break;
     case CMD_OP_OPENBIN:
-        request.status = loader.ImportBinaryIntoSet(name, n, static_cast<const BinImportFormat*>(request.argC.ptr)) ? 1 : 0;
+        request.status = loader.ImportBinaryIntoSet(name, n, request.argC.Ref<const BinImportFormat>()) ? 1 : 0;
         break;
     case CMD_OP_OPENXLS:
-        if (sheets && request.argC.ptr) {
-            request.status = sheets(name, n, *static_cast<const SheetRequest*>(request.argC.ptr)) ? 1 : 0;
+        if (const auto* sheet = request.argC.Ref<const SheetRequest>(); sheets && sheet) {
+            request.status = sheets(name, n, *sheet) ? 1 : 0;
             break;
         }
         loader.Host().ShowError(kLoadNoSpreadsheets, nullptr);

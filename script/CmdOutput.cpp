@@ -32,7 +32,7 @@ void Print(const char* text)
 {
     CmdRequest request;
     request.type = CRQ_PRINT;
-    request.argA.ptr = const_cast<char*>(text);
+    request.argA.ref = text;
     CmdHostCall(request);
 }
 
@@ -50,8 +50,8 @@ void DisplayValue(CmdValue& value, int32_t count, const CmdValue* separator)
         const std::string format = g_precision != 0 ? CmdDisplayFormat() + "  " : std::string();
         CmdRequest request;
         request.type = CRQ_PRINTARRAY;
-        request.argA.ptr = value.ArrayPtr();
-        request.argB.ptr = format.empty() ? nullptr : const_cast<char*>(format.c_str());
+        request.argA.ref = value.ArrayPtr();
+        request.argB.ref = format.empty() ? nullptr : format.c_str();
         CmdHostCall(request);
     } else if (value.IsStringKind()) {
         const std::vector<std::string> entries = CmdStringEntries(value);

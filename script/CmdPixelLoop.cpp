@@ -105,7 +105,7 @@ void PixelLoop(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         state.Load();
         CmdRequest request;
         request.type = CRQ_FORRGB;
-        request.argA.ptr = &state;
+        request.argA.ref = &state;
         CmdHostCall(request);
         CmdNotifyArrayChanged(&state.Source());
     }

@@ -51,7 +51,7 @@ int32_t CurveRequest(CmdValue& object, Op op, int32_t* R, CmdRequestArg c)
         CmdDataSetTarget(request, object, false);
         R[0] = R[1] = 0;
         request.status = static_cast<int32_t>(op);
-        request.argB = CmdPointerArg(R);
+        request.argB = CmdRefArg(R);
         request.argC = c;
         CmdHostCall(request);
         return request.status;
@@ -59,7 +59,7 @@ int32_t CurveRequest(CmdValue& object, Op op, int32_t* R, CmdRequestArg c)
     const CmdPlotSelection s = CmdPlotSelectionOf(object);
     R[0] = s.diagram;
     R[1] = s.curve;
-    return CmdPlotRequest(request, object, static_cast<int32_t>(op), CmdPointerArg(R), c);
+    return CmdPlotRequest(request, object, static_cast<int32_t>(op), CmdRefArg(R), c);
 }
 
 // PLOT(source): no source opens an empty plot window, a text a window that
@@ -75,7 +75,7 @@ void Plot(CmdValue& result, int32_t, CmdValue* args, int32_t)
         request.argC.value = 2;
     } else if (source.IsStringKind()) {
         name = CmdArgString(source);
-        request.argB.ptr = name.data();
+        request.argB.ref = name.data();
         request.argC.value = 0;
     } else {
         request.argB.value = CmdArgInt(source);
@@ -128,7 +128,7 @@ void GetSel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const CmdPlotSelection s = CmdPlotSelectionOf(args[0]);
     R[0] = s.diagram;
     R[1] = s.curve;
-    const int32_t status = CmdPlotRequest(request, args[0], static_cast<int32_t>(Op::Selection), CmdPointerArg(R), {});
+    const int32_t status = CmdPlotRequest(request, args[0], static_cast<int32_t>(Op::Selection), CmdRefArg(R), {});
     if (which == 0)
         result.SetNumber(status != 0);
     else if (which == 1)
@@ -154,7 +154,7 @@ void AddDiag(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         int32_t number = CmdArgIntOr(args, count, 2, -1);
         if (number < -1)
             number = -1;
-        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), CmdPointerArg(name.c_str()),
+        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), CmdRefArg(name.c_str()),
                                 CmdNumberArg(number));
     } else {
         const int32_t type = CmdArgIntOr(args, count, 1, 0);
@@ -194,8 +194,8 @@ void AddCurve(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     R[0] = s.diagram;
     R[1] = s.curve;
     CmdRequest request;
-    const int32_t status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddCurve), CmdPointerArg(R),
-                                          CmdPointerArg(&source));
+    const int32_t status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddCurve), CmdRefArg(R),
+                                          CmdRefArg(&source));
     if (status > 0) {
         CmdValue ignored;
         Reselect(ignored, plot, s.diagram, status);
@@ -251,7 +251,7 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                 *places[i] = CmdArgNumber(args[3 + i]);
         values.y = -values.y;
         CmdRequest request;
-        result.SetNumber(CmdImageRequest(request, window, CMD_IMG_SETRANGE, CmdPointerArg(&record), CmdPointerArg(&values)) != 0);
+        result.SetNumber(CmdImageRequest(request, window, CMD_IMG_SETRANGE, CmdRefArg(&record), CmdRefArg(&values)) != 0);
         return;
     }
     AxisValues change;
@@ -269,8 +269,8 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     CmdHandleObjectCode(request, window, 0);
     request.status = static_cast<int32_t>(Op::SetAxis);
-    request.argB = CmdPointerArg(R);
-    request.argC = CmdPointerArg(&change);
+    request.argB = CmdRefArg(R);
+    request.argC = CmdRefArg(&change);
     CmdHostCall(request);
     result.SetNumber(request.status != 0);
 }
@@ -287,8 +287,8 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_PLOT | CMD_MASK_FIT | CMD_MASK_OPTICS);
     request.status = static_cast<int32_t>(Op::SetAxisText);
-    request.argB = CmdPointerArg(R);
-    request.argC = CmdPointerArg(text.c_str());
+    request.argB = CmdRefArg(R);
+    request.argC = CmdRefArg(text.c_str());
     CmdHostCall(request);
     result.SetNumber(request.status != 0);
 }
@@ -352,7 +352,7 @@ void SetColorRef(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         values[i - 1] = CmdArgNumber(args[i]);
     }
     int32_t R[3] = {0, 0, static_cast<int32_t>(mask)};
-    result.SetNumber(CurveRequest(args[0], Op::SetColorRef, R, CmdPointerArg(values)));
+    result.SetNumber(CurveRequest(args[0], Op::SetColorRef, R, CmdRefArg(values)));
 }
 
 // SETSTYLES(target, source): a plot's selected curve or a data set.
@@ -371,7 +371,7 @@ void SetStyles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         from[2] = s.curve;
     }
     int32_t R[2] = {};
-    result.SetNumber(CurveRequest(args[0], Op::CopyStyle, R, CmdPointerArg(from)));
+    result.SetNumber(CurveRequest(args[0], Op::CopyStyle, R, CmdRefArg(from)));
 }
 
 // SETLEGEND(object, flag or text).
@@ -384,14 +384,14 @@ void SetLegend(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             CmdRequest request;
             CmdDataSetTarget(request, object, false);
             request.status = kSetComment;
-            request.argB = CmdPointerArg(text.c_str());
+            request.argB = CmdRefArg(text.c_str());
             CmdHostCall(request);
             result.SetNumber(request.status);
             return;
         }
         CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
         int32_t R[3] = {0, 0, -1};
-        result.SetNumber(CurveRequest(object, Op::SetLegend, R, CmdPointerArg(text.c_str())));
+        result.SetNumber(CurveRequest(object, Op::SetLegend, R, CmdRefArg(text.c_str())));
         return;
     }
     CmdFailWrongType(object.Kind() != CmdValueKind::Plot);

@@ -43,9 +43,9 @@ bool LoadCommandText(std::string& command, int32_t& status)
     NewStr text;
     CmdRequest request;
     request.type = CRQ_EXEC;
-    request.argA.ptr = command.data();
+    request.argA.ref = command.data();
     request.argB.value = -1;
-    request.argC.ptr = &text;
+    request.argC.ref = &text;
     CmdHostCall(request);
     status = request.status;
     if (status <= 0)
@@ -86,9 +86,9 @@ void Exec(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     CmdRequest request;
     request.type = CRQ_EXEC;
-    request.argA.ptr = name.Text();
+    request.argA.ref = name.Text();
     request.argB.value = static_cast<int64_t>((flags & 255) * 256 + (mode & 255));
-    request.argC.ptr = hasParameters ? parameters.data() : nullptr;
+    request.argC.ref = hasParameters ? parameters.data() : nullptr;
     CmdHostCall(request);
     result.SetNumber(request.status);
 }
@@ -114,8 +114,8 @@ void ToolButton(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                 return;
             }
         }
-        request.argA.ptr = caption.data();
-        request.argB.ptr = command.data();
+        request.argA.ref = caption.data();
+        request.argB.ref = command.data();
         request.argC.value = mode == 2 ? 1 : 0;
     }
     request.status = index - 1;
@@ -179,9 +179,9 @@ void SetEventLink(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             }
         }
         request.argA.value = mode | 1;
-        request.argB.ptr = command.data();
+        request.argB.ref = command.data();
     }
-    request.argC.ptr = list.data();
+    request.argC.ref = list.data();
     request.status = -link - 2;
     CmdHostCall(request);
     CmdFailIf(request.status <= 0, kBadLinkText);
@@ -199,7 +199,7 @@ void GetEventInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdSetTempResult(result, std::move(info));
     CmdRequest request;
     request.type = CRQ_EVENTINFO;
-    request.argA.ptr = array;
+    request.argA.ref = array;
     request.argB.value = selector;
     CmdHostCall(request);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 // The request types, numbered as the host and the built-ins share them.
 enum CmdRequestType : int32_t {
@@ -56,13 +58,91 @@ enum CmdRequestType : int32_t {
 
 constexpr int32_t kCmdRequestTypeCount = 44;
 
-// One argument word of a request: a pointer or an integer, as the request
-// type defines. Both are kept apart so reading one never reinterprets the
-// other.
+class Arry;
+class NewStr;
+class QuelmoData;
+class CmdForEachState;
+class CmdPixelLoopState;
+struct AxisRequest;
+struct AxisValues;
+struct BinImportFormat;
+struct CmdMapImageBlock;
+struct CmdMatchStarsBlock;
+struct CmdSetRangeRecord;
+struct CmdSetRangeValues;
+struct CmdTextExportNames;
+struct PlotCurveSource;
+struct SetDataRecord;
+struct SheetRequest;
+struct TextImportSettings;
+
+// What an argument word may refer to: exactly the kinds the requests pass.
+// A reader asks for the kind its code expects (CmdRequestArg::Ref) and gets
+// null for any other, so a payload of the wrong kind is refused like a
+// missing one and never reinterpreted.
+using CmdRef = std::variant<std::monostate, const char*, std::string*, NewStr*, const NewStr*, double*,
+                            const double*, double**, int32_t*, const int32_t*, Arry*, const Arry*,
+                            Arry**, QuelmoData*, const QuelmoData*, CmdForEachState*, CmdPixelLoopState*,
+                            TextImportSettings*, const BinImportFormat*, const SheetRequest*,
+                            const CmdTextExportNames*, const CmdMatchStarsBlock*, const CmdMapImageBlock*,
+                            const CmdSetRangeRecord*, const CmdSetRangeValues*, const SetDataRecord*,
+                            const AxisRequest*, AxisValues*, const PlotCurveSource*>;
+
+template <class P, class V>
+struct CmdRefHolds;
+template <class P, class... Kinds>
+struct CmdRefHolds<P, std::variant<Kinds...>> : std::bool_constant<(std::is_same_v<P, Kinds> || ...)> {};
+
+// One argument word of a request: a typed reference and an integer, as the
+// request type defines. Both are kept apart so reading one never
+// reinterprets the other.
 struct CmdRequestArg {
-    void* ptr = nullptr;
+    CmdRef ref;
     int64_t value = 0;
+
+    // The reference as T*, or null when the word refers to nothing or to
+    // another kind. A const T also takes a word that refers to a T.
+    template <class T>
+    T* Ref() const
+    {
+        using Mutable = std::remove_const_t<T>;
+        constexpr bool exact = CmdRefHolds<T*, CmdRef>::value;
+        constexpr bool fromMutable = std::is_const_v<T> && CmdRefHolds<Mutable*, CmdRef>::value;
+        static_assert(exact || fromMutable, "no request argument refers to this kind");
+        if constexpr (exact)
+            if (auto* p = std::get_if<T*>(&ref))
+                return *p;
+        if constexpr (fromMutable)
+            if (auto* p = std::get_if<Mutable*>(&ref))
+                return *p;
+        return nullptr;
+    }
+    // True when the word refers to something (of any kind).
+    bool HasRef() const
+    {
+        return std::visit(
+            [](auto p) {
+                if constexpr (std::is_same_v<decltype(p), std::monostate>)
+                    return false;
+                else
+                    return p != nullptr;
+            },
+            ref);
+    }
 };
+
+// A word that refers to p.
+template <class T>
+CmdRequestArg CmdRefArg(T* p)
+{
+    CmdRequestArg arg;
+    arg.ref = p;
+    return arg;
+}
+inline CmdRequestArg CmdRefArg(std::nullptr_t)
+{
+    return {};
+}
 
 struct CmdRequest {
     int32_t type = 0;       // a CmdRequestType; -1 after the host met an unknown type

@@ -61,7 +61,7 @@ void ReportError(CmdHost* host, const std::string& message)
         return;
     CmdRequest request;
     request.type = CRQ_REPORTERROR;
-    request.argA.ptr = const_cast<char*>(message.c_str());
+    request.argA.ref = message.c_str();
     try {
         host->Serve(request);
     } catch (...) {

@@ -9,7 +9,7 @@ namespace {
 // The first of the three integers at argC (0 without them).
 int32_t FirstValue(const CmdRequest& request)
 {
-    const auto* values = static_cast<const int32_t*>(request.argC.ptr);
+    const auto* values = request.argC.Ref<const int32_t>();
     return values ? values[0] : 0;
 }
 
@@ -20,7 +20,7 @@ bool CmdServeSaveRequest(SetExports& exports, CmdRequest& request)
     if (request.type != CRQ_DATASET || request.status < CMD_OP_SAVE || request.status > CMD_OP_SAVEXLS)
         return false;
     const auto n = static_cast<int32_t>(request.argA.value);
-    const auto* name = static_cast<const char*>(request.argB.ptr);
+    const auto* name = request.argB.Ref<const char>();
     const auto word = static_cast<uint32_t>(request.argC.value);
     bool done = false;
     switch (request.status) {
@@ -31,8 +31,8 @@ bool CmdServeSaveRequest(SetExports& exports, CmdRequest& request)
         done = exports.SaveSetXdf(n, true, name, int32_t(word & 0xFF), (word & 0xFF00) != 0);
         break;
     case CMD_OP_SAVETXT: {
-        const auto* names = static_cast<const CmdTextExportNames*>(request.argB.ptr);
-        const auto* abc = static_cast<const int32_t*>(request.argC.ptr);
+        const auto* names = request.argB.Ref<const CmdTextExportNames>();
+        const auto* abc = request.argC.Ref<const int32_t>();
         TextFrame frame;
         if (names) {
             frame.separator = names->separators[0];

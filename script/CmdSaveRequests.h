@@ -11,10 +11,10 @@ class SetExports;
 // or 0 in the request's status (0 also for a set beyond the count):
 // - 1022 the set into its own xdf file, argC.value the mode index (low
 //   byte) and, in its second byte, the comment dialog when not 0;
-// - 1023 the same into the file argB.ptr (empty: the dialog);
-// - 1024 a text export with the CmdTextExportNames at argB.ptr and the
-//   arrangement, export flags and mode index at argC.ptr;
-// - 1025 (bitmaps) and 1026 (workbooks) with the file argB.ptr and the mode
-//   index first at argC.ptr.
+// - 1023 the same into the file argB.ref (empty: the dialog);
+// - 1024 a text export with the CmdTextExportNames at argB.ref and the
+//   arrangement, export flags and mode index at argC.ref;
+// - 1025 (bitmaps) and 1026 (workbooks) with the file argB.ref and the mode
+//   index first at argC.ref.
 // True when the request was one of these.
 bool CmdServeSaveRequest(SetExports& exports, CmdRequest& request);

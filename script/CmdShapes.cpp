@@ -39,7 +39,7 @@ void DimImage(CmdValue& result, CmdValue* args, int32_t count)
     CmdFailIf(!valid, "Ungültige Bildgröße");
     CmdRequest request;
     CmdRequestArg b;
-    b.ptr = record;
+    b.ref = record;
     result.SetNumber(CmdImageRequest(request, args[0], 1037, b, CmdRequestArg{}));
 }
 

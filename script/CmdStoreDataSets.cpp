@@ -140,7 +140,7 @@ int32_t AssignSet(DataSetStore& store, const CmdRequest& request, std::string* m
 // an operation the store does not serve. argA is the set; argB the text or
 // value (1013: the new mark, 1014: a std::string* that receives the comment,
 // 1015 and 1032: the text); 1031 answers the set's file name (its comment)
-// in argA.ptr, or the import name with status 0.
+// in argA.ref, or the import name with status 0.
 bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* importName)
 {
     const int32_t op = request.status;
@@ -153,7 +153,7 @@ bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* imp
         return true;
     }
     const int n = static_cast<int>(request.argA.value);
-    const char* text = static_cast<const char*>(request.argB.ptr);
+    const char* text = request.argB.Ref<const char>();
     request.status = 1;
     switch (op) {
     case kSetMark:
@@ -163,16 +163,16 @@ bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* imp
         break;
     case kGetMark: request.status = (set->flags & CSF_Modified) ? 1 : 0; break;
     case kGetComment:
-        if (auto* out = static_cast<std::string*>(request.argB.ptr))
+        if (auto* out = request.argB.Ref<std::string>())
             *out = set->Comment() ? set->Comment() : "";
         break;
     case kSetName: request.status = store.SetSetName(n, text) ? 1 : 0; break;
     case kGetFileName:
         if (set->Comment() && *set->Comment()) {
-            request.argA.ptr = const_cast<char*>(set->Comment());
+            request.argA.ref = set->Comment();
         } else {
             request.status = 0;
-            request.argA.ptr = const_cast<char*>(importName ? importName : "");
+            request.argA.ref = importName ? importName : "";
         }
         break;
     case kStoreSetComment:

@@ -37,10 +37,10 @@ constexpr uint32_t kCmdMaxDataSets = 1000000;
 //   array copy mode argC (0 a copy, 4 a view on the source's arrays); 1.
 // - CRQ_DATASET, operation in status, set in argA: 1013 the modified mark,
 //   then set to argB.value without notice; 1014 the comment into the
-//   std::string at argB.ptr; 1015 the name from the text at argB.ptr (1 when
+//   std::string at argB.ref; 1015 the name from the text at argB.ref (1 when
 //   it changed); 1027 the modified mark; 1031 the file name (the comment) in
-//   argA.ptr, or importName with 0 when the set has none; 1032 the comment
-//   from the text at argB.ptr, the set alone marked renamed (0x20); 1060
+//   argA.ref, or importName with 0 when the set has none; 1032 the comment
+//   from the text at argB.ref, the set alone marked renamed (0x20); 1060
 //   select the active set, 1061 ask for it (both answer the set active
 //   before). A set that does not exist answers 0.
 // True when the request was one of these.

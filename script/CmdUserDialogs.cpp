@@ -44,8 +44,8 @@ void MsgBox(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const int32_t owned = IntArg(args, count, 5, 1);
     CmdRequest request;
     request.type = CRQ_MSGBOX;
-    request.argA.ptr = const_cast<char*>(text.c_str());
-    request.argB.ptr = const_cast<char*>(caption.c_str());
+    request.argA.ref = text.c_str();
+    request.argB.ref = caption.c_str();
     // Unsigned: a huge icon code wraps instead of overflowing.
     request.argC.value = static_cast<int32_t>((uint32_t(buttons) & 0xF0Fu) + uint32_t(icon) * 16u);
     request.status = (owned != 0 ? 2 : 0) + (keepRunning != 0 ? 1 : 0);
@@ -68,7 +68,7 @@ int32_t SendInput(int32_t type, InputStrings& strings, CmdRequestArg b, CmdReque
 {
     CmdRequest request;
     request.type = type;
-    request.argA.ptr = strings.strings.data();
+    request.argA.ref = strings.strings.data();
     request.argB = b;
     request.argC = c;
     request.status = option;
@@ -89,7 +89,7 @@ void InputSingle(CmdValue& result, CmdValue* args, int32_t n, const std::string&
     if (target.Kind() == CmdValueKind::StringVar) {
         const std::string* current = target.StringBuffer();
         NewStr text = NewStr::InitCopy(current ? current->c_str() : "");
-        c.ptr = &text;
+        c.ref = &text;
         status = SendInput(CRQ_INPUTTEXT, strings, b, c, option);
         if (status != 0)
             CmdMakeStringVar(target, text.Text() ? text.Text() : "");
@@ -99,14 +99,14 @@ void InputSingle(CmdValue& result, CmdValue* args, int32_t n, const std::string&
         if (status != 0)
             CmdNotifyArgChanged(target.HandleNumber());
     } else if (target.IsArrayKind() && target.ArrayPtr()) {
-        c.ptr = target.ArrayPtr();
+        c.ref = target.ArrayPtr();
         status = SendInput(CRQ_INPUTARRAY, strings, b, c, option);
         if (status != 0)
             CmdNotifyChanged(target, false);
     } else if (IsNumberTarget(target)) {
         double* value = target.Kind() == CmdValueKind::NumberRef ? target.NumberAddress() : target.ElementPtr();
         double* values[1] = {value};
-        b.ptr = values;
+        b.ref = values;
         c.value = 1;
         status = SendInput(CRQ_INPUTNUMBERS, strings, b, c, option);
         if (status != 0)
@@ -140,7 +140,7 @@ void InputMultiple(CmdValue& result, CmdValue* args, int32_t n, const std::strin
         strings.Add(label);
     const int32_t option = IntArg(args, n, i + 1, 0);
     CmdRequestArg b, c;
-    b.ptr = values.data();
+    b.ref = values.data();
     c.value = static_cast<int64_t>(values.size());
     const int32_t status = SendInput(CRQ_INPUTNUMBERS, strings, b, c, option);
     if (status != 0)
@@ -201,8 +201,8 @@ void FileDialog(CmdValue& result, int32_t row, CmdValue* args, int32_t count, in
     NewStr buffer = NewStr::InitCopy(path.c_str());
     CmdRequest request;
     request.type = pipe ? CRQ_PIPEDLG : type;
-    request.argA.ptr = &buffer;
-    request.argB.ptr = const_cast<char*>(title.c_str());
+    request.argA.ref = &buffer;
+    request.argB.ref = title.c_str();
     request.status = IntArg(args, count, 2, 0);
     CmdHostCall(request);
     const std::string chosen = buffer.Text() ? buffer.Text() : "";

@@ -13,7 +13,7 @@ namespace {
 
 const char* TextAt(const CmdRequest& request, size_t index)
 {
-    const auto* strings = static_cast<const NewStr*>(request.argA.ptr);
+    const auto* strings = request.argA.Ref<const NewStr>();
     if (!strings)
         return "";
     const char* text = strings[index].Text();
@@ -29,8 +29,8 @@ void StopUnless(bool keepRunning, CmdDocument& document)
 
 void ServeMessageBox(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
 {
-    const auto* text = static_cast<const char*>(request.argA.ptr);
-    const auto* caption = static_cast<const char*>(request.argB.ptr);
+    const auto* text = request.argA.Ref<const char>();
+    const auto* caption = request.argB.Ref<const char>();
     const int32_t entry = request.status;
     const int32_t answer = services.MessageBox(text ? text : "", caption ? caption : "",
                                                static_cast<int32_t>(request.argC.value), (entry & 2) != 0);
@@ -44,8 +44,8 @@ void ServeFileDialog(CmdRequest& request, CmdWindowServices& services, CmdDocume
 {
     const int32_t entry = request.status;
     const int32_t options = entry >> 1;
-    auto* name = static_cast<NewStr*>(request.argA.ptr);
-    const auto* title = static_cast<const char*>(request.argB.ptr);
+    auto* name = request.argA.Ref<NewStr>();
+    const auto* title = request.argB.Ref<const char>();
     request.status = 0;
     XFileData* data = services.ClientFileData();
     if (!data) {
@@ -91,13 +91,13 @@ void ServeInput(CmdRequest& request, CmdWindowServices& services, CmdDocument& d
     if (request.type == CRQ_INPUTNUMBERS) {
         ok = services.InputNumbers(CmdNumberInputOf(request));
     } else if (request.type == CRQ_INPUTTEXT) {
-        auto* text = static_cast<NewStr*>(request.argC.ptr);
+        auto* text = request.argC.Ref<NewStr>();
         std::string value = text && text->Text() ? text->Text() : "";
         ok = services.InputText(CmdInputTextsOf(request), value);
         if (ok && text)
             text->Assign(value.c_str());
     } else if (request.type == CRQ_INPUTARRAY) {
-        auto* array = static_cast<Arry*>(request.argC.ptr);
+        auto* array = request.argC.Ref<Arry>();
         ok = array && services.InputArray(CmdInputTextsOf(request), *array);
     } else {
         ok = services.InputSet(CmdInputTextsOf(request), static_cast<int32_t>(request.argC.value));
@@ -162,7 +162,7 @@ CmdNumberInput CmdNumberInputOf(const CmdRequest& request)
     CmdNumberInput input;
     input.text = TextAt(request, 0);
     input.caption = TextAt(request, 1);
-    const auto* values = static_cast<double* const*>(request.argB.ptr);
+    const auto* values = request.argB.Ref<double* const>();
     int64_t count = request.argC.value;
     if (!values || count < 0)
         count = 0;
@@ -181,7 +181,7 @@ CmdNumberInput CmdNumberInputOf(const CmdRequest& request)
     return input;
 }
 
-void CmdServeWindowRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+void CmdServeFrameRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
 {
     const int32_t code = CmdClientCodeOf(request.type);
     if (code >= 0) {

@@ -27,8 +27,9 @@ struct CmdPanelRequest {
 // The client's window requests travel in the same record, with code
 // CMD_CLIENT_DATAVIEW (3): status carries the request code in and the result
 // out; argA the window id (the flags for 18), argB and argC the request's
-// two values, each as a number or a pointer; text the copy of a caption
-// (1002) or a data view's title (1014) handed back.
+// two values, each as a number or a typed reference; text the copy of a
+// caption (1002) or a data view's title (1014) handed back. They are read in
+// script/ClientWindowRequests.h.
 using WindowRequest = CmdPanelRequest;
 
 // The client's service codes.
@@ -105,4 +106,4 @@ public:
 
 // Serves a request that the document passed to its window; unknown types
 // get type and status -1.
-void CmdServeWindowRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document);
+void CmdServeFrameRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document);

@@ -108,7 +108,7 @@ void SetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const CmdValue& window = WindowArg(args[0]);
     const std::string title = count > 1 && CmdArgGiven(args[1]) ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, kSetTitle, window, CmdPointerArg(title.c_str()), {}));
+    result.SetNumber(CmdWindowQuery(request, kSetTitle, window, CmdRefArg(title.c_str()), {}));
 }
 
 void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -117,7 +117,7 @@ void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const bool hasText = count > 1 && CmdArgGiven(args[1]);
     const std::string text = hasText ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, kShowToolTip, window, CmdPointerArg(hasText ? text.c_str() : nullptr),
+    result.SetNumber(CmdWindowQuery(request, kShowToolTip, window, CmdRefArg(hasText ? text.c_str() : nullptr),
                                     CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
 }
 
@@ -175,7 +175,7 @@ void GetComment(CmdValue& result, int32_t, CmdValue* args, int32_t)
     std::string text;
     if (CmdObjectTarget(request, args[0], true, 0)) {
         request.status = kGetText;
-        request.argB = CmdPointerArg(&text);
+        request.argB = CmdRefArg(&text);
         CmdHostCall(request);
     }
     result.SetStringCopy(text);
@@ -188,7 +188,7 @@ void SetComment(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t status = 0;
     if (CmdObjectTarget(request, args[0], false, 0)) {
         request.status = kSetText;
-        request.argB = CmdPointerArg(text.c_str());
+        request.argB = CmdRefArg(text.c_str());
         CmdHostCall(request);
         status = request.status;
     }
@@ -215,11 +215,11 @@ void GetInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (numbers[0] == 10) {
         auto* array = new Arry;
         result.SetTempArray(array);
-        CmdImageRequest(request, object, kImageInfo, CmdPointerArg(array), CmdPointerArg(numbers));
+        CmdImageRequest(request, object, kImageInfo, CmdRefArg(array), CmdRefArg(numbers));
         return;
     }
     std::string text;
-    CmdImageRequest(request, object, kImageInfo, CmdPointerArg(&text), CmdPointerArg(numbers));
+    CmdImageRequest(request, object, kImageInfo, CmdRefArg(&text), CmdRefArg(numbers));
     if (!text.empty())
         result.SetStringCopy(text);
     else
@@ -246,7 +246,7 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (code == 0) {
         request.type = CRQ_DATASET;
         request.argA = CmdNumberArg(byTitle ? 1 : 0);
-        request.argB = CmdPointerArg(byTitle ? title.c_str() : nullptr);
+        request.argB = CmdRefArg(byTitle ? title.c_str() : nullptr);
         request.argC = CmdNumberArg(byTitle ? CmdArgIntOr(args, count, 2, 0) : 0);
         CmdHostCall(request);
         found.SetHandle(CmdValueKind::DataSet, request.status);
@@ -254,11 +254,11 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         request.type = CRQ_DATAVIEW;
         request.argA = CmdNumberArg((code - 1) | (byTitle ? kFindByTitle : 0) | (code == kAnyWindowCode ? kFindAnyKind : 0));
         if (byTitle) {
-            request.argB = CmdPointerArg(title.c_str());
+            request.argB = CmdRefArg(title.c_str());
             request.argC = CmdNumberArg(CmdArgIntOr(args, count, 2, 0));
         } else {
             request.argB = CmdNumberArg(CmdArgIntOr(args, count, 1, 0));
-            request.argC = CmdPointerArg(captioned ? caption.c_str() : nullptr);
+            request.argC = CmdRefArg(captioned ? caption.c_str() : nullptr);
         }
         CmdHostCall(request);
         const auto answer = static_cast<uint32_t>(request.status);

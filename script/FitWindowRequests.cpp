@@ -14,15 +14,9 @@ namespace {
 
 using FitOp = FitOperation;
 
-template <class T>
-T* FitWord(const CmdRequestArg& a)
-{
-    return static_cast<T*>(a.ptr);
-}
-
 std::string Text(const CmdRequestArg& a)
 {
-    const char* text = FitWord<const char>(a);
+    const char* text = a.Ref<const char>();
     return text ? text : "";
 }
 
@@ -51,7 +45,7 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     case FitOp::Copy: r.status = port.Copy() ? 1 : 0; return;
     case FitOp::Paste: r.status = port.Paste() ? 1 : 0; return;
     case FitOp::View:
-        if (const auto* values = FitWord<const int32_t>(r.argB))
+        if (const auto* values = r.argB.Ref<const int32_t>())
             port.View(values);
         return;
     case FitOp::FileName: {
@@ -70,14 +64,14 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         return;
     }
     case FitOp::SetData: {
-        const auto* x = FitWord<const Arry>(r.argB);
-        const auto* y = FitWord<const Arry>(r.argC);
+        const auto* x = r.argB.Ref<const Arry>();
+        const auto* y = r.argC.Ref<const Arry>();
         r.status = x && y ? port.SetData(*x, *y, 4, -5) : 0;
         return;
     }
     case FitOp::GetData:
     case FitOp::GetSimulation: {
-        auto* out = FitWord<Arry>(r.argB);
+        auto* out = r.argB.Ref<Arry>();
         if (!out) {
             r.status = 0;
             return;
@@ -87,7 +81,7 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     }
     case FitOp::SetWeights:
     case FitOp::SetSimulationX: {
-        const auto* a = FitWord<const Arry>(r.argB);
+        const auto* a = r.argB.Ref<const Arry>();
         r.status = !a ? 0 : op == FitOp::SetWeights ? port.SetWeights(*a) : port.SetSimulationX(*a);
         return;
     }
@@ -98,14 +92,14 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         r.status = port.SetSimulationGrid(op, r.argB.value, nullptr);
         return;
     case FitOp::SimulationRange: {
-        const auto* range = FitWord<const double>(r.argC);
+        const auto* range = r.argC.Ref<const double>();
         r.status = range ? port.SetSimulationGrid(op, r.argB.value, range) : 0;
         return;
     }
-    case FitOp::CalcSimulation: r.status = port.CalcSimulation(FitWord<const Arry>(r.argB), FitWord<Arry>(r.argC)); return;
+    case FitOp::CalcSimulation: r.status = port.CalcSimulation(r.argB.Ref<const Arry>(), r.argC.Ref<Arry>()); return;
     case FitOp::ParamCount: r.status = port.ParamCount(); return;
     case FitOp::GetParam: {
-        auto* value = FitWord<double>(r.argC);
+        auto* value = r.argC.Ref<double>();
         double v = 0;
         if (!port.GetParam(Int(r.argB), v))
             r.status = 0;
@@ -114,7 +108,7 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         return;
     }
     case FitOp::SetParam: {
-        const auto* value = FitWord<const double>(r.argC);
+        const auto* value = r.argC.Ref<const double>();
         const int32_t word = Int(r.argB) | (value ? 0 : kFitKeepValue);
         if (!port.SetParam(word, value ? *value : 0.0))
             r.status = 0;
@@ -127,14 +121,14 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     case FitOp::ParamText: r.status = port.ParamText(Int(r.argB), r.text) ? 1 : 0; return;
     case FitOp::SetParamFormat: port.SetParamFormat(Text(r.argB)); return;
     case FitOp::Iterate: {
-        const auto* words = FitWord<const int32_t>(r.argB);
-        const auto* tolerance = FitWord<const double>(r.argC);
+        const auto* words = r.argB.Ref<const int32_t>();
+        const auto* tolerance = r.argC.Ref<const double>();
         r.status = words && tolerance ? port.Iterate(words[0], words[1] != 0, *tolerance) : 0;
         return;
     }
     case FitOp::ChiSquare:
     case FitOp::ModelId:
-        if (auto* out = FitWord<double>(r.argB))
+        if (auto* out = r.argB.Ref<double>())
             *out = op == FitOp::ChiSquare ? port.ChiSquare() : port.ModelId();
         return;
     case FitOp::Undo: r.status = port.Undo(); return;
@@ -152,7 +146,7 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     case FitOp::ModelName: r.text = port.ModelName(); return;
     case FitOp::Equation: r.text = port.Equation(); return;
     case FitOp::Sub: {
-        const auto* range = FitWord<const int32_t>(r.argB);
+        const auto* range = r.argB.Ref<const int32_t>();
         r.status = range ? port.Sub(range, Int(r.argC)) : 0;
         return;
     }
@@ -161,12 +155,12 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         r.status = port.AddToPlot(Int(r.argB), static_cast<uint32_t>(r.argC.value));
         return;
     case FitOp::OpenText:
-        r.status = port.OpenText(Text(r.argB), FitWord<const TextImportSettings>(r.argC));
+        r.status = port.OpenText(Text(r.argB), r.argC.Ref<const TextImportSettings>());
         return;
     case FitOp::SetAxis:
     case FitOp::SetAxisText: {
-        const auto* request = FitWord<const AxisRequest>(r.argB);
-        auto* values = FitWord<AxisValues>(r.argC);
+        const auto* request = r.argB.Ref<const AxisRequest>();
+        auto* values = r.argC.Ref<AxisValues>();
         if (!request || (op == FitOp::SetAxis && !values))
             r.status = 0;
         else

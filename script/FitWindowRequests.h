@@ -14,23 +14,23 @@ class WindowRegistry;
 
 // r.status carries the code in and the answer out (on entry 1 with a model,
 // else 0); argB and argC the code's words:
-//   1013 argB.value the mark; 1015, 1032, 2014 argB.ptr the text
-//   1017 argB.ptr the file, argC.value the fit number; 1022 argC.value the
-//        mode word; 1023 argB.ptr the file, argC.value the mode word
-//   1030 argB.ptr three int32_t {model curve, difference, dialog}
+//   1013 argB.value the mark; 1015, 1032, 2014 argB.ref the text
+//   1017 argB.ref the file, argC.value the fit number; 1022 argC.value the
+//        mode word; 1023 argB.ref the file, argC.value the mode word
+//   1030 argB.ref three int32_t {model curve, difference, dialog}
 //   1033 argC.value the set's index (~index: a reference), the set from
-//        dataSet; 1034 argB.ptr X, argC.ptr Y
-//   1035, 2007 argB.ptr the array that receives, argC.value which
-//   2000, 2002 argB.ptr the array; 2001, 2005, 2018 argB.value the number
-//   2006 argB.value the count, argC.ptr {from, to}
-//   2008 argB.ptr X or null, argC.ptr the array that receives or null
-//   2010, 2011 argB.value the parameter word, argC.ptr the double in or out
+//        dataSet; 1034 argB.ref X, argC.ref Y
+//   1035, 2007 argB.ref the array that receives, argC.value which
+//   2000, 2002 argB.ref the array; 2001, 2005, 2018 argB.value the number
+//   2006 argB.value the count, argC.ref {from, to}
+//   2008 argB.ref X or null, argC.ref the array that receives or null
+//   2010, 2011 argB.value the parameter word, argC.ref the double in or out
 //   2012, 2013 argB.value the parameter number (the text in r.text)
-//   2015 argB.ptr {count, flag}, argC.ptr the tolerance
-//   2016, 2020 argB.ptr the double out
-//   2019 argB.value the model, argC.value the count or (model -1) argC.ptr
+//   2015 argB.ref {count, flag}, argC.ref the tolerance
+//   2016, 2020 argB.ref the double out
+//   2019 argB.value the model, argC.value the count or (model -1) argC.ref
 //        the program text
-//   2023 argB.ptr {start, count, step, relative}, argC.value the dimension
+//   2023 argB.ref {start, count, step, relative}, argC.value the dimension
 //   2024 argB.value the reset flag, argC.value the dimension
 //   1036 argB.value the plot id, argC.value the packed word
 //   1014, 1031, 2021, 2022 the text in r.text

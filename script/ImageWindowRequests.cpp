@@ -14,35 +14,28 @@ namespace {
 
 using ImageOp = ImageWindowOperation;
 
-// The word's pointer as the operation's type.
-template <class T>
-T* Word(const CmdRequestArg& a)
-{
-    return static_cast<T*>(a.ptr);
-}
-
 std::string TextWord(const CmdRequestArg& a)
 {
-    const char* text = Word<const char>(a);
+    const char* text = a.Ref<const char>();
     return text ? text : "";
 }
 
 void Information(CmdPanelRequest& r, ImageWindowPort& port)
 {
-    auto* numbers = Word<double>(r.argC);
+    auto* numbers = r.argC.Ref<double>();
     if (!numbers)
         return;
     const int32_t item = static_cast<int32_t>(std::trunc(numbers[0]));
     const int32_t index = static_cast<int32_t>(std::trunc(numbers[1]));
     if (item == 10) {
-        if (auto* out = Word<Arry>(r.argB)) {
+        if (auto* out = r.argB.Ref<Arry>()) {
             port.RegionInfo(*out);
             numbers[2] = 1;
         }
     } else {
         const ScriptInfoAnswer a = port.Information(item, index);
         if (a.isText) {
-            if (auto* out = Word<std::string>(r.argB))
+            if (auto* out = r.argB.Ref<std::string>())
                 *out = a.text;
         }
         if (!a.isText || a.numberToo)
@@ -58,7 +51,7 @@ void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPor
         r.status = port.SetModified(r.argB.value != 0) ? 1 : 0;
         return;
     case ImageOp::Description:
-        if (auto* out = Word<std::string>(r.argB))
+        if (auto* out = r.argB.Ref<std::string>())
             *out = port.Description();
         return;
     case ImageOp::SetDescription:
@@ -71,7 +64,7 @@ void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPor
         r.status = port.OpenProcessing(TextWord(r.argB), static_cast<int32_t>(r.argC.value) - 1) ? 1 : 0;
         return;
     case ImageOp::OpenImage: {
-        const auto* pair = Word<const int32_t>(r.argC);
+        const auto* pair = r.argC.Ref<const int32_t>();
         r.status = port.OpenImage(TextWord(r.argB), pair ? pair[0] - 1 : -1, pair ? uint32_t(pair[1]) : 0) ? 1 : 0;
         return;
     }
@@ -82,7 +75,7 @@ void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPor
         r.status = port.SaveProcessing(TextWord(r.argB)) ? 1 : 0;
         return;
     case ImageOp::SaveImage: {
-        const auto* options = Word<const int32_t>(r.argC);
+        const auto* options = r.argC.Ref<const int32_t>();
         const int32_t zero[3] = {0, 0, 0};
         r.status = port.SaveImage(TextWord(r.argB), options ? options : zero);
         return;
@@ -102,7 +95,7 @@ void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPor
         r.status = port.Paste() ? 1 : 0;
         return;
     case ImageOp::SetView: {
-        const auto* v = Word<const int32_t>(r.argB);
+        const auto* v = r.argB.Ref<const int32_t>();
         if (v)
             r.status = port.SetView(ImageViewChange{v[0], v[1], v[2], v[3], v[4]}) ? 1 : 0;
         return;
@@ -122,69 +115,69 @@ void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPor
         // local image (the answer stays 0).
         if (r.argC.value < 0)
             r.status = port.ShowDataSet(int32_t(~r.argC.value)) ? 1 : 0;
-        else if (const auto* set = Word<const QuelmoData>(r.argB))
+        else if (const auto* set = r.argB.Ref<const QuelmoData>())
             port.TakeDataSetImage(*set);
         return;
     case ImageOp::SetData: {
-        const auto* record = Word<const SetDataRecord>(r.argC);
+        const auto* record = r.argC.Ref<const SetDataRecord>();
         ImageDataChange change;
         change.flags = record ? record->flags : 0;
         change.text = record ? record->text : nullptr;
         if (change.flags & 0x10000)
-            change.value = Word<const double>(r.argB);
+            change.value = r.argB.Ref<const double>();
         else
-            change.array = Word<const Arry>(r.argB);
+            change.array = r.argB.Ref<const Arry>();
         r.status = port.SetData(change);
         return;
     }
     case ImageOp::GetData: {
-        const auto* pair = Word<const int32_t>(r.argC);
-        auto* out = Word<Arry>(r.argB);
+        const auto* pair = r.argC.Ref<const int32_t>();
+        auto* out = r.argB.Ref<Arry>();
         r.status = out && pair && port.GetData(*out, uint32_t(pair[0]), pair[1]) ? 1 : 0;
         return;
     }
     case ImageOp::NewImage:
-        if (const auto* record = Word<const double>(r.argB))
+        if (const auto* record = r.argB.Ref<const double>())
             port.NewImage(record);
         return;
     case ImageOp::SetGradation:
-        port.SetGradation(Word<const Arry>(r.argB), Word<const Arry>(r.argC));
+        port.SetGradation(r.argB.Ref<const Arry>(), r.argC.Ref<const Arry>());
         r.status = 1;
         return;
     case ImageOp::FindStars: {
-        auto* table = Word<Arry>(r.argB);
-        const auto* params = Word<const double>(r.argC);
+        auto* table = r.argB.Ref<Arry>();
+        const auto* params = r.argC.Ref<const double>();
         if (table && params)
             r.status = port.FindStars(*table, params) ? 1 : 0;
         return;
     }
     case ImageOp::AddStars: {
-        const auto* table = Word<const Arry>(r.argB);
-        const auto* params = Word<const double>(r.argC);
+        const auto* table = r.argB.Ref<const Arry>();
+        const auto* params = r.argC.Ref<const double>();
         if (table && params)
             port.AddStars(*table, params);
         r.status = 1;
         return;
     }
     case ImageOp::MatchStars: {
-        const auto* block = Word<const CmdMatchStarsBlock>(r.argC);
+        const auto* block = r.argC.Ref<const CmdMatchStarsBlock>();
         if (block && block->reference && block->result)
             r.status = port.MatchStars(*block) ? 1 : 0;
         return;
     }
     case ImageOp::MapImage: {
-        const auto* block = Word<const CmdMapImageBlock>(r.argC);
+        const auto* block = r.argC.Ref<const CmdMapImageBlock>();
         if (block && block->result && block->transform)
             r.status = port.MapImage(*block) ? 1 : 0;
         return;
     }
     case ImageOp::SetRange: {
-        const auto* record = Word<const CmdSetRangeRecord>(r.argB);
+        const auto* record = r.argB.Ref<const CmdSetRangeRecord>();
         if (!record)
             return;
         const bool regions = record->section == kCmdRegionSection;
-        port.SetRange(*record, regions ? nullptr : Word<const CmdSetRangeValues>(r.argC),
-                      regions ? Word<const Arry>(r.argC) : nullptr);
+        port.SetRange(*record, regions ? nullptr : r.argC.Ref<const CmdSetRangeValues>(),
+                      regions ? r.argC.Ref<const Arry>() : nullptr);
         return;
     }
     }

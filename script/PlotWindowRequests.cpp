@@ -11,15 +11,9 @@ namespace {
 
 using Op = PlotOperation;
 
-template <class T>
-T* PlotWord(const CmdRequestArg& a)
-{
-    return static_cast<T*>(a.ptr);
-}
-
 std::string PlotTextWord(const CmdRequestArg& a)
 {
-    const char* text = PlotWord<const char>(a);
+    const char* text = a.Ref<const char>();
     return text ? text : "";
 }
 
@@ -49,7 +43,7 @@ void AnswerSelection(CmdPanelRequest& r, const PlotSelectionNumbers& n)
 
 int32_t CopyStyle(const CmdPanelRequest& r, const PlotAddress& t, PlotPort& port, const PlotRequestContext& context)
 {
-    const auto* source = PlotWord<const int32_t>(r.argC);
+    const auto* source = r.argC.Ref<const int32_t>();
     if (!source)
         return 0;
     if (source[0] == 0) {
@@ -75,11 +69,11 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
     const PlotAddress t{R[0], R[1]};
     switch (op) {
     case Op::AddCurve:
-        if (const auto* source = PlotWord<const PlotCurveSource>(r.argC))
+        if (const auto* source = r.argC.Ref<const PlotCurveSource>())
             r.status = port.AddCurve(t, WithSet(*source, context));
         return;
     case Op::SetAxis:
-        if (auto* values = PlotWord<AxisValues>(r.argC)) {
+        if (auto* values = r.argC.Ref<AxisValues>()) {
             PlotAxisChange change;
             change.axis = R[1];
             change.options = static_cast<uint32_t>(R[2]);
@@ -94,7 +88,7 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         }
         return;
     case Op::SetAxisText:
-        if (r.argC.ptr)
+        if (r.argC.Ref<const char>())
             r.status = port.SetAxisText(t, PlotTextWord(r.argC));
         return;
     case Op::Remove:
@@ -123,7 +117,7 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         r.status = port.SetColorCoding(t, PlotColorCoding{R[2], R[3], R[4], R[5], R[6], R[7]});
         return;
     case Op::SetColorRef:
-        if (const auto* values = PlotWord<const double>(r.argC))
+        if (const auto* values = r.argC.Ref<const double>())
             r.status = port.SetColorRef(t, static_cast<uint32_t>(R[2]), values);
         return;
     case Op::SetSymbol:
@@ -143,11 +137,11 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         r.status = CopyStyle(r, t, port, context);
         return;
     case Op::CurveArray:
-        if (auto* array = PlotWord<Arry>(r.argC))
+        if (auto* array = r.argC.Ref<Arry>())
             r.status = port.CurveArray(t, static_cast<uint32_t>(R[2]), *array);
         return;
     case Op::SetCurveData:
-        if (const auto* source = PlotWord<const PlotCurveSource>(r.argC))
+        if (const auto* source = r.argC.Ref<const PlotCurveSource>())
             r.status = port.SetCurveData(t, WithSet(*source, context));
         return;
     case Op::Selection:
@@ -166,14 +160,14 @@ void Serve(Op op, CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& 
         return;
     case Op::Name:
         r.text = port.Name();
-        if (auto* out = PlotWord<std::string>(r.argB))
+        if (auto* out = r.argB.Ref<std::string>())
             *out = r.text;
         return;
     case Op::SetName:
         port.SetName(PlotTextWord(r.argB));
         return;
     case Op::LoadPlot:
-        if (r.argB.ptr)
+        if (r.argB.Ref<const char>())
             r.status = port.LoadPlot(PlotTextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
         return;
     case Op::IsModified:
@@ -192,11 +186,11 @@ void Serve(Op op, CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& 
     case Op::AddDiagram:
         if (r.argC.value == kPlotNewDiagram)
             r.status = port.AddNewDiagram(static_cast<int32_t>(r.argB.value));
-        else if (r.argB.ptr)
+        else if (r.argB.Ref<const char>())
             r.status = port.AddDiagramFromFile(PlotTextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
         return;
     default:
-        if (auto* R = PlotWord<int32_t>(r.argB))
+        if (auto* R = r.argB.Ref<int32_t>())
             ServeList(op, r, R, port, context);
         return;
     }

@@ -433,7 +433,7 @@ XFileData* CmdFrame::ClientFileData()
 
 void CmdFrame::ForwardRequest(CmdRequest& request)
 {
-    CmdServeWindowRequest(request, *this, document_);
+    CmdServeFrameRequest(request, *this, document_);
 }
 
 void CmdFrame::CloseAfterRun()

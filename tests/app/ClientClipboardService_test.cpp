@@ -23,13 +23,13 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-CmdPanelRequest CopyRequest(int32_t kind, const void* b, const void* c)
+CmdPanelRequest CopyRequest(int32_t kind, CmdRef b, CmdRef c)
 {
     CmdPanelRequest r;
     r.code = CMD_CLIENT_COPY;
     r.argA.value = kind;
-    r.argB.ptr = const_cast<void*>(b);
-    r.argC.ptr = const_cast<void*>(c);
+    r.argB.ref = b;
+    r.argC.ref = c;
     return r;
 }
 
@@ -46,8 +46,8 @@ Pasted Paste(FakeClipboard& clip, int32_t bits)
     CmdPanelRequest r;
     r.code = CMD_CLIENT_PASTE;
     r.argA.value = bits;
-    r.argB.ptr = &array;
-    r.argC.ptr = &out.text;
+    r.argB.ref = &array;
+    r.argC.ref = &out.text;
     ServeClipboardPaste(clip, r);
     out.status = r.status;
     out.array.reset(array);
@@ -65,7 +65,7 @@ std::vector<double> Doubles(const Arry& a)
 TEST(ClientClipboardService, CopyPutsTheTextOrTheNumbersText)
 {
     FakeClipboard clip;
-    CmdPanelRequest r = CopyRequest(CMD_COPY_TEXT, "a;b|c", nullptr);
+    CmdPanelRequest r = CopyRequest(CMD_COPY_TEXT, "a;b|c", CmdRef{});
     ServeClipboardCopy(clip, r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(clip.text, "a;b|c");
@@ -75,11 +75,11 @@ TEST(ClientClipboardService, CopyPutsTheTextOrTheNumbersText)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(clip.text, "0.3333333333333");
     clip.busy = true;
-    r = CopyRequest(CMD_COPY_TEXT, "x", nullptr);
+    r = CopyRequest(CMD_COPY_TEXT, "x", CmdRef{});
     ServeClipboardCopy(clip, r);
     EXPECT_EQ(r.status, 0);
     clip.busy = false;
-    r = CopyRequest(7, "x", nullptr);
+    r = CopyRequest(7, "x", CmdRef{});
     ServeClipboardCopy(clip, r);
     EXPECT_EQ(r.status, 0);
 }
@@ -92,7 +92,7 @@ TEST(ClientClipboardService, AnArrayTravelsAsTheProgramsFormatAndComesBack)
     source.InitN(ArryElemType::Double, 2, extents);
     for (int i = 0; i < 6; ++i)
         reinterpret_cast<double*>(source.Data())[i] = i * 1.5;
-    CmdPanelRequest r = CopyRequest(CMD_COPY_ARRAY, &source, nullptr);
+    CmdPanelRequest r = CopyRequest(CMD_COPY_ARRAY, &source, CmdRef{});
     ServeClipboardCopy(clip, r);
     ASSERT_EQ(r.status, 1);
     EXPECT_EQ(clip.formats.count(ClipFormatRegName(ClipArray)), 1u);
@@ -121,7 +121,7 @@ TEST(ClientClipboardService, TextGoesFirstWhenAskedForOrWhenNoFormatOfTheProgram
     // The program's array beside a text: the array, unless text comes first.
     Arry source;
     source.Init1D(ArryElemType::Double, 2);
-    CmdPanelRequest r = CopyRequest(CMD_COPY_ARRAY, &source, nullptr);
+    CmdPanelRequest r = CopyRequest(CMD_COPY_ARRAY, &source, CmdRef{});
     ServeClipboardCopy(clip, r);
     ASSERT_TRUE(clip.Open());
     clip.SetText("Text daneben");

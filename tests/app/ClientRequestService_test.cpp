@@ -223,7 +223,7 @@ TEST_F(ClientService, ProgramsFindSetsByNameAndChangeTheirCurveLayout)
                               FindCase{"ung 1", 4, 1}, FindCase{"FERE", 6, 2}, FindCase{"FERE", 7, -1},
                               FindCase{"referenz", 8, 2}}) {
         CmdPanelRequest r = Panel(CMD_CLIENT_DATASET, 18, 1);
-        r.argB.ptr = const_cast<char*>(c.name);
+        r.argB.ref = c.name;
         r.argC.value = c.mode;
         EXPECT_EQ(SendPanel(r), kMessageHandled);
         EXPECT_EQ(r.status, c.found) << c.name << " " << c.mode;
@@ -231,7 +231,7 @@ TEST_F(ClientService, ProgramsFindSetsByNameAndChangeTheirCurveLayout)
 
     int32_t symbol[4] = {0, 0, 5, -1};
     CmdPanelRequest change = Panel(CMD_CLIENT_DATASET, 1051, 2);
-    change.argB.ptr = symbol;
+    change.argB.ref = symbol;
     SendPanel(change);
     EXPECT_EQ(change.status, 1);
     EXPECT_EQ(sets.GetSet(2)->symbol, 8);
@@ -239,23 +239,23 @@ TEST_F(ClientService, ProgramsFindSetsByNameAndChangeTheirCurveLayout)
     // The layout goes to another set; a set that is not there answers 0.
     int32_t fromSet[3] = {0, 2, 0};
     CmdPanelRequest copy = Panel(CMD_CLIENT_DATASET, 1054, 0);
-    copy.argC.ptr = fromSet;
+    copy.argC.ref = fromSet;
     SendPanel(copy);
     EXPECT_EQ(copy.status, 1);
     EXPECT_EQ(sets.GetSet(0)->symbol, 8);
     CmdPanelRequest missing = Panel(CMD_CLIENT_DATASET, 1051, 9);
-    missing.argB.ptr = symbol;
+    missing.argB.ref = symbol;
     SendPanel(missing);
     EXPECT_EQ(missing.status, 0);
 
     // The fourth area colour made none, then the colours read back.
     int32_t none[7] = {0, 0, -1, -2, -2, -1, -2};
     CmdPanelRequest write = Panel(CMD_CLIENT_DATASET, 1048, 2);
-    write.argB.ptr = none;
+    write.argB.ref = none;
     SendPanel(write);
     int32_t colors[7] = {};
     CmdPanelRequest read = Panel(CMD_CLIENT_DATASET, 1048, 2);
-    read.argB.ptr = colors;
+    read.argB.ref = colors;
     read.argC.value = 1;
     SendPanel(read);
     EXPECT_EQ(colors[5], -1);

@@ -99,7 +99,7 @@ TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
     rename.code = CMD_CLIENT_DATASET;
     rename.status = 1015;
     rename.argA.value = 1;
-    rename.argB.ptr = const_cast<char*>("Kalibrierung");
+    rename.argB.ref = "Kalibrierung";
     EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, rename),
               kMessageHandled);
     EXPECT_EQ(rename.status, 1);

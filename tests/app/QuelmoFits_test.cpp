@@ -430,13 +430,13 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
         std::ofstream f(path);
         f << "1 10\n2 20\n3 30\n";
     }
-    auto request = [&](FitOperation op, const void* b, const void* c) {
+    auto request = [&](FitOperation op, CmdRef b, CmdRef c) {
         CmdPanelRequest r;
         r.code = CMD_CLIENT_FIT;
         r.status = static_cast<int32_t>(op);
         r.argA.value = fit->WindowId();
-        r.argB.ptr = const_cast<void*>(b);
-        r.argC.ptr = const_cast<void*>(c);
+        r.argB.ref = b;
+        r.argC.ref = c;
         EXPECT_TRUE(window.client->ServePanelRequest(r));
         return r.status;
     };
@@ -471,8 +471,8 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
     AxisRequest none;
     none.axis = 40;
     EXPECT_EQ(request(FitOperation::SetAxisText, &none, "Zeit"), 0);
-    EXPECT_EQ(request(FitOperation::SetAxis, &axis, nullptr), 0);
-    EXPECT_EQ(request(FitOperation::SetAxis, nullptr, &limits), 0);
+    EXPECT_EQ(request(FitOperation::SetAxis, &axis, CmdRef{}), 0);
+    EXPECT_EQ(request(FitOperation::SetAxis, CmdRef{}, &limits), 0);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -72,8 +72,8 @@ struct ClientFixture {
             view->Document().View().ownParams.format = 1;
             const int options[3] = {0, 0, 0};
             CmdPanelRequest save = Request(1025, id);
-            save.argB.ptr = const_cast<char*>(names[k].c_str());
-            save.argC.ptr = const_cast<int*>(options);
+            save.argB.ref = names[k].c_str();
+            save.argC.ref = const_cast<int*>(options);
             ASSERT_GT(Serve(save), 0) << names[k];
         }
     }
@@ -82,8 +82,8 @@ struct ClientFixture {
     {
         int32_t pair[2] = {0, flags};
         CmdPanelRequest r = Request(1021, id);
-        r.argB.ptr = const_cast<char*>(name.c_str());
-        r.argC.ptr = pair;
+        r.argB.ref = name.c_str();
+        r.argC.ref = pair;
         return Serve(r);
     }
 };
@@ -132,12 +132,12 @@ TEST(RouteImageRequest, DirtyMarkFileNameAndZoom)
     EXPECT_EQ(dirty.argA.value, 0) << "the id is cleared";
 
     CmdPanelRequest name = Request(1032, id);
-    name.argB.ptr = const_cast<char*>("/tmp/mond.bvw");
+    name.argB.ref = "/tmp/mond.bvw";
     EXPECT_EQ(f.Serve(name), 1);
     CmdPanelRequest get = Request(1031, id);
     EXPECT_EQ(f.Serve(get), 0) << "not opened from or saved to the file";
     EXPECT_EQ(get.text, "/tmp/mond.bvw");
-    EXPECT_EQ(get.argA.ptr, nullptr) << "no pointer comes back in the id";
+    EXPECT_FALSE(get.argA.HasRef()) << "no pointer comes back in the id";
 
     struct ZoomCase {
         uint32_t word;
@@ -146,7 +146,7 @@ TEST(RouteImageRequest, DirtyMarkFileNameAndZoom)
     for (const ZoomCase c : {ZoomCase{1, 2}, ZoomCase{0xFFFFFFFFu, 0x8000}, ZoomCase{65536, 256}}) {
         int32_t values[5] = {-1, -1, -1, -1, int32_t(c.word)};
         CmdPanelRequest zoom = Request(1030, id);
-        zoom.argB.ptr = values;
+        zoom.argB.ref = values;
         EXPECT_EQ(f.Serve(zoom), 1);
         EXPECT_EQ(view->Zoom(), c.zoom) << c.word;
     }
@@ -184,7 +184,7 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     const uint64_t grey = uint64_t(0xBF8D) << 48 | 0x00C800C800C8u;
     std::memcpy(&dim[2], &grey, 8);
     CmdPanelRequest d = Request(1037, id);
-    d.argB.ptr = dim;
+    d.argB.ref = dim;
     EXPECT_EQ(f.Serve(d), 0);
     ASSERT_EQ(view->Document().LocalImage().GetDimSize(0), 12u);
 
@@ -192,8 +192,8 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     Arry shared;
     int32_t which[2] = {kDataShared | kDataRaw, 0};
     CmdPanelRequest g = Request(1035, id);
-    g.argB.ptr = &shared;
-    g.argC.ptr = which;
+    g.argB.ref = &shared;
+    g.argC.ref = which;
     EXPECT_EQ(f.Serve(g), 1);
     const uint32_t at[2] = {3, 4};
     const uint64_t white = uint64_t(0xBF8D) << 48 | 0xFFFFFFFFFFFFu;
@@ -210,7 +210,7 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     double dimBig[4] = {64, 48, 0, 0};
     std::memcpy(&dimBig[2], &grey, 8);
     CmdPanelRequest big = Request(1037, id);
-    big.argB.ptr = dimBig;
+    big.argB.ref = dimBig;
     f.Serve(big);
     const double row[4] = {30.0, 20.0, 20000.0, 4.0};
     for (uint32_t c = 0; c < 4; ++c) {
@@ -224,14 +224,14 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     }
     double addParams[3] = {0, 1, 2};
     CmdPanelRequest add = Request(1040, id);
-    add.argB.ptr = &table;
-    add.argC.ptr = addParams;
+    add.argB.ref = &table;
+    add.argC.ref = addParams;
     EXPECT_EQ(f.Serve(add), 1);
     Arry found;
     double findParams[8] = {0x80, 1000000, 1, 8, 2, 0, 2, 0};
     CmdPanelRequest find = Request(1039, id);
-    find.argB.ptr = &found;
-    find.argC.ptr = findParams;
+    find.argB.ref = &found;
+    find.argC.ref = findParams;
     EXPECT_EQ(f.Serve(find), 1);
     ASSERT_EQ(found.Rank(), 2);
     ASSERT_EQ(found.GetDimSize(1), 1u);
@@ -243,7 +243,7 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     QuelmoData set;
     set.Z = GreyImage(7, 5, 300);
     CmdPanelRequest copySet = Request(1033, id);
-    copySet.argB.ptr = &set;
+    copySet.argB.ref = &set;
     copySet.argC.value = 0;
     EXPECT_EQ(f.Serve(copySet), 0);
     EXPECT_EQ(view->Document().LocalImage().GetDimSize(0), 7u);
@@ -256,7 +256,7 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     block.reference = &found;
     block.result = &result;
     CmdPanelRequest match = Request(1041, id);
-    match.argC.ptr = &block;
+    match.argC.ref = &block;
     EXPECT_EQ(f.Serve(match), 0);
 }
 
@@ -287,8 +287,8 @@ TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
     double info[3] = {51, 2, 0};
     std::string text;
     CmdPanelRequest size = Request(1016, other);
-    size.argB.ptr = &text;
-    size.argC.ptr = info;
+    size.argB.ref = &text;
+    size.argC.ref = info;
     EXPECT_EQ(f.Serve(size), 1);
     EXPECT_EQ(info[2], 21.0);
     EXPECT_EQ(doc.List().GetEntry(1).Width, 21);
@@ -299,8 +299,8 @@ TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
         Arry entry;
         int32_t which[2] = {3 | kDataRaw, index};
         CmdPanelRequest g = Request(1035, other);
-        g.argB.ptr = &entry;
-        g.argC.ptr = which;
+        g.argB.ref = &entry;
+        g.argC.ref = which;
         EXPECT_EQ(f.Serve(g), index <= 2 ? 1 : 0) << index;
         if (index <= 2) {
             EXPECT_EQ(entry.GetDimSize(0), uint32_t(19 + index));

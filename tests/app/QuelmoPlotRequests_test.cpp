@@ -90,18 +90,18 @@ TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
     std::vector<int32_t> R = {1, 0};
     for (int k = 0; k < 2; ++k) {
         CmdPanelRequest add = Request(1043, id);
-        add.argB.ptr = R.data();
-        add.argC.ptr = &source;
+        add.argB.ref = R.data();
+        add.argC.ref = &source;
         EXPECT_EQ(c.Serve(add), k + 1);
     }
 
     R = {1, 3};
     CmdPanelRequest remove = Request(1046, id);
-    remove.argB.ptr = R.data();
+    remove.argB.ref = R.data();
     EXPECT_EQ(c.Serve(remove), 0) << "the diagram has two curves";
     R = {1, 2};
     remove = Request(1046, id);
-    remove.argB.ptr = R.data();
+    remove.argB.ref = R.data();
     EXPECT_EQ(c.Serve(remove), 1);
     EXPECT_EQ(view->diagrams.GetDiagram(0)->CurveCount(), 1);
 

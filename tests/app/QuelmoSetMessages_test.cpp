@@ -157,8 +157,8 @@ TEST_F(SetMessages, SetsMarkedForADataViewKeepTheMarksOfTheSavedFile)
              r.code = CMD_CLIENT_DATAVIEW;
              r.status = 17;
              r.argB.value = 1;
-             r.argC.ptr = list;
-             c.ServeWindowRequest(r);
+             r.argC.ref = list;
+             c.ServePanelRequest(r);
          }},
     };
     for (const auto& [name, show] : ways) {
@@ -513,7 +513,7 @@ TEST_F(SetMessages, TheCommandLanguageAsksTheKindOfAWindowById)
             panel.argA = r.argA;
             panel.argB = r.argB;
             panel.argC = r.argC;
-            client.ServeWindowRequest(panel);
+            client.ServePanelRequest(panel);
             r.status = panel.status;
         }
     };

@@ -68,13 +68,13 @@ protected:
     DataSetStore& Sets() { return app.Client()->Sets(); }
     // Sends request op about set n to the client; its status, -1 when the
     // client did not serve it.
-    int32_t Request(int32_t op, int32_t n, void* name = nullptr, int64_t word = 0)
+    int32_t Request(int32_t op, int32_t n, CmdRef name = {}, int64_t word = 0)
     {
         CmdPanelRequest r;
         r.code = CMD_CLIENT_DATASET;
         r.status = op;
         r.argA.value = n;
-        r.argB.ptr = name;
+        r.argB.ref = name;
         r.argC.value = word;
         if (SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, r) !=
             kMessageHandled)
@@ -180,17 +180,17 @@ TEST_F(SetRequestsTest, ASaveRequestWritesTheSetsOwnFile)
     Fill(set.Y, {3, 4});
     set.SetComment(path.c_str());
     set.flags |= CSF_Modified;
-    EXPECT_EQ(Request(CMD_OP_SAVE, 1, nullptr, 3), 1);
+    EXPECT_EQ(Request(CMD_OP_SAVE, 1, CmdRef{}, 3), 1);
     EXPECT_FALSE(set.flags & CSF_Modified);
     EXPECT_FALSE(std::ifstream(path).good());
 
     set.flags |= CSF_Modified;
-    EXPECT_EQ(Request(CMD_OP_SAVE, 1, nullptr, 1), 1);
+    EXPECT_EQ(Request(CMD_OP_SAVE, 1, CmdRef{}, 1), 1);
     xdfile file;
     ASSERT_EQ(file.Open(path.c_str(), 0), nullptr);
     EXPECT_EQ(file.CountEntries(XdfDataSet), 1u);
     EXPECT_FALSE(set.flags & CSF_Modified);
-    EXPECT_EQ(Request(CMD_OP_SAVE, 9, nullptr, 1), 0);
+    EXPECT_EQ(Request(CMD_OP_SAVE, 9, CmdRef{}, 1), 0);
     EXPECT_TRUE(prompts.FileQuestions().empty());
     EXPECT_TRUE(prompts.Boxes().empty());
 }

@@ -101,17 +101,17 @@ struct WindowRequests : testing::Test {
         SetAppMainWindow(nullptr);
     }
 
-    WindowRequest Send(int32_t code, int64_t arg, int64_t v1 = 0, int64_t v2 = 0, void* p1 = nullptr,
-                       void* p2 = nullptr)
+    WindowRequest Send(int32_t code, int64_t arg, int64_t v1 = 0, int64_t v2 = 0, CmdRef p1 = {},
+                       CmdRef p2 = {})
     {
         WindowRequest r;
         r.code = CMD_CLIENT_DATAVIEW;
         r.status = code;
         r.argA.value = arg;
         r.argB.value = v1;
-        r.argB.ptr = p1;
+        r.argB.ref = p1;
         r.argC.value = v2;
-        r.argC.ptr = p2;
+        r.argC.ref = p2;
         EXPECT_EQ(SendPayloadTo(client, UM_CLIENTREQUEST, kCmdPanelRequest, r),
                   kMessageHandled);
         return r;
@@ -135,8 +135,8 @@ TEST_F(WindowRequests, WindowsByIdAnswerTheirOperations)
     WindowRequest caption = Send(1002, 15302);
     EXPECT_EQ(caption.status, 15302);
     EXPECT_EQ(caption.text, "Plot 1");
-    EXPECT_EQ(caption.argA.ptr, nullptr);
-    EXPECT_EQ(Send(1003, 15302, 0, 0, const_cast<char*>("Neuer Titel")).status, 15302);
+    EXPECT_FALSE(caption.argA.HasRef());
+    EXPECT_EQ(Send(1003, 15302, 0, 0, "Neuer Titel").status, 15302);
     EXPECT_EQ(plot->windowTitle(), "Neuer Titel");
     EXPECT_EQ(Send(1006, 15302, 30, 40).status, 15302);
     EXPECT_EQ(plot->pos(), QPoint(30, 40));
@@ -147,7 +147,7 @@ TEST_F(WindowRequests, WindowsByIdAnswerTheirOperations)
     EXPECT_EQ(plot->palette().color(QPalette::Window), QColor(255, 0, 0));
     // Unknown codes, and data-view codes on a plot, do nothing.
     EXPECT_EQ(Send(1009, 15302).status, 0);
-    EXPECT_EQ(Send(1015, 15302, 0, 0, const_cast<char*>("")).status, 0);
+    EXPECT_EQ(Send(1015, 15302, 0, 0, "").status, 0);
     EXPECT_EQ(Send(1001, 15302).status, 1);
     QApplication::processEvents();
     EXPECT_EQ(client->FindChildById(15302), nullptr);
@@ -156,7 +156,7 @@ TEST_F(WindowRequests, WindowsByIdAnswerTheirOperations)
 TEST_F(WindowRequests, TooltipAndPasteIntoTheCommandWindow)
 {
     FixtureChild* plot = w.Open(15302, "Plot 1");
-    EXPECT_EQ(Send(1004, 15302, 0, 200, const_cast<char*>("Hinweis")).status, 15302);
+    EXPECT_EQ(Send(1004, 15302, 0, 200, "Hinweis").status, 15302);
     EXPECT_TRUE(plot->State() & CHILD_TOOLTIP);
     // 1029 pastes the clipboard's text into the command line; other windows
     // do nothing.
@@ -196,7 +196,7 @@ TEST_F(WindowRequests, ShowSetsInAHiddenDataViewAndReuseIt)
 {
     // {-1, 2, 99, 3}: in the background, sets 2 and 3 (99 is skipped).
     int32_t list[] = {-1, 2, 99, 3};
-    const WindowRequest first = Send(17, 0, 4, 0, nullptr, list);
+    const WindowRequest first = Send(17, 0, 4, 0, CmdRef{}, list);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(first.status, 100);
     EXPECT_EQ(made[0]->shown, (std::set<int32_t>{2, 3}));
@@ -204,11 +204,11 @@ TEST_F(WindowRequests, ShowSetsInAHiddenDataViewAndReuseIt)
     for (uint32_t i = 0; i < 10; ++i)
         EXPECT_EQ((client->Sets().GetSet(i)->flags & kDataViewMarkFlag) != 0, i == 2 || i == 3) << i;
     // The same sets again: the view is reused.
-    EXPECT_EQ(Send(17, 0, 4, 0, nullptr, list).status, 100);
+    EXPECT_EQ(Send(17, 0, 4, 0, CmdRef{}, list).status, 100);
     EXPECT_EQ(made.size(), 1u);
     // Other sets in the foreground: a new, shown view.
     int32_t others[] = {5};
-    EXPECT_EQ(Send(17, 0, 1, 0, nullptr, others).status, 101);
+    EXPECT_EQ(Send(17, 0, 1, 0, CmdRef{}, others).status, 101);
     EXPECT_TRUE(client->FindChildById(101)->isVisible());
     // Count 0 opens an empty view.
     EXPECT_EQ(Send(17, 0, 0).status, 102);
@@ -218,14 +218,14 @@ TEST_F(WindowRequests, ShowSetsInAHiddenDataViewAndReuseIt)
 TEST_F(WindowRequests, DataViewCodesReachTheView)
 {
     int32_t list[] = {1};
-    Send(17, 0, 1, 0, nullptr, list);
+    Send(17, 0, 1, 0, CmdRef{}, list);
     StandInView* view = made.at(0);
     int32_t shown[] = {4, 6};
     for (int32_t code : {1010, 1011, 1012})
-        EXPECT_EQ(Send(code, 100, 2, 0, nullptr, shown).status, 100);
+        EXPECT_EQ(Send(code, 100, 2, 0, CmdRef{}, shown).status, 100);
     EXPECT_EQ(view->calls, (std::vector<int32_t>{1010, 1011, 1012}));
     EXPECT_EQ(view->listed, (std::vector<int32_t>{4, 6, 4, 6, 4, 6}));
-    EXPECT_EQ(Send(1015, 100, 0, 0, const_cast<char*>("Eigener Titel")).status, 100);
+    EXPECT_EQ(Send(1015, 100, 0, 0, "Eigener Titel").status, 100);
     std::string title;
     const WindowRequest got = Send(1014, 100, 0, 0, &title);
     EXPECT_EQ(got.text, "Eigener Titel");
@@ -233,7 +233,7 @@ TEST_F(WindowRequests, DataViewCodesReachTheView)
     // The axis service: a new text and new limits of axis 0.
     AxisRequest axis;
     axis.axis = 0;
-    EXPECT_EQ(Send(1045, 100, 0, 0, &axis, const_cast<char*>("Zeit")).status, 1);
+    EXPECT_EQ(Send(1045, 100, 0, 0, &axis, "Zeit").status, 1);
     EXPECT_EQ(view->diagram.GetAxis(0)->text, "Zeit");
     axis.flags = ARF_Lower | ARF_Upper;
     AxisValues values;
@@ -241,7 +241,7 @@ TEST_F(WindowRequests, DataViewCodesReachTheView)
     values.upper = 8;
     EXPECT_EQ(Send(1044, 100, 0, 0, &axis, &values).status, 1);
     axis.axis = 7;
-    EXPECT_EQ(Send(1045, 100, 0, 0, &axis, const_cast<char*>("x")).status, 0);
+    EXPECT_EQ(Send(1045, 100, 0, 0, &axis, "x").status, 0);
     // A data view's background is its paper colour.
     EXPECT_EQ(Send(1008, 100, 0x00FF00).status, 100);
     EXPECT_EQ(view->paperColor, 0x00FF00u);
@@ -266,7 +266,7 @@ TEST_F(WindowRequests, FindWindowsOfAKind)
     // None found: id 0 with the code after the known kinds.
     EXPECT_EQ(Send(18, 1, 5).status, 10 << 24);
     // By caption (bit 0x100), mode 0: equal ignoring case.
-    EXPECT_EQ(Send(18, 0x101, 0, 0, const_cast<char*>("plot 2")).status, 15303 | 2 << 24);
+    EXPECT_EQ(Send(18, 0x101, 0, 0, "plot 2").status, 15303 | 2 << 24);
     // Any of the diagram kinds (0x200) leaves the editor out.
     EXPECT_EQ(Send(18, 0x206, 0).status, 15302 | 2 << 24);
     // Flags -1: the request index of a window id's kind.
@@ -282,7 +282,7 @@ TEST_F(WindowRequests, FindWindowsOfAKind)
         dialog->List()->SelectKey(15303);
         ModalDriver::ClickCtrl(modal, IDOK);
     });
-    EXPECT_EQ(Send(18, 1, -5, 0, nullptr, const_cast<char*>("Welcher Plot?")).status, 15303 | 2 << 24);
+    EXPECT_EQ(Send(18, 1, -5, 0, CmdRef{}, "Welcher Plot?").status, 15303 | 2 << 24);
     EXPECT_EQ(caption, "Welcher Plot?");
     EXPECT_FALSE(driver.TimedOut());
 }

@@ -34,11 +34,10 @@ struct PortRig : FitDocumentRig {
         CmdServeFitRequest(r, port, nullptr);
         return r;
     }
-    static CmdRequestArg Ptr(const void* p)
+    template <class T>
+    static CmdRequestArg Ref(T* p)
     {
-        CmdRequestArg a;
-        a.ptr = const_cast<void*>(p);
-        return a;
+        return CmdRefArg(p);
     }
     static CmdRequestArg Num(int64_t v)
     {
@@ -73,17 +72,17 @@ TEST(FitScriptPort, ParametersAreFreedSetAndNamed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        EXPECT_EQ(r.Send(FitOperation::SetParam, PortRig::Num(c.word), PortRig::Ptr(&c.value)).status, 1);
+        EXPECT_EQ(r.Send(FitOperation::SetParam, PortRig::Num(c.word), PortRig::Ref(&c.value)).status, 1);
         EXPECT_EQ(m.Values()[1], c.expected);
         EXPECT_EQ((m.Flags()[1] & 1) != 0, c.free);
     }
     double out = 0;
-    EXPECT_EQ(r.Send(FitOperation::GetParam, PortRig::Num(2), PortRig::Ptr(&out)).status, 1);
+    EXPECT_EQ(r.Send(FitOperation::GetParam, PortRig::Num(2), PortRig::Ref(&out)).status, 1);
     EXPECT_EQ(out, 1.25);
     // Numbers beyond the count, and 0, name no parameter.
     for (int32_t bad : {0, 4, 0x7FFFFFFF}) {
         double none = -7;
-        EXPECT_EQ(r.Send(FitOperation::GetParam, PortRig::Num(bad), PortRig::Ptr(&none)).status, 0) << bad;
+        EXPECT_EQ(r.Send(FitOperation::GetParam, PortRig::Num(bad), PortRig::Ref(&none)).status, 0) << bad;
         EXPECT_EQ(none, -7);
     }
     EXPECT_EQ(r.Send(FitOperation::ParamName, PortRig::Num(1)).text, m.ParamName(0));
@@ -128,7 +127,7 @@ TEST(FitScriptPort, ModelsAreSetOrRefusedKeepingTheOld)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.id);
-        const CmdRequestArg second = c.text ? PortRig::Ptr(c.text) : PortRig::Num(c.count);
+        const CmdRequestArg second = c.text ? PortRig::Ref(c.text) : PortRig::Num(c.count);
         EXPECT_EQ(r.Send(FitOperation::SetModel, PortRig::Num(c.id), second).status, 0);
         ASSERT_NE(r.doc.Model(), nullptr);
         EXPECT_EQ(r.doc.Model()->Id(), FitModelPolynomial);
@@ -136,9 +135,9 @@ TEST(FitScriptPort, ModelsAreSetOrRefusedKeepingTheOld)
     }
     // A hostile program text of 10^5 characters is answered, not crashed on.
     const std::string huge(100000, '(');
-    EXPECT_EQ(r.Send(FitOperation::SetModel, PortRig::Num(-1), PortRig::Ptr(huge.c_str())).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::SetModel, PortRig::Num(-1), PortRig::Ref(huge.c_str())).status, 0);
     double id = 0;
-    r.Send(FitOperation::ModelId, PortRig::Ptr(&id));
+    r.Send(FitOperation::ModelId, PortRig::Ref(&id));
     EXPECT_EQ(id, FitModelPolynomial);
     EXPECT_EQ(r.Send(FitOperation::ModelName).text, poly->name);
 }
@@ -152,28 +151,28 @@ TEST(FitScriptPort, SimulationRequestsCheckCountsAndStaleness)
     r.doc.RecomputeCurves();
     ASSERT_EQ(r.doc.updateFlags, 0u);
     Arry sim;
-    EXPECT_EQ(r.Send(FitOperation::GetSimulation, PortRig::Ptr(&sim), PortRig::Num(1)).status, 1);
+    EXPECT_EQ(r.Send(FitOperation::GetSimulation, PortRig::Ref(&sim), PortRig::Num(1)).status, 1);
     const std::vector<double> before = FitValues(sim);
     // Right after a parameter change the curve is stale: 0, the old values.
     const double v = 3.0;
-    r.Send(FitOperation::SetParam, PortRig::Num(1), PortRig::Ptr(&v));
+    r.Send(FitOperation::SetParam, PortRig::Num(1), PortRig::Ref(&v));
     Arry stale;
-    EXPECT_EQ(r.Send(FitOperation::GetSimulation, PortRig::Ptr(&stale), PortRig::Num(1)).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::GetSimulation, PortRig::Ref(&stale), PortRig::Num(1)).status, 0);
     EXPECT_EQ(FitValues(stale), before);
 
     // Counts outside 1 .. 536870911 are refused before anything is made.
     const double range[2] = {0, 1};
     EXPECT_EQ(r.Send(FitOperation::SimulationPoints, PortRig::Num(1000000000000LL)).status, 0);
-    EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(-5), PortRig::Ptr(range)).status, 0);
-    EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(0), PortRig::Ptr(range)).status, 0);
-    EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(200), PortRig::Ptr(range)).status, 1);
+    EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(-5), PortRig::Ref(range)).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(0), PortRig::Ref(range)).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(200), PortRig::Ref(range)).status, 1);
     EXPECT_EQ(FitValues(r.doc.modelX).size(), 200u);
     EXPECT_EQ(r.Send(FitOperation::SimulationAtData).status, 1);
     EXPECT_EQ(r.doc.pointMode, 0);
 
     // CALCSIM at given abscissae.
     Arry x = FitArrayOf({10, 20}), y;
-    EXPECT_EQ(r.Send(FitOperation::CalcSimulation, PortRig::Ptr(&x), PortRig::Ptr(&y)).status, 1);
+    EXPECT_EQ(r.Send(FitOperation::CalcSimulation, PortRig::Ref(&x), PortRig::Ref(&y)).status, 1);
     EXPECT_EQ(FitValues(y), FitTestCurve(*r.doc.Model(), {10, 20}));
 }
 
@@ -182,13 +181,13 @@ TEST(FitScriptPort, SectionsNarrowBothArraysOrLeaveThem)
     PortRig r;
     r.SetData({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90});
     const int32_t outside[4] = {12, 5, 1, 0};
-    EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ptr(outside), PortRig::Num(0)).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ref(outside), PortRig::Num(0)).status, 0);
     EXPECT_EQ(FitValues(r.doc.dataX).size(), 10u);
     const int32_t otherDim[4] = {2, 5, 1, 0};
-    EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ptr(otherDim), PortRig::Num(1)).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ref(otherDim), PortRig::Num(1)).status, 0);
     EXPECT_EQ(r.Send(FitOperation::Unsub, PortRig::Num(0), PortRig::Num(0)).status, 0);
 
-    EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ptr(otherDim), PortRig::Num(0)).status, 1);
+    EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ref(otherDim), PortRig::Num(0)).status, 1);
     EXPECT_EQ(FitValues(r.doc.dataX), (std::vector<double>{2, 3, 4, 5, 6}));
     EXPECT_EQ(FitValues(r.doc.dataY), (std::vector<double>{20, 30, 40, 50, 60}));
     EXPECT_EQ(r.Send(FitOperation::Unsub, PortRig::Num(0), PortRig::Num(0)).status, 1);  // ISSUB
@@ -202,14 +201,14 @@ TEST(FitScriptPort, DataOfUnequalLengthAreRefused)
     PortRig r;
     r.SetData({0, 1}, {5, 6});
     Arry x = FitArrayOf({1, 2, 3}), y = FitArrayOf({1, 2});
-    EXPECT_EQ(r.Send(FitOperation::SetData, PortRig::Ptr(&x), PortRig::Ptr(&y)).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::SetData, PortRig::Ref(&x), PortRig::Ref(&y)).status, 0);
     EXPECT_EQ(FitValues(r.doc.dataY), (std::vector<double>{5, 6}));
     Arry y3 = FitArrayOf({4, 5, 6});
-    EXPECT_EQ(r.Send(FitOperation::SetData, PortRig::Ptr(&x), PortRig::Ptr(&y3)).status, 1);
+    EXPECT_EQ(r.Send(FitOperation::SetData, PortRig::Ref(&x), PortRig::Ref(&y3)).status, 1);
     Arry back;
-    EXPECT_EQ(r.Send(FitOperation::GetData, PortRig::Ptr(&back), PortRig::Num(1)).status, 1);
+    EXPECT_EQ(r.Send(FitOperation::GetData, PortRig::Ref(&back), PortRig::Num(1)).status, 1);
     EXPECT_EQ(FitValues(back), (std::vector<double>{4, 5, 6}));
-    EXPECT_EQ(r.Send(FitOperation::GetData, PortRig::Ptr(&back), PortRig::Num(2)).status, 0);
+    EXPECT_EQ(r.Send(FitOperation::GetData, PortRig::Ref(&back), PortRig::Num(2)).status, 0);
     EXPECT_EQ(r.doc.dataSource, 4);
 }
 
@@ -221,24 +220,24 @@ TEST(FitScriptPort, TheNistMisra1aFitThroughRequests)
                                    44.82E0, 50.76E0, 55.05E0, 61.01E0, 66.40E0, 75.47E0, 81.78E0};
     PortRig r;
     Arry ax = FitArrayOf(x), ay = FitArrayOf(y);
-    ASSERT_EQ(r.Send(FitOperation::SetData, PortRig::Ptr(&ax), PortRig::Ptr(&ay)).status, 1);
+    ASSERT_EQ(r.Send(FitOperation::SetData, PortRig::Ref(&ax), PortRig::Ref(&ay)).status, 1);
     const char* program = "Var b1=500, b2=0.0001;\ny = b1*(1-exp(-b2*x));";
-    ASSERT_EQ(r.Send(FitOperation::SetModel, PortRig::Num(-1), PortRig::Ptr(program)).status, 1);
+    ASSERT_EQ(r.Send(FitOperation::SetModel, PortRig::Num(-1), PortRig::Ref(program)).status, 1);
     const int32_t words[2] = {1000, 0};
     const double tolerance = 1e-12;
     double last = HUGE_VAL;
     for (int round = 0; round < 20; ++round) {
-        r.Send(FitOperation::Iterate, PortRig::Ptr(words), PortRig::Ptr(&tolerance));
+        r.Send(FitOperation::Iterate, PortRig::Ref(words), PortRig::Ref(&tolerance));
         double chi = 0;
-        r.Send(FitOperation::ChiSquare, PortRig::Ptr(&chi));
+        r.Send(FitOperation::ChiSquare, PortRig::Ref(&chi));
         if (!(chi < last))
             break;
         last = chi;
     }
     double b1 = 0, b2 = 0, chi = 0;
-    r.Send(FitOperation::GetParam, PortRig::Num(1), PortRig::Ptr(&b1));
-    r.Send(FitOperation::GetParam, PortRig::Num(2), PortRig::Ptr(&b2));
-    r.Send(FitOperation::ChiSquare, PortRig::Ptr(&chi));
+    r.Send(FitOperation::GetParam, PortRig::Num(1), PortRig::Ref(&b1));
+    r.Send(FitOperation::GetParam, PortRig::Num(2), PortRig::Ref(&b2));
+    r.Send(FitOperation::ChiSquare, PortRig::Ref(&chi));
     EXPECT_NEAR(b1, 2.3894212918E+02, 2.3894212918E+02 * 1e-6);
     EXPECT_NEAR(b2, 5.5015643181E-04, 5.5015643181E-04 * 1e-6);
     EXPECT_NEAR(chi, 1.2455138894E-01, 1.2455138894E-01 * 1e-9);

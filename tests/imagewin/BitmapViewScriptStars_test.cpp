@@ -77,8 +77,8 @@ protected:
         double params[8] = {0x20, 1000000, 1, 8, threshold, 0, 2, 0};
         CmdPanelRequest r;
         r.status = 1039;
-        r.argB.ptr = &table;
-        r.argC.ptr = params;
+        r.argB.ref = &table;
+        r.argC.ref = params;
         CmdServeImageRequest(r, view->Scripting(), nullptr);
         return r.status;
     }

@@ -360,8 +360,8 @@ TEST_F(PipeTest, TheChooserListsThePipes)
     NewStr name = NewStr::InitCopy("");
     CmdRequest request;
     request.type = CRQ_PIPEDLG;
-    request.argA.ptr = &name;
-    request.argB.ptr = const_cast<char*>("Titel");
+    request.argA.ref = &name;
+    request.argB.ref = "Titel";
     request.status = 1;
     window.choose = "alpha";
     document.Serve(request);

@@ -130,8 +130,8 @@ TEST(ClientRequests, ToolButtonAndEventLinkRecordsReachThePortTyped)
     CmdPanelRequest button;
     button.code = CMD_CLIENT_TOOLBUTTON;
     button.status = 2;
-    button.argA.ptr = caption.data();
-    button.argB.ptr = command.data();
+    button.argA.ref = caption.data();
+    button.argB.ref = command.data();
     button.argC.value = 1;
     ASSERT_TRUE(CmdServeClientRequest(button, client));
     EXPECT_EQ(button.status, 1);
@@ -145,8 +145,8 @@ TEST(ClientRequests, ToolButtonAndEventLinkRecordsReachThePortTyped)
     link.code = CMD_CLIENT_TOOLBUTTON;
     link.status = -3 - 2;   // link 3
     link.argA.value = 5;
-    link.argB.ptr = handler.data();
-    link.argC.ptr = list.data();
+    link.argB.ref = handler.data();
+    link.argC.ref = list.data();
     ASSERT_TRUE(CmdServeClientRequest(link, client));
     EXPECT_EQ(link.status, 3);
     const UserButtonSet::Entry* h = client.set.Find(kBase - 3);
@@ -159,7 +159,7 @@ TEST(ClientRequests, ToolButtonAndEventLinkRecordsReachThePortTyped)
     // A list claiming more sources than a link can have is not read.
     std::vector<int32_t> bad = {0x7FFFFFFF, 0};
     link.status = -4 - 2;
-    link.argC.ptr = bad.data();
+    link.argC.ref = bad.data();
     ASSERT_TRUE(CmdServeClientRequest(link, client));
     EXPECT_FALSE(client.changes.back().hasTriggers);
 }
@@ -173,7 +173,7 @@ TEST(ClientRequests, EventInfoFillsTheArrayOnlyWhileAHandlerRuns)
             Arry info;
             CmdPanelRequest r;
             r.code = CMD_CLIENT_EVENTINFO;
-            r.argA.ptr = &info;
+            r.argA.ref = &info;
             r.argB.value = whole;
             ASSERT_TRUE(CmdServeClientRequest(r, client));
             EXPECT_EQ(r.status, running ? 1 : 0);
@@ -207,33 +207,33 @@ TEST(ClientSetRequests, RecordsAreReadIntoThePortsOperations)
     struct RecordCase {
         int32_t code;
         int64_t set;
-        void* b;
+        CmdRef b;
         int64_t cValue;
-        void* cPtr;
+        CmdRef cPtr;
         bool served;
         int32_t status;
     };
     const RecordCase cases[] = {
-        {18, 2, const_cast<char*>(name), 2 + 8, nullptr, true, 4},  // only the mode bits count
-        {18, 0, nullptr, 0, nullptr, true, 4},                      // the user chooses
-        {1051, 2, symbol, 0, nullptr, true, 1},
-        {1048, 2, colors, 1, nullptr, true, 1},                     // the colours read
-        {1047, 2, line, 1, nullptr, true, 1},                       // only 1048 reads
-        {1049, 2, nullptr, 0, nullptr, true, 1},                    // no list: an empty one
+        {18, 2, name, 2 + 8, {}, true, 4},  // only the mode bits count
+        {18, 0, {}, 0, {}, true, 4},                      // the user chooses
+        {1051, 2, symbol, 0, {}, true, 1},
+        {1048, 2, colors, 1, {}, true, 1},                     // the colours read
+        {1047, 2, line, 1, {}, true, 1},                       // only 1048 reads
+        {1049, 2, {}, 0, {}, true, 1},                    // no list: an empty one
         {1050, 2, colorRef, 0, refValues, true, 1},
-        {1050, 2, colorRef, 0, nullptr, true, 1},                   // no values: nothing picked
-        {1054, 2, nullptr, 0, fromSet, true, 1},
-        {1054, 2, nullptr, 0, fromCurve, true, 0},                  // a plot curve: not here
-        {1054, 2, nullptr, 0, nullptr, true, 0},
-        {1013, 2, nullptr, 0, nullptr, false, 1013},
+        {1050, 2, colorRef, 0, {}, true, 1},                   // no values: nothing picked
+        {1054, 2, {}, 0, fromSet, true, 1},
+        {1054, 2, {}, 0, fromCurve, true, 0},                  // a plot curve: not here
+        {1054, 2, {}, 0, {}, true, 0},
+        {1013, 2, {}, 0, {}, false, 1013},
     };
     for (const RecordCase& c : cases) {
         CmdPanelRequest r;
         r.code = CMD_CLIENT_DATASET;
         r.status = c.code;
         r.argA.value = c.set;
-        r.argB.ptr = c.b;
-        r.argC.ptr = c.cPtr;
+        r.argB.ref = c.b;
+        r.argC.ref = c.cPtr;
         r.argC.value = c.cValue;
         EXPECT_EQ(CmdServeClientRequest(r, client), c.served) << c.code;
         EXPECT_EQ(r.status, c.status) << c.code;

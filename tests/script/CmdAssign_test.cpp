@@ -44,28 +44,28 @@ protected:
         r.aValue = request.argA.value;
         r.bValue = request.argB.value;
         r.cValue = request.argC.value;
-        r.aNull = request.argA.ptr == nullptr;
-        r.bNull = request.argB.ptr == nullptr;
-        r.cNull = request.argC.ptr == nullptr;
+        r.aNull = !request.argA.HasRef();
+        r.bNull = !request.argB.HasRef();
+        r.cNull = !request.argC.HasRef();
         const bool texts = request.type == CRQ_EXEC || request.type == CRQ_TOOLBUTTON;
-        if (texts && request.argA.ptr)
-            r.a = static_cast<const char*>(request.argA.ptr);
-        if (texts && request.argB.ptr)
-            r.b = static_cast<const char*>(request.argB.ptr);
-        if (request.type == CRQ_EXEC && request.argB.value >= 0 && request.argC.ptr)
-            r.c = static_cast<const char*>(request.argC.ptr);
-        if (request.type == CRQ_TOOLBUTTON && request.argC.ptr) {
-            const auto* p = static_cast<const int32_t*>(request.argC.ptr);
+        if (texts && request.argA.HasRef())
+            r.a = request.argA.Ref<const char>();
+        if (texts && request.argB.HasRef())
+            r.b = request.argB.Ref<const char>();
+        if (request.type == CRQ_EXEC && request.argB.value >= 0 && request.argC.HasRef())
+            r.c = request.argC.Ref<const char>();
+        if (request.type == CRQ_TOOLBUTTON && request.argC.HasRef()) {
+            const auto* p = request.argC.Ref<const int32_t>();
             r.list.assign(p, p + 2 + p[0]);
         }
         requests.push_back(r);
         if (request.type == CRQ_DATAVIEW && request.status == 18) {
             request.status = windowCode;
         } else if (request.type == CRQ_EXEC && request.argB.value == -1) {
-            static_cast<NewStr*>(request.argC.ptr)->Assign(loaded.c_str());
+            request.argC.Ref<NewStr>()->Assign(loaded.c_str());
             request.status = loadStatus;
         } else if (request.type == CRQ_EVENTINFO) {
-            auto* info = static_cast<Arry*>(request.argA.ptr);
+            auto* info = request.argA.Ref<Arry>();
             const int32_t n = 2;
             info->InitN(ArryElemType::Double, 1, &n);
             reinterpret_cast<double*>(info->Data())[0] = 11;

@@ -53,14 +53,14 @@ protected:
         if (request.type == CRQ_COPY) {
             switch (request.argA.value) {
             case CMD_COPY_TEXT:
-                s.text = static_cast<const char*>(request.argB.ptr);
+                s.text = request.argB.Ref<const char>();
                 break;
             case CMD_COPY_NUMBER:
-                s.number = *static_cast<double*>(request.argB.ptr);
-                s.text = static_cast<const char*>(request.argC.ptr);
+                s.number = *request.argB.Ref<double>();
+                s.text = request.argC.Ref<const char>();
                 break;
             case CMD_COPY_ARRAY:
-                s.array = ValuesOf(*static_cast<Arry*>(request.argB.ptr));
+                s.array = ValuesOf(*request.argB.Ref<Arry>());
                 break;
             default:
                 break;
@@ -68,9 +68,9 @@ protected:
         }
         if (request.type == CRQ_PASTE) {
             if (answer == CMD_PASTE_TEXT)
-                *static_cast<std::string*>(request.argC.ptr) = text;
+                *request.argC.Ref<std::string>() = text;
             if (answer == CMD_PASTE_ARRAY) {
-                *static_cast<Arry**>(request.argB.ptr) = array;
+                *request.argB.Ref<Arry*>() = array;
                 array = nullptr;
             }
         }

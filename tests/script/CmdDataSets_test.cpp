@@ -46,12 +46,12 @@ protected:
         r.a = request.argA.value;
         r.b = request.argB.value;
         r.c = request.argC.value;
-        if (request.type == CRQ_DATAVIEW && request.argC.ptr) {
-            const auto* p = static_cast<const int32_t*>(request.argC.ptr);
+        if (request.type == CRQ_DATAVIEW && request.argC.HasRef()) {
+            const auto* p = request.argC.Ref<const int32_t>();
             r.list.assign(p, p + request.argB.value);
         }
-        if (request.status == 1030 && request.argB.ptr) {
-            const auto* p = static_cast<const uint32_t*>(request.argB.ptr);
+        if (request.status == 1030 && request.argB.HasRef()) {
+            const auto* p = request.argB.Ref<const int32_t>();
             r.words.assign(p, p + 5);
         }
         requests.push_back(r);

@@ -37,15 +37,15 @@ protected:
         types.push_back(request.type);
         sessionSeen = CmdSession::Current();
         if (request.type == CRQ_REPORTERROR) {
-            reports.emplace_back(static_cast<const char*>(request.argA.ptr));
+            reports.emplace_back(request.argA.Ref<const char>());
             return;
         }
         if (request.type == CRQ_IF || request.type == CRQ_WHILE)
-            conditions.push_back(request.argA.ptr != nullptr);
+            conditions.push_back(request.argA.value != 0);
         if (request.type == CRQ_IF && nestedProgram)
             CmdRunText(nestedProgram, nullptr, nullptr, false);
         if (request.type == CRQ_FOREACH) {
-            auto* state = static_cast<CmdForEachState*>(request.argA.ptr);
+            auto* state = request.argA.Ref<CmdForEachState>();
             do
                 forEachValues.push_back(*reinterpret_cast<double*>(CmdSymbolTable::Global().Row(elementRow).value.OwnNumber()));
             while (state->Next());
@@ -162,7 +162,7 @@ protected:
     {
         if (request.type != CRQ_FOREACH)
             return;
-        auto* state = static_cast<CmdForEachState*>(request.argA.ptr);
+        auto* state = request.argA.Ref<CmdForEachState>();
         CmdRunText("UNDEF M, UNDEF EL", nullptr, nullptr, true);
         while (state->Next())
             ++steps;

@@ -39,7 +39,7 @@ struct Recorded {
     std::vector<int64_t> sheet;  // number, flags, rows, columns, first row, first column
 };
 
-std::string TextOf(const void* p)
+std::string TextOf(const char* p)
 {
     return p ? static_cast<const char*>(p) : "(null)";
 }
@@ -60,48 +60,48 @@ protected:
         r.a = request.argA.value;
         r.b = request.argB.value;
         r.c = request.argC.value;
-        r.nullRecord = request.argC.ptr == nullptr;
+        r.nullRecord = !request.argC.HasRef();
         if (request.type == CRQ_DATASLOT) {
             requests.push_back(r);
             request.status = -1;  // no new sets
             return;
         }
         const int32_t op = request.status;
-        const auto* ints = static_cast<const int32_t*>(request.argC.ptr);
+        const auto* ints = request.argC.Ref<const int32_t>();
         if (request.type == CRQ_TEXTIO) {
-            r.name = TextOf(request.argB.ptr);
+            r.name = TextOf(request.argB.Ref<const char>());
             if (op == CMD_TEXT_SAVE || op == CMD_TEXT_WRITE_PIPE)
-                r.texts.push_back(TextOf(request.argA.ptr));
+                r.texts.push_back(TextOf(request.argA.Ref<const char>()));
             else if (ints)
                 r.ints = {ints[0], ints[1]};
-            if (request.argA.ptr && op != CMD_TEXT_SAVE && op != CMD_TEXT_WRITE_PIPE)
-                static_cast<NewStr*>(request.argA.ptr)->Assign(answerText.c_str());
+            if (request.argA.HasRef() && op != CMD_TEXT_SAVE && op != CMD_TEXT_WRITE_PIPE)
+                request.argA.Ref<NewStr>()->Assign(answerText.c_str());
         } else if (op == CMD_OP_SAVETXT) {
-            const auto* names = static_cast<const CmdTextExportNames*>(request.argB.ptr);
+            const auto* names = request.argB.Ref<const CmdTextExportNames>();
             r.name = TextOf(names->name);
             for (const char* s : names->separators)
                 r.texts.push_back(TextOf(s));
             r.ints = {ints[0], ints[1], ints[2]};
         } else if (op == CMD_OP_GETFILENAME) {
             if (nameAsFirst)
-                request.argA.ptr = const_cast<char*>(answerText.c_str());
+                request.argA.ref = answerText.c_str();
             else
-                static_cast<NewStr*>(request.argB.ptr)->Assign(answerText.c_str());
+                request.argB.Ref<NewStr>()->Assign(answerText.c_str());
         } else {
-            r.name = op == CMD_OP_SAVE || op == CMD_OP_SETDIRTY || op == CMD_OP_ISDIRTY ? "" : TextOf(request.argB.ptr);
+            r.name = op == CMD_OP_SAVE || op == CMD_OP_SETDIRTY || op == CMD_OP_ISDIRTY ? "" : TextOf(request.argB.Ref<const char>());
         }
-        if (op == CMD_OP_OPENBIN && request.argC.ptr) {
-            const auto* rec = static_cast<const BinImportFormat*>(request.argC.ptr);
+        if (op == CMD_OP_OPENBIN && request.argC.HasRef()) {
+            const auto* rec = request.argC.Ref<const BinImportFormat>();
             r.ints = {rec->elements.offset, rec->elements.gap, rec->elements.count, rec->elements.type, rec->target};
         }
-        if (op == CMD_OP_OPENTXT && request.argC.ptr)
-            r.text = *static_cast<const TextImportSettings*>(request.argC.ptr);
+        if (op == CMD_OP_OPENTXT && request.argC.HasRef())
+            r.text = *request.argC.Ref<const TextImportSettings>();
         if ((op == CMD_OP_OPENIMG) && ints)
             r.ints = {ints[0], ints[1]};
         if ((op == CMD_OP_SAVEIMG || op == CMD_OP_SAVEXLS) && ints)
             r.ints = {ints[0], ints[1], ints[2]};
         if (op == CMD_OP_OPENXLS) {
-            auto* s = static_cast<SheetRequest*>(request.argC.ptr);
+            auto* s = request.argC.Ref<const SheetRequest>();
             r.sheetSet = s->targetSet;
             r.sheetArray = s->targetArray != nullptr;
             r.sheetText = s->textOutput != nullptr;

@@ -47,27 +47,27 @@ protected:
         char buffer[64];
         switch (op) {
         case 2011: {
-            const double* v = static_cast<const double*>(request.argC.ptr);
+            const double* v = request.argC.Ref<const double>();
             std::snprintf(buffer, sizeof buffer, " 0x%X %g", unsigned(request.argB.value), v ? *v : -999.0);
             line += buffer;
             break;
         }
         case 2006: {
-            const double* r = static_cast<const double*>(request.argC.ptr);
+            const double* r = request.argC.Ref<const double>();
             std::snprintf(buffer, sizeof buffer, " %lld %g %g", static_cast<long long>(request.argB.value), r[0], r[1]);
             line += buffer;
             break;
         }
         case 2015: {
-            const int32_t* w = static_cast<const int32_t*>(request.argB.ptr);
-            const double* t = static_cast<const double*>(request.argC.ptr);
+            const int32_t* w = request.argB.Ref<const int32_t>();
+            const double* t = request.argC.Ref<const double>();
             std::snprintf(buffer, sizeof buffer, " %d %d %g", w[0], w[1], *t);
             line += buffer;
             break;
         }
         case 2019:
             if (request.argB.value == -1) {
-                lastText = static_cast<const char*>(request.argC.ptr);
+                lastText = request.argC.Ref<const char>();
                 line += " -1 text";
             } else {
                 line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
@@ -76,7 +76,7 @@ protected:
         case 2010:
         case 2016:
         case 2020: {
-            double* out = static_cast<double*>(op == 2010 ? request.argC.ptr : request.argB.ptr);
+            double* out = (op == 2010 ? request.argC : request.argB).Ref<double>();
             *out = 42;
             break;
         }

@@ -36,11 +36,11 @@ protected:
     {
         Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}, {}};
         if (request.type == CRQ_FIT && request.status == 2023) {
-            const auto* f = static_cast<const int32_t*>(request.argB.ptr);
+            const auto* f = request.argB.Ref<const int32_t>();
             s.fields.assign(f, f + 4);
         }
         if (request.type == CRQ_IMAGEWIN) {
-            const auto* r = static_cast<const double*>(request.argB.ptr);
+            const auto* r = request.argB.Ref<const double>();
             s.record.assign(r, r + 4);
         }
         seen.push_back(s);

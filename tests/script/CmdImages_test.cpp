@@ -62,42 +62,42 @@ protected:
         s.id = request.argA.value;
         s.b = request.argB.value;
         s.c = request.argC.value;
-        s.bNull = request.argB.ptr == nullptr;
-        s.cNull = request.argC.ptr == nullptr;
+        s.bNull = !request.argB.HasRef();
+        s.cNull = !request.argC.HasRef();
         Arry* result = nullptr;
         switch (request.status) {
         case CMD_IMG_FINDSTARS:
-            result = static_cast<Arry*>(request.argB.ptr);
-            s.doubles.assign(static_cast<double*>(request.argC.ptr),
-                             static_cast<double*>(request.argC.ptr) + kCmdFindStarsValues);
+            result = request.argB.Ref<Arry>();
+            s.doubles.assign(request.argC.Ref<double>(),
+                             request.argC.Ref<double>() + kCmdFindStarsValues);
             break;
         case CMD_IMG_ADDSTARS:
-            s.bArray = Values(static_cast<Arry*>(request.argB.ptr));
-            s.doubles.assign(static_cast<double*>(request.argC.ptr),
-                             static_cast<double*>(request.argC.ptr) + kCmdAddStarsValues);
+            s.bArray = Values(request.argB.Ref<Arry>());
+            s.doubles.assign(request.argC.Ref<double>(),
+                             request.argC.Ref<double>() + kCmdAddStarsValues);
             break;
         case CMD_IMG_SETGRADATION:
-            s.bArray = Values(static_cast<Arry*>(request.argB.ptr));
-            s.cArray = Values(static_cast<Arry*>(request.argC.ptr));
+            s.bArray = Values(request.argB.Ref<Arry>());
+            s.cArray = Values(request.argC.Ref<Arry>());
             break;
         case CMD_IMG_MATCHSTARS:
-            s.match = *static_cast<CmdMatchStarsBlock*>(request.argC.ptr);
+            s.match = *request.argC.Ref<const CmdMatchStarsBlock>();
             s.stars = Values(s.match.stars);
             s.reference = Values(s.match.reference);
             result = s.match.result;
             break;
         case CMD_IMG_MAPIMAGE:
-            s.map = *static_cast<CmdMapImageBlock*>(request.argC.ptr);
+            s.map = *request.argC.Ref<const CmdMapImageBlock>();
             s.source = Values(s.map.source);
             s.transform = Values(s.map.transform);
             result = s.map.result;
             break;
         case CMD_IMG_SETRANGE:
-            s.range = *static_cast<CmdSetRangeRecord*>(request.argB.ptr);
+            s.range = *request.argB.Ref<const CmdSetRangeRecord>();
             if (s.range.section == kCmdRegionSection)
-                s.cArray = Values(static_cast<Arry*>(request.argC.ptr));
+                s.cArray = Values(request.argC.Ref<Arry>());
             else
-                s.rangeValues = *static_cast<CmdSetRangeValues*>(request.argC.ptr);
+                s.rangeValues = *request.argC.Ref<const CmdSetRangeValues>();
             break;
         default:
             break;

@@ -29,7 +29,7 @@ struct LoadFixture {
         request.type = CRQ_DATASET;
         request.status = op;
         request.argA.value = 1;
-        request.argB.ptr = const_cast<char*>(name.c_str());
+        request.argB.ref = name.c_str();
         request.argC = c;
         const bool s = CmdServeLoadRequest(loader, request, sheets);
         if (served)
@@ -52,13 +52,6 @@ std::string WriteBytes(const std::string& name, const std::string& bytes)
     return path;
 }
 
-CmdRequestArg PtrArg(void* p)
-{
-    CmdRequestArg a;
-    a.ptr = p;
-    return a;
-}
-
 CmdRequestArg ValueArg(int64_t v)
 {
     CmdRequestArg a;
@@ -75,7 +68,7 @@ TEST(CmdLoadRequests, OpenTextBinaryAndXdfFillTheAddressedSet)
     {
         LoadFixture f;
         const std::string path = WriteBytes("werte.txt", "1 10\n2 20\n3 30\n");
-        EXPECT_EQ(f.Send(CMD_OP_OPENTXT, path, PtrArg(nullptr)), 1);
+        EXPECT_EQ(f.Send(CMD_OP_OPENTXT, path, CmdRefArg(nullptr)), 1);
         EXPECT_EQ(f.Y(), (std::vector<double>{10, 20, 30}));
     }
     {
@@ -86,7 +79,7 @@ TEST(CmdLoadRequests, OpenTextBinaryAndXdfFillTheAddressedSet)
         BinImportFormat format;
         format.elements.type = ~BinDouble;  // no format dialog
         format.target = 1;
-        EXPECT_EQ(f.Send(CMD_OP_OPENBIN, path, PtrArg(&format)), 1);
+        EXPECT_EQ(f.Send(CMD_OP_OPENBIN, path, CmdRefArg(&format)), 1);
         EXPECT_EQ(f.Y(), (std::vector<double>{1.5, -2.25, 4}));
     }
     {
@@ -117,14 +110,14 @@ TEST(CmdLoadRequests, SpreadsheetsAndImagesAnswerZeroWithTheirMessage)
 {
     LoadFixture f;
     bool served = false;
-    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xls", PtrArg(nullptr), &served), 0);
+    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xls", CmdRefArg(nullptr), &served), 0);
     EXPECT_TRUE(served);
-    EXPECT_EQ(f.Send(CMD_OP_OPENIMG, "bild.png", PtrArg(nullptr), &served), 0);
+    EXPECT_EQ(f.Send(CMD_OP_OPENIMG, "bild.png", CmdRefArg(nullptr), &served), 0);
     EXPECT_TRUE(served);
     ASSERT_EQ(f.host.log.size(), 2u);
     EXPECT_EQ(f.host.log[0], std::string("error|<product>|") + kLoadNoSpreadsheets);
     EXPECT_EQ(f.host.log[1], std::string("error|<product>|") + kLoadNoImages);
-    EXPECT_EQ(f.Send(CMD_OP_SAVE, "", PtrArg(nullptr), &served), CMD_OP_SAVE);
+    EXPECT_EQ(f.Send(CMD_OP_SAVE, "", CmdRefArg(nullptr), &served), CMD_OP_SAVE);
     EXPECT_FALSE(served);
 }
 
@@ -140,8 +133,8 @@ TEST(CmdLoadRequests, SheetsGoToTheClientsSheetLoader)
         calls.push_back(std::string(name) + "|" + std::to_string(n) + "|" + std::to_string(r.sheetNumber));
         return calls.size() == 1;
     };
-    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xlsx", PtrArg(&record)), 1);
-    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xlsx", PtrArg(&record)), 0);
+    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xlsx", CmdRefArg(&record)), 1);
+    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xlsx", CmdRefArg(&record)), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"mappe.xlsx|1|3", "mappe.xlsx|1|3"}));
     EXPECT_TRUE(f.host.log.empty());
 }

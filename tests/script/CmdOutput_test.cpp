@@ -27,10 +27,10 @@ protected:
         request.status = 1;
         switch (request.type) {
         case CRQ_PRINT:
-            text += static_cast<const char*>(request.argA.ptr);
+            text += request.argA.Ref<const char>();
             break;
         case CRQ_PRINTARRAY:
-            arrayFormats.push_back(request.argB.ptr ? static_cast<const char*>(request.argB.ptr) : "(null)");
+            arrayFormats.push_back(request.argB.HasRef() ? request.argB.Ref<const char>() : "(null)");
             break;
         case CRQ_ECHO:
             request.status = echo;

@@ -72,7 +72,7 @@ protected:
     {
         if (request.type != CRQ_FORRGB)
             return;
-        auto* state = static_cast<CmdPixelLoopState*>(request.argA.ptr);
+        auto* state = request.argA.Ref<CmdPixelLoopState>();
         do {
             channels.push_back(state->Channel());
             if (variableRow > 0)

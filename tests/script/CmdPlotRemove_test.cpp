@@ -34,7 +34,7 @@ public:
 protected:
     void HandleRequest(CmdRequest& request) override
     {
-        const auto* record = static_cast<const int32_t*>(request.argB.ptr);
+        const auto* record = request.argB.Ref<const int32_t>();
         calls.push_back({request.type, request.status, request.argA.value, record ? record[0] : -99,
                          record ? record[1] : -99});
         request.status = answer;

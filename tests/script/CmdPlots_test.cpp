@@ -63,11 +63,11 @@ protected:
         std::string line = std::to_string(request.type) + " " + std::to_string(request.argA.value) + " " +
                            std::to_string(request.status);
         if (request.type == CRQ_DATASET && request.status >= 1047 && request.status <= 1051) {
-            const auto* R = static_cast<const int32_t*>(request.argB.ptr);
+            const auto* R = request.argB.Ref<const int32_t>();
             line += " R2=" + std::to_string(R[2]);
         } else if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_SETRANGE) {
-            const auto* rec = static_cast<const CmdSetRangeRecord*>(request.argB.ptr);
-            const auto* v = static_cast<const CmdSetRangeValues*>(request.argC.ptr);
+            const auto* rec = request.argB.Ref<const CmdSetRangeRecord>();
+            const auto* v = request.argC.Ref<const CmdSetRangeValues>();
             line += " " + std::to_string(rec->section) + " " + std::to_string(rec->given) + " " +
                     std::to_string(int(v->y));
         } else {

@@ -74,13 +74,6 @@ struct SaveFixture {
     SetExports exports{store, setFile, importFile, host};
 };
 
-CmdRequestArg PtrArg(const void* p)
-{
-    CmdRequestArg a;
-    a.ptr = const_cast<void*>(p);
-    return a;
-}
-
 CmdRequestArg ValueArg(int64_t v)
 {
     CmdRequestArg a;
@@ -109,7 +102,7 @@ TEST(CmdSaveRequests, TextExportTakesSeparatorsAndLineFrames)
     names.separators[1] = "[";
     names.separators[2] = "]";
     const int32_t abc[3] = {TextArrangeRows, int32_t(kTextExportDecimalComma), 1};
-    EXPECT_EQ(f.Send(CMD_OP_SAVETXT, 1, PtrArg(&names), PtrArg(abc)), 1);
+    EXPECT_EQ(f.Send(CMD_OP_SAVETXT, 1, CmdRefArg(&names), CmdRefArg(abc)), 1);
     EXPECT_EQ(FileText(path), "[1,5;2;3]\r\n[-1;0,25;8]\r\n");
     EXPECT_FALSE(f.Modified(1));
     EXPECT_TRUE(f.Modified(0));
@@ -125,7 +118,7 @@ TEST(CmdSaveRequests, XdfSavesReadTheModeWord)
     EXPECT_FALSE(f.Modified(0));
     const std::string path = ImportTestPath("cmdsave", "satz.xdf");
     (void)::unlink(path.c_str());
-    EXPECT_EQ(f.Send(CMD_OP_SAVEAS, 2, PtrArg(path.c_str()), ValueArg(0x101)), 1);
+    EXPECT_EQ(f.Send(CMD_OP_SAVEAS, 2, CmdRefArg(path.c_str()), ValueArg(0x101)), 1);
     EXPECT_EQ(f.host.captions, std::vector<std::string>{"Kommentar zu Datensatz 3"});
     EXPECT_FALSE(f.Modified(2));
     EXPECT_EQ(f.Send(CMD_OP_SAVE, 2, CmdRequestArg{}, ValueArg(2)), 1);  // adds, no comment dialog
@@ -141,14 +134,14 @@ TEST(CmdSaveRequests, MissingSetsAndUnwrittenKindsAnswerZero)
     SaveFixture f;
     const int32_t abc[3] = {0, 0, 0};
     const std::string name = ImportTestPath("cmdsave", "x.bmp");
-    EXPECT_EQ(f.Send(CMD_OP_SAVEIMG, 0, PtrArg(name.c_str()), PtrArg(abc)), 0);
-    EXPECT_EQ(f.Send(CMD_OP_SAVEXLS, 0, PtrArg(name.c_str()), PtrArg(abc)), 0);
+    EXPECT_EQ(f.Send(CMD_OP_SAVEIMG, 0, CmdRefArg(name.c_str()), CmdRefArg(abc)), 0);
+    EXPECT_EQ(f.Send(CMD_OP_SAVEXLS, 0, CmdRefArg(name.c_str()), CmdRefArg(abc)), 0);
     EXPECT_EQ(f.host.errors, (std::vector<std::string>{kNoImageExport, kNoSpreadsheetExport}));
     CmdTextExportNames names;
     names.name = name.c_str();
     for (int32_t op : {CMD_OP_SAVE, CMD_OP_SAVEAS, CMD_OP_SAVETXT, CMD_OP_SAVEIMG, CMD_OP_SAVEXLS}) {
-        const CmdRequestArg b = op == CMD_OP_SAVETXT ? PtrArg(&names) : PtrArg(name.c_str());
-        const CmdRequestArg c = op == CMD_OP_SAVE || op == CMD_OP_SAVEAS ? ValueArg(1) : PtrArg(abc);
+        const CmdRequestArg b = op == CMD_OP_SAVETXT ? CmdRefArg(&names) : CmdRefArg(name.c_str());
+        const CmdRequestArg c = op == CMD_OP_SAVE || op == CMD_OP_SAVEAS ? ValueArg(1) : CmdRefArg(abc);
         EXPECT_EQ(f.Send(op, 3, b, c), 0) << op;
     }
     EXPECT_EQ(f.host.errors.size(), 2u);

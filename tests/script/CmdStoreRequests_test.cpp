@@ -126,12 +126,12 @@ TEST_F(CmdStoreRequests, PerSetOperationsReadAndWriteMarksNamesAndFileNames)
     // 1014: the comment into a string; 1015: the name, 1 only when it changes.
     std::string comment = "alt";
     r = DataSetRequest(1014, 0);
-    r.argB.ptr = &comment;
+    r.argB.ref = &comment;
     ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
     EXPECT_EQ(comment, "/daten/messung_a.xdf");
     for (int expected : {1, 0}) {
         r = DataSetRequest(1015, 2);
-        r.argB.ptr = const_cast<char*>("Kalibrierung");
+        r.argB.ref = "Kalibrierung";
         ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
         EXPECT_EQ(r.status, expected);
     }
@@ -141,16 +141,16 @@ TEST_F(CmdStoreRequests, PerSetOperationsReadAndWriteMarksNamesAndFileNames)
     r = DataSetRequest(1031, 0);
     ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr, "projekt.xdf"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_STREQ(static_cast<const char*>(r.argA.ptr), "/daten/messung_a.xdf");
+    EXPECT_STREQ(r.argA.Ref<const char>(), "/daten/messung_a.xdf");
     r = DataSetRequest(1031, 3);
     ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr, "projekt.xdf"));
     EXPECT_EQ(r.status, 0);
-    EXPECT_STREQ(static_cast<const char*>(r.argA.ptr), "projekt.xdf");
+    EXPECT_STREQ(r.argA.Ref<const char>(), "projekt.xdf");
 
     // 1032: the comment, and this set alone marked renamed.
     Set(0).flags |= CSF_NameChanged | CSF_Imported;
     r = DataSetRequest(1032, 3);
-    r.argB.ptr = const_cast<char*>("/daten/neu.txt");
+    r.argB.ref = "/daten/neu.txt";
     ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
     EXPECT_STREQ(Set(3).Comment(), "/daten/neu.txt");
     EXPECT_EQ(Set(0).flags & (CSF_NameChanged | CSF_Imported), 0u);
@@ -163,7 +163,7 @@ TEST_F(CmdStoreRequests, AMissingSetAnswersZeroAndOtherOperationsAreNotServed)
         for (int64_t set : {-1, 4, 1000}) {
             CmdRequest r = DataSetRequest(op, set);
             std::string out = "bleibt";
-            r.argB.ptr = op == 1014 ? static_cast<void*>(&out) : nullptr;
+            r.argB = CmdRefArg(op == 1014 ? &out : nullptr);
             ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr)) << op;
             EXPECT_EQ(r.status, 0) << op << " " << set;
             EXPECT_EQ(out, "bleibt");

@@ -68,9 +68,9 @@ protected:
         CmdRequest request;
         request.type = CRQ_TEXTIO;
         request.status = subCode;
-        request.argA.ptr = &out;
-        request.argB.ptr = const_cast<char*>(name.c_str());
-        request.argC.ptr = range;
+        request.argA.ref = &out;
+        request.argB.ref = name.c_str();
+        request.argC.ref = range;
         document.Serve(request);
         text = out.Text() ? out.Text() : "";
         return request.status;
@@ -81,8 +81,8 @@ protected:
         CmdRequest request;
         request.type = CRQ_TEXTIO;
         request.status = 3;
-        request.argA.ptr = const_cast<char*>(text.c_str());
-        request.argB.ptr = const_cast<char*>(name.c_str());
+        request.argA.ref = text.c_str();
+        request.argB.ref = name.c_str();
         document.Serve(request);
         return request.status;
     }

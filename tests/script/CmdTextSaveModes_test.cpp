@@ -96,8 +96,8 @@ protected:
         CmdRequest request;
         request.type = CRQ_TEXTIO;
         request.status = 3;
-        request.argA.ptr = const_cast<char*>(text.c_str());
-        request.argB.ptr = const_cast<char*>(name.c_str());
+        request.argA.ref = text.c_str();
+        request.argB.ref = name.c_str();
         request.argC.value = mode;
         document.Serve(request);
         return request.status;

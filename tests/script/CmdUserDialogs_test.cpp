@@ -42,30 +42,30 @@ protected:
         s.c = request.argC.value;
         switch (request.type) {
         case CRQ_MSGBOX:
-            s.strings = {static_cast<const char*>(request.argA.ptr), static_cast<const char*>(request.argB.ptr)};
+            s.strings = {request.argA.Ref<const char>(), request.argB.Ref<const char>()};
             break;
         case CRQ_INPUTNUMBERS:
         case CRQ_INPUTARRAY:
         case CRQ_INPUTSET:
         case CRQ_INPUTTEXT: {
-            const auto* strings = static_cast<const NewStr*>(request.argA.ptr);
+            const auto* strings = request.argA.Ref<const NewStr>();
             const int64_t labels = request.type == CRQ_INPUTNUMBERS ? request.argC.value : 1;
             for (int64_t i = 0; i < labels + 2; ++i)
                 s.strings.push_back(strings[i].Text() ? strings[i].Text() : "");
             if (request.type == CRQ_INPUTNUMBERS && answer) {
-                auto** values = static_cast<double**>(request.argB.ptr);
+                auto** values = request.argB.Ref<double*>();
                 for (size_t i = 0; i < numbers.size() && int64_t(i) < request.argC.value; ++i)
                     *values[i] = numbers[i];
             }
             if (request.type == CRQ_INPUTTEXT && answer)
-                static_cast<NewStr*>(request.argC.ptr)->Assign(text.c_str());
+                request.argC.Ref<NewStr>()->Assign(text.c_str());
             break;
         }
         case CRQ_OPENDLG:
         case CRQ_SAVEDLG:
         case CRQ_PIPEDLG: {
-            auto* path = static_cast<NewStr*>(request.argA.ptr);
-            s.strings = {path->Text() ? path->Text() : "", static_cast<const char*>(request.argB.ptr)};
+            auto* path = request.argA.Ref<NewStr>();
+            s.strings = {path->Text() ? path->Text() : "", request.argB.Ref<const char>()};
             path->Assign(answer ? text.c_str() : "");
             break;
         }

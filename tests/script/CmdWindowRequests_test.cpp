@@ -98,7 +98,7 @@ public:
     void WriteText(const std::string& text) override { out += text; }
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
     void FileError(const std::string&, const std::string&) override {}
-    void ForwardRequest(CmdRequest& request) override { CmdServeWindowRequest(request, services, *document); }
+    void ForwardRequest(CmdRequest& request) override { CmdServeFrameRequest(request, services, *document); }
 };
 
 class CmdWindowRequests : public testing::Test {
@@ -187,7 +187,7 @@ TEST_F(CmdWindowRequests, WithoutAClientTheBoxSaysSoAndTheAnswerIsZero)
     NewStr name = NewStr::InitCopy("a.dat");
     CmdRequest r;
     r.type = CRQ_OPENDLG;
-    r.argA.ptr = &name;
+    r.argA.ref = &name;
     r.status = 1;
     document.Serve(r);
     EXPECT_EQ(r.status, 0);
@@ -237,13 +237,13 @@ TEST_F(CmdWindowRequests, CancelStopsTheRunUnlessTheCallerKeepsIt)
         r.type = c.type;
         r.status = c.status;
         if (c.type == CRQ_MSGBOX) {
-            r.argA.ptr = const_cast<char*>("Weiter?");
+            r.argA.ref = "Weiter?";
         } else if (c.type == CRQ_OPENDLG || c.type == CRQ_SAVEDLG) {
-            r.argA.ptr = &current;
+            r.argA.ref = &current;
         } else {
-            r.argA.ptr = strings.data();
-            r.argB.ptr = values;
-            r.argC.ptr = &current;
+            r.argA.ref = strings.data();
+            r.argB.ref = values;
+            r.argC.ref = &current;
             if (c.type == CRQ_INPUTNUMBERS)
                 r.argC.value = 1;
         }
@@ -269,8 +269,8 @@ TEST_F(CmdWindowRequests, NumbersShowTenFieldsAndADotLabelIsFlagged)
     }
     CmdRequest r;
     r.type = CRQ_INPUTNUMBERS;
-    r.argA.ptr = strings.data();
-    r.argB.ptr = pointers.data();
+    r.argA.ref = strings.data();
+    r.argB.ref = pointers.data();
     r.argC.value = 12;
     document.Serve(r);
     EXPECT_EQ(r.status, 1);
@@ -302,8 +302,8 @@ TEST_F(CmdWindowRequests, FileDialogsTakeTheirFlagsFromTheOptions)
         CmdRequest r;
         r.type = c.type;
         r.status = c.status;
-        r.argA.ptr = &name;
-        r.argB.ptr = const_cast<char*>("Titel");
+        r.argA.ref = &name;
+        r.argB.ref = "Titel";
         document.Serve(r);
         EXPECT_EQ(questions.flagsSeen, c.flags) << c.type << "/" << c.status;
         EXPECT_EQ(questions.captionSeen, "Titel");
@@ -319,7 +319,7 @@ TEST_F(CmdWindowRequests, SeveralOpenedFilesBecomeTheSelection)
     CmdRequest r;
     r.type = CRQ_OPENDLG;
     r.status = 4;
-    r.argA.ptr = &name;
+    r.argA.ref = &name;
     document.Serve(r);
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(document.Selection().Count(), 3);

@@ -30,8 +30,8 @@ protected:
         std::string line = std::to_string(r.type) + " " + std::to_string(r.status) + " " + std::to_string(r.argA.value);
         const bool text = r.status == 18 ? (r.argA.value & 0x100) || r.type == CRQ_DATASET
                                          : r.status == 1003 || r.status == 1015;
-        if (text && r.argB.ptr)
-            line += " \"" + std::string(static_cast<const char*>(r.argB.ptr)) + "\"";
+        if (text && r.argB.HasRef())
+            line += " \"" + std::string(r.argB.Ref<const char>()) + "\"";
         else
             line += " " + std::to_string(r.argB.value);
         line += " " + std::to_string(r.argC.value);
@@ -41,8 +41,8 @@ protected:
         case 18: r.status = found; return;
         case 1002: r.text = exists ? "Plot 2" : ""; break;
         case 1014:
-            if (r.argB.ptr)
-                *static_cast<std::string*>(r.argB.ptr) = "Kommentar";
+            if (r.argB.HasRef())
+                *r.argB.Ref<std::string>() = "Kommentar";
             break;
         default: break;
         }

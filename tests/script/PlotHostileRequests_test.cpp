@@ -137,16 +137,16 @@ TEST(PlotHostileRequests, AnswerZeroOrOneAndLeaveThePageDrawable)
         r.code = CMD_CLIENT_PLOT;
         r.status = 1013 + int32_t(pick(47));
         r.argA.value = ids[pick(std::size(ids))];
-        r.argB.ptr = pick(20) ? R : nullptr;
+        r.argB.ref = pick(20) ? R : nullptr;
         std::string name;
         switch (r.status) {
-        case 1014: r.argB.ptr = &name; break;
-        case 1015: case 1017: r.argB.ptr = const_cast<char*>("nicht da.dgm"); break;
-        case 1043: case 1056: r.argC.ptr = &source; break;
-        case 1044: r.argC.ptr = &axis; break;
-        case 1050: r.argC.ptr = six; break;
-        case 1054: r.argC.ptr = style; break;
-        case 1055: r.argC.ptr = &array; break;
+        case 1014: r.argB.ref = &name; break;
+        case 1015: case 1017: r.argB.ref = "nicht da.dgm"; break;
+        case 1043: case 1056: r.argC.ref = &source; break;
+        case 1044: r.argC.ref = &axis; break;
+        case 1050: r.argC.ref = six; break;
+        case 1054: r.argC.ref = style; break;
+        case 1055: r.argC.ref = &array; break;
         case 1058:
             r.argB = CmdRequestArg{};
             r.argB.value = R[0];

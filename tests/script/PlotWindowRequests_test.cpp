@@ -52,7 +52,7 @@ protected:
         r.status = code;
         r.argA.value = kPlotId;
         if (R)
-            r.argB.ptr = R->data();
+            r.argB.ref = R->data();
         return r;
     }
     void Serve(CmdPanelRequest& r)
@@ -86,21 +86,21 @@ TEST_F(PlotRequestWords, EachCodeMakesItsCallWithTheListsValues)
         int32_t answer;
     };
     const Case cases[] = {
-        {1043, {1, 0}, [&](CmdPanelRequest& r) { r.argC.ptr = &source; }, "AddCurve 1/0 set 3 found", 3},
-        {1044, {0, 4, 30, 2}, [&](CmdPanelRequest& r) { r.argC.ptr = &axis; }, "SetAxis 0/4 4 30 2 0 10 4 %g", 1},
-        {1045, {2, 1}, [&](CmdPanelRequest& r) { r.argC.ptr = const_cast<char*>(text); }, "SetAxisText 2/1 Achse",
+        {1043, {1, 0}, [&](CmdPanelRequest& r) { r.argC.ref = &source; }, "AddCurve 1/0 set 3 found", 3},
+        {1044, {0, 4, 30, 2}, [&](CmdPanelRequest& r) { r.argC.ref = &axis; }, "SetAxis 0/4 4 30 2 0 10 4 %g", 1},
+        {1045, {2, 1}, [&](CmdPanelRequest& r) { r.argC.ref = text; }, "SetAxisText 2/1 Achse",
          1},
         {1046, {1, 3}, nullptr, "Remove 1/3", 1},
         {1047, {0, 0, 1, -1, 3, -1}, nullptr, "SetLineStyle 0/0 1,-1,3,-1", 1},
         {1048, {0, 2, 4, -2, -2, -2, 7}, nullptr, "Colors 0/2 4 7", 1},
         {1049, {0, 0, 1, -1, -2, -2, INT_MAX, 50}, nullptr, "SetColorCoding 0/0 1 -1 -2 -2 2147483647 50", 1},
-        {1050, {0, 0, 33}, [&](CmdPanelRequest& r) { r.argC.ptr = const_cast<double*>(six); },
+        {1050, {0, 0, 33}, [&](CmdPanelRequest& r) { r.argC.ref = const_cast<double*>(six); },
          "SetColorRef 0/0 33 6", 1},
         {1051, {3, 2, 5, 0}, nullptr, "SetSymbol 3/2 5 0", 1},
-        {1052, {0, 0, -1}, [&](CmdPanelRequest& r) { r.argC.ptr = const_cast<char*>(text); },
+        {1052, {0, 0, -1}, [&](CmdPanelRequest& r) { r.argC.ref = text; },
          "SetLegend 0/0 -1 Achse", 1},
-        {1055, {0, 0, 17}, [&](CmdPanelRequest& r) { r.argC.ptr = &array; }, "CurveArray 0/0 17", 1},
-        {1056, {1, 1}, [&](CmdPanelRequest& r) { r.argC.ptr = &source; }, "SetCurveData 1/1", 1},
+        {1055, {0, 0, 17}, [&](CmdPanelRequest& r) { r.argC.ref = &array; }, "CurveArray 0/0 17", 1},
+        {1056, {1, 1}, [&](CmdPanelRequest& r) { r.argC.ref = &source; }, "SetCurveData 1/1", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -127,15 +127,15 @@ TEST_F(PlotRequestWords, WindowCodesAndDiagrams)
     const char name[] = "alt.dgm";
     const Case cases[] = {
         {1013, [](CmdPanelRequest& r) { r.argB.value = 1; }, {"SetModified 1"}, 0},
-        {1015, [&](CmdPanelRequest& r) { r.argB.ptr = const_cast<char*>(name); }, {"SetName alt.dgm"}, 0},
-        {1017, [&](CmdPanelRequest& r) { r.argB.ptr = const_cast<char*>(name), r.argC.value = 0; },
+        {1015, [&](CmdPanelRequest& r) { r.argB.ref = name; }, {"SetName alt.dgm"}, 0},
+        {1017, [&](CmdPanelRequest& r) { r.argB.ref = name, r.argC.value = 0; },
          {"LoadPlot alt.dgm -1"}, 1},
         {1017, [](CmdPanelRequest&) {}, {}, 0},  // no file name
         {1028, [](CmdPanelRequest&) {}, {"Copy"}, 1},
         {1029, [](CmdPanelRequest&) {}, {"SetModified 0", "Paste", "SetModified 1"}, 1},
         {1058, [](CmdPanelRequest& r) { r.argB.value = 3, r.argC.value = kPlotNewDiagram; }, {"AddNewDiagram 3"}, 2},
         {1058, [](CmdPanelRequest& r) { r.argB.value = 0, r.argC.value = kPlotNewDiagram; }, {"AddNewDiagram 0"}, 2},
-        {1058, [&](CmdPanelRequest& r) { r.argB.ptr = const_cast<char*>(name), r.argC.value = 2; },
+        {1058, [&](CmdPanelRequest& r) { r.argB.ref = name, r.argC.value = 2; },
          {"AddDiagramFromFile alt.dgm 1"}, 2},
         {1058, [](CmdPanelRequest& r) { r.argC.value = 2; }, {}, 0},  // no file name
     };
@@ -150,7 +150,7 @@ TEST_F(PlotRequestWords, WindowCodesAndDiagrams)
     }
     std::string out;
     CmdPanelRequest r = Request(1014);
-    r.argB.ptr = &out;
+    r.argB.ref = &out;
     Serve(r);
     EXPECT_EQ(out, "Plot 2");
     EXPECT_EQ(r.text, "Plot 2");
@@ -198,7 +198,7 @@ TEST_F(PlotRequestWords, StylesComeFromAnotherWindowsCurveOrASetsLayout)
         std::vector<int32_t> R = {1, 1};
         std::vector<int32_t> source = c.source;
         CmdPanelRequest r = Request(1054, &R);
-        r.argC.ptr = source.data();
+        r.argC.ref = source.data();
         Serve(r);
         EXPECT_EQ(r.status, c.answer);
         EXPECT_EQ(port.calls, c.calls);
