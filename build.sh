@@ -73,9 +73,11 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    # The CI build: warnings are errors, the benchmarks are compiled (not run).
+    # The CI build: warnings are errors, the benchmarks are compiled (not run,
+    # so their own code at -O0; `./build.sh bench` builds them in full).
     phase_done "packages"
-    configure_build build -DORV_WERROR=ON -DORV_BENCH=ON -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}"
+    configure_build build -DORV_WERROR=ON -DORV_BENCH=ON -DORV_BENCH_COMPILE_ONLY=ON \
+      -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}"
     phase_done "build"
     # Every layer once more under AddressSanitizer and UBSan, the Qt layers
     # included (offscreen, like the plain tests): only the test programs.
