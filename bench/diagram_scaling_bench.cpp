@@ -82,7 +82,7 @@ std::unique_ptr<Diagram> MillionPointDiagram()
 void BM_MakeTicksCapped(benchmark::State& state)
 {
     Axis a(nullptr);
-    a.lower = 0, a.upper = 1e6, a.step = 1e-3;
+    a.scale.lower = 0, a.scale.upper = 1e6, a.scale.step = 1e-3;
     TickList list;
     for (auto _ : state) {
         a.MakeTicks(list, true);
@@ -95,8 +95,8 @@ void BM_MakeTicksLogNineMarks(benchmark::State& state)
 {
     Axis a(nullptr);
     a.SetType(AT_Log, 1);
-    a.lower = -100, a.upper = 100, a.step = 1;
-    a.logSubdivision = 8;
+    a.scale.lower = -100, a.scale.upper = 100, a.scale.step = 1;
+    a.scale.logSubdivision = 8;
     TickList list;
     for (auto _ : state) {
         a.MakeTicks(list, false);

@@ -176,8 +176,8 @@ void BM_DrawPolylineMapped(benchmark::State& state)
     const double bottom = w->DevY(d.s.boxY), top = w->DevY(d.s.boxY + d.s.boxHeight);
     QPolygonF points(static_cast<int>(kPoints));
     for (uint32_t i = 0; i < kPoints; ++i)
-        points[int(i)] = QPointF(left + (x[i] - ax->lower) / (ax->upper - ax->lower) * (right - left),
-                                 bottom + (y[i] - ay->lower) / (ay->upper - ay->lower) * (top - bottom));
+        points[int(i)] = QPointF(left + (x[i] - ax->scale.lower) / (ax->scale.upper - ax->scale.lower) * (right - left),
+                                 bottom + (y[i] - ay->scale.lower) / (ay->scale.upper - ay->scale.lower) * (top - bottom));
     for (auto _ : state) {
         state.PauseTiming();
         image.fill(Qt::white);

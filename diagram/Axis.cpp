@@ -76,68 +76,68 @@ Axis::Axis(Diagram* o, const AxisSpec& axisDef, bool placed)
 {
     Init(o);
     SetType(axisDef.type, -1);
-    position1 = axisDef.position1;
+    sides[0].position = axisDef.position1;
     SetName(axisDef.name);
     link = static_cast<int16_t>(axisDef.link);
-    grid1 = axisDef.grid1;
+    sides[0].grid = axisDef.grid1;
     if (placed) {
-        position2 = axisDef.position2;
-        grid2 = axisDef.grid2;
+        sides[1].position = axisDef.position2;
+        sides[1].grid = axisDef.grid2;
     }
 }
 
 Axis::Axis(Diagram* o, double position, const std::string& n)
 {
     Init(o);
-    position1 = position;
+    sides[0].position = position;
     SetName(n);
 }
 
 void Axis::Init(Diagram* o)
 {
-    const double keepPosition = position1;
+    const double keepPosition = sides[0].position;
     const std::string keepName = name;
     const double keepAngles[2] = {angles[0], angles[1]};
     const uint16_t keepMark = sidesMark;
-    uint8_t keepReserved[sizeof reserved1];
-    std::copy(std::begin(reserved1), std::end(reserved1), keepReserved);
+    uint8_t keepReserved[sizeof reserved.tail];
+    std::copy(std::begin(reserved.tail), std::end(reserved.tail), keepReserved);
     type = AT_Linear;
-    lower = 0;
-    upper = 1;
-    reversed = 0;
-    endDistance = startDistance = 0;
-    step = 0.2;
-    unlabelled = 0;
-    intermediate = 1;
-    logSubdivision = -1;
-    outerTick = 0;
-    factor = 1;
-    offset = 0;
-    minDigits = 4;
-    tickLabelDistance = 0.33;
-    labelTextDistance = 1.0;
-    grid1 = grid2 = 0;
-    position2 = 0;
-    sideFlags = 0x8033;
+    scale.lower = 0;
+    scale.upper = 1;
+    scale.reversed = 0;
+    scale.endDistance = scale.startDistance = 0;
+    scale.step = 0.2;
+    scale.unlabelled = 0;
+    scale.intermediate = 1;
+    scale.logSubdivision = -1;
+    labelStyle.outerTick = 0;
+    scale.factor = 1;
+    scale.offset = 0;
+    labelStyle.minDigits = 4;
+    labelStyle.tickLabelDistance = 0.33;
+    labelStyle.labelTextDistance = 1.0;
+    sides[0].grid = sides[1].grid = 0;
+    sides[1].position = 0;
+    labelStyle.sideFlags = 0x8033;
     text.clear();
     link = 0;
-    roundingError = 4;
+    labelStyle.roundingError = 4;
     version = kVersion;
-    dataScaled = 1;
-    labelIntermediate = 0;
+    scale.dataScaled = 1;
+    scale.labelIntermediate = 0;
     lineFlags = 0;
-    reservedA = reservedD = reservedE = 0;
-    reservedB = reservedC = 0;
-    freeFormatOn = 0;
-    labelFormat.clear();
+    reserved.a = reserved.d = reserved.e = 0;
+    reserved.b = reserved.c = 0;
+    labelStyle.freeFormatOn = 0;
+    labelStyle.labelFormat.clear();
     owner = o;
     placement.diagType = DT_2D;
-    position1 = keepPosition;
+    sides[0].position = keepPosition;
     name = keepName;
     angles[0] = keepAngles[0];
     angles[1] = keepAngles[1];
     sidesMark = keepMark;
-    std::copy(std::begin(keepReserved), std::end(keepReserved), reserved1);
+    std::copy(std::begin(keepReserved), std::end(keepReserved), reserved.tail);
 }
 
 int16_t Axis::SetType(int t, int scaled)
@@ -145,16 +145,16 @@ int16_t Axis::SetType(int t, int scaled)
     if (t == 0) {
         type = AT_Undivided;
         lineFlags |= ALF_NoLine;
-        return dataScaled;
+        return scale.dataScaled;
     }
     if (t < AT_Undivided || t > AT_LogPlain)
-        return dataScaled;
+        return scale.dataScaled;
     if (t >= AT_Linear && type < AT_Linear)
         lineFlags &= static_cast<uint16_t>(~ALF_NoLine);
     type = static_cast<int16_t>(t);
     if (t > AT_Linear && scaled >= 0)
-        dataScaled = scaled > 0 ? 1 : 0;
-    return dataScaled;
+        scale.dataScaled = scaled > 0 ? 1 : 0;
+    return scale.dataScaled;
 }
 
 void Axis::SetTypeCode(int code)
@@ -172,9 +172,9 @@ int Axis::GetTypeCode() const
     case AT_Undivided:
         return -1;
     case AT_Log:
-        return dataScaled ? 1 : 2;
+        return scale.dataScaled ? 1 : 2;
     case AT_LogPlain:
-        return dataScaled ? 3 : 4;
+        return scale.dataScaled ? 3 : 4;
     default:
         return 0;
     }
@@ -193,24 +193,24 @@ void Axis::SetName(const std::string& n)
 void Axis::SetLabelFormat(const char* format)
 {
     if (format) {
-        labelFormat = FitStoredText(format, kFormatSize - 1);
-        freeFormatOn = 1;
+        labelStyle.labelFormat = FitStoredText(format, kFormatSize - 1);
+        labelStyle.freeFormatOn = 1;
     } else {
-        freeFormatOn = 0;
+        labelStyle.freeFormatOn = 0;
     }
 }
 
 void Axis::SetSides(int side1, int side2)
 {
-    const int sides[2] = {side1, side2};
+    const int asked[2] = {side1, side2};
     for (int s = 0; s < 2; ++s) {
         const uint16_t bits = static_cast<uint16_t>((1u | 16u) << s);
-        if (sides[s] == 1)
-            sideFlags |= bits;
-        else if (sides[s] == 0)
-            sideFlags &= static_cast<uint16_t>(~bits);
+        if (asked[s] == 1)
+            labelStyle.sideFlags |= bits;
+        else if (asked[s] == 0)
+            labelStyle.sideFlags &= static_cast<uint16_t>(~bits);
     }
-    sideFlags &= 0x7FFF;
+    labelStyle.sideFlags &= 0x7FFF;
 }
 
 void Axis::SetSidePairs(uint16_t value, uint16_t mask)
@@ -219,7 +219,7 @@ void Axis::SetSidePairs(uint16_t value, uint16_t mask)
         if (!(mask & (1u << (2 * k))))
             continue;
         const uint16_t pair = static_cast<uint16_t>(3u << (2 * k));
-        sideFlags = static_cast<uint16_t>((sideFlags & ~pair) | ((value & 3u) << (2 * k)));
+        labelStyle.sideFlags = static_cast<uint16_t>((labelStyle.sideFlags & ~pair) | ((value & 3u) << (2 * k)));
     }
 }
 
@@ -230,7 +230,7 @@ uint16_t Axis::DefaultSides() const
     case DT_Contour:
         return d == 1 ? 2 : 1;
     case DT_3D:
-        if ((outerTick <= 0 && d == 0) || (outerTick > 0 && d == 2))
+        if ((labelStyle.outerTick <= 0 && d == 0) || (labelStyle.outerTick > 0 && d == 2))
             return 1;
         return 2;
     default:
@@ -257,30 +257,29 @@ bool Axis::HasSideFlag(uint16_t bit, int side) const
     if (SideAllowed(side) == 0)
         return false;
     if (side == 0)
-        return (sideFlags & bit) != 0;
+        return (labelStyle.sideFlags & bit) != 0;
     if (side == 1)
-        return (sideFlags & (bit * 2)) != 0;
-    return (sideFlags & (bit | bit * 2)) != 0;
+        return (labelStyle.sideFlags & (bit * 2)) != 0;
+    return (labelStyle.sideFlags & (bit | bit * 2)) != 0;
 }
 
 void Axis::SetGridAtIntermediate(int side1, int side2)
 {
-    const int sides[2] = {side1, side2};
+    const int asked[2] = {side1, side2};
     for (int s = 0; s < 2; ++s) {
         const uint16_t bit = static_cast<uint16_t>(4u << s);
-        if (sides[s] == 0)
-            sideFlags |= bit;
-        else if (sides[s] == 1)
-            sideFlags &= static_cast<uint16_t>(~bit);
+        if (asked[s] == 0)
+            labelStyle.sideFlags |= bit;
+        else if (asked[s] == 1)
+            labelStyle.sideFlags &= static_cast<uint16_t>(~bit);
     }
 }
 
 void Axis::SetGridMode(int mode1, int mode2)
 {
-    double* grids[2] = {&grid1, &grid2};
     const int modes[2] = {mode1, mode2};
     for (int s = 0; s < 2; ++s) {
-        double& g = *grids[s];
+        double& g = sides[s].grid;
         if ((modes[s] & 0x1000) && g == 0)
             continue;
         double v = std::fabs(g);
@@ -308,54 +307,36 @@ void Axis::SetGridMode(int mode1, int mode2)
 void Axis::SetUnlabelled(int n)
 {
     if (n >= 0)
-        unlabelled = static_cast<int16_t>(n > 32767 ? 32767 : n);
+        scale.unlabelled = static_cast<int16_t>(n > 32767 ? 32767 : n);
     else if (n == -1)
-        sideFlags &= static_cast<uint16_t>(~(16u | 32u));
+        labelStyle.sideFlags &= static_cast<uint16_t>(~(16u | 32u));
 }
 
 void Axis::CopyFormat(const Axis& o)
 {
+    // Everything but the positions, the reserved words and the placement.
     type = o.type;
-    lower = o.lower;
-    upper = o.upper;
-    reversed = o.reversed;
-    endDistance = o.endDistance;
-    startDistance = o.startDistance;
-    step = o.step;
-    unlabelled = o.unlabelled;
-    intermediate = o.intermediate;
-    logSubdivision = o.logSubdivision;
-    outerTick = o.outerTick;
-    factor = o.factor;
-    offset = o.offset;
-    minDigits = o.minDigits;
-    tickLabelDistance = o.tickLabelDistance;
-    labelTextDistance = o.labelTextDistance;
-    grid1 = o.grid1;
-    grid2 = o.grid2;
-    sideFlags = o.sideFlags;
+    scale = o.scale;
+    labelStyle = o.labelStyle;
+    sides[0].grid = o.sides[0].grid;
+    sides[1].grid = o.sides[1].grid;
     text = o.text;
     name = o.name;
     link = o.link;
-    roundingError = o.roundingError;
     sidesMark = o.sidesMark;
-    dataScaled = o.dataScaled;
-    labelIntermediate = o.labelIntermediate;
     lineFlags = o.lineFlags;
-    freeFormatOn = o.freeFormatOn;
-    labelFormat = o.labelFormat;
 }
 
 void Axis::CopyScale(const Axis& o)
 {
-    intermediate = o.intermediate;
-    logSubdivision = o.logSubdivision;
-    reversed = o.reversed;
-    lower = o.lower;
-    upper = o.upper;
-    step = o.step;
-    endDistance = o.endDistance;
-    startDistance = o.startDistance;
+    scale.intermediate = o.scale.intermediate;
+    scale.logSubdivision = o.scale.logSubdivision;
+    scale.reversed = o.scale.reversed;
+    scale.lower = o.scale.lower;
+    scale.upper = o.scale.upper;
+    scale.step = o.scale.step;
+    scale.endDistance = o.scale.endDistance;
+    scale.startDistance = o.scale.startDistance;
     if ((type == AT_Linear && o.type > AT_Linear) || (type > AT_Linear && o.type == AT_Linear))
         type = o.type;
 }
@@ -364,5 +345,5 @@ void Axis::ShiftTextDistance(double d)
 {
     const double unit = Direction() == 0 ? placement.lineHeight : placement.digitWidth;
     if (unit > 0)
-        labelTextDistance += placement.sideSign * d / unit;
+        labelStyle.labelTextDistance += placement.sideSign * d / unit;
 }

@@ -81,6 +81,53 @@ struct AxisPlacement {
     int16_t diagType = 2;
 };
 
+// The scale of an axis in axis units (decades on log types): limits, ticks,
+// the display factor and offset, and how data values are taken. The scale
+// page of the axis dialog edits it; a linked axis copies most of it.
+struct AxisScale {
+    double lower = 0, upper = 1;
+    int16_t reversed = 0;
+    double endDistance = 0;
+    double startDistance = 0;
+    double step = 0.2;
+    int16_t unlabelled = 0;
+    int16_t intermediate = 1;
+    int16_t logSubdivision = -1;
+    double factor = 1, offset = 0;
+    int16_t dataScaled = 1;
+    int16_t labelIntermediate = 0;
+};
+
+// How ticks and labels are drawn and written (the labels page).
+struct AxisLabelStyle {
+    double outerTick = 0;
+    int16_t minDigits = 4;
+    double tickLabelDistance = 0.33;
+    double labelTextDistance = 1.0;
+    int16_t roundingError = 4;
+    int16_t freeFormatOn = 0;
+    std::string labelFormat;
+    // Per pair of bits (side 1, side 2): ticks, no grid at intermediate
+    // ticks, labels, further pairs; bit 15: sides still to be chosen.
+    uint16_t sideFlags = 0x8033;
+};
+
+// One side of an axis: the grid drawn towards it (0 none, 1 solid, v in
+// (0, 1) dashed, v < 0 dotted) and where the axis crosses it.
+struct AxisSide {
+    double grid = 0;
+    double position = 0;
+};
+
+// The reserved bytes and words of the stored record, carried unchanged.
+struct AxisReserved {
+    uint8_t head[4] = {};
+    int16_t a = 0;
+    double b = 0, c = 0;
+    int16_t d = 0, e = 0;
+    uint8_t tail[12] = {};
+};
+
 class Axis {
 public:
     static constexpr size_t kSize = 548;
@@ -119,7 +166,7 @@ public:
     void SetUnlabelled(int n);
     void CopyFormat(const Axis& other);
     void CopyScale(const Axis& other);
-    bool IsLogScaled() const { return dataScaled != 0 && type > AT_Linear; }
+    bool IsLogScaled() const { return scale.dataScaled != 0 && type > AT_Linear; }
     bool IsDivided() const { return type >= AT_Linear; }
     void ShiftTextDistance(double d);
     int Direction() const { return placement.axisIndex % 3; }
@@ -129,8 +176,8 @@ public:
     // their decimal logarithms on log-scaled axes; display values are axis
     // values times the factor plus the offset; relative positions run from
     // 0 at the start of the axis to 1 at its end.
-    double ToDisplay(double x) const { return x * factor + offset; }
-    double FromDisplay(double x) const { return (x - offset) / factor; }
+    double ToDisplay(double x) const { return x * scale.factor + scale.offset; }
+    double FromDisplay(double x) const { return (x - scale.offset) / scale.factor; }
     double ValueAt(double t) const;
     double DisplayValueAt(double t) const { return ToDisplay(ValueAt(t)); }
     double RelativeOf(double x) const;
@@ -138,7 +185,7 @@ public:
     // The axis value at a page coordinate along the axis (x for X axes, y
     // for the vertical axis, a distance for the receding one).
     double ValueAtPage(double position) const;
-    double SignedRange() const { return reversed ? lower - upper : upper - lower; }
+    double SignedRange() const { return scale.reversed ? scale.lower - scale.upper : scale.upper - scale.lower; }
     double Epsilon(bool displayUnits) const;
     void LimitsInData(double out[2]) const;
     double ToData(double x) const;
@@ -209,48 +256,24 @@ public:
         y = a * placement.dirY + b * placement.dirX;
     }
     // The position that decides on which side ticks and labels go.
-    double CrossingPosition(int side) const { return side == 0 ? position1 : position2; }
+    double CrossingPosition(int side) const { return side == 0 ? sides[0].position : sides[1].position; }
     double RelevantPosition() const;
 
     template <class IO>
     void Fields(IO& io);
 
-    uint8_t reserved0[4] = {};
+    AxisScale scale;
     int16_t type = AT_Linear;
-    double lower = 0, upper = 1;
-    int16_t reversed = 0;
-    double endDistance = 0;
-    double startDistance = 0;
-    double step = 0.2;
-    int16_t unlabelled = 0;
-    int16_t intermediate = 1;
-    int16_t logSubdivision = -1;
-    double outerTick = 0;
-    double factor = 1, offset = 0;
-    int16_t minDigits = 4;
-    double tickLabelDistance = 0.33;
-    double labelTextDistance = 1.0;
-    double grid1 = 0;
-    double position1 = 0;
-    double grid2 = 0;
-    double position2 = 0;
-    uint16_t sideFlags = 0x8033;
+    AxisLabelStyle labelStyle;
+    AxisSide sides[2];
     double angles[2] = {};
     std::string text;
     std::string name;
     int16_t link = 0;
-    int16_t roundingError = 4;
     uint16_t version = kVersion;
     uint16_t sidesMark = 0;
-    int16_t dataScaled = 1;
-    int16_t labelIntermediate = 0;
     uint16_t lineFlags = 0;
-    int16_t reservedA = 0;
-    double reservedB = 0, reservedC = 0;
-    int16_t reservedD = 0, reservedE = 0;
-    int16_t freeFormatOn = 0;
-    std::string labelFormat;
-    uint8_t reserved1[12] = {};
+    AxisReserved reserved;
 
     Diagram* owner = nullptr;
     AxisPlacement placement;
@@ -263,44 +286,44 @@ public:
 template <class IO>
 void Axis::Fields(IO& io)
 {
-    io.Raw(reserved0, sizeof reserved0);
+    io.Raw(reserved.head, sizeof reserved.head);
     io.I16(type);
-    io.F64(lower);
-    io.F64(upper);
-    io.I16(reversed);
-    io.F64(endDistance);
-    io.F64(startDistance);
-    io.F64(step);
-    io.I16(unlabelled);
-    io.I16(intermediate);
-    io.I16(logSubdivision);
-    io.F64(outerTick);
-    io.F64(factor);
-    io.F64(offset);
-    io.I16(minDigits);
-    io.F64(tickLabelDistance);
-    io.F64(labelTextDistance);
-    io.F64(grid1);
-    io.F64(position1);
-    io.F64(grid2);
-    io.F64(position2);
-    io.U16(sideFlags);
+    io.F64(scale.lower);
+    io.F64(scale.upper);
+    io.I16(scale.reversed);
+    io.F64(scale.endDistance);
+    io.F64(scale.startDistance);
+    io.F64(scale.step);
+    io.I16(scale.unlabelled);
+    io.I16(scale.intermediate);
+    io.I16(scale.logSubdivision);
+    io.F64(labelStyle.outerTick);
+    io.F64(scale.factor);
+    io.F64(scale.offset);
+    io.I16(labelStyle.minDigits);
+    io.F64(labelStyle.tickLabelDistance);
+    io.F64(labelStyle.labelTextDistance);
+    io.F64(sides[0].grid);
+    io.F64(sides[0].position);
+    io.F64(sides[1].grid);
+    io.F64(sides[1].position);
+    io.U16(labelStyle.sideFlags);
     io.F64s(angles, 2);
     io.Text(text, kTextSize);
     io.Text(name, kNameSize);
     io.I16(link);
-    io.I16(roundingError);
+    io.I16(labelStyle.roundingError);
     io.U16(version);
     io.U16(sidesMark);
-    io.I16(dataScaled);
-    io.I16(labelIntermediate);
+    io.I16(scale.dataScaled);
+    io.I16(scale.labelIntermediate);
     io.U16(lineFlags);
-    io.I16(reservedA);
-    io.F64(reservedB);
-    io.F64(reservedC);
-    io.I16(reservedD);
-    io.I16(reservedE);
-    io.I16(freeFormatOn);
-    io.Text(labelFormat, kFormatSize);
-    io.Raw(reserved1, sizeof reserved1);
+    io.I16(reserved.a);
+    io.F64(reserved.b);
+    io.F64(reserved.c);
+    io.I16(reserved.d);
+    io.I16(reserved.e);
+    io.I16(labelStyle.freeFormatOn);
+    io.Text(labelStyle.labelFormat, kFormatSize);
+    io.Raw(reserved.tail, sizeof reserved.tail);
 }

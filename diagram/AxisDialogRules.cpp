@@ -8,22 +8,22 @@
 
 void AxisScaleSnapshot::Take(const Axis& a)
 {
-    lower = a.lower, upper = a.upper, step = a.step;
-    startDistance = a.startDistance, endDistance = a.endDistance;
-    factor = a.factor, offset = a.offset;
-    type = a.type, intermediate = a.intermediate, link = a.link, logSubdivision = a.logSubdivision;
-    labelIntermediate = a.labelIntermediate, reversed = a.reversed, dataScaled = a.dataScaled;
+    lower = a.scale.lower, upper = a.scale.upper, step = a.scale.step;
+    startDistance = a.scale.startDistance, endDistance = a.scale.endDistance;
+    factor = a.scale.factor, offset = a.scale.offset;
+    type = a.type, intermediate = a.scale.intermediate, link = a.link, logSubdivision = a.scale.logSubdivision;
+    labelIntermediate = a.scale.labelIntermediate, reversed = a.scale.reversed, dataScaled = a.scale.dataScaled;
 }
 
 void AxisScaleSnapshot::RestoreTo(Axis& a, bool keepType) const
 {
-    a.lower = lower, a.upper = upper, a.step = step;
-    a.startDistance = startDistance, a.endDistance = endDistance;
-    a.factor = factor, a.offset = offset;
+    a.scale.lower = lower, a.scale.upper = upper, a.scale.step = step;
+    a.scale.startDistance = startDistance, a.scale.endDistance = endDistance;
+    a.scale.factor = factor, a.scale.offset = offset;
     if (!keepType)
         a.type = type;
-    a.intermediate = intermediate, a.link = link, a.logSubdivision = logSubdivision;
-    a.labelIntermediate = labelIntermediate, a.reversed = reversed, a.dataScaled = dataScaled;
+    a.scale.intermediate = intermediate, a.link = link, a.scale.logSubdivision = logSubdivision;
+    a.scale.labelIntermediate = labelIntermediate, a.scale.reversed = reversed, a.scale.dataScaled = dataScaled;
 }
 
 int AxisEditDigits(double lower, double upper, int current)

@@ -52,7 +52,7 @@ bool Outside(const Axis& a, double rel)
 
 bool Axis::LabelsShown() const
 {
-    return IsDivided() && SideAllowed(2) != 0 && (sideFlags & 0x30) != 0;
+    return IsDivided() && SideAllowed(2) != 0 && (labelStyle.sideFlags & 0x30) != 0;
 }
 
 double Axis::TickLength(int side) const
@@ -63,7 +63,7 @@ double Axis::TickLength(int side) const
     const double v = owner->metrics.digitWidth * owner->s.tickLength *
                      AspectConversion(std::tan(placement.crossAngle[side != 0 ? 1 : 0]), g);
     const bool contourX = placement.diagType == DT_Contour && Direction() == 0;
-    const double position = side == 0 || contourX ? position1 : position2;
+    const double position = side == 0 || contourX ? sides[0].position : sides[1].position;
     return position <= 0.5 ? -v : v;
 }
 
@@ -73,11 +73,11 @@ bool Axis::IsBehind() const
         return false;
     const double dx = owner->Projection().depthX, dy = owner->Projection().depthY;
     switch (Direction()) {
-    case 0: return position1 > 0 && (dy >= 0 ? position2 < 1 : position2 > 0);
-    case 2: return position2 > 0 && (dx >= 0 ? position1 < 1 : position1 > 0);
+    case 0: return sides[0].position > 0 && (dy >= 0 ? sides[1].position < 1 : sides[1].position > 0);
+    case 2: return sides[1].position > 0 && (dx >= 0 ? sides[0].position < 1 : sides[0].position > 0);
     default:
-        return (placement.dirX >= 0 ? position2 < 1 : position2 > 0) &&
-               (placement.dirY >= 0 ? position1 < 1 : position1 > 0);
+        return (placement.dirX >= 0 ? sides[1].position < 1 : sides[1].position > 0) &&
+               (placement.dirY >= 0 ? sides[0].position < 1 : sides[0].position > 0);
     }
 }
 
@@ -89,11 +89,11 @@ bool Axis::GridInFront(int side) const
     const int own = Direction();
     const int crossed = (own + 1 + (side != 0 ? 1 : 0)) % 3;
     if (own == 0)
-        return crossed == 2 ? position1 <= 0 : (dy >= 0 ? position2 >= 1 : position2 <= 0);
+        return crossed == 2 ? sides[0].position <= 0 : (dy >= 0 ? sides[1].position >= 1 : sides[1].position <= 0);
     if (own == 2)
-        return crossed == 0 ? position2 <= 0 : (dx >= 0 ? position1 >= 1 : position1 <= 0);
-    return crossed == 2 ? (placement.dirX >= 0 ? position2 >= 1 : position2 <= 0)
-                        : (placement.dirY >= 0 ? position1 >= 1 : position1 <= 0);
+        return crossed == 0 ? sides[1].position <= 0 : (dx >= 0 ? sides[0].position >= 1 : sides[0].position <= 0);
+    return crossed == 2 ? (placement.dirX >= 0 ? sides[1].position >= 1 : sides[1].position <= 0)
+                        : (placement.dirY >= 0 ? sides[0].position >= 1 : sides[0].position <= 0);
 }
 
 void Axis::GridLine(DiagramPainter& painter, double a, double b, double c)
@@ -146,7 +146,7 @@ void Axis::DrawBreakMark(DiagramPainter& painter)
     const bool space = placement.diagType != DT_2D && Direction() == 1;
     const double e = space ? placement.nominalAngle - kPi / 4 : kPi / 4;
     const double u = w * AspectConversion(std::tan(e), g);
-    const double o = (reversed ? -0.4 : 0.4) * w * AspectConversion(std::tan(placement.drawnAngle), g);
+    const double o = (scale.reversed ? -0.4 : 0.4) * w * AspectConversion(std::tan(placement.drawnAngle), g);
     const double ex = std::cos(e), ey = std::sin(e);
     const double ax = placement.dirX, ay = placement.dirY;
     double x = penX - ex * u / 2, y = penY - ey * u / 2;
@@ -166,7 +166,7 @@ void Axis::DrawTicks(DiagramPainter& painter, const LabelSet& list, int side)
         return;
     const int s = side != 0 ? 1 : 0;
     double v = TickLength(s);
-    double u = outerTick;
+    double u = labelStyle.outerTick;
     if ((1 - u) * std::fabs(v) > placement.crossLength[s]) {
         if (u <= 0)
             return;
@@ -201,8 +201,8 @@ void Axis::DrawTicks(DiagramPainter& painter, const LabelSet& list, int side)
 void Axis::DrawGrid(DiagramPainter& painter, const LabelSet& list, int side)
 {
     const int s = side != 0 ? 1 : 0;
-    const double grid = s == 0 ? grid1 : grid2;
-    const bool skipIntermediate = (sideFlags & (4u << s)) != 0;
+    const double grid = s == 0 ? sides[0].grid : sides[1].grid;
+    const bool skipIntermediate = (labelStyle.sideFlags & (4u << s)) != 0;
     painter.SelectGridPen();
     const double drawn = placement.angle;
     for (int i = 0; i < list.ticks.Count(); ++i) {
@@ -229,7 +229,7 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
     Diagram& d = *owner;
     TextPlacement p;
     p.InitFor(d);
-    bool free = freeFormatOn != 0 && !labelFormat.empty();
+    bool free = labelStyle.freeFormatOn != 0 && !labelStyle.labelFormat.empty();
     LabelFactory factory(&d);
     std::vector<std::string> sections;
     double a = 0;
@@ -237,12 +237,12 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
     if (free) {
         int32_t flags = 0;
         const char letters[3] = {"xyz"[Direction()], "XYZ"[Direction()], 0};
-        if (!factory.Prepare(flags, labelFormat.c_str(), letters)) {
+        if (!factory.Prepare(flags, labelStyle.labelFormat.c_str(), letters)) {
             free = false;
         } else {
             for (size_t at = 0;;) {
-                const size_t end = labelFormat.find("%|", at);
-                sections.push_back(labelFormat.substr(at, end == std::string::npos ? end : end - at));
+                const size_t end = labelStyle.labelFormat.find("%|", at);
+                sections.push_back(labelStyle.labelFormat.substr(at, end == std::string::npos ? end : end - at));
                 if (end == std::string::npos)
                     break;
                 at = end + 2;
@@ -250,7 +250,7 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
             for (const std::string& s : sections)
                 a = std::max(a, RichText::CountLines(s.c_str(), painter.TextContext()));
             a *= LineAdvance(d);
-            raised = labelFormat.find("%^") != std::string::npos || labelFormat.find("\\^") != std::string::npos;
+            raised = labelStyle.labelFormat.find("%^") != std::string::npos || labelStyle.labelFormat.find("\\^") != std::string::npos;
         }
     }
     const double H = d.metrics.lineHeight, D = d.metrics.digitWidth;
@@ -260,12 +260,12 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
         if (!HasSideFlag(kLabelBit, s))
             continue;
         const bool contourX = placement.diagType == DT_Contour && Direction() == 0;
-        const double sign = (s == 0 || contourX ? position1 : position2) > 0.5 ? 1 : -1;
+        const double sign = (s == 0 || contourX ? sides[0].position : sides[1].position) > 0.5 ? 1 : -1;
         double ox = 0, oy = 0, sideExtent = 0;
         if (Direction() == 0) {
             p.flags = TA_Centred;
-            const double m = tickLabelDistance + 0.675 + (raised ? d.s.raiseFactor * d.s.subFactor * 0.75 : 0);
-            oy = sign < 0 ? -(m * H) : H * tickLabelDistance + a;
+            const double m = labelStyle.tickLabelDistance + 0.675 + (raised ? d.s.raiseFactor * d.s.subFactor * 0.75 : 0);
+            oy = sign < 0 ? -(m * H) : H * labelStyle.tickLabelDistance + a;
             sideExtent = (m * H + a) * sign;
         } else {
             double m = 0;
@@ -275,12 +275,12 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
                 p.flags = 4;
                 m = 0.15;
             }
-            m += tickLabelDistance;
+            m += labelStyle.tickLabelDistance;
             ox = m * sign * D;
             oy = (raised ? -0.35 : -0.3) * H + a / 2;
         }
-        if (outerTick > 0 && HasSideFlag(kTickBit, s)) {
-            const double outer = outerTick * TickLength(s);
+        if (labelStyle.outerTick > 0 && HasSideFlag(kTickBit, s)) {
+            const double outer = labelStyle.outerTick * TickLength(s);
             ox += outer * std::cos(placement.crossAngle[s]);
             oy += outer * std::sin(placement.crossAngle[s]);
         }
@@ -340,8 +340,8 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
         return false;
     placement.length = std::fabs(placement.length);
     const double L = placement.length;
-    const double lo = lower + ((lineFlags & ALF_TicksBeforeLower) ? startDistance : 0);
-    const double hi = upper - ((lineFlags & ALF_TicksBeyondUpper) ? 0 : endDistance);
+    const double lo = scale.lower + ((lineFlags & ALF_TicksBeforeLower) ? scale.startDistance : 0);
+    const double hi = scale.upper - ((lineFlags & ALF_TicksBeyondUpper) ? 0 : scale.endDistance);
     const double r0 = RelativeOf(lo), r1 = RelativeOf(hi);
     if (!std::isfinite(r0) || !std::isfinite(r1) || !std::isfinite(L))
         return false;
@@ -358,13 +358,13 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
         Rotate(r0 * L, 0, sx, sy);
         Rotate(r1 * L, 0, ex, ey);
         sx += ox, sy += oy, ex += ox, ey += oy;
-        const bool breakMark = (lineFlags & ALF_BreakMark) && endDistance > 0 && (hi - lower) - endDistance >= 0;
+        const bool breakMark = (lineFlags & ALF_BreakMark) && scale.endDistance > 0 && (hi - scale.lower) - scale.endDistance >= 0;
         const bool noLine = (lineFlags & ALF_NoLine) != 0;
         painter.SelectAxisPen();
         painter.MoveTo(sx, sy);
         double bx = ex, by = ey;
         if (breakMark) {
-            Rotate(RelativeOf(upper - endDistance) * L, 0, bx, by);
+            Rotate(RelativeOf(scale.upper - scale.endDistance) * L, 0, bx, by);
             bx += ox, by += oy;
         }
         if (noLine)
@@ -375,7 +375,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
         double fx = ex, fy = ey;
         if (breakMark) {
             DrawBreakMark(painter);
-            Rotate(RelativeOf(upper) * L, 0, fx, fy);
+            Rotate(RelativeOf(scale.upper) * L, 0, fx, fy);
             fx += ox, fy += oy;
             if (!noLine && !(lineFlags & ALF_TicksBeyondUpper))
                 painter.LineTo(fx, fy);
@@ -396,7 +396,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
     LabelSet list(*this);
     MakeTicks(list.ticks, arrow);
     for (int s = 0; s < 2; ++s) {
-        const double grid = s == 0 ? grid1 : grid2;
+        const double grid = s == 0 ? sides[0].grid : sides[1].grid;
         if (!SideAllowed(s) || placement.crossLength[s] <= 1e-8 || !(std::fabs(grid) > 0.001))
             continue;
         if (dt != DT_3D ? linePass : pass == 0 || (pass == 1) == GridInFront(s))
@@ -446,7 +446,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
     const double H = d.metrics.lineHeight, sign = placement.sideSign;
     const double lines = RichText::CountLines(text.c_str(), painter.TextContext());
     if (Direction() == 0) {
-        y += sign * (H * labelTextDistance + E);
+        y += sign * (H * labelStyle.labelTextDistance + E);
         if (sign > 0)
             y += lines * LineAdvance(d) - 0.675 * H;
     } else {
@@ -457,7 +457,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
                 p.flags = 4;
         }
         p.angle = angle;
-        x += sign * (d.metrics.digitWidth * labelTextDistance + E);
+        x += sign * (d.metrics.digitWidth * labelStyle.labelTextDistance + E);
         const bool t = (sign > 0) == (std::tan(angle) < 0);
         if (std::fabs(std::sin(angle)) > 0.1)
             x += sign * (t ? lines * d.s.lineSpacing : 0.65) * H / std::fabs(std::sin(angle)) / d.GetPageAspect();
@@ -473,7 +473,7 @@ void Axis::MovePosition(int which, double delta, double tolerance)
 {
     if (!(std::fabs(delta) >= 1e-6))
         return;
-    double& position = which == 1 ? position1 : position2;
+    double& position = which == 1 ? sides[0].position : sides[1].position;
     position += delta;
     if (!(tolerance > 0) || !owner)
         return;

@@ -54,7 +54,7 @@ void Axis::LabelDigits(LabelSet& set, bool labelledOnly) const
     for (int i = first; i >= 0; i = set.Next(i, labelledOnly))
         last = i;
     const double b = ToDisplay(ticks.At(first).value);
-    const double d = next >= 0 ? ToDisplay(ticks.At(next).value) - b : factor * step;
+    const double d = next >= 0 ? ToDisplay(ticks.At(next).value) - b : scale.factor * scale.step;
     const double c = ToDisplay(ticks.At(last).value);
     const bool zerosAlways = owner && owner->s.leadingZeros != 0;
 
@@ -72,15 +72,15 @@ void Axis::LabelDigits(LabelSet& set, bool labelledOnly) const
         set.exponentForm = true;
         l = 5;
     }
-    set.decimals = std::max(0, minDigits - l - 2);
+    set.decimals = std::max(0, labelStyle.minDigits - l - 2);
     const double l0 = zerosAlways ? 1 : 0;
     const double widest = std::min(8.0001, std::max({b, c, l0 - b, l0 - c}));
-    set.maxLength = std::min<int>(minDigits, Exponent(widest) + 1);
+    set.maxLength = std::min<int>(labelStyle.minDigits, Exponent(widest) + 1);
 
     // More decimals while a labelled value would show rounded, up to 13
     // digits in all (the mantissa's one digit before the point in the
     // exponent form, whose l is no count of shown digits).
-    const double tolerance = std::fabs((roundingError / 100.0 + 5e-8) * d);
+    const double tolerance = std::fabs((labelStyle.roundingError / 100.0 + 5e-8) * d);
     const int before = set.exponentForm ? 1 : l;
     while (before + set.decimals < 13) {
         bool exact = true;
@@ -116,7 +116,7 @@ int Axis::FormatLabel(std::string& out, double x, const LabelSet& set, int flags
                 const double mantissa = std::pow(10.0, std::log10(ax) - k);
                 if (x < 0)
                     out = "-";
-                Appendf(out, "%.*f%s10\\^%i\\v", std::max(set.decimals, minDigits - 4), mantissa, times, k);
+                Appendf(out, "%.*f%s10\\^%i\\v", std::max(set.decimals, labelStyle.minDigits - 4), mantissa, times, k);
             }
         } else {
             char buffer[64];
@@ -139,10 +139,10 @@ int Axis::FormatLabel(std::string& out, double x, const LabelSet& set, int flags
             k = 0;
             m = 1;
         }
-        if (!set.ticks.labelIntermediate && m - 1.000000005 < roundingError / 100.0) {
+        if (!set.ticks.labelIntermediate && m - 1.000000005 < labelStyle.roundingError / 100.0) {
             Appendf(out, "10\\^%d\\v", k);
         } else {
-            const int precision = roundingError <= 0 ? 4 : 3 - static_cast<int>(std::log10(roundingError));
+            const int precision = labelStyle.roundingError <= 0 ? 4 : 3 - static_cast<int>(std::log10(labelStyle.roundingError));
             Appendf(out, "%.*g%s10\\^%i\\v", precision, m, times, k);
         }
     }

@@ -21,9 +21,9 @@ void Axis::SetGeometry(uint32_t index, int16_t type, double length, double nomin
     placement.nominalAngle = nominal;
     placement.drawnAngle = drawn;
     SetDirection(drawn);
-    if (sideFlags & 0x8000) {
+    if (labelStyle.sideFlags & 0x8000) {
         SetSidePairs(DefaultSides(), 0x11);   // ticks and labels
-        sideFlags &= 0x7FFF;
+        labelStyle.sideFlags &= 0x7FFF;
     }
 }
 
@@ -38,8 +38,8 @@ double Axis::RelevantPosition() const
 {
     const int d = Direction();
     if (placement.diagType == DT_2D || d == 2 || (placement.diagType == DT_Contour && d == 0))
-        return position1;
-    return position2;
+        return sides[0].position;
+    return sides[1].position;
 }
 
 void Axis::UpdateSideSign()
@@ -56,11 +56,11 @@ void Axis::SetCrossing(const Axis* other, int side)
     if (s == 0) {
         placement.originX = owner ? owner->s.boxX : 0;
         placement.originY = owner ? owner->s.boxY : 0;
-        placement.originX += position1 * l * std::cos(a);
-        placement.originY += position1 * l * std::sin(a);
+        placement.originX += sides[0].position * l * std::cos(a);
+        placement.originY += sides[0].position * l * std::sin(a);
     } else {
-        placement.originX += position2 * l * std::cos(a);
-        placement.originY += position2 * l * std::sin(a);
+        placement.originX += sides[1].position * l * std::cos(a);
+        placement.originY += sides[1].position * l * std::sin(a);
     }
     UpdateSideSign();
 }

@@ -113,12 +113,12 @@ int SubdivisionChoiceOf(int code)
 
 double Axis::ValueAt(double t) const
 {
-    return reversed ? upper - t * (upper - lower) : lower + t * (upper - lower);
+    return scale.reversed ? scale.upper - t * (scale.upper - scale.lower) : scale.lower + t * (scale.upper - scale.lower);
 }
 
 double Axis::RelativeOf(double x) const
 {
-    return reversed ? (x - upper) / (lower - upper) : (x - lower) / (upper - lower);
+    return scale.reversed ? (x - scale.upper) / (scale.lower - scale.upper) : (x - scale.lower) / (scale.upper - scale.lower);
 }
 
 double Axis::ValueAtPage(double position) const
@@ -137,14 +137,14 @@ double Axis::ValueAtPage(double position) const
 double Axis::Epsilon(bool displayUnits) const
 {
     if (displayUnits)
-        return std::fabs(ToDisplay(upper - lower)) * 1e-7;
-    return std::fabs(upper - lower) * 1e-7;
+        return std::fabs(ToDisplay(scale.upper - scale.lower)) * 1e-7;
+    return std::fabs(scale.upper - scale.lower) * 1e-7;
 }
 
 void Axis::LimitsInData(double out[2]) const
 {
-    out[0] = ToData(lower);
-    out[1] = ToData(upper);
+    out[0] = ToData(scale.lower);
+    out[1] = ToData(scale.upper);
 }
 
 double Axis::ToData(double x) const
@@ -154,16 +154,16 @@ double Axis::ToData(double x) const
 
 void Axis::RelativeToAxisArray(Arry& values) const
 {
-    double span = reversed ? lower - upper : upper - lower;
-    double start = reversed ? upper : lower;
+    double span = scale.reversed ? scale.lower - scale.upper : scale.upper - scale.lower;
+    double start = scale.reversed ? scale.upper : scale.lower;
     values.ScalarOp(ArryOp::Mul, &span, nullptr);
     values.ScalarOp(ArryOp::Add, &start, nullptr);
 }
 
 void Axis::AxisToRelativeArray(Arry& values) const
 {
-    double span = reversed ? lower - upper : upper - lower;
-    double start = reversed ? upper : lower;
+    double span = scale.reversed ? scale.lower - scale.upper : scale.upper - scale.lower;
+    double start = scale.reversed ? scale.upper : scale.lower;
     values.ScalarOp(ArryOp::Sub, &start, nullptr);
     values.ScalarOp(ArryOp::Div, &span, nullptr);
 }
@@ -172,9 +172,9 @@ void Axis::AxisToRelativeArray(Arry& values) const
 
 double Axis::FitRange(double min, double max, bool round)
 {
-    const double af = std::fabs(factor);
-    const double g = af * min + offset;
-    const double f = af * max + offset;
+    const double af = std::fabs(scale.factor);
+    const double g = af * min + scale.offset;
+    const double f = af * max + scale.offset;
     const double h = std::fabs(f - g);
     const double l = std::fabs(g) + std::fabs(f);
     if (h < kTinyRange) {
@@ -189,16 +189,16 @@ double Axis::FitRange(double min, double max, bool round)
             SetRange(g - r, f + r, StepFor(r));
         } else {
             SetRange(g, f, StepFor(h));
-            if (IsLogType() && logSubdivision != -2)
-                labelIntermediate = upper - lower < 1.99 ? 1 : 0;
+            if (IsLogType() && scale.logSubdivision != -2)
+                scale.labelIntermediate = scale.upper - scale.lower < 1.99 ? 1 : 0;
         }
     } else {
         SetRange(g, f, 0);
     }
-    lower = (lower - offset) / af;
-    upper = (upper - offset) / af;
-    step /= af;
-    return step;
+    scale.lower = (scale.lower - scale.offset) / af;
+    scale.upper = (scale.upper - scale.offset) / af;
+    scale.step /= af;
+    return scale.step;
 }
 
 void Axis::SetRange(double lo, double hi, double s)
@@ -219,16 +219,16 @@ void Axis::SetRange(double lo, double hi, double s)
         lo /= 2;
         hi /= 2;
     }
-    lower = lo < hi ? lo : hi;
-    upper = lo < hi ? hi : lo;
+    scale.lower = lo < hi ? lo : hi;
+    scale.upper = lo < hi ? hi : lo;
     if (s == 0) {
-        step = upper / 10 - lower / 10;
+        scale.step = scale.upper / 10 - scale.lower / 10;
     } else {
-        lower = std::floor(lower / s + 1e-12) * s;
-        upper = std::ceil(upper / s - 1e-12) * s;
-        const double d = upper - lower;
+        scale.lower = std::floor(scale.lower / s + 1e-12) * s;
+        scale.upper = std::ceil(scale.upper / s - 1e-12) * s;
+        const double d = scale.upper - scale.lower;
         if (!std::isfinite(d)) {
-            step = upper / 10 - lower / 10;
+            scale.step = scale.upper / 10 - scale.lower / 10;
         } else {
             double n = std::floor(d / s + 0.5);
             // An empty or inverted rounding (never met with the ranges of
@@ -237,32 +237,32 @@ void Axis::SetRange(double lo, double hi, double s)
                 return;
             while (n <= 6)
                 n *= 2;
-            step = d / n;
+            scale.step = d / n;
         }
         if (IsLogType()) {
-            lower = std::floor(lower + 1e-9);
-            upper = std::ceil(upper - 1e-9);
+            scale.lower = std::floor(scale.lower + 1e-9);
+            scale.upper = std::ceil(scale.upper - 1e-9);
         } else {
-            lower *= 0.99999999999995;
-            upper *= 1.00000000000005;
+            scale.lower *= 0.99999999999995;
+            scale.upper *= 1.00000000000005;
         }
     }
     // Linear steps span two rounded intervals (the default intermediate
     // tick falls between); log steps are whole decades.
     if (IsLogType())
-        step = std::fmax(1.0, std::ceil(step - 1e-9));
+        scale.step = std::fmax(1.0, std::ceil(scale.step - 1e-9));
     else
-        step *= 2;
-    endDistance = 0;
-    startDistance = 0;
+        scale.step *= 2;
+    scale.endDistance = 0;
+    scale.startDistance = 0;
 }
 
 int Axis::SetLimits(double a, double b, int intervals)
 {
     const int result = SetBounds(a, b);
-    endDistance = startDistance = 0;
+    scale.endDistance = scale.startDistance = 0;
     if (intervals > 0)
-        step = (upper - lower) / intervals;
+        scale.step = (scale.upper - scale.lower) / intervals;
     else
         AutoStep();
     return result;
@@ -272,37 +272,37 @@ int Axis::SetBounds(double a, double b)
 {
     if (a == b)
         return 0;
-    lower = a < b ? a : b;
-    upper = a < b ? b : a;
+    scale.lower = a < b ? a : b;
+    scale.upper = a < b ? b : a;
     return a > b ? -1 : 1;
 }
 
 void Axis::AutoStep()
 {
-    const double savedLower = lower, savedUpper = upper;
-    FitRange(lower, upper, true);
+    const double savedLower = scale.lower, savedUpper = scale.upper;
+    FitRange(scale.lower, scale.upper, true);
     if (!IsLogType()) {
-        const double e = step / (intermediate + 1.00000001);
-        double phase = std::fmod(e - (savedLower - lower), e * 0.99999999);
+        const double e = scale.step / (scale.intermediate + 1.00000001);
+        double phase = std::fmod(e - (savedLower - scale.lower), e * 0.99999999);
         if ((phase < 0 && e > 0) || (phase > 0 && e < 0))
             phase += e;
         if (std::fabs(phase / e) < 1e-7)
             phase = 0;
-        startDistance = phase;
-    } else if (logSubdivision == -2) {
-        startDistance = std::ceil(savedLower) - savedLower;
+        scale.startDistance = phase;
+    } else if (scale.logSubdivision == -2) {
+        scale.startDistance = std::ceil(savedLower) - savedLower;
     } else {
-        startDistance = 0;
-        labelIntermediate = savedUpper - savedLower < 1.99 ? 1 : 0;
+        scale.startDistance = 0;
+        scale.labelIntermediate = savedUpper - savedLower < 1.99 ? 1 : 0;
     }
-    lower = savedLower;
-    upper = savedUpper;
+    scale.lower = savedLower;
+    scale.upper = savedUpper;
 }
 
 double Axis::SetDivision(int intervals, int subdivision, int unlabelledTicks, double start, double end,
                          bool relative)
 {
-    const double range = upper - lower;
+    const double range = scale.upper - scale.lower;
     if (relative) {
         start *= range;
         end *= range;
@@ -312,15 +312,15 @@ double Axis::SetDivision(int intervals, int subdivision, int unlabelledTicks, do
     if (subdivision >= 0) {
         static constexpr int16_t kCodes[4] = {0, 2, 2, 3};
         if (IsLogType())
-            logSubdivision = subdivision < 4 ? kCodes[subdivision] : 8;
+            scale.logSubdivision = subdivision < 4 ? kCodes[subdivision] : 8;
         else
-            intermediate = static_cast<int16_t>(subdivision > 32767 ? 32767 : subdivision);
+            scale.intermediate = static_cast<int16_t>(subdivision > 32767 ? 32767 : subdivision);
     }
     if (unlabelledTicks >= 0)
-        unlabelled = static_cast<int16_t>(unlabelledTicks > 32767 ? 32767 : unlabelledTicks);
-    startDistance = start;
-    endDistance = end;
+        scale.unlabelled = static_cast<int16_t>(unlabelledTicks > 32767 ? 32767 : unlabelledTicks);
+    scale.startDistance = start;
+    scale.endDistance = end;
     const double rest = range - start - end;
-    step = intervals > 1 ? rest / (intervals - 1) : 2 * rest;
+    scale.step = intervals > 1 ? rest / (intervals - 1) : 2 * rest;
     return start;
 }

@@ -51,34 +51,34 @@ int LabelSet::Next(int i, bool labelledOnly) const
 void Axis::MakeTicks(TickList& list, bool padEnd) const
 {
     const bool log = IsLogType();
-    double subStep = step;
+    double subStep = scale.step;
     int cycle = 1;
     int startIndex = 0;
-    double first = startDistance;
+    double first = scale.startDistance;
     double e = 1;
     LogSubdivisionRow row = LogRowForCode(0);
     bool withTable = false;
     if (!log) {
-        subStep = step / (intermediate + 1.00000001);
-        cycle = std::max(intermediate + 1, 1);
+        subStep = scale.step / (scale.intermediate + 1.00000001);
+        cycle = std::max(scale.intermediate + 1, 1);
     } else {
-        e = std::fabs(factor);
-        const double f = step / 1.00000001 * e;
-        const bool useTable = std::fabs(f - 1) < 1e-6 || logSubdivision > 0;
+        e = std::fabs(scale.factor);
+        const double f = scale.step / 1.00000001 * e;
+        const bool useTable = std::fabs(f - 1) < 1e-6 || scale.logSubdivision > 0;
         const bool fractional = f - std::floor(f + 2e-6) >= 1e-6;
-        int h = logSubdivision;
+        int h = scale.logSubdivision;
         if (fractional || !useTable || h == -2) {
             h = 0;
         } else if (h == -1) {
-            const double l = (upper - lower) / step * e;
+            const double l = (scale.upper - scale.lower) / scale.step * e;
             h = l <= 4.9999 ? 8 : l <= 7.9999 ? 2 : 0;
         }
         row = LogRowForCode(h);
         withTable = useTable && !fractional;
         cycle = row.count;
-        if (logSubdivision != -2 && !fractional) {
+        if (scale.logSubdivision != -2 && !fractional) {
             // The first tick moves on to the next mark of the row.
-            double v = (lower + startDistance) * e + offset;
+            double v = (scale.lower + scale.startDistance) * e + scale.offset;
             v -= std::floor(v + 2e-6);
             if (v > 1e-6) {
                 while (v > -1e-5 && startIndex < cycle)
@@ -90,29 +90,29 @@ void Axis::MakeTicks(TickList& list, bool padEnd) const
     const auto stepAt = [&](int i) {
         if (!log)
             return subStep;
-        return withTable ? row.steps[i % cycle] / e : step / 1.00000000001;
+        return withTable ? row.steps[i % cycle] / e : scale.step / 1.00000000001;
     };
-    const double start = lower + first;
+    const double start = scale.lower + first;
 
-    double g = endDistance;
+    double g = scale.endDistance;
     if (padEnd && g <= 0)
-        g = (upper - lower) * 1e-4;
+        g = (scale.upper - scale.lower) * 1e-4;
     int count = 0;
-    for (double h = (upper - g - start) * 1.00001; h > 0 && count < TickList::kMaxTicks; ++count)
+    for (double h = (scale.upper - g - start) * 1.00001; h > 0 && count < TickList::kMaxTicks; ++count)
         h -= stepAt(startIndex + count);
 
     list.Reset(count);
     if (log)
-        list.labelIntermediate = static_cast<uint8_t>(labelIntermediate != 0);
+        list.labelIntermediate = static_cast<uint8_t>(scale.labelIntermediate != 0);
     double c = start;
-    int l = log ? (cycle - startIndex) % cycle : unlabelled % cycle;
-    int m = unlabelled;
-    const bool labelInter = labelIntermediate != 0;
+    int l = log ? (cycle - startIndex) % cycle : scale.unlabelled % cycle;
+    int m = scale.unlabelled;
+    const bool labelInter = scale.labelIntermediate != 0;
     for (int k = 0; k < count; ++k) {
         int32_t flags = 0;
         if (!log) {
             flags = (l != 0 ? TickList::kIntermediate : 0) | (m == 0 ? TickList::kLabelled : 0);
-            m = m == 0 ? intermediate : m - 1;
+            m = m == 0 ? scale.intermediate : m - 1;
         } else {
             const bool decade = (startIndex + k) % cycle == 0;
             const bool candidate = decade || labelInter;
@@ -130,8 +130,8 @@ void Axis::MakeTicks(TickList& list, bool padEnd) const
 void Axis::LimitTicks(TickList& list) const
 {
     list.Reset(2);
-    list.Add(lower, TickList::kLabelled);
-    list.Add(upper, TickList::kLabelled);
+    list.Add(scale.lower, TickList::kLabelled);
+    list.Add(scale.upper, TickList::kLabelled);
 }
 
 bool Axis::TickOffset(double& x) const

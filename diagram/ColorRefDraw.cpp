@@ -70,10 +70,10 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     scale.owner = &d_;
     const auto makeLinear = [&](double lo, double hi) {
         scale.type = AT_Linear;
-        scale.reversed = 0;
-        scale.factor = 1, scale.offset = 0;
-        scale.freeFormatOn = 0;
-        scale.lower = lo, scale.upper = hi;
+        scale.scale.reversed = 0;
+        scale.scale.factor = 1, scale.scale.offset = 0;
+        scale.labelStyle.freeFormatOn = 0;
+        scale.scale.lower = lo, scale.scale.upper = hi;
     };
     double lo = 0, hi = 0;
     if (curve.colorSource == 6) {
@@ -97,10 +97,10 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     // An upright axis of a plain diagram on the bar's outer edge: the
     // labels go away from the data area, no grid.
     const bool right = curve.colorRefX >= 0.5;
-    scale.position1 = right ? 1 : 0;
-    scale.grid1 = scale.grid2 = 0;
-    const uint16_t ticks = (scale.sideFlags & 0x03) ? 0x01 : 0, labels = (scale.sideFlags & 0x30) ? 0x10 : 0;
-    scale.sideFlags = static_cast<uint16_t>((scale.sideFlags & ~0x8033) | ticks | labels);
+    scale.sides[0].position = right ? 1 : 0;
+    scale.sides[0].grid = scale.sides[1].grid = 0;
+    const uint16_t ticks = (scale.labelStyle.sideFlags & 0x03) ? 0x01 : 0, labels = (scale.labelStyle.sideFlags & 0x30) ? 0x10 : 0;
+    scale.labelStyle.sideFlags = static_cast<uint16_t>((scale.labelStyle.sideFlags & ~0x8033) | ticks | labels);
     scale.SetGeometry(1, DT_2D, r.y1 - r.y0, kUpright, kUpright);
     scale.placement.crossLength[0] = r.x1 - r.x0;
     scale.placement.crossAngle[0] = 0;
@@ -113,10 +113,10 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     const bool hidden = reference->type == 0 || (reference->lineFlags & ALF_NoLine);
     if ((!reference->IsDivided() && hidden) || d_.s.type == DT_Contour) {
         // The contour levels that follow the axis ticks then follow the bar.
-        reference->step = scale.step;
-        reference->intermediate = scale.intermediate;
-        reference->startDistance = scale.startDistance;
-        reference->labelIntermediate = scale.labelIntermediate;
+        reference->scale.step = scale.scale.step;
+        reference->scale.intermediate = scale.scale.intermediate;
+        reference->scale.startDistance = scale.scale.startDistance;
+        reference->scale.labelIntermediate = scale.scale.labelIntermediate;
     }
     return true;
 }
@@ -132,7 +132,7 @@ void ColorRefPainter::DrawColorRefBar(Curve& curve)
     uint32_t a = curve.startColor, b = curve.endColor;
     const Axis* reference = d_.FindAxisForCurve(d_.s.type == DT_2D ? 1 : 2, &curve);
     const bool byValue = (curve.colorSource >= 1 && curve.colorSource <= 5) || (d_.s.type != DT_2D && curve.HasGridZ());
-    if (reference && reference->reversed && byValue)
+    if (reference && reference->scale.reversed && byValue)
         std::swap(a, b);
     scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     const int n = std::abs(static_cast<int>(curve.colorRefSteps));

@@ -68,9 +68,9 @@ bool SurfacePainter::ComputeContourLevels(std::vector<double>& levels, const Cur
     if (!axis)
         return false;
     const ContourParams& p = curve.GetContourParams() ? *curve.GetContourParams() : GetDefaultContourParams();
-    const bool ascending = ContourLevelsAscending(d_.Projection().depthY, axis->reversed != 0);
+    const bool ascending = ContourLevelsAscending(d_.Projection().depthY, axis->scale.reversed != 0);
     if (p.levelMode == 2 || p.levelMode == 3) {
-        levels = ContourListLevels(p, axis->lower, axis->upper, ascending);
+        levels = ContourListLevels(p, axis->scale.lower, axis->scale.upper, ascending);
         return true;
     }
     TickList ticks;
@@ -134,7 +134,7 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
     if (coded) {
         scale.Init(ColorScale::CS_Fill);
         uint32_t a = curve.startColor, b = curve.endColor;
-        if (axis->reversed)
+        if (axis->scale.reversed)
             std::swap(a, b);
         scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     }

@@ -297,7 +297,7 @@ void DiagramPainter::SetupColorScale(ColorScale& scale, const Curve& c, int elem
     if (c.colorSource <= 6) {
         uint32_t a = c.startColor, b = c.endColor;
         const Axis* ref = d_.FindAxisForCurve(s.type == DT_2D ? 1 : 2, &c);
-        if (c.colorSource >= 1 && c.colorSource <= 5 && ref && ref->reversed)
+        if (c.colorSource >= 1 && c.colorSource <= 5 && ref && ref->scale.reversed)
             std::swap(a, b);
         scale.SetGradient(a, b, c.hueTurns, c.saturation);
         return;

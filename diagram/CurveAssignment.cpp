@@ -75,7 +75,7 @@ void TransferColour(Diagram& d, const std::vector<int>& groups, int c, const Col
             }
             if (what.labels) {
                 std::string f = prefix;
-                ReplaceColourPrefix(f, a->freeFormatOn ? a->labelFormat : std::string("%!"));
+                ReplaceColourPrefix(f, a->labelStyle.freeFormatOn ? a->labelStyle.labelFormat : std::string("%!"));
                 std::string error;
                 if (a->CheckLabelFormat(f.c_str(), error))
                     a->SetLabelFormat(f.c_str());

@@ -62,5 +62,5 @@ double DataLabelFactory::GetErrorValue(int i, bool axisUnits, char sign)
         return 0;
     }
     const Axis* a = coords[i].axis;
-    return axisUnits || !a ? v : v * a->factor;
+    return axisUnits || !a ? v : v * a->scale.factor;
 }

@@ -302,8 +302,8 @@ bool Diagram::ReferenceLimits(int index, const Curve* curve, double out[2])
     const Axis* a = ReferenceAxis(index, curve);
     if (!a)
         return false;
-    out[0] = a->lower;
-    out[1] = a->upper;
+    out[0] = a->scale.lower;
+    out[1] = a->scale.upper;
     if (a->IsLogScaled()) {
         out[0] = std::pow(10.0, out[0]);
         out[1] = std::pow(10.0, out[1]);

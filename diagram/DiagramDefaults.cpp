@@ -27,7 +27,7 @@ bool ChooseDateTimeFormat(Axis* axis)
 {
     if (!axis)
         return false;
-    const double lo = axis->lower, hi = axis->upper;
+    const double lo = axis->scale.lower, hi = axis->scale.upper;
     const double today = TodayNumber();
     if (!(lo > 30000 && hi < 50000 && lo > today - 3650 && hi < today + 365)) {
         axis->SetLabelFormat(nullptr);

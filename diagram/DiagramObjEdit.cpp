@@ -250,8 +250,8 @@ bool DiagramObjEdit::RelativeToAxisValues(int curve, double* point, bool display
                 v = a->ToDisplay(v);
             if (digits) {
                 // Enough digits to tell a thousandth of the range apart.
-                const double range = std::fabs(a->upper - a->lower);
-                const double big = std::max(std::fabs(a->lower), std::fabs(a->upper));
+                const double range = std::fabs(a->scale.upper - a->scale.lower);
+                const double big = std::max(std::fabs(a->scale.lower), std::fabs(a->scale.upper));
                 if (range > 0 && big > 0)
                     digits[d] = std::clamp(static_cast<int>(std::ceil(std::log10(big / range))) + 3, 3, 15);
             }

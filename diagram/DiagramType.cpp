@@ -67,17 +67,17 @@ void Diagram::ChangeType(int type)
     for (int g = 0; g < groups_.Count(); ++g) {
         AxisGroup& group = *groups_.GetGroup(g);
         if (Axis* x = group.Get(0)) {
-            if ((to2D && (x->sideFlags & 0xAAA)) || x->outerTick < 0)
-                x->sideFlags = static_cast<uint16_t>(((x->sideFlags >> 1) & 0x555) | ((x->sideFlags & 0x555) << 1));
-            std::swap(x->position1, x->position2);
+            if ((to2D && (x->labelStyle.sideFlags & 0xAAA)) || x->labelStyle.outerTick < 0)
+                x->labelStyle.sideFlags = static_cast<uint16_t>(((x->labelStyle.sideFlags >> 1) & 0x555) | ((x->labelStyle.sideFlags & 0x555) << 1));
+            std::swap(x->sides[0].position, x->sides[1].position);
         }
         Axis* y = group.Get(1);
         if (y && to2D)
-            y->sideFlags = static_cast<uint16_t>((y->sideFlags | (y->sideFlags >> 1)) & 0x555);
+            y->labelStyle.sideFlags = static_cast<uint16_t>((y->labelStyle.sideFlags | (y->labelStyle.sideFlags >> 1)) & 0x555);
         if (Axis* z = group.Get(2); y && z) {
-            std::swap(y->grid2, z->grid1);
-            std::swap(y->grid1, z->grid2);
-            std::swap(y->position1, z->position1);
+            std::swap(y->sides[1].grid, z->sides[0].grid);
+            std::swap(y->sides[0].grid, z->sides[1].grid);
+            std::swap(y->sides[0].position, z->sides[0].position);
         }
     }
     layoutDirty_ = true;
@@ -96,8 +96,8 @@ void Diagram::ExchangeXY()
                 continue;
             SwapLinkDirections(*a, 0, 1);
             if (s.type != DT_2D) {
-                std::swap(a->grid1, a->grid2);
-                std::swap(a->position1, a->position2);
+                std::swap(a->sides[0].grid, a->sides[1].grid);
+                std::swap(a->sides[0].position, a->sides[1].position);
             }
         }
     }

@@ -331,7 +331,7 @@ double LabelFactory::Shown(int i) const
 double LabelFactory::Raw(int i) const
 {
     const Axis* a = coords[i].axis;
-    return a && a->factor != 0 ? a->FromDisplay(coords[i].value) : coords[i].value;
+    return a && a->scale.factor != 0 ? a->FromDisplay(coords[i].value) : coords[i].value;
 }
 
 bool LabelFactory::IsLog(int i) const

@@ -115,7 +115,7 @@ void AddAxesContour(Diagram& d, int variant)
     d.AddAxisFromTemplate(x);
     d.AddAxisFromTemplate(y);
     if (Axis* a = d.AddAxisFromTemplate(z))
-        a->outerTick = 0.5;
+        a->labelStyle.outerTick = 0.5;
     if (variant == ND_Standard) {
         AxisSpec x1, y1;
         x1.InitPlaced(0, 1);
@@ -161,9 +161,9 @@ void WriteDiagramDefaults(const Diagram& d, DiagProfileWriter& out)
             out.WriteInt(AxisKey(number, "Type").c_str(), a->type);
             out.WriteText(AxisKey(number, "Name").c_str(), a->name);
             out.WriteInt(AxisKey(number, "Link").c_str(), a->link);
-            const double pos[2] = {a->position1, a->position2};
+            const double pos[2] = {a->sides[0].position, a->sides[1].position};
             out.WriteDoubles(AxisKey(number, "Pos").c_str(), pos, sides);
-            const double grid[2] = {a->grid1, a->grid2};
+            const double grid[2] = {a->sides[0].grid, a->sides[1].grid};
             out.WriteDoubles(AxisKey(number, "Grid").c_str(), grid, sides);
         }
     }

@@ -42,7 +42,7 @@ void GuessOldAxisSlot(const Axis& a, int32_t& index, int16_t& type)
         if (index == 3 || index == 9)
             twoD = false;
         else if (index == 0 || index == 6)
-            twoD = a.grid2 == 0 && a.position2 == 0;
+            twoD = a.sides[1].grid == 0 && a.sides[1].position == 0;
         else
             twoD = true;
     } else if (direction == kFileUpright) {
@@ -59,20 +59,20 @@ void UpgradeAxis(Axis& a, int version)
 {
     const int32_t index = a.placement.axisIndex;
     if (version <= 1) {
-        const int16_t n = a.intermediate;
-        a.step *= n;
-        a.intermediate = static_cast<int16_t>(n - 1);
+        const int16_t n = a.scale.intermediate;
+        a.scale.step *= n;
+        a.scale.intermediate = static_cast<int16_t>(n - 1);
         if (a.type >= AT_Log && n - 1 > 0)
-            a.logSubdivision = -2;
+            a.scale.logSubdivision = -2;
     }
     if (version <= 2) {
-        a.sideFlags &= 0xF;
+        a.labelStyle.sideFlags &= 0xF;
         if (a.placement.diagType == DT_Contour && index % 3 == 0)
-            a.sideFlags |= (a.sideFlags >> 1) & 5;
+            a.labelStyle.sideFlags |= (a.labelStyle.sideFlags >> 1) & 5;
         if (a.sidesMark == 0) {
-            const uint16_t ticks = a.sideFlags & 3;
+            const uint16_t ticks = a.labelStyle.sideFlags & 3;
             if (ticks == 1 || ticks == 2)
-                a.sideFlags = static_cast<uint16_t>((a.sideFlags & ~0x30u) | (ticks << 4));
+                a.labelStyle.sideFlags = static_cast<uint16_t>((a.labelStyle.sideFlags & ~0x30u) | (ticks << 4));
             else
                 a.SetDefaultSides(0x10);
         }
@@ -113,8 +113,8 @@ void UpgradeSettings(Diagram& d)
             for (int i = 0; i < kAxisSlots; ++i) {
                 if (Axis* a = d.GetAxisSlot(i)) {
                     for (int pair = 0; pair < 6; ++pair)
-                        if (a->sideFlags & (3u << (2 * pair)))
-                            a->sideFlags |= static_cast<uint16_t>(1u << (2 * pair));
+                        if (a->labelStyle.sideFlags & (3u << (2 * pair)))
+                            a->labelStyle.sideFlags |= static_cast<uint16_t>(1u << (2 * pair));
                 }
             }
         }
@@ -161,12 +161,12 @@ const char* ReadAxes(xdfile& f, const DiagramRecordHead& h, Diagram& d, int vers
         const AxisHint hint{index, d.s.type};
         if (const char* error = ReadAxis(f, ordinal, *a, &hint))
             return error;
-        if (version == 0 && a->roundingError == 0)
-            a->roundingError = 10;
+        if (version == 0 && a->labelStyle.roundingError == 0)
+            a->labelStyle.roundingError = 10;
         if (version <= 2) {
             if (index % 3 == 0)
-                a->tickLabelDistance -= 0.67;
-            a->roundingError = 10;
+                a->labelStyle.tickLabelDistance -= 0.67;
+            a->labelStyle.roundingError = 10;
         }
         if (version < 4 && d.Type() == DT_2D && a->link > 0) {
             const int l = a->link - 1;

@@ -52,7 +52,7 @@ uint32_t Diagram::RestrictToPolynomialRange(std::vector<double>& v, int dir, con
         v.clear();
         return 0;
     }
-    double lo = axis->lower, hi = axis->upper;
+    double lo = axis->scale.lower, hi = axis->scale.upper;
     if ((LogAxisMask(*this, &c) >> dir) & 1)
         lo = std::pow(10.0, lo), hi = std::pow(10.0, hi);
     if (lo > hi)

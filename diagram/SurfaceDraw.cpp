@@ -84,7 +84,7 @@ void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curv
     if (codedAreas || codedLines) {
         uint32_t a = curve.startColor, b = curve.endColor;
         const Axis* z = d_.FindAxisForCurve(2, &curve);
-        if (z && z->reversed)
+        if (z && z->scale.reversed)
             std::swap(a, b);
         scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     }

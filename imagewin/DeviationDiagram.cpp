@@ -39,7 +39,7 @@ Diagram* DeviationDiagram::Recompute(DiagControlCore& control, const ImageList& 
     if (Axis* y = d->GetAxisAt(1, 0)) {
         const DeviationAxisLimits limits = DeviationYAxis(curve.y);
         y->SetLimits(0.0, limits.upper, 1);
-        y->step = limits.tickStep;
+        y->scale.step = limits.tickStep;
         y->SetText(mode == kDiffHistoBins ? kDiffHistoAxisBins : kDiffHistoAxisCourse);
     }
     const int32_t points = static_cast<int32_t>(curve.x.size());
@@ -72,7 +72,7 @@ void DeviationDiagram::AddIntegral(Diagram& d)
     c->SetColor(kIntegralColor);
     d.FitAxis(kIntegralAxis, true, false);
     if (Axis* y2 = d.GetAxis(kIntegralAxis))
-        y2->SetBounds(0.0, y2->upper);
+        y2->SetBounds(0.0, y2->scale.upper);
     // Room for the second axis on the right.
     d.ScaleSize(0.9, 1, 1);
     const int last = d.CurveCount() - 1;

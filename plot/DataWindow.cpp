@@ -193,7 +193,7 @@ bool DataWindow::ApplyDiagramType(bool force)
     if (type == DT_2D)
         for (int dir = 0; dir < 2; ++dir)
             if (Axis* a = d.GetAxisAt(dir, 0))
-                a->grid1 = -0.01;
+                a->sides[0].grid = -0.01;
     if (host_.LegendDialogOpen() && (window_.options & (DVO_AutoLayoutDone | DVO_AutoLegend)) ==
                                         (DVO_AutoLayoutDone | DVO_AutoLegend))
         d.SetLegendPos(0.995, 0.995, 0x50);

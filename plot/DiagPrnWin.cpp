@@ -158,7 +158,7 @@ void DiagPrnWin::ChangeType(int type)
             axisDef.Init(dir, 0);
             Axis* a = diagram.AddAxis(axisDef);
             if (a && dir == 1)
-                a->labelTextDistance = 0.3;
+                a->labelStyle.labelTextDistance = 0.3;
         }
         diagram.s.titleDistance = 0.1;
     } else {
@@ -169,7 +169,7 @@ void DiagPrnWin::ChangeType(int type)
                 axisDef.position2 = 0;
             Axis* a = diagram.AddAxisFromTemplate(axisDef);
             if (a && type == DT_Contour && dir == 2)
-                a->labelTextDistance = 0.3;
+                a->labelStyle.labelTextDistance = 0.3;
         }
         if (type == DT_Contour)
             diagram.SetSpaceAxisAngle(40);
@@ -326,17 +326,17 @@ bool DiagPrnWin::SetAxisFromRequest(const AxisRequest& r, AxisValues& v)
         // Equal limits fit the axis to its data.
         diagram.FitAxis(r.axis, true, true);
         if (stepGiven) {
-            a->SetLimits(a->lower, a->lower, IntervalCount(a->lower, a->upper, v.step));
+            a->SetLimits(a->scale.lower, a->scale.lower, IntervalCount(a->scale.lower, a->scale.upper, v.step));
             options |= DPO_FixedLimits;
         }
         changed = true;
     } else if (r.flags & (ARF_Lower | ARF_Upper | ARF_Step)) {
         if (!(r.flags & ARF_Lower))
-            v.lower = a->lower;
+            v.lower = a->scale.lower;
         if (!(r.flags & ARF_Upper))
-            v.upper = a->upper;
+            v.upper = a->scale.upper;
         const int n = stepGiven ? IntervalCount(v.lower, v.upper, v.step) : 0;
-        a->reversed = a->SetLimits(v.lower, v.upper, n) < 0 ? 1 : 0;
+        a->scale.reversed = a->SetLimits(v.lower, v.upper, n) < 0 ? 1 : 0;
         options |= DPO_FixedLimits;
         changed = true;
     }

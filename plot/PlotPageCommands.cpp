@@ -60,13 +60,13 @@ void ApplyAxisStyle(Diagram& d, int id)
                 continue;
             switch (id) {
             case CM_PLOT_TICKS_INSIDE:
-                a->outerTick = 0;
+                a->labelStyle.outerTick = 0;
                 break;
             case CM_PLOT_TICKS_CENTRED:
-                a->outerTick = 0.5;
+                a->labelStyle.outerTick = 0.5;
                 break;
             case CM_PLOT_TICKS_OUTSIDE:
-                a->outerTick = 1;
+                a->labelStyle.outerTick = 1;
                 break;
             case CM_PLOT_GRID_OFF:
                 if (g == 0)
@@ -74,7 +74,7 @@ void ApplyAxisStyle(Diagram& d, int id)
                 break;
             case CM_PLOT_GRID_ON:
                 if (g == 0)
-                    a->grid1 = a->grid2 = -0.01;
+                    a->sides[0].grid = a->sides[1].grid = -0.01;
                 break;
             case CM_PLOT_GRID_DOTTED:
                 a->SetGridMode(2 | kOnlyWhereOn, 2 | kOnlyWhereOn);

@@ -113,21 +113,21 @@ int32_t ScaleAxis(Diagram& d, Axis& a, int32_t index, PlotAxisChange& c)
     if ((takeMin || takeMax) && c.min == c.max) {
         if (!d.FitAxis(index, true, true).empty())
             return 0;
-        if (c.min >= 0 && a.lower < 0)
-            a.lower = 0;
+        if (c.min >= 0 && a.scale.lower < 0)
+            a.scale.lower = 0;
         if (takeStep && c.n != 0)
-            a.step = std::fabs((a.upper - a.lower) / c.n);
+            a.scale.step = std::fabs((a.scale.upper - a.scale.lower) / c.n);
         return 1;
     }
     if (!takeMin)
-        c.min = a.lower;
+        c.min = a.scale.lower;
     if (!takeMax)
-        c.max = a.upper;
+        c.max = a.scale.upper;
     if (!(takeMin || takeMax || takeStep))
         return 1;
     a.SetLimits(c.min, c.max, 0);
     if (takeStep && c.n != 0)
-        a.step = std::fabs((c.max - c.min) / c.n);
+        a.scale.step = std::fabs((c.max - c.min) / c.n);
     return 1;
 }
 

@@ -35,7 +35,7 @@ Diagram* MakePreviewDiagram(DiagControlCore& control, d2DSet& set, const CurveLa
     const int gridGroup = kind == 3 ? 1 : 0;
     for (int dir = 0; dir < kind; ++dir)
         if (Axis* a = d->GetAxisAt(dir, gridGroup))
-            a->grid1 = -0.03;
+            a->sides[0].grid = -0.03;
     control.Window().AutoLayout(*d, 0, 1 | 2 | 4 | 8);
     d->SetPosition(0.1, 0.07);
     if (type == DT_2D) {

@@ -189,26 +189,26 @@ void AchsenDialog::LoadAxis(bool select)
         return;
     }
     Axis& a = *axis_;
-    const int digits = AxisEditDigits(a.lower, a.upper, digits_);
+    const int digits = AxisEditDigits(a.scale.lower, a.scale.upper, digits_);
     if (digits != digits_) {
         digits_ = digits;
         for (DblEdit* e : {upperEdit_, lowerEdit_, factorEdit_, offsetEdit_})
             e->SetDigits(digits_);
     }
-    upperEdit_->SetVarValue(a.upper);
-    lowerEdit_->SetVarValue(a.lower);
-    stepEdit_->SetVarValue(a.step);
-    startEdit_->SetVarValue(a.startDistance);
-    endEdit_->SetVarValue(a.endDistance);
-    intermediateEdit_->SetVarValue(a.intermediate);
-    unlabelledEdit_->SetVarValue(a.unlabelled);
-    factorEdit_->SetVarValue(a.factor);
-    offsetEdit_->SetVarValue(a.offset);
-    subdivision_->setCurrentIndex(SubdivisionChoiceOf(a.logSubdivision));
-    reversedCheck_->SetCheck(a.reversed);
-    dataScaledCheck_->SetCheck(a.dataScaled);
-    a.SetType(a.type, a.dataScaled);
-    labelInterCheck_->SetCheck(a.labelIntermediate);
+    upperEdit_->SetVarValue(a.scale.upper);
+    lowerEdit_->SetVarValue(a.scale.lower);
+    stepEdit_->SetVarValue(a.scale.step);
+    startEdit_->SetVarValue(a.scale.startDistance);
+    endEdit_->SetVarValue(a.scale.endDistance);
+    intermediateEdit_->SetVarValue(a.scale.intermediate);
+    unlabelledEdit_->SetVarValue(a.scale.unlabelled);
+    factorEdit_->SetVarValue(a.scale.factor);
+    offsetEdit_->SetVarValue(a.scale.offset);
+    subdivision_->setCurrentIndex(SubdivisionChoiceOf(a.scale.logSubdivision));
+    reversedCheck_->SetCheck(a.scale.reversed);
+    dataScaledCheck_->SetCheck(a.scale.dataScaled);
+    a.SetType(a.type, a.scale.dataScaled);
+    labelInterCheck_->SetCheck(a.scale.labelIntermediate);
     lineFlags_ = static_cast<int16_t>(a.lineFlags);
     lineFlagChecks_->Bind(&lineFlags_);
     type_ = static_cast<int16_t>(a.type - 1);
@@ -223,15 +223,15 @@ void AchsenDialog::LoadAxis(bool select)
     if (select) {
         double length = 0;
         bool dotted = false;
-        pos1Edit_->SetVarValue(a.position1);
-        GridShown(a.grid1, length, dotted);
+        pos1Edit_->SetVarValue(a.sides[0].position);
+        GridShown(a.sides[0].grid, length, dotted);
         grid1Edit_->SetVarValue(length);
         dotted1_->setChecked(dotted);
-        sideFlags_ = static_cast<int16_t>(a.sideFlags);
+        sideFlags_ = static_cast<int16_t>(a.labelStyle.sideFlags);
         sideChecks_->Bind(&sideFlags_);
         if (!Is2D()) {
-            pos2Edit_->SetVarValue(a.position2);
-            GridShown(a.grid2, length, dotted);
+            pos2Edit_->SetVarValue(a.sides[1].position);
+            GridShown(a.sides[1].grid, length, dotted);
             grid2Edit_->SetVarValue(length);
             dotted2_->setChecked(dotted);
             for (const int id : {kHead1, kHead3})
@@ -239,16 +239,16 @@ void AchsenDialog::LoadAxis(bool select)
             for (const int id : {kHead2, kHead4})
                 FindCtrlAs<QLabel>(this, id)->setText(ToQ(SideColumnHead(index_, 1)));
         }
-        outerTickEdit_->SetVarValue(a.outerTick);
-        labelTextEdit_->SetVarValue(a.labelTextDistance);
-        tickLabelEdit_->SetVarValue(a.tickLabelDistance);
-        minDigitsEdit_->SetVarValue(a.minDigits);
-        roundingEdit_->SetVarValue(a.roundingError);
+        outerTickEdit_->SetVarValue(a.labelStyle.outerTick);
+        labelTextEdit_->SetVarValue(a.labelStyle.labelTextDistance);
+        tickLabelEdit_->SetVarValue(a.labelStyle.tickLabelDistance);
+        minDigitsEdit_->SetVarValue(a.labelStyle.minDigits);
+        roundingEdit_->SetVarValue(a.labelStyle.roundingError);
         CopyText(text_, sizeof text_, a.text);
         textEdit_->Refresh();
-        CopyText(format_, sizeof format_, a.labelFormat);
+        CopyText(format_, sizeof format_, a.labelStyle.labelFormat);
         formatBox_->setEditText(ToQ(format_));
-        freeFormatCheck_->SetCheck(a.freeFormatOn);
+        freeFormatCheck_->SetCheck(a.labelStyle.freeFormatOn);
     }
     UpdateEnabling();
     EnableCtrl(kDelete, AxisDeletable(*d_, index_));
@@ -260,12 +260,12 @@ void AchsenDialog::StoreBasics()
 {
     if (!axis_)
         return;
-    StoreChanged(intermediateEdit_, axis_->intermediate);
-    StoreChanged(factorEdit_, axis_->factor);
-    StoreChanged(offsetEdit_, axis_->offset);
+    StoreChanged(intermediateEdit_, axis_->scale.intermediate);
+    StoreChanged(factorEdit_, axis_->scale.factor);
+    StoreChanged(offsetEdit_, axis_->scale.offset);
     if (const int row = subdivision_->currentIndex(); row >= 0)
-        axis_->logSubdivision = static_cast<int16_t>(SubdivisionChoiceAt(row).code);
-    axis_->dataScaled = static_cast<int16_t>(dataScaledCheck_->GetCheck());
+        axis_->scale.logSubdivision = static_cast<int16_t>(SubdivisionChoiceAt(row).code);
+    axis_->scale.dataScaled = static_cast<int16_t>(dataScaledCheck_->GetCheck());
 }
 
 bool AchsenDialog::StoreAxis()
@@ -277,27 +277,27 @@ bool AchsenDialog::StoreAxis()
     d_->SaveUndoCopy();
     Axis& a = *axis_;
     StoreBasics();
-    StoreChanged(upperEdit_, a.upper);
-    StoreChanged(lowerEdit_, a.lower);
-    StoreChanged(stepEdit_, a.step);
-    StoreChanged(startEdit_, a.startDistance);
-    StoreChanged(endEdit_, a.endDistance);
-    StoreChanged(unlabelledEdit_, a.unlabelled);
+    StoreChanged(upperEdit_, a.scale.upper);
+    StoreChanged(lowerEdit_, a.scale.lower);
+    StoreChanged(stepEdit_, a.scale.step);
+    StoreChanged(startEdit_, a.scale.startDistance);
+    StoreChanged(endEdit_, a.scale.endDistance);
+    StoreChanged(unlabelledEdit_, a.scale.unlabelled);
     d_->SetAxisLink(index_, link_->GetSelKey());
-    a.reversed = static_cast<int16_t>(reversedCheck_->GetCheck());
-    a.labelIntermediate = static_cast<int16_t>(labelInterCheck_->GetCheck());
+    a.scale.reversed = static_cast<int16_t>(reversedCheck_->GetCheck());
+    a.scale.labelIntermediate = static_cast<int16_t>(labelInterCheck_->GetCheck());
     lineFlagChecks_->TransferOut();
     a.lineFlags = static_cast<uint16_t>(lineFlags_);
     TakeSnapshot();
     formatBox_->TransferOut();
-    a.labelFormat = format_;
-    a.freeFormatOn = static_cast<int16_t>(freeFormatCheck_->GetCheck());
-    StoreChanged(outerTickEdit_, a.outerTick);
-    StoreChanged(labelTextEdit_, a.labelTextDistance);
-    StoreChanged(tickLabelEdit_, a.tickLabelDistance);
-    StoreChanged(minDigitsEdit_, a.minDigits);
-    StoreChanged(roundingEdit_, a.roundingError);
-    StoreChanged(pos1Edit_, a.position1);
+    a.labelStyle.labelFormat = format_;
+    a.labelStyle.freeFormatOn = static_cast<int16_t>(freeFormatCheck_->GetCheck());
+    StoreChanged(outerTickEdit_, a.labelStyle.outerTick);
+    StoreChanged(labelTextEdit_, a.labelStyle.labelTextDistance);
+    StoreChanged(tickLabelEdit_, a.labelStyle.tickLabelDistance);
+    StoreChanged(minDigitsEdit_, a.labelStyle.minDigits);
+    StoreChanged(roundingEdit_, a.labelStyle.roundingError);
+    StoreChanged(pos1Edit_, a.sides[0].position);
     // The typed length, or the stored one; the dotted box gives the sign.
     const auto grid = [](DblEdit* edit, double& typed, double stored, bool dotted) {
         double length = std::fabs(stored);
@@ -307,12 +307,12 @@ bool AchsenDialog::StoreAxis()
         }
         return GridStored(length, dotted);
     };
-    a.grid1 = grid(grid1Edit_, grid1_, a.grid1, dotted1_->isChecked());
+    a.sides[0].grid = grid(grid1Edit_, grid1_, a.sides[0].grid, dotted1_->isChecked());
     sideChecks_->TransferOut();
-    a.sideFlags = static_cast<uint16_t>(sideFlags_);
+    a.labelStyle.sideFlags = static_cast<uint16_t>(sideFlags_);
     if (!Is2D()) {
-        StoreChanged(pos2Edit_, a.position2);
-        a.grid2 = grid(grid2Edit_, grid2_, a.grid2, dotted2_->isChecked());
+        StoreChanged(pos2Edit_, a.sides[1].position);
+        a.sides[1].grid = grid(grid2Edit_, grid2_, a.sides[1].grid, dotted2_->isChecked());
     }
     textEdit_->TransferOut();
     a.text = text_;
@@ -429,12 +429,12 @@ void AchsenDialog::AutoLimits(bool round)
     if (!error.empty()) {
         ErrorBox(this, error.c_str());
     } else {
-        upperEdit_->Display(axis_->upper);
-        lowerEdit_->Display(axis_->lower);
+        upperEdit_->Display(axis_->scale.upper);
+        lowerEdit_->Display(axis_->scale.lower);
         upperEdit_->setModified(true);
         lowerEdit_->setModified(true);
         if (round && axis_->IsLogType())
-            labelInterCheck_->SetCheck(axis_->labelIntermediate);
+            labelInterCheck_->SetCheck(axis_->scale.labelIntermediate);
     }
     RestoreSnapshot(true);
 }
@@ -443,16 +443,16 @@ void AchsenDialog::AutoDivision()
 {
     if (axis_ && ValidateLimits()) {
         StoreBasics();
-        axis_->upper = upperEdit_->M().Value;
-        axis_->lower = lowerEdit_->M().Value;
+        axis_->scale.upper = upperEdit_->M().Value;
+        axis_->scale.lower = lowerEdit_->M().Value;
         axis_->AutoStep();
-        stepEdit_->Display(axis_->step);
-        startEdit_->Display(axis_->startDistance);
+        stepEdit_->Display(axis_->scale.step);
+        startEdit_->Display(axis_->scale.startDistance);
         endEdit_->setText(QStringLiteral("0.0"));
         for (DblEdit* e : {stepEdit_, startEdit_, endEdit_})
             e->setModified(true);
         if (axis_->IsLogType())
-            labelInterCheck_->SetCheck(axis_->labelIntermediate);
+            labelInterCheck_->SetCheck(axis_->scale.labelIntermediate);
     }
     RestoreSnapshot(true);
 }

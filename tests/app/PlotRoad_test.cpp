@@ -452,7 +452,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     });
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Achsen", "Sk&alierung, Beschriftung, Layout..."}));
     ASSERT_NE(changed, nullptr);
-    EXPECT_DOUBLE_EQ(changed->upper, 40.0);
+    EXPECT_DOUBLE_EQ(changed->scale.upper, 40.0);
     RoadShot(program.app.Frame(), "plot_menus", "05_axis_changed");
 
     // 4. "Datei > Drucken..." into a PDF file, whose page draws the curve.

@@ -246,7 +246,7 @@ TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheChosenCurves)
     for (int dir = 0; dir < 2; ++dir) {
         const Axis* a = d->GetAxisAt(dir, 0);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->grid1, 0) << dir;
+        EXPECT_EQ(a->sides[0].grid, 0) << dir;
     }
     EXPECT_EQ(doc.plotCount, 2u);
     EXPECT_EQ(TheFitPlotOptions().curves, 7u);
@@ -463,8 +463,8 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
     EXPECT_EQ(request(FitOperation::SetAxis, &axis, &limits), 1);
     const Axis* x = fit->Window()->diagram.GetAxisAt(0, 0);
     ASSERT_NE(x, nullptr);
-    EXPECT_DOUBLE_EQ(x->lower, -5);
-    EXPECT_DOUBLE_EQ(x->upper, 5);
+    EXPECT_DOUBLE_EQ(x->scale.lower, -5);
+    EXPECT_DOUBLE_EQ(x->scale.upper, 5);
     EXPECT_EQ(request(FitOperation::SetAxisText, &axis, "Zeit"), 1);
     EXPECT_EQ(x->text, "Zeit");
     // No such axis, or no record: 0.

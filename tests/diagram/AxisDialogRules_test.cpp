@@ -43,17 +43,17 @@ TEST(AxisScaleSnapshot, RestoresScaleAndTypeExactly)
     AxisScaleSnapshot snap;
     snap.Take(a);
     a.SetType(AT_Log, 0);
-    a.lower = -8.988465e307, a.upper = 8.988465e307, a.step = 3, a.factor = 1.1754943508222875e-38;
-    a.offset = 7, a.startDistance = a.endDistance = 0.5, a.intermediate = 9, a.logSubdivision = 8;
-    a.labelIntermediate = 1, a.reversed = 1, a.link = 1;
+    a.scale.lower = -8.988465e307, a.scale.upper = 8.988465e307, a.scale.step = 3, a.scale.factor = 1.1754943508222875e-38;
+    a.scale.offset = 7, a.scale.startDistance = a.scale.endDistance = 0.5, a.scale.intermediate = 9, a.scale.logSubdivision = 8;
+    a.scale.labelIntermediate = 1, a.scale.reversed = 1, a.link = 1;
     snap.RestoreTo(a, false);
     EXPECT_EQ(AxisBytes(a), before);
     // Keeping the type: the scale comes back, the chosen type stays.
     a.SetType(AT_LogPlain, 1);
-    a.lower = 5;
+    a.scale.lower = 5;
     snap.RestoreTo(a, true);
     EXPECT_EQ(a.type, AT_LogPlain);
-    EXPECT_EQ(a.lower, 0.1);
+    EXPECT_EQ(a.scale.lower, 0.1);
 }
 
 TEST(AxisEditDigits, GrowForNarrowRangesAndNeverShrink)

@@ -87,9 +87,9 @@ TEST_F(AxisDrawing, DottedAndDashedGrids)
 {
     // A dotted grid of -0.1 over a crossing length of 0.75: dots of 0.002
     // spaced 0.075, the first half a step up (the pattern centred).
-    x->grid1 = -0.1;
+    x->sides[0].grid = -0.1;
     x->SetLimits(0, 1, 1);
-    x->intermediate = 0;
+    x->scale.intermediate = 0;
     window.Attach(d);
     LabelSet list(*x);
     x->MakeTicks(list.ticks, false);
@@ -111,7 +111,7 @@ TEST_F(AxisDrawing, DottedAndDashedGrids)
     EXPECT_EQ(surface.Calls("line"), (std::vector<std::string>{"line 0.6250 0.0000", "line 1.1250 0.0000", "line 1.5000 0.0000"}));
     EXPECT_EQ(surface.Calls("move")[1], "move 0.8750 0.0000");
     // A grid value of 0.0005 draws no grid.
-    x->grid1 = 0.0005;
+    x->sides[0].grid = 0.0005;
     surface.Clear();
     x->Draw(painter, 0, false);
     EXPECT_TRUE(surface.Calls("pen c0c0c0").empty());
@@ -137,7 +137,7 @@ TEST_F(AxisDrawing, HiddenAxesPassesArrowsAndBreaks)
     d.s.arrowSize = 0;
     // A break mark: two strokes around the break, a gap of 0.4 x 2 x 0.016.
     x->lineFlags |= ALF_BreakMark;
-    x->endDistance = 0.2;
+    x->scale.endDistance = 0.2;
     surface.Clear();
     x->Draw(painter, 0, true);
     const auto lines = surface.Calls("line");
@@ -159,18 +159,18 @@ TEST(AxisDecisions, BehindInFrontAndSnapping)
     window.Attach(d);
     Axis* x = d.GetAxisAt(0, 0);
     Axis* z = d.GetAxisAt(2, 0);
-    x->position1 = 0, x->position2 = 0;
+    x->sides[0].position = 0, x->sides[1].position = 0;
     EXPECT_FALSE(x->IsBehind());
-    x->position1 = 1, x->position2 = 0;
+    x->sides[0].position = 1, x->sides[1].position = 0;
     EXPECT_TRUE(x->IsBehind());
-    z->position1 = 0, z->position2 = 1;
+    z->sides[0].position = 0, z->sides[1].position = 1;
     EXPECT_TRUE(z->IsBehind());
-    z->position1 = 1, z->position2 = 0;
+    z->sides[0].position = 1, z->sides[1].position = 0;
     EXPECT_FALSE(z->IsBehind());
-    x->position1 = 0, x->position2 = 0;
+    x->sides[0].position = 0, x->sides[1].position = 0;
     EXPECT_FALSE(x->GridInFront(0));   // side 0 crosses the space axis, at the front
     EXPECT_TRUE(x->GridInFront(1));    // side 1 the vertical axis, at the bottom
-    x->position1 = 0.5, x->position2 = 1;
+    x->sides[0].position = 0.5, x->sides[1].position = 1;
     EXPECT_TRUE(x->GridInFront(0));
     EXPECT_FALSE(x->GridInFront(1));
     // Snapping a dragged position: to twentieths or sixteenths within the tolerance.
@@ -178,11 +178,11 @@ TEST(AxisDecisions, BehindInFrontAndSnapping)
     AxisSpec s;
     s.Init(0, 0);
     Axis* a = flat.AddAxis(s);
-    a->position1 = 0.3;
+    a->sides[0].position = 0.3;
     a->MovePosition(1, 0.012, 0.01);
-    EXPECT_NEAR(a->position1, 0.3125, 1e-12);
+    EXPECT_NEAR(a->sides[0].position, 0.3125, 1e-12);
     a->MovePosition(1, 0.0000005, 0.01);
-    EXPECT_NEAR(a->position1, 0.3125, 1e-12);
+    EXPECT_NEAR(a->sides[0].position, 0.3125, 1e-12);
 }
 
 }  // namespace ORV_UNITY_ID

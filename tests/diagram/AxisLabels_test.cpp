@@ -46,7 +46,7 @@ TEST(AxisLabels, DigitsFromTheLabelledTicks)
     Diagram d(DT_2D);
     for (const auto& c : cases) {
         Axis a(&d);
-        a.lower = c.lower, a.upper = c.upper, a.step = c.step;
+        a.scale.lower = c.lower, a.scale.upper = c.upper, a.scale.step = c.step;
         LabelSet set(a);
         a.MakeTicks(set.ticks, false);
         a.LabelDigits(set, true);
@@ -57,7 +57,7 @@ TEST(AxisLabels, DigitsFromTheLabelledTicks)
     // Without leading zeros always, labels below one drop their zero.
     d.s.leadingZeros = 0;
     Axis a(&d);
-    a.lower = 0, a.upper = 0.5, a.step = 0.2;
+    a.scale.lower = 0, a.scale.upper = 0.5, a.scale.step = 0.2;
     LabelSet set(a);
     a.MakeTicks(set.ticks, false);
     a.LabelDigits(set, true);
@@ -69,7 +69,7 @@ TEST(AxisLabels, ExponentFormOnceNeededStays)
 {
     Diagram d(DT_2D);
     Axis a(&d);
-    a.lower = 0, a.upper = 5e7, a.step = 1e7;
+    a.scale.lower = 0, a.scale.upper = 5e7, a.scale.step = 1e7;
     LabelSet set(a);
     a.MakeTicks(set.ticks, false);
     a.LabelDigits(set, true);
@@ -139,7 +139,7 @@ TEST(AxisLabels, DecimalCharacterAndMultiplicationSign)
     d.pageChars.decimal = ',';
     d.pageChars.middleDot = true;
     Axis a(&d);
-    a.lower = 0, a.upper = 1, a.step = 0.2;
+    a.scale.lower = 0, a.scale.upper = 1, a.scale.step = 0.2;
     LabelSet set(a);
     a.MakeTicks(set.ticks, false);
     a.LabelDigits(set, true);
@@ -172,8 +172,8 @@ TEST(AxisLabels, MaximumLengthOfPlainLogAxes)
     d.s.leadingZeros = 0;
     Axis a(&d);
     a.SetType(AT_LogPlain, 1);
-    a.lower = 0, a.upper = 2, a.step = 1;
-    a.logSubdivision = 0;
+    a.scale.lower = 0, a.scale.upper = 2, a.scale.step = 1;
+    a.scale.logSubdivision = 0;
     LabelSet set(a);
     a.MakeTicks(set.ticks, false);
     a.LabelDigits(set, true);

@@ -109,12 +109,12 @@ TEST(AxisFitRange, TableOfRanges)
     for (const auto& c : cases) {
         Axis a = LinearAxis();
         const double step = a.FitRange(c.min, c.max, true);
-        EXPECT_NEAR(a.lower, c.lower, 1e-12) << c.min << ".." << c.max;
-        EXPECT_NEAR(a.upper, c.upper, 1e-12) << c.min << ".." << c.max;
-        EXPECT_NEAR(a.step, c.step, 1e-12) << c.min << ".." << c.max;
-        EXPECT_EQ(step, a.step);
-        EXPECT_EQ(a.startDistance, 0);
-        EXPECT_EQ(a.endDistance, 0);
+        EXPECT_NEAR(a.scale.lower, c.lower, 1e-12) << c.min << ".." << c.max;
+        EXPECT_NEAR(a.scale.upper, c.upper, 1e-12) << c.min << ".." << c.max;
+        EXPECT_NEAR(a.scale.step, c.step, 1e-12) << c.min << ".." << c.max;
+        EXPECT_EQ(step, a.scale.step);
+        EXPECT_EQ(a.scale.startDistance, 0);
+        EXPECT_EQ(a.scale.endDistance, 0);
     }
 }
 
@@ -123,44 +123,44 @@ TEST(AxisFitRange, RangeBelowSinglePrecisionIsWidened)
     Axis a = LinearAxis();
     a.FitRange(1e9, 1e9 + 1, true);
     const double r = (2e9 + 1) / 16777216.0;
-    EXPECT_LT(a.lower, 1e9 - r * 0.99);
-    EXPECT_GT(a.upper, 1e9 + 1 + r * 0.99);
-    EXPECT_LT(a.upper - a.lower, 4 * r + 2 * StepFor(r));
+    EXPECT_LT(a.scale.lower, 1e9 - r * 0.99);
+    EXPECT_GT(a.scale.upper, 1e9 + 1 + r * 0.99);
+    EXPECT_LT(a.scale.upper - a.scale.lower, 4 * r + 2 * StepFor(r));
 }
 
 TEST(AxisFitRange, NonFiniteDataAndNoRounding)
 {
     Axis a = LinearAxis();
     a.FitRange(NAN, NAN, true);
-    EXPECT_EQ(a.lower, 0);
-    EXPECT_EQ(a.upper, 1);
-    EXPECT_DOUBLE_EQ(a.step, 0.2);
+    EXPECT_EQ(a.scale.lower, 0);
+    EXPECT_EQ(a.scale.upper, 1);
+    EXPECT_DOUBLE_EQ(a.scale.step, 0.2);
 
     a.FitRange(0.3, 7.2, false);
-    EXPECT_EQ(a.lower, 0.3);
-    EXPECT_EQ(a.upper, 7.2);
-    EXPECT_DOUBLE_EQ(a.step, 2 * (0.72 - 0.03));
+    EXPECT_EQ(a.scale.lower, 0.3);
+    EXPECT_EQ(a.scale.upper, 7.2);
+    EXPECT_DOUBLE_EQ(a.scale.step, 2 * (0.72 - 0.03));
 
     // Display factor and offset: the rounding happens in display units.
-    a.factor = 10;
-    a.offset = 1;
+    a.scale.factor = 10;
+    a.scale.offset = 1;
     a.FitRange(0.03, 0.72, true);   // display 1.3 .. 8.2
-    EXPECT_NEAR(a.lower, (1 * kLow - 1) / 10, 1e-12);
-    EXPECT_NEAR(a.upper, (9 * kHigh - 1) / 10, 1e-12);
-    EXPECT_NEAR(a.step, 0.2, 1e-12);
+    EXPECT_NEAR(a.scale.lower, (1 * kLow - 1) / 10, 1e-12);
+    EXPECT_NEAR(a.scale.upper, (9 * kHigh - 1) / 10, 1e-12);
+    EXPECT_NEAR(a.scale.step, 0.2, 1e-12);
 }
 
 TEST(AxisSetRange, RepairsLimitsAndStopsOnAnEmptyRounding)
 {
     Axis a = LinearAxis();
-    a.endDistance = 3;
-    a.step = 7;
+    a.scale.endDistance = 3;
+    a.scale.step = 7;
     a.SetRange(5, 5, 0.1);   // n = 0: returns at once instead of doubling for ever
-    EXPECT_EQ(a.lower, 5);
-    EXPECT_EQ(a.upper, 5);
-    EXPECT_EQ(a.step, 7);
+    EXPECT_EQ(a.scale.lower, 5);
+    EXPECT_EQ(a.scale.upper, 5);
+    EXPECT_EQ(a.scale.step, 7);
     a.SetRange(2, 1, -0.5);  // a negative step rounds to nothing either
-    EXPECT_EQ(a.step, 7);
+    EXPECT_EQ(a.scale.step, 7);
 
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -168,10 +168,10 @@ TEST(AxisSetRange, RepairsLimitsAndStopsOnAnEmptyRounding)
     } cases[] = {{3, inf, 3, 4}, {NAN, 2, 1, 2}, {NAN, NAN, 0, 1}, {-inf, inf, 0, 1}, {-1.5e308, 1.5e308, -0.75e308, 0.75e308}};
     for (const auto& c : cases) {
         a.SetRange(c.lo, c.hi, NAN);
-        EXPECT_EQ(a.lower, c.lower) << c.lo << " " << c.hi;
-        EXPECT_EQ(a.upper, c.upper) << c.lo << " " << c.hi;
-        EXPECT_EQ(a.endDistance, 0);
-        EXPECT_TRUE(std::isfinite(a.step));
+        EXPECT_EQ(a.scale.lower, c.lower) << c.lo << " " << c.hi;
+        EXPECT_EQ(a.scale.upper, c.upper) << c.lo << " " << c.hi;
+        EXPECT_EQ(a.scale.endDistance, 0);
+        EXPECT_TRUE(std::isfinite(a.scale.step));
     }
 }
 
@@ -179,10 +179,10 @@ TEST(AxisFitRange, LogAxisRoundsToWholeDecades)
 {
     Axis a = LogAxis();
     a.FitRange(0, std::log10(316.0), true);
-    EXPECT_EQ(a.lower, 0);
-    EXPECT_EQ(a.upper, 3);
-    EXPECT_EQ(a.step, 1);
-    EXPECT_EQ(a.labelIntermediate, 0);
+    EXPECT_EQ(a.scale.lower, 0);
+    EXPECT_EQ(a.scale.upper, 3);
+    EXPECT_EQ(a.scale.step, 1);
+    EXPECT_EQ(a.scale.labelIntermediate, 0);
     TickList list;
     a.MakeTicks(list, false);
     ASSERT_EQ(list.Count(), 28);   // nine marks in each of three decades and 1000
@@ -191,98 +191,98 @@ TEST(AxisFitRange, LogAxisRoundsToWholeDecades)
     EXPECT_NEAR(list.At(9).value, 1, 1e-8);
 
     a.FitRange(0, 0.8, true);
-    EXPECT_EQ(a.upper, 1);
-    EXPECT_EQ(a.labelIntermediate, 1);   // under two decades the marks between are labelled
+    EXPECT_EQ(a.scale.upper, 1);
+    EXPECT_EQ(a.scale.labelIntermediate, 1);   // under two decades the marks between are labelled
 }
 
 TEST(AxisSetLimits, SwapsRoundsAndKeepsThePhase)
 {
     Axis a = LinearAxis();
     EXPECT_EQ(a.SetLimits(5, 1, 4), -1);
-    EXPECT_EQ(a.lower, 1);
-    EXPECT_EQ(a.upper, 5);
-    EXPECT_EQ(a.step, 1);
+    EXPECT_EQ(a.scale.lower, 1);
+    EXPECT_EQ(a.scale.upper, 5);
+    EXPECT_EQ(a.scale.step, 1);
     EXPECT_EQ(a.SetLimits(0, 2, 4), 1);
 
-    a.lower = 2, a.upper = 2;
-    a.startDistance = a.endDistance = 7;
-    a.step = 3;
+    a.scale.lower = 2, a.scale.upper = 2;
+    a.scale.startDistance = a.scale.endDistance = 7;
+    a.scale.step = 3;
     EXPECT_EQ(a.SetLimits(2, 2, 0), 0);
-    EXPECT_EQ(a.lower, 2);
-    EXPECT_EQ(a.upper, 2);
-    EXPECT_EQ(a.endDistance, 0);
-    EXPECT_NE(a.step, 3);
+    EXPECT_EQ(a.scale.lower, 2);
+    EXPECT_EQ(a.scale.upper, 2);
+    EXPECT_EQ(a.scale.endDistance, 0);
+    EXPECT_NE(a.scale.step, 3);
 
     // Automatic step on 0.3 .. 7.2: step 2, one intermediate tick, the
     // first tick at 1 (0.7 above the lower limit).
     EXPECT_EQ(a.SetLimits(0.3, 7.2, 0), 1);
-    EXPECT_EQ(a.lower, 0.3);
-    EXPECT_EQ(a.upper, 7.2);
-    EXPECT_NEAR(a.step, 2, 1e-12);
-    EXPECT_NEAR(a.startDistance, 0.7, 1e-7);
+    EXPECT_EQ(a.scale.lower, 0.3);
+    EXPECT_EQ(a.scale.upper, 7.2);
+    EXPECT_NEAR(a.scale.step, 2, 1e-12);
+    EXPECT_NEAR(a.scale.startDistance, 0.7, 1e-7);
     a.SetLimits(0, 1, 0);
-    EXPECT_EQ(a.startDistance, 0);
+    EXPECT_EQ(a.scale.startDistance, 0);
 
     Axis l = LogAxis();
-    l.logSubdivision = -2;
+    l.scale.logSubdivision = -2;
     l.SetLimits(0.5, 3.2, 0);
-    EXPECT_DOUBLE_EQ(l.startDistance, 0.5);
-    l.logSubdivision = -1;
+    EXPECT_DOUBLE_EQ(l.scale.startDistance, 0.5);
+    l.scale.logSubdivision = -1;
     l.SetLimits(0.5, 2.2, 0);
-    EXPECT_EQ(l.startDistance, 0);
-    EXPECT_EQ(l.labelIntermediate, 1);
+    EXPECT_EQ(l.scale.startDistance, 0);
+    EXPECT_EQ(l.scale.labelIntermediate, 1);
 }
 
 TEST(AxisSetBounds, KeepsStepAndPhase)
 {
     Axis a = LinearAxis();
-    a.step = 0.3;
-    a.startDistance = 0.1;
+    a.scale.step = 0.3;
+    a.scale.startDistance = 0.1;
     EXPECT_EQ(a.SetBounds(3, 3), 0);
-    EXPECT_EQ(a.upper, 1);
+    EXPECT_EQ(a.scale.upper, 1);
     EXPECT_EQ(a.SetBounds(4, -2), -1);
-    EXPECT_EQ(a.lower, -2);
-    EXPECT_EQ(a.upper, 4);
-    EXPECT_EQ(a.step, 0.3);
-    EXPECT_EQ(a.startDistance, 0.1);
+    EXPECT_EQ(a.scale.lower, -2);
+    EXPECT_EQ(a.scale.upper, 4);
+    EXPECT_EQ(a.scale.step, 0.3);
+    EXPECT_EQ(a.scale.startDistance, 0.1);
 }
 
 TEST(AxisSetDivision, DividesTheRestOfTheRange)
 {
     Axis a = LinearAxis();
-    a.lower = 0, a.upper = 10;
+    a.scale.lower = 0, a.scale.upper = 10;
     EXPECT_EQ(a.SetDivision(5, 3, 1, 0.1, 0.1, true), 1);
-    EXPECT_EQ(a.intermediate, 3);
-    EXPECT_EQ(a.unlabelled, 1);
-    EXPECT_EQ(a.startDistance, 1);
-    EXPECT_EQ(a.endDistance, 1);
-    EXPECT_EQ(a.step, 2);
+    EXPECT_EQ(a.scale.intermediate, 3);
+    EXPECT_EQ(a.scale.unlabelled, 1);
+    EXPECT_EQ(a.scale.startDistance, 1);
+    EXPECT_EQ(a.scale.endDistance, 1);
+    EXPECT_EQ(a.scale.step, 2);
     a.SetDivision(1, -1, -1, 0, 0, false);
-    EXPECT_EQ(a.step, 20);
-    EXPECT_EQ(a.intermediate, 3);
+    EXPECT_EQ(a.scale.step, 20);
+    EXPECT_EQ(a.scale.intermediate, 3);
     a.SetDivision(3, 1, 1, 6, 5, false);   // no room: nothing changes
-    EXPECT_EQ(a.step, 20);
-    EXPECT_EQ(a.startDistance, 0);
+    EXPECT_EQ(a.scale.step, 20);
+    EXPECT_EQ(a.scale.startDistance, 0);
 
     Axis l = LogAxis();
     const int codes[] = {0, 2, 2, 3, 8, 8};
     for (int s = 0; s < 6; ++s) {
         l.SetDivision(2, s, -1, 0, 0, false);
-        EXPECT_EQ(l.logSubdivision, codes[s]) << s;
+        EXPECT_EQ(l.scale.logSubdivision, codes[s]) << s;
     }
 }
 
 TEST(AxisTicks, LinearFlagsAndUnlabelledTicks)
 {
     Axis a = LinearAxis();
-    a.lower = 0, a.upper = 1, a.step = 0.2;
+    a.scale.lower = 0, a.scale.upper = 1, a.scale.step = 0.2;
     TickList list;
     a.MakeTicks(list, false);
     ASSERT_EQ(list.Count(), 11);
     EXPECT_EQ(Flags(list), (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1}));
     EXPECT_NEAR(list.At(10).value, 1, 1e-7);
 
-    a.unlabelled = 1;
+    a.scale.unlabelled = 1;
     a.MakeTicks(list, false);
     ASSERT_EQ(list.Count(), 11);
     EXPECT_EQ(Flags(list), (std::vector<int>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}));
@@ -295,11 +295,11 @@ TEST(AxisTicks, LinearFlagsAndUnlabelledTicks)
     EXPECT_NEAR(set.RelativeAt(5), 0.5, 1e-8);
 
     // The arrow head keeps its margin: no tick at the upper limit.
-    a.unlabelled = 0;
+    a.scale.unlabelled = 0;
     a.MakeTicks(list, true);
     EXPECT_EQ(list.Count(), 10);
     // The start distance moves the first tick.
-    a.startDistance = 0.05;
+    a.scale.startDistance = 0.05;
     a.MakeTicks(list, false);
     EXPECT_NEAR(list.At(0).value, 0.05, 1e-12);
     EXPECT_EQ(list.Count(), 10);
@@ -318,7 +318,7 @@ TEST(AxisTicks, LogRowsByRange)
     };
     for (const auto& c : cases) {
         Axis a = LogAxis();
-        a.lower = 0, a.upper = c.upper, a.step = 1;
+        a.scale.lower = 0, a.scale.upper = c.upper, a.scale.step = 1;
         TickList list;
         a.MakeTicks(list, false);
         ASSERT_EQ(list.Count(), c.count) << c.upper;
@@ -334,7 +334,7 @@ TEST(AxisTicks, LogRowsByRange)
 TEST(AxisTicks, LogFirstTickMovesToTheNextMark)
 {
     Axis a = LogAxis();
-    a.lower = 0.5, a.upper = 2, a.step = 1;   // 3.16 .. 100, nine marks
+    a.scale.lower = 0.5, a.scale.upper = 2, a.scale.step = 1;   // 3.16 .. 100, nine marks
     TickList list;
     a.MakeTicks(list, false);
     ASSERT_GE(list.Count(), 2);
@@ -342,21 +342,21 @@ TEST(AxisTicks, LogFirstTickMovesToTheNextMark)
     EXPECT_NEAR(list.At(1).value, std::log10(5.0), 1e-9);
     EXPECT_EQ(list.At(0).flags, 2);
     EXPECT_NEAR(Values(list).back(), 2, 1e-8);
-    EXPECT_EQ(a.startDistance, 0);   // only a working copy moves
+    EXPECT_EQ(a.scale.startDistance, 0);   // only a working copy moves
 }
 
 TEST(AxisTicks, CappedAtOneThousandAndOne)
 {
     Axis a = LinearAxis();
-    a.lower = 0, a.upper = 1e6, a.step = 1e-3;
+    a.scale.lower = 0, a.scale.upper = 1e6, a.scale.step = 1e-3;
     TickList list;
     a.MakeTicks(list, false);
     EXPECT_EQ(list.Count(), 1001);
     EXPECT_EQ(list.Capacity(), 1001);
-    a.step = 0;   // no progress at all still ends
+    a.scale.step = 0;   // no progress at all still ends
     a.MakeTicks(list, false);
     EXPECT_EQ(list.Count(), 1001);
-    a.step = NAN;
+    a.scale.step = NAN;
     a.MakeTicks(list, false);
     EXPECT_LE(list.Count(), 1);
 }
@@ -364,7 +364,7 @@ TEST(AxisTicks, CappedAtOneThousandAndOne)
 TEST(TickList, LimitsKeepLabelledAndSort)
 {
     Axis a = LinearAxis();
-    a.lower = -1, a.upper = 3;
+    a.scale.lower = -1, a.scale.upper = 3;
     TickList list;
     a.LimitTicks(list);
     EXPECT_EQ(Values(list), (std::vector<double>{-1, 3}));
@@ -388,7 +388,7 @@ TEST(TickList, LimitsKeepLabelledAndSort)
 TEST(AxisTicks, TickOffsetHonoursTheLineFlags)
 {
     Axis a = LinearAxis();
-    a.lower = 0, a.upper = 2;
+    a.scale.lower = 0, a.scale.upper = 2;
     a.placement.length = 0.5;
     double x = 1;
     EXPECT_TRUE(a.TickOffset(x));
@@ -406,7 +406,7 @@ TEST(AxisTicks, TickOffsetHonoursTheLineFlags)
 TEST(AxisValues, ConversionsForwardAndReversed)
 {
     Axis a = LinearAxis();
-    a.lower = 2, a.upper = 6, a.factor = 10, a.offset = 1;
+    a.scale.lower = 2, a.scale.upper = 6, a.scale.factor = 10, a.scale.offset = 1;
     a.placement.length = 0.5;
     EXPECT_EQ(a.ValueAt(0.25), 3);
     EXPECT_EQ(a.DisplayValueAt(0.25), 31);
@@ -416,7 +416,7 @@ TEST(AxisValues, ConversionsForwardAndReversed)
     EXPECT_EQ(a.SignedRange(), 4);
     EXPECT_DOUBLE_EQ(a.Epsilon(false), 4e-7);
     EXPECT_DOUBLE_EQ(a.Epsilon(true), 41e-7);
-    a.reversed = 1;
+    a.scale.reversed = 1;
     EXPECT_EQ(a.ValueAt(0.25), 5);
     EXPECT_EQ(a.RelativeOf(5), 0.25);
     EXPECT_EQ(a.SignedRange(), -4);
@@ -433,7 +433,7 @@ TEST(AxisValues, ConversionsForwardAndReversed)
     EXPECT_EQ(t.GetDouble1D(1), 1);
 
     Axis l = LogAxis();
-    l.lower = -1, l.upper = 2;
+    l.scale.lower = -1, l.scale.upper = 2;
     double lim[2];
     l.LimitsInData(lim);
     EXPECT_DOUBLE_EQ(lim[0], 0.1);
@@ -449,8 +449,8 @@ TEST(AxisValues, ValueAtPageSubtractsTheBox)
     d.UpdateAxisSlots();
     Axis* x = d.GetAxis(0);
     Axis* y = d.GetAxis(1);
-    x->lower = 0, x->upper = 10, x->placement.length = 0.5;
-    y->lower = 0, y->upper = 4, y->placement.length = 0.25;
+    x->scale.lower = 0, x->scale.upper = 10, x->placement.length = 0.5;
+    y->scale.lower = 0, y->scale.upper = 4, y->placement.length = 0.25;
     EXPECT_DOUBLE_EQ(x->ValueAtPage(d.s.boxX + 0.25), 5);
     EXPECT_DOUBLE_EQ(y->ValueAtPage(d.s.boxY + 0.25), 4);
     y->placement.length = 0;
@@ -517,19 +517,19 @@ TEST(DiagramFit, FitsAxesToTheirCurves)
     AddXY(d, {0.3, 7.2}, {-3.7, 12.2}, 1);
     AddXY(d, {100, 200}, {1, 2}, 2);
     EXPECT_EQ(d.FitAllAxes(true), "");
-    EXPECT_NEAR(d.GetAxis(0)->upper, 8 * kHigh, 1e-12);
-    EXPECT_NEAR(d.GetAxis(1)->lower, -5 * kLow, 1e-12);
-    EXPECT_NEAR(d.GetAxis(1)->step, 5, 1e-12);
-    EXPECT_NEAR(d.GetAxis(3)->lower, 100 * kLow, 1e-9);
-    EXPECT_NEAR(d.GetAxis(3)->upper, 200 * kHigh, 1e-9);
+    EXPECT_NEAR(d.GetAxis(0)->scale.upper, 8 * kHigh, 1e-12);
+    EXPECT_NEAR(d.GetAxis(1)->scale.lower, -5 * kLow, 1e-12);
+    EXPECT_NEAR(d.GetAxis(1)->scale.step, 5, 1e-12);
+    EXPECT_NEAR(d.GetAxis(3)->scale.lower, 100 * kLow, 1e-9);
+    EXPECT_NEAR(d.GetAxis(3)->scale.upper, 200 * kHigh, 1e-9);
 
     // A linked axis keeps its root's scale; fitting it alone does nothing.
     d.GetAxis(4)->link = 2;
-    d.GetAxis(4)->lower = 77;
+    d.GetAxis(4)->scale.lower = 77;
     EXPECT_EQ(d.FitUnlinkedAxis(4, true), "");
-    EXPECT_EQ(d.GetAxis(4)->lower, 77);
+    EXPECT_EQ(d.GetAxis(4)->scale.lower, 77);
     EXPECT_EQ(d.FitAxisGroup(1, true), "");
-    EXPECT_EQ(d.GetAxis(4)->lower, d.GetAxis(1)->lower);   // synchronised
+    EXPECT_EQ(d.GetAxis(4)->scale.lower, d.GetAxis(1)->scale.lower);   // synchronised
     EXPECT_EQ(d.FitUnlinkedAxis(2, true), "");   // no Z in 2D
 }
 
@@ -541,18 +541,18 @@ TEST(DiagramFit, CurvesOfLinkedGroupsAndLowerGroups)
     AddXY(d, {0, 1}, {20, 30}, 4);
     // Group 1 has no curve of its own: the nearest group below with curves.
     d.FitAxis(4, true, true);
-    EXPECT_NEAR(d.GetAxis(4)->upper, 1 * kHigh, 1e-12);
+    EXPECT_NEAR(d.GetAxis(4)->scale.upper, 1 * kHigh, 1e-12);
     // Group 2's Y axis linked to group 0's: group 0 is fitted to both.
     d.GetAxis(7)->link = 2;
     d.FitAxis(1, false, true);
-    EXPECT_EQ(d.GetAxis(1)->lower, 0);
-    EXPECT_EQ(d.GetAxis(1)->upper, 30);
+    EXPECT_EQ(d.GetAxis(1)->scale.lower, 0);
+    EXPECT_EQ(d.GetAxis(1)->scale.upper, 30);
     // Without curves the axis keeps its range.
     Diagram empty(DT_2D);
     AddGroups(empty, 1);
-    empty.GetAxis(0)->upper = 9;
+    empty.GetAxis(0)->scale.upper = 9;
     EXPECT_EQ(empty.FitAxis(0, true, true), "");
-    EXPECT_EQ(empty.GetAxis(0)->upper, 9);
+    EXPECT_EQ(empty.GetAxis(0)->scale.upper, 9);
 }
 
 TEST(DiagramFit, ContourAxesGetTheirAutomaticStep)
@@ -561,10 +561,10 @@ TEST(DiagramFit, ContourAxesGetTheirAutomaticStep)
     AddGroups(d, 1);
     AddXY(d, {0.3, 7.2}, {1, 2}, 1);
     EXPECT_EQ(d.FitUnlinkedAxis(0, true), "");
-    EXPECT_EQ(d.GetAxis(0)->lower, 0.3);
-    EXPECT_EQ(d.GetAxis(0)->upper, 7.2);
-    EXPECT_NEAR(d.GetAxis(0)->step, 2, 1e-12);
-    EXPECT_NEAR(d.GetAxis(0)->startDistance, 0.7, 1e-7);
+    EXPECT_EQ(d.GetAxis(0)->scale.lower, 0.3);
+    EXPECT_EQ(d.GetAxis(0)->scale.upper, 7.2);
+    EXPECT_NEAR(d.GetAxis(0)->scale.step, 2, 1e-12);
+    EXPECT_NEAR(d.GetAxis(0)->scale.startDistance, 0.7, 1e-7);
 }
 
 TEST(DiagramFit, TypeChangeFitsTheNewYAxis)
@@ -581,10 +581,10 @@ TEST(DiagramFit, TypeChangeFitsTheNewYAxis)
     ASSERT_TRUE(c->DataRange(1, 3, r, true, 0));
     Axis expected(nullptr);
     expected.FitRange(r[0], r[1], true);
-    EXPECT_EQ(y->lower, expected.lower);
-    EXPECT_EQ(y->upper, expected.upper);
-    EXPECT_EQ(y->step, expected.step);
-    EXPECT_NE(y->upper, 1);   // not the default range
+    EXPECT_EQ(y->scale.lower, expected.scale.lower);
+    EXPECT_EQ(y->scale.upper, expected.scale.upper);
+    EXPECT_EQ(y->scale.step, expected.scale.step);
+    EXPECT_NE(y->scale.upper, 1);   // not the default range
 }
 
 }  // namespace ORV_UNITY_ID

@@ -81,7 +81,7 @@ TEST(Axis, TypeCodesMapBothWays)
         Axis a(nullptr);
         a.SetTypeCode(c.code);
         EXPECT_EQ(a.type, c.type) << c.code;
-        EXPECT_EQ(a.dataScaled, c.scaled) << c.code;
+        EXPECT_EQ(a.scale.dataScaled, c.scaled) << c.code;
         EXPECT_EQ((a.lineFlags & ALF_NoLine) != 0, c.noLine) << c.code;
         EXPECT_EQ(a.GetTypeCode(), c.back) << c.code;
     }
@@ -109,30 +109,30 @@ TEST(Axis, GridModesKeepOrReplaceTheSegmentLength)
     };
     for (const Case& c : cases) {
         Axis a(nullptr);
-        a.grid1 = c.before;
-        a.grid2 = c.before;
+        a.sides[0].grid = c.before;
+        a.sides[1].grid = c.before;
         a.SetGridMode(c.mode, 9);
-        EXPECT_DOUBLE_EQ(a.grid1, c.after) << c.before << " mode " << c.mode;
-        EXPECT_DOUBLE_EQ(a.grid2, c.before);
+        EXPECT_DOUBLE_EQ(a.sides[0].grid, c.after) << c.before << " mode " << c.mode;
+        EXPECT_DOUBLE_EQ(a.sides[1].grid, c.before);
     }
 }
 
 TEST(Axis, SidesPairsAndDefaults)
 {
     Axis a(nullptr);
-    EXPECT_EQ(a.sideFlags, 0x8033);
+    EXPECT_EQ(a.labelStyle.sideFlags, 0x8033);
     a.SetSides(0, 2);
-    EXPECT_EQ(a.sideFlags, 0x0022);
+    EXPECT_EQ(a.labelStyle.sideFlags, 0x0022);
     a.SetSides(5, 1);
-    EXPECT_EQ(a.sideFlags, 0x0022);
+    EXPECT_EQ(a.labelStyle.sideFlags, 0x0022);
     a.SetSidePairs(1, 1 | 16);
-    EXPECT_EQ(a.sideFlags, 0x0011);
+    EXPECT_EQ(a.labelStyle.sideFlags, 0x0011);
     a.SetGridAtIntermediate(0, 1);
-    EXPECT_EQ(a.sideFlags, 0x0015);
+    EXPECT_EQ(a.labelStyle.sideFlags, 0x0015);
     a.SetUnlabelled(-1);
-    EXPECT_EQ(a.sideFlags, 0x0005);
+    EXPECT_EQ(a.labelStyle.sideFlags, 0x0005);
     a.SetUnlabelled(40000);
-    EXPECT_EQ(a.unlabelled, 32767);
+    EXPECT_EQ(a.scale.unlabelled, 32767);
 
     struct Case {
         int16_t diagType;
@@ -148,13 +148,13 @@ TEST(Axis, SidesPairsAndDefaults)
         Axis x(nullptr);
         x.placement.diagType = c.diagType;
         x.placement.axisIndex = c.index;
-        x.outerTick = c.outer;
+        x.labelStyle.outerTick = c.outer;
         EXPECT_EQ(x.DefaultSides(), c.sides) << c.diagType << "/" << c.index;
         EXPECT_EQ(x.SideAllowed(-1), c.allowed);
     }
     Axis y(nullptr);
     y.placement.diagType = 2;
-    y.sideFlags = 2;   // ticks on side 2 only
+    y.labelStyle.sideFlags = 2;   // ticks on side 2 only
     EXPECT_FALSE(y.HasSideFlag(1, 1));   // side 2 does not exist in 2D
     EXPECT_FALSE(y.HasSideFlag(1, 0));
     EXPECT_TRUE(y.HasSideFlag(1, -1));
@@ -163,16 +163,16 @@ TEST(Axis, SidesPairsAndDefaults)
 TEST(Axis, InitKeepsPositionNameAndReservedBytes)
 {
     Axis a(nullptr, 0.4, "Zeit");
-    a.reserved1[3] = 7;
+    a.reserved.tail[3] = 7;
     a.sidesMark = 5;
-    a.lower = 3;
+    a.scale.lower = 3;
     a.SetText("t");
     a.Init(nullptr);
-    EXPECT_EQ(a.position1, 0.4);
+    EXPECT_EQ(a.sides[0].position, 0.4);
     EXPECT_EQ(a.name, "Zeit");
-    EXPECT_EQ(a.reserved1[3], 7);
+    EXPECT_EQ(a.reserved.tail[3], 7);
     EXPECT_EQ(a.sidesMark, 5);
-    EXPECT_EQ(a.lower, 0);
+    EXPECT_EQ(a.scale.lower, 0);
     EXPECT_EQ(a.text, "");
 }
 
@@ -181,29 +181,29 @@ TEST(Axis, CopyFormatAndScale)
     Axis a(nullptr, 0.2, "A");
     Axis b(nullptr, 0.9, "B");
     b.SetTypeCode(3);
-    b.lower = -2;
-    b.upper = 3;
-    b.step = 1;
+    b.scale.lower = -2;
+    b.scale.upper = 3;
+    b.scale.step = 1;
     b.text = "Text";
-    b.position2 = 0.5;
-    b.reservedB = 4;
+    b.sides[1].position = 0.5;
+    b.reserved.b = 4;
     b.placement.axisIndex = 7;
     a.CopyFormat(b);
     EXPECT_EQ(a.type, AT_LogPlain);
     EXPECT_EQ(a.name, "B");
     EXPECT_EQ(a.text, "Text");
-    EXPECT_EQ(a.position1, 0.2);
-    EXPECT_EQ(a.position2, 0);
-    EXPECT_EQ(a.reservedB, 0);
+    EXPECT_EQ(a.sides[0].position, 0.2);
+    EXPECT_EQ(a.sides[1].position, 0);
+    EXPECT_EQ(a.reserved.b, 0);
     EXPECT_EQ(a.placement.axisIndex, 0);
 
     Axis lin(nullptr), log(nullptr), und(nullptr);
     log.SetTypeCode(1);
-    log.lower = -1;
+    log.scale.lower = -1;
     und.SetTypeCode(-1);
     lin.CopyScale(log);
     EXPECT_EQ(lin.type, AT_Log);
-    EXPECT_EQ(lin.lower, -1);
+    EXPECT_EQ(lin.scale.lower, -1);
     und.CopyScale(log);
     EXPECT_EQ(und.type, AT_Undivided);
 }
@@ -215,15 +215,15 @@ TEST(Axis, ShiftTextDistanceUsesTheLastLayout)
     x.placement.digitWidth = 0.01;
     x.placement.sideSign = -1;
     x.ShiftTextDistance(0.01);
-    EXPECT_DOUBLE_EQ(x.labelTextDistance, 0.5);
+    EXPECT_DOUBLE_EQ(x.labelStyle.labelTextDistance, 0.5);
     Axis y(nullptr);
     y.placement.axisIndex = 4;
     y.placement.digitWidth = 0.01;
     y.ShiftTextDistance(0.01);
-    EXPECT_DOUBLE_EQ(y.labelTextDistance, 2.0);
+    EXPECT_DOUBLE_EQ(y.labelStyle.labelTextDistance, 2.0);
     Axis none(nullptr);
     none.ShiftTextDistance(1);
-    EXPECT_EQ(none.labelTextDistance, 1.0);
+    EXPECT_EQ(none.labelStyle.labelTextDistance, 1.0);
 }
 
 TEST(AxisIndices, StepsSkipInvalidDirections)

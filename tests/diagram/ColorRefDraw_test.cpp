@@ -152,7 +152,7 @@ TEST_F(ColorRef2D, FieldsRunFromBottomToTopAndAReversedAxisTurnsThem)
 
     // A reversed reference axis starts the fields at the end colour for
     // the sources that follow the values (as the symbols do).
-    d.GetAxis(1)->reversed = 1;
+    d.GetAxis(1)->scale.reversed = 1;
     c->colorSource = 2;
     DrawCurves();
     brushes = window.surface.Calls("brush ");
@@ -396,17 +396,17 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     RecordingWindow window;
     window.Attach(d);
     DiagramPainter(d, d.Owner()).DrawCurve(0, false);
-    EXPECT_DOUBLE_EQ(z->step, 0.5) << "a divided axis keeps its ticks";
+    EXPECT_DOUBLE_EQ(z->scale.step, 0.5) << "a divided axis keeps its ticks";
 
     z->type = AT_Undivided;
     z->lineFlags = ALF_NoLine;
     Axis expected(*z);
     expected.type = AT_Linear;
     expected.AutoStep();
-    ASSERT_NE(expected.step, 0.5);
+    ASSERT_NE(expected.scale.step, 0.5);
     window.Attach(d);
     DiagramPainter(d, d.Owner()).DrawCurve(0, false);
-    EXPECT_DOUBLE_EQ(z->step, expected.step);
+    EXPECT_DOUBLE_EQ(z->scale.step, expected.scale.step);
     EXPECT_EQ(z->type, AT_Undivided);
 }
 

@@ -112,8 +112,8 @@ TEST_F(AssignTest, ColourGoesToTextsAndLabelsOfTheChosenGroups)
     EXPECT_EQ(d.GetAxis(0)->text, R"(\c3Zeit)");
     EXPECT_EQ(d.GetAxis(4)->text, "Strom");   // group 1 was not chosen
     // Without a free format the standard one, coloured, switched on.
-    EXPECT_EQ(d.GetAxis(1)->labelFormat, R"(\c3\ %!)");
-    EXPECT_EQ(d.GetAxis(1)->freeFormatOn, 1);
+    EXPECT_EQ(d.GetAxis(1)->labelStyle.labelFormat, R"(\c3\ %!)");
+    EXPECT_EQ(d.GetAxis(1)->labelStyle.freeFormatOn, 1);
 }
 
 TEST_F(AssignTest, OrdinatesOnlyAndTextsOnly)
@@ -124,7 +124,7 @@ TEST_F(AssignTest, OrdinatesOnlyAndTextsOnly)
     EXPECT_EQ(d.GetAxis(1)->text, R"(\c6\ 12 m)");
     EXPECT_EQ(d.GetAxis(4)->text, R"(\c6Strom)");
     EXPECT_EQ(d.GetAxis(0)->text, "Zeit");
-    EXPECT_EQ(d.GetAxis(1)->freeFormatOn, 0);
+    EXPECT_EQ(d.GetAxis(1)->labelStyle.freeFormatOn, 0);
 }
 
 TEST_F(AssignTest, NegativeFirstColourTransfersNothing)
@@ -133,7 +133,7 @@ TEST_F(AssignTest, NegativeFirstColourTransfersNothing)
     Curve* b = AddCurve(d, 4);
     AssignCurves(d, {a, b}, {0}, {true, true, false});
     EXPECT_EQ(d.GetAxis(0)->text, "Zeit");
-    EXPECT_EQ(d.GetAxis(1)->freeFormatOn, 0);
+    EXPECT_EQ(d.GetAxis(1)->labelStyle.freeFormatOn, 0);
 }
 
 TEST_F(AssignTest, RefusedFormatStaysUnchanged)
@@ -142,10 +142,10 @@ TEST_F(AssignTest, RefusedFormatStaysUnchanged)
     y.SetLabelFormat("%.2f");
     std::string error;
     // A format the checker refuses once coloured keeps the old one.
-    y.labelFormat = "%[";
+    y.labelStyle.labelFormat = "%[";
     const bool accepted = y.CheckLabelFormat(R"(\c2\ %[)", error);
     AssignCurves(d, {AddCurve(d, 2)}, {0}, {false, true, false});
-    EXPECT_EQ(y.labelFormat, accepted ? std::string(R"(\c2\ %[)") : std::string("%["));
+    EXPECT_EQ(y.labelStyle.labelFormat, accepted ? std::string(R"(\c2\ %[)") : std::string("%["));
 }
 
 TEST(LabelFormatPresets, NineRowsThatTheCheckerAccepts)

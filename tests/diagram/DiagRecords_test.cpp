@@ -193,9 +193,9 @@ TEST(DiagRecords, RoundTripsKeepReservedBytesAndTexts)
     Axis a(nullptr);
     a.SetText("µm²");
     a.SetName("Ω-Achse");
-    a.reserved0[1] = 9;
-    a.reservedB = 2.5;
-    a.reserved1[11] = 0x7F;
+    a.reserved.head[1] = 9;
+    a.reserved.b = 2.5;
+    a.reserved.tail[11] = 0x7F;
     a.sidesMark = 0x1234;
     ExpectRoundTrip(a, Axis(nullptr));
 
@@ -259,10 +259,10 @@ TEST(DiagRecords, SettersCutTextsToTheStoredFieldAtCharacterBoundaries)
     a.SetText(std::string(300, 'y'));
     EXPECT_EQ(a.text.size(), 255u);
     a.SetLabelFormat(std::string(100, 'f').c_str());
-    EXPECT_EQ(a.labelFormat.size(), 79u);
-    EXPECT_EQ(a.freeFormatOn, 1);
+    EXPECT_EQ(a.labelStyle.labelFormat.size(), 79u);
+    EXPECT_EQ(a.labelStyle.freeFormatOn, 1);
     a.SetLabelFormat(nullptr);
-    EXPECT_EQ(a.freeFormatOn, 0);
+    EXPECT_EQ(a.labelStyle.freeFormatOn, 0);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -83,23 +83,23 @@ TEST(DiagramAxes, LinksAndTheirFollowers)
 
     // A cycle 3 -> 6 -> 3 is tolerated.
     d.SetAxisLink(6, 3);
-    d.GetAxis(3)->lower = 5;
-    d.GetAxis(6)->lower = 7;
+    d.GetAxis(3)->scale.lower = 5;
+    d.GetAxis(6)->scale.lower = 7;
     d.SetAxisLink(3, 6);
     d.SyncLinkedAxes();
-    EXPECT_EQ(d.GetAxis(3)->lower, 5);
-    EXPECT_EQ(d.GetAxis(6)->lower, 7);
+    EXPECT_EQ(d.GetAxis(3)->scale.lower, 5);
+    EXPECT_EQ(d.GetAxis(6)->scale.lower, 7);
     EXPECT_EQ(d.ResolveAxisLink(3, false, false), nullptr);
     EXPECT_EQ(d.ResolveAxisLink(3, false, true), d.GetAxis(3));
 
     // A chain 4 -> 1 -> 0 ends at the root 0.
     d.SetAxisLink(4, 1);
     d.SetAxisLink(1, 0);
-    d.GetAxis(0)->upper = 9;
+    d.GetAxis(0)->scale.upper = 9;
     EXPECT_EQ(d.ResolveAxisLink(4, false, false), d.GetAxis(0));
     EXPECT_EQ(d.ResolveAxisLink(4, true, false), nullptr);
     d.SyncLinkedAxes();
-    EXPECT_EQ(d.GetAxis(4)->upper, 9);
+    EXPECT_EQ(d.GetAxis(4)->scale.upper, 9);
     EXPECT_EQ(d.FindAxis(1, 1, 8), d.GetAxis(0));
 
     // Deleting axis 1: axis 4 takes over its link to 0.
@@ -154,8 +154,8 @@ TEST(DiagramAxes, FindAxisAndTheAxisOfACurve)
     d.GetAxis(4)->SetTypeCode(1);
     EXPECT_EQ(d.LogMaskFor(c, 1), 2u);
     double lim[2];
-    d.GetAxis(4)->lower = -1;
-    d.GetAxis(4)->upper = 2;
+    d.GetAxis(4)->scale.lower = -1;
+    d.GetAxis(4)->scale.upper = 2;
     ASSERT_TRUE(d.ReferenceLimits(1, c, lim));
     EXPECT_DOUBLE_EQ(lim[0], 0.1);
     EXPECT_DOUBLE_EQ(lim[1], 100);
@@ -171,7 +171,7 @@ TEST(DiagramAxes, ChangeTypeTo3DTurnsYIntoZ)
     Axis* y = d.AddAxis(s);
     y->SetName("Y-Achse");
     Axis* link = d.NewAxis(1, 1, "Rechte Y", 1);
-    EXPECT_EQ(link->position1, 1);   // the position puts it on the right
+    EXPECT_EQ(link->sides[0].position, 1);   // the position puts it on the right
     link->link = 2;   // to the Y axis of group 0
     d.ChangeType(DT_3D);
     EXPECT_EQ(d.GetAxis(2), y);
@@ -183,7 +183,7 @@ TEST(DiagramAxes, ChangeTypeTo3DTurnsYIntoZ)
     ASSERT_NE(d.GetAxis(1), nullptr);
     EXPECT_NE(d.GetAxis(1), y);
     EXPECT_EQ(d.GetAxis(1)->name, "Y1-Achse");
-    EXPECT_EQ(d.GetAxis(1)->position2, 1);
+    EXPECT_EQ(d.GetAxis(1)->sides[1].position, 1);
     // And back: the new Y becomes the kept Z slot.
     d.ChangeType(DT_2D);
     EXPECT_EQ(d.GetAxis(1), y);
@@ -214,18 +214,18 @@ TEST(DiagramAxes, ChangeTypeSideBitRules)
         Diagram d(c.from);
         AddAxes(d, 1);
         Axis* x = d.GetAxisSlot(0);
-        x->sideFlags = c.xBefore;
-        x->outerTick = c.outer;
-        x->position1 = 0.25;
-        x->position2 = 0.75;
+        x->labelStyle.sideFlags = c.xBefore;
+        x->labelStyle.outerTick = c.outer;
+        x->sides[0].position = 0.25;
+        x->sides[1].position = 0.75;
         // The axis that becomes the new Y.
         Axis* futureY = d.GetAxisSlot(2);
-        futureY->sideFlags = c.yBefore;
+        futureY->labelStyle.sideFlags = c.yBefore;
         d.ChangeType(c.to);
-        EXPECT_EQ(x->sideFlags, c.xAfter) << std::hex << c.xBefore;
-        EXPECT_EQ(x->position1, 0.75);
-        EXPECT_EQ(x->position2, 0.25);
-        EXPECT_EQ(d.GetAxisSlot(1)->sideFlags, c.yAfter) << std::hex << c.yBefore;
+        EXPECT_EQ(x->labelStyle.sideFlags, c.xAfter) << std::hex << c.xBefore;
+        EXPECT_EQ(x->sides[0].position, 0.75);
+        EXPECT_EQ(x->sides[1].position, 0.25);
+        EXPECT_EQ(d.GetAxisSlot(1)->labelStyle.sideFlags, c.yAfter) << std::hex << c.yBefore;
     }
 }
 
@@ -235,21 +235,21 @@ TEST(DiagramAxes, ChangeTypeExchangesGridsAndPositionsOfYAndZ)
     AddAxes(d, 1);
     Axis* y = d.GetAxis(1);
     Axis* z = d.GetAxis(2);
-    y->grid1 = 0.1;
-    y->grid2 = 0.2;
-    y->position1 = 0.3;
-    z->grid1 = 0.4;
-    z->grid2 = 0.5;
-    z->position1 = 0.6;
+    y->sides[0].grid = 0.1;
+    y->sides[1].grid = 0.2;
+    y->sides[0].position = 0.3;
+    z->sides[0].grid = 0.4;
+    z->sides[1].grid = 0.5;
+    z->sides[0].position = 0.6;
     d.ChangeType(DT_2D);
     // Z is now the Y slot and Y the Z slot.
     EXPECT_EQ(d.GetAxisSlot(1), z);
-    EXPECT_EQ(z->grid1, 0.2);
-    EXPECT_EQ(z->grid2, 0.1);
-    EXPECT_EQ(z->position1, 0.3);
-    EXPECT_EQ(y->grid1, 0.5);
-    EXPECT_EQ(y->grid2, 0.4);
-    EXPECT_EQ(y->position1, 0.6);
+    EXPECT_EQ(z->sides[0].grid, 0.2);
+    EXPECT_EQ(z->sides[1].grid, 0.1);
+    EXPECT_EQ(z->sides[0].position, 0.3);
+    EXPECT_EQ(y->sides[0].grid, 0.5);
+    EXPECT_EQ(y->sides[1].grid, 0.4);
+    EXPECT_EQ(y->sides[0].position, 0.6);
 }
 
 TEST(DiagramAxes, ExchangeXYTwiceRestoresEverything)
@@ -263,8 +263,8 @@ TEST(DiagramAxes, ExchangeXYTwiceRestoresEverything)
         slots[3]->link = 2;   // X of group 1 to Y of group 0
         slots[4]->link = 1;   // Y of group 1 to X of group 0
         slots[5]->link = 2;
-        slots[0]->grid1 = 0.1;
-        slots[0]->position2 = 0.9;
+        slots[0]->sides[0].grid = 0.1;
+        slots[0]->sides[1].position = 0.9;
         Curve* c = AddCurveWithMask(d, 1);
         d.ExchangeXY();
         EXPECT_EQ(d.GetAxisSlot(0), slots[1]);
@@ -273,15 +273,15 @@ TEST(DiagramAxes, ExchangeXYTwiceRestoresEverything)
         EXPECT_EQ(slots[4]->link, 2);
         EXPECT_EQ(slots[5]->link, 1);
         EXPECT_EQ(c->exchanged, 1);
-        EXPECT_EQ(slots[0]->grid2, type == DT_2D ? 0 : 0.1);
+        EXPECT_EQ(slots[0]->sides[1].grid, type == DT_2D ? 0 : 0.1);
         d.ExchangeXY();
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(d.GetAxisSlot(i), slots[i]);
         EXPECT_EQ(slots[3]->link, 2);
         EXPECT_EQ(slots[4]->link, 1);
         EXPECT_EQ(slots[5]->link, 2);
-        EXPECT_EQ(slots[0]->grid1, 0.1);
-        EXPECT_EQ(slots[0]->position2, 0.9);
+        EXPECT_EQ(slots[0]->sides[0].grid, 0.1);
+        EXPECT_EQ(slots[0]->sides[1].position, 0.9);
         EXPECT_EQ(c->exchanged, 0);
     }
 }

@@ -63,7 +63,7 @@ TEST(DiagramDefaultsWrite, FlatDiagramWithTwoGroupsWritesAxesOneToFour)
     d->SetPosition(0.2, 0.25);
     d->SetSize(0.5, 0.4, 0);
     d->GetAxisAt(1, 0)->name = "Temp";
-    d->GetAxisAt(1, 0)->grid1 = -0.01;
+    d->GetAxisAt(1, 0)->sides[0].grid = -0.01;
     MemorySection section;
     WriteDiagramDefaults(*d, section);
     EXPECT_STREQ(DiagDefaultsSection(DT_2D), "Diag2D");
@@ -81,7 +81,7 @@ TEST(DiagramDefaultsWrite, FlatDiagramWithTwoGroupsWritesAxesOneToFour)
     EXPECT_DOUBLE_EQ(back->s.boxHeight, 0.4);
     ASSERT_NE(back->GetAxisAt(1, 0), nullptr);
     EXPECT_EQ(back->GetAxisAt(1, 0)->name, "Temp");
-    EXPECT_DOUBLE_EQ(back->GetAxisAt(1, 0)->grid1, -0.01);
+    EXPECT_DOUBLE_EQ(back->GetAxisAt(1, 0)->sides[0].grid, -0.01);
     for (int g = 0; g < 2; ++g)
         for (int dir = 0; dir < 2; ++dir)
             EXPECT_EQ(back->GetAxisAt(dir, g)->type, d->GetAxisAt(dir, g)->type) << g << dir;
@@ -107,7 +107,7 @@ TEST(DiagramDefaultsWrite, SpaceDiagramWritesItsDepthAndAngle)
     for (int dir = 0; dir < 3; ++dir) {
         ASSERT_NE(back->GetAxisAt(dir, 0), nullptr) << dir;
         EXPECT_EQ(back->GetAxisAt(dir, 0)->name, d->GetAxisAt(dir, 0)->name);
-        EXPECT_DOUBLE_EQ(back->GetAxisAt(dir, 0)->position2, d->GetAxisAt(dir, 0)->position2);
+        EXPECT_DOUBLE_EQ(back->GetAxisAt(dir, 0)->sides[1].position, d->GetAxisAt(dir, 0)->sides[1].position);
     }
 }
 

@@ -54,12 +54,12 @@ TEST_F(DateTimeFormat, FollowsTheSpanOfDayNumbersAroundToday)
         Axis* axis = d.GetAxisAt(0, 0);
         ASSERT_NE(axis, nullptr);
         axis->SetLabelFormat("%g");
-        axis->lower = c.lower;
-        axis->upper = c.lower + c.span;
+        axis->scale.lower = c.lower;
+        axis->scale.upper = c.lower + c.span;
         EXPECT_EQ(ChooseDateTimeFormat(axis), c.chosen);
-        EXPECT_EQ(axis->freeFormatOn != 0, c.chosen);
+        EXPECT_EQ(axis->labelStyle.freeFormatOn != 0, c.chosen);
         if (c.chosen) {
-            EXPECT_EQ(axis->labelFormat, c.format);
+            EXPECT_EQ(axis->labelStyle.labelFormat, c.format);
         }
     }
     EXPECT_FALSE(ChooseDateTimeFormat(nullptr));

@@ -77,11 +77,11 @@ TEST(DiagramDrawFuzz, HostileValuesOnARecordingWindow)
             Axis* a = d.AddAxis(s);
             if (!a)
                 continue;
-            a->lower = Pick(rng), a->upper = Pick(rng);
+            a->scale.lower = Pick(rng), a->scale.upper = Pick(rng);
             a->SetType(static_cast<int>(rng() % 5), static_cast<int>(rng() % 2));
-            a->grid1 = rng() % 8 ? Pick(rng) : -0.01;   // dotted grids cost 10^5 calls an axis
+            a->sides[0].grid = rng() % 8 ? Pick(rng) : -0.01;   // dotted grids cost 10^5 calls an axis
             a->lineFlags = static_cast<uint16_t>(rng() % 16);
-            a->endDistance = Pick(rng);
+            a->scale.endDistance = Pick(rng);
             a->SetText("\\ga\\^2 Achse");
         }
         d.s.boxWidth = rng() % 4 ? 0.75 : Pick(rng);

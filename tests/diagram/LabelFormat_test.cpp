@@ -24,7 +24,7 @@ class PointLabels : public testing::Test {
 protected:
     PointLabels() : x(&diagram), y(&diagram), factory(&diagram)
     {
-        y.factor = 10;
+        y.scale.factor = 10;
         factory.coords[0].axis = &x;
         factory.coords[1].axis = &y;
         factory.SetAxisValue(0, 1);
@@ -138,12 +138,12 @@ TEST_F(PointLabels, ValuesIndicesAndStyles)
 
 TEST_F(PointLabels, LogAxisAndAxisStyle)
 {
-    y.factor = 1;
+    y.scale.factor = 1;
     y.SetType(AT_LogPlain, 1);
     factory.SetAxisValue(1, 2);   // 100
     EXPECT_EQ(Format("%.0f"), "100");
     EXPECT_EQ(Format("%Y.1f"), "2.0");
-    y.lower = 0, y.upper = 3;
+    y.scale.lower = 0, y.scale.upper = 3;
     EXPECT_EQ(Format("%!"), "100");
     factory.SetValue(1, 1.0 / 3);
     EXPECT_NEAR(factory.coords[1].value, 1, 1e-12);
@@ -207,7 +207,7 @@ TEST(LabelFormatParse, HostileFormatsStayBounded)
 // 18:00.
 TEST_F(PointLabels, FlagsWidthsAndPrecisionsOnDatesAndIntegers)
 {
-    y.factor = 1;
+    y.scale.factor = 1;
     const struct {
         double value;
         const char* format;

@@ -113,8 +113,8 @@ TEST(NewDiagramFromProfile, TwoDimensionalNamesPositionsAndGrids)
                        {"Axis1.Name", "zu lang fuer 15"}, {"Position", "0.2,0.3"}};
     std::unique_ptr<Diagram> d(NewDiagramFromProfile(DT_2D, ND_Standard, &p));
     EXPECT_EQ(d->GetAxis(1)->name, "Zeit");
-    EXPECT_DOUBLE_EQ(d->GetAxis(1)->position1, 0.25);
-    EXPECT_DOUBLE_EQ(d->GetAxis(1)->grid1, 0.02);
+    EXPECT_DOUBLE_EQ(d->GetAxis(1)->sides[0].position, 0.25);
+    EXPECT_DOUBLE_EQ(d->GetAxis(1)->sides[0].grid, 0.02);
     // Too long for 15 bytes: the default name stays.
     EXPECT_EQ(d->GetAxis(0)->name, "X1-Achse");
     EXPECT_EQ(d->GetAxis(4)->name, "Y2-Achse");
@@ -124,8 +124,8 @@ TEST(NewDiagramFromProfile, TwoDimensionalNamesPositionsAndGrids)
     // The simple form has one group and no grid, even with grid keys.
     std::unique_ptr<Diagram> simple(NewDiagramFromProfile(DT_2D, ND_Simple, &p));
     EXPECT_EQ(simple->CountAxes(true), 2);
-    EXPECT_DOUBLE_EQ(simple->GetAxis(0)->grid1, 0);
-    EXPECT_DOUBLE_EQ(simple->GetAxis(1)->grid1, 0);
+    EXPECT_DOUBLE_EQ(simple->GetAxis(0)->sides[0].grid, 0);
+    EXPECT_DOUBLE_EQ(simple->GetAxis(1)->sides[0].grid, 0);
 }
 
 TEST(NewDiagramFromProfile, SizeIsTakenOnlyWithItsExactCountAndAngleOnlyAfterIt)
@@ -166,8 +166,8 @@ TEST(NewDiagramFromProfile, StandardThreeDimensionalHasSixAxesWithALinkedDottedS
         const Axis* a = d->GetAxisAt(dir, 1);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->link, dir + 1);
-        EXPECT_DOUBLE_EQ(a->grid1, -0.01);
-        EXPECT_DOUBLE_EQ(a->grid2, -0.01);
+        EXPECT_DOUBLE_EQ(a->sides[0].grid, -0.01);
+        EXPECT_DOUBLE_EQ(a->sides[1].grid, -0.01);
         EXPECT_FALSE(a->HasSideFlag(1, 0) || a->HasSideFlag(1, 1) || a->HasSideFlag(16, 0) || a->HasSideFlag(16, 1));
         EXPECT_EQ(d->GetAxisAt(dir, 0)->link, 0);
     }
@@ -186,10 +186,10 @@ TEST(NewDiagramFromProfile, SimpleThreeDimensionalReadsTwelveSlots)
     EXPECT_EQ(d->CountAxes(true), 4);
     const Axis* y1 = d->GetAxis(4);
     ASSERT_NE(y1, nullptr);
-    EXPECT_DOUBLE_EQ(y1->position1, 0.5);
-    EXPECT_DOUBLE_EQ(y1->position2, 0.6);
+    EXPECT_DOUBLE_EQ(y1->sides[0].position, 0.5);
+    EXPECT_DOUBLE_EQ(y1->sides[1].position, 0.6);
     // One number of a two-number grid is ignored: the placed grids stay 0.
-    EXPECT_DOUBLE_EQ(y1->grid1, 0);
+    EXPECT_DOUBLE_EQ(y1->sides[0].grid, 0);
     // In 3D only Z keeps its own link; X and Y of further groups follow group 0.
     EXPECT_EQ(y1->link, 2);
     EXPECT_EQ(d->GetAxis(3)->link, 1);
@@ -225,10 +225,10 @@ TEST(NewDiagramFromProfile, ContourHasCentredZTicksAndATemplateCurve)
     std::unique_ptr<Diagram> d(NewDiagramFromProfile(DT_Contour, ND_Standard, nullptr));
     ExpectAxes(*d, {{0, true, AT_Linear, 0}, {1, true, AT_Linear, 0}, {2, true, AT_Linear, 0},
                     {3, true, AT_Undivided, 1}, {4, true, AT_Undivided, 2}, {5, false, 0, 0}});
-    EXPECT_DOUBLE_EQ(d->GetAxis(1)->position2, 0);
-    EXPECT_DOUBLE_EQ(d->GetAxis(2)->outerTick, 0.5);
-    EXPECT_DOUBLE_EQ(d->GetAxis(4)->position1, 0);
-    EXPECT_DOUBLE_EQ(d->GetAxis(4)->position2, 1);
+    EXPECT_DOUBLE_EQ(d->GetAxis(1)->sides[1].position, 0);
+    EXPECT_DOUBLE_EQ(d->GetAxis(2)->labelStyle.outerTick, 0.5);
+    EXPECT_DOUBLE_EQ(d->GetAxis(4)->sides[0].position, 0);
+    EXPECT_DOUBLE_EQ(d->GetAxis(4)->sides[1].position, 1);
     ASSERT_NE(d->TemplateCurve(), nullptr);
     EXPECT_EQ(d->TemplateCurve()->PointCount(), 0);
 

@@ -79,14 +79,14 @@ void ReadBackPage(PlotPageHead& h, void (*patch)(uint8_t*), DiagWindow& w)
 TEST(PlotFileUpgrades, VersionOneAxisMultipliesItsStepByTheIntermediateTicks)
 {
     Axis a(nullptr);
-    a.step = 0.1;
-    a.intermediate = 5;
+    a.scale.step = 0.1;
+    a.scale.intermediate = 5;
     a.version = 1;
     a.type = AT_Log;
     const Axis back = ReadBackAxis(a, 2 * 4096 + 1, nullptr);
-    EXPECT_DOUBLE_EQ(back.step, 0.5);
-    EXPECT_EQ(back.intermediate, 4);
-    EXPECT_EQ(back.logSubdivision, -2);
+    EXPECT_DOUBLE_EQ(back.scale.step, 0.5);
+    EXPECT_EQ(back.scale.intermediate, 4);
+    EXPECT_EQ(back.scale.logSubdivision, -2);
     EXPECT_EQ(back.version, 3);
     EXPECT_EQ(back.placement.axisIndex, 1);
     EXPECT_EQ(back.placement.diagType, DT_2D);
@@ -94,8 +94,8 @@ TEST(PlotFileUpgrades, VersionOneAxisMultipliesItsStepByTheIntermediateTicks)
     // Current records keep their step; the key gives index and type.
     a.version = 3;
     const Axis now = ReadBackAxis(a, 4 * 4096 + 5, nullptr);
-    EXPECT_DOUBLE_EQ(now.step, 0.1);
-    EXPECT_EQ(now.intermediate, 5);
+    EXPECT_DOUBLE_EQ(now.scale.step, 0.1);
+    EXPECT_EQ(now.scale.intermediate, 5);
     EXPECT_EQ(now.placement.axisIndex, 5);
     EXPECT_EQ(now.placement.diagType, DT_Contour);
 }
@@ -141,17 +141,17 @@ TEST(PlotFileUpgrades, VersionTwoAxisTakesLabelSidesFromItsTicks)
 {
     Axis a(nullptr);
     a.version = 2;
-    a.sideFlags = 0x8032;   // ticks on side 2, labels on side 2, upper bits
+    a.labelStyle.sideFlags = 0x8032;   // ticks on side 2, labels on side 2, upper bits
     a.sidesMark = 0;
     const Axis back = ReadBackAxis(a, 2 * 4096, nullptr);
-    EXPECT_EQ(back.sideFlags, 0x22);
+    EXPECT_EQ(back.labelStyle.sideFlags, 0x22);
     EXPECT_EQ(back.sidesMark, 0);
 
     // A contour X axis also gets bits 0 and 2 from bits 1 and 3.
-    a.sideFlags = 0x000A;
+    a.labelStyle.sideFlags = 0x000A;
     a.sidesMark = 1;
     const Axis contour = ReadBackAxis(a, 4 * 4096 + 3, nullptr);
-    EXPECT_EQ(contour.sideFlags, 0x000F);
+    EXPECT_EQ(contour.labelStyle.sideFlags, 0x000F);
 }
 
 TEST(PlotFileUpgrades, DiagramSettingsByVersion)
@@ -224,7 +224,7 @@ TEST(PlotFileUpgrades, OldDiagramsConvertAxisIndicesLinksAndFrames)
     EXPECT_EQ(back.s.maxContourLines, 250);
     // Old blocks keep their palette colours until their first output.
     EXPECT_EQ(back.s.version, 6);
-    EXPECT_EQ(back.GetAxisSlot(0)->roundingError, 4);
+    EXPECT_EQ(back.GetAxisSlot(0)->labelStyle.roundingError, 4);
 }
 
 TEST(PlotFileUpgrades, CurveFieldsByVersion)

@@ -191,8 +191,8 @@ TEST(FitPlots, TheFitGoesToTheTargetDiagramANewDiagramOrANewPlot)
     EXPECT_EQ(first->GetCurve(2)->legendText, "Simulation Gerade");
     EXPECT_TRUE(const_cast<Diagram*>(first)->ShowLegend(-1));
     // A new diagram has no grid lines; the one it went into keeps its own.
-    EXPECT_EQ(plots.PlotDiagram(15400, 2)->GetAxisAt(0, 0)->grid1, 0);
-    EXPECT_NE(first->GetAxisAt(0, 0)->grid1, 0);
+    EXPECT_EQ(plots.PlotDiagram(15400, 2)->GetAxisAt(0, 0)->sides[0].grid, 0);
+    EXPECT_NE(first->GetAxisAt(0, 0)->sides[0].grid, 0);
 }
 
 TEST(FitPlots, AFailedPlotShowsItsTextAndLeavesTheTargetAlone)

@@ -101,16 +101,16 @@ TEST(DeviationDiagram, HistogramWithItsRunningSumOnASecondAxis)
     // axis from 0 to its fitted top.
     const Axis* y = d->GetAxisAt(1, 0);
     ASSERT_NE(y, nullptr);
-    EXPECT_EQ(y->lower, 0);
-    EXPECT_EQ(y->upper, 3);
-    EXPECT_EQ(y->step, 1);
+    EXPECT_EQ(y->scale.lower, 0);
+    EXPECT_EQ(y->scale.upper, 3);
+    EXPECT_EQ(y->scale.step, 1);
     EXPECT_EQ(y->text, kDiffHistoAxisBins);
     const Axis* y2 = d->GetAxis(4);
     ASSERT_NE(y2, nullptr);
     EXPECT_EQ(y2->name, "Y2");
     EXPECT_EQ(y2->text, kDiffHistoAxisIntegral);
-    EXPECT_EQ(y2->lower, 0);
-    EXPECT_GE(y2->upper, 17);
+    EXPECT_EQ(y2->scale.lower, 0);
+    EXPECT_GE(y2->scale.upper, 17);
     EXPECT_NEAR(d->s.boxWidth, 0.88 * 0.9, 1e-9);
 
     const std::vector<std::string> texts = f.PaintedTexts();

@@ -174,8 +174,8 @@ TEST(HistogramDiagram, FreeCurveOnTheGradationAxes)
     ASSERT_TRUE(gx && gy);
     EXPECT_EQ(gx->text, "Gradation-X");
     EXPECT_EQ(gy->text, "Gradation-Y");
-    EXPECT_EQ(gx->lower, 0);
-    EXPECT_EQ(gx->upper, 1);
+    EXPECT_EQ(gx->scale.lower, 0);
+    EXPECT_EQ(gx->scale.upper, 1);
     // The free curve has no level bar.
     EXPECT_EQ(d->CurveCount(), 5);
 
@@ -206,19 +206,19 @@ TEST(HistogramDiagram, LogAxesFollowTheBoxes)
     ASSERT_NE(d, nullptr);
     const Axis* x = d->GetAxisAt(0, 0);
     EXPECT_EQ(x->type, AT_LogPlain);
-    EXPECT_EQ(x->lower, -0.05);
-    EXPECT_EQ(x->upper, 2.4066);
+    EXPECT_EQ(x->scale.lower, -0.05);
+    EXPECT_EQ(x->scale.upper, 2.4066);
     EXPECT_EQ(d->GetAxisAt(1, 0)->type, AT_LogPlain);
-    EXPECT_EQ(d->GetAxisAt(0, 1)->lower, -3);
-    EXPECT_EQ(d->GetAxisAt(0, 1)->upper, 0);
-    EXPECT_EQ(d->GetAxisAt(1, 1)->lower, -2);
-    EXPECT_EQ(d->GetAxisAt(1, 1)->upper, 0);
+    EXPECT_EQ(d->GetAxisAt(0, 1)->scale.lower, -3);
+    EXPECT_EQ(d->GetAxisAt(0, 1)->scale.upper, 0);
+    EXPECT_EQ(d->GetAxisAt(1, 1)->scale.lower, -2);
+    EXPECT_EQ(d->GetAxisAt(1, 1)->scale.upper, 0);
 
     f.params.displayFlags &= static_cast<uint16_t>(~(kDisplayLogCount | kDisplayLogLevel));
     HistogramDiagram::ApplyLogAxes(f.control, f.params, true);
     EXPECT_EQ(x->type, AT_Linear);
-    EXPECT_EQ(d->GetAxisAt(0, 1)->lower, 0);
-    EXPECT_EQ(d->GetAxisAt(1, 1)->upper, 1);
+    EXPECT_EQ(d->GetAxisAt(0, 1)->scale.lower, 0);
+    EXPECT_EQ(d->GetAxisAt(1, 1)->scale.upper, 1);
 }
 
 TEST(HistogramDiagram, WhichCurvesAreDrawn)

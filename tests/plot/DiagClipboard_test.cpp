@@ -121,7 +121,7 @@ TEST_F(ClipFixture, AxisBlockAddsAYAxisOrFormatsTheMarkedOne)
     const int axes = d.CountAxes(true);
     ASSERT_TRUE(window.PasteIntoDiagram(clip, true));
     EXPECT_EQ(d.CountAxes(true), axes);
-    EXPECT_EQ(d.GetAxis(0)->labelFormat, "%.3f");
+    EXPECT_EQ(d.GetAxis(0)->labelStyle.labelFormat, "%.3f");
 }
 
 TEST_F(ClipFixture, TextGoesIntoTheMarkedObject)

@@ -152,7 +152,7 @@ TEST(DiagFitWin, SetsUpTheDefaultAxesAndStaysStopped)
         EXPECT_EQ(f.fit.IsStatic(slot), slot == 0 || slot == 3) << slot;
     ASSERT_NE(f.prn.diagram.GetAxisAt(0, 0), nullptr);
     ASSERT_NE(f.prn.diagram.GetAxisAt(1, 0), nullptr);
-    EXPECT_DOUBLE_EQ(f.prn.diagram.GetAxisAt(1, 0)->labelTextDistance, 0.3);
+    EXPECT_DOUBLE_EQ(f.prn.diagram.GetAxisAt(1, 0)->labelStyle.labelTextDistance, 0.3);
     EXPECT_DOUBLE_EQ(f.prn.diagram.s.titleDistance, 0.1);
     EXPECT_FALSE(f.fit.TakesMouse());
 }

@@ -99,21 +99,21 @@ TEST(DiagPrnWin, AxisRequests)
     const Case cases[] = {
         {"equal limits fit to data", {0, 1, ARF_Lower | ARF_Upper, 0}, {5, 5, 0, ""}, true, true,
          [](Fixture& f, const AxisValues&) {
-             EXPECT_LE(f.A(1).lower, 2);
-             EXPECT_GE(f.A(1).upper, 7);
-             EXPECT_LT(f.A(1).upper, 100);
+             EXPECT_LE(f.A(1).scale.lower, 2);
+             EXPECT_GE(f.A(1).scale.upper, 7);
+             EXPECT_LT(f.A(1).scale.upper, 100);
          }},
         {"equal limits with step", {0, 1, ARF_Lower | ARF_Upper | ARF_Step, 0}, {5, 5, 1, ""}, true, true,
          [](Fixture& f, const AxisValues&) {
-             EXPECT_LT(f.A(1).upper, 100);
+             EXPECT_LT(f.A(1).scale.upper, 100);
              EXPECT_TRUE(f.win.options & DPO_FixedLimits);
          }},
         {"groups 0 and 2", {0, -5, 0, 0}, {}, true, true,
          [](Fixture& f, const AxisValues&) {
-             EXPECT_LT(f.A(1).upper, 100);
-             EXPECT_DOUBLE_EQ(f.A(4).lower, 100);
-             EXPECT_LT(f.A(7).upper, 100);
-             EXPECT_GE(f.A(7).upper, 70);
+             EXPECT_LT(f.A(1).scale.upper, 100);
+             EXPECT_DOUBLE_EQ(f.A(4).scale.lower, 100);
+             EXPECT_LT(f.A(7).scale.upper, 100);
+             EXPECT_GE(f.A(7).scale.upper, 70);
          }},
         {"fix limits", {0, 1, ARF_Value, -4}, {}, true, true,
          [](Fixture& f, const AxisValues&) { EXPECT_TRUE(f.win.options & DPO_FixedLimits); }},
@@ -133,32 +133,32 @@ TEST(DiagPrnWin, AxisRequests)
         {"lower only, swapped", {0, 0, ARF_Lower, 0}, {300, 0, 0, ""}, true, true,
          [](Fixture& f, const AxisValues& v) {
              EXPECT_DOUBLE_EQ(v.upper, 200);
-             EXPECT_DOUBLE_EQ(f.A(0).lower, 200);
-             EXPECT_DOUBLE_EQ(f.A(0).upper, 300);
-             EXPECT_EQ(f.A(0).reversed, 1);
+             EXPECT_DOUBLE_EQ(f.A(0).scale.lower, 200);
+             EXPECT_DOUBLE_EQ(f.A(0).scale.upper, 300);
+             EXPECT_EQ(f.A(0).scale.reversed, 1);
              EXPECT_TRUE(f.win.options & DPO_FixedLimits);
          }},
         {"limits and step", {0, 0, ARF_Lower | ARF_Upper | ARF_Step, 0}, {0, 10, 2.5, ""}, true, true,
          [](Fixture& f, const AxisValues&) {
-             EXPECT_DOUBLE_EQ(f.A(0).step, 2.5);
-             EXPECT_EQ(f.A(0).reversed, 0);
+             EXPECT_DOUBLE_EQ(f.A(0).scale.step, 2.5);
+             EXPECT_EQ(f.A(0).scale.reversed, 0);
          }},
         {"NaN step is automatic", {0, 0, ARF_Lower | ARF_Upper | ARF_Step, 0}, {0, 10, std::nan(""), ""}, true,
-         true, [](Fixture& f, const AxisValues&) { EXPECT_TRUE(std::isfinite(f.A(0).step)); }},
+         true, [](Fixture& f, const AxisValues&) { EXPECT_TRUE(std::isfinite(f.A(0).scale.step)); }},
         {"missing axis is made", {0, 10, ARF_Lower | ARF_Upper, 0}, {1, 2, 0, ""}, true, true,
          [](Fixture& f, const AxisValues&) {
              ASSERT_NE(f.win.diagram.GetAxis(10), nullptr);
-             EXPECT_DOUBLE_EQ(f.A(10).upper, 2);
+             EXPECT_DOUBLE_EQ(f.A(10).scale.upper, 2);
          }},
         {"axis beyond the last group", {0, INT32_MAX, ARF_Lower | ARF_Upper, 0}, {1, 2, 0, ""}, false, false, nullptr},
         {"group mask of bit 31 only", {0, INT32_MIN, 0, 0}, {}, true, true,
-         [](Fixture& f, const AxisValues&) { EXPECT_DOUBLE_EQ(f.A(1).upper, 200); }},
+         [](Fixture& f, const AxisValues&) { EXPECT_DOUBLE_EQ(f.A(1).scale.upper, 200); }},
         {"type code", {0, 1, ARF_Value, 3}, {}, true, true,
          [](Fixture& f, const AxisValues&) { EXPECT_TRUE(f.A(1).IsLogType()); }},
         {"bad label format", {0, 1, ARF_Format, 0}, {0, 0, 0, "%[qq"}, false, false,
-         [](Fixture& f, const AxisValues&) { EXPECT_EQ(f.A(1).freeFormatOn, 0); }},
+         [](Fixture& f, const AxisValues&) { EXPECT_EQ(f.A(1).labelStyle.freeFormatOn, 0); }},
         {"good label format", {0, 1, ARF_Format, 0}, {0, 0, 0, "%.2f"}, true, true,
-         [](Fixture& f, const AxisValues&) { EXPECT_NE(f.A(1).freeFormatOn, 0); }},
+         [](Fixture& f, const AxisValues&) { EXPECT_NE(f.A(1).labelStyle.freeFormatOn, 0); }},
         {"empty format alone changes nothing", {0, 1, ARF_Format, 0}, {}, true, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -224,8 +224,8 @@ TEST(DiagPrnWin, ChangeTypeRebuildsTheAxesAndKeepsTheLegend)
     EXPECT_EQ(d.Type(), DT_Contour);
     EXPECT_EQ(d.CurveCount(), 0);
     EXPECT_EQ(d.CountAxes(true), 3);
-    EXPECT_DOUBLE_EQ(d.GetAxis(1)->position2, 0);
-    EXPECT_DOUBLE_EQ(d.GetAxis(2)->labelTextDistance, 0.3);
+    EXPECT_DOUBLE_EQ(d.GetAxis(1)->sides[1].position, 0);
+    EXPECT_DOUBLE_EQ(d.GetAxis(2)->labelStyle.labelTextDistance, 0.3);
     EXPECT_DOUBLE_EQ(d.s.spaceAngle, 40);
     EXPECT_DOUBLE_EQ(d.s.legendX, 0.3);
     EXPECT_EQ(d.s.legendShown, 1);
@@ -234,8 +234,8 @@ TEST(DiagPrnWin, ChangeTypeRebuildsTheAxesAndKeepsTheLegend)
 
     f.win.ChangeType(DT_2D);
     EXPECT_EQ(d.CountAxes(true), 2);
-    EXPECT_DOUBLE_EQ(d.GetAxis(1)->labelTextDistance, 0.3);
-    EXPECT_DOUBLE_EQ(d.GetAxis(0)->labelTextDistance, Axis(nullptr).labelTextDistance);
+    EXPECT_DOUBLE_EQ(d.GetAxis(1)->labelStyle.labelTextDistance, 0.3);
+    EXPECT_DOUBLE_EQ(d.GetAxis(0)->labelStyle.labelTextDistance, Axis(nullptr).labelStyle.labelTextDistance);
     EXPECT_DOUBLE_EQ(d.s.titleDistance, 0.1);
     EXPECT_DOUBLE_EQ(d.s.legendY, 0.4);
     EXPECT_EQ(d.s.legendFlags & 0xF0, 0x50);
@@ -257,7 +257,7 @@ TEST(DiagPrnWin, OptionsAndToggles)
     f.win.ToggleExactLimits();
     EXPECT_TRUE(f.win.ExactLimitsChecked());
     // Exact limits refit without rounding: the upper limit is the data's.
-    EXPECT_DOUBLE_EQ(f.A(1).upper, 7);
+    EXPECT_DOUBLE_EQ(f.A(1).scale.upper, 7);
     EXPECT_EQ(f.window.notices, std::vector<uint32_t>{0x109});
     // The user's limits fix them; the refresh flag asks for the dialog.
     DiagChange c{DC_UserLimits | DC_RefreshDialog | DC_Legend};
@@ -283,7 +283,7 @@ TEST(DiagPrnWin, FitAxesAppliesDateLabelsAndPassesWithoutCurves)
     f.win.options |= DPO_DateLabels | DPO_ExactLimits;
     EXPECT_TRUE(f.win.FitAxes(false));
     EXPECT_TRUE(f.window.notices.empty());
-    EXPECT_NE(f.A(0).freeFormatOn, 0);
+    EXPECT_NE(f.A(0).labelStyle.freeFormatOn, 0);
     OverrideNowNumber(std::nan(""));
 }
 

@@ -126,8 +126,8 @@ TEST(PlotLoadObject, CurvesAndDataObjectsGoToTheCurrentDiagram)
             // The new diagram's axes were fitted to the curve.
             const Axis* x = d->GetAxisAt(0, 0);
             ASSERT_NE(x, nullptr);
-            EXPECT_LE(x->lower, 0.0);
-            EXPECT_GE(x->upper, k.type == XdfArray ? 2.0 : 3.0);
+            EXPECT_LE(x->scale.lower, 0.0);
+            EXPECT_GE(x->scale.upper, k.type == XdfArray ? 2.0 : 3.0);
         }
         EXPECT_TRUE(w.Undo()) << "the curve can be taken back";
         EXPECT_EQ(w.diagrams.GetDiagram(0)->CurveCount(), 0);

@@ -88,13 +88,13 @@ TEST(PlotMouseUp, RectangleWithShiftRescalesGroupTwo)
     // FitRange rounds 0.2..0.6 and 0.3..0.7 to steps of the axis.
     const Axis* x2 = d.GetAxis(3);
     const Axis* y2 = d.GetAxis(4);
-    EXPECT_LE(x2->lower, 0.2 + 1e-3);
-    EXPECT_GE(x2->upper, 0.6 - 1e-3);
-    EXPECT_LT(x2->upper - x2->lower, 0.7);
-    EXPECT_LE(y2->lower, 0.3 + 1e-3);
-    EXPECT_GE(y2->upper, 0.7 - 1e-3);
-    EXPECT_EQ(d.GetAxis(0)->lower, 0) << "group 1 untouched";
-    EXPECT_EQ(d.GetAxis(0)->upper, 1);
+    EXPECT_LE(x2->scale.lower, 0.2 + 1e-3);
+    EXPECT_GE(x2->scale.upper, 0.6 - 1e-3);
+    EXPECT_LT(x2->scale.upper - x2->scale.lower, 0.7);
+    EXPECT_LE(y2->scale.lower, 0.3 + 1e-3);
+    EXPECT_GE(y2->scale.upper, 0.7 - 1e-3);
+    EXPECT_EQ(d.GetAxis(0)->scale.lower, 0) << "group 1 untouched";
+    EXPECT_EQ(d.GetAxis(0)->scale.upper, 1);
 }
 
 TEST(PlotDialogFor, KindsToDialogs)

@@ -28,8 +28,8 @@ std::unique_ptr<Diagram> TwoGroups()
             AxisSpec s;
             s.InitDefault(dir, g);
             Axis* a = d->AddAxis(s);
-            a->grid1 = 0;
-            a->grid2 = 0;
+            a->sides[0].grid = 0;
+            a->sides[1].grid = 0;
         }
     }
     d->AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({0, 10, 20}).release(), nullptr, 1, true, false);
@@ -54,11 +54,11 @@ TEST(PlotPageCommands, TickSidesReachEveryAxisOfEveryGroup)
     } cases[] = {{CM_PLOT_TICKS_INSIDE, 0}, {CM_PLOT_TICKS_CENTRED, 0.5}, {CM_PLOT_TICKS_OUTSIDE, 1}};
     for (const auto& c : cases) {
         auto d = TwoGroups();
-        ForEachAxis(*d, [](Axis& a, int) { a.outerTick = 0.25; });
+        ForEachAxis(*d, [](Axis& a, int) { a.labelStyle.outerTick = 0.25; });
         ApplyAxisStyle(*d, c.id);
         int axes = 0;
         ForEachAxis(*d, [&](Axis& a, int) {
-            EXPECT_EQ(a.outerTick, c.outer) << c.id;
+            EXPECT_EQ(a.labelStyle.outerTick, c.outer) << c.id;
             ++axes;
         });
         EXPECT_EQ(axes, 4);
@@ -78,12 +78,12 @@ TEST(PlotPageCommands, GridCommandsChangeTheFirstGroupOrOnlySidesWithAGrid)
     };
     for (const auto& c : cases) {
         auto d = TwoGroups();
-        d->GetAxisAt(0, 0)->grid1 = 0.02;
-        d->GetAxisAt(0, 1)->grid1 = 1;
+        d->GetAxisAt(0, 0)->sides[0].grid = 0.02;
+        d->GetAxisAt(0, 1)->sides[0].grid = 1;
         ApplyAxisStyle(*d, c.id);
-        EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->grid1, c.first1) << c.id;
-        EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->grid2, c.first2) << c.id;
-        EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 1)->grid1, c.second1) << c.id;
+        EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->sides[0].grid, c.first1) << c.id;
+        EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->sides[1].grid, c.first2) << c.id;
+        EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 1)->sides[0].grid, c.second1) << c.id;
     }
 }
 
@@ -91,9 +91,9 @@ TEST(PlotPageCommands, GridAtIntermediateTicksOnBothSidesOfEveryAxis)
 {
     auto d = TwoGroups();
     ApplyAxisStyle(*d, CM_PLOT_GRID_NOT_INTERMEDIATE);
-    ForEachAxis(*d, [](Axis& a, int) { EXPECT_EQ(a.sideFlags & 0xC, 0xC); });
+    ForEachAxis(*d, [](Axis& a, int) { EXPECT_EQ(a.labelStyle.sideFlags & 0xC, 0xC); });
     ApplyAxisStyle(*d, CM_PLOT_GRID_INTERMEDIATE);
-    ForEachAxis(*d, [](Axis& a, int) { EXPECT_EQ(a.sideFlags & 0xC, 0); });
+    ForEachAxis(*d, [](Axis& a, int) { EXPECT_EQ(a.labelStyle.sideFlags & 0xC, 0); });
 }
 
 TEST(PlotPageCommands, TicksOnAllAxesDividesHiddenAxesLikeTheirPartners)
@@ -103,15 +103,15 @@ TEST(PlotPageCommands, TicksOnAllAxesDividesHiddenAxesLikeTheirPartners)
     // An unlinked undivided axis of group 1 takes the group before's axis.
     Axis* x1 = d->GetAxisAt(0, 1);
     x1->link = 0;
-    ForEachAxis(*d, [](Axis& a, int) { a.sideFlags |= 16 | 32; a.sideFlags &= ~3u; });
+    ForEachAxis(*d, [](Axis& a, int) { a.labelStyle.sideFlags |= 16 | 32; a.labelStyle.sideFlags &= ~3u; });
     ApplyAxisStyle(*d, CM_PLOT_TICKS_ALL);
     EXPECT_EQ(d->GetAxisAt(1, 1)->type, AT_Log);
     EXPECT_EQ(x1->type, AT_Linear);
     EXPECT_EQ(x1->link, 1);  // linked to the X axis of group 0
     ForEachAxis(*d, [](Axis& a, int g) {
         // Hidden axes lose their labels; every axis gets its ticks on side 1.
-        EXPECT_EQ(a.sideFlags & 48, g == 1 ? 0u : 48u) << g;
-        EXPECT_EQ(a.sideFlags & 3, 1u) << g;
+        EXPECT_EQ(a.labelStyle.sideFlags & 48, g == 1 ? 0u : 48u) << g;
+        EXPECT_EQ(a.labelStyle.sideFlags & 3, 1u) << g;
     });
 }
 
@@ -138,7 +138,7 @@ TEST(PlotPageCommands, WindowCommandsRecordAnUndoStepAndReportTheChange)
 
     // Fitting all axes takes the curve's range.
     EXPECT_EQ(RunPlotDiagramCommand(w, CM_PLOT_FITAXES), "");
-    EXPECT_GE(w.GetCurrentDiagram()->GetAxisAt(1, 0)->upper, 20);
+    EXPECT_GE(w.GetCurrentDiagram()->GetAxisAt(1, 0)->scale.upper, 20);
 }
 
 }  // namespace ORV_UNITY_ID

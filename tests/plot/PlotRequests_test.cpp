@@ -160,15 +160,15 @@ TEST_F(PlotRequestPage, AxisLimitsStepsLinksAndFormats)
     limits.n = 4;
     EXPECT_EQ(ops.SetAxis(PlotAddress{1, 0}, limits), 1);
     const Axis* y = First().GetAxis(1);
-    EXPECT_DOUBLE_EQ(y->step, 2.5);
-    EXPECT_DOUBLE_EQ(y->upper, 10);
+    EXPECT_DOUBLE_EQ(y->scale.step, 2.5);
+    EXPECT_DOUBLE_EQ(y->scale.upper, 10);
 
     PlotAxisChange only;
     only.axis = 1;
     only.options = 4;
     only.max = 20;
     EXPECT_EQ(ops.SetAxis(PlotAddress{1, 0}, only), 1);
-    EXPECT_DOUBLE_EQ(only.min, y->lower) << "the limit not taken is written back";
+    EXPECT_DOUBLE_EQ(only.min, y->scale.lower) << "the limit not taken is written back";
 
     PlotAxisChange link;
     link.axis = 1;
@@ -212,7 +212,7 @@ TEST_F(PlotRequestPage, AxisRequestsRefuseWhatTheModelCannotHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axis);
         const Axis* y = First().GetAxis(1);
-        const double lower = y->lower, upper = y->upper;
+        const double lower = y->scale.lower, upper = y->scale.upper;
         PlotAxisChange change;
         change.axis = c.axis;
         change.options = c.options;
@@ -221,8 +221,8 @@ TEST_F(PlotRequestPage, AxisRequestsRefuseWhatTheModelCannotHold)
         EXPECT_EQ(ops.SetAxis(PlotAddress{1, 0}, change), c.answer);
         EXPECT_EQ(First().Groups().Count(), groups);
         if (c.axis == 1) {
-            EXPECT_EQ(y->lower, lower);
-            EXPECT_EQ(y->upper, upper);
+            EXPECT_EQ(y->scale.lower, lower);
+            EXPECT_EQ(y->scale.upper, upper);
         }
     }
 }

@@ -44,8 +44,8 @@ TEST(MakePreviewDiagram, PairGivesAFullPage2DDiagramWithDottedGridAndLegendTopRi
     EXPECT_DOUBLE_EQ(d->s.boxY, 0.07);
     EXPECT_DOUBLE_EQ(d->s.boxWidth, 0.88);
     EXPECT_DOUBLE_EQ(d->s.boxHeight, 0.86);
-    EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->grid1, -0.03);
-    EXPECT_DOUBLE_EQ(d->GetAxisAt(1, 0)->grid1, -0.03);
+    EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->sides[0].grid, -0.03);
+    EXPECT_DOUBLE_EQ(d->GetAxisAt(1, 0)->sides[0].grid, -0.03);
     EXPECT_DOUBLE_EQ(d->s.legendX, 0.995);
     EXPECT_DOUBLE_EQ(d->s.legendY, 0.995);
     EXPECT_EQ(d->s.legendFlags & 0xF0, 0x50);
@@ -56,8 +56,8 @@ TEST(MakePreviewDiagram, PairGivesAFullPage2DDiagramWithDottedGridAndLegendTopRi
     ASSERT_EQ(d->CurveCount(), 1);
     EXPECT_EQ(d->GetCurve(0)->legendText, "Satz");
     // The axes were fitted to the data.
-    EXPECT_LE(d->GetAxisAt(1, 0)->lower, 1);
-    EXPECT_GE(d->GetAxisAt(1, 0)->upper, 4);
+    EXPECT_LE(d->GetAxisAt(1, 0)->scale.lower, 1);
+    EXPECT_GE(d->GetAxisAt(1, 0)->scale.upper, 4);
     // The undo copy is off for the control's diagrams.
     EXPECT_TRUE(d->UndoDisabled());
 }
@@ -71,7 +71,7 @@ TEST(MakePreviewDiagram, OneArrayGives2DAndNoArrayNothing)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Type(), DT_2D);
     // No pair: the grid of the defaults stays.
-    EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->grid1, -0.01);
+    EXPECT_DOUBLE_EQ(d->GetAxisAt(0, 0)->sides[0].grid, -0.01);
 
     d2DSet none;
     EXPECT_EQ(MakePreviewDiagram(p.control, none, nullptr, nullptr), nullptr);
@@ -116,7 +116,7 @@ TEST(MakePreviewDiagram, MatricesGive3DSizedByTheirShape)
             const Axis* a = d->GetAxisAt(dir, 0);
             ASSERT_NE(a, nullptr);
             // One labelled tick in the middle of the range, none between.
-            const bool single = a->startDistance == 0.5 * (a->upper - a->lower) && a->intermediate == 0;
+            const bool single = a->scale.startDistance == 0.5 * (a->scale.upper - a->scale.lower) && a->scale.intermediate == 0;
             EXPECT_EQ(single, dir == c.singleAxis) << dir;
         }
     }

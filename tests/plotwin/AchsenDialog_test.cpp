@@ -87,23 +87,23 @@ TEST(AchsenDialog, LimitsThenOkStoreTheFittedLimitsWithTheOldStep)
     ASSERT_TRUE(page.exposed);
     Axis& x = *page.Current().GetAxis(0);
     x.SetLimits(-5, 5, 4);
-    const double step = x.step;
+    const double step = x.scale.step;
     std::string shownUpper;
     RunAxisDialog(page, 0, [&](AchsenDialog* d) {
         ModalDriver::ClickCtrl(d, 1601);
         shownUpper = TextOf(d, AchsenDialog::kUpper);
         // The axis itself is back at its snapshot until the apply.
-        EXPECT_EQ(d->CurrentAxis()->upper, 5);
+        EXPECT_EQ(d->CurrentAxis()->scale.upper, 5);
         ModalDriver::ClickCtrl(d, IDOK);
     });
     const Axis& after = *page.Current().GetAxis(0);
-    EXPECT_EQ(after.lower, 0);
-    EXPECT_EQ(after.upper, 1);
+    EXPECT_EQ(after.scale.lower, 0);
+    EXPECT_EQ(after.scale.upper, 1);
     EXPECT_EQ(shownUpper, "1");
-    EXPECT_EQ(after.step, step);
+    EXPECT_EQ(after.scale.step, step);
     EXPECT_EQ(page.view.History().Count(), 1);
     ASSERT_TRUE(page.view.Undo());
-    EXPECT_EQ(page.Current().GetAxis(0)->upper, 5);
+    EXPECT_EQ(page.Current().GetAxis(0)->scale.upper, 5);
 }
 
 TEST(AchsenDialog, LinkToALogAxisLocksTheScale)
@@ -134,8 +134,8 @@ TEST(AchsenDialog, DigitsGrowAndStay)
     PromptsScope scope(prompts);
     Page page(1);
     ASSERT_TRUE(page.exposed);
-    page.Current().GetAxis(0)->lower = 1e6;
-    page.Current().GetAxis(0)->upper = 1e6 + 0.0001;
+    page.Current().GetAxis(0)->scale.lower = 1e6;
+    page.Current().GetAxis(0)->scale.upper = 1e6 + 0.0001;
     RunAxisDialog(page, 0, [&](AchsenDialog* d) {
         EXPECT_EQ(d->LimitDigits(), 10);
         EXPECT_EQ(TextOf(d, AchsenDialog::kUpper), "1000000.0001");
@@ -153,7 +153,7 @@ TEST(AchsenDialog, TickLengthAndDottedGridConvert)
     Page page(1);
     ASSERT_TRUE(page.exposed);
     page.Current().s.tickLength = 0.3;
-    page.Current().GetAxis(0)->grid1 = -0.2;
+    page.Current().GetAxis(0)->sides[0].grid = -0.2;
     std::string percent, grid;
     bool dotted = false;
     RunAxisDialog(
@@ -172,7 +172,7 @@ TEST(AchsenDialog, TickLengthAndDottedGridConvert)
     EXPECT_EQ(grid, "0.2");
     EXPECT_TRUE(dotted);
     EXPECT_DOUBLE_EQ(page.Current().s.tickLength, 0.296);
-    EXPECT_EQ(page.Current().GetAxis(0)->grid1, -0.5);
+    EXPECT_EQ(page.Current().GetAxis(0)->sides[0].grid, -0.5);
 }
 
 TEST(AchsenDialog, TwoDHidesSideTwoAndThreeDNamesTheSides)
@@ -241,7 +241,7 @@ TEST(AchsenDialog, RefusedValuesKeepTheAxis)
         TypeInto(d, AchsenDialog::kFactor, "1.1754943508222875e-38");
         ModalDriver::ClickCtrl(d, IDOK);
     });
-    EXPECT_EQ(page.Current().GetAxis(0)->factor, 1.1754943508222875e-38);
+    EXPECT_EQ(page.Current().GetAxis(0)->scale.factor, 1.1754943508222875e-38);
 }
 
 TEST(AchsenDialog, OnlyXAxisCannotBeDeletedASecondOneCan)

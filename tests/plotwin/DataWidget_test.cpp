@@ -225,8 +225,8 @@ TEST_F(DataViewHost, ZoomSetsTheDraggedRangeExactlyWithShiftAndRoundedWithout)
     view->options &= ~DPO_FixedLimits;
     drag();
     view->Core().ZoomToSelection(true);
-    EXPECT_DOUBLE_EQ(x->lower, lo);
-    EXPECT_DOUBLE_EQ(x->upper, hi);
+    EXPECT_DOUBLE_EQ(x->scale.lower, lo);
+    EXPECT_DOUBLE_EQ(x->scale.upper, hi);
     EXPECT_TRUE(view->options & DPO_FixedLimits);
 
     view->options &= ~DPO_FixedLimits;
@@ -235,9 +235,9 @@ TEST_F(DataViewHost, ZoomSetsTheDraggedRangeExactlyWithShiftAndRoundedWithout)
     const double hi2 = x->ValueAtPage((x2 - view->OriginX()) / view->ScaleX());
     drag();
     view->Core().ZoomToSelection(false);
-    EXPECT_LE(x->lower, lo2);
-    EXPECT_GE(x->upper, hi2);
-    EXPECT_TRUE(x->lower != lo2 || x->upper != hi2);
+    EXPECT_LE(x->scale.lower, lo2);
+    EXPECT_GE(x->scale.upper, hi2);
+    EXPECT_TRUE(x->scale.lower != lo2 || x->scale.upper != hi2);
     EXPECT_TRUE(view->options & DPO_FixedLimits);
 }
 

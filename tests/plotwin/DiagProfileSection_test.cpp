@@ -34,7 +34,7 @@ TEST(DiagProfileSection, ReadsTheKeysOfNewDiagramsFromTheStore)
     EXPECT_EQ(d->GetAxis(3)->type, AT_Linear);
     EXPECT_EQ(d->GetAxis(0)->name, "Wellenlaenge");
     EXPECT_EQ(d->GetAxis(1)->name, "Y1-Achse");
-    EXPECT_DOUBLE_EQ(d->GetAxis(1)->grid1, 0.05);
+    EXPECT_DOUBLE_EQ(d->GetAxis(1)->sides[0].grid, 0.05);
     EXPECT_DOUBLE_EQ(d->s.boxX, 0.12);
     // Three numbers of "Size" do not fit a 2D diagram.
     EXPECT_DOUBLE_EQ(d->s.boxWidth, Diagram(DT_2D).s.boxWidth);

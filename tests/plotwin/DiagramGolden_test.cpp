@@ -58,8 +58,8 @@ TEST_F(DiagramGolden, Full2DDiagram)
     Diagram d(DT_2D);
     Axis* x = AddAxis(d, 0, 0, 10, 5);
     Axis* y = AddAxis(d, 1, 0, 100, 5);
-    x->grid1 = -0.02;
-    y->grid1 = -0.02;
+    x->sides[0].grid = -0.02;
+    y->sides[0].grid = -0.02;
     x->SetText("Zeit in s");
     y->SetText("Signal");
     d.SetTitle("Messreihe \\ga\\_1");

@@ -53,9 +53,9 @@ TEST(NewAxisDialog, NewGroupGetsAFittedAxisAndAnEmptiedGroupGoes)
     const Axis* y = page.Current().GetAxisSlot(7);
     ASSERT_NE(y, nullptr);
     // Fitted to the curve's values 0 .. 1.
-    EXPECT_LE(y->lower, 0);
-    EXPECT_GE(y->upper, 1);
-    EXPECT_LT(y->upper - y->lower, 2);
+    EXPECT_LE(y->scale.lower, 0);
+    EXPECT_GE(y->scale.upper, 1);
+    EXPECT_LT(y->scale.upper - y->scale.lower, 2);
     EXPECT_EQ(rowsAfterNew, 4);
     EXPECT_EQ(page.view.History().Count(), 1);
 

@@ -170,12 +170,12 @@ TEST(TrackerMouse, RubberBandOnAPlotZoomsToTheBand)
     const Axis* y = d.GetAxis(1);
 
     // Fitted with rounding around the band (a pixel is 1 / 450 of the box).
-    EXPECT_LE(x->lower, 0.2 + 0.003);
-    EXPECT_GE(x->upper, 0.6 - 0.003);
-    EXPECT_LE(y->lower, 0.1 + 0.003);
-    EXPECT_GE(y->upper, 0.3 - 0.003);
-    EXPECT_LT(x->upper - x->lower, 0.6) << "zoomed in";
-    EXPECT_LT(y->upper - y->lower, 0.5);
+    EXPECT_LE(x->scale.lower, 0.2 + 0.003);
+    EXPECT_GE(x->scale.upper, 0.6 - 0.003);
+    EXPECT_LE(y->scale.lower, 0.1 + 0.003);
+    EXPECT_GE(y->scale.upper, 0.3 - 0.003);
+    EXPECT_LT(x->scale.upper - x->scale.lower, 0.6) << "zoomed in";
+    EXPECT_LT(y->scale.upper - y->scale.lower, 0.5);
     EXPECT_TRUE(w.Overlay().Empty());
 }
 
@@ -203,10 +203,10 @@ TEST(TrackerMouse, ControlZoomsGroupTwoWithCtrlAndShift)
     QTest::mouseRelease(control, Qt::LeftButton, keys, rel(0.75, 0.3));
     const Axis* x1 = d.GetAxis(0);
     const Axis* x2 = d.GetAxis(3);
-    EXPECT_EQ(x1->upper - x1->lower, 1) << "group 1 untouched";
-    EXPECT_LT(x2->upper - x2->lower, 0.7) << "1 + 1 + 2 limited to the 2 groups";
-    EXPECT_LE(x2->lower, 0.26);
-    EXPECT_GE(x2->upper, 0.74);
+    EXPECT_EQ(x1->scale.upper - x1->scale.lower, 1) << "group 1 untouched";
+    EXPECT_LT(x2->scale.upper - x2->scale.lower, 0.7) << "1 + 1 + 2 limited to the 2 groups";
+    EXPECT_LE(x2->scale.lower, 0.26);
+    EXPECT_GE(x2->scale.upper, 0.74);
 }
 
 TEST(TrackerMouse, DoubleClickOnTheLegendAsksForItsDialog)
@@ -243,7 +243,7 @@ TEST(TrackerMouse, DoubleClickInTheDataAreaRefitsAPrintableWindow)
     QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier,
                        Dev(w, d.s.boxX + 0.9 * d.s.boxWidth, d.s.boxY + 0.9 * d.Projection().height));
     EXPECT_FALSE(w.options & DPO_FixedLimits);
-    EXPECT_LT(d.GetAxis(1)->upper, 5) << "fitted to the data again";
+    EXPECT_LT(d.GetAxis(1)->scale.upper, 5) << "fitted to the data again";
     EXPECT_FALSE(w.Tracker().IsMarked());
 }
 

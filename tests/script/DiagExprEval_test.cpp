@@ -69,7 +69,7 @@ TEST_F(DiagExpressions, LabelFormatsEvaluateTheirExpressions)
     // Signed mode: +y and -y are y's error values; signs that meet merge.
     EXPECT_EQ(Format("%(1-+y).1f", true), "-9.0");
     EXPECT_EQ(Format("%(1--y).1f", true), "6.0");
-    y.factor = 10;
+    y.scale.factor = 10;
     factory.SetAxisValue(1, 2);
     EXPECT_EQ(Format("%(y).1f|%(Y).1f"), "20.0|2.0");
 }

@@ -30,7 +30,7 @@ inline void AddPlainAxes(Diagram& d, int directions)
         AxisSpec s;
         s.Init(dir, 0);
         if (Axis* a = d.AddAxis(s)) {
-            a->grid1 = 0;
+            a->sides[0].grid = 0;
             a->SetLimits(0, 1, 5);
         }
     }

@@ -57,10 +57,10 @@ inline std::unique_ptr<Diagram> MakeDiagram(const GridCase& g)
         AxisSpec s;
         s.Init(dir, 0);
         if (Axis* a = d->AddAxis(s)) {
-            a->grid1 = 0;
+            a->sides[0].grid = 0;
             a->SetLimits(g.axisLimits[dir][0], g.axisLimits[dir][1], 5);
             a->type = g.axisTypes[dir];
-            a->reversed = g.reversed[dir];
+            a->scale.reversed = g.reversed[dir];
         }
     }
     d->s.contourAreaDensity = g.areaDensity;

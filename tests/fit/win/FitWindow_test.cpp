@@ -285,7 +285,7 @@ TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
     const QPoint from(f.view->DevX(s.boxX + 0.3 * s.boxWidth), f.view->DevY(s.boxY + 0.8 * h));
     const QPoint to(f.view->DevX(s.boxX + 0.7 * s.boxWidth), f.view->DevY(s.boxY + 0.2 * h));
     const Axis& x = *f.view->diagram.GetAxisAt(0, 0);
-    const double lower = x.lower, upper = x.upper;
+    const double lower = x.scale.lower, upper = x.scale.upper;
     QTest::mouseMove(f.view, from);
     QTest::mousePress(f.view, Qt::LeftButton, Qt::ControlModifier, from);
     for (int i = 1; i <= 4; ++i)
@@ -299,8 +299,8 @@ TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
     EXPECT_TRUE(f.frame->RangeDialog()->isVisible());
     EXPECT_DOUBLE_EQ(FindCtrlAs<DblEdit>(f.frame->RangeDialog(), IDC_RANGE_LOWER)->M().Value,
                      FitTestValues(f.Doc().dataX)[f.frame->RangeDialog()->Start()]);
-    EXPECT_DOUBLE_EQ(x.lower, lower);
-    EXPECT_DOUBLE_EQ(x.upper, upper);
+    EXPECT_DOUBLE_EQ(x.scale.lower, lower);
+    EXPECT_DOUBLE_EQ(x.scale.upper, upper);
 }
 
 }  // namespace ORV_UNITY_ID
