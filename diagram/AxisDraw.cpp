@@ -141,7 +141,7 @@ void Axis::GridLine(DiagramPainter& painter, double a, double b, double c)
 
 void Axis::DrawBreakMark(DiagramPainter& painter)
 {
-    const double g = owner->GetPageAspect();
+    const double g = painter.PageAspect();
     const double w = 2 * owner->metrics.digitWidth * owner->s.tickLength;
     const bool space = placement.diagType != DT_2D && Direction() == 1;
     const double e = space ? placement.nominalAngle - kPi / 4 : kPi / 4;
@@ -460,7 +460,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
         x += sign * (d.metrics.digitWidth * labelStyle.labelTextDistance + E);
         const bool t = (sign > 0) == (std::tan(angle) < 0);
         if (std::fabs(std::sin(angle)) > 0.1)
-            x += sign * (t ? lines * d.s.lineSpacing : 0.65) * H / std::fabs(std::sin(angle)) / d.GetPageAspect();
+            x += sign * (t ? lines * d.s.lineSpacing : 0.65) * H / std::fabs(std::sin(angle)) / painter.PageAspect();
         else
             y += t ? H : -H;
     }

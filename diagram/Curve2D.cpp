@@ -112,7 +112,7 @@ void DiagramPainter::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* 
     if (sym <= 0 || size <= 0)
         return;
     double r = size * 0.0045 * d_.metrics.characterHeight;
-    const double aspect = d_.GetPageAspect();
+    const double aspect = PageAspect();
     if (sym > 31) {
         curveState.symbolMode = -1;
         curveState.symbolShape = static_cast<uint8_t>(std::min(sym, 255));
@@ -309,7 +309,7 @@ void DiagramPainter::SetupColorScale(ColorScale& scale, const Curve& c, int elem
     }
     scale.table = ArryToVector(*table);
     scale.columns = static_cast<int32_t>(scale.table.size());
-    scale.palette = d_.GetPalette();
+    scale.palette = Palette();
 }
 
 uint32_t DiagramPainter::ApplyColorScale(double t, const ColorScale& scale, const double* light)
@@ -517,7 +517,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                         scale.Init(0);
                     const uint32_t outline =
                         p_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
-                    const double aspect = d_.GetPageAspect();
+                    const double aspect = p_.PageAspect();
                     for (size_t i = 0; i < n; ++i) {
                         if (!InsideUnit(X[i], Y[i]))
                             continue;
@@ -595,7 +595,7 @@ void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, 
     p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? d_.GetColor(c.colorNumber) : d_.s.labelColor);
     p.size = params.size / 100.0;
     p.SetLabelPosition(params.alignment);
-    const double e = d_.s.boxWidth / d_.Projection().verticalLength / d_.GetPageAspect();
+    const double e = d_.s.boxWidth / d_.Projection().verticalLength / p_.PageAspect();
     const auto direction = [&](size_t a, size_t b) {
         double dx = X[b] - X[a];
         if (dx == 0)

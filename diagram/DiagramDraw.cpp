@@ -157,7 +157,7 @@ void DiagramPainter::DrawFrame(bool always)
     const DiagSettings& s = d_.s;
     ExtendByParts(d_, boxRect, s.frameParts);
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
-    const double aspect = d_.GetPageAspect();
+    const double aspect = PageAspect();
     if (framed) {
         const double m = s.frameMargin * d_.metrics.lineHeight / 100;
         boxRect.x0 -= m / aspect, boxRect.x1 += m / aspect;

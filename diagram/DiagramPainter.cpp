@@ -12,9 +12,9 @@
 
 namespace {
 
-uint32_t ColorOfNumber(const Diagram& d, int number)
+uint32_t ColorOfNumber(const DiagramPainter& painter, int number)
 {
-    return number == 0 ? kDiagNoColor : d.GetColor(number);
+    return number == 0 ? kDiagNoColor : painter.ColorOf(number);
 }
 
 }  // namespace
@@ -22,6 +22,23 @@ uint32_t ColorOfNumber(const Diagram& d, int number)
 DiagramPainter::DiagramPainter(Diagram& d, DiagramOwner* owner)
     : d_(d), owner_(owner), page_(owner ? &owner->OwnerPage() : nullptr)
 {
+}
+
+uint32_t DiagramPainter::ColorOf(int number) const
+{
+    return page_ ? page_->GetColor(number) : kDiagNoColor;
+}
+
+const ColorPalette* DiagramPainter::Palette() const
+{
+    return page_ ? &page_->Palette() : nullptr;
+}
+
+double DiagramPainter::PageAspect() const
+{
+    if (page_ && page_->Aspect() > 0)
+        return page_->Aspect();
+    return d_.s.pageAspect > 0 ? d_.s.pageAspect : 1;
 }
 
 DiagError DiagramPainter::PrepareOutput()
@@ -36,17 +53,17 @@ DiagError DiagramPainter::PrepareOutput()
     }
     if (s.version == 6) {
         // Colours of old records are palette numbers until the first output.
-        s.dataAreaColor = ColorOfNumber(d_, s.legacyDataArea);
-        s.backgroundColor = ColorOfNumber(d_, s.legacyBackground);
-        s.legendBackground = ColorOfNumber(d_, s.legacyLegendBackground);
-        s.textColor = ColorOfNumber(d_, s.legacyColorNumbers[3]);
-        s.axisColor = ColorOfNumber(d_, s.legacyColorNumbers[2]);
-        s.gridColor = ColorOfNumber(d_, s.legacyColorNumbers[1]);
-        s.labelColor = s.captionColor = ColorOfNumber(d_, s.legacyColorNumbers[0]);
+        s.dataAreaColor = ColorOfNumber(*this, s.legacyDataArea);
+        s.backgroundColor = ColorOfNumber(*this, s.legacyBackground);
+        s.legendBackground = ColorOfNumber(*this, s.legacyLegendBackground);
+        s.textColor = ColorOfNumber(*this, s.legacyColorNumbers[3]);
+        s.axisColor = ColorOfNumber(*this, s.legacyColorNumbers[2]);
+        s.gridColor = ColorOfNumber(*this, s.legacyColorNumbers[1]);
+        s.labelColor = s.captionColor = ColorOfNumber(*this, s.legacyColorNumbers[0]);
         s.version = 9;
     }
     try {
-        const double aspect = d_.GetPageAspect();
+        const double aspect = PageAspect();
         if (d_.LayoutDirty() || aspect != s.pageAspect) {
             s.pageAspect = aspect;
             d_.LayoutAxes();

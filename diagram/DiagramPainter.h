@@ -14,6 +14,7 @@
 #include "diagram/DiagRect.h"
 #include "diagram/Diagram.h"
 
+class ColorPalette;
 class ColorScale;
 class Curve;
 class DiagramOwner;
@@ -44,6 +45,12 @@ public:
 
     Diagram& Model() const { return d_; }
     bool HasPage() const { return page_ != nullptr; }
+    // What drawing reads of the page it draws on: the colour of a palette
+    // number (none without a page), the palette, and the page's aspect (the
+    // diagram's last one, or 1, while the page has none).
+    uint32_t ColorOf(int number) const;
+    const ColorPalette* Palette() const;
+    double PageAspect() const;
 
     // ---- the whole diagram (DiagramDraw.cpp)
     // Draws the diagram and returns its error record. number <= 0: the

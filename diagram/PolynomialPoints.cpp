@@ -150,7 +150,7 @@ void CurvePainter::DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool mark
     const int P = SetUpPolynomial(p_, c, xyz, &drawer);
     if (P <= 0)
         return;
-    p_.SetDrawColor(d_.GetColor(P));
+    p_.SetDrawColor(p_.ColorOf(P));
     DrawPolyline(xyz[0], xyz[1], drawer);
     if (markCurves)
         DrawCurveNumber(xyz[0], xyz[1], -(d_.IndexOfCurve(&c) + 1));
@@ -162,7 +162,7 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
     const int P = SetUpPolynomial(p_, c, xyz, nullptr);
     if (P <= 0)
         return;
-    const uint32_t color = d_.GetColor(P);
+    const uint32_t color = p_.ColorOf(P);
     if (c.dimension == 3 && !c.HasGridZ()) {
         // Scattered data: the polynomial's heights at the points, joined in
         // their order where both ends lie in the box.

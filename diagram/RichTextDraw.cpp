@@ -179,7 +179,7 @@ public:
         const Diagram& d = d_;
         H_ = d.metrics.lineHeight;
         D_ = d.metrics.digitWidth;
-        aspect_ = d.GetPageAspect();
+        aspect_ = painter.PageAspect();
         f_ = d.s.subFactor != 0 ? d.s.subFactor : 0.8;
         r_ = d.s.raiseFactor;
         size_ = p.size;
@@ -484,7 +484,7 @@ private:
         case 'c':
             if (intArg(false)) {
                 Flush();
-                color_ = d_.GetColor(static_cast<int>(n));
+                color_ = painter_.ColorOf(static_cast<int>(n));
                 painter_.SetDrawColor(color_);
             }
             break;
@@ -554,7 +554,7 @@ bool DiagramPainter::DrawArrow(double x, double y, double dx, double dy, double 
 {
     if (!owner_ || (dx == 0 && dy == 0))
         return false;
-    const double aspect = d_.GetPageAspect();
+    const double aspect = PageAspect();
     const double m = headSize * d_.metrics.digitWidth * 0.01;
     const double tx = dx, ty = dy / aspect;
     const double t = std::hypot(tx, ty);

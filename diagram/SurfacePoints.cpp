@@ -240,7 +240,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
                                 const DataLabelParams* labels)
 {
     const double W = d_.s.boxWidth, V = d_.Projection().verticalLength, DX = d_.Projection().depthX, DY = d_.Projection().depthY;
-    const double aspect = d_.GetPageAspect();
+    const double aspect = p_.PageAspect();
     const auto pageX = [&](size_t k) { return d_.s.boxX + pts.u[k] * W + pts.w[k] * DX; };
     const auto pageY = [&](size_t k) { return d_.s.boxY + pts.z[k] * V + pts.w[k] * DY; };
     const uint32_t curveColor = d_.GetColor(c.colorNumber);
