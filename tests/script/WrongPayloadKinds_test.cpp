@@ -1,25 +1,35 @@
 // Every request family handed arguments that refer to a value of a kind no
 // code of it reads: each answers exactly as for missing arguments (the same
 // status, text and port calls), nothing crashes, and the value referred to
-// stays as it was.
+// stays as it was. A window id that names no window of the request's kind
+// is answered 0 without a call on any window.
 #include "script/ClientWindowRequests.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/Arry.h"
+#include "base/NewStr.h"
+#include "data/XFileData.h"
+#include "data/ScriptedFileQuestions.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "plot/DiagPrnWin.h"
 #include "script/ClientPort.h"
 #include "script/ClientRequests.h"
 #include "script/CmdStoreDataSets.h"
+#include "script/CmdDocument.h"
 #include "script/CmdWindowRequests.h"
+#include "script/FitWindowRequests.h"
+#include "script/ImageWindowRequests.h"
 #include "script/PlotWindowRequests.h"
+#include "script/WindowRegistry.h"
+#include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingWindowPort.h"
 
@@ -65,6 +75,145 @@ public:
         return 1;
     }
 };
+
+// Logs each call with its arguments and answers 1 (or true).
+class RecordingFitPort : public FitPort {
+public:
+    std::vector<std::string> calls;
+
+    bool HasModel() const override { return true; }
+    bool SetModified(bool on) override { return Log("SetModified", on); }
+    bool IsModified() override { return Log("IsModified"); }
+    std::string Comment() const override { return "Kommentar"; }
+    void SetComment(const std::string& text) override { Log("SetComment", text); }
+    int32_t OpenFit(const std::string& path, int32_t number) override { return Log("OpenFit", path, number); }
+    bool Save(const std::string* path, uint32_t mode) override { return Log("Save", path ? *path : "-", mode); }
+    bool Copy() override { return Log("Copy"); }
+    bool Paste() override { return Log("Paste"); }
+    void View(const int32_t v[3]) override { Log("View", v[0], v[1], v[2]); }
+    std::string FileName(bool& named) const override { return named = true, "fit.xft"; }
+    void SetFileName(const std::string& name) override { Log("SetFileName", name); }
+    int32_t OpenText(const std::string& path, const TextImportSettings* o) override
+    {
+        return Log("OpenText", path, o != nullptr);
+    }
+    int32_t SetAxis(const AxisRequest&, AxisValues&) override { return Log("SetAxis"); }
+    int32_t SetAxisText(const AxisRequest&, const std::string& text) override { return Log("SetAxisText", text); }
+    int32_t SetData(const Arry&, const Arry&, int16_t source, int32_t set) override
+    {
+        return Log("SetData", source, set);
+    }
+    bool GetData(Arry&, int32_t which) override { return Log("GetData", which); }
+    int32_t SetWeights(const Arry&) override { return Log("SetWeights"); }
+    int32_t SetWeightMode(int32_t mode) override { return Log("SetWeightMode", mode); }
+    int32_t SetSimulationX(const Arry&) override { return Log("SetSimulationX"); }
+    int32_t SetSimulationGrid(FitOperation op, int64_t count, const double* range) override
+    {
+        return Log("SetSimulationGrid", int32_t(op), count, range != nullptr);
+    }
+    int32_t GetSimulation(Arry&, int32_t which) override { return Log("GetSimulation", which); }
+    int32_t CalcSimulation(const Arry* x, Arry* y) override { return Log("CalcSimulation", x != nullptr, y != nullptr); }
+    int32_t ParamCount() override { return Log("ParamCount"); }
+    bool GetParam(int32_t number, double& value) override { return value = 3, Log("GetParam", number); }
+    bool SetParam(int32_t word, double value) override { return Log("SetParam", word, value); }
+    bool ParamName(int32_t number, std::string& name) override { return name = "a", Log("ParamName", number); }
+    bool ParamText(int32_t number, std::string& text) override { return text = "a=1", Log("ParamText", number); }
+    void SetParamFormat(const std::string& format) override { Log("SetParamFormat", format); }
+    int32_t Iterate(int32_t count, bool showErrors, double tolerance) override
+    {
+        return Log("Iterate", count, showErrors, tolerance);
+    }
+    double ChiSquare() override { return Log("ChiSquare"); }
+    int32_t Undo() override { return Log("Undo"); }
+    int32_t SetIterationCount(int32_t count) override { return Log("SetIterationCount", count); }
+    int32_t SetModel(int32_t id, int64_t count, const std::string* text) override
+    {
+        return Log("SetModel", id, count, text ? *text : "-");
+    }
+    int32_t ModelId() override { return Log("ModelId"); }
+    std::string ModelName() override { return "Modell"; }
+    std::string Equation() override { return "y = a*x"; }
+    int32_t AddToPlot(int32_t plot, uint32_t word) override { return Log("AddToPlot", plot, word); }
+    int32_t Sub(const int32_t range[4], int32_t dim) override { return Log("Sub", range[0], range[1], dim); }
+    int32_t Unsub(bool reset, int32_t dim) override { return Log("Unsub", reset, dim); }
+
+private:
+    template <class... A>
+    int32_t Log(const char* what, const A&... args)
+    {
+        std::ostringstream line;
+        line << what;
+        ((line << ' ' << args), ...);
+        calls.push_back(line.str());
+        return 1;
+    }
+};
+
+// The dialogs and the client of the command window, each call logged; every
+// dialog is cancelled.
+class RecordingServices : public CmdWindowServices {
+public:
+    std::vector<std::string> calls;
+    XFileData* fileData = nullptr;
+
+    int32_t MessageBox(const std::string& text, const std::string& caption, int32_t style, bool owned) override
+    {
+        calls.push_back("MessageBox '" + text + "' '" + caption + "' " + std::to_string(style) + " " +
+                        std::to_string(owned));
+        return 2;
+    }
+    bool InputNumbers(const CmdNumberInput& input) override
+    {
+        calls.push_back("InputNumbers '" + input.text + "' '" + input.caption + "' " +
+                        std::to_string(input.fields.size()));
+        return false;
+    }
+    bool InputText(const CmdInputTexts& t, std::string& value) override
+    {
+        calls.push_back("InputText " + Texts(t) + " '" + value + "'");
+        return false;
+    }
+    bool InputArray(const CmdInputTexts& t, Arry&) override
+    {
+        calls.push_back("InputArray " + Texts(t));
+        return false;
+    }
+    bool InputSet(const CmdInputTexts& t, int32_t set) override
+    {
+        calls.push_back("InputSet " + Texts(t) + " " + std::to_string(set));
+        return false;
+    }
+    int32_t WindowKindOffset(int32_t id) override
+    {
+        calls.push_back("WindowKindOffset " + std::to_string(id));
+        return 1;
+    }
+    bool SendToClient(CmdPanelRequest& r) override
+    {
+        calls.push_back("SendToClient " + std::to_string(r.code));
+        return false;
+    }
+    void ErrorBox(const std::string& text) override { calls.push_back("ErrorBox " + text); }
+    XFileData* ClientFileData() override { return fileData; }
+
+private:
+    static std::string Texts(const CmdInputTexts& t)
+    {
+        return "'" + t.text + "' '" + t.caption + "' '" + t.label + "'";
+    }
+};
+
+class SilentWindowPort : public CmdWindowPort {
+public:
+    void WriteText(const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    void FileError(const std::string&, const std::string&) override {}
+    void ForwardRequest(CmdRequest&) override {}
+};
+
+constexpr int32_t kImageId = 20303;
+constexpr int32_t kFitId = 10304;
+constexpr int32_t kPlotId = 15303;
 
 // What a request left behind.
 struct Outcome {
@@ -151,6 +300,57 @@ Outcome ServeStore(CmdPanelRequest& panel)
     return {served, r.status, message, {std::string("comment ") + (comment ? comment : "(none)")}};
 }
 
+CmdRequest AsRequest(const CmdPanelRequest& panel)
+{
+    CmdRequest r;
+    r.type = panel.code;
+    r.status = panel.status;
+    r.argA = panel.argA;
+    r.argB = panel.argB;
+    r.argC = panel.argC;
+    return r;
+}
+
+// An image window found in the registry by the id in argA.
+Outcome ServeImage(CmdPanelRequest& r)
+{
+    image_fake::FakeImagePort port;
+    WindowRegistry windows;
+    windows.AddImageWindow(kImageId, port);
+    CmdServeImageWindowRequest(r, windows);
+    return {true, r.status, r.text, port.calls};
+}
+
+// A fit window found in the registry by the id in argA.
+Outcome ServeFit(CmdPanelRequest& r)
+{
+    RecordingFitPort port;
+    WindowRegistry windows;
+    windows.AddFitWindow(kFitId, port);
+    CmdServeFitWindowRequest(r, windows, {});
+    return {true, r.status, r.text, port.calls};
+}
+
+// The command window's own requests (code: the request type); the client's
+// file data and whether the run was stopped show after the calls.
+Outcome ServeFrame(CmdPanelRequest& panel)
+{
+    RecordingServices services;
+    ScriptedFileQuestions questions;
+    XFileData data;
+    data.SetOwner(&questions);
+    data.SetName("alt.txt", XFileData::kSetEmpty);
+    services.fileData = &data;
+    SilentWindowPort port;
+    CmdDocument document(port);
+    CmdRequest r = AsRequest(panel);
+    CmdServeFrameRequest(r, services, document);
+    Outcome o{r.type == panel.code, r.status, r.text, services.calls};
+    o.calls.push_back(std::string("file ") + (data.GetName() ? data.GetName() : "(none)") + " dialogs " +
+                      std::to_string(questions.dialogs) + " stopped " + std::to_string(document.IsStopped()));
+    return o;
+}
+
 const std::vector<FamilyCase>& Families()
 {
     static const std::vector<FamilyCase> families = {
@@ -166,6 +366,19 @@ const std::vector<FamilyCase>& Families()
         {"plot window", CMD_CLIENT_PLOT, Range(1000, 1070), {15302, 1, 1}, ServePlot},
         {"data-set store", CRQ_DATASET, Range(1000, 1070), {0, 1, 1}, ServeStore},
         {"set assignment", CRQ_SETASSIGN, {0}, {0, 1, 0}, ServeStore},
+        {"image window", CMD_CLIENT_IMAGEWIN, Range(1000, 1050), {kImageId, 1, 1}, ServeImage},
+        {"image window, copy into a window", CMD_CLIENT_IMAGEWIN, {1028}, {kImageId, 0, kImageId}, ServeImage},
+        {"image window, a set shown", CMD_CLIENT_IMAGEWIN, {1033}, {kImageId, 0, ~int64_t(1)}, ServeImage},
+        {"fit window", CMD_CLIENT_FIT, Join(Range(1000, 1050), Range(2000, 2025)), {kFitId, 1, 1}, ServeFit},
+        {"fit window, a model program", CMD_CLIENT_FIT, {2019}, {kFitId, -1, 0}, ServeFit},
+        {"message box", CRQ_MSGBOX, Range(0, 3), {0, 0, 0x21}, ServeFrame},
+        {"input dialogs", CRQ_INPUTNUMBERS, {0, 1}, {0, 0, 3}, ServeFrame},
+        {"input dialogs", CRQ_INPUTTEXT, {0, 1}, {0, 0, 0}, ServeFrame},
+        {"input dialogs", CRQ_INPUTARRAY, {0, 1}, {0, 0, 0}, ServeFrame},
+        {"input dialogs", CRQ_INPUTSET, {0, 1}, {0, 0, 2}, ServeFrame},
+        {"file dialogs", CRQ_OPENDLG, Range(0, 7), {0, 0, 0}, ServeFrame},
+        {"file dialogs", CRQ_SAVEDLG, Range(0, 3), {0, 0, 0}, ServeFrame},
+        {"window kind", CRQ_WINDOWKIND, {0}, {kPlotId, 0, 0}, ServeFrame},
     };
     return families;
 }
@@ -203,6 +416,69 @@ TEST(WrongPayloadKinds, EveryFamilyAnswersAsForMissingArgumentsAndTouchesNothing
             EXPECT_EQ(places[2], nullptr);
         }
     }
+}
+
+// A window id that names no window of the family's kind (one of another
+// kind, a closed one, one never made) is answered 0 with the window word
+// cleared and no text, and no window's port sees a call; so is a copy into
+// a window of another kind.
+TEST(WindowRequestHandles, AnotherKindOrAClosedWindowIsAnsweredZeroWithoutACall)
+{
+    constexpr int32_t kClosedImageId = 20304, kClosedFitId = 10305, kBareId = 15304;
+    image_fake::FakeImagePort image;
+    RecordingFitPort fit;
+    plot_fake::FakePlotPort plot;
+    WindowRegistry windows;
+    windows.AddImageWindow(kImageId, image);
+    windows.AddImageWindow(kClosedImageId, image);
+    windows.AddFitWindow(kFitId, fit);
+    windows.AddFitWindow(kClosedFitId, fit);
+    windows.AddPlotWindow(kPlotId, plot);
+    windows.AddWindow(kBareId);
+    windows.Remove(kClosedImageId);
+    windows.Remove(kClosedFitId);
+
+    struct HandleCase {
+        const char* family;
+        std::vector<int32_t> codes;
+        std::vector<int32_t> ids;
+        int64_t argC;
+        std::function<void(CmdPanelRequest&)> serve;
+    };
+    const std::vector<HandleCase> cases = {
+        {"image window", Range(1013, 1045), {kFitId, kPlotId, kBareId, kClosedImageId, 0, -1}, 1,
+         [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
+        {"image copy into a window", {1028}, {kImageId}, kFitId,
+         [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
+        {"image copy into a window", {1028}, {kImageId}, kPlotId,
+         [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
+        {"fit window", Join(Range(1013, 1045), Range(2000, 2024)),
+         {kImageId, kPlotId, kBareId, kClosedFitId, 0, -1}, 1,
+         [&](CmdPanelRequest& r) { CmdServeFitWindowRequest(r, windows, {}); }},
+    };
+    for (const HandleCase& c : cases) {
+        for (int32_t id : c.ids) {
+            for (int32_t code : c.codes) {
+                SCOPED_TRACE(std::string(c.family) + " " + std::to_string(id) + " " + std::to_string(code));
+                double number = 7;
+                CmdPanelRequest r;
+                r.status = code;
+                r.argA.value = id;
+                r.argB = CmdRefArg(&number);
+                r.argB.value = 1;
+                r.argC.value = c.argC;
+                c.serve(r);
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.argA.value, 0);
+                EXPECT_FALSE(r.argA.HasRef());
+                EXPECT_EQ(r.text, "");
+                EXPECT_EQ(number, 7);
+            }
+        }
+    }
+    EXPECT_TRUE(image.calls.empty());
+    EXPECT_TRUE(fit.calls.empty());
+    EXPECT_TRUE(plot.calls.empty());
 }
 
 TEST(WrongPayloadKinds, AReaderGetsOnlyTheKindItAsksFor)
