@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,13 +18,21 @@
 #include "base/NewStr.h"
 #include "data/XFileData.h"
 #include "data/ScriptedFileQuestions.h"
+#include "data/DataLoader.h"
 #include "data/DataSetStore.h"
+#include "data/ImportFakes.h"
+#include "data/SetExports.h"
+#include "data/TextImportFakes.h"
+#include "data/XdfSave.h"
+#include "data/XdfTestUtil.h"
 #include "data/QuelmoData.h"
 #include "plot/DiagPrnWin.h"
 #include "script/ClientPort.h"
 #include "script/ClientRequests.h"
 #include "script/CmdStoreDataSets.h"
 #include "script/CmdDocument.h"
+#include "script/CmdLoadRequests.h"
+#include "script/CmdSaveRequests.h"
 #include "script/CmdWindowRequests.h"
 #include "script/FitWindowRequests.h"
 #include "script/ImageWindowRequests.h"
@@ -211,6 +220,24 @@ public:
     void ForwardRequest(CmdRequest&) override {}
 };
 
+// The exports' questions, each logged; every one is answered OK.
+class RecordingExportHost : public SetExportHost {
+public:
+    std::vector<std::string> calls;
+    void ShowError(const char* text, const char*) override { calls.push_back(std::string("error ") + text); }
+    bool EditComments(const char*, std::string[4], bool*) override { return calls.push_back("comments"), true; }
+    int EditSetComment(const char* caption, std::string&, bool&, bool) override
+    {
+        calls.push_back(std::string("set comment ") + caption);
+        return XdfSaveHost::kOk;
+    }
+    void AddRecentDataFile(const char* name) override { calls.push_back(std::string("recent ") + name); }
+    bool EditExportComment(const char*, std::string&, const char*) override
+    {
+        return calls.push_back("export comment"), true;
+    }
+};
+
 constexpr int32_t kImageId = 20303;
 constexpr int32_t kFitId = 10304;
 constexpr int32_t kPlotId = 15303;
@@ -351,6 +378,86 @@ Outcome ServeFrame(CmdPanelRequest& panel)
     return o;
 }
 
+// The loads into set 1 of two sets (of the file named, when one is given in
+// place of the second word): the loader's questions and messages, the sheet
+// loader's calls and set 1's length.
+Outcome ServeLoadOf(CmdPanelRequest& panel, const std::string& name)
+{
+    DataSetStore store;
+    (void)store.InsertSets(0, 2);
+    ScriptedImportHost host;
+    ScriptedTextImportUi ui;
+    DataLoader loader(store, host, ui);
+    std::vector<std::string> calls;
+    const CmdSheetLoader sheets = [&](const char* name, int32_t n, const SheetRequest&) {
+        calls.push_back(std::string("sheet ") + (name ? name : "(none)") + " " + std::to_string(n));
+        return true;
+    };
+    CmdRequest r = AsRequest(panel);
+    if (!name.empty())
+        r.argB = CmdRefArg(name.c_str());
+    const bool served = CmdServeLoadRequest(loader, r, sheets);
+    calls.insert(calls.end(), host.log.begin(), host.log.end());
+    calls.insert(calls.end(), ui.messages.begin(), ui.messages.end());
+    calls.push_back("set 1 " + std::to_string(store.GetSet(1)->Y.GetElemCount()));
+    return {served, r.status, r.text, calls};
+}
+
+Outcome ServeLoad(CmdPanelRequest& panel)
+{
+    return ServeLoadOf(panel, "");
+}
+
+Outcome ServeLoadNamed(CmdPanelRequest& panel)
+{
+    static const std::string path = ImportTestPath("wrongkinds", "werte.txt");
+    WriteFileBytes(path, {'1', ' ', '1', '0', '\n', '2', ' ', '2', '0', '\n'});
+    return ServeLoadOf(panel, path);
+}
+
+// The saves of set 1 of three modified sets (into the file named, when one
+// is given in place of the second word): the questions, the file dialogs
+// asked, which sets are still modified and the size of the file written.
+Outcome ServeSaveOf(CmdPanelRequest& panel, const std::string& name)
+{
+    DataSetStore store;
+    (void)store.InsertSets(0, 3);
+    for (uint32_t n = 0; n < 3; ++n)
+        store.GetSet(n)->flags |= CSF_Modified;
+    ScriptedFileQuestions questions;
+    XFileData setFile, importFile;
+    setFile.SetOwner(&questions);
+    importFile.SetOwner(&questions);
+    RecordingExportHost host;
+    SetExports exports(store, setFile, importFile, host);
+    CmdRequest r = AsRequest(panel);
+    if (!name.empty()) {
+        std::filesystem::remove(name);
+        r.argB = CmdRefArg(name.c_str());
+    }
+    const bool served = CmdServeSaveRequest(exports, r);
+    std::vector<std::string> calls = host.calls;
+    calls.push_back("dialogs " + std::to_string(questions.dialogs));
+    for (uint32_t n = 0; n < 3; ++n)
+        calls.push_back("modified " + std::to_string((store.GetSet(n)->flags & CSF_Modified) != 0));
+    std::error_code error;
+    const auto size = name.empty() ? 0 : std::filesystem::file_size(name, error);
+    if (!name.empty())
+        calls.push_back(error ? "nothing written" : "written " + std::to_string(size));
+    return {served, r.status, r.text, calls};
+}
+
+Outcome ServeSave(CmdPanelRequest& panel)
+{
+    return ServeSaveOf(panel, "");
+}
+
+Outcome ServeSaveNamed(CmdPanelRequest& panel)
+{
+    static const std::string path = ImportTestPath("wrongkinds", "satz.xdf");
+    return ServeSaveOf(panel, path);
+}
+
 const std::vector<FamilyCase>& Families()
 {
     static const std::vector<FamilyCase> families = {
@@ -379,6 +486,12 @@ const std::vector<FamilyCase>& Families()
         {"file dialogs", CRQ_OPENDLG, Range(0, 7), {0, 0, 0}, ServeFrame},
         {"file dialogs", CRQ_SAVEDLG, Range(0, 3), {0, 0, 0}, ServeFrame},
         {"window kind", CRQ_WINDOWKIND, {0}, {kPlotId, 0, 0}, ServeFrame},
+        {"loads", CRQ_DATASET, Range(1016, 1022), {1, 1, 1}, ServeLoad},
+        {"saves", CRQ_DATASET, Range(1021, 1027), {1, 1, 1}, ServeSave},
+        {"saves, the comment dialog", CRQ_DATASET, {1022, 1023}, {1, 0, 0x101}, ServeSave},
+        // the file named (the second word keeps its name)
+        {"loads of a named file", CRQ_DATASET, Range(1017, 1021), {1, 1, 1}, ServeLoadNamed},
+        {"saves to a named file", CRQ_DATASET, {1023, 1025, 1026}, {1, 1, 1}, ServeSaveNamed},
     };
     return families;
 }
