@@ -594,6 +594,33 @@ TEST(WindowRequestHandles, AnotherKindOrAClosedWindowIsAnsweredZeroWithoutACall)
     EXPECT_TRUE(plot.calls.empty());
 }
 
+// Loads and saves addressed to a set that is not there (removed, beyond the
+// count or negative) answer 0: nothing is read, asked or written.
+TEST(DataSetRequestHandles, ASetThatIsNotThereIsAnsweredZeroWithNothingReadOrWritten)
+{
+    for (int64_t set : {int64_t(2), int64_t(3), int64_t(70000), int64_t(-1), int64_t(-70000)}) {
+        for (int32_t op : Range(1017, 1019)) {
+            SCOPED_TRACE("load " + std::to_string(op) + " into " + std::to_string(set));
+            CmdPanelRequest r;
+            r.code = CRQ_DATASET;
+            r.status = op;
+            r.argA.value = set;
+            r.argC.value = 1;
+            EXPECT_EQ(Shown(ServeLoadNamed(r)), "1 0 '' | set 1 0");
+        }
+        for (int32_t op : {1022, 1023}) {
+            SCOPED_TRACE("save " + std::to_string(op) + " of " + std::to_string(set));
+            CmdPanelRequest r;
+            r.code = CRQ_DATASET;
+            r.status = op;
+            r.argA.value = set == 2 ? 3 : set;
+            r.argC.value = 1;
+            EXPECT_EQ(Shown(ServeSaveNamed(r)),
+                      "1 0 '' | dialogs 0 | modified 1 | modified 1 | modified 1 | nothing written");
+        }
+    }
+}
+
 TEST(WrongPayloadKinds, AReaderGetsOnlyTheKindItAsksFor)
 {
     std::string text = "bleibt";
