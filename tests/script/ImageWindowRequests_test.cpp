@@ -135,6 +135,27 @@ TEST_F(ImageWindowBuiltins, EachBuiltinMakesItsOneTypedCallOnThePort)
     }
 }
 
+TEST_F(ImageWindowBuiltins, TextAnswersReachTheProgram)
+{
+    struct TextCase {
+        const char* program;
+        const char* call;
+        const char* text;
+    };
+    const TextCase cases[] = {
+        {"IMG.GETCMNT()", "Description", "Beschreibung"},
+        {"IMG.GETFILENAME()", "ProcessingFile", "p.ipr"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        port.calls.clear();
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(port.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(v.text, c.text);
+    }
+}
+
 TEST_F(ImageWindowBuiltins, CopyIntoAnotherWindowGoesToThatWindowsPort)
 {
     ASSERT_EQ(Run("COPY(IMG, IMG2)").error, "");
