@@ -15,6 +15,7 @@
 #include "script/CmdRequest.h"
 #include "script/WindowRegistry.h"
 #include "support/FakePlotPort.h"
+#include "support/RegistryCmdHost.h"
 #include "support/RecordingFitPort.h"
 
 namespace ORV_UNITY_ID {
@@ -24,31 +25,7 @@ namespace {
 constexpr int32_t kFitId = 10304;
 constexpr int32_t kPlotId = 15303;
 
-// The client's side as the program has it: fit requests go through the
-// registry and come back as the command window copies them back.
-class RegistryHost : public CmdHost {
-public:
-    WindowRegistry windows;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        if (request.type != CRQ_FIT)
-            return;
-        CmdPanelRequest panel;
-        panel.code = CMD_CLIENT_FIT;
-        panel.status = request.status;
-        panel.argA = request.argA;
-        panel.argB = request.argB;
-        panel.argC = request.argC;
-        CmdServeFitWindowRequest(panel, windows, {});
-        request.status = panel.status;
-        request.argA = panel.argA;
-        request.argB = panel.argB;
-        request.argC = panel.argC;
-        request.text = panel.text;
-    }
-};
+using RegistryHost = window_fake::RegistryCmdHost;
 
 void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
 {

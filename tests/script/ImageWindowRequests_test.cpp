@@ -20,6 +20,7 @@
 #include "script/CmdRequest.h"
 #include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -32,29 +33,7 @@ const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewend
 
 using image_fake::FakeImagePort;
 
-// The client's side as the program has it: image requests with a window
-// id go through the registry; IMAGE answers ids without a window.
-class RegistryHost : public CmdHost {
-public:
-    WindowRegistry windows;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        if (request.type != CRQ_IMAGEWIN || request.argA.value == 0)
-            return;
-        CmdPanelRequest panel;
-        panel.code = CMD_CLIENT_IMAGEWIN;
-        panel.status = request.status;
-        panel.argA = request.argA;
-        panel.argB = request.argB;
-        panel.argC = request.argC;
-        CmdServeImageWindowRequest(panel, windows);
-        request.argA = panel.argA;
-        request.status = panel.status;
-        request.text = panel.text;
-    }
-};
+using RegistryHost = window_fake::RegistryCmdHost;
 
 void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
 {

@@ -239,24 +239,6 @@ Outcome ServePlot(CmdPanelRequest& r)
     return {true, r.status, r.text, port.calls};
 }
 
-// The store's per-set operations on a store of two sets; what they changed
-// shows in set 0's comment.
-Outcome ServeStore(CmdPanelRequest& panel)
-{
-    DataSetStore store;
-    store.InsertSets(0, 2);
-    CmdRequest r;
-    r.type = panel.code;
-    r.status = panel.status;
-    r.argA = panel.argA;
-    r.argB = panel.argB;
-    r.argC = panel.argC;
-    std::string message;
-    const bool served = CmdServeStoreRequest(store, r, &message, "import.txt");
-    const char* comment = store.GetSet(0)->Comment();
-    return {served, r.status, message, {std::string("comment ") + (comment ? comment : "(none)")}};
-}
-
 CmdRequest AsRequest(const CmdPanelRequest& panel)
 {
     CmdRequest r;
@@ -266,6 +248,19 @@ CmdRequest AsRequest(const CmdPanelRequest& panel)
     r.argB = panel.argB;
     r.argC = panel.argC;
     return r;
+}
+
+// The store's per-set operations on a store of two sets; what they changed
+// shows in set 0's comment.
+Outcome ServeStore(CmdPanelRequest& panel)
+{
+    DataSetStore store;
+    store.InsertSets(0, 2);
+    CmdRequest r = AsRequest(panel);
+    std::string message;
+    const bool served = CmdServeStoreRequest(store, r, &message, "import.txt");
+    const char* comment = store.GetSet(0)->Comment();
+    return {served, r.status, message, {std::string("comment ") + (comment ? comment : "(none)")}};
 }
 
 // An image window found in the registry by the id in argA.
