@@ -114,7 +114,7 @@ TEST_F(ImageWindowBuiltins, EachBuiltinMakesItsOneTypedCallOnThePort)
     }
 }
 
-TEST_F(ImageWindowBuiltins, TextAnswersReachTheProgram)
+TEST_F(ImageWindowBuiltins, TextAnswersReachTheProgramAndAClosedWindowAnswersNone)
 {
     struct TextCase {
         const char* program;
@@ -133,6 +133,16 @@ TEST_F(ImageWindowBuiltins, TextAnswersReachTheProgram)
         EXPECT_EQ(port.calls, std::vector<std::string>{c.call});
         EXPECT_EQ(v.text, c.text);
     }
+    // A closed window answers the empty text.
+    host.windows.Remove(kImageId);
+    port.calls.clear();
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " closed");
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.text, "");
+    }
+    EXPECT_TRUE(port.calls.empty());
 }
 
 TEST_F(ImageWindowBuiltins, CopyIntoAnotherWindowGoesToThatWindowsPort)
