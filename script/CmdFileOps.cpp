@@ -344,9 +344,12 @@ void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
     const int32_t status = SendOperation(request, addressed, CMD_OP_GETFILENAME, CmdRefArg(&answer), Value(kind));
     const bool wanted = addressed && (status != 0 || kind != 0);
-    // A window writes the name into the text of the second argument; the
-    // client's data-set service answers with the name's address as the first.
+    // A window writes the name into the text of the second argument or hands
+    // it back in the record's text; the client's data-set service answers
+    // with the name's address as the first.
     const char* name = answer.Text() && *answer.Text() ? answer.Text() : request.argA.Ref<const char>();
+    if (!name && !request.text.empty())
+        name = request.text.c_str();
     result.SetStringCopy(wanted && name ? name : "");
 }
 

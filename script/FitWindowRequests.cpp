@@ -32,7 +32,11 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     r.status = port.HasModel() ? 1 : 0;
     switch (op) {
     case FitOp::SetModified: r.status = port.SetModified(r.argB.value != 0) ? 1 : 0; return;
-    case FitOp::Comment: r.text = port.Comment(); return;
+    case FitOp::Comment:
+        r.text = port.Comment();
+        if (auto* out = r.argB.Ref<std::string>())
+            *out = r.text;
+        return;
     case FitOp::SetComment: port.SetComment(Text(r.argB)); return;
     case FitOp::OpenFit: r.status = port.OpenFit(Text(r.argB), Int(r.argC)); return;
     case FitOp::Save: r.status = port.Save(nullptr, static_cast<uint32_t>(r.argC.value)) ? 1 : 0; return;

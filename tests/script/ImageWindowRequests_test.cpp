@@ -19,6 +19,8 @@
 #include "script/CmdImageRecords.h"
 #include "script/CmdRequest.h"
 #include "script/WindowRegistry.h"
+#include "support/FakeImagePort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -29,150 +31,9 @@ constexpr int32_t kOtherImageId = 20304;
 constexpr int32_t kPlotId = 15303;
 const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
 
-// The number of elements of an array; -1 for none.
-int32_t CountOf(const Arry* a)
-{
-    return a ? static_cast<int32_t>(a->RecordCount() > 0 ? ValuesOf(*a).size() : 0) : -1;
-}
+using image_fake::FakeImagePort;
 
-// Writes values into an array as a new 1-D double array.
-void Fill(Arry& a, const std::vector<double>& values)
-{
-    const int32_t n = static_cast<int32_t>(values.size());
-    a.InitN(ArryElemType::Double, 1, &n);
-    auto* p = reinterpret_cast<double*>(a.Data());
-    for (size_t i = 0; i < values.size(); ++i)
-        p[i] = values[i];
-}
-
-// Logs each call with its arguments, one line per call.
-class FakeImagePort : public ImageWindowPort {
-public:
-    mutable std::vector<std::string> calls;
-    bool answer = true;
-    bool modified = true;
-
-    bool SetModified(bool m) override { return Log("SetModified", m), modified; }
-    bool IsModified() const override { return Log("IsModified"), modified; }
-    std::string Description() const override { return Log("Description"), "Beschreibung"; }
-    void SetDescription(const std::string& text) override { Log("SetDescription", text); }
-    ScriptInfoAnswer Information(int32_t item, int32_t index) override
-    {
-        Log("Information", item, index);
-        ScriptInfoAnswer a;
-        a.number = 42;
-        return a;
-    }
-    void RegionInfo(Arry& out) override { Log("RegionInfo"), Fill(out, {1}); }
-    bool OpenProcessing(const std::string& name, int32_t index) override
-    {
-        return Log("OpenProcessing", name, index), answer;
-    }
-    bool OpenImage(const std::string& name, int32_t frame, uint32_t flags) override
-    {
-        return Log("OpenImage", name, frame, flags), answer;
-    }
-    bool SaveProcessing(const std::string& newName) override { return Log("SaveProcessing", newName), answer; }
-    int32_t SaveImage(const std::string& name, const int32_t options[3]) override
-    {
-        return Log("SaveImage", name, options[0], options[1], options[2]), answer ? 1 : 0;
-    }
-    ProcessingFileName ProcessingFile() const override { return Log("ProcessingFile"), ProcessingFileName{"p.ipr", true}; }
-    void SetProcessingFile(const std::string& name) override { Log("SetProcessingFile", name); }
-    bool CopyToClipboard(uint32_t option) override { return Log("CopyToClipboard", option), answer; }
-    bool TakeStateFrom(ImageWindowPort& source) override
-    {
-        return Log("TakeStateFrom", static_cast<FakeImagePort&>(source).name), answer;
-    }
-    bool Paste() override { return Log("Paste"), answer; }
-    const ImageDocument& Document() const override { throw std::logic_error("no document"); }
-    bool SetView(const ImageViewChange& c) override
-    {
-        return Log("SetView", c.dataSet, c.kind, c.bayer, c.fit, c.zoom), answer;
-    }
-    bool ShowDataSet(int32_t index) override { return Log("ShowDataSet", index), answer; }
-    void TakeDataSetImage(const QuelmoData&) override { Log("TakeDataSetImage"); }
-    int32_t SetData(const ImageDataChange& c) override { return Log("SetData", c.flags), answer ? 1 : 0; }
-    bool GetData(Arry& result, uint32_t flags, int32_t index) override
-    {
-        Log("GetData", flags, index);
-        Fill(result, {5});
-        return answer;
-    }
-    void NewImage(const double record[4]) override { Log("NewImage", record[0], record[1]); }
-    void SetGradation(const Arry* x, const Arry* y) override
-    {
-        if (x && y)
-            Log("SetGradation", CountOf(x), CountOf(y));
-        else
-            Log("SetGradation off");
-    }
-    bool FindStars(Arry& table, const double p[kCmdFindStarsValues]) override
-    {
-        Log("FindStars", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-        Fill(table, {7, 8});
-        return answer;
-    }
-    void AddStars(const Arry& table, const double p[kCmdAddStarsValues]) override
-    {
-        Log("AddStars", CountOf(&table), p[0], p[1], p[2]);
-    }
-    bool MatchStars(const CmdMatchStarsBlock& b) override
-    {
-        Log("MatchStars", CountOf(b.reference), b.stars ? "stars" : "master", b.colours, b.options, b.radius);
-        Fill(*b.result, {1, 2, 3});
-        return answer;
-    }
-    bool MapImage(const CmdMapImageBlock& b) override
-    {
-        Log("MapImage", CountOf(b.transform), b.source ? "source" : "own", b.mode, b.options);
-        return answer;
-    }
-    void SetRange(const CmdSetRangeRecord& r, const CmdSetRangeValues* v, const Arry* regions) override
-    {
-        if (regions)
-            Log("SetRange", r.section, r.given, r.mode, "regions", CountOf(regions));
-        else
-            Log("SetRange", r.section, r.given, r.mode, v->x, v->width, v->y, v->height);
-    }
-    void ReportError(std::exception_ptr) override { Log("ReportError"); }
-
-    std::string name = "first";
-
-private:
-    template <class... A>
-    void Log(const char* what, const A&... args) const
-    {
-        std::ostringstream line;
-        line << what;
-        ((line << ' ' << args), ...);
-        calls.push_back(line.str());
-    }
-};
-
-// The client's side as the program has it: image requests with a window
-// id go through the registry; IMAGE answers ids without a window.
-class RegistryHost : public CmdHost {
-public:
-    WindowRegistry windows;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        if (request.type != CRQ_IMAGEWIN || request.argA.value == 0)
-            return;
-        CmdPanelRequest panel;
-        panel.code = CMD_CLIENT_IMAGEWIN;
-        panel.status = request.status;
-        panel.argA = request.argA;
-        panel.argB = request.argB;
-        panel.argC = request.argC;
-        CmdServeImageWindowRequest(panel, windows);
-        request.argA = panel.argA;
-        request.status = panel.status;
-        request.text = panel.text;
-    }
-};
+using RegistryHost = window_fake::RegistryCmdHost;
 
 void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
 {
@@ -251,6 +112,37 @@ TEST_F(ImageWindowBuiltins, EachBuiltinMakesItsOneTypedCallOnThePort)
             EXPECT_EQ(v.values, c.values);
         }
     }
+}
+
+TEST_F(ImageWindowBuiltins, TextAnswersReachTheProgramAndAClosedWindowAnswersNone)
+{
+    struct TextCase {
+        const char* program;
+        const char* call;
+        const char* text;
+    };
+    const TextCase cases[] = {
+        {"IMG.GETCMNT()", "Description", "Beschreibung"},
+        {"IMG.GETFILENAME()", "ProcessingFile", "p.ipr"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        port.calls.clear();
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(port.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(v.text, c.text);
+    }
+    // A closed window answers the empty text.
+    host.windows.Remove(kImageId);
+    port.calls.clear();
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " closed");
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.text, "");
+    }
+    EXPECT_TRUE(port.calls.empty());
 }
 
 TEST_F(ImageWindowBuiltins, CopyIntoAnotherWindowGoesToThatWindowsPort)

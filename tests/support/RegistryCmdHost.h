@@ -1,0 +1,43 @@
+// A host of a program's run that serves its image-window and fit-window
+// requests through a WindowRegistry, as the client does, and hands the
+// answer back as the command window copies it back.
+#pragma once
+
+#include "script/CmdRequest.h"
+#include "script/CmdWindowRequests.h"
+#include "script/FitWindowRequests.h"
+#include "script/ImageWindowRequests.h"
+#include "script/WindowRegistry.h"
+
+namespace window_fake {
+
+class RegistryCmdHost : public CmdHost {
+public:
+    WindowRegistry windows;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        // IMAGE without a window id is the client's own business.
+        const bool image = request.type == CRQ_IMAGEWIN && request.argA.value != 0;
+        if (!image && request.type != CRQ_FIT)
+            return;
+        CmdPanelRequest panel;
+        panel.code = image ? CMD_CLIENT_IMAGEWIN : CMD_CLIENT_FIT;
+        panel.status = request.status;
+        panel.argA = request.argA;
+        panel.argB = request.argB;
+        panel.argC = request.argC;
+        if (image)
+            CmdServeImageWindowRequest(panel, windows);
+        else
+            CmdServeFitWindowRequest(panel, windows, {});
+        request.status = panel.status;
+        request.argA = panel.argA;
+        request.argB = panel.argB;
+        request.argC = panel.argC;
+        request.text = panel.text;
+    }
+};
+
+}  // namespace window_fake
