@@ -555,7 +555,7 @@ void FileInfoDialog::PreviewXdfObject()
         auto curve = std::make_unique<Curve>();
         error = ReadCurve(file, ordinal, *curve, &title, false, false);
         if (!error) {
-            Diagram* d = NewDiagramFromProfile(curve->dimension == 3 ? DT_3D : DT_2D, ND_Standard, nullptr);
+            Diagram* d = NewDiagramFromProfile(curve->form.dimension == 3 ? DT_3D : DT_2D, ND_Standard, nullptr);
             d->AppendCurve(curve.release());
             preview_->AddDiagram(d, true, title.c_str(), 1);
             d->FitAllAxes(true);

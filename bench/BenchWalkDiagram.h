@@ -36,7 +36,7 @@ inline std::unique_ptr<Diagram> WalkDiagram(uint32_t n)
         d->AddAxis(s);
     }
     Curve* c = d->AddCurve(Walk(n, true).release(), Walk(n, false).release(), nullptr, 1, true, false);
-    c->linePattern = 0;
+    c->line.pattern = 0;
     d->FitAllAxes(true);
     return d;
 }

@@ -56,7 +56,7 @@ std::unique_ptr<Diagram> SmoothGrid(uint32_t n, uint16_t places, int16_t colorMo
     p.levels[1] = 3.0 / 19;
     p.boundaryColor = 0xFFFFFFFBu;
     c->SetContourParams(p);
-    c->surfaceMesh = 0;
+    c->style.surfaceMesh = 0;
     return d;
 }
 
@@ -99,9 +99,9 @@ void BM_ShadedMesh500x500(benchmark::State& state)
     auto d = SmoothGrid(500, 0, 1);
     d->SetType(DT_3D, true);
     Curve* c = d->FirstCurve();
-    c->surfaceMesh = 3;
-    c->surfaceLines = 1;
-    c->shading = 60;
+    c->style.surfaceMesh = 3;
+    c->style.surfaceLines = 1;
+    c->colors.shading = 60;
     Run(state, *d);
 }
 BENCHMARK(BM_ShadedMesh500x500)->Unit(benchmark::kMillisecond);
@@ -112,8 +112,8 @@ void BM_HiddenLineRows500x500(benchmark::State& state)
     auto d = SmoothGrid(500, 0, 1);
     d->SetType(DT_3D, true);
     Curve* c = d->FirstCurve();
-    c->surfaceMesh = 1;
-    c->surfaceLines = 1;
+    c->style.surfaceMesh = 1;
+    c->style.surfaceLines = 1;
     Run(state, *d);
 }
 BENCHMARK(BM_HiddenLineRows500x500)->Unit(benchmark::kMillisecond);
@@ -125,8 +125,8 @@ void BM_HiddenLineRows500x500A4At600Dpi(benchmark::State& state)
     auto d = SmoothGrid(500, 0, 1);
     d->SetType(DT_3D, true);
     Curve* c = d->FirstCurve();
-    c->surfaceMesh = 1;
-    c->surfaceLines = 1;
+    c->style.surfaceMesh = 1;
+    c->style.surfaceLines = 1;
     Run(state, *d, 7016, 4961);
 }
 BENCHMARK(BM_HiddenLineRows500x500A4At600Dpi)->Unit(benchmark::kMillisecond);

@@ -54,7 +54,7 @@ std::unique_ptr<Diagram> Sample(int curves)
     }
     for (int c = 0; c < curves; ++c)
         if (Curve* curve = d->AddCurve(Values(50, 1), Values(50, 0.5 + c), nullptr, 1, true, false))
-            curve->legendText = "Kurve " + std::to_string(c + 1);
+            curve->legend.text = "Kurve " + std::to_string(c + 1);
     return d;
 }
 

@@ -59,7 +59,7 @@ std::unique_ptr<Diagram> Sample(int groups, int curves)
         }
     for (int c = 0; c < curves; ++c)
         if (Curve* curve = d->AddCurve(Values(50, 1), Values(50, 0.5 + c), nullptr, (1 << (c % groups)), true, false))
-            curve->legendText = "Kurve " + std::to_string(c + 1);
+            curve->legend.text = "Kurve " + std::to_string(c + 1);
     return d;
 }
 

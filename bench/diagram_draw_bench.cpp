@@ -38,7 +38,7 @@ BENCHMARK(BM_MillionPointLine)->Unit(benchmark::kMillisecond);
 void BM_MillionPointDashed(benchmark::State& state)
 {
     auto d = WalkDiagram(1000000);
-    d->FirstCurve()->linePattern = 5151;
+    d->FirstCurve()->line.pattern = 5151;
     Run(state, *d);
 }
 BENCHMARK(BM_MillionPointDashed)->Unit(benchmark::kMillisecond);
@@ -46,8 +46,8 @@ BENCHMARK(BM_MillionPointDashed)->Unit(benchmark::kMillisecond);
 void BM_MillionPointSymbols(benchmark::State& state)
 {
     auto d = WalkDiagram(1000000);
-    d->FirstCurve()->symbol = 15;
-    d->FirstCurve()->lineDensity = -30;
+    d->FirstCurve()->style.symbol = 15;
+    d->FirstCurve()->line.density = -30;
     Run(state, *d);
 }
 BENCHMARK(BM_MillionPointSymbols)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,7 @@ Diagram* SineDiagram()
         if (Axis* a = d->AddAxis(s))
             a->SetLimits(0, 1, 5);
     }
-    d->AddCurve(Values(true).release(), Values(false).release(), nullptr, 1, true, false)->linePattern = 0;
+    d->AddCurve(Values(true).release(), Values(false).release(), nullptr, 1, true, false)->line.pattern = 0;
     return d;
 }
 

@@ -36,7 +36,7 @@ ColorRefPainter::ColorRefPainter(DiagramPainter& painter) : p_(painter), d_(pain
 
 bool ColorRefPainter::ColorRefShown(const Diagram& d_, const Curve& curve)
 {
-    return (curve.colorNumber > 0 || PolynomialColor(curve) > 0) && curve.HasColorRef();
+    return (curve.style.colorNumber > 0 || PolynomialColor(curve) > 0) && curve.HasColorRef();
 }
 
 bool ColorRefPainter::GetColorRefRect(const Diagram& d_, const Curve& curve, DiagRect& out)
@@ -44,14 +44,14 @@ bool ColorRefPainter::GetColorRefRect(const Diagram& d_, const Curve& curve, Dia
     out = DiagRect();
     if (!ColorRefShown(d_, curve))
         return false;
-    double x0 = d_.s.boxX + curve.colorRefX * d_.s.boxWidth;
+    double x0 = d_.s.boxX + curve.colorRef.x * d_.s.boxWidth;
     // The Y position is the top of the bar, which hangs down by its length:
     // the default (1, 100 %) lies beside the whole box.
-    double top = d_.s.boxY + curve.colorRefY * d_.Projection().height;
+    double top = d_.s.boxY + curve.colorRef.y * d_.Projection().height;
     if (d_.s.type == DT_3D)
-        x0 += d_.Projection().depthX * curve.colorRefZ, top += d_.Projection().depthY * curve.colorRefZ;
-    const double length = curve.colorRefLength / 100.0 * d_.Projection().height;
-    out = {x0, std::min(top, top - length), x0 + curve.colorRefWidth * 3e-4, std::max(top, top - length)};
+        x0 += d_.Projection().depthX * curve.colorRef.z, top += d_.Projection().depthY * curve.colorRef.z;
+    const double length = curve.colorRef.length / 100.0 * d_.Projection().height;
+    out = {x0, std::min(top, top - length), x0 + curve.colorRef.width * 3e-4, std::max(top, top - length)};
     return std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) && std::isfinite(out.y1);
 }
 
@@ -60,7 +60,7 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     DiagRect r;
     if (!GetColorRefRect(d_, curve, r))
         return false;
-    if (!curve.colorRefLabelled)
+    if (!curve.colorRef.labelled)
         return true;
     const bool grid = curve.HasGridZ();
     Axis* reference = d_.FindAxisForCurve(d_.s.type == DT_2D ? 1 : 2, &curve);
@@ -76,16 +76,16 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
         scale.scale.lower = lo, scale.scale.upper = hi;
     };
     double lo = 0, hi = 0;
-    if (curve.colorSource == 6) {
+    if (curve.colors.colorSource == 6) {
         const Arry* x = curve.GetArray(0);
         makeLinear(0, x && x->GetElemCount() > 1 ? x->GetElemCount() - 1.0 : 1.0);
         scale.AutoStep();
-    } else if (d_.s.type == DT_2D && curve.dimension == 3 && !grid && FiniteRange(curve.GetArray(1), lo, hi)) {
+    } else if (d_.s.type == DT_2D && curve.form.dimension == 3 && !grid && FiniteRange(curve.GetArray(1), lo, hi)) {
         makeLinear(lo, hi > lo ? hi : lo + 1);
         scale.AutoStep();
         scale.text.clear();
         for (int g = 0; g < 16 && d_.Groups().HasGroup(g); ++g)
-            if (((curve.groupMask >> g) & 1) && d_.GetAxisAt(1, g)) {
+            if (((curve.form.groupMask >> g) & 1) && d_.GetAxisAt(1, g)) {
                 scale.text = d_.GetAxisAt(1, g)->text;
                 break;
             }
@@ -96,7 +96,7 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     }
     // An upright axis of a plain diagram on the bar's outer edge: the
     // labels go away from the data area, no grid.
-    const bool right = curve.colorRefX >= 0.5;
+    const bool right = curve.colorRef.x >= 0.5;
     scale.sides[0].position = right ? 1 : 0;
     scale.sides[0].grid = scale.sides[1].grid = 0;
     const uint16_t ticks = (scale.labelStyle.sideFlags & 0x03) ? 0x01 : 0, labels = (scale.labelStyle.sideFlags & 0x30) ? 0x10 : 0;
@@ -129,19 +129,19 @@ void ColorRefPainter::DrawColorRefBar(Curve& curve)
     GetColorRefRect(d_, curve, r);
     ColorScale scale;
     scale.Init(ColorScale::CS_Fill);
-    uint32_t a = curve.startColor, b = curve.endColor;
+    uint32_t a = curve.colors.startColor, b = curve.colors.endColor;
     const Axis* reference = d_.FindAxisForCurve(d_.s.type == DT_2D ? 1 : 2, &curve);
-    const bool byValue = (curve.colorSource >= 1 && curve.colorSource <= 5) || (d_.s.type != DT_2D && curve.HasGridZ());
+    const bool byValue = (curve.colors.colorSource >= 1 && curve.colors.colorSource <= 5) || (d_.s.type != DT_2D && curve.HasGridZ());
     if (reference && reference->scale.reversed && byValue)
         std::swap(a, b);
-    scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
-    const int n = std::abs(static_cast<int>(curve.colorRefSteps));
+    scale.SetGradient(a, b, curve.colors.hueTurns, curve.colors.saturation);
+    const int n = std::abs(static_cast<int>(curve.colorRef.steps));
     const double step = (r.y1 - r.y0) / std::max(n, 1);
     for (int i = 0; i < n; ++i) {
         p_.ApplyColorScale((i + 0.5) / n, scale, nullptr);
         p_.FillRect({r.x0, r.y0 + i * step, r.x1, i + 1 == n ? r.y1 : r.y0 + (i + 1) * step});
     }
-    if (curve.colorRefSteps < 0) {
+    if (curve.colorRef.steps < 0) {
         p_.SelectAxisPen();
         p_.DrawRectOutline(r);
     }

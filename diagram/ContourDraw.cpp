@@ -125,18 +125,18 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
     if (p.colorMode == 2) {
         fill = line = p.ownColor;
     } else {
-        fill = front || curve.colorB == kDiagNoColor ? curve.colorA : curve.colorB;
-        const uint32_t own = d_.GetColor(curve.colorNumber);
-        line = front || curve.meshColor == kDiagNoColor ? own : curve.meshColor;
+        fill = front || curve.colors.colorB == kDiagNoColor ? curve.colors.colorA : curve.colors.colorB;
+        const uint32_t own = d_.GetColor(curve.style.colorNumber);
+        line = front || curve.colors.meshColor == kDiagNoColor ? own : curve.colors.meshColor;
     }
     fill = p_.ResolveBackground(fill);
     ColorScale scale;
     if (coded) {
         scale.Init(ColorScale::CS_Fill);
-        uint32_t a = curve.startColor, b = curve.endColor;
+        uint32_t a = curve.colors.startColor, b = curve.colors.endColor;
         if (axis->scale.reversed)
             std::swap(a, b);
-        scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
+        scale.SetGradient(a, b, curve.colors.hueTurns, curve.colors.saturation);
     }
 
     // Labels of labelled places: the format's parts, level i taking part i.
@@ -270,9 +270,9 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
         d_.error.Set(210, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
         return;
     }
-    if (curve.colorNumber <= 0 && PolynomialColor(curve) <= 0)
+    if (curve.style.colorNumber <= 0 && PolynomialColor(curve) <= 0)
         return;
-    p_.SetPenWidth(curve.penWidth);
+    p_.SetPenWidth(curve.line.penWidth);
     p_.SetCurveStyle(curve, false, nullptr);
 
     std::vector<double> v[3];
@@ -328,9 +328,9 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
         y *= d_.Projection().spaceLength;
 
     if (!grid) {
-        if (curve.colorNumber > 0)
+        if (curve.style.colorNumber > 0)
             DrawCurve3DPoints(curve);
-        CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
+        CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.style.colorNumber));
         return;
     }
     ContourGrid g;
@@ -344,17 +344,17 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
     }
     if (contours)
         DrawContours(g, levels, 1, curve);
-    if (curve.colorNumber > 0 && curve.surfaceMesh >= 1 && curve.surfaceMesh <= 3) {
-        if (curve.surfaceMesh == 3 && g.nx > 1 && g.ny > 1)
+    if (curve.style.colorNumber > 0 && curve.style.surfaceMesh >= 1 && curve.style.surfaceMesh <= 3) {
+        if (curve.style.surfaceMesh == 3 && g.nx > 1 && g.ny > 1)
             DrawSurfaceCells(g, curve);
-        else if (curve.surfaceMesh == 3)
+        else if (curve.style.surfaceMesh == 3)
             DrawSurfaceLines(g, curve, g.nx > 1);
         else
-            DrawSurfaceLines(g, curve, curve.surfaceMesh == 1);
+            DrawSurfaceLines(g, curve, curve.style.surfaceMesh == 1);
     }
-    if (curve.colorNumber > 0)
+    if (curve.style.colorNumber > 0)
         DrawCurve3DPoints(curve);
     if (contours)
         DrawContours(g, levels, 2, curve);
-    CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
+    CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.style.colorNumber));
 }

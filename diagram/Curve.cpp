@@ -53,33 +53,33 @@ Curve::~Curve()
 void Curve::Init(int diagType)
 {
     // Fields the defaults leave as they are.
-    const int16_t keepMesh = legacyMeshColor;
-    double keepRanges[4] = {polyRangeA[0], polyRangeA[1], polyRangeB[0], polyRangeB[1]};
+    const int16_t keepMesh = legacy.meshColor;
+    double keepRanges[4] = {poly.rangeA[0], poly.rangeA[1], poly.rangeB[0], poly.rangeB[1]};
     double keepCoeffs[11];
-    std::copy(std::begin(polyCoeffs), std::end(polyCoeffs), keepCoeffs);
-    uint8_t keepTail[sizeof reservedE];
-    std::copy(std::begin(reservedE), std::end(reservedE), keepTail);
-    const int16_t keepLegacy[3] = {legacyFillColor, legacyColorA, legacyColorB};
+    std::copy(std::begin(poly.coeffs), std::end(poly.coeffs), keepCoeffs);
+    uint8_t keepTail[sizeof reserved.e];
+    std::copy(std::begin(reserved.e), std::end(reserved.e), keepTail);
+    const int16_t keepLegacy[3] = {legacy.fillColor, legacy.colorA, legacy.colorB};
     double keepExtraValues[6];
     uint16_t keepExtraKinds[6];
-    std::copy(std::begin(storedExtraValues), std::end(storedExtraValues), keepExtraValues);
-    std::copy(std::begin(storedExtraKinds), std::end(storedExtraKinds), keepExtraKinds);
+    std::copy(std::begin(extraData.storedValues), std::end(extraData.storedValues), keepExtraValues);
+    std::copy(std::begin(extraData.storedKinds), std::end(extraData.storedKinds), keepExtraKinds);
 
     ReadRecord(*this, DefaultCurveBytes().data());
 
-    legacyMeshColor = keepMesh;
-    polyRangeA[0] = keepRanges[0];
-    polyRangeA[1] = keepRanges[1];
-    polyRangeB[0] = keepRanges[2];
-    polyRangeB[1] = keepRanges[3];
-    std::copy(std::begin(keepCoeffs), std::end(keepCoeffs), polyCoeffs);
-    std::copy(std::begin(keepTail), std::end(keepTail), reservedE);
-    legacyFillColor = keepLegacy[0];
-    legacyColorA = keepLegacy[1];
-    legacyColorB = keepLegacy[2];
-    std::copy(std::begin(keepExtraValues), std::end(keepExtraValues), storedExtraValues);
-    std::copy(std::begin(keepExtraKinds), std::end(keepExtraKinds), storedExtraKinds);
-    colorRefX = diagType == 3 ? 1.0 : 1.1;
+    legacy.meshColor = keepMesh;
+    poly.rangeA[0] = keepRanges[0];
+    poly.rangeA[1] = keepRanges[1];
+    poly.rangeB[0] = keepRanges[2];
+    poly.rangeB[1] = keepRanges[3];
+    std::copy(std::begin(keepCoeffs), std::end(keepCoeffs), poly.coeffs);
+    std::copy(std::begin(keepTail), std::end(keepTail), reserved.e);
+    legacy.fillColor = keepLegacy[0];
+    legacy.colorA = keepLegacy[1];
+    legacy.colorB = keepLegacy[2];
+    std::copy(std::begin(keepExtraValues), std::end(keepExtraValues), extraData.storedValues);
+    std::copy(std::begin(keepExtraKinds), std::end(keepExtraKinds), extraData.storedKinds);
+    colorRef.x = diagType == 3 ? 1.0 : 1.1;
 }
 
 void Curve::Release()
@@ -120,12 +120,12 @@ bool Curve::ApplyStyleOf(const Curve* templ)
         return false;
     if (templ == this)
         return true;
-    groupMask = templ->groupMask;
+    form.groupMask = templ->form.groupMask;
     ApplyLayout(templ->GetLayout());
-    polyMode = 0;
+    poly.mode = 0;
     dataLabels_.reset(templ->dataLabels_ ? new DataLabelParams(*templ->dataLabels_) : nullptr);
     contour_.reset(templ->contour_ ? new ContourParams(*templ->contour_) : nullptr);
-    extraMode = templ->extraMode;
+    extraData.mode = templ->extraData.mode;
     for (int s = 0; s < 6; ++s) {
         if (templ->extra_[s].kind != EK_Array) {
             extra_[s].kind = templ->extra_[s].kind;
@@ -138,15 +138,15 @@ bool Curve::ApplyStyleOf(const Curve* templ)
 CurveLayout Curve::GetLayout() const
 {
     CurveLayout l;
-    l.symbol = symbol;
-    l.symbolSize = symbolSize;
+    l.symbol = style.symbol;
+    l.symbolSize = style.symbolSize;
     l.line = GetLineStyle();
-    l.surfaceLines = surfaceLines;
-    l.surfaceMesh = surfaceMesh;
+    l.surfaceLines = style.surfaceLines;
+    l.surfaceMesh = style.surfaceMesh;
     GetBars(l.bars);
     GetColors(l.colors);
     GetColorRef(l.colorRef);
-    l.maxSlope = maxSlope;
+    l.maxSlope = style.maxSlope;
     return l;
 }
 
@@ -158,7 +158,7 @@ void Curve::ApplyLayout(const CurveLayout& l)
     SetSurfaceMode(l.surfaceMesh, l.surfaceLines != 0);
     SetBars(l.bars);
     SetColorRef(l.colorRef);
-    maxSlope = l.maxSlope;
+    style.maxSlope = l.maxSlope;
 }
 
 // ---- data
@@ -179,7 +179,7 @@ void Curve::SetData(Arry* x, Arry* y, Arry* z, bool adopt, bool keepExtra)
     const uint32_t old = Shape();
     TakeData(new CurveData(x, y, z, adopt ? d3DPtrSet::HandOver : d3DPtrSet::Refer));
     KeepExtraIfShapeSame(old, keepExtra);
-    dimension = z ? 3 : 2;
+    form.dimension = z ? 3 : 2;
 }
 
 void Curve::ReplaceData(Arry* x, Arry* y, Arry* z, bool reference, bool keepExtra)
@@ -187,7 +187,7 @@ void Curve::ReplaceData(Arry* x, Arry* y, Arry* z, bool reference, bool keepExtr
     const uint32_t old = Shape();
     TakeData(new CurveData(x, y, z, reference ? d3DPtrSet::Refer : d3DPtrSet::CopyAsDouble));
     KeepExtraIfShapeSame(old, keepExtra);
-    dimension = z ? 3 : 2;
+    form.dimension = z ? 3 : 2;
 }
 
 bool Curve::AttachDataSetArrays(d2DSet& set, bool reference, bool keepExtra)
@@ -200,7 +200,7 @@ bool Curve::AttachDataSetArrays(d2DSet& set, bool reference, bool keepExtra)
     d->SetFromSet(set, reference ? d3DPtrSet::Refer : d3DPtrSet::CopyAsDouble);
     TakeData(d);
     KeepExtraIfShapeSame(old, keepExtra);
-    dimension = static_cast<int16_t>(kind);
+    form.dimension = static_cast<int16_t>(kind);
     return true;
 }
 
@@ -214,7 +214,7 @@ bool Curve::AttachDataSet(d2DSet& set, bool keepExtra)
     d->SetFromSet(set, d3DPtrSet::TakeOver);
     TakeData(d);
     KeepExtraIfShapeSame(old, keepExtra);
-    dimension = static_cast<int16_t>(kind);
+    form.dimension = static_cast<int16_t>(kind);
     return true;
 }
 
@@ -230,7 +230,7 @@ void Curve::ShareDataOf(const Curve& other, bool share)
         d->dataSetNumber = other.data_->dataSetNumber;
         TakeData(d);
     }
-    dimension = other.dimension;
+    form.dimension = other.form.dimension;
     CopyExtraData(other, share);
 }
 
@@ -245,15 +245,15 @@ void Curve::SetEmptyData(int32_t dataSetNumber, bool keepExtra)
 
 bool Curve::AttachArrays(d2DSet* set, bool /*keepExtra*/)
 {
-    if (!set || dimension == 0 || !data_)
+    if (!set || form.dimension == 0 || !data_)
         return false;
     const uint32_t shape = GetSetShape(&set->X, &set->Y, set->HasZ() ? &set->Z : nullptr);
-    const bool fits = dimension == 2 ? (shape & DSS_XYPairs) != 0 : (shape & (DSS_Grid | DSS_Points)) != 0;
+    const bool fits = form.dimension == 2 ? (shape & DSS_XYPairs) != 0 : (shape & (DSS_Grid | DSS_Points)) != 0;
     if (!fits)
         return false;
     data_->SetArray(0, &set->X, d3DPtrSet::Refer);
     data_->SetArray(1, &set->Y, d3DPtrSet::Refer);
-    if (dimension == 3)
+    if (form.dimension == 3)
         data_->SetArray(2, &set->Z, d3DPtrSet::Refer);
     return true;
 }
@@ -263,7 +263,7 @@ void Curve::ClearData()
     TakeData(nullptr);
     contour_.reset();
     dataLabels_.reset();
-    dimension = 0;
+    form.dimension = 0;
     ClearAllExtraData();
 }
 
@@ -272,7 +272,7 @@ void Curve::DropData(bool keepExtra)
     TakeData(nullptr);
     if (!keepExtra)
         ClearAllExtraData();
-    dimension = 0;
+    form.dimension = 0;
 }
 
 Arry* Curve::GetArray(int d) const
@@ -304,19 +304,19 @@ int32_t Curve::PointCount() const
 bool Curve::HasGridZ() const
 {
     const Arry* z = RawArray(2);
-    return dimension == 3 && z && z->Rank() == 2;
+    return form.dimension == 3 && z && z->Rank() == 2;
 }
 
 bool Curve::IsValid() const
 {
-    if (!data_ || dimension < 2)
+    if (!data_ || form.dimension < 2)
         return false;
-    for (int d = 0; d < dimension; ++d) {
+    for (int d = 0; d < form.dimension; ++d) {
         const Arry* a = GetArray(d);
         if (!a || a->GetElemCount() == 0)
             return false;
     }
-    for (int s = 0; s < 2 * dimension && s < 6; ++s) {
+    for (int s = 0; s < 2 * form.dimension && s < 6; ++s) {
         if (extra_[s].kind == EK_Array && (!extra_[s].values || extra_[s].values->GetElemCount() == 0))
             return false;
     }
@@ -326,19 +326,19 @@ bool Curve::IsValid() const
 bool Curve::HasValidShape() const
 {
     const uint32_t shape = Shape();
-    if (dimension == 2)
+    if (form.dimension == 2)
         return (shape & DSS_XYPairs) != 0;
-    if (dimension == 3)
+    if (form.dimension == 3)
         return (shape & (DSS_Grid | DSS_Points)) != 0;
     return false;
 }
 
 int Curve::ExchangeXY(int n)
 {
-    const int previous = exchanged;
+    const int previous = form.exchanged;
     if (n == 0 || n == 1)
-        exchanged = static_cast<int16_t>(n);
+        form.exchanged = static_cast<int16_t>(n);
     else if (n == -1)
-        exchanged = exchanged ? 0 : 1;
+        form.exchanged = form.exchanged ? 0 : 1;
     return previous;
 }

@@ -55,6 +55,118 @@ inline int ExtraSlotIndex(int direction, int side)
     return direction * 2 + (side & 1);
 }
 
+// The curve's three free texts and their flags (bits 0-2 shown, bits 8-10
+// continued from the previous text).
+struct CurveTextPlacement {
+    CurveText texts[3];
+    uint16_t flags = 0;
+};
+
+// The form of the curve's data and the axes it is drawn against: 2 or 3
+// directions, X and Y exchanged, the axis groups (one bit each).
+struct CurveForm {
+    int16_t dimension = 0;
+    int16_t exchanged = 0;
+    int16_t groupMask = 1;
+};
+
+// Symbol, surface and slope settings of a curve (the style page of the
+// curve dialog).
+struct CurveStyle {
+    int16_t symbol = 0;
+    int16_t symbolSize = 100;
+    int16_t colorNumber = 1;
+    int16_t surfaceLines = 1;
+    int16_t surfaceMesh = 3;
+    int16_t maxSlope = 9000;
+};
+
+// How the curve's line is drawn: dash pattern, density, pen width and how
+// points are connected.
+struct CurveLineStyle {
+    int16_t pattern = -1111;
+    int16_t density = 30;
+    int16_t penWidth = 100;
+    int16_t connection = 0;
+};
+
+// The curve's and its polynomial's legend entries.
+struct CurveLegend {
+    std::string text;
+    std::string polyText;
+};
+
+// Which section of a 3D curve a 2D view shows.
+struct CurveSection {
+    double position = 0.5;
+    int32_t mode = -2;
+};
+
+// The curve's colours and colour scale.
+struct CurveColorSet {
+    uint32_t colorA = 0xA00000;
+    uint32_t colorB = 0xFFFFFFFBu;
+    uint32_t meshColor = 0x0000C0;
+    uint32_t fillColor = 0;
+    uint16_t scaleUse = 0;   // two low bits remapped
+    int16_t hueTurns = -1;
+    int16_t shading = 0;
+    uint32_t startColor = 0xFF0080, endColor = 0xFF00C0;
+    int16_t colorSource = 0;
+    int16_t saturation = 70;
+};
+
+// Place and look of the colour reference bar.
+struct CurveColorRefBar {
+    double x = 1.1, y = 1.0, z = 0;
+    int16_t width = 100;
+    int16_t labelled = 1;
+    int16_t length = 100;
+    int16_t steps = -128;
+};
+
+// The stored values and kinds of the six extra-data slots.
+struct CurveExtraFields {
+    int16_t mode = 0;
+    double storedValues[6] = {};
+    uint16_t storedKinds[6] = {};
+};
+
+// The curve's fitted polynomial and how it is drawn.
+struct CurvePolyFields {
+    int16_t order = -1;
+    int16_t mode = 0;
+    double rangeA[2] = {};
+    double rangeB[2] = {};
+    double coeffs[11] = {};
+    int16_t color = -1;
+    int16_t pattern = -1111;
+    int16_t density = -20;
+};
+
+// Bars drawn from the points.
+struct CurveBars {
+    int16_t on = 0;
+    double width = 0.01, base = 0;
+    uint16_t depth = 100;
+};
+
+// Colour numbers of older records, carried unchanged.
+struct CurveLegacyColors {
+    int16_t meshColor = 0;
+    int16_t fillColor = 0;
+    int16_t colorA = 0, colorB = 0;
+};
+
+// The reserved words and bytes of the stored record, carried unchanged.
+struct CurveReserved {
+    uint32_t a = 0;
+    int16_t b = 0;
+    int16_t c = 0;
+    uint8_t d[50] = {};
+    uint8_t e[4] = {};
+};
+
 class Curve {
 public:
     static constexpr size_t kSize = 1718;
@@ -106,7 +218,7 @@ public:
     bool HasValidShape() const;
     uint32_t Shape() const;
     int ExchangeXY(int n);
-    int DirectionOf(int d) const { return (d < 2 && exchanged) ? d ^ 1 : d; }
+    int DirectionOf(int d) const { return (d < 2 && form.exchanged) ? d ^ 1 : d; }
     // The range along direction d in a diagram of dims directions.
     bool DataRange(int d, int dims, double out[2], bool withExtra, uint32_t logMask) const;
     // The values of direction d as a view of viewDims shows them.
@@ -124,7 +236,7 @@ public:
     // The polynomial bounds, limits or replaces the values a view shows.
     bool PolynomialShapesValues(int viewDims) const
     {
-        return polyMode >= 2 && polyMode <= 7 && HasPolynomial(viewDims);
+        return poly.mode >= 2 && poly.mode <= 7 && HasPolynomial(viewDims);
     }
 
     // ---- sections
@@ -178,13 +290,13 @@ public:
                                     std::vector<double>& Z) const;
 
     // ---- texts
-    CurveText& GetText(int i) { return texts[i >= 0 && i <= 2 ? i : 0]; }
+    CurveText& GetText(int i) { return textPlace.texts[i >= 0 && i <= 2 ? i : 0]; }
     void SetText(int i, double x, double y, const std::string& t);
     void SetTextPos(int i, double x, double y);
     int MoveText(int i, double dx, double dy);
     void ShowText(int i, bool on);
     void SetTextContinues(int i, bool on);
-    bool TextContinues(int i) const { return i >= 0 && i <= 2 && (textFlags & (0x100u << i)); }
+    bool TextContinues(int i) const { return i >= 0 && i <= 2 && (textPlace.flags & (0x100u << i)); }
     void SetTextString(int i, const std::string& text);
     void SetTexts(const std::string& text);
     int GetTextString(int i, std::string& out) const;
@@ -199,7 +311,7 @@ public:
     void SetSurfaceMode(int mesh, bool linesOn);
     void SetBars(const Bars& b);
     void GetBars(Bars& out) const;
-    void SetColor(int number) { colorNumber = static_cast<int16_t>(number); }
+    void SetColor(int number) { style.colorNumber = static_cast<int16_t>(number); }
     void SetAreaColor(int k, uint32_t color);
     void SetColorScale(int use, int source, int64_t start, int64_t end, int hueTurns, int saturation);
     void SetColorScaleUse(int use, int source = -1);
@@ -209,7 +321,7 @@ public:
     void GetColorRef(CurveColorRef& out) const;
     void ShowColorRef(bool on);
     bool HasColorRef() const;
-    bool UsesColorScale(uint16_t parts) const { return (PlainScaleUse(colorScaleUse) & parts) != 0; }
+    bool UsesColorScale(uint16_t parts) const { return (PlainScaleUse(colors.scaleUse) & parts) != 0; }
     void ScaleSymbol(int percent);
     void SetDataLabelParams(const DataLabelParams& p);
     void ShowDataLabels(bool on);
@@ -228,7 +340,7 @@ public:
     bool NextWidth();
 
     // ---- extra data (slots as displayed unless said)
-    int ExtraSlotForAxes(int slot) const { return (exchanged && slot >= 0 && slot < 4) ? slot ^ 2 : slot; }
+    int ExtraSlotForAxes(int slot) const { return (form.exchanged && slot >= 0 && slot < 4) ? slot ^ 2 : slot; }
     Arry* GetExtraData(int slot) const;
     double* ExtraValueRef(int slot);
     int GetSlotKind(int slot) const;
@@ -254,64 +366,20 @@ public:
     void RestoreExtraSlots();
 
     // ---- stored part
-    int16_t symbol = 0;
-    int16_t linePattern = -1111;
-    int16_t lineDensity = 30;
-    int16_t connection = 0;
-    int16_t colorNumber = 1;
-    int16_t penWidth = 100;
-    int16_t groupMask = 1;
-    int16_t surfaceLines = 1;
-    int16_t surfaceMesh = 3;
-    int16_t legacyMeshColor = 0;
-    CurveText texts[3];
-    std::string legendText;
-    std::string polyLegendText;
-    int16_t exchanged = 0;
-    double sectionPosition = 0.5;
-    int32_t sectionMode = -2;
-    int16_t dimension = 0;
-    uint32_t colorA = 0xA00000;
-    uint32_t colorB = 0xFFFFFFFBu;
-    uint32_t meshColor = 0x0000C0;
-    uint32_t fillColor = 0;
-    double colorRefZ = 0;
-    uint32_t reservedA = 0;
-    int16_t reservedB = 0;
-    int16_t maxSlope = 9000;
-    int16_t reservedC = 0;
-    int16_t extraMode = 0;
-    double storedExtraValues[6] = {};
-    uint16_t storedExtraKinds[6] = {};
-    int16_t polyOrder = -1;
-    int16_t polyMode = 0;
-    double polyRangeA[2] = {};
-    double polyRangeB[2] = {};
-    double polyCoeffs[11] = {};
-    int16_t polyColor = -1;
-    int16_t polyPattern = -1111;
-    int16_t polyDensity = -20;
-    uint16_t textFlags = 0;
-    int16_t barsOn = 0;
-    double barWidth = 0.01, barBase = 0;
-    int16_t legacyFillColor = 0;
-    uint16_t barDepth = 100;
-    int16_t legacyColorA = 0, legacyColorB = 0;
-    uint16_t colorScaleUse = 0;   // two low bits remapped
-    int16_t hueTurns = -1;
-    double colorRefX = 1.1, colorRefY = 1.0;
-    int16_t colorRefWidth = 100;
-    int16_t colorRefLabelled = 1;
-    int16_t colorRefLength = 100;
-    int16_t colorRefSteps = -128;
-    int16_t shading = 0;
-    uint32_t startColor = 0xFF0080, endColor = 0xFF00C0;
+    CurveStyle style;
+    CurveLineStyle line;
+    CurveTextPlacement textPlace;
+    CurveLegend legend;
+    CurveForm form;
+    CurveSection section;
+    CurveColorSet colors;
+    CurveColorRefBar colorRef;
+    CurveExtraFields extraData;
+    CurvePolyFields poly;
+    CurveBars bars;
+    CurveLegacyColors legacy;
     uint16_t version = kVersion;
-    int16_t symbolSize = 100;
-    int16_t colorSource = 0;
-    int16_t saturation = 70;
-    uint8_t reservedD[50] = {};
-    uint8_t reservedE[4] = {};
+    CurveReserved reserved;
 
     // ---- owned part
     Curve* next = nullptr;
@@ -342,67 +410,67 @@ private:
 template <class IO>
 void Curve::Fields(IO& io)
 {
-    io.I16(symbol);
-    io.I16(linePattern);
-    io.I16(lineDensity);
-    io.I16(connection);
-    io.I16(colorNumber);
-    io.I16(penWidth);
-    io.I16(groupMask);
-    io.I16(surfaceLines);
-    io.I16(surfaceMesh);
-    io.I16(legacyMeshColor);
-    for (CurveText& t : texts)
+    io.I16(style.symbol);
+    io.I16(line.pattern);
+    io.I16(line.density);
+    io.I16(line.connection);
+    io.I16(style.colorNumber);
+    io.I16(line.penWidth);
+    io.I16(form.groupMask);
+    io.I16(style.surfaceLines);
+    io.I16(style.surfaceMesh);
+    io.I16(legacy.meshColor);
+    for (CurveText& t : textPlace.texts)
         t.Fields(io);
-    io.Text(legendText, kTextSize);
-    io.Text(polyLegendText, kTextSize);
-    io.I16(exchanged);
-    io.F64(sectionPosition);
-    io.I32(sectionMode);
-    io.I16(dimension);
-    io.U32(colorA);
-    io.U32(colorB);
-    io.U32(meshColor);
-    io.U32(fillColor);
-    io.F64(colorRefZ);
-    io.U32(reservedA);
-    io.I16(reservedB);
-    io.I16(maxSlope);
-    io.I16(reservedC);
-    io.I16(extraMode);
-    io.F64s(storedExtraValues, 6);
-    io.U16s(storedExtraKinds, 6);
-    io.I16(polyOrder);
-    io.I16(polyMode);
-    io.F64s(polyRangeA, 2);
-    io.F64s(polyRangeB, 2);
-    io.F64s(polyCoeffs, 11);
-    io.I16(polyColor);
-    io.I16(polyPattern);
-    io.I16(polyDensity);
-    io.U16(textFlags);
-    io.I16(barsOn);
-    io.F64(barWidth);
-    io.F64(barBase);
-    io.I16(legacyFillColor);
-    io.U16(barDepth);
-    io.I16(legacyColorA);
-    io.I16(legacyColorB);
-    io.U16(colorScaleUse);
-    io.I16(hueTurns);
-    io.F64(colorRefX);
-    io.F64(colorRefY);
-    io.I16(colorRefWidth);
-    io.I16(colorRefLabelled);
-    io.I16(colorRefLength);
-    io.I16(colorRefSteps);
-    io.I16(shading);
-    io.U32(startColor);
-    io.U32(endColor);
+    io.Text(legend.text, kTextSize);
+    io.Text(legend.polyText, kTextSize);
+    io.I16(form.exchanged);
+    io.F64(section.position);
+    io.I32(section.mode);
+    io.I16(form.dimension);
+    io.U32(colors.colorA);
+    io.U32(colors.colorB);
+    io.U32(colors.meshColor);
+    io.U32(colors.fillColor);
+    io.F64(colorRef.z);
+    io.U32(reserved.a);
+    io.I16(reserved.b);
+    io.I16(style.maxSlope);
+    io.I16(reserved.c);
+    io.I16(extraData.mode);
+    io.F64s(extraData.storedValues, 6);
+    io.U16s(extraData.storedKinds, 6);
+    io.I16(poly.order);
+    io.I16(poly.mode);
+    io.F64s(poly.rangeA, 2);
+    io.F64s(poly.rangeB, 2);
+    io.F64s(poly.coeffs, 11);
+    io.I16(poly.color);
+    io.I16(poly.pattern);
+    io.I16(poly.density);
+    io.U16(textPlace.flags);
+    io.I16(bars.on);
+    io.F64(bars.width);
+    io.F64(bars.base);
+    io.I16(legacy.fillColor);
+    io.U16(bars.depth);
+    io.I16(legacy.colorA);
+    io.I16(legacy.colorB);
+    io.U16(colors.scaleUse);
+    io.I16(colors.hueTurns);
+    io.F64(colorRef.x);
+    io.F64(colorRef.y);
+    io.I16(colorRef.width);
+    io.I16(colorRef.labelled);
+    io.I16(colorRef.length);
+    io.I16(colorRef.steps);
+    io.I16(colors.shading);
+    io.U32(colors.startColor);
+    io.U32(colors.endColor);
     io.U16(version);
-    io.I16(symbolSize);
-    io.I16(colorSource);
-    io.I16(saturation);
-    io.Raw(reservedD, sizeof reservedD);
-    io.Raw(reservedE, sizeof reservedE);
+    io.I16(style.symbolSize);
+    io.I16(colors.colorSource);
+    io.I16(colors.saturation);
+    io.Raw(reserved.d, sizeof reserved.d);
+    io.Raw(reserved.e, sizeof reserved.e);
 }

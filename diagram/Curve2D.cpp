@@ -41,7 +41,7 @@ constexpr size_t kMaxSplinePoints = 50000;
 bool CurveValues(const Curve& c, int d, std::vector<double>& out)
 {
     out.clear();
-    const Arry* a = c.dimension != 3 && !c.PolynomialShapesValues(2) ? c.GetArray(d) : nullptr;
+    const Arry* a = c.form.dimension != 3 && !c.PolynomialShapesValues(2) ? c.GetArray(d) : nullptr;
     if (a && a->Rank() == 1 && a->ElemType() == ArryElemType::Double && a->GetElemCount() > 0) {
         int64_t step = 0;
         const uint8_t* first = a->FirstElemAddress(&step);
@@ -83,21 +83,21 @@ CurvePainter::CurvePainter(DiagramPainter& painter) : p_(painter), d_(painter.Mo
 
 int PolynomialColor(const Curve& c)
 {
-    if (c.polyMode != 1)
+    if (c.poly.mode != 1)
         return 0;
-    return c.polyColor >= 0 ? c.polyColor : c.colorNumber;
+    return c.poly.color >= 0 ? c.poly.color : c.style.colorNumber;
 }
 
 void DiagramPainter::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer)
 {
-    double d = c.lineDensity;
-    int pattern = c.linePattern;
+    double d = c.line.density;
+    int pattern = c.line.pattern;
     if (polynomial) {
-        double q = c.polyDensity;
+        double q = c.poly.density;
         if (d < 1)
             q = std::max(std::fabs(q), 1.0);
         if (q > 0)
-            d = q, pattern = c.polyPattern;
+            d = q, pattern = c.poly.pattern;
     }
     curveState.lineShown = d > 0;
     if (drawer && curveState.lineShown)
@@ -107,8 +107,8 @@ void DiagramPainter::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* 
     if (polynomial)
         return;
     if (drawer)
-        drawer->SetSteepLimit(c.maxSlope);
-    const int sym = c.symbol, size = c.symbolSize;
+        drawer->SetSteepLimit(c.style.maxSlope);
+    const int sym = c.style.symbol, size = c.style.symbolSize;
     if (sym <= 0 || size <= 0)
         return;
     double r = size * 0.0045 * d_.metrics.characterHeight;
@@ -275,11 +275,11 @@ void DiagramPainter::SetupColorScale(ColorScale& scale, const Curve& c, int elem
 {
     const DiagSettings& s = d_.s;
     scale.Init(0);
-    if (c.colorSource == 6 && c.HasGridZ() && s.type != DT_2D)
+    if (c.colors.colorSource == 6 && c.HasGridZ() && s.type != DT_2D)
         return;
     if (!c.UsesColorScale(static_cast<uint16_t>(element)))
         return;
-    const uint32_t edge = c.fillColor;
+    const uint32_t edge = c.colors.fillColor;
     if (element == 4) {
         if (curveState.symbolShape == 0)
             return;
@@ -290,19 +290,19 @@ void DiagramPainter::SetupColorScale(ColorScale& scale, const Curve& c, int elem
             use |= ColorScale::CS_Fill;
         scale.Init(use);
     } else {
-        if (!c.barsOn)
+        if (!c.bars.on)
             return;
         scale.Init(edge == kDiagNoColor ? 3 : 1);
     }
-    if (c.colorSource <= 6) {
-        uint32_t a = c.startColor, b = c.endColor;
+    if (c.colors.colorSource <= 6) {
+        uint32_t a = c.colors.startColor, b = c.colors.endColor;
         const Axis* ref = d_.FindAxisForCurve(s.type == DT_2D ? 1 : 2, &c);
-        if (c.colorSource >= 1 && c.colorSource <= 5 && ref && ref->scale.reversed)
+        if (c.colors.colorSource >= 1 && c.colors.colorSource <= 5 && ref && ref->scale.reversed)
             std::swap(a, b);
-        scale.SetGradient(a, b, c.hueTurns, c.saturation);
+        scale.SetGradient(a, b, c.colors.hueTurns, c.colors.saturation);
         return;
     }
-    const Arry* table = c.GetExtraData(c.colorSource - 7);
+    const Arry* table = c.GetExtraData(c.colors.colorSource - 7);
     if (!table || table->GetElemCount() == 0) {
         scale.Init(0);
         return;
@@ -374,29 +374,29 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
     LineDrawer drawer;
     drawer.Init(p_);
     const int P = PolynomialColor(c);
-    if (c.colorNumber <= 0 && P <= 0)
+    if (c.style.colorNumber <= 0 && P <= 0)
         return;
     const double height = d_.Projection().verticalLength;
-    const uint32_t curveColor = d_.GetColor(c.colorNumber);
+    const uint32_t curveColor = d_.GetColor(c.style.colorNumber);
     std::vector<double>* xy = d_.PointBuffer();
     std::vector<int32_t> indices;
     bool havePoints = false;
-    if (c.colorNumber > 0) {
+    if (c.style.colorNumber > 0) {
         const DataLabelParams* labels = c.GetDataLabelParams();
         const bool withLabels = labels && labels->interval > 0;
         const uint32_t mask = LogAxisMask(d_, &c);
         ExtraGeometry extra;
         extra.Prepare(c, d_, mask, nullptr);
         const bool track = withLabels || extra.step > 0 ||
-                           ((c.barsOn || (c.symbol > 0 && c.symbolSize > 0)) && c.colorSource >= 7 &&
-                            c.colorSource <= 12);
+                           ((c.bars.on || (c.style.symbol > 0 && c.style.symbolSize > 0)) && c.colors.colorSource >= 7 &&
+                            c.colors.colorSource <= 12);
         // A grid curve shown with all its sections: one pass per row of Z.
         c.ResetSections(2);
         do {
             indices.clear();
             p_.SetCurveStyle(c, false, &drawer);
             p_.SetDrawColor(curveColor);
-            p_.SetPenWidth(c.penWidth);
+            p_.SetPenWidth(c.line.penWidth);
             for (int d = 0; d < 2; ++d)
                 CurveValues(c, d, xy[d]);
             const size_t n0 = std::min(xy[0].size(), xy[1].size());
@@ -415,7 +415,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
             }
             xy[0].resize(k), xy[1].resize(k);
             bool lineDone = false;
-            if (p_.curveState.lineShown && c.connection == 0 && gapInY) {
+            if (p_.curveState.lineShown && c.line.connection == 0 && gapInY) {
                 std::vector<double> line[2] = {xy[0], xy[1]};
                 ThinPoints(line, 2, nullptr, d_.s.maxPoints);
                 ArrayToRelative(d_, 0, &c, line[0], mask);
@@ -442,17 +442,17 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                 const std::vector<double>& Y = xy[1];
                 const size_t n = X.size();
                 if (p_.curveState.lineShown && !lineDone) {
-                    if (c.connection == 0)
+                    if (c.line.connection == 0)
                         DrawPolyline(X, Y, drawer);
-                    else if (c.connection == 1)
+                    else if (c.line.connection == 1)
                         DrawCubicSpline(X, Y, drawer);
                     else
-                        DrawBSpline(X, Y, drawer, c.connection);
+                        DrawBSpline(X, Y, drawer, c.line.connection);
                 }
                 const auto colorValue = [&](size_t i) -> double {
-                    if (c.colorSource == 6)
+                    if (c.colors.colorSource == 6)
                         return n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
-                    if (c.colorSource >= 7)
+                    if (c.colors.colorSource >= 7)
                         return track && i < indices.size() ? indices[i] : static_cast<double>(i);
                     return Y[i];
                 };
@@ -460,9 +460,9 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                 const auto pageY = [&](double v) { return d_.s.boxY + v * height; };
                 ColorScale scale;
                 // Bars.
-                if (c.barsOn) {
-                    const double t = c.barWidth * 0.5 * d_.s.boxWidth;
-                    double v = ValueToRelative(d_, 1, &c, c.barBase, mask);
+                if (c.bars.on) {
+                    const double t = c.bars.width * 0.5 * d_.s.boxWidth;
+                    double v = ValueToRelative(d_, 1, &c, c.bars.base, mask);
                     int w = 0;
                     if (v < 0)
                         v = 0, w = -1;
@@ -473,7 +473,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                     const double baseY = pageY(v);
                     p_.SetupColorScale(scale, c, 8);
                     p_.SetFillColor(curveColor);
-                    uint32_t edge = c.fillColor;
+                    uint32_t edge = c.colors.fillColor;
                     if (edge == curveColor)
                         edge = kDiagNoColor;
                     if (edge != kDiagNoColor)
@@ -516,7 +516,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                     else
                         scale.Init(0);
                     const uint32_t outline =
-                        p_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+                        p_.curveState.symbolMode == 1 && c.colors.fillColor != kDiagNoColor ? c.colors.fillColor : curveColor;
                     const double aspect = p_.PageAspect();
                     for (size_t i = 0; i < n; ++i) {
                         if (!InsideUnit(X[i], Y[i]))
@@ -592,7 +592,7 @@ void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, 
     const std::vector<std::string> parts = SplitLabelParts(params.format);
     TextPlacement p;
     p.InitFor(d_);
-    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? d_.GetColor(c.colorNumber) : d_.s.labelColor);
+    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? d_.GetColor(c.style.colorNumber) : d_.s.labelColor);
     p.size = params.size / 100.0;
     p.SetLabelPosition(params.alignment);
     const double e = d_.s.boxWidth / d_.Projection().verticalLength / p_.PageAspect();
@@ -654,15 +654,15 @@ void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint3
     p.InitFor(d_);
     p.color = static_cast<int32_t>(color);
     for (int i = 0; i < 3; ++i) {
-        const CurveText& t = c.texts[i];
+        const CurveText& t = c.textPlace.texts[i];
         c.textRects[i] = DiagRect();
         if (t.text.empty())
             continue;
         std::string text = t.text;
         int j = i;
         while (j < 2 && c.TextContinues(j + 1))
-            text += "\n" + c.texts[++j].text;
-        const bool free = (c.textFlags & (1u << i)) != 0;
+            text += "\n" + c.textPlace.texts[++j].text;
+        const bool free = (c.textPlace.flags & (1u << i)) != 0;
         p.SetRelative(t.x + (free || !anchor ? 0 : ax), t.y + (free || !anchor ? 0 : ay));
         DiagRect bounds;
         p_.DrawRichText(text.c_str(), p, false, &bounds);

@@ -36,7 +36,7 @@ uint16_t CurvesGroupMask(const std::vector<const Curve*>& curves)
     uint16_t m = 0;
     for (const Curve* c : curves)
         if (c)
-            m = static_cast<uint16_t>(m | static_cast<uint16_t>(c->groupMask));
+            m = static_cast<uint16_t>(m | static_cast<uint16_t>(c->form.groupMask));
     return m;
 }
 
@@ -92,8 +92,8 @@ void AssignCurves(Diagram& d, const std::vector<Curve*>& curves, const std::vect
     for (Curve* c : curves) {
         if (!c)
             continue;
-        c->groupMask = static_cast<int16_t>(m);
-        colours.push_back(c->colorNumber);
+        c->form.groupMask = static_cast<int16_t>(m);
+        colours.push_back(c->style.colorNumber);
     }
     TransferColour(d, groups, FirstTransferColour(colours), what);
 }

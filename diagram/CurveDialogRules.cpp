@@ -16,11 +16,11 @@ int CurveKind(const Curve* c, int diagType)
     if (!c)
         return CK_All;
     const bool diag2D = diagType == DT_2D;
-    if (c->dimension == 2)
+    if (c->form.dimension == 2)
         return diag2D ? 0 : CK_Sections;
-    if (c->dimension == 3 && !c->HasGridZ())
+    if (c->form.dimension == 3 && !c->HasGridZ())
         return CK_3D;
-    if (c->dimension == 3)
+    if (c->form.dimension == 3)
         return diag2D ? CK_Sections | CK_3D : CK_3D | CK_Surface;
     // An empty curve.
     return diag2D ? 0 : CK_3D | CK_Surface;
@@ -235,7 +235,7 @@ bool DistributeSections(Diagram& d)
 {
     std::vector<Curve*> flat;
     for (int i = 0; i < d.CurveCount(); ++i)
-        if (Curve* c = d.GetCurve(i); c && c->dimension == 2)
+        if (Curve* c = d.GetCurve(i); c && c->form.dimension == 2)
             flat.push_back(c);
     const int n = static_cast<int>(flat.size());
     if (n < 2)
@@ -248,8 +248,8 @@ bool DistributeSections(Diagram& d)
 void ApplySectionsToAll(Diagram& d, const Curve& from)
 {
     for (int i = 0; i < d.CurveCount(); ++i)
-        if (Curve* c = d.GetCurve(i); c && c != &from && c->dimension == from.dimension)
-            c->SetSection(from.sectionMode, from.sectionPosition);
+        if (Curve* c = d.GetCurve(i); c && c != &from && c->form.dimension == from.form.dimension)
+            c->SetSection(from.section.mode, from.section.position);
 }
 
 void ConvertLevels(double levels[kContourLevels], int from, int to)
@@ -375,7 +375,7 @@ bool SlotShapeFits(const Arry& a, const Curve& c, int slot)
     const int d = std::clamp(slot / 2, 0, 2);
     if (const Arry* own = c.GetArray(d); own && a.SameShape(*own))
         return true;
-    if (c.dimension == 3 && d < 2)
+    if (c.form.dimension == 3 && d < 2)
         if (const Arry* z = c.GetArray(2); z && a.SameShape(*z))
             return true;
     return false;

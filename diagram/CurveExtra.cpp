@@ -121,8 +121,8 @@ void Curve::CopyExtraData(const Curve& source, bool share)
 void Curve::RestoreExtraSlots()
 {
     for (int s = 0; s < 6; ++s) {
-        extra_[s].value = storedExtraValues[s];
-        extra_[s].kind = static_cast<int16_t>(storedExtraKinds[s]);
+        extra_[s].value = extraData.storedValues[s];
+        extra_[s].kind = static_cast<int16_t>(extraData.storedKinds[s]);
     }
 }
 
@@ -142,12 +142,12 @@ int Curve::EffectiveExtraSlot(int slot, int viewDims) const
 {
     if (!ValidSlot(slot))
         return -1;
-    if (viewDims != 3 && dimension == 3) {
+    if (viewDims != 3 && form.dimension == 3) {
         if (slot == 2 || slot == 3)
             slot += 2;
-    } else if (viewDims == 3 && dimension == 2) {
+    } else if (viewDims == 3 && form.dimension == 2) {
         int r = slot / 2;
-        if (exchanged && r < 2)
+        if (form.exchanged && r < 2)
             r ^= 1;
         if (r == 1)
             return -1;
@@ -177,7 +177,7 @@ int Curve::ResolveSymmetric(int slot, int viewDims) const
 
 bool Curve::HasExtraData(int slot, int viewDims) const
 {
-    if (extraMode < 0)
+    if (extraData.mode < 0)
         return false;
     const int s = EffectiveExtraSlot(slot, viewDims);
     if (s < 0)
@@ -196,15 +196,15 @@ bool Curve::GetExtraArrayForView(Arry& out, int slot, int viewDims) const
     const Arry& a = *extra_[s].values;
     if (viewDims != 3 && a.Rank() == 2) {
         ExtractSection(out, a);
-    } else if (viewDims == 3 && dimension == 3 && exchanged && a.Rank() == 2) {
+    } else if (viewDims == 3 && form.dimension == 3 && form.exchanged && a.Rank() == 2) {
         Arry t;
         t.Assign(a, 0);
         t.Transpose();
         out.InitCopy(t, ArryElemType::Double, 0);
-    } else if (viewDims == 3 && dimension == 2 && s >= 4) {
+    } else if (viewDims == 3 && form.dimension == 2 && s >= 4) {
         const std::vector<double> v = ArryToVector(a);
         const uint32_t n = static_cast<uint32_t>(v.size());
-        if (exchanged)
+        if (form.exchanged)
             VectorToMatrix(out, v, 1, n);
         else
             VectorToMatrix(out, v, n, 1);
@@ -227,7 +227,7 @@ void Curve::ExtendByExtraData(int d, int side, Arry& v, int viewDims) const
 
 int Curve::ExtendingSlot(int d, int side, int viewDims, int* raw) const
 {
-    const bool vectors = extraMode > 0;
+    const bool vectors = extraData.mode > 0;
     int slot = vectors ? 2 * d + 1 : 2 * d + (side & 1);
     if (!vectors && GetExtraKind(slot, viewDims) == EK_AsPartner)
         slot ^= 1;
@@ -238,7 +238,7 @@ int Curve::ExtendingSlot(int d, int side, int viewDims, int* raw) const
 
 bool Curve::ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const
 {
-    const bool vectors = extraMode > 0;
+    const bool vectors = extraData.mode > 0;
     int slot = 0;
     const int s = ExtendingSlot(d, side, viewDims, &slot);
     if (s < 0)
@@ -276,7 +276,7 @@ bool Curve::ExtendValues(int d, int side, std::vector<double>& values, int rank,
         const Arry* a = e.values.get();
         if (!a)
             return false;
-        if (viewDims != dimension && GetExtraArrayForView(shaped, slot, viewDims))
+        if (viewDims != form.dimension && GetExtraArrayForView(shaped, slot, viewDims))
             a = &shaped;
         std::vector<double> ev;
         if (a->Rank() == 2 && rank == 1) {

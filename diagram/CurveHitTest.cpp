@@ -30,14 +30,14 @@ struct BarReach {
 BarReach BarsOf(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask)
 {
     BarReach b;
-    b.on = c.barsOn != 0;
+    b.on = c.bars.on != 0;
     if (!b.on)
         return b;
     const int valueAxis = d.Type() == DT_2D ? 1 : 2;
-    b.base = std::clamp(ValueToRelative(d, valueAxis, &c, c.barBase, mask), -1e-6, 1.000001);
-    double h = c.barWidth / 2;
+    b.base = std::clamp(ValueToRelative(d, valueAxis, &c, c.bars.base, mask), -1e-6, 1.000001);
+    double h = c.bars.width / 2;
     const DiagProjection& p = d.Projection();
-    const double e = c.barDepth * d.GetPageAspect() * h * 0.005 * (d.Type() == DT_Contour ? 2 : 1);
+    const double e = c.bars.depth * d.GetPageAspect() * h * 0.005 * (d.Type() == DT_Contour ? 2 : 1);
     h += std::fabs(p.cosA) * e;
     b.w = e * std::fabs(p.sinA) * d.s.boxWidth / p.height;
     b.hb = std::max(f.tx, h);
@@ -66,7 +66,7 @@ bool RelativeValues(Diagram& d, const Curve& c, int dir, uint32_t mask, std::vec
 // points.
 void SpreadSectionCoordinate(const Curve& c, std::vector<double>* rel)
 {
-    if (c.dimension == 3)
+    if (c.form.dimension == 3)
         return;
     for (int dir = 0; dir < 2; ++dir)
         if (rel[dir].size() == 1)
@@ -208,7 +208,7 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
         py = w + rel[1][j] * ky;
         return !std::isnan(px) && !std::isnan(py);
     };
-    const bool filled = c.surfaceMesh == 3 && c.surfaceLines != 0;
+    const bool filled = c.style.surfaceMesh == 3 && c.style.surfaceLines != 0;
     if (filled && !pointsOnly) {
         // Each row crosses the vertical line through u once (between the two
         // nodes whose projected x enclose it), held to the box at the row's
@@ -275,9 +275,9 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
     if (!filled) {
         for (size_t j = 0; j < ny; ++j) {
             for (size_t i = 0; i < nx; ++i) {
-                if ((c.surfaceMesh & 1) && i + 1 < nx && edge(i, j, i + 1, j))
+                if ((c.style.surfaceMesh & 1) && i + 1 < nx && edge(i, j, i + 1, j))
                     return 4;
-                if ((c.surfaceMesh & 2) && j + 1 < ny && edge(i, j, i, j + 1))
+                if ((c.style.surfaceMesh & 2) && j + 1 < ny && edge(i, j, i, j + 1))
                     return 4;
             }
         }
@@ -313,7 +313,7 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
         bool areas = false;
         for (int b : {0, 5, 10})
             areas = areas || (cp && (cp->placeFlags & (1u << b)) && (cp->placeFlags & (2u << b)));
-        areas = !pointsOnly && (areas || (c.surfaceMesh == 3 && c.surfaceLines != 0));
+        areas = !pointsOnly && (areas || (c.style.surfaceMesh == 3 && c.style.surfaceLines != 0));
         const auto within = [](const std::vector<double>& t, double at, double tol) {
             const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
             return t.size() == 1 ? std::fabs(at - *lo) < tol : at >= *lo && at <= *hi;
@@ -324,8 +324,8 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
             if (h > -1e-4 && h < 1.0001) {
                 if (areas)
                     return 4;
-                if (!pointsOnly && (((c.surfaceMesh == 1 || c.surfaceMesh == 3) && NearestDistance(Y, f.v) < f.ty) ||
-                                    ((c.surfaceMesh == 2 || c.surfaceMesh == 3) && NearestDistance(X, f.u) < f.tx)))
+                if (!pointsOnly && (((c.style.surfaceMesh == 1 || c.style.surfaceMesh == 3) && NearestDistance(Y, f.v) < f.ty) ||
+                                    ((c.style.surfaceMesh == 2 || c.style.surfaceMesh == 3) && NearestDistance(X, f.u) < f.tx)))
                     return 4;
             }
         }
@@ -374,7 +374,7 @@ bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_
 {
     if (f.u < 0 || f.u > 1 || f.v < 0 || f.v > 1)
         return false;
-    if (c.dimension != 3 || !c.HasGridZ())
+    if (c.form.dimension != 3 || !c.HasGridZ())
         return CurveHit::PolynomialHitContourCurve(d, c, f, mask);
     const double x = RelativeToValue(d, 0, &c, f.u, mask), y = RelativeToValue(d, 1, &c, f.v, mask);
     const auto inRange = [&](int dir, double value) {
@@ -386,7 +386,7 @@ bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_
     const double z = ValueToRelative(d, 2, &c, c.PolynomialValueAtXY(x, y), mask);
     if (!(z >= 0 && z <= 1))
         return false;
-    if (c.polyDensity >= 1)
+    if (c.poly.density >= 1)
         return true;
     std::vector<double> gx, gy;
     if (!RelativeValues(d, c, 0, mask, gx) || !RelativeValues(d, c, 1, mask, gy))
@@ -400,7 +400,7 @@ bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_
 int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection)
 {
     Curve* c = d_.GetCurve(index);
-    if (!c || (c->colorNumber <= 0 && PolynomialColor(*c) <= 0))
+    if (!c || (c->style.colorNumber <= 0 && PolynomialColor(*c) <= 0))
         return 0;
     const double height = d_.Projection().height;
     if (!(d_.s.boxWidth > 0) || !(height > 0))
@@ -424,12 +424,12 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
     f.ry = symbols ? std::max(f.ty, style.ry / height) : f.ty;
     // Beside the box only projection planes drawn there can be hit.
     const bool planesOnly = (mode & 4) != 0;
-    if (planesOnly && (d_.s.type != DT_3D || c->dimension != 3 || d_.Projection().tanA == 0 || !HasPlaneBesideBox(*c)))
+    if (planesOnly && (d_.s.type != DT_3D || c->form.dimension != 3 || d_.Projection().tanA == 0 || !HasPlaneBesideBox(*c)))
         return 0;
     const bool pointsOnly = (mode & 8) != 0;
     const uint32_t mask = LogAxisMask(d_, c);
     if (d_.s.type == DT_3D) {
-        if ((mode & 1) && c->colorNumber > 0)
+        if ((mode & 1) && c->style.colorNumber > 0)
             if (const int hit = HitCurve3D(d_, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection))
                 return hit;
         return (mode & 2) && !pointsOnly && !planesOnly && PolynomialColor(*c) > 0 &&
@@ -438,17 +438,17 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
                    : 0;
     }
     if (d_.s.type == DT_Contour) {
-        if ((mode & 1) && c->colorNumber > 0)
+        if ((mode & 1) && c->style.colorNumber > 0)
             if (const int hit = HitCurveContour(d_, *c, f, symbols, line, pointsOnly, mask, selection))
                 return hit;
         return (mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && ContourPolynomialHit(d_, *c, f, mask) ? 8 : 0;
     }
 
-    if ((mode & 1) && c->colorNumber > 0) {
+    if ((mode & 1) && c->style.colorNumber > 0) {
         // Bars: the base on the value axis, the half width across.
-        const bool bars = c->barsOn != 0;
-        const double base = std::clamp(ValueToRelative(d_, 1, c, c->barBase, mask), -1e-6, 1.000001);
-        const double hb = std::max(f.tx, c->barWidth / 2);
+        const bool bars = c->bars.on != 0;
+        const double base = std::clamp(ValueToRelative(d_, 1, c, c->bars.base, mask), -1e-6, 1.000001);
+        const double hb = std::max(f.tx, c->bars.width / 2);
         const bool testLine = line && !pointsOnly;
         const bool testPoints = symbols || bars || pointsOnly;
         std::vector<double>* xy = d_.PointBuffer();
@@ -487,7 +487,7 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
     // The polynomial drawn as its own curve, strictly inside its range.
     if ((mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && f.u >= 0 && f.u <= 1 && f.v >= 0 && f.v <= 1) {
         const double lo = c->PolynomialRange(0, 2), hi = c->PolynomialRange(4, 2);
-        const bool ex = c->exchanged != 0;
+        const bool ex = c->form.exchanged != 0;
         const double along = RelativeToValue(d_, ex ? 1 : 0, c, ex ? f.v : f.u, mask);
         if (along > std::min(lo, hi) && along < std::max(lo, hi)) {
             const double p = ValueToRelative(d_, ex ? 0 : 1, c, c->PolynomialValueAt(along), mask);

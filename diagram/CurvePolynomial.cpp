@@ -66,7 +66,7 @@ bool Inside(double v, const double range[2])
 
 bool IsIndexSection(const Curve& c)
 {
-    return c.sectionMode >= 0 || c.sectionMode == -3;
+    return c.section.mode >= 0 || c.section.mode == -3;
 }
 
 // The message of a fit error, kept until the next one.
@@ -109,7 +109,7 @@ void CurvePolynomial::ClearCoefficients(CurvePolynomial& r)
 
 void CurvePolynomial::SetRangeFromCurve(const Curve& c, CurvePolynomial& r, int what)
 {
-    const bool alongY = r.kind == 2 && c.dimension == 3 && c.exchanged;
+    const bool alongY = r.kind == 2 && c.form.dimension == 3 && c.form.exchanged;
     const std::vector<double> u = RawValues(c, alongY ? 1 : 0);
     double lo = 0, hi = 0;
     if (!FiniteMinMax(u, lo, hi))
@@ -181,47 +181,47 @@ double PolynomialModeValue(int mode, double v, double p)
 
 int Curve::PolynomialKind(int viewDims) const
 {
-    if (dimension == 3 && viewDims != 3 && IsIndexSection(*this))
+    if (form.dimension == 3 && viewDims != 3 && IsIndexSection(*this))
         return 2;
-    return dimension == 3 ? 3 : 2;
+    return form.dimension == 3 ? 3 : 2;
 }
 
 bool Curve::HasPolynomial(int viewDims) const
 {
-    return CurvePolynomial::OrderUsable(polyOrder, PolynomialKind(viewDims));
+    return CurvePolynomial::OrderUsable(poly.order, PolynomialKind(viewDims));
 }
 
 void Curve::GetPolynomial(CurvePolynomial& out, int viewDims) const
 {
-    std::copy(polyRangeA, polyRangeA + 2, out.rangeA);
-    std::copy(polyRangeB, polyRangeB + 2, out.rangeB);
-    out.order = polyOrder;
+    std::copy(poly.rangeA, poly.rangeA + 2, out.rangeA);
+    std::copy(poly.rangeB, poly.rangeB + 2, out.rangeB);
+    out.order = poly.order;
     out.kind = static_cast<int16_t>(PolynomialKind(viewDims));
-    std::copy(std::begin(polyCoeffs), std::end(polyCoeffs), out.coeffs);
+    std::copy(std::begin(poly.coeffs), std::end(poly.coeffs), out.coeffs);
 }
 
 bool Curve::SetPolynomial(const CurvePolynomial& r, int viewDims)
 {
     if (r.kind != PolynomialKind(viewDims))
         return false;
-    std::copy(r.rangeA, r.rangeA + 2, polyRangeA);
-    std::copy(r.rangeB, r.rangeB + 2, polyRangeB);
-    polyOrder = r.order;
-    std::copy(std::begin(r.coeffs), std::end(r.coeffs), polyCoeffs);
+    std::copy(r.rangeA, r.rangeA + 2, poly.rangeA);
+    std::copy(r.rangeB, r.rangeB + 2, poly.rangeB);
+    poly.order = r.order;
+    std::copy(std::begin(r.coeffs), std::end(r.coeffs), poly.coeffs);
     return true;
 }
 
 void Curve::SetPolynomialDisplay(const PolynomialDisplay& d)
 {
-    polyMode = d.mode;
-    polyColor = d.color;
-    polyPattern = d.pattern;
-    polyDensity = d.density;
+    poly.mode = d.mode;
+    poly.color = d.color;
+    poly.pattern = d.pattern;
+    poly.density = d.density;
 }
 
 PolynomialDisplay Curve::GetPolynomialDisplay() const
 {
-    return {polyMode, polyColor, polyPattern, polyDensity};
+    return {poly.mode, poly.color, poly.pattern, poly.density};
 }
 
 const char* Curve::ComputePolynomial(CurvePolynomial& r) const
@@ -230,15 +230,15 @@ const char* Curve::ComputePolynomial(CurvePolynomial& r) const
         std::vector<double> x, y, z;
         bool grid = false;
         std::vector<double> gx, gy;   // grid coordinates
-        if (r.kind == 2 && dimension == 3 && IsIndexSection(*this)) {
-            x = RawValues(*this, exchanged ? 1 : 0);
+        if (r.kind == 2 && form.dimension == 3 && IsIndexSection(*this)) {
+            x = RawValues(*this, form.exchanged ? 1 : 0);
             const Arry* za = RawArray(2);
             if (za && za->GetElemCount() > 0) {
                 Arry section;
                 ExtractSection(section, *za);
                 y = ArryToVector(section);
             }
-        } else if (r.kind != (dimension == 3 ? 3 : 2)) {
+        } else if (r.kind != (form.dimension == 3 ? 3 : 2)) {
             return kDimensionMismatch;
         } else if (r.kind == 2) {
             x = RawValues(*this, 0);
@@ -346,10 +346,10 @@ PolyCoeffs Curve::ViewPolynomial(int viewDims) const
     const int kind = PolynomialKind(viewDims);
     if (!HasPolynomial(viewDims))
         return p;
-    if (kind == 3 && exchanged)
-        p.SetTransposed(polyCoeffs, polyOrder, kind);
+    if (kind == 3 && form.exchanged)
+        p.SetTransposed(poly.coeffs, poly.order, kind);
     else
-        p.Set(polyCoeffs, polyOrder, kind);
+        p.Set(poly.coeffs, poly.order, kind);
     return p;
 }
 
@@ -363,13 +363,13 @@ void Curve::EvaluatePolynomial(std::vector<double>& X, std::vector<double>& Y) c
     } else {
         // A section by value through z(x, y): the coefficients are the data's own.
         PolyCoeffs raw;
-        raw.Set(polyCoeffs, polyOrder, 3);
+        raw.Set(poly.coeffs, poly.order, 3);
         const double s = SectionValue();
         for (size_t k = 0; k < X.size(); ++k)
-            Y[k] = exchanged ? raw.Value(s, X[k]) : raw.Value(X[k], s);
+            Y[k] = form.exchanged ? raw.Value(s, X[k]) : raw.Value(X[k], s);
     }
     // y(x) of exchanged data: the view's X shows the values.
-    if (dimension != 3 && exchanged)
+    if (form.dimension != 3 && form.exchanged)
         X.swap(Y);
 }
 
@@ -381,7 +381,7 @@ void Curve::EvaluatePolynomialOn(const std::vector<double>& X, const std::vector
     Z.resize(nx * ny);
     for (size_t j = 0; j < ny; ++j)
         for (size_t i = 0; i < nx; ++i)
-            Z[j * nx + i] = p.kind == 2 ? p.Value(exchanged ? Y[j] : X[i]) : p.Value(X[i], Y[j]);
+            Z[j * nx + i] = p.kind == 2 ? p.Value(form.exchanged ? Y[j] : X[i]) : p.Value(X[i], Y[j]);
 }
 
 void Curve::EvaluatePolynomialAtPoints(const std::vector<double>& X, const std::vector<double>& Y,
@@ -391,14 +391,14 @@ void Curve::EvaluatePolynomialAtPoints(const std::vector<double>& X, const std::
     const size_t n = std::min(X.size(), Y.size());
     Z.resize(n);
     for (size_t k = 0; k < n; ++k)
-        Z[k] = p.kind == 2 ? p.Value(exchanged ? Y[k] : X[k]) : p.Value(X[k], Y[k]);
+        Z[k] = p.kind == 2 ? p.Value(form.exchanged ? Y[k] : X[k]) : p.Value(X[k], Y[k]);
 }
 
 double Curve::PolynomialValueAt(double x) const
 {
     std::vector<double> X{x}, Y;
     EvaluatePolynomial(X, Y);
-    return dimension != 3 && exchanged ? X[0] : Y[0];
+    return form.dimension != 3 && form.exchanged ? X[0] : Y[0];
 }
 
 double Curve::PolynomialValueAtXY(double x, double y) const
@@ -414,18 +414,18 @@ double Curve::PolynomialRange(int bound, int viewDims) const
     const int side = (bound & 4) ? 1 : 0;
     if (viewDims != 3) {
         if (dir == 1)
-            return dimension == 3 ? SectionValue() : NAN;
+            return form.dimension == 3 ? SectionValue() : NAN;
         if (PolynomialKind(viewDims) == 2)
-            return polyRangeA[side];
-        return exchanged ? polyRangeA[side] : polyRangeB[side];
+            return poly.rangeA[side];
+        return form.exchanged ? poly.rangeA[side] : poly.rangeB[side];
     }
-    if (dimension != 3) {
+    if (form.dimension != 3) {
         // The coordinate the view places the curve at across its section.
-        const int across = exchanged ? 0 : 1;
-        return dir == across ? (sectionMode == -2 ? sectionValue_ : sectionPosition) : polyRangeA[side];
+        const int across = form.exchanged ? 0 : 1;
+        return dir == across ? (section.mode == -2 ? sectionValue_ : section.position) : poly.rangeA[side];
     }
-    const bool xRange = (dir == 0) != (exchanged != 0);
-    return xRange ? polyRangeB[side] : polyRangeA[side];
+    const bool xRange = (dir == 0) != (form.exchanged != 0);
+    return xRange ? poly.rangeB[side] : poly.rangeA[side];
 }
 
 bool Curve::GetShownValuesAt(Arry& out, int d, int viewDims) const
@@ -437,7 +437,7 @@ bool Curve::GetShownValuesAt(Arry& out, int d, int viewDims) const
     for (int k = 0; k < n; ++k)
         if (!GetValuesAt(all[k], k, viewDims))
             return false;
-    ApplyPolynomialMode(all, viewDims, polyMode);
+    ApplyPolynomialMode(all, viewDims, poly.mode);
     out.Swap(all[d]);
     return true;
 }
@@ -448,34 +448,34 @@ bool Curve::ApplyPolynomialMode(Arry* out, int viewDims, int mode) const
         return false;
     const bool limits = mode == 4 || mode == 5;
     if (viewDims != 3) {
-        if (dimension == 3) {
+        if (form.dimension == 3) {
             const std::vector<double> t = ArryToVector(out[0]);
             const bool byIndex = PolynomialKind(viewDims) == 2;
             PolyCoeffs p;
-            p.Set(polyCoeffs, polyOrder, byIndex ? 2 : 3);
+            p.Set(poly.coeffs, poly.order, byIndex ? 2 : 3);
             const double s = byIndex ? 0.0 : SectionValue();
             ModifyValues(out[1], [&](size_t i, double v) {
                 if (i >= t.size())
                     return v;
-                const double pv = byIndex ? p.Value(t[i]) : exchanged ? p.Value(s, t[i]) : p.Value(t[i], s);
+                const double pv = byIndex ? p.Value(t[i]) : form.exchanged ? p.Value(s, t[i]) : p.Value(t[i], s);
                 return PolynomialModeValue(mode, v, pv);
             });
             return limits;
         }
         // y(x) of the data: for exchanged axes the view's Y is the argument.
-        const int xi = exchanged ? 1 : 0;
+        const int xi = form.exchanged ? 1 : 0;
         const std::vector<double> t = ArryToVector(out[xi]);
         PolyCoeffs p;
-        p.Set(polyCoeffs, polyOrder, 2);
+        p.Set(poly.coeffs, poly.order, 2);
         ModifyValues(out[1 - xi], [&](size_t i, double v) {
             return i < t.size() ? PolynomialModeValue(mode, v, p.Value(t[i])) : v;
         });
         return limits;
     }
     const PolyCoeffs p = ViewPolynomial(3);
-    if (dimension != 3) {
+    if (form.dimension != 3) {
         // A 2D curve standing in 3D: its heights over the direction it runs in.
-        const std::vector<double> t = ArryToVector(out[exchanged ? 1 : 0]);
+        const std::vector<double> t = ArryToVector(out[form.exchanged ? 1 : 0]);
         ModifyValues(out[2], [&](size_t i, double v) {
             return i < t.size() ? PolynomialModeValue(mode, v, p.Value(t[i])) : v;
         });

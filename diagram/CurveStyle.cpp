@@ -46,37 +46,37 @@ int StepDigits(int pair, bool& carry)
 
 void Curve::SetSymbol(int type, int size)
 {
-    symbol = static_cast<int16_t>(type);
+    style.symbol = static_cast<int16_t>(type);
     if (size > 0)
-        symbolSize = static_cast<int16_t>(size > 32767 ? 32767 : size);
-    ConvertSymbol(symbol, symbolSize);
+        style.symbolSize = static_cast<int16_t>(size > 32767 ? 32767 : size);
+    ConvertSymbol(style.symbol, style.symbolSize);
 }
 
 LineStyle Curve::GetLineStyle() const
 {
-    return LineStyle{linePattern, lineDensity, penWidth, connection};
+    return LineStyle{line.pattern, line.density, line.penWidth, line.connection};
 }
 
 void Curve::SetLineStyle(const LineStyle& s)
 {
-    linePattern = s.pattern;
-    lineDensity = s.density;
-    penWidth = s.penWidth;
-    connection = s.connection;
+    line.pattern = s.pattern;
+    line.density = s.density;
+    line.penWidth = s.penWidth;
+    line.connection = s.connection;
 }
 
 void Curve::ShowLine(bool on)
 {
-    int16_t m = Magnitude(lineDensity);
+    int16_t m = Magnitude(line.density);
     if (m == 0)
         m = 1;
-    lineDensity = on ? m : static_cast<int16_t>(-m);
+    line.density = on ? m : static_cast<int16_t>(-m);
 }
 
 void Curve::SetSurfaceMode(int mesh, bool linesOn)
 {
-    surfaceMesh = static_cast<int16_t>(mesh);
-    surfaceLines = linesOn ? 1 : 0;
+    style.surfaceMesh = static_cast<int16_t>(mesh);
+    style.surfaceLines = linesOn ? 1 : 0;
 }
 
 namespace {
@@ -85,10 +85,10 @@ namespace {
 template <class C, class B, class F>
 void BarFields(C& c, B& b, F f)
 {
-    f(c.barWidth, b.width);
-    f(c.barBase, b.base);
-    f(c.barsOn, b.on);
-    f(c.barDepth, b.depth);
+    f(c.bars.width, b.width);
+    f(c.bars.base, b.base);
+    f(c.bars.on, b.on);
+    f(c.bars.depth, b.depth);
 }
 
 }  // namespace
@@ -108,16 +108,16 @@ void Curve::SetAreaColor(int k, uint32_t color)
 {
     switch (k) {
     case 0:
-        colorA = color;
+        colors.colorA = color;
         break;
     case 1:
-        colorB = color;
+        colors.colorB = color;
         break;
     case 2:
-        meshColor = color;
+        colors.meshColor = color;
         break;
     case 3:
-        fillColor = color;
+        colors.fillColor = color;
         break;
     default:
         break;
@@ -133,102 +133,102 @@ void Curve::SetColorScale(int use, int source, int64_t start, int64_t end, int t
             field = static_cast<uint32_t>(v);
     };
     SetColorScaleUse(use, source);
-    colour(start, startColor);
-    colour(end, endColor);
+    colour(start, colors.startColor);
+    colour(end, colors.endColor);
     if (turns != INT_MAX)
-        hueTurns = static_cast<int16_t>(turns);
+        colors.hueTurns = static_cast<int16_t>(turns);
     if (sat >= 0 && sat <= 100)
-        saturation = static_cast<int16_t>(sat);
+        colors.saturation = static_cast<int16_t>(sat);
 }
 
 void Curve::SetColorScaleUse(int use, int source)
 {
     if (use >= 0)
-        colorScaleUse = StoredScaleUse(static_cast<uint16_t>(use & 15));
+        colors.scaleUse = StoredScaleUse(static_cast<uint16_t>(use & 15));
     if (source >= 0 && source <= 7)
-        colorSource = static_cast<int16_t>(source);
+        colors.colorSource = static_cast<int16_t>(source);
 }
 
 void Curve::GetColors(CurveColors& out) const
 {
-    out.colorNumber = colorNumber;
+    out.colorNumber = style.colorNumber;
     out.numberFlag = -1;
-    out.meshColor = meshColor;
-    out.fillColor = fillColor;
-    out.colorA = colorA;
-    out.colorB = colorB;
-    out.startColor = startColor;
-    out.endColor = endColor;
-    out.scaleUse = PlainScaleUse(colorScaleUse);
-    out.colorSource = colorSource;
-    out.hueTurns = hueTurns;
-    out.saturation = saturation;
-    out.shading = shading;
+    out.meshColor = colors.meshColor;
+    out.fillColor = colors.fillColor;
+    out.colorA = colors.colorA;
+    out.colorB = colors.colorB;
+    out.startColor = colors.startColor;
+    out.endColor = colors.endColor;
+    out.scaleUse = PlainScaleUse(colors.scaleUse);
+    out.colorSource = colors.colorSource;
+    out.hueTurns = colors.hueTurns;
+    out.saturation = colors.saturation;
+    out.shading = colors.shading;
 }
 
 void Curve::SetColors(const CurveColors& c)
 {
-    colorNumber = c.numberFlag == -1 ? c.colorNumber : int16_t{2};
-    meshColor = c.meshColor;
-    fillColor = c.fillColor;
-    colorA = c.colorA;
-    colorB = c.colorB;
-    startColor = c.startColor;
-    endColor = c.endColor;
-    colorScaleUse = StoredScaleUse(c.scaleUse);
-    colorSource = c.colorSource;
-    hueTurns = c.hueTurns;
-    saturation = c.saturation;
-    shading = c.shading;
+    style.colorNumber = c.numberFlag == -1 ? c.colorNumber : int16_t{2};
+    colors.meshColor = c.meshColor;
+    colors.fillColor = c.fillColor;
+    colors.colorA = c.colorA;
+    colors.colorB = c.colorB;
+    colors.startColor = c.startColor;
+    colors.endColor = c.endColor;
+    colors.scaleUse = StoredScaleUse(c.scaleUse);
+    colors.colorSource = c.colorSource;
+    colors.hueTurns = c.hueTurns;
+    colors.saturation = c.saturation;
+    colors.shading = c.shading;
 }
 
 void Curve::GetColorRef(CurveColorRef& out) const
 {
-    out.x = colorRefX;
-    out.y = colorRefY;
-    out.z = colorRefZ;
-    out.width = Magnitude(colorRefWidth);
-    out.length = colorRefLength;
+    out.x = colorRef.x;
+    out.y = colorRef.y;
+    out.z = colorRef.z;
+    out.width = Magnitude(colorRef.width);
+    out.length = colorRef.length;
     out.depth = 0;
-    out.fields = Magnitude(colorRefSteps);
-    const uint32_t low = (colorRefWidth > 0 ? 1u : 0u) | (colorRefSteps < 0 ? 2u : 0u) | (colorRefLabelled ? 4u : 0u);
+    out.fields = Magnitude(colorRef.steps);
+    const uint32_t low = (colorRef.width > 0 ? 1u : 0u) | (colorRef.steps < 0 ? 2u : 0u) | (colorRef.labelled ? 4u : 0u);
     out.flags = static_cast<int32_t>((static_cast<uint32_t>(out.flags) & 0xFFFF0000u) | low);
 }
 
 void Curve::SetColorRef(const CurveColorRef& r)
 {
-    colorRefX = r.x;
-    colorRefY = r.y;
-    colorRefZ = r.z;
+    colorRef.x = r.x;
+    colorRef.y = r.y;
+    colorRef.z = r.z;
     const int16_t width = Magnitude(r.width);
     const int16_t fields = Magnitude(r.fields);
-    colorRefWidth = (r.flags & 1) ? width : static_cast<int16_t>(-width);
-    colorRefLength = r.length;
-    colorRefSteps = (r.flags & 2) ? static_cast<int16_t>(-fields) : fields;
-    colorRefLabelled = (r.flags & 4) ? 1 : 0;
+    colorRef.width = (r.flags & 1) ? width : static_cast<int16_t>(-width);
+    colorRef.length = r.length;
+    colorRef.steps = (r.flags & 2) ? static_cast<int16_t>(-fields) : fields;
+    colorRef.labelled = (r.flags & 4) ? 1 : 0;
 }
 
 void Curve::ShowColorRef(bool on)
 {
-    int16_t m = Magnitude(colorRefWidth);
+    int16_t m = Magnitude(colorRef.width);
     if (m == 0)
         m = 100;
-    colorRefWidth = on ? m : static_cast<int16_t>(-m);
+    colorRef.width = on ? m : static_cast<int16_t>(-m);
 }
 
 bool Curve::HasColorRef() const
 {
-    if (colorRefWidth < 1)
+    if (colorRef.width < 1)
         return false;
-    if (startColor == endColor && hueTurns == 0)
+    if (colors.startColor == colors.endColor && colors.hueTurns == 0)
         return false;
-    const uint16_t use = PlainScaleUse(colorScaleUse);
-    if (colorSource != 1 && colorSource < 7) {
-        if ((use & 4) && symbol > 0)
+    const uint16_t use = PlainScaleUse(colors.scaleUse);
+    if (colors.colorSource != 1 && colors.colorSource < 7) {
+        if ((use & 4) && style.symbol > 0)
             return true;
-        if ((use & 8) && barsOn)
+        if ((use & 8) && bars.on)
             return true;
-        if ((use & 3) && HasGridZ() && surfaceMesh == 3)
+        if ((use & 3) && HasGridZ() && style.surfaceMesh == 3)
             return true;
     }
     return contour_ && (contour_->placeFlags & CPB_AllOn) && contour_->colorMode == 1 && HasGridZ();
@@ -236,8 +236,8 @@ bool Curve::HasColorRef() const
 
 void Curve::ScaleSymbol(int percent)
 {
-    const long v = static_cast<long>(symbolSize) * percent / 100;
-    symbolSize = static_cast<int16_t>(v < 1 ? 1 : (v > 32767 ? 32767 : v));
+    const long v = static_cast<long>(style.symbolSize) * percent / 100;
+    style.symbolSize = static_cast<int16_t>(v < 1 ? 1 : (v > 32767 ? 32767 : v));
 }
 
 void Curve::SetDataLabelParams(const DataLabelParams& p)
@@ -283,8 +283,8 @@ bool Curve::InitContour(int flags)
         return false;
     ContourParams p = GetDefaultContourParams();
     if (flags & 1) {
-        surfaceLines = 1;
-        surfaceMesh = 3;
+        style.surfaceLines = 1;
+        style.surfaceMesh = 3;
         if (!(flags & 2))
             p.placeFlags = 0;
         if (flags & 4)
@@ -292,8 +292,8 @@ bool Curve::InitContour(int flags)
         if (flags & 8)
             p.placeFlags |= 0x2400;
     } else {
-        surfaceLines = 0;
-        surfaceMesh = 0;
+        style.surfaceLines = 0;
+        style.surfaceMesh = 0;
         p.placeFlags = 0x2C00;
         if (!(flags & 2))
             p.boundaryColor = 0xFFFFFFFBu;
@@ -304,55 +304,55 @@ bool Curve::InitContour(int flags)
 
 bool Curve::NextColor(int wrapValue)
 {
-    if (colorNumber < 16) {
-        ++colorNumber;
+    if (style.colorNumber < 16) {
+        ++style.colorNumber;
         return false;
     }
-    colorNumber = static_cast<int16_t>(wrapValue);
+    style.colorNumber = static_cast<int16_t>(wrapValue);
     return true;
 }
 
 bool Curve::NextDensity()
 {
-    if (lineDensity <= 0 || linePattern <= 0)
+    if (line.density <= 0 || line.pattern <= 0)
         return false;
-    const int d = static_cast<int>(lineDensity * 1.5);
+    const int d = static_cast<int>(line.density * 1.5);
     if (d > 60) {
-        lineDensity = 5;
+        line.density = 5;
         return true;
     }
-    lineDensity = static_cast<int16_t>(d);
+    line.density = static_cast<int16_t>(d);
     return false;
 }
 
 bool Curve::NextPattern()
 {
     // Codes of more than four digits would leave the field: left alone.
-    if (lineDensity <= 0 || linePattern <= 0 || linePattern > 9999)
+    if (line.density <= 0 || line.pattern <= 0 || line.pattern > 9999)
         return false;
-    const int high = linePattern / 100;
+    const int high = line.pattern / 100;
     bool carry = false;
-    const int low = StepDigits(linePattern % 100, carry);
+    const int low = StepDigits(line.pattern % 100, carry);
     if (!carry) {
-        linePattern = static_cast<int16_t>(high * 100 + low);
+        line.pattern = static_cast<int16_t>(high * 100 + low);
         return false;
     }
     if (high == 0) {
-        linePattern = static_cast<int16_t>(low);
+        line.pattern = static_cast<int16_t>(low);
         return true;
     }
     bool wrapped = false;
     const int newHigh = StepDigits(high, wrapped);
-    linePattern = static_cast<int16_t>(newHigh * 100 + low);
+    line.pattern = static_cast<int16_t>(newHigh * 100 + low);
     return wrapped;
 }
 
 bool Curve::NextSymbol(int flag)
 {
-    if (symbol <= 0)
+    if (style.symbol <= 0)
         return false;
     bool wrapped = false;
-    int s = symbol;
+    int s = style.symbol;
     if (s == 1 || s == 2 || s == 255)
         s = 4;
     else if (s >= 10 && s <= 12)
@@ -362,20 +362,20 @@ bool Curve::NextSymbol(int flag)
         wrapped = flag == 0;
     } else
         s = s + 1;
-    symbol = static_cast<int16_t>(s > 32767 ? 32767 : s);
-    ConvertSymbol(symbol, symbolSize);
+    style.symbol = static_cast<int16_t>(s > 32767 ? 32767 : s);
+    ConvertSymbol(style.symbol, style.symbolSize);
     return wrapped;
 }
 
 bool Curve::NextWidth()
 {
-    if (linePattern <= 0)
+    if (line.pattern <= 0)
         return false;
-    const int w = penWidth + 50;
+    const int w = line.penWidth + 50;
     if (w > 275) {
-        penWidth = static_cast<int16_t>(penWidth - 150);
+        line.penWidth = static_cast<int16_t>(line.penWidth - 150);
         return true;
     }
-    penWidth = static_cast<int16_t>(w);
+    line.penWidth = static_cast<int16_t>(w);
     return false;
 }

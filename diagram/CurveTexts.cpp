@@ -70,21 +70,21 @@ int Curve::MoveText(int i, double dx, double dy)
         i = 0;
     while (i > 0 && TextContinues(i))
         --i;
-    texts[i].x += dx;
-    texts[i].y += dy;
+    textPlace.texts[i].x += dx;
+    textPlace.texts[i].y += dy;
     return i;
 }
 
 void Curve::ShowText(int i, bool on)
 {
     if (i >= 0 && i <= 2)
-        SetFlag(textFlags, static_cast<uint16_t>(1u << i), on);
+        SetFlag(textPlace.flags, static_cast<uint16_t>(1u << i), on);
 }
 
 void Curve::SetTextContinues(int i, bool on)
 {
     if (i >= 0 && i <= 2)
-        SetFlag(textFlags, static_cast<uint16_t>(0x100u << i), on);
+        SetFlag(textPlace.flags, static_cast<uint16_t>(0x100u << i), on);
 }
 
 void Curve::SetTextString(int i, const std::string& text)
@@ -94,13 +94,13 @@ void Curve::SetTextString(int i, const std::string& text)
     std::string rest = text;
     for (;;) {
         const std::string part = FitStoredText(rest, kTextLimit);
-        texts[i].text = part;
+        textPlace.texts[i].text = part;
         rest.erase(0, part.size());
         if (part.empty() && !rest.empty())
             rest.clear();   // a character that fits no field
         if (i == 2)
             break;
-        if (!TextContinues(i + 1) && (rest.empty() || !texts[i + 1].text.empty()))
+        if (!TextContinues(i + 1) && (rest.empty() || !textPlace.texts[i + 1].text.empty()))
             break;
         SetTextContinues(i + 1, !rest.empty());
         ++i;
@@ -110,11 +110,11 @@ void Curve::SetTextString(int i, const std::string& text)
 void Curve::SetTexts(const std::string& text)
 {
     std::string rest = text;
-    for (CurveText& t : texts) {
+    for (CurveText& t : textPlace.texts) {
         t.text = FitStoredText(rest, kTextLimit);
         rest.erase(0, t.text.size());
     }
-    textFlags |= 0x700;
+    textPlace.flags |= 0x700;
 }
 
 int Curve::GetTextString(int i, std::string& out) const
@@ -123,10 +123,10 @@ int Curve::GetTextString(int i, std::string& out) const
         i = 0;
     out.clear();
     out.reserve(3 * kTextSize);
-    out += texts[i].text;
+    out += textPlace.texts[i].text;
     int parts = 1;
     while (i + parts <= 2 && TextContinues(i + parts)) {
-        out += texts[i + parts].text;
+        out += textPlace.texts[i + parts].text;
         ++parts;
     }
     return parts;
@@ -134,10 +134,10 @@ int Curve::GetTextString(int i, std::string& out) const
 
 void Curve::SetLegendText(const std::string& text, int escapeMode)
 {
-    legendText = LegendForm(text, escapeMode);
+    legend.text = LegendForm(text, escapeMode);
 }
 
 void Curve::SetPolyLegendText(const std::string& text, int escapeMode)
 {
-    polyLegendText = LegendForm(text, escapeMode);
+    legend.polyText = LegendForm(text, escapeMode);
 }

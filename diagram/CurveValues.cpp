@@ -25,36 +25,36 @@ bool CopyInto(Arry& out, const Arry* a)
 
 void Curve::SetSection(int32_t mode, double position)
 {
-    sectionMode = mode;
-    sectionPosition = position;
+    section.mode = mode;
+    section.position = position;
 }
 
 double Curve::SectionValue() const
 {
-    const int crossDim = exchanged ? 0 : 1;
+    const int crossDim = form.exchanged ? 0 : 1;
     const Arry* cross = RawArray(crossDim);
-    if (sectionMode == -1 || !cross || cross->IsEmpty())
-        return sectionPosition;
+    if (section.mode == -1 || !cross || cross->IsEmpty())
+        return section.position;
     const std::vector<double> t = ArryToVector(*cross);
     if (t.empty())
-        return sectionPosition;
-    if (sectionMode == -2) {
+        return section.position;
+    if (section.mode == -2) {
         const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
-        return *lo + sectionPosition * (*hi - *lo);
+        return *lo + section.position * (*hi - *lo);
     }
-    int32_t k = sectionMode == -3 ? remainingSections_ : sectionMode;
+    int32_t k = section.mode == -3 ? remainingSections_ : section.mode;
     k = std::clamp<int32_t>(k, 0, static_cast<int32_t>(t.size()) - 1);
     return t[static_cast<size_t>(k)];
 }
 
 int32_t Curve::SectionNumber() const
 {
-    if (sectionMode >= 0)
-        return sectionMode;
-    if (sectionMode == -3)
+    if (section.mode >= 0)
+        return section.mode;
+    if (section.mode == -3)
         return remainingSections_;
     const Arry* z = RawArray(2);
-    const int crossDim = exchanged ? 0 : 1;
+    const int crossDim = form.exchanged ? 0 : 1;
     const Arry* cross = RawArray(crossDim);
     if (!z || z->Rank() != 2 || !cross)
         return 0;
@@ -71,7 +71,7 @@ void Curve::ExtractSection(Arry& out, const Arry& z) const
         out.InitCopy(z, ArryElemType::Double, 0);
         return;
     }
-    const int crossDim = exchanged ? 0 : 1;
+    const int crossDim = form.exchanged ? 0 : 1;
     const uint32_t nCross = z.GetDimSize(crossDim);
     const uint32_t nOther = z.GetDimSize(1 - crossDim);
     if (nCross == 0) {
@@ -80,17 +80,17 @@ void Curve::ExtractSection(Arry& out, const Arry& z) const
     }
     const double last = static_cast<double>(nCross - 1);
     double index;
-    if (sectionMode >= 0) {
-        index = std::min<double>(sectionMode, last);
-    } else if (sectionMode == -3) {
+    if (section.mode >= 0) {
+        index = std::min<double>(section.mode, last);
+    } else if (section.mode == -3) {
         index = std::clamp<double>(remainingSections_, 0, last);
     } else {
         const Arry* cross = RawArray(crossDim);
         const std::vector<double> t = cross ? ArryToVector(*cross) : std::vector<double>();
-        double c = sectionPosition;
-        if (sectionMode == -2 && !t.empty()) {
+        double c = section.position;
+        if (section.mode == -2 && !t.empty()) {
             const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
-            c = *lo + sectionPosition * (*hi - *lo);
+            c = *lo + section.position * (*hi - *lo);
         }
         index = t.size() == nCross ? FractionalIndexOf(t, c) : 0;
     }
@@ -112,10 +112,10 @@ void Curve::ExtractSection(Arry& out, const Arry& z) const
 void Curve::ResetSections(int d)
 {
     remainingSections_ = 0;
-    if (d == 2 && dimension == 3 && sectionMode == -3) {
+    if (d == 2 && form.dimension == 3 && section.mode == -3) {
         const Arry* z = RawArray(2);
         if (z && z->Rank() == 2) {
-            const uint32_t n = z->GetDimSize(exchanged ? 0 : 1);
+            const uint32_t n = z->GetDimSize(form.exchanged ? 0 : 1);
             remainingSections_ = n > 0 ? static_cast<int32_t>(n - 1) : 0;
         }
     }
@@ -131,8 +131,8 @@ bool Curve::NextSection()
 
 int Curve::SectionOrientation() const
 {
-    if (dimension == 2 && sectionMode == -2)
-        return exchanged ? 0 : 1;
+    if (form.dimension == 2 && section.mode == -2)
+        return form.exchanged ? 0 : 1;
     return -1;
 }
 
@@ -141,7 +141,7 @@ bool Curve::GetValuesAt(Arry& out, int d, int viewDims) const
     if (d < 0 || d > 2)
         return false;
     if (viewDims != 3) {
-        if (dimension == 3 && d >= 1) {
+        if (form.dimension == 3 && d >= 1) {
             const Arry* z = RawArray(2);
             if (!z || z->GetElemCount() == 0)
                 return false;
@@ -150,10 +150,10 @@ bool Curve::GetValuesAt(Arry& out, int d, int viewDims) const
         }
         return CopyInto(out, GetArray(d));
     }
-    if (dimension == 3) {
+    if (form.dimension == 3) {
         if (!CopyInto(out, GetArray(d)))
             return false;
-        if (d == 2 && exchanged && out.Rank() == 2) {
+        if (d == 2 && form.exchanged && out.Rank() == 2) {
             Arry t;
             t.Assign(out, 0);
             t.Transpose();
@@ -161,21 +161,21 @@ bool Curve::GetValuesAt(Arry& out, int d, int viewDims) const
         }
         return true;
     }
-    const int sectionDir = exchanged ? 0 : 1;
+    const int sectionDir = form.exchanged ? 0 : 1;
     if (d == 2) {
         const Arry* y = GetArray(1);
         if (!y || y->GetElemCount() == 0)
             return false;
         const std::vector<double> v = ArryToVector(*y);
         const uint32_t n = static_cast<uint32_t>(v.size());
-        if (exchanged)
+        if (form.exchanged)
             VectorToMatrix(out, v, 1, n);
         else
             VectorToMatrix(out, v, n, 1);
         return true;
     }
     if (d == sectionDir) {
-        VectorToArry(out, {sectionMode == -2 ? sectionValue_ : sectionPosition});
+        VectorToArry(out, {section.mode == -2 ? sectionValue_ : section.position});
         return true;
     }
     return CopyInto(out, GetArray(0));
@@ -191,7 +191,7 @@ bool Curve::GetValues(Arry* out, int dims, Arry** indexMap) const
             return false;
     }
     // Limits of the polynomial remove points by their values too.
-    const int mode = dims < 0 && polyMode == 1 ? 7 : polyMode;
+    const int mode = dims < 0 && poly.mode == 1 ? 7 : poly.mode;
     const uint32_t valueMask = ApplyPolynomialMode(out, n, mode) && n == 2 ? 2u : 0u;
     const int32_t nan = static_cast<int32_t>(ArryUnaryOp::ClassMask) + static_cast<int32_t>(ArryElemClass::NaN);
     Arry none;
@@ -202,17 +202,17 @@ bool Curve::GetValues(Arry* out, int dims, Arry** indexMap) const
 
 bool Curve::DataRange(int d, int dims, double out[2], bool withExtra, uint32_t logMask) const
 {
-    if (dims == 3 && dimension == 2 && sectionMode == -2 && d == (exchanged ? 0 : 1))
+    if (dims == 3 && form.dimension == 2 && section.mode == -2 && d == (form.exchanged ? 0 : 1))
         return false;
     // Arrays the view shows as they are are read in place; a polynomial
     // that bounds, limits or replaces the data gives the values it leaves.
-    const bool combined = polyMode >= 2 && polyMode <= 7 && HasPolynomial(dims) && d < (dims == 3 ? 3 : 2);
+    const bool combined = poly.mode >= 2 && poly.mode <= 7 && HasPolynomial(dims) && d < (dims == 3 ? 3 : 2);
     const Arry* direct = nullptr;
     if (combined)
         direct = nullptr;
-    else if (dims != 3 && dimension == 2 && d < 2)
+    else if (dims != 3 && form.dimension == 2 && d < 2)
         direct = GetArray(d);
-    else if (dims == 3 && dimension == 3 && !(d == 2 && exchanged))
+    else if (dims == 3 && form.dimension == 3 && !(d == 2 && form.exchanged))
         direct = GetArray(d);
     Arry values;
     if (combined) {
@@ -231,7 +231,7 @@ bool Curve::DataRange(int d, int dims, double out[2], bool withExtra, uint32_t l
         const int slot = ExtendingSlot(d, side, dims);
         return slot >= 0 && extra_[slot].kind != EK_None;
     };
-    const bool extended = withExtra && extraMode >= 0 && (extends(0) || extends(1));
+    const bool extended = withExtra && extraData.mode >= 0 && (extends(0) || extends(1));
     std::vector<double> lowValues, highValues;
     const double* lows = nullptr;
     size_t lowCount = 0;

@@ -140,10 +140,10 @@ void Diagram::DeleteAxis(int index)
 void Diagram::RemapCurveMasks(int g)
 {
     const auto remap = [g](Curve& c) {
-        const uint32_t m = static_cast<uint16_t>(c.groupMask);
+        const uint32_t m = static_cast<uint16_t>(c.form.groupMask);
         const uint32_t below = (1u << g) - 1;
         const uint32_t moved = ((m & 0x7FFF) >> 1) & ~below & 0x7FFF;
-        c.groupMask = static_cast<int16_t>((m & below) | moved | (m & 0x8000));
+        c.form.groupMask = static_cast<int16_t>((m & below) | moved | (m & 0x8000));
     };
     for (Curve* c = first_; c; c = c->next)
         remap(*c);
@@ -269,7 +269,7 @@ Axis* Diagram::FindAxisForCurve(int index, const Curve* curve) const
     if (index < 0)
         return nullptr;
     const int direction = index % 3;
-    const uint32_t mask = curve ? static_cast<uint16_t>(curve->groupMask) : 0xFFFFu;
+    const uint32_t mask = curve ? static_cast<uint16_t>(curve->form.groupMask) : 0xFFFFu;
     for (int pass = 0; pass < 2; ++pass) {
         Axis* remembered = nullptr;
         for (int g = index / 3; groups_.HasGroup(g); ++g) {

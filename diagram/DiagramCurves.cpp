@@ -90,7 +90,7 @@ Curve* Diagram::AddPrepared(Curve* curve, int mask, bool style)
 {
     if (!curve)
         return nullptr;
-    curve->groupMask = static_cast<int16_t>(std::abs(mask) & 0x7FFF);
+    curve->form.groupMask = static_cast<int16_t>(std::abs(mask) & 0x7FFF);
     if (!curve->HasValidShape()) {
         delete curve;
         return nullptr;
@@ -98,7 +98,7 @@ Curve* Diagram::AddPrepared(Curve* curve, int mask, bool style)
     if (style) {
         const Curve* source = template_ ? template_.get() : first_;
         if (curve->ApplyStyleOf(source) && mask > 0)
-            curve->groupMask = static_cast<int16_t>(mask & 0x7FFF);
+            curve->form.groupMask = static_cast<int16_t>(mask & 0x7FFF);
     }
     curve->next = nullptr;
     AppendCurve(curve);

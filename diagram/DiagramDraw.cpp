@@ -137,7 +137,7 @@ void ExtendByParts(const Diagram& d, DiagRect& rect, int mask)
     if ((mask & 0x01) && s.type == DT_3D) {
         for (const Curve* c = d.FirstCurve(); c; c = c->next) {
             const ContourParams* p = c->GetContourParams();
-            if (!p || c->dimension != 3)
+            if (!p || c->form.dimension != 3)
                 continue;
             for (const auto& [bit, h] : {std::pair{0x20, p->plane1Height}, std::pair{0x400, p->plane2Height}}) {
                 if (!(p->placeFlags & bit))
@@ -192,15 +192,15 @@ DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
         return error;
     if (c->version == 5 || c->version == 6) {
         if (c->version == 5) {
-            c->startColor = c->legacyColorA > 0 ? d_.GetColor(c->legacyColorA) : 0xFF0080;
-            c->endColor = c->legacyColorA > 0 ? d_.GetColor(c->legacyColorB) : 0xFF00C0;
+            c->colors.startColor = c->legacy.colorA > 0 ? d_.GetColor(c->legacy.colorA) : 0xFF0080;
+            c->colors.endColor = c->legacy.colorA > 0 ? d_.GetColor(c->legacy.colorB) : 0xFF00C0;
             if (s.oldSymbolFactor > 0)
-                c->symbolSize = static_cast<int16_t>(std::clamp(c->symbolSize * s.oldSymbolFactor, -32768.0, 32767.0));
+                c->style.symbolSize = static_cast<int16_t>(std::clamp(c->style.symbolSize * s.oldSymbolFactor, -32768.0, 32767.0));
         }
-        c->colorA = NumberColor(d_, c->legacyColorA);
-        c->colorB = NumberColor(d_, c->legacyColorB);
-        c->meshColor = NumberColor(d_, c->legacyMeshColor);
-        c->fillColor = NumberColor(d_, c->legacyFillColor);
+        c->colors.colorA = NumberColor(d_, c->legacy.colorA);
+        c->colors.colorB = NumberColor(d_, c->legacy.colorB);
+        c->colors.meshColor = NumberColor(d_, c->legacy.meshColor);
+        c->colors.fillColor = NumberColor(d_, c->legacy.fillColor);
         if (ContourParams* p = c->GetContourParams()) {
             p->ownColor = NumberColor(d_, p->ownColorNumber);
             p->boundaryColor = NumberColor(d_, p->boundaryColorNumber);
@@ -219,10 +219,10 @@ DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
         } else {
             // A 2D curve at a relative section stands where that share of
             // the axis across it puts it.
-            if (c->dimension != 3 && c->sectionMode == -2)
-                c->SetSectionValue(RelativeToValue(d_, c->exchanged ? 0 : 1, c, c->sectionPosition, -1));
+            if (c->form.dimension != 3 && c->section.mode == -2)
+                c->SetSectionValue(RelativeToValue(d_, c->form.exchanged ? 0 : 1, c, c->section.position, -1));
             // A 3D colour reference far back goes behind the curve.
-            const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && d_.FindAxisForCurve(2, c);
+            const bool behind = s.type == DT_3D && c->colorRef.z > 0.5 && d_.FindAxisForCurve(2, c);
             if (behind)
                 ColorRefPainter(*this).DrawColorRefBar(*c);
             CurvePainter(*this).DrawPolynomialSurfaceAt(*c, true);

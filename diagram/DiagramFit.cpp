@@ -26,7 +26,7 @@ std::string Diagram::FitAxis(int index, bool round, bool includeExtra)
                     mask |= 1u << h;
             }
             for (Curve* c = first_; c && !start; c = c->next) {
-                if ((static_cast<uint16_t>(c->groupMask) & mask) || refersTo(c))
+                if ((static_cast<uint16_t>(c->form.groupMask) & mask) || refersTo(c))
                     start = c;
             }
             g = g == 0 ? n - 1 : g - 1;
@@ -39,7 +39,7 @@ std::string Diagram::FitAxis(int index, bool round, bool includeExtra)
         bool have = false;
         double lo = 0, hi = 0;
         for (Curve* c = start; c; c = c->next) {
-            if (!(static_cast<uint16_t>(c->groupMask) & mask) && !refersTo(c))
+            if (!(static_cast<uint16_t>(c->form.groupMask) & mask) && !refersTo(c))
                 continue;
             double r[2];
             if (!c->DataRange(d, dims, r, includeExtra, LogMaskFor(c, d)))

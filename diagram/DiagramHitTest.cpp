@@ -63,7 +63,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
     // Free texts of the curves shown, then their colour references.
     int i = 0;
     for (const Curve* c = d_.FirstCurve(); c; c = c->next, ++i) {
-        if (c->colorNumber <= 0 && PolynomialColor(*c) <= 0)
+        if (c->style.colorNumber <= 0 && PolynomialColor(*c) <= 0)
             continue;
         if ((tested & DOK_CurveText) && FreeTextsShown(d_, *c))
             for (int t = 0; t < 3; ++t)

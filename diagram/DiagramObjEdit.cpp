@@ -88,8 +88,8 @@ bool DiagramObjEdit::MoveObject(const DiagObjRef& ref, double dx, double dy, dou
         Curve* c = d_.GetCurve(ref.index);
         if (!c)
             return false;
-        c->colorRefX += f;
-        (d_.s.type == DT_3D ? c->colorRefZ : c->colorRefY) += h;
+        c->colorRef.x += f;
+        (d_.s.type == DT_3D ? c->colorRef.z : c->colorRef.y) += h;
         d_.MarkLayoutDirty();
         return true;
     }
@@ -207,20 +207,20 @@ bool DiagramObjEdit::ResizeObject(const DiagObjRef& ref, uint32_t edges, double 
         if (!c || !(d_.s.boxWidth > 0) || !(d_.s.boxHeight > 0))
             return false;
         if (dx != 0) {
-            const double sign = c->colorRefWidth < 0 ? -1 : 1;
-            const double w = std::fabs(c->colorRefWidth) * 3e-4;
+            const double sign = c->colorRef.width < 0 ? -1 : 1;
+            const double w = std::fabs(c->colorRef.width) * 3e-4;
             const double w2 = std::max(kMinSize, left ? w - dx / d_.s.boxWidth : w + dx / d_.s.boxWidth);
-            c->colorRefWidth = static_cast<int16_t>(sign * std::max(1.0, std::min(32767.0, w2 / 3e-4)));
+            c->colorRef.width = static_cast<int16_t>(sign * std::max(1.0, std::min(32767.0, w2 / 3e-4)));
             if (left)
-                c->colorRefX += w - w2;
+                c->colorRef.x += w - w2;
         }
         if (dy != 0) {
-            const double l = c->colorRefLength / 100.0;
+            const double l = c->colorRef.length / 100.0;
             const double l2 = std::max(kMinSize, bottom ? l - dy / d_.s.boxHeight : l + dy / d_.s.boxHeight);
-            c->colorRefLength = static_cast<int16_t>(std::min(32767.0, l2 * 100));
+            c->colorRef.length = static_cast<int16_t>(std::min(32767.0, l2 * 100));
             // The Y position is the bar's top edge.
             if (!bottom)
-                (d_.s.type == DT_3D ? c->colorRefZ : c->colorRefY) += l2 - l;
+                (d_.s.type == DT_3D ? c->colorRef.z : c->colorRef.y) += l2 - l;
         }
         d_.MarkLayoutDirty();
         return true;

@@ -93,7 +93,7 @@ bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLeng
             std::snprintf(buf, sizeof buf, "%s%s", ref.kind == DOK_AxisText ? "Beschriftung " : "", a->name.c_str());
         break;
     case DOK_Curve:
-        if (c && c->colorNumber > 0) {
+        if (c && c->style.colorNumber > 0) {
             const CurveData* data = c->Data();
             if (c->dataSet && data && data->dataSetNumber >= 0)
                 std::snprintf(buf, sizeof buf, "Kurve %d (DS %d)", ref.index + 1, data->dataSetNumber + 1);
@@ -158,7 +158,7 @@ bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
     case DOK_Caption: out = drawing_.captionRect; break;
     case DOK_Curve: {
         const Curve* c = d_.GetCurve(ref.index);
-        return c && c->colorNumber > 0;
+        return c && c->style.colorNumber > 0;
     }
     case DOK_Polynomial: {
         const Curve* c = d_.GetCurve(ref.index);
@@ -232,7 +232,7 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
         Curve* c = d_.GetCurve(ref.index);
         if (!c)
             return false;
-        c->polyMode = 0;
+        c->poly.mode = 0;
         return true;
     }
     default: return false;
@@ -241,7 +241,7 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
 
 bool FreeTextsShown(const Diagram& d, const Curve& c)
 {
-    return (d.s.textsInCurveColor ? d.GetColor(c.colorNumber) : d.s.textColor) != kDiagNoColor;
+    return (d.s.textsInCurveColor ? d.GetColor(c.style.colorNumber) : d.s.textColor) != kDiagNoColor;
 }
 
 bool DiagramHitTest::IsInBox(double x, double y) const

@@ -15,8 +15,8 @@ int Diagram::PlaceCurveText(int index, const CurveTextLayout& layout)
     std::vector<const CurveText*> earlier;
     for (int i = IndexOfCurve(curve) - 1; i >= 0; --i) {
         const Curve* c = GetCurve(i);
-        if (c && (c->textFlags & 1))
-            earlier.push_back(&c->texts[0]);
+        if (c && (c->textPlace.flags & 1))
+            earlier.push_back(&c->textPlace.texts[0]);
     }
     if (earlier.empty()) {
         curve->SetTextPos(0, layout.firstX, layout.firstY);

@@ -55,7 +55,7 @@ int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const s
     c_ = &c, d_ = &d, data_ = data, logMask_ = logMask;
     slotCount = d.Type() == DT_3D ? 6 : 4;
     present = 0;
-    step = c.extraMode < 0 ? 0 : c.extraMode == 0 ? 1 : 2;
+    step = c.extraData.mode < 0 ? 0 : c.extraData.mode == 0 ? 1 : 2;
     const int dims = d.ValidDirections();
     int last = -1;
     for (int s = step - 1; step > 0 && s < slotCount; s += step) {
@@ -102,7 +102,7 @@ int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const s
     if (present == 0) {
         step = 0;
     } else if (d.s.capSize != 0) {
-        const double h = d.s.capSize * d.metrics.digitWidth * c.symbolSize * 1e-4;
+        const double h = d.s.capSize * d.metrics.digitWidth * c.style.symbolSize * 1e-4;
         if (step == 1) {
             capX = h / 2;
             capY = h / 2 * d.GetPageAspect();

@@ -43,8 +43,8 @@ BoxGeometry DiagramPainter::BarCuboidSize(const Curve& c) const
 {
     const DiagSettings& s = d_.s;
     BoxGeometry g;
-    g.hw = c.barWidth * 0.5 * s.boxWidth;
-    double depth = c.barDepth * d_.GetPageAspect() * 0.005 * g.hw;
+    g.hw = c.bars.width * 0.5 * s.boxWidth;
+    double depth = c.bars.depth * d_.GetPageAspect() * 0.005 * g.hw;
     if (s.type == DT_Contour)
         depth *= 2;
     g.dx = depth * d_.Projection().cosA;
@@ -54,16 +54,16 @@ BoxGeometry DiagramPainter::BarCuboidSize(const Curve& c) const
 
 bool DiagramLegend::HasLegendEntry(const Curve* c)
 {
-    if (!c || c->colorNumber <= 0)
+    if (!c || c->style.colorNumber <= 0)
         return false;
     p_.SetCurveStyle(*c, false, nullptr);
-    if (p_.curveState.lineShown || p_.curveState.symbolShape != 0 || c->barsOn)
+    if (p_.curveState.lineShown || p_.curveState.symbolShape != 0 || c->bars.on)
         return true;
     if (d_.s.type != DT_2D) {
         const ContourParams* p = c->GetContourParams();
         if (p && (p->placeFlags & (0x001 | 0x020 | 0x400)))
             return true;
-        if (c->HasGridZ() && c->surfaceMesh == 3 && c->surfaceLines > 0)
+        if (c->HasGridZ() && c->style.surfaceMesh == 3 && c->style.surfaceLines > 0)
             return true;
     }
     const int dims = d_.ValidDirections();
@@ -101,9 +101,9 @@ void DiagramLegend::MeasureLegend()
         const RichText::ExprContext* outer = p_.TextContext();
         p_.SetTextContext(&context);
         if (HasLegendEntry(c))
-            add(c->legendText);
+            add(c->legend.text);
         if (PolynomialColor(*c) > 0)
-            add(c->polyLegendText);
+            add(c->legend.polyText);
         p_.SetTextContext(outer);
     }
     const char* title = EntryText(d_.s.legendTitle);
@@ -172,13 +172,13 @@ void DiagramLegend::DrawLegend()
         p_.SetTextContext(&context);
         if (HasLegendEntry(c)) {
             p_.SetCurveStyle(*c, false, &drawer);
-            p_.SetPenWidth(c->penWidth);
-            DrawLegendEntry(r.x0, r.y1, d_.GetColor(c->colorNumber), c->legendText, c, drawer, running);
+            p_.SetPenWidth(c->line.penWidth);
+            DrawLegendEntry(r.x0, r.y1, d_.GetColor(c->style.colorNumber), c->legend.text, c, drawer, running);
         }
         if (const int P = PolynomialColor(*c); P > 0) {
             p_.SetCurveStyle(*c, true, &drawer);
-            p_.SetPenWidth(c->penWidth);
-            DrawLegendEntry(r.x0, r.y1, d_.GetColor(P), c->polyLegendText, nullptr, drawer, running);
+            p_.SetPenWidth(c->line.penWidth);
+            DrawLegendEntry(r.x0, r.y1, d_.GetColor(P), c->legend.polyText, nullptr, drawer, running);
         }
         p_.SetTextContext(outer);
     }
@@ -202,10 +202,10 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
             drawer.MoveTo(left + 0.9 * d * sz, centreY);
             drawer.DashedLineTo(left + m - d * sz, centreY);
         }
-        if (c && c->barsOn) {
+        if (c && c->bars.on) {
             p_.SetFillColor(color);
-            uint32_t edge = c->fillColor == color ? kDiagNoColor : c->fillColor;
-            if (d_.s.type != DT_2D && c->barDepth > 0) {
+            uint32_t edge = c->colors.fillColor == color ? kDiagNoColor : c->colors.fillColor;
+            if (d_.s.type != DT_2D && c->bars.depth > 0) {
                 BoxGeometry g = p_.BarCuboidSize(*c);
                 const double room = std::max(m - d * sz, d * sz) / 2, across = g.hw + std::fabs(g.dx);
                 if (across > room && across > 0) {
@@ -226,7 +226,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
                 }
                 p_.DrawCuboid(g, edge, true);
             } else {
-                const double hw = std::min(std::max(m - 2 * d * sz, d * sz) / 2, c->barWidth * 0.5 * d_.s.boxWidth);
+                const double hw = std::min(std::max(m - 2 * d * sz, d * sz) / 2, c->bars.width * 0.5 * d_.s.boxWidth);
                 if (hw <= 0) {
                     p_.SetDrawColor(color);
                     p_.MoveTo(centreX, centreY - 0.3 * e);
@@ -274,9 +274,9 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
             }
         }
         if (c && p_.curveState.symbolShape != 0) {
-            if (c->symbolSize > 200) {
+            if (c->style.symbolSize > 200) {
                 // Larger symbols are shown at size 200.
-                const double f = 200.0 / c->symbolSize;
+                const double f = 200.0 / c->style.symbolSize;
                 p_.curveState.ry *= f;
                 if (p_.curveState.symbolMode < 0) {
                     p_.SetTextScale(2);
@@ -286,7 +286,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
                 }
             }
             p_.SetFillColor(color);
-            p_.SetDrawColor(p_.curveState.symbolMode == 1 && c->fillColor != kDiagNoColor ? c->fillColor : color);
+            p_.SetDrawColor(p_.curveState.symbolMode == 1 && c->colors.fillColor != kDiagNoColor ? c->colors.fillColor : color);
             CurvePainter(p_).DrawSymbolAt(centreX, centreY);
             p_.SetTextScale(1);
         }
@@ -318,8 +318,8 @@ int LegendEntryAtLine(Diagram& d, int line)
         if (!c)
             continue;
         const std::pair<const std::string*, int> entries[2] = {
-            {DiagramLegend(painter).HasLegendEntry(c) ? &c->legendText : nullptr, i + 1},
-            {PolynomialColor(*c) > 0 ? &c->polyLegendText : nullptr, -(i + 1)},
+            {DiagramLegend(painter).HasLegendEntry(c) ? &c->legend.text : nullptr, i + 1},
+            {PolynomialColor(*c) > 0 ? &c->legend.polyText : nullptr, -(i + 1)},
         };
         for (const auto& [text, id] : entries) {
             const char* t = text ? EntryText(*text) : nullptr;
@@ -348,8 +348,8 @@ bool GetLegendText(Diagram& d, int line, std::string& out)
         };
         add(s.legendTitle);
         for (Curve* c = d.FirstCurve(); c; c = c->next) {
-            add(c->legendText);
-            add(c->polyLegendText);
+            add(c->legend.text);
+            add(c->legend.polyText);
         }
         return true;
     }
@@ -361,7 +361,7 @@ bool GetLegendText(Diagram& d, int line, std::string& out)
     const Curve* c = d.GetCurve(std::abs(entry) - 1);
     if (!c)
         return false;
-    out = entry > 0 ? c->legendText : c->polyLegendText;
+    out = entry > 0 ? c->legend.text : c->legend.polyText;
     return true;
 }
 

@@ -46,12 +46,12 @@ void DropArrays(Arry* arrays[3])
 // The curve takes the arrays when they fit its dimension.
 const char* GiveData(Curve& c, Arry* arrays[3])
 {
-    if (c.dimension == 2) {
+    if (c.form.dimension == 2) {
         delete arrays[2];
         arrays[2] = nullptr;
     }
     const uint32_t shape = GetSetShape(arrays[0], arrays[1], arrays[2]);
-    const bool fits = c.dimension == 2 ? (shape & DSS_XYPairs) != 0 : (shape & (DSS_Grid | DSS_Points)) != 0;
+    const bool fits = c.form.dimension == 2 ? (shape & DSS_XYPairs) != 0 : (shape & (DSS_Grid | DSS_Points)) != 0;
     if (!fits) {
         DropArrays(arrays);
         return DataFileErrorText(DFE_UnknownCurve);
@@ -73,20 +73,20 @@ void UpgradeBytes(uint8_t* body, int v)
 void UpgradeFields(Curve& c, int v)
 {
     if (v == 0)
-        c.SetSymbol(c.symbol, 100);
+        c.SetSymbol(c.style.symbol, 100);
     if (v <= 1) {
-        c.exchanged = 0;
-        c.sectionPosition = 0.5;
-        c.sectionMode = -2;
+        c.form.exchanged = 0;
+        c.section.position = 0.5;
+        c.section.mode = -2;
     }
     if (v <= 3)
-        c.saturation = 70;
+        c.colors.saturation = 70;
     if (v <= 10)
-        c.maxSlope = 9000;
-    if (c.maxSlope == 0 && v <= 11)
-        c.maxSlope = 9000;
-    if (c.colorRefSteps == 0)
-        c.colorRefSteps = 64;
+        c.style.maxSlope = 9000;
+    if (c.style.maxSlope == 0 && v <= 11)
+        c.style.maxSlope = 9000;
+    if (c.colorRef.steps == 0)
+        c.colorRef.steps = 64;
     // Versions 5 and 6 keep their palette numbers until the first output
     // converts them; older ones become 5 or 6 for that, newer ones current.
     c.version = v == 0 ? 5 : v <= 4 ? 6 : v <= 6 ? static_cast<uint16_t>(v) : Curve::kVersion;
@@ -99,7 +99,7 @@ const char* ReadCurveData(xdfile& f, const CurveRecordHead& h, Curve& c, bool li
     Arry* arrays[3] = {nullptr, nullptr, nullptr};
     if (h.dataSet == PlotFile::kNotStored) {
         if (v < 10)
-            firstExtra -= c.dimension;
+            firstExtra -= c.form.dimension;
         if (link) {
             c.SetEmptyData(h.dataSetIndex, false);
             return nullptr;
@@ -164,7 +164,7 @@ const char* WriteParams(xdfile& f, uint16_t type, const R& params)
 const char* WriteCurve(xdfile& f, const Curve& c, uint16_t key, const std::string& name, bool isTemplate)
 {
     CurveRecordHead h;
-    const int dims = c.dimension == 3 ? 3 : 2;
+    const int dims = c.form.dimension == 3 ? 3 : 2;
     bool stored = false;
     if (!isTemplate) {
         h.firstExtra = static_cast<uint16_t>(f.CountEntries(XdfArray));
@@ -250,8 +250,8 @@ const char* ReadCurve(xdfile& f, int32_t n, Curve& c, std::string* name, bool is
     c.RestoreExtraSlots();
     if (v < 11) {
         for (int s = 0; s < 6; ++s) {
-            double* value = &c.storedExtraValues[s];
-            if (c.storedExtraKinds[s] == EK_Array && *value != 0 && *value != 1)
+            double* value = &c.extraData.storedValues[s];
+            if (c.extraData.storedKinds[s] == EK_Array && *value != 0 && *value != 1)
                 *value = 0;
         }
         c.RestoreExtraSlots();

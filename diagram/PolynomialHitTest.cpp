@@ -47,7 +47,7 @@ bool StandingLineHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mas
     const auto height = [&](double x, double y) {
         return ValueToRelative(d, 2, &c, c.PolynomialValueAtXY(x, y), mask);
     };
-    if (!c.exchanged) {
+    if (!c.form.exchanged) {
         // Along X at depth pos.
         const double s = RelativeToValue(d, 0, &c, f.u - pos * kx, mask);
         const double up = f.v - pos * ky;
@@ -80,7 +80,7 @@ bool StandingLineHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mas
 // projects onto the vertical through the click.
 bool GridSurfaceHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask, double kx, double ky)
 {
-    const bool asLines = c.polyDensity < 1;
+    const bool asLines = c.poly.density < 1;
     const bool noInterpolation = (d.s.mapOptions & 2) != 0;
     double best = INFINITY;
     std::vector<double> samples, X, Y, rx, ry, Z;
@@ -146,9 +146,9 @@ bool PolynomialHit3D(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mas
         return false;
     const DiagProjection& p = d.Projection();
     const double kx = p.depthX / d.s.boxWidth, ky = p.depthY / p.height;
-    if (c.dimension != 3) {
+    if (c.form.dimension != 3) {
         double pos = 0;
-        return SectionPosition(d, c, c.exchanged ? 0 : 1, mask, pos) && StandingLineHit(d, c, f, mask, pos, kx, ky);
+        return SectionPosition(d, c, c.form.exchanged ? 0 : 1, mask, pos) && StandingLineHit(d, c, f, mask, pos, kx, ky);
     }
     if (c.HasGridZ())
         return GridSurfaceHit(d, c, f, mask, kx, ky);
@@ -178,9 +178,9 @@ bool PolynomialHitContourCurve(Diagram& d, const Curve& c, const HitFrame& f, ui
         const double z = ValueToRelative(d, 2, &c, c.PolynomialValueAtXY(x, y), mask);
         return z >= 0 && z <= 1;
     };
-    if (c.dimension != 3) {
+    if (c.form.dimension != 3) {
         // Along the section line: near the line across it, in range along it.
-        const int across = c.exchanged ? 0 : 1;
+        const int across = c.form.exchanged ? 0 : 1;
         double pos = 0;
         if (!SectionPosition(d, c, across, mask, pos))
             return false;

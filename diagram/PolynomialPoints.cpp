@@ -27,9 +27,9 @@ constexpr int kMaxPolynomialPoints = 1 << 20;
 // coordinate), -1 for other curves and views.
 int AcrossDirection(const Diagram& d, const Curve& c)
 {
-    if (d.Type() == DT_2D || c.dimension == 3)
+    if (d.Type() == DT_2D || c.form.dimension == 3)
         return -1;
-    return c.exchanged ? 0 : 1;
+    return c.form.exchanged ? 0 : 1;
 }
 
 bool ValuesOf(const Curve& c, int dir, int viewDims, std::vector<double>& out)
@@ -83,7 +83,7 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
     std::vector<double>&X = xyz[0], &Y = xyz[1], &Z = xyz[2];
     if (flat) {
         double lo = c.PolynomialRange(0, 2), hi = c.PolynomialRange(4, 2);
-        if (c.dimension == 3 && c.PolynomialKind(2) == 3) {
+        if (c.form.dimension == 3 && c.PolynomialKind(2) == 3) {
             // A section by value: over the grid's X where the range and the
             // axis overlap.
             std::vector<double> t;
@@ -107,7 +107,7 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
     }
     if (!ValuesOf(c, 0, 3, X) || !ValuesOf(c, 1, 3, Y))
         return 0;
-    if (c.dimension != 3 || c.HasGridZ()) {
+    if (c.form.dimension != 3 || c.HasGridZ()) {
         const bool noInterpolation = s.type == DT_3D && (s.mapOptions & 2) != 0;
         for (int d = 0; d < 2; ++d) {
             GridWindow w;
@@ -138,7 +138,7 @@ int SetUpPolynomial(DiagramPainter& painter, const Curve& c, std::vector<double>
     if (P <= 0 || d.PreparePolynomialPoints(c, xyz, 0) <= 0)
         return 0;
     painter.SetCurveStyle(c, true, drawer);
-    painter.SetPenWidth(c.penWidth);
+    painter.SetPenWidth(c.line.penWidth);
     return P;
 }
 
@@ -163,7 +163,7 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
     if (P <= 0)
         return;
     const uint32_t color = p_.ColorOf(P);
-    if (c.dimension == 3 && !c.HasGridZ()) {
+    if (c.form.dimension == 3 && !c.HasGridZ()) {
         // Scattered data: the polynomial's heights at the points, joined in
         // their order where both ends lie in the box.
         p_.SetDrawColor(color);
@@ -194,11 +194,11 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
     // colour, unshaded, opaque for a density of 1 or more.
     Curve look(d_.s.type);
     look.CopySettings(c);
-    look.colorNumber = static_cast<int16_t>(P);
-    look.colorA = look.colorB = look.meshColor = color;
-    look.shading = 0;
-    look.colorScaleUse = 0;
-    look.surfaceLines = c.polyDensity >= 1 ? 1 : 0;
+    look.style.colorNumber = static_cast<int16_t>(P);
+    look.colors.colorA = look.colors.colorB = look.colors.meshColor = color;
+    look.colors.shading = 0;
+    look.colors.scaleUse = 0;
+    look.style.surfaceLines = c.poly.density >= 1 ? 1 : 0;
     if (g.nx > 1 && g.ny > 1)
         SurfacePainter(p_).DrawSurfaceCells(g, look);
     else
@@ -207,7 +207,7 @@ void CurvePainter::DrawPolynomialSurface(const Curve& c)
 
 void CurvePainter::DrawPolynomialSurfaceAt(const Curve& c, bool before)
 {
-    if ((c.polyPattern < 0) != before || PolynomialColor(c) <= 0 || !d_.FindAxisForCurve(2, &c))
+    if ((c.poly.pattern < 0) != before || PolynomialColor(c) <= 0 || !d_.FindAxisForCurve(2, &c))
         return;
     if (!before && d_.error.Severity() >= 3)
         return;

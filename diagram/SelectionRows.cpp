@@ -31,7 +31,7 @@ bool CurveLabelOf(std::string& out, const Diagram& diagram, const Curve* c, int 
     const Diagram* d = &diagram;
     char buf[400];
     if (c) {
-        const bool withText = !(form & CLF_NO_TEXT) && !c->legendText.empty();
+        const bool withText = !(form & CLF_NO_TEXT) && !c->legend.text.empty();
         const char* format = (form & CLF_NUMBERED) ? "%d. Kurve" : "Kurve %d";
         bool withSet = !(form & CLF_NO_SET) && DataSetNumberOf(*c) >= 0;
         if ((form & CLF_NUMBER_ONLY) && withText) {
@@ -46,7 +46,7 @@ bool CurveLabelOf(std::string& out, const Diagram& diagram, const Curve* c, int 
             out += buf;
         }
         if (withText)
-            out += ": " + c->legendText;
+            out += ": " + c->legend.text;
     } else {
         if (!(form & CLF_TEMPLATE_ROW) || n != d->CurveCount() || !d->TemplateCurve())
             return false;

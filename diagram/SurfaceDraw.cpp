@@ -82,20 +82,20 @@ void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curv
     const bool codedLines = curve.UsesColorScale(1);
     ColorScale scale;
     if (codedAreas || codedLines) {
-        uint32_t a = curve.startColor, b = curve.endColor;
+        uint32_t a = curve.colors.startColor, b = curve.colors.endColor;
         const Axis* z = d_.FindAxisForCurve(2, &curve);
         if (z && z->scale.reversed)
             std::swap(a, b);
-        scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
+        scale.SetGradient(a, b, curve.colors.hueTurns, curve.colors.saturation);
     }
-    const uint32_t topFill = p_.ResolveBackground(curve.colorA);
-    const uint32_t bottomFill = curve.colorB == kDiagNoColor ? topFill : curve.colorB;
-    const uint32_t topLine = d_.GetColor(curve.colorNumber);
-    const uint32_t bottomLine = curve.meshColor == kDiagNoColor ? topLine : curve.meshColor;
-    const bool filled = curve.surfaceLines != 0 || codedAreas;
+    const uint32_t topFill = p_.ResolveBackground(curve.colors.colorA);
+    const uint32_t bottomFill = curve.colors.colorB == kDiagNoColor ? topFill : curve.colors.colorB;
+    const uint32_t topLine = d_.GetColor(curve.style.colorNumber);
+    const uint32_t bottomLine = curve.colors.meshColor == kDiagNoColor ? topLine : curve.colors.meshColor;
+    const bool filled = curve.style.surfaceLines != 0 || codedAreas;
 
     SurfaceShading shading;
-    shading.Init(curve.shading, d_.s.lightingMode != 0);
+    shading.Init(curve.colors.shading, d_.s.lightingMode != 0);
     for (const DiagLight& l : d_.s.lights)
         shading.AddLight(l.azimuth, l.elevation, static_cast<int32_t>(l.color));
 
@@ -139,7 +139,7 @@ void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curv
             uint32_t fill = top ? topFill : bottomFill;
             uint32_t line = top ? topLine : bottomLine;
             double value = 0;
-            if ((codedAreas || codedLines) && SurfaceColorValue(curve.colorSource, z0, z2, gx, gy, value)) {
+            if ((codedAreas || codedLines) && SurfaceColorValue(curve.colors.colorSource, z0, z2, gx, gy, value)) {
                 const uint32_t c = scale.ColorAt(value);
                 if (codedAreas)
                     fill = c;
@@ -163,10 +163,10 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
     const double cosA = d_.Projection().cosA, sinA = d_.Projection().sinA, vertical = d_.Projection().verticalLength;
     const double width = d_.s.boxWidth;
     const double spaceLength = d_.Projection().spaceLength != 0 ? d_.Projection().spaceLength : 1;
-    const uint32_t above = d_.GetColor(curve.colorNumber);
-    const uint32_t below = curve.meshColor == kDiagNoColor ? above : curve.meshColor;
+    const uint32_t above = d_.GetColor(curve.style.colorNumber);
+    const uint32_t below = curve.colors.meshColor == kDiagNoColor ? above : curve.colors.meshColor;
     // Hidden lines go when the surface is opaque and has columns to hide.
-    const bool hidden = grid.nx > 1 && curve.surfaceLines != 0;
+    const bool hidden = grid.nx > 1 && curve.style.surfaceLines != 0;
     LineDrawer drawer;
     p_.InitLineDrawer(drawer, hidden);
     p_.SetCurveStyle(curve, polynomial, &drawer);
@@ -200,7 +200,7 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
             if (!std::isfinite(U[k]) || !std::isfinite(V[k]))
                 U[k] = V[k] = std::nan("");
         }
-        if (curve.connection == 0) {
+        if (curve.line.connection == 0) {
             CurvePainter(p_).DrawPolyline(U, V, drawer);
             continue;
         }
@@ -209,9 +209,9 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
         for (uint32_t k = 0; k < points; ++k)
             if (!std::isnan(U[k]))
                 u.push_back(U[k]), v.push_back(V[k]);
-        if (curve.connection == 1)
+        if (curve.line.connection == 1)
             CurvePainter(p_).DrawCubicSpline(u, v, drawer);
         else
-            CurvePainter(p_).DrawBSpline(u, v, drawer, curve.connection);
+            CurvePainter(p_).DrawBSpline(u, v, drawer, curve.line.connection);
     }
 }

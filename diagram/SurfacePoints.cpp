@@ -215,13 +215,13 @@ void SurfacePainter::DrawCurve3DPoints(Curve& c)
     const uint32_t mask = LogAxisMask(d_, &c);
     extra.Prepare(c, d_, mask, nullptr);
     const bool scatteredLine = !c.HasGridZ() && p_.curveState.lineShown;
-    if (!c.barsOn && !symbols && extra.step == 0 && !withLabels && !scatteredLine)
+    if (!c.bars.on && !symbols && extra.step == 0 && !withLabels && !scatteredLine)
         return;
     SurfacePointSet pts;
     if (!PrepareSurfacePoints(c, pts, extra.step > 0))
         return;
-    const uint32_t curveColor = d_.GetColor(c.colorNumber);
-    p_.SetPenWidth(c.penWidth);
+    const uint32_t curveColor = d_.GetColor(c.style.colorNumber);
+    p_.SetPenWidth(c.line.penWidth);
     if (!pts.grid && p_.curveState.lineShown) {
         // Scattered points in data order, as one line through the box.
         LineDrawer drawer;
@@ -243,21 +243,21 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     const double aspect = p_.PageAspect();
     const auto pageX = [&](size_t k) { return d_.s.boxX + pts.u[k] * W + pts.w[k] * DX; };
     const auto pageY = [&](size_t k) { return d_.s.boxY + pts.z[k] * V + pts.w[k] * DY; };
-    const uint32_t curveColor = d_.GetColor(c.colorNumber);
+    const uint32_t curveColor = d_.GetColor(c.style.colorNumber);
     const bool symbols = p_.curveState.symbolShape != 0;
 
     // The colour value of a point for bars and symbols.
     const auto colorValue = [&](uint32_t i, double z) -> double {
-        if (c.colorSource == 6) {
+        if (c.colors.colorSource == 6) {
             const uint32_t columns = pts.grid ? pts.dataColumns : pts.nx;
             return columns > 1 ? static_cast<double>(pts.columns[i]) / (columns - 1) : 0;
         }
-        if (c.colorSource >= 7)
+        if (c.colors.colorSource >= 7)
             return pts.columns[i];
         return z;
     };
     const auto applyScale = [&](const ColorScale& scale, uint32_t i, double z) -> uint32_t {
-        if (c.colorSource == 1) {
+        if (c.colors.colorSource == 1) {
             // The height as a data value is the colour itself.
             const double rgb = RelativeToValue(d_, 2, &c, z, -1);
             const uint32_t color =
@@ -274,11 +274,11 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     // Bars: cuboids from the base to the point.
     ColorScale barScale, symbolScale;
     const BoxGeometry barSize = p_.BarCuboidSize(c);
-    const double base = ValueToRelative(d_, 2, &c, c.barBase, LogAxisMask(d_, &c));
-    if (c.barsOn)
+    const double base = ValueToRelative(d_, 2, &c, c.bars.base, LogAxisMask(d_, &c));
+    if (c.bars.on)
         p_.SetupColorScale(barScale, c, 8);
-    const bool barsFilled = c.surfaceLines != 0 || barScale.use != 0;
-    uint32_t barEdge = c.fillColor == curveColor ? kDiagNoColor : c.fillColor;
+    const bool barsFilled = c.style.surfaceLines != 0 || barScale.use != 0;
+    uint32_t barEdge = c.colors.fillColor == curveColor ? kDiagNoColor : c.colors.fillColor;
     if (!barsFilled && barEdge == kDiagNoColor)
         barEdge = curveColor;   // an open bar needs its outline
     const bool facingTop = DY >= 0;
@@ -302,7 +302,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
                 outline = fill;
         }
         const double px = pageX(k), floor = d_.s.boxY + pts.w[k] * DY;
-        if (c.barWidth == 0) {
+        if (c.bars.width == 0) {
             p_.SetDrawColor(outline == kDiagNoColor ? fill : outline);
             p_.MoveTo(px, floor + lo * V);
             p_.LineTo(px, floor + hi * V);
@@ -370,7 +370,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
 
     if (symbols)
         p_.SetupColorScale(symbolScale, c, 4);
-    const uint32_t outline = p_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+    const uint32_t outline = p_.curveState.symbolMode == 1 && c.colors.fillColor != kDiagNoColor ? c.colors.fillColor : curveColor;
 
     // Data labels: every interval-th row (by data index) and drawn column.
     DataLabelFactory factory(&d_, &c);
@@ -449,7 +449,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
             const double at[3] = {pts.u[k], pts.w[k], pts.z[k]};
             if (!InsideRange(at[0]) || !InsideRange(at[1]))
                 continue;
-            if (c.barsOn)
+            if (c.bars.on)
                 drawBar(i, k);
             if (!(at[2] >= -kHeight && at[2] <= 1 + kHeight))
                 continue;   // above or below the box

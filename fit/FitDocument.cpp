@@ -58,7 +58,7 @@ FitDocument::FitDocument(FitView& view, FitQuestions& questions, int32_t number)
     // The style curves carry no data; they stand for curves of x and y.
     for (auto& c : plotCurves) {
         c = std::make_unique<Curve>(2);
-        c->dimension = 2;
+        c->form.dimension = 2;
     }
 }
 

@@ -27,9 +27,9 @@ Curve* AddStyledCurve(Diagram& d, const Curve& style, const Arry& x, const Arry&
     auto* c = new Curve(d.Type());
     c->CopySettings(style);
     c->SetData(new Arry(FitCompactCopy(x)), new Arry(FitCompactCopy(y)), nullptr, true, false);
-    c->dimension = 2;
+    c->form.dimension = 2;
     c->SetLegendText(legend, 0);
-    return d.AddPrepared(c, style.groupMask > 0 ? style.groupMask : 1, false);
+    return d.AddPrepared(c, style.form.groupMask > 0 ? style.form.groupMask : 1, false);
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ const char* FitDocument::WriteStyleCurve(xdfile& f, int i)
                       x.GetElemCount() == y.GetElemCount();
     Curve styled(2);
     styled.CopySettings(*plotCurves[static_cast<size_t>(i)]);
-    styled.dimension = 2;
+    styled.form.dimension = 2;
     auto cx = std::make_unique<Arry>(pair ? FitCompactCopy(x) : FitArrayOf({0.0}));
     auto cy = std::make_unique<Arry>(pair ? FitCompactCopy(y) : FitArrayOf({0.0}));
     styled.SetData(cx.release(), cy.release(), nullptr, true, false);

@@ -127,7 +127,7 @@ void HistogramDiagram::AddFreeCurve(Diagram& d, const ImageViewParams& params, i
         return;
     }
     c->SetColor(kGradationColor);
-    c->SetSymbol(kCurveSymbol, c->symbolSize);
+    c->SetSymbol(kCurveSymbol, c->style.symbolSize);
 }
 
 void HistogramDiagram::AddTransferCurve(Diagram& d, const ImageViewParams& params)

@@ -90,7 +90,7 @@ const char* AttachSetData(Curve& c, const CurveSetRequest& r, bool reference)
         c.Data()->dataSetNumber = r.index;
     if (!r.title.empty()) {
         c.SetLegendText(r.title, 3);
-        if (ShowsNothing(c.texts[0].text))
+        if (ShowsNothing(c.textPlace.texts[0].text))
             c.SetTextString(0, "\\{" + r.title);
     }
     return nullptr;
@@ -196,7 +196,7 @@ void ExportCurves(PlotWindow& w, CurveHost& host, std::vector<int> curves, bool 
             r.x = c->GetArray(0);
             r.y = c->GetArray(1);
             r.z = c->GetArray(2);
-            r.title = c->legendText;
+            r.title = c->legend.text;
             const intptr_t answer = host.ClientRequest(CRQ_WRITE_SET, r);
             if (answer != kClientServed) {
                 error = kTransferFailed;
@@ -368,9 +368,9 @@ int32_t TakeEditedData(PlotWindow& w, CurveHost& host, Curve& c, Arry* x, Arry* 
 {
     const int dim = z && z->GetElemCount() > 0 ? 3 : 2;
     const bool shared = c.Data() && c.Data()->IsShared();
-    if (dim != c.dimension && shared)
+    if (dim != c.form.dimension && shared)
         return -3;
-    if (dim == c.dimension && c.Data()) {
+    if (dim == c.form.dimension && c.Data()) {
         Arry* target[3];
         c.GetArrays(target);
         // Every copy is made before any array changes, so a failed copy
@@ -422,7 +422,7 @@ void ApplyTemplateRules(Diagram& d, uint16_t rules)
         return;
     if (rules & 1) {
         t->NextColor(1);
-        t->SetAreaColor(2, ScaleColor(d.GetColor(t->colorNumber), 0.625));
+        t->SetAreaColor(2, ScaleColor(d.GetColor(t->style.colorNumber), 0.625));
     }
     if (rules & 2)
         t->NextSymbol(0);
@@ -467,20 +467,20 @@ std::vector<std::string> CurveOrderRows(const Diagram& d)
 void StyleAllCurves(Diagram& d, int command, int64_t value)
 {
     for (Curve* c = d.FirstCurve(); c; c = c->next) {
-        const int s = c->symbol;
+        const int s = c->style.symbol;
         switch (command) {
         case 6785: c->ShowLine(true); break;
         case 6786: c->ShowLine(false); break;
-        case 6788: c->symbol = static_cast<int16_t>(s == 0 ? 14 : std::abs(s)); break;
-        case 6789: c->symbol = static_cast<int16_t>(-std::abs(s)); break;
+        case 6788: c->style.symbol = static_cast<int16_t>(s == 0 ? 14 : std::abs(s)); break;
+        case 6789: c->style.symbol = static_cast<int16_t>(-std::abs(s)); break;
         case 6790: c->ScaleSymbol(static_cast<int>(value)); break;
         case 6791:
             if (s >= 1 && s <= 10)
-                c->symbol = static_cast<int16_t>(s + 10);
+                c->style.symbol = static_cast<int16_t>(s + 10);
             break;
         case 6792:
             if (s >= 11 && s <= 20)
-                c->symbol = static_cast<int16_t>(s - 10);
+                c->style.symbol = static_cast<int16_t>(s - 10);
             break;
         case kBorderColorCommand: c->SetAreaColor(3, static_cast<uint32_t>(value)); break;
         default: return;
@@ -517,7 +517,7 @@ intptr_t DataNotify(PlotWindow& w, CurveHost& host, const SetChangeNotice& n)
                     w.UnmarkIf(d, DOK_Curve | DOK_Polynomial | DOK_CurveText | DOK_ColorRef, -1);
                     d->DeleteCurve(i);
                     deleted = true;
-                } else if (shape != c->dimension) {
+                } else if (shape != c->form.dimension) {
                     const int32_t set = SetOf(c);
                     CloseCurveEditorsNow(host, d, i);
                     c->ReplaceData(const_cast<Arry*>(n.x), const_cast<Arry*>(n.y), const_cast<Arry*>(n.z), true, false);

@@ -97,7 +97,7 @@ int LoadXdf(PlotWindow& w, CurveLoadUi& ui, const std::string& path, DataToCurve
             out.SetArrays(c.RawArray(0), c.RawArray(1), dim == 3 ? c.RawArray(2) : nullptr, 0);
             std::string text;
             c.GetTextString(0, text);
-            if (TakeChecked(out, dim, c.legendText.c_str(), text.c_str(), error))
+            if (TakeChecked(out, dim, c.legend.text.c_str(), text.c_str(), error))
                 break;
         }
         if (skipped > 0 && error.empty())

@@ -259,7 +259,7 @@ void DataWindow::DiagramChanged(const DiagChange* change)
             layoutTaken = true;
         } else if (kind == DC_Legend) {
             FreezeLegend(true);
-            const std::string name = c->legendText;
+            const std::string name = c->legend.text;
             if (name != set->Title()) {
                 host_.SetSetName(static_cast<int32_t>(i), name);
                 host_.SelectSet(static_cast<int32_t>(i), true);

@@ -101,13 +101,13 @@ const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
         const Curve* c = d.GetCurve(r->index);
         if (!c)
             return nullptr;
-        if (c->polyMode <= 1)
+        if (c->poly.mode <= 1)
             return PutStream(port, ClipCurve, [&](xdfile& f) { return WriteCurve(f, *c, 0, std::string(), false); });
         return CopyPolynomial(port, d, *c);
     }
     case DOK_Polynomial: {
         const Curve* c = d.GetCurve(r->index);
-        if (!c || c->polyMode == 0)
+        if (!c || c->poly.mode == 0)
             return nullptr;
         return CopyPolynomial(port, d, *c);
     }
@@ -139,8 +139,8 @@ const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
         if (!c || r->sub < 0 || r->sub > 2)
             return nullptr;
         uint8_t pos[16];
-        PutF64(pos, c->texts[r->sub].x);
-        PutF64(pos + 8, c->texts[r->sub].y);
+        PutF64(pos, c->textPlace.texts[r->sub].x);
+        PutF64(pos + 8, c->textPlace.texts[r->sub].y);
         std::string text;
         c->GetTextString(r->sub, text);
         return PutClipboardBlock(port, pos, 16, text.c_str(), ClipCurveText);

@@ -104,7 +104,7 @@ int DiagFitWin::SetModelCurveStyle(int style, int slot)
     Curve* c = GetModelCurve(slot);
     if (!c)
         return -1;
-    const int previous = c->symbol == kSquareSymbol ? 1 : c->symbol == kCrossSymbol ? 2 : 0;
+    const int previous = c->style.symbol == kSquareSymbol ? 1 : c->style.symbol == kCrossSymbol ? 2 : 0;
     switch (style) {
     case 0:
         c->SetSymbol(0, 0);

@@ -66,7 +66,7 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
     if (DiagramHitTest(*d).HitTestCurve(tracker_.ref.index, 9, x, y, &sel) <= 0 || sel.i < 0)
         return false;
     // The hit test leaves the curve on the section it found the point in.
-    const bool section = sel.j == -1 && c->dimension == 3 && d->Type() == DT_2D;
+    const bool section = sel.j == -1 && c->form.dimension == 3 && d->Type() == DT_2D;
     const bool grid = section || sel.j != -1;
     char head[48];
     std::snprintf(head, sizeof head, "[%d", sel.i);
@@ -114,12 +114,12 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
     CurveHitPoint cell = sel;
     if (section) {
         cell.j = c->SectionNumber();
-        if (c->exchanged)
+        if (c->form.exchanged)
             std::swap(cell.i, cell.j);
     }
     const Arry* extra = c->GetExtraData(0);
     const Arry* shape = z && !z->IsEmpty() ? z : c->GetArray(1);
-    if (c->colorSource >= 7 && extra && shape && extra->SameShape(*shape)) {
+    if (c->colors.colorSource >= 7 && extra && shape && extra->SameShape(*shape)) {
         double col = 0;
         // A colour stored negated is shown as its RGB value; nothing, an
         // index outside the data and values that are not finite give none.

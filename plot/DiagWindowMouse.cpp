@@ -209,7 +209,7 @@ bool DiagWindow::BuildMarking(bool draw)
             // Every section shows the same polynomial: its points once.
             c->ResetSections(polynomial ? 0 : 2);
             do {
-                const int n = polynomial ? d->PreparePolynomialPoints(*c, poly, 4 * c->polyOrder + 4)
+                const int n = polynomial ? d->PreparePolynomialPoints(*c, poly, 4 * c->poly.order + 4)
                                          : d->PrepareCurvePoints(*c, xy, nullptr);
                 const std::vector<double>* pts = polynomial ? poly : xy;
                 bool counted = false;
@@ -222,7 +222,7 @@ bool DiagWindow::BuildMarking(bool draw)
                 }
                 // A line that only passes through the box: the middle of
                 // each piece of it inside.
-                if (!counted && n > 1 && (polynomial || c->lineDensity > 0)) {
+                if (!counted && n > 1 && (polynomial || c->line.density > 0)) {
                     for (int k = 1; k < n; ++k) {
                         double mu = 0, mv = 0;
                         if (MiddleOfPassage(pts[0][k - 1], pts[1][k - 1], pts[0][k], pts[1][k], mu, mv))
@@ -249,7 +249,7 @@ bool DiagWindow::BuildMarking(bool draw)
                 }
             }
             const size_t nx = rel[0].size(), ny = rel[1].size(), nz = rel[2].size();
-            const bool scattered = c->dimension == 3 && !c->HasGridZ();
+            const bool scattered = c->form.dimension == 3 && !c->HasGridZ();
             const bool grid = !scattered && nz == nx * ny;
             const size_t n = !ok ? 0 : grid ? nz : std::min({nx, ny, nz});
             const bool anyDepth = c->HasGridZ();

@@ -51,7 +51,7 @@ std::string DiagWindow::GetMarkedText()
     case DOK_Curve:
     case DOK_Polynomial: {
         const Curve* c = d.GetCurve(r->index);
-        return c ? (r->kind == DOK_Curve ? c->legendText : c->polyLegendText) : std::string();
+        return c ? (r->kind == DOK_Curve ? c->legend.text : c->legend.polyText) : std::string();
     }
     default: return {};
     }

@@ -162,7 +162,7 @@ bool PlotWindow::LoadObject(int what, int32_t kind, int32_t index, const std::st
         // An empty page first gets a diagram of the curve's dimension.
         const bool wasEmpty = diagrams.Count() == 0;
         if (wasEmpty) {
-            AddDiagram(NewDefaultDiagram(curve->dimension == 2 ? DT_2D : DT_3D), true, nullptr, -1);
+            AddDiagram(NewDefaultDiagram(curve->form.dimension == 2 ? DT_2D : DT_3D), true, nullptr, -1);
             DiagramChanged(nullptr);
         }
         if (Diagram* d = GetCurrentDiagram()) {

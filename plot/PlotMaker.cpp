@@ -149,7 +149,7 @@ PlotWindow* MakePlot(PlotSelection& sets, int32_t target[2], const ColorPalette*
         return window;
     }
     const std::string legend =
-        chosen.size() == 1 && diagram->FirstCurve() ? diagram->FirstCurve()->legendText : std::string();
+        chosen.size() == 1 && diagram->FirstCurve() ? diagram->FirstCurve()->legend.text : std::string();
     window = host.NewPlotWindow(std::move(made));
     if (!window)
         return nullptr;

@@ -19,7 +19,7 @@ int PlotZoomGroup(const Diagram& d, uint32_t keys)
     if (groups > 1) {
         uint32_t mask = 0;
         for (const Curve* c = d.FirstCurve(); c; c = c->next)
-            mask |= static_cast<uint16_t>(c->groupMask);
+            mask |= static_cast<uint16_t>(c->form.groupMask);
         mask &= (groups >= 32 ? ~0u : (1u << groups) - 1);
         int named = 0, first = -1;
         for (int k = 0; k < groups; ++k)

@@ -55,7 +55,7 @@ void StyleFromSet(Diagram& d, Curve& c, const QuelmoData& set)
 {
     c.SetLegendText(set.Title(), 0);
     c.ApplyLayout(set);
-    c.SetAreaColor(2, ScaleColor(d.GetColor(c.colorNumber), 0.625));
+    c.SetAreaColor(2, ScaleColor(d.GetColor(c.style.colorNumber), 0.625));
     if (set.HasDataLabels())
         c.SetDataLabelParams(*set.DataLabels());
     if (d.Type() == DT_Contour)
@@ -312,8 +312,8 @@ int32_t PlotRequests::Colors(const PlotAddress& t, PlotCurveColors& colors, bool
     // The area colours in request order: 3, 0, 1, 2.
     static const int kAreas[4] = {3, 0, 1, 2};
     if (read) {
-        const uint32_t stored[4] = {c->fillColor, c->colorA, c->colorB, c->meshColor};
-        colors.color = c->colorNumber;
+        const uint32_t stored[4] = {c->colors.fillColor, c->colors.colorA, c->colors.colorB, c->colors.meshColor};
+        colors.color = c->style.colorNumber;
         for (int i = 0; i < 4; ++i)
             colors.area[i] = stored[i] == kNoColor ? -1 : static_cast<int64_t>(stored[i]);
         return 1;
@@ -364,7 +364,7 @@ int32_t PlotRequests::SetSymbol(const PlotAddress& t, int32_t type, int32_t size
     Curve* c = CurveOf(t);
     if (!c)
         return 0;
-    int stored = c->symbol;
+    int stored = c->style.symbol;
     if (type >= 0)
         stored = type >= 1 && type <= 17 ? type + 3 : type;
     c->SetSymbol(stored > 32767 ? 32767 : stored, size);

@@ -232,29 +232,29 @@ void CurveDialog::LoadCurve(Curve& c)
 {
     const int kind = Kind();
     const bool surface = (kind & CK_Surface) != 0;
-    colorEdit_->SetVarValue(c.colorNumber);
-    widthEdit_->SetVarValue(std::max<int16_t>(c.penWidth, 1));
-    patternEdit_->SetVarValue(Magnitude(c.linePattern, 1111));
-    densityEdit_->SetVarValue(Magnitude(c.lineDensity, 30));
-    patternedCheck_->SetCheck(c.linePattern > 0);
-    slopeEdit_->SetVarValue(std::clamp(c.maxSlope / 100.0, 0.0, 90.0));
-    transparentCheck_->SetCheck(c.surfaceLines == 0);
+    colorEdit_->SetVarValue(c.style.colorNumber);
+    widthEdit_->SetVarValue(std::max<int16_t>(c.line.penWidth, 1));
+    patternEdit_->SetVarValue(Magnitude(c.line.pattern, 1111));
+    densityEdit_->SetVarValue(Magnitude(c.line.density, 30));
+    patternedCheck_->SetCheck(c.line.pattern > 0);
+    slopeEdit_->SetVarValue(std::clamp(c.style.maxSlope / 100.0, 0.0, 90.0));
+    transparentCheck_->SetCheck(c.style.surfaceLines == 0);
     if (surface)
-        lineGroup_->SetValue(std::clamp<int>(c.surfaceMesh, 0, 3), false);
+        lineGroup_->SetValue(std::clamp<int>(c.style.surfaceMesh, 0, 3), false);
     else
-        lineGroup_->SetValue(c.lineDensity > 0 ? 1 : 0, false);
+        lineGroup_->SetValue(c.line.density > 0 ? 1 : 0, false);
     lineGroup_->Button(1)->setText(
         ToQ(surface ? "&Querlinien ( ==== )" : "Kurvenlinie &zeichnen bis Steigungen (in Grad):"));
-    colorA_ = c.colorA;
-    colorB_ = c.colorB;
-    meshColor_ = c.meshColor;
+    colorA_ = c.colors.colorA;
+    colorB_ = c.colors.colorB;
+    meshColor_ = c.colors.meshColor;
     for (int i = 0; i < 3; ++i)
         surfaceColors_[i]->Bind(i == 0 ? &colorA_ : i == 1 ? &colorB_ : &meshColor_);
-    degreeEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.connection, 2, 20)));
-    connectionGroup_->SetValue(std::clamp<int>(c.connection, 0, 2), false);
+    degreeEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.line.connection, 2, 20)));
+    connectionGroup_->SetValue(std::clamp<int>(c.line.connection, 0, 2), false);
 
-    symbolSizeEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.symbolSize, 1, 10000)));
-    const SymbolControls sym = ShowSymbol(c.symbol);
+    symbolSizeEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.style.symbolSize, 1, 10000)));
+    const SymbolControls sym = ShowSymbol(c.style.symbol);
     symbolsCheck_->SetCheck(sym.drawn);
     shapeGroup_->SetValue(sym.choice, false);
     filledCheck_->SetCheck(sym.filled);
@@ -262,12 +262,12 @@ void CurveDialog::LoadCurve(Curve& c)
     // A code beyond what the edit's four characters show stays as it is
     // until the user types another.
     symbolTooLong_ = sym.text.size() > 4;
-    barsOn_ = c.barsOn;
+    barsOn_ = c.bars.on;
     barsCheck_->Bind(&barsOn_);
-    barWidthEdit_->SetVarValue(c.barWidth);
-    barBaseEdit_->SetVarValue(c.barBase);
-    barDepthEdit_->SetVarValue(static_cast<uint16_t>(std::min<int>(c.barDepth, 10000)));
-    fillColor_ = c.fillColor;
+    barWidthEdit_->SetVarValue(c.bars.width);
+    barBaseEdit_->SetVarValue(c.bars.base);
+    barDepthEdit_->SetVarValue(static_cast<uint16_t>(std::min<int>(c.bars.depth, 10000)));
+    fillColor_ = c.colors.fillColor;
     fillPick_->Bind(&fillColor_);
 
     if (!c.GetDataLabelParams())
@@ -286,18 +286,18 @@ void CurveDialog::LoadCurve(Curve& c)
     angleEdit_->SetVarValue(static_cast<int16_t>(a.angle));
     relativeCheck_->SetCheck(a.relative);
 
-    const ColorSourceShown src = ShowColorSource(c.colorSource);
+    const ColorSourceShown src = ShowColorSource(c.colors.colorSource);
     slotOffset_ = static_cast<int16_t>(src.slotOffset);
     sourceGroup_->SetValue(src.choice, false);
     sourceGroup_->Button(0)->setText(ToQ(surface ? "Z-Mittel&wert" : "Y-&Wert"));
-    scaleUse_ = static_cast<int16_t>(PlainScaleUse(c.colorScaleUse));
+    scaleUse_ = static_cast<int16_t>(PlainScaleUse(c.colors.scaleUse));
     useChecks_->Bind(&scaleUse_);
-    endColor_ = c.endColor;
-    startColor_ = c.startColor;
+    endColor_ = c.colors.endColor;
+    startColor_ = c.colors.startColor;
     endPick_->Bind(&endColor_);
     startPick_->Bind(&startColor_);
-    saturationEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.saturation, 0, 100)));
-    hueEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.hueTurns, -10000, 10000)));
+    saturationEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.colors.saturation, 0, 100)));
+    hueEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.colors.hueTurns, -10000, 10000)));
     c.GetColorRef(ref_);
     refFlags_ = static_cast<int16_t>(ref_.flags & 7);
     refChecks_->Bind(&refFlags_);
@@ -307,14 +307,14 @@ void CurveDialog::LoadCurve(Curve& c)
     refFieldsEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(ref_.fields, 1, 1000)));
     refWidthEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(ref_.width, 0, 10000)));
     refLengthEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(ref_.length, 0, 10000)));
-    shadingEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.shading, 0, 100)));
+    shadingEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(c.colors.shading, 0, 100)));
 
     const bool data3D = (kind & CK_3D) != 0;
-    sectionGroup_->setTitle(ToQ(data3D ? "Schnittposition" : c.exchanged ? "Y-Position" : "X-Position"));
-    const int choice = SectionChoice(c.sectionMode, data3D);
+    sectionGroup_->setTitle(ToQ(data3D ? "Schnittposition" : c.form.exchanged ? "Y-Position" : "X-Position"));
+    const int choice = SectionChoice(c.section.mode, data3D);
     sectionGroup_->SetValue(choice, false);
     SectionRangeFollows();
-    sectionEdit_->SetVarValue(choice == 2 ? static_cast<double>(c.sectionMode) : c.sectionPosition);
+    sectionEdit_->SetVarValue(choice == 2 ? static_cast<double>(c.section.mode) : c.section.position);
 
     if (d_) {
         for (int i = 0; i < 3; ++i) {
@@ -442,7 +442,7 @@ bool CurveDialog::ValidateFormat()
     formatBox_->TransferOut();
     int32_t flags = 0;
     std::string message;
-    const bool flat = curve_ && curve_->dimension == 2;
+    const bool flat = curve_ && curve_->form.dimension == 2;
     if (LabelFormat::Parse(flags, message, format_, flat ? "-xXyY" : "-xXyYzZ") < 0) {
         formatBox_->ShowInputError(message.c_str());
         return false;
@@ -513,27 +513,27 @@ bool CurveDialog::CanClose()
 void CurveDialog::StoreCurve(Curve& c)
 {
     const int kind = Kind();
-    c.colorNumber = colorEdit_->M().Value;
-    c.penWidth = widthEdit_->M().Value;
+    c.style.colorNumber = colorEdit_->M().Value;
+    c.line.penWidth = widthEdit_->M().Value;
     const int16_t pattern = Magnitude(patternEdit_->M().Value, 1);
     const int16_t density = Magnitude(densityEdit_->M().Value, 1);
-    c.linePattern = patternedCheck_->GetCheck() ? pattern : static_cast<int16_t>(-pattern);
-    c.lineDensity = density;
+    c.line.pattern = patternedCheck_->GetCheck() ? pattern : static_cast<int16_t>(-pattern);
+    c.line.density = density;
     if (kind & CK_3D)
-        c.surfaceLines = transparentCheck_->GetCheck() ? 0 : 1;
+        c.style.surfaceLines = transparentCheck_->GetCheck() ? 0 : 1;
     const int line = lineGroup_->GetValue();
     if (kind & CK_Surface) {
         if (line >= 0)
-            c.surfaceMesh = static_cast<int16_t>(line);
+            c.style.surfaceMesh = static_cast<int16_t>(line);
     } else {
         if (slopeEdit_->isModified())
-            c.maxSlope = static_cast<int16_t>(std::trunc(slopeEdit_->M().Value * 100));
+            c.style.maxSlope = static_cast<int16_t>(std::trunc(slopeEdit_->M().Value * 100));
         if (line == 0)
-            c.lineDensity = static_cast<int16_t>(-density);
+            c.line.density = static_cast<int16_t>(-density);
     }
     const int connection = connectionGroup_->GetValue();
     if (connection >= 0)
-        c.connection = static_cast<int16_t>(connection == 2 ? degreeEdit_->M().Value : connection);
+        c.line.connection = static_cast<int16_t>(connection == 2 ? degreeEdit_->M().Value : connection);
     if (d_) {
         d_->s.splineDensity = splineDensityEdit_->M().Value;
         edgeCheck_->TransferOut();
@@ -541,27 +541,27 @@ void CurveDialog::StoreCurve(Curve& c)
     }
     for (ColorPickControl* p : surfaceColors_)
         p->Store();
-    c.colorA = colorA_;
-    c.colorB = colorB_;
-    c.meshColor = meshColor_;
+    c.colors.colorA = colorA_;
+    c.colors.colorB = colorB_;
+    c.colors.meshColor = meshColor_;
 
     // A character symbol no edit accepts (a stored code beyond the
     // characters) stays as it was while its page is not shown.
     const int choice = shapeGroup_->GetValue();
     const int code = symbolTooLong_ && choice == kSymbolChoices - 1 && !charEdit_->isModified()
-                         ? std::min(std::abs(static_cast<int>(c.symbol)), 32768)
+                         ? std::min(std::abs(static_cast<int>(c.style.symbol)), 32768)
                          : SymbolCode(choice, filledCheck_->GetCheck() != 0, charEdit_->WindowText());
     const bool drawn = symbolsCheck_->GetCheck() != 0;
     if (code >= 0)
-        c.symbol = StoredSymbol(drawn ? std::min(code, 32767) : code, drawn);
-    c.symbolSize = symbolSizeEdit_->M().Value;
+        c.style.symbol = StoredSymbol(drawn ? std::min(code, 32767) : code, drawn);
+    c.style.symbolSize = symbolSizeEdit_->M().Value;
     barsCheck_->TransferOut();
-    c.barsOn = barsOn_;
-    c.barWidth = Changed(barWidthEdit_, c.barWidth);
-    c.barBase = Changed(barBaseEdit_, c.barBase);
+    c.bars.on = barsOn_;
+    c.bars.width = Changed(barWidthEdit_, c.bars.width);
+    c.bars.base = Changed(barBaseEdit_, c.bars.base);
     fillPick_->Store();
-    c.fillColor = fillColor_;
-    c.barDepth = barDepthEdit_->M().Value;
+    c.colors.fillColor = fillColor_;
+    c.bars.depth = barDepthEdit_->M().Value;
 
     if (DataLabelParams* p = c.GetDataLabelParams()) {
         formatBox_->TransferOut();
@@ -577,11 +577,11 @@ void CurveDialog::StoreCurve(Curve& c)
         p->angle = static_cast<int16_t>(StoreLabelAngle(angleEdit_->M().Value, relativeCheck_->GetCheck() != 0));
     }
 
-    c.colorSource = static_cast<int16_t>(StoreColorSource(std::max(sourceGroup_->GetValue(), 0), slotOffset_));
+    c.colors.colorSource = static_cast<int16_t>(StoreColorSource(std::max(sourceGroup_->GetValue(), 0), slotOffset_));
     useChecks_->TransferOut();
-    c.colorScaleUse = StoredScaleUse(static_cast<uint16_t>(scaleUse_));
-    c.hueTurns = hueEdit_->M().Value;
-    c.saturation = saturationEdit_->M().Value;
+    c.colors.scaleUse = StoredScaleUse(static_cast<uint16_t>(scaleUse_));
+    c.colors.hueTurns = hueEdit_->M().Value;
+    c.colors.saturation = saturationEdit_->M().Value;
     refChecks_->TransferOut();
     ref_.x = Changed(refPosEdit_[0], ref_.x);
     ref_.y = Changed(refPosEdit_[1], ref_.y);
@@ -593,9 +593,9 @@ void CurveDialog::StoreCurve(Curve& c)
     c.SetColorRef(ref_);
     endPick_->Store();
     startPick_->Store();
-    c.endColor = endColor_;
-    c.startColor = startColor_;
-    c.shading = shadingEdit_->M().Value;
+    c.colors.endColor = endColor_;
+    c.colors.startColor = startColor_;
+    c.colors.shading = shadingEdit_->M().Value;
 
     if (d_) {
         for (int i = 0; i < 3; ++i) {
@@ -623,11 +623,11 @@ bool CurveDialog::ApplySections()
     const int choice = sectionGroup_->GetValue();
     if (choice < 0)
         return false;
-    const double value = sectionEdit_->isModified() || choice == 2 ? sectionEdit_->M().Value : curve_->sectionPosition;
+    const double value = sectionEdit_->isModified() || choice == 2 ? sectionEdit_->M().Value : curve_->section.position;
     if (choice == 2)
-        curve_->sectionMode = SectionModeFor(2, value);
+        curve_->section.mode = SectionModeFor(2, value);
     else if (choice == 3)
-        curve_->sectionMode = -3;
+        curve_->section.mode = -3;
     else
         curve_->SetSection(SectionModeFor(choice, value), value);
     return true;
@@ -644,7 +644,7 @@ void CurveDialog::SectionButton()
     } else if (DistributeSections(*d_)) {
         sectionGroup_->SetValue(1, false);
         SectionRangeFollows();
-        sectionEdit_->SetVarValue(curve_->sectionPosition);
+        sectionEdit_->SetVarValue(curve_->section.position);
     }
     d_->SetOwnerModified();
     d_->NotifyOwner(DiagChange{DC_CurveStyles});

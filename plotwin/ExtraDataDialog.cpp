@@ -410,7 +410,7 @@ int MoveExtraArrayOut(QWidget* window, Diagram& d, Curve& c, int slot, const cha
     const int field = choice & 3;
     const bool refer = (choice & 256) != 0;
     char title[400];
-    std::snprintf(title, sizeof title, titleFormat, c.legendText.c_str());
+    std::snprintf(title, sizeof title, titleFormat, c.legend.text.c_str());
     // The number of the new set first, then the array into it.
     CurveSetRequest count;
     count.code = -3;

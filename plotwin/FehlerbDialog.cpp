@@ -116,7 +116,7 @@ FehlerbDialog::FehlerbDialog(QWidget* parent, Diagram* d, const std::string& cap
 
 int FehlerbDialog::Dims() const
 {
-    return curve_ && curve_->dimension == 3 ? 3 : 2;
+    return curve_ && curve_->form.dimension == 3 ? 3 : 2;
 }
 
 int FehlerbDialog::CurrentSlot() const
@@ -141,7 +141,7 @@ void FehlerbDialog::LoadControls()
         EnableCtrl(kKinds, false);
         return;
     }
-    const int mode = ModeChoice(curve_->extraMode);
+    const int mode = ModeChoice(curve_->extraData.mode);
     modeGroup_->SetValue(mode, false);
     RebuildTabs(mode, 0);
 }
@@ -204,7 +204,7 @@ bool FehlerbDialog::StoreSlot()
         return false;
     d_->SaveUndoCopy();
     const int mode = kindShown_;
-    curve_->extraMode = static_cast<int16_t>(mode == 0 || mode == 1 ? mode : -1);
+    curve_->extraData.mode = static_cast<int16_t>(mode == 0 || mode == 1 ? mode : -1);
     const int slot = CurrentSlot();
     if (kind >= 0)
         curve_->SetExtraKind(slot, kind);
@@ -335,7 +335,7 @@ void RunFehlerbDialogSample(QWidget* parent, int mode)
     x->Init1D(ArryElemType::Double, 3);
     y->Init1D(ArryElemType::Double, 3);
     if (Curve* c = d.AddCurve(x, y, nullptr, 1, true, false))
-        c->extraMode = static_cast<int16_t>(mode);
+        c->extraData.mode = static_cast<int16_t>(mode);
     FehlerbDialog dialog(parent, &d, "Fehlerbalken - Plot 1");
     dialog.Execute();
 }

@@ -216,15 +216,15 @@ void LegendeDialog::LoadEntries()
         char text[64];
         std::snprintf(text, sizeof text, LegendEntryLabelFormat(box_ != nullptr), curves_->GetSelKey() + 1);
         label->setText(ToQ(text));
-        LegendeCopyText(entry_, sizeof entry_, c->legendText);
+        LegendeCopyText(entry_, sizeof entry_, c->legend.text);
     } else {
         label->setText(QString());
         entry_[0] = 0;
     }
     entryEdit_->Refresh();
     EnableCtrl(kEntry, c != nullptr);
-    const bool poly = c && c->polyMode == 1;
-    LegendeCopyText(polynomial_, sizeof polynomial_, poly ? c->polyLegendText : std::string());
+    const bool poly = c && c->poly.mode == 1;
+    LegendeCopyText(polynomial_, sizeof polynomial_, poly ? c->legend.polyText : std::string());
     polyEdit_->Refresh();
     EnableCtrl(kPolynomial, poly);
     EnableCtrl(kPolynomialLabel, poly);
@@ -243,10 +243,10 @@ void LegendeDialog::StoreEntries()
         return;
     d_->SaveUndoCopy();
     entryEdit_->TransferOut();
-    shownCurve_->legendText = entry_;
-    if (shownCurve_->polyMode == 1) {
+    shownCurve_->legend.text = entry_;
+    if (shownCurve_->poly.mode == 1) {
         polyEdit_->TransferOut();
-        shownCurve_->polyLegendText = polynomial_;
+        shownCurve_->legend.polyText = polynomial_;
     }
     d_->SetOwnerModified();
 }
@@ -361,7 +361,7 @@ void LegendeDialog::RefreshEntry(int flag, const Curve* c)
 {
     if (flag != 0 || !c || c != ChosenCurve())
         return;
-    LegendeCopyText(entry_, sizeof entry_, c->legendText);
+    LegendeCopyText(entry_, sizeof entry_, c->legend.text);
     entryEdit_->Refresh();
 }
 
@@ -376,7 +376,7 @@ void RunLegendeSample(QWidget* parent)
         auto* y = new Arry;
         y->Init1D(ArryElemType::Double, 2);
         if (Curve* c = d.AddCurve(x, y, nullptr, 1, true, false))
-            c->legendText = text;
+            c->legend.text = text;
     }
     d.s.legendTitle = "Legende";
     LegendeDialog dialog(parent, &d, nullptr, -1, "Legende - Plot 1");

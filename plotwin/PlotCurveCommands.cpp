@@ -211,9 +211,9 @@ void ApplyTemplate(PlotWidget& view, Diagram& d)
         "Kurvenvorlage anwenden");
     for (int i : curves)
         if (Curve* c = d.GetCurve(i)) {
-            const int16_t mask = c->groupMask;
+            const int16_t mask = c->form.groupMask;
             d.ApplyTemplateTo(*c, i);
-            c->groupMask = mask;
+            c->form.groupMask = mask;
             ApplyTemplateRules(d, view.templateRules);
         }
     if (!curves.empty())

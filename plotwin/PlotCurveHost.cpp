@@ -192,7 +192,7 @@ bool PlotCurveHost::OpenEditor(Curve& c, const std::string& title)
 {
     Arry* a[3];
     c.GetArrays(a);
-    auto* d = new GridDialog(&view_, title.c_str(), this, a[0], a[1], c.dimension == 3 ? a[2] : nullptr);
+    auto* d = new GridDialog(&view_, title.c_str(), this, a[0], a[1], c.form.dimension == 3 ? a[2] : nullptr);
     d->setAttribute(Qt::WA_DeleteOnClose);
     editors_[&c] = d;
     d->setModal(false);
@@ -256,7 +256,7 @@ bool PlotCurveHost::ObjectRequest(GridRequest request, GridDataRecord& record)
         c->GetArrays(a);
         record.x = a[0];
         record.y = a[1];
-        record.z = c->dimension == 3 ? a[2] : nullptr;
+        record.z = c->form.dimension == 3 ? a[2] : nullptr;
         record.result = 100;
         break;
     }

@@ -158,7 +158,7 @@ void PolynomDialog::LoadCurve()
         return;
     c->GetPolynomial(work_, ViewDims());
     const bool flat = work_.kind == 2;
-    const bool exchanged = c->exchanged != 0;
+    const bool exchanged = c->form.exchanged != 0;
     SetLabel(this, kRangeTitle, flat ? "Anzeige- und Fitbereich des Polynoms" : "Fitbereich des 3D-Polynoms");
     SetLabel(this, kFitRowLabel, flat ? "A&npassung:" : exchanged ? "&Y:" : "&X:");
     SetLabel(this, kShowRowLabel, flat ? "An&zeige:" : exchanged ? "&X:" : "&Y:");
@@ -180,13 +180,13 @@ void PolynomDialog::LoadCurve()
     rangeEdit_[3]->SetVarValue(work_.rangeA[1]);
     orderEdit_->SetRange(0, static_cast<int16_t>(CurvePolynomial::MaxOrder(work_.kind)));
     orderEdit_->SetVarValue(work_.order);
-    colorEdit_->SetVarValue(c->polyColor);
-    patternedCheck_->SetCheck(c->polyPattern > 0);
-    patternEdit_->SetVarValue(static_cast<int16_t>(std::clamp(std::abs(static_cast<int>(c->polyPattern)), 1, 32767)));
-    styleCheck_->SetCheck(c->polyDensity <= 0);
-    densityEdit_->SetVarValue(static_cast<int16_t>(std::clamp(std::abs(static_cast<int>(c->polyDensity)), 1, 32767)));
-    EnableCtrl(kCurveStyle, !(d_->Type() == DT_2D && c->lineDensity <= 0));
-    modeGroup_->SetValue(c->polyMode, false);
+    colorEdit_->SetVarValue(c->poly.color);
+    patternedCheck_->SetCheck(c->poly.pattern > 0);
+    patternEdit_->SetVarValue(static_cast<int16_t>(std::clamp(std::abs(static_cast<int>(c->poly.pattern)), 1, 32767)));
+    styleCheck_->SetCheck(c->poly.density <= 0);
+    densityEdit_->SetVarValue(static_cast<int16_t>(std::clamp(std::abs(static_cast<int>(c->poly.density)), 1, 32767)));
+    EnableCtrl(kCurveStyle, !(d_->Type() == DT_2D && c->line.density <= 0));
+    modeGroup_->SetValue(c->poly.mode, false);
     ShowMode();
     ShowCoefficients();
 }
@@ -196,7 +196,7 @@ void PolynomDialog::ShowMode()
     const int mode = modeGroup_->GetValue();
     const bool own = mode == 0 || mode == 1;
     for (int id : {kPattern, kDensity, kPatterned, kCurveStyle})
-        EnableCtrl(id, own && (id != kCurveStyle || !shown_ || d_->Type() != DT_2D || shown_->lineDensity > 0));
+        EnableCtrl(id, own && (id != kCurveStyle || !shown_ || d_->Type() != DT_2D || shown_->line.density > 0));
 }
 
 void PolynomDialog::ShowCoefficients()
@@ -282,11 +282,11 @@ bool PolynomDialog::StoreCurve()
     d_->SaveUndoCopy();
     const int mode = modeGroup_->GetValue();
     if (mode >= 0)
-        c->polyMode = static_cast<int16_t>(mode);
-    c->polyColor = colorEdit_->M().Value;
+        c->poly.mode = static_cast<int16_t>(mode);
+    c->poly.color = colorEdit_->M().Value;
     const int16_t pattern = patternEdit_->M().Value, density = densityEdit_->M().Value;
-    c->polyPattern = static_cast<int16_t>(patternedCheck_->GetCheck() ? pattern : -pattern);
-    c->polyDensity = static_cast<int16_t>(styleCheck_->GetCheck() ? -density : density);
+    c->poly.pattern = static_cast<int16_t>(patternedCheck_->GetCheck() ? pattern : -pattern);
+    c->poly.density = static_cast<int16_t>(styleCheck_->GetCheck() ? -density : density);
     d_->s.polyDensity = pointDensityEdit_->M().Value;
     d_->SetOwnerModified();
     if (!c->SetPolynomial(work_, ViewDims())) {
@@ -323,13 +323,13 @@ void RunPolynomSample(QWidget* parent, bool surface)
 {
     Diagram d(surface ? DT_3D : DT_2D);
     auto* c = new Curve(d.Type());
-    c->polyOrder = 2;
-    c->polyMode = 1;
-    c->polyCoeffs[0] = 1.5;
-    c->polyCoeffs[1] = -0.25;
-    c->polyRangeA[1] = c->polyRangeB[1] = 10;
+    c->poly.order = 2;
+    c->poly.mode = 1;
+    c->poly.coeffs[0] = 1.5;
+    c->poly.coeffs[1] = -0.25;
+    c->poly.rangeA[1] = c->poly.rangeB[1] = 10;
     if (surface)
-        c->dimension = 3;
+        c->form.dimension = 3;
     d.AppendCurve(c);
     PolynomDialog dialog(parent, &d, 0, "Polynom - Plot 1");
     dialog.Execute();

@@ -98,12 +98,12 @@ void TexteDialog::LoadCurve()
     if (!c)
         return;
     for (int n = 0; n < 3; ++n) {
-        xEdit_[n]->SetVarValue(c->texts[n].x);
-        yEdit_[n]->SetVarValue(c->texts[n].y);
-        FindCtrlAs<QAbstractButton>(this, kRelative + n)->setChecked(!(c->textFlags & (kAbsoluteBit << n)));
+        xEdit_[n]->SetVarValue(c->textPlace.texts[n].x);
+        yEdit_[n]->SetVarValue(c->textPlace.texts[n].y);
+        FindCtrlAs<QAbstractButton>(this, kRelative + n)->setChecked(!(c->textPlace.flags & (kAbsoluteBit << n)));
         if (n > 0)
             FindCtrlAs<QAbstractButton>(this, kChained + n - 1)->setChecked(c->TextContinues(n));
-        textEdit_[n]->SetText(c->texts[n].text.c_str());
+        textEdit_[n]->SetText(c->textPlace.texts[n].text.c_str());
     }
     if (focus_ >= 0 && focus_ <= 2) {
         PostMessageTo(this, UM_SETDLGFOCUS, static_cast<uintptr_t>(kText + focus_), 0);
@@ -122,16 +122,16 @@ bool TexteDialog::StoreCurve()
             return false;
     d_->SaveUndoCopy();
     for (int n = 0; n < 3; ++n) {
-        StoreChanged(xEdit_[n], c->texts[n].x);
-        StoreChanged(yEdit_[n], c->texts[n].y);
-        c->texts[n].text = FitStoredText(textEdit_[n]->WindowText(), CurveText::kTextSize - 1);
+        StoreChanged(xEdit_[n], c->textPlace.texts[n].x);
+        StoreChanged(yEdit_[n], c->textPlace.texts[n].y);
+        c->textPlace.texts[n].text = FitStoredText(textEdit_[n]->WindowText(), CurveText::kTextSize - 1);
         const bool relative = FindCtrlAs<QAbstractButton>(this, kRelative + n)->isChecked();
-        c->textFlags = static_cast<uint16_t>(relative ? c->textFlags & ~(kAbsoluteBit << n)
-                                                      : c->textFlags | (kAbsoluteBit << n));
+        c->textPlace.flags = static_cast<uint16_t>(relative ? c->textPlace.flags & ~(kAbsoluteBit << n)
+                                                      : c->textPlace.flags | (kAbsoluteBit << n));
         if (n > 0) {
             const bool chained = FindCtrlAs<QAbstractButton>(this, kChained + n - 1)->isChecked();
-            c->textFlags = static_cast<uint16_t>(chained ? c->textFlags | (kChainedBit << n)
-                                                         : c->textFlags & ~(kChainedBit << n));
+            c->textPlace.flags = static_cast<uint16_t>(chained ? c->textPlace.flags | (kChainedBit << n)
+                                                         : c->textPlace.flags & ~(kChainedBit << n));
         }
     }
     d_->SetOwnerModified();
@@ -166,8 +166,8 @@ void RunTexteSample(QWidget* parent)
     Diagram d(DT_2D);
     for (int i = 0; i < 2; ++i) {
         auto* c = new Curve(DT_2D);
-        c->texts[0].text = "Maximum";
-        c->texts[1].text = "bei 5,3 K";
+        c->textPlace.texts[0].text = "Maximum";
+        c->textPlace.texts[1].text = "bei 5,3 K";
         c->SetTextContinues(1, true);
         d.AppendCurve(c);
     }

@@ -20,12 +20,12 @@ void ReadFitCurveStyles(const ProfileSection& section, FitStyleCurves& curves)
         Curve* c = curves[static_cast<size_t>(i)].get();
         if (!c)
             continue;
-        c->colorNumber = static_cast<int16_t>(section.ReadIntIndexed("PC%dColor", i, i + 1));
-        c->symbol = static_cast<int16_t>(section.ReadIntIndexed("PC%dSymbol", i, i == 0 ? 4 : 0));
-        c->symbolSize = kSymbolSize;
-        c->linePattern = static_cast<int16_t>(section.ReadIntIndexed("PC%dStyle", i, i == 2 ? 4444 : -4444));
-        c->lineDensity = static_cast<int16_t>(section.ReadIntIndexed("PC%dDens", i, i > 0 ? 33 : -33));
-        c->connection = static_cast<int16_t>(section.ReadIntIndexed("PC%dSpline", i, 0));
+        c->style.colorNumber = static_cast<int16_t>(section.ReadIntIndexed("PC%dColor", i, i + 1));
+        c->style.symbol = static_cast<int16_t>(section.ReadIntIndexed("PC%dSymbol", i, i == 0 ? 4 : 0));
+        c->style.symbolSize = kSymbolSize;
+        c->line.pattern = static_cast<int16_t>(section.ReadIntIndexed("PC%dStyle", i, i == 2 ? 4444 : -4444));
+        c->line.density = static_cast<int16_t>(section.ReadIntIndexed("PC%dDens", i, i > 0 ? 33 : -33));
+        c->line.connection = static_cast<int16_t>(section.ReadIntIndexed("PC%dSpline", i, 0));
         DataLabelParams p = GetDefaultDataLabelParams();
         int32_t list[kLabelListSize] = {p.interval, p.size, p.alignment, p.colorAsCurve};
         if (section.ReadLongListIndexed("PC%dLblIvl", i, list, kLabelListSize) > 0 && list[0] > 0) {
@@ -48,11 +48,11 @@ void WriteFitCurveStyles(ProfileSection& section, const FitStyleCurves& curves)
         const Curve* c = curves[static_cast<size_t>(i)].get();
         if (!c)
             continue;
-        section.WriteIntIndexed("PC%dColor", i, c->colorNumber);
-        section.WriteIntIndexed("PC%dSymbol", i, c->symbol);
-        section.WriteIntIndexed("PC%dStyle", i, c->linePattern);
-        section.WriteIntIndexed("PC%dDens", i, c->lineDensity);
-        section.WriteIntIndexed("PC%dSpline", i, c->connection);
+        section.WriteIntIndexed("PC%dColor", i, c->style.colorNumber);
+        section.WriteIntIndexed("PC%dSymbol", i, c->style.symbol);
+        section.WriteIntIndexed("PC%dStyle", i, c->line.pattern);
+        section.WriteIntIndexed("PC%dDens", i, c->line.density);
+        section.WriteIntIndexed("PC%dSpline", i, c->line.connection);
         if (const DataLabelParams* p = c->GetDataLabelParams()) {
             const int32_t list[kLabelListSize] = {p->interval, p->size, p->alignment, p->colorAsCurve};
             section.WriteLongListIndexed("PC%dLblIvl", i, list, kLabelListSize);

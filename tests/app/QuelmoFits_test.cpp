@@ -239,9 +239,9 @@ TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheChosenCurves)
     const Diagram* d = second->PlotView()->diagrams.GetDiagram(0);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->CurveCount(), 3);
-    EXPECT_EQ(d->GetCurve(0)->legendText, "Gerade");
-    EXPECT_EQ(d->GetCurve(1)->legendText, "Simulation Gerade");
-    EXPECT_EQ(d->GetCurve(2)->legendText, "Differenz");
+    EXPECT_EQ(d->GetCurve(0)->legend.text, "Gerade");
+    EXPECT_EQ(d->GetCurve(1)->legend.text, "Simulation Gerade");
+    EXPECT_EQ(d->GetCurve(2)->legend.text, "Differenz");
     // The axes of the new diagram draw no grid lines.
     for (int dir = 0; dir < 2; ++dir) {
         const Axis* a = d->GetAxisAt(dir, 0);

@@ -149,9 +149,9 @@ TEST(QuelmoPlotRequests, AProgramBuildsAPlotThroughTheRealWindow)
     ASSERT_EQ(view->diagrams.Count(), 1);
     const Diagram& d = *view->diagrams.GetDiagram(0);
     ASSERT_EQ(d.CurveCount(), 2);
-    EXPECT_EQ(d.GetCurve(1)->symbol, 8);
-    EXPECT_EQ(d.GetCurve(1)->colorNumber, 4);
-    EXPECT_EQ(d.GetCurve(1)->legendText, "Quadrate");
+    EXPECT_EQ(d.GetCurve(1)->style.symbol, 8);
+    EXPECT_EQ(d.GetCurve(1)->style.colorNumber, 4);
+    EXPECT_EQ(d.GetCurve(1)->legend.text, "Quadrate");
     ASSERT_NE(d.GetAxis(1), nullptr);
     EXPECT_EQ(d.GetAxis(1)->link, 1);
     EXPECT_EQ(d.GetAxis(0)->text, "Zeit");

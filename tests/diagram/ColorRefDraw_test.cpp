@@ -37,10 +37,10 @@ protected:
         d.MarkLayoutDirty();
         c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0.2, 0.4, 0.9}).release(), nullptr, 1, true,
                        false);
-        c->linePattern = 0;
+        c->line.pattern = 0;
         c->SetSymbol(7, 100);
         c->SetColorScale(4, 0, kStart, kEnd, 0, 0);
-        c->colorRefLabelled = 0;
+        c->colorRef.labelled = 0;
     }
     void Prepare() { window.Attach(d); }
     void DrawCurves()
@@ -93,7 +93,7 @@ TEST_F(ColorRef2D, RectangleHangsFromItsPosition)
         {-0.3, 0.5, 200, 50, -0.08, 0.1, -0.02, 0.35},
     };
     for (const auto& e : cases) {
-        c->colorRefX = e.x, c->colorRefY = e.y, c->colorRefWidth = e.width, c->colorRefLength = e.length;
+        c->colorRef.x = e.x, c->colorRef.y = e.y, c->colorRef.width = e.width, c->colorRef.length = e.length;
         DiagRect r;
         ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
         ExpectRect(r, e.x0, e.y0, e.x1, e.y1);
@@ -110,13 +110,13 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
         void (*change)(Curve&);
     } cases[] = {
         {"switched off", [](Curve& k) { k.ShowColorRef(false); }},
-        {"curve hidden", [](Curve& k) { k.colorNumber = 0; }},
-        {"one colour", [](Curve& k) { k.endColor = k.startColor; }},
-        {"no symbol", [](Curve& k) { k.symbol = 0; }},
-        {"colour source 1", [](Curve& k) { k.colorSource = 1; }},
+        {"curve hidden", [](Curve& k) { k.style.colorNumber = 0; }},
+        {"one colour", [](Curve& k) { k.colors.endColor = k.colors.startColor; }},
+        {"no symbol", [](Curve& k) { k.style.symbol = 0; }},
+        {"colour source 1", [](Curve& k) { k.colors.colorSource = 1; }},
     };
-    const int16_t number = c->colorNumber, symbol = c->symbol, source = c->colorSource;
-    const uint32_t end = c->endColor;
+    const int16_t number = c->style.colorNumber, symbol = c->style.symbol, source = c->colors.colorSource;
+    const uint32_t end = c->colors.endColor;
     for (const auto& e : cases) {
         e.change(*c);
         EXPECT_FALSE(ColorRefPainter::GetColorRefRect(d, *c, r)) << e.what;
@@ -126,13 +126,13 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
         ColorRefPainter(painter).DrawColorRefBar(*c);
         EXPECT_TRUE(Fills().empty()) << e.what;
         c->ShowColorRef(true);
-        c->colorNumber = number, c->endColor = end, c->symbol = symbol, c->colorSource = source;
+        c->style.colorNumber = number, c->colors.endColor = end, c->style.symbol = symbol, c->colors.colorSource = source;
     }
 }
 
 TEST_F(ColorRef2D, FieldsRunFromBottomToTopAndAReversedAxisTurnsThem)
 {
-    c->colorRefSteps = 4;   // no frame
+    c->colorRef.steps = 4;   // no frame
     DrawCurves();
     std::vector<DiagRect> fields = Fills();
     ASSERT_EQ(fields.size(), 4u);
@@ -153,7 +153,7 @@ TEST_F(ColorRef2D, FieldsRunFromBottomToTopAndAReversedAxisTurnsThem)
     // A reversed reference axis starts the fields at the end colour for
     // the sources that follow the values (as the symbols do).
     d.GetAxis(1)->scale.reversed = 1;
-    c->colorSource = 2;
+    c->colors.colorSource = 2;
     DrawCurves();
     brushes = window.surface.Calls("brush ");
     ASSERT_GE(brushes.size(), 4u);
@@ -165,7 +165,7 @@ TEST_F(ColorRef2D, FieldsRunFromBottomToTopAndAReversedAxisTurnsThem)
 
 TEST_F(ColorRef2D, NegativeFieldCountDrawsAFrame)
 {
-    c->colorRefSteps = -3;
+    c->colorRef.steps = -3;
     Prepare();
     window.surface.Clear();
     DiagramPainter painter(d, d.Owner());
@@ -187,13 +187,13 @@ TEST_F(ColorRef2D, NegativeFieldCountDrawsAFrame)
 
 TEST_F(ColorRef2D, ScaleAxisLabelsTheOuterEdge)
 {
-    c->colorRefLabelled = 1;
+    c->colorRef.labelled = 1;
     const struct {
         double x;
         bool right;
     } cases[] = {{1.1, true}, {-0.3, false}};
     for (const auto& e : cases) {
-        c->colorRefX = e.x;
+        c->colorRef.x = e.x;
         DrawCurves();
         DiagRect bar;
         ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, bar));
@@ -222,8 +222,8 @@ TEST_F(ColorRef2D, ScaleAxisLabelsTheOuterEdge)
 
 TEST_F(ColorRef2D, IndexSourceLabelsThePointNumbers)
 {
-    c->colorRefLabelled = 1;
-    c->colorSource = 6;
+    c->colorRef.labelled = 1;
+    c->colors.colorSource = 6;
     std::vector<double> x, y;
     for (int i = 0; i < 11; ++i)
         x.push_back(i / 10.0), y.push_back(0.5);
@@ -242,7 +242,7 @@ TEST_F(ColorRef2D, IndexSourceLabelsThePointNumbers)
 
 TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
 {
-    c->colorRefLabelled = 1;
+    c->colorRef.labelled = 1;
     d.s.frameDrawn = 1;
     const struct {
         int16_t parts;
@@ -279,13 +279,13 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
 TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
 {
     DiagWindow::SetCaptureSettings(10, 100);
-    c->colorRefX = 1.1;
+    c->colorRef.x = 1.1;
     Curve* second = d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.5, 0.5}).release(), nullptr, 1, true,
                                false);
     second->SetSymbol(7, 100);
     second->SetColorScale(4, 0, kStart, kEnd, 0, 0);
-    second->colorRefLabelled = 0;
-    second->colorRefX = -0.3;   // {-0.08, 0.1, -0.05, 0.6}
+    second->colorRef.labelled = 0;
+    second->colorRef.x = -0.3;   // {-0.08, 0.1, -0.05, 0.6}
     window.Attach(d);
     DiagramPainter(d, &window).Draw(0, false);
     const struct {
@@ -321,7 +321,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(ref, r));
     DiagramHitTest(d).HitTest(-0.06, 0.55, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
-    c->colorNumber = 0;
+    c->style.colorNumber = 0;
     DiagramHitTest(d).HitTest(0.775, 0.3, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
     DiagWindow::ForgetCaptureSettings();
@@ -334,12 +334,12 @@ TEST_F(ColorRef2D, ResizingTheTopEdgeMovesThePosition)
     DiagramHitTest(d).SetObjectRef(&ref, DOK_ColorRef, 0, 0);
     // Top edge up by 0.05 = 0.1 of the box height: length 110 %, top 1.1.
     ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x02, 0, 0.05));
-    EXPECT_EQ(c->colorRefLength, 110);
-    EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
+    EXPECT_EQ(c->colorRef.length, 110);
+    EXPECT_NEAR(c->colorRef.y, 1.1, 1e-12);
     // Bottom edge down by 0.05: length 120 %, the top stays.
     ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x08, 0, -0.05));
-    EXPECT_EQ(c->colorRefLength, 120);
-    EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
+    EXPECT_EQ(c->colorRef.length, 120);
+    EXPECT_NEAR(c->colorRef.y, 1.1, 1e-12);
     DiagRect r;
     Prepare();
     ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
@@ -354,22 +354,22 @@ TEST(ColorRef3D, DepthShiftsTheBarAndPutsItBehindTheSurface)
     AddPlainAxes(d, 3);
     Curve* c = AddGridCurve(d, {0, 0.5, 1}, {0, 0.5, 1}, [](double x, double y) { return x * y; });
     ASSERT_NE(c, nullptr);
-    c->surfaceMesh = 3;
+    c->style.surfaceMesh = 3;
     c->SetColorScale(3, 0, kStart, kEnd, 0, 0);
-    c->colorRefLabelled = 0;
-    c->colorRefSteps = 2;
+    c->colorRef.labelled = 0;
+    c->colorRef.steps = 2;
     ASSERT_TRUE(c->HasColorRef());
     RecordingWindow window;
     for (const double z : {0.0, 1.0}) {
-        c->colorRefZ = z;
+        c->colorRef.z = z;
         window.Attach(d);
         d.error.Clear();
         DiagramPainter(d, d.Owner()).DrawCurve(0, false);
         const DiagProjection& p = d.Projection();
         DiagRect r;
         ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
-        EXPECT_NEAR(r.x0, d.s.boxX + c->colorRefX * d.s.boxWidth + z * p.depthX, 1e-12);
-        EXPECT_NEAR(r.y1, d.s.boxY + c->colorRefY * p.height + z * p.depthY, 1e-12);
+        EXPECT_NEAR(r.x0, d.s.boxX + c->colorRef.x * d.s.boxWidth + z * p.depthX, 1e-12);
+        EXPECT_NEAR(r.y1, d.s.boxY + c->colorRef.y * p.height + z * p.depthY, 1e-12);
         const std::vector<std::string>& calls = window.surface.calls;
         const auto firstFill = std::find_if(calls.begin(), calls.end(),
                                             [](const std::string& s) { return s.rfind("fillrect", 0) == 0; });
@@ -391,7 +391,7 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     z->SetLimits(0, 1, 2);
     Curve* c = AddGridCurve(d, {0, 1}, {0, 1}, [](double x, double y) { return x + y; });
     ASSERT_NE(c, nullptr);
-    c->surfaceMesh = 3;
+    c->style.surfaceMesh = 3;
     c->SetColorScale(3, 0, kStart, kEnd, 0, 0);
     RecordingWindow window;
     window.Attach(d);

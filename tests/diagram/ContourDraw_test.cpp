@@ -53,7 +53,7 @@ protected:
         Curve* c = AddGridCurve(d, xs, ys, f);
         if (c) {
             c->SetContourParams(p);
-            c->surfaceMesh = 0;   // contours only
+            c->style.surfaceMesh = 0;   // contours only
         }
         return c;
     }
@@ -209,14 +209,14 @@ TEST_F(ContourDrawing, PlaneColourMapCarriesTheScaleAtBilinearCentres)
     p.boundaryColor = kDiagNoColor;
     Curve* c = Add({0, 1}, {0, 1}, [](double x, double y) { return x == 1 && y == 1 ? 1.0 : 0.0; }, p);
     ASSERT_NE(c, nullptr);
-    c->startColor = 0x0000FF;
-    c->endColor = 0xFF0000;
+    c->colors.startColor = 0x0000FF;
+    c->colors.endColor = 0xFF0000;
     c->ShowColorRef(false);   // the map alone
     d.s.contourAreaDensity = 4;
     Draw();
     ColorScale scale;
     scale.Init(ColorScale::CS_Fill);
-    scale.SetGradient(c->startColor, c->endColor, c->hueTurns, c->saturation);
+    scale.SetGradient(c->colors.startColor, c->colors.endColor, c->colors.hueTurns, c->colors.saturation);
     const std::vector<std::string> polygons = surface.Calls("polygon");
     const std::vector<std::string> brushes = surface.Calls("brush");
     ASSERT_FALSE(polygons.empty());

@@ -236,7 +236,7 @@ TEST(ContourSmoothingDrawn, SmoothedParaboloidLevelStaysOnItsCircle)
         p.levels[0] = 0.25;
         p.interpolation = static_cast<int16_t>(mode);
         c->SetContourParams(p);
-        c->surfaceMesh = 0;
+        c->style.surfaceMesh = 0;
         RecordingWindow window;
         DrawAllCurves(window, d);
         std::vector<std::pair<double, double>> pts = RecordedPoints(window.surface.Calls("move").at(0));

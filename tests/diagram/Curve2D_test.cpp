@@ -50,7 +50,7 @@ protected:
     Curve* Add(const std::vector<double>& x, const std::vector<double>& y)
     {
         Curve* c = d.AddCurve(ValuesArry(x).release(), ValuesArry(y).release(), nullptr, 1, true, false);
-        c->linePattern = 0;
+        c->line.pattern = 0;
         return c;
     }
     // Draws only the curves (no axes) and returns the recorded calls.
@@ -75,7 +75,7 @@ TEST_F(CurveDrawing, GapsBreakStraightLinesAndSplinesSkipThem)
     EXPECT_EQ(surface.Calls("move"), (std::vector<std::string>{"move 0.1500 0.2250", "move 0.7125 0.3750"}));
     EXPECT_EQ(surface.Calls("line"), (std::vector<std::string>{"line 0.3375 0.3000", "line 0.9000 0.4500"}));
     // The cubic spline runs through the four other points in one piece.
-    c->connection = 1;
+    c->line.connection = 1;
     surface.Clear();
     DrawCurves();
     EXPECT_EQ(surface.Calls("move").size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(CurveDrawing, CubicSplineMatchesANaiveNaturalSpline)
 {
     const std::vector<double> x = {0, 0.2, 0.45, 0.6, 1}, y = {0.2, 0.7, 0.3, 0.5, 0.6};
     Curve* c = Add(x, y);
-    c->connection = 1;
+    c->line.connection = 1;
     DrawCurves();
     // The reference: the full system of the natural spline by Gaussian
     // elimination, evaluated in the usual form.
@@ -144,7 +144,7 @@ TEST_F(CurveDrawing, BSplineMatchesCoxDeBoorAndReducesItsDegree)
 {
     const std::vector<double> x = {0.1, 0.3, 0.5, 0.7, 0.9, 0.8}, y = {0.1, 0.8, 0.2, 0.9, 0.4, 0.1};
     Curve* c = Add(x, y);
-    c->connection = 3;
+    c->line.connection = 3;
     DrawCurves();
     // The reference: basis functions of the clamped uniform knots by the
     // Cox-de Boor recursion, sampled densely.
@@ -182,7 +182,7 @@ TEST_F(CurveDrawing, BSplineMatchesCoxDeBoorAndReducesItsDegree)
     Diagram& dd = d;
     dd.DeleteCurve(0);
     Curve* q = Add({0, 0.5, 1}, {0, 1, 0});
-    q->connection = 5;
+    q->line.connection = 5;
     surface.Clear();
     DrawCurves();
     double apex = 1;
@@ -198,10 +198,10 @@ TEST_F(CurveDrawing, FarSplineSegmentsStayCheap)
     // A segment spanning 1e9 relative units once took 1e11 samples; its
     // samples are bounded by its length inside the data area.
     Curve* c = Add({-1e9, 0.2, 0.5, 0.8, 1e9}, {0.5, 0.2, 0.5, 0.8, 0.5});
-    c->connection = 1;
+    c->line.connection = 1;
     DrawCurves();
     EXPECT_LT(surface.calls.size(), 5000u);
-    c->connection = 2;
+    c->line.connection = 2;
     surface.Clear();
     DrawCurves();
     EXPECT_LT(surface.calls.size(), 5000u);
@@ -210,24 +210,24 @@ TEST_F(CurveDrawing, FarSplineSegmentsStayCheap)
 TEST_F(CurveDrawing, BarsAreCutAtTheTop)
 {
     Curve* c = Add({0.2, 0.4, 0.6}, {0.5, 1.5, -0.5});
-    c->lineDensity = -30;   // no line
-    c->barsOn = 1;
-    c->barWidth = 0.1;
-    c->barBase = 0.25;
-    c->fillColor = 0xFF;    // an outline in red
+    c->line.density = -30;   // no line
+    c->bars.on = 1;
+    c->bars.width = 0.1;
+    c->bars.base = 0.25;
+    c->colors.fillColor = 0xFF;    // an outline in red
     DrawCurves();
     EXPECT_EQ(surface.Calls("fillrect"),
               (std::vector<std::string>{"fillrect 0.2625 0.5250 0.3375 0.3375", "fillrect 0.4125 0.9000 0.4875 0.3375",
                                         "fillrect 0.5625 0.3375 0.6375 0.1500"}));
     EXPECT_EQ(surface.Calls("pen").back(), "pen 0000ff 20");
     // A base above the data area: the bar above it is not drawn.
-    c->barBase = 2;
+    c->bars.base = 2;
     surface.Clear();
     DrawCurves();
     EXPECT_EQ(surface.Calls("fillrect").size(), 2u);
     // Width 0: vertical lines from the base.
-    c->barBase = 0;
-    c->barWidth = 0;
+    c->bars.base = 0;
+    c->bars.width = 0;
     surface.Clear();
     DrawCurves();
     EXPECT_EQ(surface.Calls("line").front(), "line 0.3000 0.5250");
@@ -246,19 +246,19 @@ TEST_F(CurveDrawing, SymbolCodesAndRadii)
         double ry;
     } cases[] = {{1, 1, 0, r / 8}, {4, 4, 0, r / 1.3}, {25, 1, 0, r}, {15, 5, 1, r}, {24, 14, 0, r}, {65, 65, -1, r}};
     for (const auto& k : cases) {
-        c->symbol = static_cast<int16_t>(k.code);
+        c->style.symbol = static_cast<int16_t>(k.code);
         painter.SetCurveStyle(*c, false, nullptr);
         EXPECT_EQ(painter.curveState.symbolShape, k.shape) << k.code;
         EXPECT_EQ(painter.curveState.symbolMode, k.mode) << k.code;
         EXPECT_NEAR(painter.curveState.ry, k.ry, 1e-12) << k.code;
     }
     EXPECT_NEAR(painter.curveState.rx, 0.01, 1e-12);   // half the width of "A"
-    c->symbol = 0;
+    c->style.symbol = 0;
     painter.SetCurveStyle(*c, false, nullptr);
     EXPECT_EQ(painter.curveState.symbolShape, 0);
     // Drawn: a filled triangle pointing down at the point.
-    c->symbol = 15;
-    c->lineDensity = -30;
+    c->style.symbol = 15;
+    c->line.density = -30;
     surface.Clear();
     DrawCurves();
     const auto polygons = surface.Calls("polygon");
@@ -301,7 +301,7 @@ TEST_F(CurveDrawing, DataLabelsShowErrorValues)
     c->SetExtraKind(3, EK_Absolute);
     *c->ExtraValueRef(3) = 0.25;
     c->SetExtraData(2, ValuesArry({0.1, 0.2, 0.3}).get(), false, true);
-    c->extraMode = -1;   // the error bars are not drawn, their values are labelled
+    c->extraData.mode = -1;   // the error bars are not drawn, their values are labelled
     DataLabelParams p;
     p.interval = 1;
     p.angle = 0;
@@ -326,7 +326,7 @@ TEST_F(CurveDrawing, GridCurveDrawsOneLinePerSection)
     Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0.2, 0.5, 0.8}).release(), z.release(), 1,
                           true, false);
     ASSERT_NE(c, nullptr);
-    c->linePattern = 0;
+    c->line.pattern = 0;
     c->SetSection(-3, 0);
     DrawCurves();
     EXPECT_EQ(surface.Calls("move").size(), 3u);
@@ -377,8 +377,8 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     d.SetCaption("C");
     Curve* first = Add({0.1, 0.2}, {0.1, 0.2});
     Curve* second = Add({0.3, 0.4}, {0.3, 0.4});
-    first->colorNumber = 2;
-    second->colorNumber = 3;
+    first->style.colorNumber = 2;
+    second->style.colorNumber = 3;
     DiagramPainter(d, &window).Draw(0, true);
     // Data area, axes, curves last to first (each with its number), title, caption.
     std::vector<std::string> order;
@@ -401,7 +401,7 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     surface.Clear();
     DiagramPainter(d, &window).Draw(-1, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());
-    second->colorNumber = 0;
+    second->style.colorNumber = 0;
     surface.Clear();
     DiagramPainter(d, &window).Draw(0, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());

@@ -26,7 +26,7 @@ std::string Coloured(int c, const std::string& text)
 Curve* AddCurve(Diagram& d, int colour)
 {
     Curve* c = d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false);
-    c->colorNumber = static_cast<int16_t>(colour);
+    c->style.colorNumber = static_cast<int16_t>(colour);
     return c;
 }
 
@@ -63,7 +63,7 @@ TEST(CurveAssignment, MasksOfSelections)
     Diagram d(DT_2D);
     Curve* a = AddCurve(d, 1);
     Curve* b = AddCurve(d, 2);
-    a->groupMask = 1, b->groupMask = 6;
+    a->form.groupMask = 1, b->form.groupMask = 6;
     EXPECT_EQ(CurvesGroupMask({a, b}), 7);
     EXPECT_EQ(CurvesGroupMask({b, nullptr}), 6);
 }
@@ -97,7 +97,7 @@ TEST_F(AssignTest, NoGroupGivesMaskZeroAndNoColour)
 {
     Curve* c = AddCurve(d, 4);
     AssignCurves(d, {c}, {}, {true, true, false});
-    EXPECT_EQ(c->groupMask, 0);
+    EXPECT_EQ(c->form.groupMask, 0);
     EXPECT_EQ(d.GetAxis(1)->text, R"(\c5\ 12 m)");
 }
 
@@ -106,8 +106,8 @@ TEST_F(AssignTest, ColourGoesToTextsAndLabelsOfTheChosenGroups)
     Curve* first = AddCurve(d, 0);
     Curve* second = AddCurve(d, 3);
     AssignCurves(d, {first, second}, {0}, {true, true, false});
-    EXPECT_EQ(first->groupMask, 1);
-    EXPECT_EQ(second->groupMask, 1);
+    EXPECT_EQ(first->form.groupMask, 1);
+    EXPECT_EQ(second->form.groupMask, 1);
     EXPECT_EQ(d.GetAxis(1)->text, R"(\c3\ 12 m)");
     EXPECT_EQ(d.GetAxis(0)->text, R"(\c3Zeit)");
     EXPECT_EQ(d.GetAxis(4)->text, "Strom");   // group 1 was not chosen
@@ -120,7 +120,7 @@ TEST_F(AssignTest, OrdinatesOnlyAndTextsOnly)
 {
     Curve* c = AddCurve(d, 6);
     AssignCurves(d, {c}, {0, 1}, {true, false, true});
-    EXPECT_EQ(c->groupMask, 3);
+    EXPECT_EQ(c->form.groupMask, 3);
     EXPECT_EQ(d.GetAxis(1)->text, R"(\c6\ 12 m)");
     EXPECT_EQ(d.GetAxis(4)->text, R"(\c6Strom)");
     EXPECT_EQ(d.GetAxis(0)->text, "Zeit");

@@ -204,11 +204,11 @@ TEST(CurveSections, DistributionSpreadsOnlyFlatCurves)
         d.GetCurve(n)->SetSection(-1, 7);
         ASSERT_TRUE(DistributeSections(d));
         for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(d.GetCurve(i)->sectionMode, -2);
-            EXPECT_DOUBLE_EQ(d.GetCurve(i)->sectionPosition, i * 0.99999999999 / (n - 1));
+            EXPECT_EQ(d.GetCurve(i)->section.mode, -2);
+            EXPECT_DOUBLE_EQ(d.GetCurve(i)->section.position, i * 0.99999999999 / (n - 1));
         }
-        EXPECT_EQ(d.GetCurve(n)->sectionMode, -1);
-        EXPECT_EQ(d.GetCurve(n)->sectionPosition, 7);
+        EXPECT_EQ(d.GetCurve(n)->section.mode, -1);
+        EXPECT_EQ(d.GetCurve(n)->section.position, 7);
     }
     EXPECT_DOUBLE_EQ(DistributedPosition(1, 3), 0.499999999995);
     EXPECT_DOUBLE_EQ(DistributedPosition(1, 4), 0.33333333333);
@@ -218,7 +218,7 @@ TEST(CurveSections, DistributionSpreadsOnlyFlatCurves)
     one.AppendCurve(Flat());
     one.GetCurve(0)->SetSection(-1, 3);
     EXPECT_FALSE(DistributeSections(one));
-    EXPECT_EQ(one.GetCurve(0)->sectionMode, -1);
+    EXPECT_EQ(one.GetCurve(0)->section.mode, -1);
 
     Diagram flat(DT_2D);
     flat.AppendCurve(Surface());
@@ -226,8 +226,8 @@ TEST(CurveSections, DistributionSpreadsOnlyFlatCurves)
     flat.AppendCurve(Flat());
     flat.GetCurve(0)->SetSection(4, 4);
     ApplySectionsToAll(flat, *flat.GetCurve(0));
-    EXPECT_EQ(flat.GetCurve(1)->sectionMode, 4);
-    EXPECT_EQ(flat.GetCurve(2)->sectionMode, -2);
+    EXPECT_EQ(flat.GetCurve(1)->section.mode, 4);
+    EXPECT_EQ(flat.GetCurve(2)->section.mode, -2);
 }
 
 TEST(CurveSections, ChoicesModesAndRanges)

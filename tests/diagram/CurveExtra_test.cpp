@@ -55,7 +55,7 @@ TEST(CurveExtra, DefaultsAndSymmetricBars)
     ASSERT_TRUE(c->DataRange(1, 2, r, true, 0));
     EXPECT_EQ(r[0], 9.5);
     EXPECT_EQ(r[1], 20.5);
-    c->extraMode = -1;
+    c->extraData.mode = -1;
     EXPECT_FALSE(c->HasExtraData(3, 2));
     ASSERT_TRUE(c->DataRange(1, 2, r, true, 0));
     EXPECT_EQ(r[0], 10);
@@ -88,7 +88,7 @@ TEST(CurveExtra, EffectiveSlotsOfOtherViews)
         EXPECT_EQ(flat->EffectiveExtraSlot(s, 3), exchanged3D[s]) << s;
 
     Curve grid(3);
-    grid.dimension = 3;
+    grid.form.dimension = 3;
     const int section[6] = {0, 1, 4, 5, 4, 5};
     for (int s = 0; s < 6; ++s)
         EXPECT_EQ(grid.EffectiveExtraSlot(s, 2), section[s]) << s;
@@ -107,7 +107,7 @@ TEST(CurveExtra, RangesOfKindsAndVectors)
     EXPECT_DOUBLE_EQ(Extended(*c, 0, 0, {50})[0], 45);
 
     // Vectors: +X = -2 grows the range by 2 to the left only.
-    c->extraMode = 1;
+    c->extraData.mode = 1;
     c->SetExtraKind(1, EK_Absolute);
     *c->ExtraValueRef(1) = -2;
     EXPECT_EQ(Extended(*c, 0, 0, {0, 5}), (std::vector<double>{-2, 3}));
@@ -122,7 +122,7 @@ TEST(CurveExtra, RangesOfKindsAndVectors)
     *c->ExtraValueRef(1) = 1;
     EXPECT_EQ(Extended(*c, 0, 0, {0, 0}), (std::vector<double>{-3, 0}));
     EXPECT_EQ(Extended(*c, 0, 1, {0, 0}), (std::vector<double>{0, 4}));
-    c->extraMode = 0;
+    c->extraData.mode = 0;
     EXPECT_EQ(Extended(*c, 0, 1, {0, 0}), (std::vector<double>{0, 4}));
     *c->ExtraValueRef(1) = 2;   // the array's scale
     EXPECT_EQ(Extended(*c, 0, 1, {0, 0}), (std::vector<double>{0, 8}));

@@ -33,11 +33,11 @@ TEST_P(HitSection, EveryPointAndTheLineBetween)
     // at 0.25 across.
     Curve* c = d.AddCurve(ValuesArry({0.2, 0.5, 0.8}).release(), ValuesArry({0.3, 0.6, 0.4}).release(), nullptr, 1,
                           true, false);
-    c->exchanged = static_cast<int16_t>(k.exchanged);
+    c->form.exchanged = static_cast<int16_t>(k.exchanged);
     if (k.exchanged)
         c->SetData(ValuesArry({0.3, 0.6, 0.4}).release(), ValuesArry({0.2, 0.5, 0.8}).release(), nullptr, true, false);
     c->SetSection(-1, 0.25);
-    c->lineDensity = 30;
+    c->line.density = 30;
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);

@@ -66,8 +66,8 @@ TEST_F(Hit3D, ScatteredPointsAndTheirLine)
     const double nan = std::nan("");
     Curve* c = d.AddCurve(ValuesArry({0.1, 0.5, 0.9, 0.9}).release(), ValuesArry({0.2, 0.6, 0.4, 0.4}).release(),
                           ValuesArry({0.3, 0.7, nan, 0.2}).release(), 1, true, false);
-    ASSERT_EQ(c->dimension, 3);
-    c->lineDensity = 30;
+    ASSERT_EQ(c->form.dimension, 3);
+    c->line.density = 30;
     Draw();
     EXPECT_EQ(At(0.5, 0.6, 0.7), 1);
     EXPECT_EQ(sel.i, 1);
@@ -75,7 +75,7 @@ TEST_F(Hit3D, ScatteredPointsAndTheirLine)
     EXPECT_EQ(At(0.3, 0.4, 0.5), 4) << "halfway between points 0 and 1";
     EXPECT_EQ(At(0.9, 0.4, 0.45), 0) << "NaN at point 2 breaks the line to point 3";
     EXPECT_EQ(At(0.3, 0.4, 0.5, 4), 0) << "no projection plane";
-    c->lineDensity = 0;
+    c->line.density = 0;
     EXPECT_EQ(At(0.3, 0.4, 0.5), 0) << "no line";
     EXPECT_EQ(At(0.1, 0.2, 0.3, 9), 1) << "points only still finds the points";
 }
@@ -86,7 +86,7 @@ TEST_F(Hit3D, GridNodesAndMeshEdges)
     VectorToMatrix(*z, {0.2, 0.4, 0.6, 0.3, 0.5, 0.7}, 3, 2);
     Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0, 1}).release(), z.release(), 1, true, false);
     ASSERT_TRUE(c->HasGridZ());
-    c->symbol = 1;
+    c->style.symbol = 1;
     c->SetSurfaceMode(1, false);
     Draw();
     // A node gives 4 with its indices.
@@ -94,7 +94,7 @@ TEST_F(Hit3D, GridNodesAndMeshEdges)
     EXPECT_EQ(sel.i, 1);
     EXPECT_EQ(sel.j, 1);
     // Edges along X (mode 1), not along Y.
-    c->symbol = 0;
+    c->style.symbol = 0;
     EXPECT_EQ(At(0.25, 0, 0.3), 4) << "between nodes (0, 0) and (1, 0)";
     EXPECT_EQ(At(0, 0.5, 0.25), 0) << "between nodes (0, 0) and (0, 1)";
     c->SetSurfaceMode(2, false);
@@ -109,16 +109,16 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
 {
     Curve* c = d.AddCurve(ValuesArry({0.1, 0.5, 0.9}).release(), ValuesArry({0.2, 0.6, 0.4}).release(),
                           ValuesArry({0.3, 0.7, 0.5}).release(), 1, true, false);
-    c->lineDensity = 0;
-    c->barsOn = 1;
-    c->barBase = 0;
-    c->barWidth = 0.02;
+    c->line.density = 0;
+    c->bars.on = 1;
+    c->bars.base = 0;
+    c->bars.width = 0.02;
     Draw();
     EXPECT_EQ(At(0.5, 0.6, 0.35), 2) << "halfway up the bar of point 1";
     EXPECT_EQ(sel.i, 1);
     EXPECT_EQ(At(0.5, 0.6, 0.9), 0) << "above its value";
     EXPECT_EQ(At(0.3, 0.6, 0.35), 0) << "beside it";
-    c->barsOn = 0;
+    c->bars.on = 0;
     EXPECT_EQ(At(0.5, 0.6, 0.35), 0);
 
     // The bars of a grid's nodes, held to the box.
@@ -129,8 +129,8 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
     Curve* gc = g.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0, 1}).release(), z.release(), 1, true,
                            false);
     gc->SetSurfaceMode(0, false);
-    gc->barsOn = 1;
-    gc->barWidth = 0.02;
+    gc->bars.on = 1;
+    gc->bars.width = 0.02;
     window.SetCurrentDiagram(&g);
     window.Attach(g);
     DiagramPainter(g, &window).Draw(0, false);
@@ -219,12 +219,12 @@ TEST_F(HitContour, GridAreasMeshLinesAndNodes)
 
     // Nodes with symbols, and with points only.
     c->SetSurfaceMode(0, false);
-    c->symbol = 1;
+    c->style.symbol = 1;
     EXPECT_EQ(At(0.5, 0.5, 0), 1);
     EXPECT_EQ(sel.i, 1);
     EXPECT_EQ(sel.j, 1);
     EXPECT_EQ(At(0.8, 0.5, 0), 0) << "a node above the box";
-    c->symbol = 0;
+    c->style.symbol = 0;
     EXPECT_EQ(At(0.2, 1, 0, 9), 1);
 }
 
@@ -245,15 +245,15 @@ TEST_F(HitContour, PolynomialSurfaceOpaqueOrAsLines)
     CurvePolynomial::SetRangeFromCurve(*c, q, 3);
     ASSERT_EQ(c->ComputePolynomial(q), nullptr);
     ASSERT_TRUE(c->SetPolynomial(q, 3));
-    c->polyMode = 1;
-    c->polyColor = 2;
-    c->polyDensity = 1;
+    c->poly.mode = 1;
+    c->poly.color = 2;
+    c->poly.density = 1;
     Draw();
     EXPECT_EQ(At(0.3, 0.3, 0, 2), 8) << "opaque: anywhere in its ranges";
-    c->polyDensity = -20;
+    c->poly.density = -20;
     EXPECT_EQ(At(0.3, 0.3, 0, 2), 0) << "as lines: away from them";
     EXPECT_EQ(At(0.3, 0.5, 0, 2), 8) << "as lines: on the grid line at Y 0.5";
-    c->polyMode = 0;
+    c->poly.mode = 0;
     EXPECT_EQ(At(0.3, 0.5, 0, 2), 0) << "not shown as its own curve";
 }
 
@@ -261,17 +261,17 @@ TEST_F(HitContour, BarsSeenFromAbove)
 {
     Curve* c = d.AddCurve(ValuesArry({0.2, 0.5}).release(), ValuesArry({0.2, 0.5}).release(),
                           ValuesArry({0.4, 0.6}).release(), 1, true, false);
-    c->lineDensity = 0;
-    c->barsOn = 1;
-    c->barWidth = 0.1;
+    c->line.density = 0;
+    c->bars.on = 1;
+    c->bars.width = 0.1;
     Draw();
-    const double w = c->barDepth * d.GetPageAspect() * 0.05 * 0.005 * 2 * std::fabs(d.Projection().sinA) *
+    const double w = c->bars.depth * d.GetPageAspect() * 0.05 * 0.005 * 2 * std::fabs(d.Projection().sinA) *
                      d.s.boxWidth / d.Projection().height;
     ASSERT_GT(w, 0.0) << "the bar's depth shows";
     EXPECT_EQ(At(0.5 + 0.03, 0.5, 0), 2) << "within the bar's half width, beyond the point";
     EXPECT_EQ(sel.i, 1);
     EXPECT_EQ(At(0.5 + 0.03, 0.5 + 2 * w, 0), 0) << "beyond its depth";
-    c->barsOn = 0;
+    c->bars.on = 0;
     EXPECT_EQ(At(0.5 + 0.03, 0.5, 0), 0);
 }
 

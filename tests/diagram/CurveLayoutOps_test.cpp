@@ -14,7 +14,7 @@ TEST(CurveLayoutOps, FromCurveKeepsMarkAndReservedBytes)
     c.SetSymbol(6, 80);
     c.SetColor(5);
     c.SetColorScaleUse(2);
-    c.colorRefSteps = 64;
+    c.colorRef.steps = 64;
     CurveLayoutX l;
     l.mark = 47761;
     l.reserved[0] = 1;
@@ -33,8 +33,8 @@ TEST(CurveLayoutOps, FromCurveKeepsMarkAndReservedBytes)
 
     Curve back(2);
     back.ApplyLayout(l);
-    EXPECT_EQ(back.colorScaleUse, c.colorScaleUse);
-    EXPECT_EQ(back.colorRefSteps, 64);
+    EXPECT_EQ(back.colors.scaleUse, c.colors.scaleUse);
+    EXPECT_EQ(back.colorRef.steps, 64);
 
     CurveLayoutX withLabels;
     InitLayoutFromCurve(withLabels, c);

@@ -86,8 +86,8 @@ TEST(CurvePolynomial, CoefficientLayoutAndLimits)
     // An order read from a file beyond what fits counts as no polynomial.
     Curve c(2);
     c.SetData(Values({0, 1, 2}), Values({0, 1, 2}), nullptr, true, false);
-    c.polyOrder = 50;
-    c.polyMode = 7;
+    c.poly.order = 50;
+    c.poly.mode = 7;
     EXPECT_FALSE(c.HasPolynomial(2));
     EXPECT_TRUE(std::isnan(c.PolynomialValueAt(1)));
     Arry out[2];
@@ -257,7 +257,7 @@ TEST(CurvePolynomial, FitMessages)
     r.kind = 3;
     EXPECT_STREQ(c.ComputePolynomial(r), "Die Polynom-Dimensionalität passt nicht zur dargestellten Kurve!");
     EXPECT_FALSE(c.SetPolynomial(r, 2));
-    EXPECT_EQ(c.polyOrder, -1);
+    EXPECT_EQ(c.poly.order, -1);
 
     r.kind = 2;
     // Three points in range carry order 2; two do not (the engine's own
@@ -311,7 +311,7 @@ TEST(CurvePolynomial, ExchangedAxesTransposeTheSurface)
 
     Curve g(3);
     const CurvePolynomial q = FitQuadricGrid(g, Range(-1, 1, 5), Range(0, 2, 5));
-    g.exchanged = 1;
+    g.form.exchanged = 1;
     // The view's X is the data's Y.
     EXPECT_NEAR(g.PolynomialValueAtXY(1.5, 0.5), Quadric(0.5, 1.5), 1e-9);
     EXPECT_DOUBLE_EQ(g.PolynomialRange(0, 3), q.rangeA[0]);
@@ -342,11 +342,11 @@ TEST(CurvePolynomial, ModesCombineDataAndPolynomial)
         for (int exchanged = 0; exchanged < 2; ++exchanged) {
             Curve c(2);
             c.SetData(Values({0, 1, 2, 3}), Values({1, 1, 1, 1}), nullptr, true, false);
-            c.polyOrder = 1;
-            c.polyCoeffs[0] = 0;
-            c.polyCoeffs[1] = 1;
+            c.poly.order = 1;
+            c.poly.coeffs[0] = 0;
+            c.poly.coeffs[1] = 1;
             c.SetPolynomialDisplay({static_cast<int16_t>(k.mode), -1, -1111, -20});
-            c.exchanged = static_cast<int16_t>(exchanged);
+            c.form.exchanged = static_cast<int16_t>(exchanged);
             Arry out[2];
             ASSERT_TRUE(c.GetValues(out, 2)) << k.mode;
             EXPECT_EQ(ArryToVector(out[exchanged]), k.x) << k.mode << " " << exchanged;
@@ -360,9 +360,9 @@ TEST(CurvePolynomial, ModesCombineDataAndPolynomial)
     // A lower limit above all data removes every point.
     Curve c(2);
     c.SetData(Values({0, 1, 2}), Values({1, 2, 3}), nullptr, true, false);
-    c.polyOrder = 0;
-    c.polyCoeffs[0] = 10;
-    c.polyMode = 4;
+    c.poly.order = 0;
+    c.poly.coeffs[0] = 10;
+    c.poly.mode = 4;
     Arry out[2];
     EXPECT_FALSE(c.GetValues(out, 2));
     double range[2];
@@ -371,7 +371,7 @@ TEST(CurvePolynomial, ModesCombineDataAndPolynomial)
     // A grid in a 3D view: the difference to the fitted surface vanishes.
     Curve g(3);
     FitQuadricGrid(g, Range(-1, 1, 4), Range(0, 2, 3));
-    g.polyMode = 6;
+    g.poly.mode = 6;
     Arry grid[3];
     ASSERT_TRUE(g.GetValues(grid, 3));
     for (double v : ArryToVector(grid[2]))
@@ -394,10 +394,10 @@ TEST(CurvePolynomial, DisplayRecordAndKindGuard)
     r.kind = 2;
     r.order = 1;
     EXPECT_FALSE(g.SetPolynomial(r, 3));
-    EXPECT_EQ(g.polyOrder, -1);
+    EXPECT_EQ(g.poly.order, -1);
     g.SetSection(0, 0);
     EXPECT_TRUE(g.SetPolynomial(r, 2));
-    EXPECT_EQ(g.polyOrder, 1);
+    EXPECT_EQ(g.poly.order, 1);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -102,9 +102,9 @@ TEST(Curve, ShapeDecidesWhetherACurveIsAdded)
                              }),
                              -5, true, false);
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->dimension, 3);
+    EXPECT_EQ(grid->form.dimension, 3);
     EXPECT_TRUE(grid->HasGridZ());
-    EXPECT_EQ(grid->groupMask, 5);
+    EXPECT_EQ(grid->form.groupMask, 5);
     EXPECT_TRUE(grid->IsValid());
 
     d.InsertCurve(MakeCurve({1}, {2}), 10);
@@ -123,23 +123,23 @@ TEST(Curve, AddPreparedTakesTheTemplateStyleAndTheCallersMask)
     Diagram d(DT_2D);
     auto templ = std::make_unique<Curve>(2);
     templ->SetSymbol(7, 50);
-    templ->groupMask = 6;
+    templ->form.groupMask = 6;
     templ->SetColor(9);
     templ->ShowDataLabels(true);
     d.SetTemplateCurve(std::move(templ));
     Curve* a = d.AddCurve(Values({1, 2}), Values({3, 4}), nullptr, 1, true, true);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->symbol, 7);
-    EXPECT_EQ(a->symbolSize, 50);
-    EXPECT_EQ(a->colorNumber, 9);
-    EXPECT_EQ(a->groupMask, 1);
+    EXPECT_EQ(a->style.symbol, 7);
+    EXPECT_EQ(a->style.symbolSize, 50);
+    EXPECT_EQ(a->style.colorNumber, 9);
+    EXPECT_EQ(a->form.groupMask, 1);
     ASSERT_NE(a->GetDataLabelParams(), nullptr);
     Curve* b = d.AddCurve(Values({1, 2}), Values({3, 4}), nullptr, -1, true, true);
-    EXPECT_EQ(b->groupMask, 6);
+    EXPECT_EQ(b->form.groupMask, 6);
     EXPECT_FALSE(d.MakeTemplateFrom(5));
     EXPECT_TRUE(d.MakeTemplateFrom(0));
     EXPECT_EQ(d.TemplateCurve()->Data(), nullptr);
-    EXPECT_EQ(d.TemplateCurve()->dimension, 0);
+    EXPECT_EQ(d.TemplateCurve()->form.dimension, 0);
 }
 
 TEST(Curve, TextStringsSpillOverTheThreeTexts)
@@ -147,37 +147,37 @@ TEST(Curve, TextStringsSpillOverTheThreeTexts)
     Curve c(2);
     const std::string long600(600, 'a');
     c.SetTextString(0, long600);
-    EXPECT_EQ(c.texts[0].text.size(), 255u);
-    EXPECT_EQ(c.texts[1].text.size(), 255u);
-    EXPECT_EQ(c.texts[2].text.size(), 90u);
+    EXPECT_EQ(c.textPlace.texts[0].text.size(), 255u);
+    EXPECT_EQ(c.textPlace.texts[1].text.size(), 255u);
+    EXPECT_EQ(c.textPlace.texts[2].text.size(), 90u);
     EXPECT_TRUE(c.TextContinues(1));
     EXPECT_TRUE(c.TextContinues(2));
     std::string joined;
     EXPECT_EQ(c.GetTextString(0, joined), 3);
     EXPECT_EQ(joined, long600);
     c.SetTextString(0, "kurz");
-    EXPECT_EQ(c.texts[0].text, "kurz");
-    EXPECT_EQ(c.texts[1].text, "");
-    EXPECT_EQ(c.texts[2].text, "");
+    EXPECT_EQ(c.textPlace.texts[0].text, "kurz");
+    EXPECT_EQ(c.textPlace.texts[1].text, "");
+    EXPECT_EQ(c.textPlace.texts[2].text, "");
     EXPECT_FALSE(c.TextContinues(1));
     EXPECT_FALSE(c.TextContinues(2));
 
     c.SetText(2, 0.5, 0.5, "eigen");
     c.SetTextString(1, std::string(300, 'b'));
-    EXPECT_EQ(c.texts[1].text.size(), 255u);
-    EXPECT_EQ(c.texts[2].text, "eigen");
+    EXPECT_EQ(c.textPlace.texts[1].text.size(), 255u);
+    EXPECT_EQ(c.textPlace.texts[2].text, "eigen");
     EXPECT_FALSE(c.TextContinues(2));
 
     // Characters outside Windows-1252 count by their UTF-8 bytes.
     c.SetTextString(0, std::string(200, 'x') + std::string(100, 'y') + "Ω");
-    EXPECT_EQ(c.texts[0].text.size(), 255u);
+    EXPECT_EQ(c.textPlace.texts[0].text.size(), 255u);
 
     c.SetTexts(long600);
-    EXPECT_EQ(c.textFlags & 0x700, 0x700);
+    EXPECT_EQ(c.textPlace.flags & 0x700, 0x700);
     c.SetTextContinues(1, true);
-    c.texts[0].x = 0.1;
+    c.textPlace.texts[0].x = 0.1;
     EXPECT_EQ(c.MoveText(2, 0.1, 0), 0);
-    EXPECT_DOUBLE_EQ(c.texts[0].x, 0.2);
+    EXPECT_DOUBLE_EQ(c.textPlace.texts[0].x, 0.2);
 }
 
 TEST(Curve, LegendEscapes)
@@ -198,25 +198,25 @@ TEST(Curve, LegendEscapes)
     for (const Case& c : cases) {
         Curve curve(2);
         curve.SetLegendText(c.text, c.mode);
-        EXPECT_EQ(curve.legendText, c.legend) << c.text << " mode " << c.mode;
+        EXPECT_EQ(curve.legend.text, c.legend) << c.text << " mode " << c.mode;
     }
     Curve curve(2);
     curve.SetPolyLegendText(std::string(400, 'p'), 0);
-    EXPECT_EQ(curve.polyLegendText.size(), 255u);
+    EXPECT_EQ(curve.legend.polyText.size(), 255u);
 }
 
 TEST(Curve, SymbolsAndStyleCycling)
 {
     Curve c(2);
     c.SetSymbol(2, 30);
-    EXPECT_EQ(c.symbol, 4);
-    EXPECT_EQ(c.symbolSize, 10);
+    EXPECT_EQ(c.style.symbol, 4);
+    EXPECT_EQ(c.style.symbolSize, 10);
     c.SetSymbol(13, 30);
-    EXPECT_EQ(c.symbol, 14);
-    EXPECT_EQ(c.symbolSize, 20);
+    EXPECT_EQ(c.style.symbol, 14);
+    EXPECT_EQ(c.style.symbolSize, 20);
     c.SetSymbol(-1, 0);
-    EXPECT_EQ(c.symbol, -4);
-    EXPECT_EQ(c.symbolSize, 1);
+    EXPECT_EQ(c.style.symbol, -4);
+    EXPECT_EQ(c.style.symbolSize, 1);
 
     struct SymbolCase {
         int from, flag, to;
@@ -225,13 +225,13 @@ TEST(Curve, SymbolsAndStyleCycling)
     const SymbolCase symbols[] = {{1, 0, 4, false},  {255, 0, 4, false}, {11, 0, 14, false},
                                   {24, 0, 4, true},  {24, 1, 33, false}, {5, 0, 6, false}};
     for (const SymbolCase& s : symbols) {
-        c.symbol = static_cast<int16_t>(s.from);
+        c.style.symbol = static_cast<int16_t>(s.from);
         EXPECT_EQ(c.NextSymbol(s.flag), s.wrapped) << s.from;
-        EXPECT_EQ(c.symbol, s.to) << s.from;
+        EXPECT_EQ(c.style.symbol, s.to) << s.from;
     }
-    c.symbol = -5;
+    c.style.symbol = -5;
     EXPECT_FALSE(c.NextSymbol(0));
-    EXPECT_EQ(c.symbol, -5);
+    EXPECT_EQ(c.style.symbol, -5);
 
     struct PatternCase {
         int from, to;
@@ -241,80 +241,80 @@ TEST(Curve, SymbolsAndStyleCycling)
                                     {1292, 4729, false}, {9292, 2929, true},  {92, 29, true},
                                     {10000, 10000, false}};
     for (const PatternCase& p : patterns) {
-        c.linePattern = static_cast<int16_t>(p.from);
-        c.lineDensity = 30;
+        c.line.pattern = static_cast<int16_t>(p.from);
+        c.line.density = 30;
         EXPECT_EQ(c.NextPattern(), p.wrapped) << p.from;
-        EXPECT_EQ(c.linePattern, p.to) << p.from;
+        EXPECT_EQ(c.line.pattern, p.to) << p.from;
     }
-    c.linePattern = 1111;
-    c.lineDensity = -30;
+    c.line.pattern = 1111;
+    c.line.density = -30;
     EXPECT_FALSE(c.NextPattern());
-    EXPECT_EQ(c.linePattern, 1111);
+    EXPECT_EQ(c.line.pattern, 1111);
 
-    c.lineDensity = 30;
+    c.line.density = 30;
     EXPECT_FALSE(c.NextDensity());
-    EXPECT_EQ(c.lineDensity, 45);
+    EXPECT_EQ(c.line.density, 45);
     EXPECT_TRUE(c.NextDensity());
-    EXPECT_EQ(c.lineDensity, 5);
-    c.penWidth = 200;
+    EXPECT_EQ(c.line.density, 5);
+    c.line.penWidth = 200;
     EXPECT_FALSE(c.NextWidth());
-    EXPECT_EQ(c.penWidth, 250);
+    EXPECT_EQ(c.line.penWidth, 250);
     EXPECT_TRUE(c.NextWidth());
-    EXPECT_EQ(c.penWidth, 100);
-    c.colorNumber = 15;
+    EXPECT_EQ(c.line.penWidth, 100);
+    c.style.colorNumber = 15;
     EXPECT_FALSE(c.NextColor(2));
     EXPECT_TRUE(c.NextColor(2));
-    EXPECT_EQ(c.colorNumber, 2);
+    EXPECT_EQ(c.style.colorNumber, 2);
 
-    c.lineDensity = 0;
+    c.line.density = 0;
     c.ShowLine(true);
-    EXPECT_EQ(c.lineDensity, 1);
+    EXPECT_EQ(c.line.density, 1);
     c.ShowLine(false);
-    EXPECT_EQ(c.lineDensity, -1);
-    c.symbolSize = 20000;
+    EXPECT_EQ(c.line.density, -1);
+    c.style.symbolSize = 20000;
     c.ScaleSymbol(300);
-    EXPECT_EQ(c.symbolSize, 32767);
+    EXPECT_EQ(c.style.symbolSize, 32767);
     c.ScaleSymbol(0);
-    EXPECT_EQ(c.symbolSize, 1);
+    EXPECT_EQ(c.style.symbolSize, 1);
 }
 
 TEST(Curve, ColoursScaleAndColourReference)
 {
     Curve c(3);
-    EXPECT_EQ(c.colorRefX, 1.0);
-    EXPECT_EQ(Curve(2).colorRefX, 1.1);
+    EXPECT_EQ(c.colorRef.x, 1.0);
+    EXPECT_EQ(Curve(2).colorRef.x, 1.1);
     for (int use = 0; use < 16; ++use) {
         c.SetColorScaleUse(use);
         CurveColors colors;
         c.GetColors(colors);
         EXPECT_EQ(colors.scaleUse, use);
-        EXPECT_EQ(c.colorScaleUse & ~3, use & ~3);
+        EXPECT_EQ(c.colors.scaleUse & ~3, use & ~3);
     }
     c.SetColorScaleUse(1);
-    EXPECT_EQ(c.colorScaleUse, 3);
+    EXPECT_EQ(c.colors.scaleUse, 3);
     c.SetColorScale(-1, 9, -1, -2, INT_MAX, 101);
-    EXPECT_EQ(c.colorScaleUse, 3);
-    EXPECT_EQ(c.startColor, 0xFFFFFFFBu);
-    EXPECT_EQ(c.endColor, 0xFF00C0u);
-    EXPECT_EQ(c.hueTurns, -1);
-    EXPECT_EQ(c.saturation, 70);
+    EXPECT_EQ(c.colors.scaleUse, 3);
+    EXPECT_EQ(c.colors.startColor, 0xFFFFFFFBu);
+    EXPECT_EQ(c.colors.endColor, 0xFF00C0u);
+    EXPECT_EQ(c.colors.hueTurns, -1);
+    EXPECT_EQ(c.colors.saturation, 70);
 
     CurveColors in;
     in.colorNumber = 7;
     in.numberFlag = 0;
     in.scaleUse = 2;
     c.SetColors(in);
-    EXPECT_EQ(c.colorNumber, 2);
-    EXPECT_EQ(c.colorScaleUse, 1);
+    EXPECT_EQ(c.style.colorNumber, 2);
+    EXPECT_EQ(c.colors.scaleUse, 1);
 
     CurveColorRef r;
     r.flags = static_cast<int32_t>(0x12340000 | 2);
     r.width = 80;
     r.fields = 64;
     c.SetColorRef(r);
-    EXPECT_EQ(c.colorRefWidth, -80);
-    EXPECT_EQ(c.colorRefSteps, -64);
-    EXPECT_EQ(c.colorRefLabelled, 0);
+    EXPECT_EQ(c.colorRef.width, -80);
+    EXPECT_EQ(c.colorRef.steps, -64);
+    EXPECT_EQ(c.colorRef.labelled, 0);
     CurveColorRef out;
     out.flags = static_cast<int32_t>(0x55550000);
     out.depth = 9;
@@ -339,10 +339,10 @@ TEST(Curve, HasColorRefAndContours)
     g->ShowColorRef(false);
     EXPECT_FALSE(g->HasColorRef());
     g->ShowColorRef(true);
-    g->endColor = g->startColor;
-    g->hueTurns = 0;
+    g->colors.endColor = g->colors.startColor;
+    g->colors.hueTurns = 0;
     EXPECT_FALSE(g->HasColorRef());
-    g->hueTurns = -1;
+    g->colors.hueTurns = -1;
     g->SetColorScaleUse(0, 1);
     EXPECT_FALSE(g->HasColorRef());
     g->SetColorScaleUse(0, 0);
@@ -352,10 +352,10 @@ TEST(Curve, HasColorRefAndContours)
     EXPECT_TRUE(g->InitContour(0));
     EXPECT_EQ(g->GetContourParams()->placeFlags, 0x2C00);
     EXPECT_EQ(g->GetContourParams()->boundaryColor, 0xFFFFFFFBu);
-    EXPECT_EQ(g->surfaceMesh, 0);
+    EXPECT_EQ(g->style.surfaceMesh, 0);
     EXPECT_TRUE(g->InitContour(1 | 4 | 8));
     EXPECT_EQ(g->GetContourParams()->placeFlags, 0x2420);
-    EXPECT_EQ(g->surfaceMesh, 3);
+    EXPECT_EQ(g->style.surfaceMesh, 3);
     std::unique_ptr<Curve> flat(MakeCurve({1, 2}, {3, 4}));
     EXPECT_FALSE(flat->InitContour(0));
     EXPECT_EQ(flat->GetContourParams(), nullptr);
@@ -386,19 +386,19 @@ TEST(Curve, DataLabelsAndLayouts)
     Curve src(2);
     src.SetSymbol(9, 70);
     src.SetLineStyle(LineStyle{1111, -20, 150, 2});
-    src.barsOn = 1;
-    src.maxSlope = 4500;
-    src.colorRefWidth = -50;
+    src.bars.on = 1;
+    src.style.maxSlope = 4500;
+    src.colorRef.width = -50;
     CurveLayout l = src.GetLayout();
     l.mark = 47761;
     Curve dst(2);
     dst.ApplyLayout(l);
-    EXPECT_EQ(dst.symbol, 9);
-    EXPECT_EQ(dst.symbolSize, 70);
+    EXPECT_EQ(dst.style.symbol, 9);
+    EXPECT_EQ(dst.style.symbolSize, 70);
     EXPECT_EQ(dst.GetLineStyle(), (LineStyle{1111, -20, 150, 2}));
-    EXPECT_EQ(dst.barsOn, 1);
-    EXPECT_EQ(dst.maxSlope, 4500);
-    EXPECT_EQ(dst.colorRefWidth, -50);
+    EXPECT_EQ(dst.bars.on, 1);
+    EXPECT_EQ(dst.style.maxSlope, 4500);
+    EXPECT_EQ(dst.colorRef.width, -50);
     EXPECT_TRUE(dst.GetLayout() == src.GetLayout());
 }
 
@@ -406,10 +406,10 @@ TEST(Curve, ExchangeAndSections)
 {
     Curve c(2);
     EXPECT_EQ(c.ExchangeXY(5), 0);
-    EXPECT_EQ(c.exchanged, 0);
+    EXPECT_EQ(c.form.exchanged, 0);
     EXPECT_EQ(c.ExchangeXY(-1), 0);
     EXPECT_EQ(c.ExchangeXY(-1), 1);
-    EXPECT_EQ(c.exchanged, 0);
+    EXPECT_EQ(c.form.exchanged, 0);
 
     // Z(i, j) = i + 10 j over X = {0, 1, 2}, Y = {0, 10}.
     Curve g(2);

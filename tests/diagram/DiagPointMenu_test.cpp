@@ -83,9 +83,9 @@ TEST(DiagPointMenu, PointOfASectionNamesItsRowAndColumn)
     VectorToMatrix(*z, {0.2, 0.3, 0.4, 0.6, 0.7, 0.8}, 3, 2);
     Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0.25, 0.75}).release(), z.release(), 1, true,
                           false);
-    ASSERT_EQ(c->dimension, 3);
+    ASSERT_EQ(c->form.dimension, 3);
     c->SetSection(-3, 0);
-    c->colorSource = 7;
+    c->colors.colorSource = 7;
     auto colours = std::make_unique<Arry>();
     VectorToMatrix(*colours, {1, 2, 3, 4, 5, 6}, 3, 2);
     c->PutExtraArray(0, std::move(colours), true);

@@ -201,10 +201,10 @@ TEST(DiagRecords, RoundTripsKeepReservedBytesAndTexts)
 
     Curve c(2);
     c.SetLegendText("Ω µm²", 0);
-    c.reservedA = 0xDEADBEEF;
-    c.reservedD[49] = 1;
-    c.reservedE[0] = 2;
-    c.polyCoeffs[10] = -1.5;
+    c.reserved.a = 0xDEADBEEF;
+    c.reserved.d[49] = 1;
+    c.reserved.e[0] = 2;
+    c.poly.coeffs[10] = -1.5;
     {
         Curve back(3);
         const std::vector<uint8_t> first = Bytes(c);

@@ -121,8 +121,8 @@ TEST(DiagramAxes, DeletingAGroupMovesMasksAndLinksDown)
     d.SetAxisLink(9, 4);    // X of group 3 to the Y of group 1, linked on to 0
     d.SetAxisLink(4, 0);
     d.DeleteAxisGroup(1);
-    EXPECT_EQ(c->groupMask, 0b101);
-    EXPECT_EQ(keep->groupMask, 0b1);
+    EXPECT_EQ(c->form.groupMask, 0b101);
+    EXPECT_EQ(keep->form.groupMask, 0b1);
     EXPECT_EQ(d.Groups().Count(), 3);
     EXPECT_EQ(d.GetAxis(1)->link, 8);   // index 10 became 7
     EXPECT_EQ(d.GetAxis(6)->link, 1);   // took over the deleted axis's link
@@ -146,7 +146,7 @@ TEST(DiagramAxes, FindAxisAndTheAxisOfACurve)
     Curve* c = AddCurveWithMask(d, 0b100);
     EXPECT_EQ(d.FindAxisForCurve(0, c), d.GetAxis(6));
     EXPECT_EQ(d.FindAxisForCurve(1, c), d.GetAxis(7));   // undivided, but the curve's
-    c->groupMask = 0b11;
+    c->form.groupMask = 0b11;
     d.GetAxis(4)->SetTypeCode(0);
     EXPECT_EQ(d.FindAxisForCurve(1, c), d.GetAxis(4));
     EXPECT_EQ(d.FindAxisForCurve(1, nullptr), d.GetAxis(4));
@@ -272,7 +272,7 @@ TEST(DiagramAxes, ExchangeXYTwiceRestoresEverything)
         EXPECT_EQ(slots[3]->link, 1);
         EXPECT_EQ(slots[4]->link, 2);
         EXPECT_EQ(slots[5]->link, 1);
-        EXPECT_EQ(c->exchanged, 1);
+        EXPECT_EQ(c->form.exchanged, 1);
         EXPECT_EQ(slots[0]->sides[1].grid, type == DT_2D ? 0 : 0.1);
         d.ExchangeXY();
         for (int i = 0; i < 6; ++i)
@@ -282,7 +282,7 @@ TEST(DiagramAxes, ExchangeXYTwiceRestoresEverything)
         EXPECT_EQ(slots[5]->link, 2);
         EXPECT_EQ(slots[0]->sides[0].grid, 0.1);
         EXPECT_EQ(slots[0]->sides[1].position, 0.9);
-        EXPECT_EQ(c->exchanged, 0);
+        EXPECT_EQ(c->form.exchanged, 0);
     }
 }
 

@@ -112,7 +112,7 @@ TEST_F(DiagramDrawing, PlaceHoldersAndMissingCurves)
     EXPECT_EQ(window.DrawColor(), window.GetColor(1));
     // A missing curve stops the draw before the front axes (severity 3).
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
-    c->dimension = 0;
+    c->form.dimension = 0;
     surface.Clear();
     const DiagError e = DiagramPainter(d, &window).Draw(0, false);
     EXPECT_EQ(e.Severity(), 3);
@@ -142,19 +142,19 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
     // Old curve records: colour numbers become colours once, version 12.
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
     c->version = 5;
-    c->legacyColorA = 2;
-    c->legacyColorB = 4;
-    c->legacyFillColor = 0;
+    c->legacy.colorA = 2;
+    c->legacy.colorB = 4;
+    c->legacy.fillColor = 0;
     d.s.oldSymbolFactor = 1.5;
-    c->symbolSize = 100;
+    c->style.symbolSize = 100;
     DiagramPainter(d, d.Owner()).DrawCurve(0, false);
     EXPECT_EQ(c->version, 12);
-    EXPECT_EQ(c->startColor, 0x0000FFu);
-    EXPECT_EQ(c->colorB, 0xFF0000u);
-    EXPECT_EQ(c->fillColor, kDiagNoColor);
-    EXPECT_EQ(c->symbolSize, 150);
+    EXPECT_EQ(c->colors.startColor, 0x0000FFu);
+    EXPECT_EQ(c->colors.colorB, 0xFF0000u);
+    EXPECT_EQ(c->colors.fillColor, kDiagNoColor);
+    EXPECT_EQ(c->style.symbolSize, 150);
     DiagramPainter(d, d.Owner()).DrawCurve(0, false);
-    EXPECT_EQ(c->symbolSize, 150);
+    EXPECT_EQ(c->style.symbolSize, 150);
 }
 
 TEST_F(DiagramDrawing, SurfaceForwardsToTheOwner)

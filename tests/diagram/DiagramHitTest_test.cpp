@@ -40,8 +40,8 @@ protected:
     Curve* Add(const std::vector<double>& x, const std::vector<double>& y)
     {
         Curve* c = d.AddCurve(ValuesArry(x).release(), ValuesArry(y).release(), nullptr, 1, true, false);
-        c->linePattern = 0;
-        c->symbol = 0;
+        c->line.pattern = 0;
+        c->style.symbol = 0;
         return c;
     }
     void Draw()
@@ -90,14 +90,14 @@ TEST_F(HitFixture, CurveWithLineFindsPointsBeforeTheLine)
 TEST_F(HitFixture, CurveWithoutLineSymbolOrBarIsNeverHit)
 {
     Curve* c = Add({0, 0.5, 1}, {0.2, 0.2, 0.8});
-    c->lineDensity = 0;
+    c->line.density = 0;
     Draw();
     EXPECT_EQ(Curve0(0.5, 0.2), 0);
     EXPECT_EQ(Curve0(0.25, 0.2), 0);
     // Mode 0x8 tests the points as if they had symbols.
     EXPECT_EQ(Curve0(0.5, 0.2, 9), 1);
     // A symbol makes the points count again, with its radius.
-    c->symbol = 5;
+    c->style.symbol = 5;
     Draw();
     EXPECT_EQ(Curve0(0.5, 0.2), 1);
     EXPECT_EQ(Curve0(0.25, 0.2), 0);
@@ -117,10 +117,10 @@ TEST_F(HitFixture, NaNBreaksTheLine)
 TEST_F(HitFixture, BarsAndTheSelectionRecord)
 {
     Curve* c = Add({0, 0.5, 1}, {0.2, 0.6, 0.8});
-    c->lineDensity = 0;
-    c->barsOn = 1;
-    c->barWidth = 0.1;   // half width 0.05 of the box
-    c->barBase = 0;
+    c->line.density = 0;
+    c->bars.on = 1;
+    c->bars.width = 0.1;   // half width 0.05 of the box
+    c->bars.base = 0;
     Draw();
     CurveHitPoint sel;
     EXPECT_EQ(DiagramHitTest(d).HitTestCurve(0, 3, PX(0.54), PY(0.3), &sel), 2);
@@ -134,11 +134,11 @@ TEST_F(HitFixture, BarsAndTheSelectionRecord)
 TEST_F(HitFixture, PolynomialOnlyStrictlyInsideItsRange)
 {
     Curve* c = Add({0, 0.5, 1}, {0.1, 0.1, 0.1});
-    c->polyOrder = 0;
-    c->polyMode = 1;
-    c->polyCoeffs[0] = 0.5;
-    c->polyRangeA[0] = 0.25;
-    c->polyRangeA[1] = 0.75;
+    c->poly.order = 0;
+    c->poly.mode = 1;
+    c->poly.coeffs[0] = 0.5;
+    c->poly.rangeA[0] = 0.25;
+    c->poly.rangeA[1] = 0.75;
     ASSERT_TRUE(c->HasPolynomial(2));
     Draw();
     EXPECT_EQ(Curve0(0.4, 0.5), 8);
@@ -156,11 +156,11 @@ TEST_F(HitFixture, PolynomialOnlyStrictlyInsideItsRange)
 TEST_F(HitFixture, ClicksStepFromCurveToItsPolynomialToTheNextCurve)
 {
     Curve* a = Add({0, 1}, {0.5, 0.5});
-    a->polyOrder = 0;
-    a->polyMode = 1;
-    a->polyCoeffs[0] = 0.5;
-    a->polyRangeA[0] = 0;
-    a->polyRangeA[1] = 1;
+    a->poly.order = 0;
+    a->poly.mode = 1;
+    a->poly.coeffs[0] = 0.5;
+    a->poly.rangeA[0] = 0;
+    a->poly.rangeA[1] = 1;
     Add({0, 1}, {0.5, 0.5});
     Draw();
     DiagObjRef ref, prev;
@@ -279,8 +279,8 @@ TEST_F(HitFixture, RepeatedClicksStepThroughOverlappingAxes)
 
 TEST_F(HitFixture, LegendLinesTitleAndDeletedTitle)
 {
-    Add({0, 1}, {0.2, 0.2})->legendText = "eins";
-    Add({0, 1}, {0.4, 0.4})->legendText = "zwei";
+    Add({0, 1}, {0.2, 0.2})->legend.text = "eins";
+    Add({0, 1}, {0.4, 0.4})->legend.text = "zwei";
     d.s.legendShown = 1;
     d.SetTitle("Titel des Diagramms");
     Draw();
@@ -317,11 +317,11 @@ TEST_F(HitFixture, NamesByteForByte)
     int marker = 0;
     c1->dataSet = &marker;
     c1->Data()->dataSetNumber = 3;
-    c0->colorRefWidth = 100;
-    c0->symbol = 5;
+    c0->colorRef.width = 100;
+    c0->style.symbol = 5;
     c0->SetColorScaleUse(4);
     ASSERT_TRUE(c0->HasColorRef());
-    c0->texts[0].text = c1->texts[0].text = "frei";
+    c0->textPlace.texts[0].text = c1->textPlace.texts[0].text = "frei";
     Draw();
     std::string name;
     DiagObjRef r;
@@ -347,7 +347,7 @@ TEST_F(HitFixture, NamesByteForByte)
     EXPECT_FALSE(d.GetObjectName(r, name, -1, -1)) << "no polynomial shown";
     r.Set(DOK_Curve, 7, 0);
     EXPECT_FALSE(d.GetObjectName(r, name, -1, -1));
-    c0->colorNumber = 0;
+    c0->style.colorNumber = 0;
     r.Set(DOK_Curve, 0, 0);
     EXPECT_FALSE(d.GetObjectName(r, name, -1, -1)) << "hidden";
 }

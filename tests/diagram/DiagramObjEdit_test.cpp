@@ -32,7 +32,7 @@ protected:
     EditFixture()
     {
         AddPlainAxes(d, 2);
-        d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.2, 0.4}).release(), nullptr, 1, true, false)->legendText =
+        d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.2, 0.4}).release(), nullptr, 1, true, false)->legend.text =
             "Kurve";
         d.s.legendShown = 1;
         window.Attach(d);

@@ -28,8 +28,8 @@ protected:
     {
         AddPlainAxes(d, 2);
         c = d.AddCurve(ValuesArry({0.5}).release(), ValuesArry({0.5}).release(), nullptr, 1, true, false);
-        c->lineDensity = -30;
-        c->extraMode = 0;
+        c->line.density = -30;
+        c->extraData.mode = 0;
     }
     void Slot(int slot, int kind, double value)
     {
@@ -124,7 +124,7 @@ TEST_F(ErrorBars, ProportionalOnALogAxis)
 
 TEST_F(ErrorBars, VectorsWithHeads)
 {
-    c->extraMode = 1;
+    c->extraData.mode = 1;
     Slot(1, EK_Absolute, 0.2);
     Slot(3, EK_Absolute, 0.1);
     Draw();

@@ -108,7 +108,7 @@ TEST(LegendPreview, MatchesTheDrawnLegend)
         for (const char* text : {"Messung", "eine lange Beschriftung"}) {
             Curve* c = d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.2, 0.8}).release(), nullptr, 1,
                                   true, false);
-            c->legendText = text;
+            c->legend.text = text;
         }
         RecordingWindow window;
         window.Attach(d);
@@ -156,10 +156,10 @@ TEST(LegendStart, LineRequestsChooseTheEntryAndItsEdit)
     for (const char* text : {"a", "b"}) {
         Curve* c =
             d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.2, 0.8}).release(), nullptr, 1, true, false);
-        c->legendText = text;
+        c->legend.text = text;
     }
     ShowPolynomial(*d.GetCurve(1), {0, 1}, 0, 1, 3);
-    d.GetCurve(1)->polyLegendText = "Ausgleich";
+    d.GetCurve(1)->legend.polyText = "Ausgleich";
     RecordingWindow window;
     window.Attach(d);
     DiagramPainter painter(d, d.Owner());

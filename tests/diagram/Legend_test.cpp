@@ -32,8 +32,8 @@ protected:
     Curve* Add(const std::string& text)
     {
         Curve* c = d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.2, 0.8}).release(), nullptr, 1, true, false);
-        c->linePattern = 0;
-        c->legendText = text;
+        c->line.pattern = 0;
+        c->legend.text = text;
         return c;
     }
     void Measure()
@@ -66,7 +66,7 @@ TEST_F(LegendDrawing, RectangleAndEntryByHand)
     EXPECT_EQ(surface.Calls("line 0.3500"), (std::vector<std::string>{"line 0.3500 0.7930"}));
     EXPECT_EQ(surface.Calls("text"), (std::vector<std::string>{"text 0.3700 0.7810 Messung"}));
     // A symbol sits at the middle of the sample.
-    d.GetCurve(0)->symbol = 7;
+    d.GetCurve(0)->style.symbol = 7;
     surface.Clear();
     DiagramLegend(painter).DrawLegend();
     const auto square = surface.Calls("polyline");
@@ -78,8 +78,8 @@ TEST_F(LegendDrawing, RectangleAndEntryByHand)
 TEST_F(LegendDrawing, ErrorBarAndVectorSamples)
 {
     Curve* c = Add("Fehler");
-    c->lineDensity = -30;
-    c->extraMode = 0;
+    c->line.density = -30;
+    c->extraData.mode = 0;
     c->SetExtraKind(3, EK_Absolute);
     *c->ExtraValueRef(3) = 0.1;
     c->SetExtraKind(2, EK_AsPartner);
@@ -93,7 +93,7 @@ TEST_F(LegendDrawing, ErrorBarAndVectorSamples)
                                                "line 0.2875 0.8170"}));
     // A vector: 0.8 of the sample less two digits (0.084) to the right from
     // half of it left of the centre, 0.6 lines up, with a head.
-    c->extraMode = 1;
+    c->extraData.mode = 1;
     surface.Clear();
     DiagramLegend(painter).DrawLegend();
     EXPECT_EQ(surface.Calls("line 0.3"), (std::vector<std::string>{"line 0.3395 0.8050"}));
@@ -112,10 +112,10 @@ TEST_F(LegendDrawing, NoLinesNoLegend)
     EXPECT_TRUE(surface.calls.empty());
     // A curve without colour has no entry either.
     Curve* c = Add("X");
-    c->colorNumber = 0;
+    c->style.colorNumber = 0;
     EXPECT_FALSE(DiagramLegend(painter).HasLegendEntry(c));
     d.s.legendShown = 0;
-    c->colorNumber = 1;
+    c->style.colorNumber = 1;
     Measure();
     EXPECT_FALSE(DiagramLegend::GetLegendRect(d, r));
 }

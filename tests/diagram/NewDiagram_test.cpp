@@ -246,9 +246,9 @@ TEST(AddDataSetToDiagram, OneArrayBecomesACurveOverIndexValues)
     Curve* c = d->GetCurve(0);
     EXPECT_EQ(ArryToVector(*c->GetArray(0)), (std::vector<double>{0, 1, 2, 3, 4}));
     EXPECT_EQ(ArryToVector(*c->GetArray(1)), (std::vector<double>{5, 4, 8, 1, 3}));
-    EXPECT_EQ(c->legendText, "X");
-    EXPECT_EQ(c->colorNumber, 2);
-    EXPECT_EQ(c->groupMask & 0xFFFF, 1);
+    EXPECT_EQ(c->legend.text, "X");
+    EXPECT_EQ(c->style.colorNumber, 2);
+    EXPECT_EQ(c->form.groupMask & 0xFFFF, 1);
     // Copies: the set keeps its own array.
     EXPECT_NE(c->GetArray(1), &set.X);
 }
@@ -267,12 +267,12 @@ TEST(AddDataSetToDiagram, PairWithAnUnfittingMatrixPutsItsZCurveIntoGroupTwo)
     ASSERT_EQ(AddDataSetToDiagram(d.get(), set, &layout, "Messung"), 2);
     const Curve* pair = d->GetCurve(0);
     EXPECT_EQ(pair->GetArray(0), &set.X);
-    EXPECT_EQ(pair->legendText, "Messung");
+    EXPECT_EQ(pair->legend.text, "Messung");
     EXPECT_NE(pair->GetDataLabelParams(), nullptr);
     const Curve* z = d->GetCurve(1);
-    EXPECT_EQ(z->groupMask & 0xFFFF, 2);
-    EXPECT_EQ(z->legendText, "Z");
-    EXPECT_EQ(z->colorNumber, 4);
+    EXPECT_EQ(z->form.groupMask & 0xFFFF, 2);
+    EXPECT_EQ(z->legend.text, "Z");
+    EXPECT_EQ(z->style.colorNumber, 4);
     EXPECT_EQ(ArryToVector(*z->GetArray(1)), (std::vector<double>{0, 1}));
     const Axis* x1 = d->GetAxisAt(0, 1);
     ASSERT_NE(x1, nullptr);

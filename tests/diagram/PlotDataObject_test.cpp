@@ -136,14 +136,14 @@ TEST(PlotDataObject, CurveTakesTheArraysOrOtherRecordsAreRefused)
 
     Curve c;
     ASSERT_EQ(ReadDataObjectIntoCurve(in, 0, XdfDataSet, c, nullptr), nullptr);
-    EXPECT_EQ(c.dimension, 3);
+    EXPECT_EQ(c.form.dimension, 3);
     EXPECT_EQ(Values(c.RawArray(0)), (std::vector<double>{0, 1}));
     EXPECT_EQ(Values(c.RawArray(2)), Values(z.get()));
 
     Arry* out[3];
     EXPECT_STREQ(ReadDataObject(in, 0, XdfDiagram, out, nullptr), "? XDF_???");
     EXPECT_STREQ(ReadDataObjectIntoCurve(in, 3, XdfDataSet, c, nullptr), DataFileErrorText(DFE_UnknownObject));
-    EXPECT_EQ(c.dimension, 3);
+    EXPECT_EQ(c.form.dimension, 3);
 }
 
 }  // namespace ORV_UNITY_ID

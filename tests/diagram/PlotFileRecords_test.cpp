@@ -184,7 +184,7 @@ TEST(PlotFileRecords, PageWrittenReadAndWrittenAgainGivesTheSameBytes)
     ASSERT_NE(c->GetDataLabelParams(), nullptr);
     EXPECT_EQ(c->GetDataLabelParams()->format, "%.2f Grad");
     ASSERT_NE(read.GetDiagram(2)->TemplateCurve(), nullptr);
-    EXPECT_EQ(read.GetDiagram(2)->TemplateCurve()->colorNumber, 5);
+    EXPECT_EQ(read.GetDiagram(2)->TemplateCurve()->style.colorNumber, 5);
     EXPECT_EQ(read.GetDiagram(1)->FirstCurve()->RawArray(2)->GetElemCount(), 6u);
 
     const std::vector<uint8_t> again = plot_fixture::PageBytes(back, read);
@@ -212,7 +212,7 @@ TEST(PlotFileRecords, KeysLeaveOutCurvesAndTemplates)
         AddPlainAxes(d, 2);
         d.AddCurve(ValuesArry({1, 2}).release(), ValuesArry({3, 4}).release(), nullptr, 1, true, false);
         d.AddCurve(ValuesArry({1, 2}).release(), ValuesArry({5, 6}).release(), nullptr, 1, true, false);
-        d.FirstCurve()->colorNumber = 7;
+        d.FirstCurve()->style.colorNumber = 7;
         XtdMemFile f;
         f.InitForWriting(0, "");
         ASSERT_EQ(WriteDiagram(f, d, k.key, "K"), nullptr);
@@ -229,7 +229,7 @@ TEST(PlotFileRecords, KeysLeaveOutCurvesAndTemplates)
         EXPECT_EQ(back.CurveCount(), k.curveCount);
         EXPECT_EQ(back.TemplateCurve() != nullptr, k.hasTemplate == 1);
         if (back.TemplateCurve()) {
-            EXPECT_EQ(back.TemplateCurve()->colorNumber, 7);
+            EXPECT_EQ(back.TemplateCurve()->style.colorNumber, 7);
         }
     }
 }

@@ -245,10 +245,10 @@ TEST(PlotFileUpgrades, CurveFieldsByVersion)
         Diagram d(DT_2D);
         Curve* c = d.AddCurve(ValuesArry({1, 2}).release(), ValuesArry({3, 4}).release(), nullptr, 1, true, false);
         c->version = k.version;
-        c->maxSlope = 0;
-        c->saturation = 10;
-        c->colorRefSteps = 0;
-        c->sectionPosition = 0.9;
+        c->style.maxSlope = 0;
+        c->colors.saturation = 10;
+        c->colorRef.steps = 0;
+        c->section.position = 0.9;
         DataLabelParams labels;
         labels.angle = -30;
         c->SetDataLabelParams(labels);
@@ -256,10 +256,10 @@ TEST(PlotFileUpgrades, CurveFieldsByVersion)
         const Curve* b = back->FirstCurve();
         ASSERT_NE(b, nullptr) << k.version;
         EXPECT_EQ(b->version, k.readVersion) << k.version;
-        EXPECT_EQ(b->maxSlope, k.maxSlope) << k.version;
-        EXPECT_EQ(b->saturation, k.saturation) << k.version;
-        EXPECT_EQ(b->sectionPosition, k.section) << k.version;
-        EXPECT_EQ(b->colorRefSteps, 64) << k.version;
+        EXPECT_EQ(b->style.maxSlope, k.maxSlope) << k.version;
+        EXPECT_EQ(b->colors.saturation, k.saturation) << k.version;
+        EXPECT_EQ(b->section.position, k.section) << k.version;
+        EXPECT_EQ(b->colorRef.steps, 64) << k.version;
         // Version 0 knew no data labels; below 8 a negative angle is automatic.
         const DataLabelParams* p = b->GetDataLabelParams();
         ASSERT_EQ(p != nullptr, k.version != 0) << k.version;

@@ -85,19 +85,19 @@ TEST(PolynomialDraw, OverlayRunsThroughTheRangeInItsColour)
 
     // Not its own curve in the other modes, nor with colour 0.
     for (const int mode : {0, 2, 7}) {
-        c->polyMode = static_cast<int16_t>(mode);
+        c->poly.mode = static_cast<int16_t>(mode);
         DrawAllCurves(window, d);
         EXPECT_EQ(Find(window.surface.calls, "pen " + Hex(kPolyColor)), window.surface.calls.size()) << mode;
     }
-    c->polyMode = 1;
-    c->polyColor = 0;
+    c->poly.mode = 1;
+    c->poly.color = 0;
     DrawAllCurves(window, d);
     EXPECT_EQ(Find(window.surface.calls, "pen " + Hex(kPolyColor)), window.surface.calls.size());
 
     // A curve without colour still shows its polynomial, with the curve's
     // number as "P1" when curves are numbered.
-    c->polyColor = 3;
-    c->colorNumber = 0;
+    c->poly.color = 3;
+    c->style.colorNumber = 0;
     window.Attach(d);
     DiagramPainter(d, d.Owner()).DrawCurve(0, true);
     EXPECT_LT(Find(window.surface.calls, "pen " + Hex(kPolyColor)), window.surface.calls.size());
@@ -108,20 +108,20 @@ TEST(PolynomialDraw, LowerLimitAboveAllDataLeavesTheCurveEmpty)
 {
     Diagram d(DT_2D);
     Curve* c = AddLineWithPolynomial(d);
-    c->polyMode = 0;
+    c->poly.mode = 0;
     RecordingWindow window;
     DrawAllCurves(window, d);
     EXPECT_LT(Find(window.surface.calls, "line"), window.surface.calls.size()) << "the curve's line";
     // p(x) = 10 lies above every point: each is removed.
-    c->polyOrder = 0;
-    c->polyCoeffs[0] = 10;
-    c->polyMode = 4;
+    c->poly.order = 0;
+    c->poly.coeffs[0] = 10;
+    c->poly.mode = 4;
     const DiagError e = DrawAllCurves(window, d);
     EXPECT_EQ(e.Severity(), 0);
     EXPECT_EQ(Find(window.surface.calls, "line"), window.surface.calls.size());
     EXPECT_EQ(Find(window.surface.calls, "move"), window.surface.calls.size());
     // Below all data nothing is removed.
-    c->polyCoeffs[0] = -10;
+    c->poly.coeffs[0] = -10;
     DrawAllCurves(window, d);
     EXPECT_LT(Find(window.surface.calls, "line"), window.surface.calls.size());
 }
@@ -145,7 +145,7 @@ TEST(PolynomialDraw, ModesShapeTheDrawnLine)
     for (const auto& k : cases) {
         Diagram d(DT_2D);
         Curve* c = AddLineWithPolynomial(d);
-        c->polyMode = static_cast<int16_t>(k.mode);
+        c->poly.mode = static_cast<int16_t>(k.mode);
         RecordingWindow window;
         DrawAllCurves(window, d);
         const std::vector<std::string>& calls = window.surface.calls;
@@ -172,10 +172,10 @@ TEST(PolynomialDraw, ModesShapeTheDrawnSurface)
         Diagram d(DT_3D);
         AddPlainAxes(d, 3);
         Curve* c = AddGridCurve(d, {0, 1}, {0, 1}, [](double, double) { return 0.2; });
-        c->surfaceMesh = 3;
-        c->surfaceLines = 1;
+        c->style.surfaceMesh = 3;
+        c->style.surfaceLines = 1;
         ShowPolynomial(*c, {0.6}, 0, 1, 3);
-        c->polyMode = static_cast<int16_t>(k.mode);
+        c->poly.mode = static_cast<int16_t>(k.mode);
         RecordingWindow window;
         DrawAllCurves(window, d);
         const std::vector<std::string>& calls = window.surface.calls;
@@ -196,8 +196,8 @@ TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
     Diagram d(DT_3D);
     AddPlainAxes(d, 3);
     Curve* c = AddGridCurve(d, {0, 1}, {0, 1}, [](double x, double y) { return 0.2 + 0.1 * x + 0.1 * y; });
-    c->surfaceMesh = 3;
-    c->surfaceLines = 1;
+    c->style.surfaceMesh = 3;
+    c->style.surfaceLines = 1;
     ShowPolynomial(*c, {0.6}, 0, 1, 3);
     struct Case {
         int pattern, density;
@@ -224,8 +224,8 @@ TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
         return calls.size();
     };
     for (const Case& k : cases) {
-        c->polyPattern = static_cast<int16_t>(k.pattern);
-        c->polyDensity = static_cast<int16_t>(k.density);
+        c->poly.pattern = static_cast<int16_t>(k.pattern);
+        c->poly.density = static_cast<int16_t>(k.density);
         RecordingWindow window;
         DrawAllCurves(window, d);
         const std::vector<std::string>& calls = window.surface.calls;
@@ -246,9 +246,9 @@ TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
         EXPECT_EQ(calls[pen].rfind("pen " + Hex(kPolyColor), 0), 0u) << k.pattern;
     }
     // Beside the Z axis's range: nothing of it.
-    c->polyCoeffs[0] = 2;
-    c->polyPattern = 1;
-    c->polyDensity = 1;
+    c->poly.coeffs[0] = 2;
+    c->poly.pattern = 1;
+    c->poly.density = 1;
     RecordingWindow window;
     DrawAllCurves(window, d);
     EXPECT_EQ(Find(window.surface.calls, "pen " + Hex(kPolyColor)), window.surface.calls.size());

@@ -51,7 +51,7 @@ protected:
     static void ShowPolynomialOnly(Curve& c, const std::vector<double>& coeffs, double from, double to)
     {
         ShowPolynomial(c, coeffs, from, to, 2);
-        c.colorNumber = 0;
+        c.style.colorNumber = 0;
     }
     Curve* AddLine()
     {
@@ -74,7 +74,7 @@ TEST_F(PolyHit, TwoDimensionalDataStandAtTheirSection)
 {
     // y = 0.2 + 0.5 x over 0.1 .. 0.9 at depth 0.5.
     Curve* c = AddLine();
-    ASSERT_EQ(c->dimension, 2);
+    ASSERT_EQ(c->form.dimension, 2);
     c->SetSection(-1, 0.5);
     ShowPolynomialOnly(*c, {0.2, 0.5}, 0.1, 0.9);
     Draw();
@@ -84,12 +84,12 @@ TEST_F(PolyHit, TwoDimensionalDataStandAtTheirSection)
     EXPECT_EQ(At(0.95, 0.5, 0.675), 0) << "beyond its range";
     EXPECT_EQ(At(0.5, 0.5, 0.45, 1), 0) << "the data only";
     EXPECT_EQ(At(0.5, 0.5, 0.45, 10), 0) << "points only";
-    c->polyMode = 2;
+    c->poly.mode = 2;
     EXPECT_EQ(At(0.5, 0.5, 0.45), 0) << "not its own curve";
 
     // Exchanged: along the receding axis at X = 0.3.
-    c->polyMode = 1;
-    c->exchanged = 1;
+    c->poly.mode = 1;
+    c->form.exchanged = 1;
     c->SetSection(-1, 0.3);
     EXPECT_EQ(At(0.3, 0.6, 0.5), 8);
     EXPECT_EQ(At(0.3, 0.2, 0.3), 8);
@@ -102,7 +102,7 @@ TEST_F(PolyHit, GridSurfaceOpaqueOrAsLines)
     // A flat surface at 0.2; the polynomial z = 0.6 over the whole grid.
     Curve* c = AddGridCurve(d, {0, 0.5, 1}, {0, 0.5, 1}, [](double, double) { return 0.2; });
     ShowPolynomialOnly(*c, {0.6}, 0, 1);
-    c->polyDensity = 1;
+    c->poly.density = 1;
     Draw();
     const double ky = d.Projection().depthY / d.Projection().height;
     ASSERT_GT(ky, 0.0);
@@ -114,14 +114,14 @@ TEST_F(PolyHit, GridSurfaceOpaqueOrAsLines)
     EXPECT_EQ(At(0.3, 0.4, 0.3), 0) << "below it";
 
     // As lines: on the grid's lines only.
-    c->polyDensity = -20;
+    c->poly.density = -20;
     EXPECT_EQ(At(0.3, 0.5, 0.6), 8) << "on the line at Y 0.5";
     EXPECT_EQ(At(0.5, 0.3, 0.6), 8) << "on the line at X 0.5";
     EXPECT_EQ(At(0.3, 0.3, 0.6), 0) << "inside a cell";
 
     // Cut to its X range 0 .. 0.4.
-    c->polyRangeB[1] = 0.4;
-    c->polyDensity = 1;
+    c->poly.rangeB[1] = 0.4;
+    c->poly.density = 1;
     EXPECT_EQ(At(0.3, 0.4, 0.6), 8);
     EXPECT_EQ(At(0.7, 0.4, 0.6), 0);
 }
@@ -135,8 +135,8 @@ TEST_F(PolyHit, ClicksStepFromSurfaceToItsPolynomialToTheNextCurve)
     a->SetSurfaceMode(3, true);
     b->SetSurfaceMode(3, true);
     ShowPolynomialOnly(*a, {0.6}, 0, 1);
-    a->colorNumber = 1;
-    a->polyDensity = 1;
+    a->style.colorNumber = 1;
+    a->poly.density = 1;
     Draw();
     double x = 0, y = 0;
     RelativeToPage(d, 0.4, 0.5, 0.6, x, y);
@@ -174,7 +174,7 @@ TEST_F(PolyHitContour, SectionLinesAndScatteredPoints)
     EXPECT_EQ(At(0.5, 0.4, 0), 8);
     EXPECT_EQ(At(0.5, 0.4 + 2 * ty, 0), 0) << "beside the line";
     EXPECT_EQ(At(0.95, 0.4, 0), 0) << "beyond its range";
-    c->polyCoeffs[0] = 1.2;
+    c->poly.coeffs[0] = 1.2;
     EXPECT_EQ(At(0.5, 0.4, 0), 0) << "its value above the Z axis";
 
     // Scattered points: on the line between them where the value lies in
@@ -187,7 +187,7 @@ TEST_F(PolyHitContour, SectionLinesAndScatteredPoints)
     Draw();
     EXPECT_EQ(At(0.5, 0.5, 0), 8);
     EXPECT_EQ(At(0.5, 0.6, 0), 0);
-    p->polyRangeB[1] = 0.4;
+    p->poly.rangeB[1] = 0.4;
     EXPECT_EQ(At(0.5, 0.5, 0), 0) << "beyond its X range";
 }
 

@@ -43,10 +43,10 @@ void SetLimits(Diagram& d, const std::vector<std::pair<double, double>>& limits)
 // y(x) = c0 + c1 x (+ c2 x²) on a 2D curve.
 void SetLine(Curve& c, std::vector<double> coeffs, double from, double to)
 {
-    c.polyOrder = static_cast<int16_t>(coeffs.size() - 1);
-    std::copy(coeffs.begin(), coeffs.end(), c.polyCoeffs);
-    c.polyRangeA[0] = from;
-    c.polyRangeA[1] = to;
+    c.poly.order = static_cast<int16_t>(coeffs.size() - 1);
+    std::copy(coeffs.begin(), coeffs.end(), c.poly.coeffs);
+    c.poly.rangeA[0] = from;
+    c.poly.rangeA[1] = to;
 }
 
 // z = 1 + 2x + 3y + 4x² + 5xy + 6y².
@@ -58,10 +58,10 @@ double Quadric(double x, double y)
 void SetQuadric(Curve& c, double x0, double x1, double y0, double y1)
 {
     const double q[6] = {1, 2, 4, 3, 5, 6};
-    c.polyOrder = 2;
-    std::copy(q, q + 6, c.polyCoeffs);
-    c.polyRangeB[0] = x0, c.polyRangeB[1] = x1;
-    c.polyRangeA[0] = y0, c.polyRangeA[1] = y1;
+    c.poly.order = 2;
+    std::copy(q, q + 6, c.poly.coeffs);
+    c.poly.rangeB[0] = x0, c.poly.rangeB[1] = x1;
+    c.poly.rangeA[0] = y0, c.poly.rangeA[1] = y1;
 }
 
 }  // namespace
@@ -81,11 +81,11 @@ TEST(PolynomialPoints, TwoDimensionalViewsSpreadTheRangeEvenly)
     ExpectValues(xyz[1], {0.1, 0.3, 0.5, 0.7, 0.9}, "Y");
 
     // Exchanged axes: the argument runs up the view's Y, the values across.
-    c->exchanged = 1;
+    c->form.exchanged = 1;
     ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 3), 3);
     ExpectValues(xyz[0], {0.1, 0.5, 0.9}, "exchanged X");
     ExpectValues(xyz[1], {0, 0.2, 0.4}, "exchanged Y");
-    c->exchanged = 0;
+    c->form.exchanged = 0;
 
     // Without a count: the diagram's density per box width, truncated.
     d.s.polyDensity = 25;
@@ -94,7 +94,7 @@ TEST(PolynomialPoints, TwoDimensionalViewsSpreadTheRangeEvenly)
     EXPECT_NEAR(xyz[0].back(), 0.4, 1e-12);
 
     // No usable polynomial: nothing.
-    c->polyOrder = 11;
+    c->poly.order = 11;
     EXPECT_EQ(d.PreparePolynomialPoints(*c, xyz, 5), 0);
     EXPECT_TRUE(xyz[0].empty());
 }
@@ -119,12 +119,12 @@ TEST(PolynomialPoints, SectionsOfGridsInTwoDimensions)
     ExpectValues(xyz[1], want, "z(x, 1)");
 
     // The same section of exchanged axes: z(1, t) along the data's Y.
-    c->exchanged = 1;
-    c->polyRangeA[0] = 0.5;
+    c->form.exchanged = 1;
+    c->poly.rangeA[0] = 0.5;
     ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 3), 3);
     ExpectValues(xyz[0], {0.05, 0.125, 0.2}, "exchanged X");
     ExpectValues(xyz[1], {Quadric(1, 0.5) / 100, Quadric(1, 1.25) / 100, Quadric(1, 2) / 100}, "z(1, y)");
-    c->exchanged = 0;
+    c->form.exchanged = 0;
 
     // A section at a grid index takes a y(x) polynomial over range A.
     c->SetSection(1, 0);
@@ -163,7 +163,7 @@ TEST(PolynomialPoints, ThreeDimensionalGridsAreCutToRangeAndAxes)
         d.s.mapOptions = 0;
 
         // A range beside the axis leaves nothing to draw.
-        c->polyRangeB[0] = 5, c->polyRangeB[1] = 6;
+        c->poly.rangeB[0] = 5, c->poly.rangeB[1] = 6;
         EXPECT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 0);
         GridWindow w;
         std::vector<double> xs = {0, 1, 2, 3, 4};
@@ -178,7 +178,7 @@ TEST(PolynomialPoints, ExchangedGridsAndScatteredPointsInThreeDimensions)
     Curve* c = AddGridCurve(d, {0, 1, 2, 3, 4}, {0, 1, 2}, Quadric);
     SetQuadric(*c, 0, 4, 0, 2);
     // Exchanged: the view's X is the data's Y, and z(x, y) turns with it.
-    c->exchanged = 1;
+    c->form.exchanged = 1;
     std::vector<double> xyz[3];
     ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 3);
     ExpectValues(xyz[0], {0, 0.5, 1}, "X");
@@ -204,7 +204,7 @@ TEST(PolynomialPoints, TwoDimensionalCurveStandsAtItsSectionInThreeDimensions)
     SetLimits(d, {{0, 4}, {0, 1}, {0, 10}});
     Curve* c = d.AddCurve(ValuesArry({0, 1, 2, 3, 4}).release(), ValuesArry({1, 3, 5, 7, 9}).release(), nullptr, 1,
                           true, false);
-    ASSERT_EQ(c->dimension, 2);
+    ASSERT_EQ(c->form.dimension, 2);
     c->SetSection(-1, 0.25);
     SetLine(*c, {1, 2}, 1, 3);
     std::vector<double> xyz[3];
@@ -220,7 +220,7 @@ TEST(PolynomialPoints, TwoDimensionalCurveStandsAtItsSectionInThreeDimensions)
     SetLimits(e, {{0, 1}, {0, 4}, {0, 10}});
     Curve* x = e.AddCurve(ValuesArry({1, 3, 5, 7, 9}).release(), ValuesArry({0, 1, 2, 3, 4}).release(), nullptr, 1,
                           true, false);
-    x->exchanged = 1;
+    x->form.exchanged = 1;
     x->SetSection(-1, 0.25);
     SetLine(*x, {1, 2}, 1, 3);
     ASSERT_EQ(e.PreparePolynomialPoints(*x, xyz, 0), 1);
@@ -261,9 +261,9 @@ TEST(PolynomialPoints, ModesShapeATwoDimensionalCurveInThreeDimensions)
         Curve c(DT_3D);
         c.SetData(ValuesArry({0, 1, 2, 3}).release(), ValuesArry({1, 1, 1, 1}).release(), nullptr, true, false);
         c.SetSection(-1, 0.5);
-        c.polyOrder = 1;
-        c.polyCoeffs[1] = 1;
-        c.polyMode = static_cast<int16_t>(k.mode);
+        c.poly.order = 1;
+        c.poly.coeffs[1] = 1;
+        c.poly.mode = static_cast<int16_t>(k.mode);
         Arry out[3];
         ASSERT_TRUE(c.GetValues(out, 3)) << k.mode;
         const std::vector<double> z = ArryToVector(out[2]);

@@ -22,7 +22,7 @@ void AddTwoCurves(Diagram& d)
 {
     d.AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({0, 1, 2}).release(), nullptr, 1, true, false);
     Curve* c = d.AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({0, 1, 2}).release(), nullptr, 1, true, false);
-    c->legendText = "Probe";
+    c->legend.text = "Probe";
     c->Data()->dataSetNumber = 3;
 }
 

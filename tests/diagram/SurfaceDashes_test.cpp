@@ -84,10 +84,10 @@ TEST(SurfaceDashes, RearRowShowsTheVisiblePartsOfItsDashes)
         Curve* c = AddGridCurve(d, {0, 1}, {0, 0.5, 1},
                                 [&](double x, double y) { return (page(x, y) - d.s.boxY - y * p.depthY) / V; });
         ASSERT_NE(c, nullptr);
-        c->surfaceMesh = 1;
-        c->surfaceLines = static_cast<int16_t>(k.opaque);
-        c->linePattern = 1111;
-        c->lineDensity = 10;
+        c->style.surfaceMesh = 1;
+        c->style.surfaceLines = static_cast<int16_t>(k.opaque);
+        c->line.pattern = 1111;
+        c->line.density = 10;
         DrawAllCurves(window, d);
 
         const double unit = (W + V) / 2, e = 1.0 / 40;

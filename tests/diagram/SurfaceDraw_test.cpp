@@ -46,8 +46,8 @@ protected:
     {
         Curve* c = AddGridCurve(d, xs, ys, f);
         if (c) {
-            c->surfaceMesh = 3;
-            c->surfaceLines = 1;
+            c->style.surfaceMesh = 3;
+            c->style.surfaceLines = 1;
         }
         return c;
     }
@@ -63,8 +63,8 @@ TEST_F(SurfaceDrawing, FlatCellUnderOneLightOverheadTakesItsShare)
 {
     Curve* c = Add({0, 1}, {0, 1}, [](double, double) { return 0.5; });
     ASSERT_NE(c, nullptr);
-    c->colorA = 0xA00000;
-    c->shading = 100;
+    c->colors.colorA = 0xA00000;
+    c->colors.shading = 100;
     d.s.lights[0] = {0, 90, 0x808080};
     Draw();
     ASSERT_EQ(surface.Calls("polygon").size(), 1u);
@@ -76,9 +76,9 @@ TEST_F(SurfaceDrawing, WithoutShadingCellsKeepTheirSideColours)
 {
     Curve* c = Add(Steps(0, 1, 6), Steps(0, 1, 5), [](double x, double y) { return 0.3 + 0.4 * x * y; });
     ASSERT_NE(c, nullptr);
-    c->colorA = 0x123456;
-    c->colorB = 0x00FF00;
-    c->shading = 0;
+    c->colors.colorA = 0x123456;
+    c->colors.colorB = 0x00FF00;
+    c->colors.shading = 0;
     d.s.lights[0] = {30, 45, 0xFFFFFF};
     Draw();
     EXPECT_EQ(surface.Calls("polygon").size(), 20u);
@@ -125,7 +125,7 @@ TEST_F(SurfaceDrawing, HiddenLinesShowRearRowsOnlyAboveTheFrontOnes)
         return (page - d.s.boxY - y * L) / H;
     });
     ASSERT_NE(c, nullptr);
-    c->surfaceMesh = 1;
+    c->style.surfaceMesh = 1;
     Draw();
     EXPECT_TRUE(surface.Calls("pen 0000c0").empty());   // nothing is seen from below
     const double crossing = d.s.boxX + 0.75 * d.s.boxWidth;
@@ -140,7 +140,7 @@ TEST_F(SurfaceDrawing, HiddenLinesShowRearRowsOnlyAboveTheFrontOnes)
     }
     EXPECT_EQ(rear, 1u);   // the rear row reappears from the crossing on
     // Transparent, every row is drawn whole.
-    c->surfaceLines = 0;
+    c->style.surfaceLines = 0;
     surface.Clear();
     Draw();
     EXPECT_EQ(surface.Calls("line").size(), 12u);
@@ -153,10 +153,10 @@ TEST(SurfaceColourMap, ContourDiagramShowsTheCodedMeshFlat)
     RecordingWindow window;
     Curve* c = AddGridCurve(d, Steps(0, 1, 3), Steps(0, 1, 3), [](double x, double y) { return (x + y) / 2; });
     ASSERT_NE(c, nullptr);
-    c->surfaceMesh = 3;
+    c->style.surfaceMesh = 3;
     c->SetColorScaleUse(2, 0);   // areas by the mean height
-    c->startColor = 0x0000FF;
-    c->endColor = 0xFF0000;
+    c->colors.startColor = 0x0000FF;
+    c->colors.endColor = 0xFF0000;
     c->ShowColorRef(false);   // the map alone
     DrawAllCurves(window, d);
     const std::vector<std::string> polygons = window.surface.Calls("polygon");

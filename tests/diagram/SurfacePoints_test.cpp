@@ -45,7 +45,7 @@ protected:
     {
         Curve* c = AddGridCurve(d, {0.5}, {0.5}, [z](double, double) { return z; });
         if (c)
-            c->surfaceMesh = 0;
+            c->style.surfaceMesh = 0;
         return c;
     }
     DiagError Draw() { return DrawAllCurves(window, d); }
@@ -107,11 +107,11 @@ TEST_F(PointDrawing, BarIsACuboidWithItsCutFaceDarker)
             d.DeleteCurve(0);
         Curve* c = Single(k.z);
         ASSERT_NE(c, nullptr);
-        c->barsOn = 1;
-        c->barWidth = 0.2;
-        c->barBase = k.base;
-        c->barDepth = 100;
-        window.SetPaletteEntry(c->colorNumber - 1, 0xA00000);
+        c->bars.on = 1;
+        c->bars.width = 0.2;
+        c->bars.base = k.base;
+        c->bars.depth = 100;
+        window.SetPaletteEntry(c->style.colorNumber - 1, 0xA00000);
         const uint32_t before = surface.brushColor;
         Draw();
         const std::vector<std::string> polygons = surface.Calls("polygon");
@@ -148,10 +148,10 @@ TEST_F(PointDrawing, EachPointIsDrawnWholeBeforeTheNearerOnes)
     // the front bar must cover the rear point's error bar.
     Curve* c = AddGridCurve(d, {0.5}, {0, 1}, [](double, double) { return 0.5; });
     ASSERT_NE(c, nullptr);
-    c->surfaceMesh = 0;
-    c->barsOn = 1;
-    c->barWidth = 0.1;
-    c->extraMode = 0;
+    c->style.surfaceMesh = 0;
+    c->bars.on = 1;
+    c->bars.width = 0.1;
+    c->extraData.mode = 0;
     c->SetExtraKind(5, EK_Absolute);
     *c->ExtraValueRef(5) = 0.2;
     Draw();
@@ -171,7 +171,7 @@ TEST_F(PointDrawing, ErrorBarsStopAtTheBoxAndOnlyWholeOnesHaveCaps)
 {
     Curve* c = Single(0.8);
     ASSERT_NE(c, nullptr);
-    c->extraMode = 0;
+    c->extraData.mode = 0;
     c->SetExtraKind(5, EK_Absolute);   // +Z 0.5: through the ceiling
     *c->ExtraValueRef(5) = 0.5;
     c->SetExtraKind(4, EK_Absolute);   // -Z 0.3: whole
@@ -238,7 +238,7 @@ TEST_F(PointDrawing, VectorsAreShortenedAlongTheirDirectionAndLoseTheirHead)
             d.DeleteCurve(0);
         Curve* c = Single(0.5);
         ASSERT_NE(c, nullptr);
-        c->extraMode = 1;
+        c->extraData.mode = 1;
         c->SetExtraKind(1, EK_Absolute);
         *c->ExtraValueRef(1) = k.ox;
         c->SetExtraKind(5, EK_Absolute);
@@ -257,7 +257,7 @@ TEST_F(PointDrawing, DataLabelsAtTheIntervalAndTheFormatError)
 {
     Curve* c = AddGridCurve(d, {0, 0.25, 0.5, 0.75, 1}, {0, 0.5, 1}, [](double x, double y) { return (x + y) / 4; });
     ASSERT_NE(c, nullptr);
-    c->surfaceMesh = 0;
+    c->style.surfaceMesh = 0;
     DataLabelParams p;
     p.interval = 2;
     p.angle = 0;
@@ -288,9 +288,9 @@ TEST_F(PointDrawing, SymbolsOfAGridRunBackToFront)
     // and behind it: the rear row first, and each row from left to right.
     Curve* c = AddGridCurve(d, {0.2, 0.8}, {0.2, 0.8}, [](double, double) { return 0.5; });
     ASSERT_NE(c, nullptr);
-    c->surfaceMesh = 0;
-    c->symbol = 15;   // a filled triangle
-    c->symbolSize = 100;
+    c->style.surfaceMesh = 0;
+    c->style.symbol = 15;   // a filled triangle
+    c->style.symbolSize = 100;
     Draw();
     const std::vector<std::string> polygons = surface.Calls("polygon");
     ASSERT_EQ(polygons.size(), 4u);
@@ -331,9 +331,9 @@ TEST_F(PointDrawing, ScatteredPointsDrawAClippedLineAndTheirSymbols)
     Curve* c = d.GetCurve(0);
     ASSERT_NE(c, nullptr);
     ASSERT_FALSE(c->HasGridZ());
-    c->symbol = 15;
-    c->lineDensity = 30;
-    c->linePattern = 0;
+    c->style.symbol = 15;
+    c->line.density = 30;
+    c->line.pattern = 0;
     const DiagError e = Draw();
     EXPECT_LT(e.Severity(), 2) << e.Text();
     EXPECT_EQ(surface.Calls("polygon").size(), 2u);
@@ -364,9 +364,9 @@ TEST_F(PointDrawing, FreeTextsHangFromTheFirstPointProjected)
         AddPlainAxes(e, 3);
         Curve* c = AddGridCurve(e, {0.2, 0.6}, {0.3, 0.9}, [](double, double) { return 0.5; });
         ASSERT_NE(c, nullptr);
-        c->surfaceMesh = 0;
+        c->style.surfaceMesh = 0;
         c->SetText(0, 0.05, 0.05, "T");
-        c->textFlags &= ~1u;
+        c->textPlace.flags &= ~1u;
         DrawAllCurves(window, e);
         const std::vector<std::string> anchored = surface.Calls("text");
         ASSERT_EQ(anchored.size(), 1u) << type;
@@ -374,7 +374,7 @@ TEST_F(PointDrawing, FreeTextsHangFromTheFirstPointProjected)
         const double u = 0.2 + 0.3 * pr.depthX / e.s.boxWidth;
         const double v = type == DT_3D ? 0.5 + 0.3 * pr.depthY / e.s.boxHeight : 0.3;
         c->SetText(0, 0.05 + u, 0.05 + v, "T");
-        c->textFlags |= 1u;
+        c->textPlace.flags |= 1u;
         DrawAllCurves(window, e);
         EXPECT_EQ(surface.Calls("text"), anchored) << type;
     }
@@ -392,14 +392,14 @@ TEST_F(PointDrawing, HostilePointsDrawWithoutFault)
     AddGridCurve(d, {0, 0.5, 1}, {0.5}, [&](double x, double) { return x > 0.4 ? nan : 2.0; });
     for (int i = 0; i < d.CurveCount(); ++i) {
         Curve* c = d.GetCurve(i);
-        c->surfaceMesh = 0;
-        c->barsOn = 1;
-        c->barWidth = i == 0 ? -0.5 : 0.1;
-        c->barBase = i == 1 ? nan : 1e300;
-        c->symbol = 15;
-        c->colorSource = static_cast<int16_t>(i == 0 ? 99 : i == 1 ? 1 : 6);
+        c->style.surfaceMesh = 0;
+        c->bars.on = 1;
+        c->bars.width = i == 0 ? -0.5 : 0.1;
+        c->bars.base = i == 1 ? nan : 1e300;
+        c->style.symbol = 15;
+        c->colors.colorSource = static_cast<int16_t>(i == 0 ? 99 : i == 1 ? 1 : 6);
         c->SetColorScaleUse(3, -1);
-        c->extraMode = static_cast<int16_t>(i == 2 ? 1 : 0);
+        c->extraData.mode = static_cast<int16_t>(i == 2 ? 1 : 0);
         for (int slot = 0; slot < 6; ++slot) {
             c->SetExtraKind(slot, slot % 2 ? EK_Relative : EK_Absolute);
             *c->ExtraValueRef(slot) = slot == 3 ? inf : 1e300;
@@ -430,11 +430,11 @@ TEST_F(PointDrawing, SymbolColoursBySource)
                ValuesArry({255, 65280, 16711680}).release(), 1, true, false);
     Curve* c = d.GetCurve(0);
     ASSERT_NE(c, nullptr);
-    c->symbol = 15;
-    c->lineDensity = -30;
-    c->fillColor = kDiagNoColor;
-    c->startColor = 0x0000FF;
-    c->endColor = 0xFF0000;
+    c->style.symbol = 15;
+    c->line.density = -30;
+    c->colors.fillColor = kDiagNoColor;
+    c->colors.startColor = 0x0000FF;
+    c->colors.endColor = 0xFF0000;
     struct Case {
         int source;
         std::vector<uint32_t> brushes;
@@ -467,8 +467,8 @@ TEST(PointDrawingFlat, ContourDiagramsShowPointsOnTheMap)
                ValuesArry({0.1, 0.9}).release(), 1, true, false);
     Curve* c = d.GetCurve(0);
     ASSERT_NE(c, nullptr);
-    c->symbol = 15;
-    c->lineDensity = -30;
+    c->style.symbol = 15;
+    c->line.density = -30;
     RecordingWindow window;
     DrawAllCurves(window, d);
     const std::vector<std::string> polygons = window.surface.Calls("polygon");

@@ -107,28 +107,28 @@ TEST(PlaceCurveText, RowsColumnsAndWrapping)
     EXPECT_EQ(d.PlaceCurveText(-1, layout), -1);
     Curve* c0 = AddCurve(d);
     EXPECT_EQ(d.PlaceCurveText(-1, layout), 1);
-    EXPECT_EQ(c0->texts[0].x, 0.05);
-    EXPECT_EQ(c0->texts[0].y, 0.95);
+    EXPECT_EQ(c0->textPlace.texts[0].x, 0.05);
+    EXPECT_EQ(c0->textPlace.texts[0].y, 0.95);
     c0->ShowText(0, true);
 
     Curve* c1 = AddCurve(d);
     EXPECT_EQ(d.PlaceCurveText(1, layout), 2);   // beside the one text, by the layout's step
-    EXPECT_DOUBLE_EQ(c1->texts[0].x, 0.35);
+    EXPECT_DOUBLE_EQ(c1->textPlace.texts[0].x, 0.35);
     c1->ShowText(0, true);
     Curve* c2 = AddCurve(d);
     EXPECT_EQ(d.PlaceCurveText(-1, layout), 0);  // the row goes on with its own step
-    EXPECT_DOUBLE_EQ(c2->texts[0].x, 0.65);
-    EXPECT_DOUBLE_EQ(c2->texts[0].y, 0.95);
+    EXPECT_DOUBLE_EQ(c2->textPlace.texts[0].x, 0.65);
+    EXPECT_DOUBLE_EQ(c2->textPlace.texts[0].y, 0.95);
     c2->ShowText(0, true);
     Curve* c3 = AddCurve(d);
     EXPECT_EQ(d.PlaceCurveText(-1, layout), 3);  // no room: a new row at the row's start
-    EXPECT_DOUBLE_EQ(c3->texts[0].x, 0.05);
-    EXPECT_DOUBLE_EQ(c3->texts[0].y, 0.85);
+    EXPECT_DOUBLE_EQ(c3->textPlace.texts[0].x, 0.05);
+    EXPECT_DOUBLE_EQ(c3->textPlace.texts[0].y, 0.85);
 
     // Hidden texts do not count.
     c2->ShowText(0, false);
     EXPECT_EQ(d.PlaceCurveText(-1, layout), 0);
-    EXPECT_DOUBLE_EQ(c3->texts[0].x, 0.65);
+    EXPECT_DOUBLE_EQ(c3->textPlace.texts[0].x, 0.65);
 
     // A column of texts near the bottom wraps to the top.
     Diagram col(DT_2D);
@@ -136,16 +136,16 @@ TEST(PlaceCurveText, RowsColumnsAndWrapping)
     ShowTextAt(*AddCurve(col), 0.1, 0.0);
     Curve* last = AddCurve(col);
     EXPECT_EQ(col.PlaceCurveText(-1, layout), 4);
-    EXPECT_DOUBLE_EQ(last->texts[0].x, 0.1);
-    EXPECT_DOUBLE_EQ(last->texts[0].y, 0.95);
+    EXPECT_DOUBLE_EQ(last->textPlace.texts[0].x, 0.1);
+    EXPECT_DOUBLE_EQ(last->textPlace.texts[0].y, 0.95);
 
     Diagram down(DT_2D);
     ShowTextAt(*AddCurve(down), 0.1, 0.9);
     ShowTextAt(*AddCurve(down), 0.1, 0.8);
     Curve* next = AddCurve(down);
     EXPECT_EQ(down.PlaceCurveText(-1, layout), 0);   // continues the column downwards
-    EXPECT_DOUBLE_EQ(next->texts[0].x, 0.1);
-    EXPECT_DOUBLE_EQ(next->texts[0].y, 0.7);
+    EXPECT_DOUBLE_EQ(next->textPlace.texts[0].x, 0.1);
+    EXPECT_DOUBLE_EQ(next->textPlace.texts[0].y, 0.7);
 }
 
 }  // namespace ORV_UNITY_ID

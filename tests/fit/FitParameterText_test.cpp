@@ -36,7 +36,7 @@ TEST(FitParameterText, ALongTextSpreadsOverThreeEntriesCutAtTheCapacity)
     EXPECT_EQ(AddFitParameterText(*model, *curve, diagram), -1);
     std::string all;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(curve->textFlags & (1u << i)) << i;
+        EXPECT_TRUE(curve->textPlace.flags & (1u << i)) << i;
         all += curve->GetText(i).text;
     }
     EXPECT_EQ(all.size(), 765u);

@@ -127,11 +127,11 @@ TEST(FitPlots, TheCurvesOfAFreshDiagramOrTheRefusal)
     EXPECT_EQ(AddFitCurves(rig.doc, kFitPlotData | kFitPlotSimulation, e, true), "");
     ASSERT_EQ(e.CurveCount(), 2);
     // The description holds 79 bytes.
-    EXPECT_EQ(e.GetCurve(1)->legendText, "Simulation " + std::string(79, 'x'));
+    EXPECT_EQ(e.GetCurve(1)->legend.text, "Simulation " + std::string(79, 'x'));
     EXPECT_TRUE(e.ShowLegend(-1));
     // The simulation carries the parameter text (plot options 1).
-    EXPECT_FALSE(e.GetCurve(1)->texts[0].text.empty());
-    EXPECT_TRUE(e.GetCurve(0)->texts[0].text.empty());
+    EXPECT_FALSE(e.GetCurve(1)->textPlace.texts[0].text.empty());
+    EXPECT_TRUE(e.GetCurve(0)->textPlace.texts[0].text.empty());
     EXPECT_EQ(FitPlotTitle(2, "Kurvenfit 1: (D1)"), "Fit-Plot (2): Kurvenfit 1: (D1)");
 }
 
@@ -187,8 +187,8 @@ TEST(FitPlots, TheFitGoesToTheTargetDiagramANewDiagramOrANewPlot)
     // The curves added to diagram 1 keep its axes and curve, and the legend
     // shows now that it holds three curves.
     const Diagram* first = plots.PlotDiagram(15400, 1);
-    EXPECT_EQ(first->GetCurve(1)->legendText, "Gerade");
-    EXPECT_EQ(first->GetCurve(2)->legendText, "Simulation Gerade");
+    EXPECT_EQ(first->GetCurve(1)->legend.text, "Gerade");
+    EXPECT_EQ(first->GetCurve(2)->legend.text, "Simulation Gerade");
     EXPECT_TRUE(const_cast<Diagram*>(first)->ShowLegend(-1));
     // A new diagram has no grid lines; the one it went into keeps its own.
     EXPECT_EQ(plots.PlotDiagram(15400, 2)->GetAxisAt(0, 0)->sides[0].grid, 0);

@@ -58,7 +58,7 @@ struct FullRig : FitDocumentRig {
         doc.Model()->Values()[0] = 5.5;
         doc.SetDescription("Messreihe");
         doc.SetWeights(FitTestVector({1, 2, 3, 2, 1}));
-        doc.plotCurves[1]->colorNumber = 7;
+        doc.plotCurves[1]->style.colorNumber = 7;
         view.textX = 0.25;
         view.textY = 0.75;
         view.flags = 0x42;
@@ -182,7 +182,7 @@ TEST(FitStoredRoundTrip, ModelDataWeightsCurvesAndDiagramComeBack)
     EXPECT_EQ(b.doc.simFrom, -1.0);
     EXPECT_EQ(b.doc.simTo, 5.0);
     EXPECT_EQ(FitValues(b.doc.modelX).size(), 30u);
-    EXPECT_EQ(b.doc.plotCurves[1]->colorNumber, 7);
+    EXPECT_EQ(b.doc.plotCurves[1]->style.colorNumber, 7);
     EXPECT_EQ(b.view.flags, 0x42u);
     EXPECT_EQ(b.view.diagram->s.title, "Gauss-Fit");
     EXPECT_NEAR(b.view.textX, 0.25, 1.0 / 4096);
@@ -198,12 +198,12 @@ TEST(FitStoredRoundTrip, AModelOnlyRecordKeepsTheWindowsDataAndStyles)
     const std::vector<uint8_t> bytes = Written(a.doc, 0);
     FitDocumentRig b;
     b.SetData({9, 8}, {7, 6});
-    b.doc.plotCurves[0]->colorNumber = 12;
+    b.doc.plotCurves[0]->style.colorNumber = 12;
     int result = 0;
     ASSERT_EQ(Err(ReadBack(b.doc, bytes, 1, &result)), "");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(FitValues(b.doc.dataX), (std::vector<double>{9, 8}));
-    EXPECT_EQ(b.doc.plotCurves[0]->colorNumber, 12);
+    EXPECT_EQ(b.doc.plotCurves[0]->style.colorNumber, 12);
     EXPECT_EQ(b.doc.Model()->Id(), FitModelGauss);
 }
 
@@ -211,7 +211,7 @@ TEST(FitStoredRoundTrip, NoModelLoadsDataCurvesAndDiagramButNoModel)
 {
     FitDocumentRig a;
     a.SetData({1, 2, 3}, {4, 5, 6});
-    a.doc.plotCurves[2]->colorNumber = 9;
+    a.doc.plotCurves[2]->style.colorNumber = 9;
     const std::vector<uint8_t> bytes = Written(a.doc, 1);
     FitDocumentRig b;
     b.doc.SetModel(FitTestModel(FitModelLorentz));
@@ -220,7 +220,7 @@ TEST(FitStoredRoundTrip, NoModelLoadsDataCurvesAndDiagramButNoModel)
     EXPECT_EQ(result, 2);
     EXPECT_EQ(b.doc.Model(), nullptr);
     EXPECT_EQ(FitValues(b.doc.dataY), (std::vector<double>{4, 5, 6}));
-    EXPECT_EQ(b.doc.plotCurves[2]->colorNumber, 9);
+    EXPECT_EQ(b.doc.plotCurves[2]->style.colorNumber, 9);
 }
 
 TEST(FitStoredRoundTrip, AskingBeforeReplacingOwnDataTakesTheAnswer)
@@ -259,7 +259,7 @@ TEST(FitStoredRoundTrip, AVersionZeroRecordReadsTheModelAndTheDataItsHeadAllows)
         EXPECT_EQ(FitValues(b.doc.dataX).size(), noData ? 2u : 5u);
         // Weights and styles are not read from a version-0 record.
         EXPECT_TRUE(b.doc.weights.IsEmpty());
-        EXPECT_EQ(b.doc.plotCurves[1]->colorNumber, Curve(2).colorNumber);
+        EXPECT_EQ(b.doc.plotCurves[1]->style.colorNumber, Curve(2).style.colorNumber);
     }
 }
 
@@ -281,7 +281,7 @@ TEST(FitModelFile, TwoFitsInOneFileTheSecondUserDefined)
     u.doc.SetModel(std::make_unique<FitModel>("Var a=1, b=0; y = a*x*x + b"));
     u.doc.Model()->Values()[0] = 2.0;
     u.doc.SetWeights(FitTestVector({1, 1, 0.5, 0.5}));
-    u.doc.plotCurves[0]->colorNumber = 5;
+    u.doc.plotCurves[0]->style.colorNumber = 5;
     u.doc.SetDescription("Parabel");
     u.questions.fileName = path;
     ASSERT_TRUE(u.doc.SaveFit(true, 2, false));  // appends
@@ -298,7 +298,7 @@ TEST(FitModelFile, TwoFitsInOneFileTheSecondUserDefined)
     EXPECT_EQ(c.doc.description, "Parabel");
     EXPECT_EQ(FitValues(c.doc.dataY), (std::vector<double>{0, 2, 8, 18}));
     EXPECT_EQ(FitValues(c.doc.weights), (std::vector<double>{1, 1, 0.5, 0.5}));
-    EXPECT_EQ(c.doc.plotCurves[0]->colorNumber, 5);
+    EXPECT_EQ(c.doc.plotCurves[0]->style.colorNumber, 5);
     // The first fit by its ordinal.
     FitDocumentRig d;
     EXPECT_EQ(d.doc.LoadModel(path.c_str(), 0, 0), 3);
@@ -544,7 +544,7 @@ TEST(FitUnsafeRecordValues, OutOfRangeValuesGetTheirSafeMeaning)
     int result = 0;
     EXPECT_EQ(Err(ReadBack(b.doc, bytes, 1, &result)), "") ;
     EXPECT_EQ(b.doc.weightMode, 0);
-    EXPECT_EQ(b.doc.plotCurves[1]->colorNumber, 7);
+    EXPECT_EQ(b.doc.plotCurves[1]->style.colorNumber, 7);
     EXPECT_TRUE(b.doc.pointMode == -1 || b.doc.pointMode == -2);
 }
 

@@ -85,8 +85,8 @@ TEST(DeviationDiagram, HistogramWithItsRunningSumOnASecondAxis)
     // The running sum was moved to the front.
     const Curve& integral = *d->GetCurve(0);
     const Curve& bins = *d->GetCurve(1);
-    EXPECT_EQ(integral.colorNumber, 4);
-    EXPECT_EQ(integral.groupMask, 2);
+    EXPECT_EQ(integral.style.colorNumber, 4);
+    EXPECT_EQ(integral.form.groupMask, 2);
     const std::vector<double> counts = Values(bins, 1);
     ASSERT_EQ(counts.size(), 16u);
     EXPECT_EQ(counts.back(), 2);  // 3.0 px falls in the last bin with its neighbour
@@ -94,9 +94,9 @@ TEST(DeviationDiagram, HistogramWithItsRunningSumOnASecondAxis)
     EXPECT_EQ(Values(integral, 0), Values(bins, 0));
     EXPECT_DOUBLE_EQ(Values(bins, 0).front(), 1.0 + 2.0 / 16 / 2);
     // Fewer than 60 points: bars of width 0.4 / 16 in colour 9.
-    EXPECT_EQ(bins.barsOn, 1);
-    EXPECT_DOUBLE_EQ(bins.barWidth, 0.025);
-    EXPECT_EQ(bins.colorNumber, 9);
+    EXPECT_EQ(bins.bars.on, 1);
+    EXPECT_DOUBLE_EQ(bins.bars.width, 0.025);
+    EXPECT_EQ(bins.style.colorNumber, 9);
     // The count axis runs 0 .. largest + 1 with a tick every 1; the sum's
     // axis from 0 to its fitted top.
     const Axis* y = d->GetAxisAt(1, 0);
@@ -124,7 +124,7 @@ TEST(DeviationDiagram, WithoutTheIntegralBoxOnlyTheBins)
     Diagram* d = f.Draw(SpreadMismatch(16, 0, 1500), kDiffHistoUnmarkedToo, kDiffHistoBins);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->CurveCount(), 1);
-    EXPECT_EQ(d->GetCurve(0)->groupMask, 1);
+    EXPECT_EQ(d->GetCurve(0)->form.groupMask, 1);
     EXPECT_NE(d->GetAxis(4) ? d->GetAxis(4)->text : std::string(), kDiffHistoAxisIntegral);
     EXPECT_NEAR(d->s.boxWidth, 0.88, 1e-9);
 }
@@ -150,8 +150,8 @@ TEST(DeviationDiagram, BarsBelowSixtyPointsAndTheLineFromSixty)
         Diagram* d = f.Draw(SpreadMismatch(n, 0, 2000), 0, kDiffHistoCourse);
         ASSERT_NE(d, nullptr);
         const Curve& c = *d->GetCurve(0);
-        EXPECT_EQ(c.barsOn, n < 60 ? 1 : 0) << n;
-        EXPECT_EQ(c.colorNumber == 9, n < 60) << n;
+        EXPECT_EQ(c.bars.on, n < 60 ? 1 : 0) << n;
+        EXPECT_EQ(c.style.colorNumber == 9, n < 60) << n;
     }
 }
 
@@ -172,7 +172,7 @@ TEST(DeviationDiagram, NoSpreadShowsTheNote)
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->CurveCount(), 1);
         EXPECT_EQ(Values(*d->GetCurve(0), 0), std::vector<double>{0});
-        EXPECT_NE(d->GetCurve(0)->legendText.find("keine darstellbare Verteilung"), std::string::npos);
+        EXPECT_NE(d->GetCurve(0)->legend.text.find("keine darstellbare Verteilung"), std::string::npos);
         EXPECT_TRUE(HasText(f.PaintedTexts(), "Die Abweichungen haben keine darstellbare Verteilung!"));
     }
 }

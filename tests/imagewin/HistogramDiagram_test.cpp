@@ -94,11 +94,11 @@ TEST(HistogramDiagram, GreyBitmapGivesFourEqualHistograms)
     EXPECT_EQ(f.histogram.CurveIndex(), -1);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Ys(*d->GetCurve(i)), std::vector<double>(256, 3.0)) << i;
-        EXPECT_EQ(d->GetCurve(i)->colorNumber, i == 0 ? d->GetCurve(0)->colorNumber : i + 1);
+        EXPECT_EQ(d->GetCurve(i)->style.colorNumber, i == 0 ? d->GetCurve(0)->style.colorNumber : i + 1);
     }
-    EXPECT_EQ(d->GetCurve(0)->legendText, "Stretch-Bereich: 0 - 256");
+    EXPECT_EQ(d->GetCurve(0)->legend.text, "Stretch-Bereich: 0 - 256");
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(d->GetCurve(i)->groupMask, 1);
+        EXPECT_EQ(d->GetCurve(i)->form.groupMask, 1);
     // "&Log Y" is on by default.
     EXPECT_EQ(d->GetAxisAt(1, 0)->type, AT_LogPlain);
     EXPECT_EQ(d->GetAxisAt(0, 0)->type, AT_Linear);
@@ -113,13 +113,13 @@ TEST(HistogramDiagram, TransferFunctionAndLevelBar)
     ASSERT_NE(d, nullptr);
     // Total, three colours, the transfer function, the bar.
     ASSERT_EQ(d->CurveCount(), 6);
-    EXPECT_EQ(d->GetCurve(0)->legendText, "Stretch-Bereich: 0.0 - 50.0");
+    EXPECT_EQ(d->GetCurve(0)->legend.text, "Stretch-Bereich: 0.0 - 50.0");
     const Curve& transfer = *d->GetCurve(4);
-    EXPECT_EQ(transfer.groupMask, 2);
-    EXPECT_EQ(transfer.colorNumber, 5);
+    EXPECT_EQ(transfer.form.groupMask, 2);
+    EXPECT_EQ(transfer.style.colorNumber, 5);
     std::string described;
     ASSERT_TRUE(f.params.DescribeGradation(described));
-    EXPECT_EQ(transfer.legendText, described);
+    EXPECT_EQ(transfer.legend.text, described);
     const std::vector<double> t = Ys(transfer);
     ASSERT_EQ(t.size(), 256u);
     EXPECT_EQ(t.front(), 0);
@@ -131,14 +131,14 @@ TEST(HistogramDiagram, TransferFunctionAndLevelBar)
     const Curve& bar = *d->GetCurve(5);
     EXPECT_EQ(ArryDoubles1D(*bar.GetArray(0)), std::vector<double>{25.0});
     EXPECT_EQ(Ys(bar), std::vector<double>{66666.0});
-    EXPECT_EQ(bar.barsOn, 1);
-    EXPECT_DOUBLE_EQ(bar.barWidth, 12800 / 65535.0);
-    EXPECT_EQ(bar.colorNumber, 6);
-    EXPECT_LE(bar.lineDensity, 0);
-    EXPECT_EQ(bar.texts[0].text, "\\+\\+\\a(2)>");
-    EXPECT_EQ(bar.texts[1].text, "\\+\\+<");
-    EXPECT_DOUBLE_EQ(bar.texts[1].x, 12800 / 65535.0);
-    EXPECT_EQ(bar.textFlags & 3, 3);
+    EXPECT_EQ(bar.bars.on, 1);
+    EXPECT_DOUBLE_EQ(bar.bars.width, 12800 / 65535.0);
+    EXPECT_EQ(bar.style.colorNumber, 6);
+    EXPECT_LE(bar.line.density, 0);
+    EXPECT_EQ(bar.textPlace.texts[0].text, "\\+\\+\\a(2)>");
+    EXPECT_EQ(bar.textPlace.texts[1].text, "\\+\\+<");
+    EXPECT_DOUBLE_EQ(bar.textPlace.texts[1].x, 12800 / 65535.0);
+    EXPECT_EQ(bar.textPlace.flags & 3, 3);
 
     const std::vector<std::string> texts = f.PaintedTexts();
     EXPECT_TRUE(HasText(texts, "Stretch-Bereich: 0.0 - 50.0"));
@@ -151,7 +151,7 @@ TEST(HistogramDiagram, StretchTextDigitsAndChannelNames)
     f.params.displayFlags &= static_cast<uint16_t>(~kDisplayGradationG);
     Diagram* d = f.Build(kKindRGB8);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->GetCurve(0)->legendText, "Stretch-Bereich: 0.000 - 0.500 (rot,  - , blau)");
+    EXPECT_EQ(d->GetCurve(0)->legend.text, "Stretch-Bereich: 0.000 - 0.500 (rot,  - , blau)");
 }
 
 TEST(HistogramDiagram, FreeCurveOnTheGradationAxes)
@@ -165,9 +165,9 @@ TEST(HistogramDiagram, FreeCurveOnTheGradationAxes)
     // After the total and its three colours.
     EXPECT_EQ(f.histogram.CurveIndex(), 4);
     const Curve& c = *d->GetCurve(4);
-    EXPECT_EQ(c.colorNumber, 5);
-    EXPECT_EQ(c.symbol, 14);
-    EXPECT_EQ(c.groupMask, 2);
+    EXPECT_EQ(c.style.colorNumber, 5);
+    EXPECT_EQ(c.style.symbol, 14);
+    EXPECT_EQ(c.form.groupMask, 2);
     EXPECT_EQ(Ys(c), (std::vector<double>{0.001, 0.25075, 0.5005, 0.75025, 1}));
     const Axis* gx = d->GetAxisAt(0, 1);
     const Axis* gy = d->GetAxisAt(1, 1);

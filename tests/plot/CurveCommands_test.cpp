@@ -173,8 +173,8 @@ TEST(CurveCommands, KeptSequenceFollowsTheGapsOfTheCurvesSets)
         got.push_back(d->GetCurve(i)->Data()->dataSetNumber + 1);
     EXPECT_EQ(got, (std::vector<int>{10, 11, 14}));
     EXPECT_TRUE(w.errors.empty());
-    EXPECT_EQ(d->GetCurve(0)->legendText, "Satz 10");
-    EXPECT_EQ(d->GetCurve(0)->texts[0].text, "\\{Satz 10");
+    EXPECT_EQ(d->GetCurve(0)->legend.text, "Satz 10");
+    EXPECT_EQ(d->GetCurve(0)->textPlace.texts[0].text, "\\{Satz 10");
 
     // Consecutive sets ask with -2; without the kept sequence each next
     // curve takes the set after the one used.
@@ -217,7 +217,7 @@ TEST(CurveCommands, ExportWritesSetsAndMoveOutRefersToThem)
     CurvePlot w;
     FakeHost host;
     Diagram* d = AddDiagramWithCurves(w, {-1, -1});
-    d->GetCurve(1)->legendText = "Zweite";
+    d->GetCurve(1)->legend.text = "Zweite";
     ExportCurves(w, host, {1, 0}, true);
     EXPECT_EQ(host.codes, (std::vector<int32_t>{-2, 51}));
     EXPECT_EQ(d->GetCurve(0)->Data()->dataSetNumber, 50);
@@ -294,7 +294,7 @@ TEST(CurveCommands, BlankCurvesMoveOnByTwoHundredths)
     Diagram contour(DT_Contour);
     Curve* c = AddBlankCurve(contour, 1);
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->dimension, 3);
+    EXPECT_EQ(c->form.dimension, 3);
     EXPECT_EQ(c->RawArray(2)->GetElemCount(), 4u);
     EXPECT_NE(c->GetContourParams(), nullptr);
     CurveSettings().blankX = 0;
@@ -312,24 +312,24 @@ TEST(CurveCommands, StylesOfAllCurvesFollowTheSymbolRules)
     for (const Case& c : cases) {
         Diagram d(DT_2D);
         Curve* curve = AddBlankCurve(d, 0);
-        curve->symbol = static_cast<int16_t>(c.before);
+        curve->style.symbol = static_cast<int16_t>(c.before);
         StyleAllCurves(d, c.command, 0);
-        EXPECT_EQ(curve->symbol, c.after) << c.command << " on " << c.before;
+        EXPECT_EQ(curve->style.symbol, c.after) << c.command << " on " << c.before;
     }
     Diagram d(DT_2D);
     Curve* a = AddBlankCurve(d, 0);
     Curve* b = AddBlankCurve(d, 0);
-    a->symbolSize = 100;
-    b->symbolSize = 30000;
+    a->style.symbolSize = 100;
+    b->style.symbolSize = 30000;
     StyleAllCurves(d, 6790, 200);
-    EXPECT_EQ(a->symbolSize, 200);
-    EXPECT_EQ(b->symbolSize, 32767);
+    EXPECT_EQ(a->style.symbolSize, 200);
+    EXPECT_EQ(b->style.symbolSize, 32767);
     StyleAllCurves(d, kBorderColorCommand, 0x123456);
-    EXPECT_EQ(b->fillColor, 0x123456u);
+    EXPECT_EQ(b->colors.fillColor, 0x123456u);
     StyleAllCurves(d, 6786, 0);
-    EXPECT_LT(a->lineDensity, 0);
+    EXPECT_LT(a->line.density, 0);
     StyleAllCurves(d, 6785, 0);
-    EXPECT_GT(a->lineDensity, 0);
+    EXPECT_GT(a->line.density, 0);
     CurveSettings().blankX = 0;
 }
 
@@ -339,14 +339,14 @@ TEST(CurveCommands, TemplateRulesStepEveryPatternWithoutFailing)
         Diagram d(DT_2D);
         d.SetTemplateCurve(std::make_unique<Curve>(DT_2D));
         Curve* t = d.TemplateCurve();
-        t->linePattern = static_cast<int16_t>(pattern);
-        t->colorNumber = 16;
+        t->line.pattern = static_cast<int16_t>(pattern);
+        t->style.colorNumber = 16;
         ApplyTemplateRules(d, 31);
-        EXPECT_EQ(t->colorNumber, 1) << pattern;
+        EXPECT_EQ(t->style.colorNumber, 1) << pattern;
         // A diagram with the template pattern draws a new curve too.
         Curve* c = AddBlankCurve(d, 0);
         ASSERT_TRUE(c);
-        EXPECT_EQ(c->linePattern, t->linePattern);
+        EXPECT_EQ(c->line.pattern, t->line.pattern);
     }
     Diagram none(DT_2D);
     ApplyTemplateRules(none, 31);   // no template: nothing
@@ -413,8 +413,8 @@ TEST(CurveCommands, DropsReportOneAllOrSomeFailingSets)
         if (c.curves > 0) {
             EXPECT_EQ(r.created, d);
             EXPECT_EQ(d->GetCurve(0)->Data()->dataSetNumber, 1);
-            EXPECT_EQ(d->GetCurve(0)->symbol, 7);
-            EXPECT_EQ(d->GetCurve(0)->legendText, "Satz 2");
+            EXPECT_EQ(d->GetCurve(0)->style.symbol, 7);
+            EXPECT_EQ(d->GetCurve(0)->legend.text, "Satz 2");
         }
     }
 }
@@ -472,7 +472,7 @@ TEST(CurveCommands, DataToCurveFillsTargetsWithinItsLimit)
     take.Z.InitN(ArryElemType::Double, 2, extents);
     EXPECT_EQ(take.Take("Titel", "Text"), nullptr);
     EXPECT_EQ(d.CurveCount(), 1);
-    EXPECT_EQ(d.GetCurve(0)->legendText, "Titel");
+    EXPECT_EQ(d.GetCurve(0)->legend.text, "Titel");
     EXPECT_NE(d.GetCurve(0)->GetContourParams(), nullptr);
     EXPECT_STREQ(take.Take(nullptr, nullptr), "Die Daten konnten nicht übernommen werden!");
 

@@ -112,7 +112,7 @@ std::vector<std::string> Legends(const Diagram& d)
 {
     std::vector<std::string> out;
     for (const Curve* c = d.FirstCurve(); c; c = c->next)
-        out.push_back(c->legendText);
+        out.push_back(c->legend.text);
     return out;
 }
 
@@ -220,7 +220,7 @@ TEST(SheetFieldSplit, ThreeRowsOrColumnsMakeALineInSpace)
     std::string error;
     EXPECT_EQ(SplitSheetField(s, 3, SFA_LINE3D, SheetFieldOptions(), out, ui, error), 1);
     ASSERT_EQ(d.CurveCount(), 1);
-    EXPECT_EQ(d.GetCurve(0)->legendText, "z vs. y vs. x");
+    EXPECT_EQ(d.GetCurve(0)->legend.text, "z vs. y vs. x");
     EXPECT_EQ(ValuesOf(d.GetCurve(0)->RawArray(0)), (std::vector<double>{0, 10, 20, 30}));
     EXPECT_EQ(ValuesOf(d.GetCurve(0)->RawArray(2)), (std::vector<double>{2, 12, 22, 32}));
 }
@@ -233,7 +233,7 @@ TEST(CurveFileLoad, XdfWithCurvesAndSetsAsksAndSkipsTheOtherDimension)
         ASSERT_EQ(f.Create(path.c_str(), 0, "", 1), nullptr);
         Diagram src(DT_3D);
         Curve* flat = AddBlankCurve(src, 0);
-        flat->legendText = "Flach";
+        flat->legend.text = "Flach";
         Curve* space = AddBlankCurve(src, 1);
         ASSERT_EQ(WriteCurve(f, *space, 0, "", false), nullptr);
         ASSERT_EQ(WriteCurve(f, *flat, 0, "", false), nullptr);

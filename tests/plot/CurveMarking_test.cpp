@@ -85,18 +85,18 @@ TEST_F(Marking, PolynomialOfATwoDimensionalCurve)
     }
     // Entirely above the box: the middle of its passage through it is not
     // there either, so the box stands for it.
-    c->polyCoeffs[0] = 1.5;
+    c->poly.coeffs[0] = 1.5;
     ASSERT_TRUE(window.BuildMarking(false));
     EXPECT_EQ(t.outline.offsets.size(), 1u);
     EXPECT_EQ(t.outline.base.right - t.outline.base.left, window.DevX(0.9) - window.DevX(0.15));
     // A steep polynomial that only crosses the box: the middle of the piece inside.
     // y = -12 + 25 x: points 3 and 4 at y -9/7 and 16/7; it crosses the box
     // from x 0.48 to 0.52.
-    c->polyCoeffs[0] = -12;
-    c->polyCoeffs[1] = 25;
-    c->polyOrder = 1;
-    c->polyRangeA[0] = 0;
-    c->polyRangeA[1] = 1;
+    c->poly.coeffs[0] = -12;
+    c->poly.coeffs[1] = 25;
+    c->poly.order = 1;
+    c->poly.rangeA[0] = 0;
+    c->poly.rangeA[1] = 1;
     ASSERT_TRUE(window.BuildMarking(false));
     ASSERT_EQ(t.outline.offsets.size(), 1u);
     const TrackerRect& b = t.outline.base;
@@ -117,7 +117,7 @@ TEST_F(Marking3D, GridNodesWithTheirHeightInTheBox)
 
     // The polynomial z = 0.7 over X 0 .. 0.5: the grid cut at 0.5.
     ShowPolynomial(*c, {0.7}, 0, 1, 2);
-    c->polyRangeB[1] = 0.5;
+    c->poly.rangeB[1] = 0.5;
     const std::vector<DevPoint> poly = Mark(DOK_Polynomial);
     const std::vector<DevPoint> wantPoly = {At(0, 0, 0.7), At(0.5, 0, 0.7), At(0, 1, 0.7), At(0.5, 1, 0.7)};
     EXPECT_EQ(poly, wantPoly);

@@ -124,8 +124,8 @@ TEST(DataWindowRebuild, CurvesReferToTheSetsArraysAndCarryTheirIndex)
     const Curve* c1 = v.view.diagram().GetCurve(1);
     EXPECT_EQ(c0->RawArray(1), &v.store.GetSet(0)->Y);
     EXPECT_EQ(c1->Data()->dataSetNumber, 1);
-    EXPECT_EQ(c0->legendText, "D1");
-    EXPECT_EQ(c1->legendText, "Probe");
+    EXPECT_EQ(c0->legend.text, "D1");
+    EXPECT_EQ(c1->legend.text, "Probe");
 }
 
 TEST(DataWindowRebuild, SetOfShapeKindZeroLosesItsShownBit)
@@ -174,10 +174,10 @@ TEST(DataWindowRebuild, GridCurveInContourViewGetsDefaultContourAndNoMesh)
     const Curve* c = v.view.diagram().GetCurve(0);
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->GetContourParams(), nullptr);
-    EXPECT_EQ(c->surfaceMesh, 0);
+    EXPECT_EQ(c->style.surfaceMesh, 0);
     // The same set in 3D draws its mesh in both directions.
     v.view.SetTypeCommand(DVT_3D);
-    EXPECT_EQ(v.view.diagram().GetCurve(0)->surfaceMesh, 3);
+    EXPECT_EQ(v.view.diagram().GetCurve(0)->style.surfaceMesh, 3);
 }
 
 TEST(DataWindowRebuild, LogarithmicZOf3DBecomesLogarithmicYIn2D)
@@ -516,7 +516,7 @@ TEST(DataWindowCommands, CurveStyleSwitchesUseTheNamedWordBits)
     v.view.ToggleCurveStyle(PSW_Symbols);
     EXPECT_EQ(v.store.GetSet(0)->symbol > 0, symbols);
     EXPECT_EQ(v.view.CurveStyleChecked(PSW_Symbols), !symbols);
-    EXPECT_EQ(v.view.diagram().GetCurve(0)->symbol > 0, !symbols);
+    EXPECT_EQ(v.view.diagram().GetCurve(0)->style.symbol > 0, !symbols);
 
     // Leaving own settings asks and takes the layouts again.
     v.view.ToggleOwnSettings();

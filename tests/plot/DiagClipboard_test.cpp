@@ -42,7 +42,7 @@ protected:
         for (const char* t : {"Zeile 1", "Zeile 2"}) {
             Curve* c = d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.2, 0.4}).release(), nullptr, 1, true,
                                   false);
-            c->legendText = t;
+            c->legend.text = t;
         }
         d.s.legendShown = 1;
         window.SetCurrentDiagram(&d);
@@ -161,7 +161,7 @@ TEST_F(ClipFixture, FreeTextTravelsWithItsPosition)
     // Onto curve 0, which has no texts: text 0 with the position.
     Mark(DOK_Curve, 0);
     ASSERT_TRUE(window.PasteIntoDiagram(clip, true));
-    const CurveText& t = d.GetCurve(0)->texts[0];
+    const CurveText& t = d.GetCurve(0)->textPlace.texts[0];
     EXPECT_EQ(t.text, "frei");
     EXPECT_EQ(t.x, 0.25);
     EXPECT_EQ(t.y, 0.75);
@@ -192,7 +192,7 @@ TEST_F(ClipFixture, FailuresNameTheirReasonAndChangeNothing)
     EXPECT_NE(moved, before);
     // The colour reference has no format.
     Curve* c = d.GetCurve(0);
-    c->symbol = 5;
+    c->style.symbol = 5;
     c->SetColorScaleUse(4);
     Mark(DOK_ColorRef, 0);
     EXPECT_STREQ(window.CopyMarkedObject(clip),
@@ -206,7 +206,7 @@ TEST_F(ClipFixture, CurveStreamRoundTrip)
     window.Tracker().Reset();
     ASSERT_TRUE(window.PasteIntoDiagram(clip, true));
     ASSERT_EQ(d.CurveCount(), 3);
-    EXPECT_EQ(d.GetCurve(2)->legendText, "Zeile 2");
+    EXPECT_EQ(d.GetCurve(2)->legend.text, "Zeile 2");
     EXPECT_EQ(d.GetCurve(2)->PointCount(), 2);
     EXPECT_EQ(window.GetMarkedObject()->index, 2);
 }

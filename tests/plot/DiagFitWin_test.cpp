@@ -182,7 +182,7 @@ TEST(DiagFitWin, ShownSlotsKeepTheirCurvesInSlotOrder)
     f.fit.ShowModelCurve(1, false);
     EXPECT_EQ(d.GetCurve(1), c2);
     f.fit.ShowModelCurve(1, true);
-    EXPECT_EQ(d.GetCurve(1)->symbol, 21);
+    EXPECT_EQ(d.GetCurve(1)->style.symbol, 21);
 }
 
 TEST(DiagFitWin, ModelCurvesReferToTheCallersArrays)
@@ -192,7 +192,7 @@ TEST(DiagFitWin, ModelCurvesReferToTheCallersArrays)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->GetArray(0), f.xs[1].get());
     EXPECT_EQ(c->GetArray(1), f.ys[1].get());
-    EXPECT_EQ(c->colorNumber, 2);
+    EXPECT_EQ(c->style.colorNumber, 2);
 
     // A new curve for a shown slot replaces the old one, hidden; the
     // caller's arrays survive both.
@@ -241,9 +241,9 @@ TEST(DiagFitWin, CurveStylesReturnThePreviousOne)
         curve->ShowLine(true);
         const bool lineBefore = curve->GetLineStyle().density > 0;
         EXPECT_EQ(f.fit.SetModelCurveStyle(c.style, 0), c.result) << c.style;
-        EXPECT_EQ(curve->symbol, c.symbolAfter) << c.style;
+        EXPECT_EQ(curve->style.symbol, c.symbolAfter) << c.style;
         if (c.changed) {
-            EXPECT_EQ(curve->symbolSize, c.sizeAfter) << c.style;
+            EXPECT_EQ(curve->style.symbolSize, c.sizeAfter) << c.style;
             EXPECT_EQ(curve->GetLineStyle().density > 0, c.lineAfter) << c.style;
         } else {
             EXPECT_EQ(curve->GetLineStyle().density > 0, lineBefore) << c.style;

@@ -23,7 +23,7 @@ TEST(DiagPointLine, ValuesAndColourOfThePointUnderTheMouse)
     AddPlainAxes(d, 2);
     Curve* c = d.AddCurve(ValuesArry({0, 0.25, 0.5, 0.75, 1}).release(),
                           ValuesArry({0.2, 0.3, 0.4, 0.5, 0.6}).release(), nullptr, 1, true, false);
-    c->colorSource = 7;
+    c->colors.colorSource = 7;
     c->PutExtraArray(0, ValuesArry({5, -1193046, 0, kNaN, -kInf}), true);
     RecordingWindow window;
     window.SetCurrentDiagram(&d);

@@ -54,10 +54,10 @@ TEST(DiagPolynomialCopy, DataSetOfThePolynomialByMode)
         AddPlainAxes(d, 2);
         Curve* c = d.AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({4, 1, 9}).release(), nullptr, 1, true,
                               false);
-        c->polyOrder = 1;
-        c->polyCoeffs[0] = 1;
-        c->polyCoeffs[1] = 2;
-        c->polyMode = static_cast<int16_t>(k.mode);
+        c->poly.order = 1;
+        c->poly.coeffs[0] = 1;
+        c->poly.coeffs[1] = 2;
+        c->poly.mode = static_cast<int16_t>(k.mode);
         RecordingWindow window;
         window.SetCurrentDiagram(&d);
         window.Attach(d);

@@ -49,7 +49,7 @@ protected:
     void ShowLegend()
     {
         d.s.legendShown = 1;
-        d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText =
+        d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legend.text =
             "a";
         Draw();
     }
@@ -265,7 +265,7 @@ TEST_F(TrackerFixture, LineThroughTheBoxIsMarkedAtTheMiddleOfItsPassage)
     EXPECT_EQ(t.outline.base, (TrackerRect{x - 5, y - 5, x + 5, y + 5}));
     EXPECT_EQ(t.outline.offsets.size(), 1u);
     // Without a line the box stands for the curve.
-    c->lineDensity = 0;
+    c->line.density = 0;
     ASSERT_TRUE(window.BuildMarking(false));
     EXPECT_EQ(t.outline.base, (TrackerRect{window.DevX(0.15), window.DevY(0.9), window.DevX(0.9), window.DevY(0.15)}));
 }
@@ -331,7 +331,7 @@ TEST_F(TrackerFixture, ArrowKeysMoveTheMarkedLegend)
 
 TEST_F(TrackerFixture, UnmarkIfAndCancelTracking)
 {
-    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText =
+    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legend.text =
         "Messung";
     Draw();
     DiagObjRef curve;

@@ -131,7 +131,7 @@ std::unique_ptr<Diagram> CurvesDiagram(const std::vector<std::string>& names)
     AddPlainAxes(*d, 2);
     for (const std::string& n : names) {
         Curve* c = d->AddCurve(ValuesArry({0, 1}).release(), ValuesArry({1, 2}).release(), nullptr, 1, true, false);
-        c->legendText = n;
+        c->legend.text = n;
     }
     return d;
 }
@@ -140,7 +140,7 @@ std::vector<std::string> Names(const Diagram& d)
 {
     std::vector<std::string> out;
     for (int i = 0; i < d.CurveCount(); ++i)
-        out.push_back(d.GetCurve(i)->legendText);
+        out.push_back(d.GetCurve(i)->legend.text);
     return out;
 }
 
@@ -406,7 +406,7 @@ TEST(PlotLoadElements, ReplacedDiagramKeepsItsPlaceAndComesBackByUndo)
     bool back = false;
     for (int i = 0; i < w.diagrams.Count(); ++i) {
         const Diagram* d = w.diagrams.GetDiagram(i);
-        if (d->Type() == DT_2D && d->CurveCount() == 1 && d->GetCurve(0)->legendText == "B")
+        if (d->Type() == DT_2D && d->CurveCount() == 1 && d->GetCurve(0)->legend.text == "B")
             back = i == 1;
     }
     EXPECT_TRUE(back) << "undo brings the replaced diagram back to its place";

@@ -142,7 +142,7 @@ TEST(PlotLoadObject, TemplateBecomesTheCurrentDiagramsTemplate)
     EXPECT_TRUE(w.LoadObject(0, 2, File().Entry(XdfCurveTemplate), File().path));
     Diagram* d = w.diagrams.GetDiagram(0);
     ASSERT_NE(d->TemplateCurve(), nullptr);
-    EXPECT_EQ(d->TemplateCurve()->colorNumber, 5);
+    EXPECT_EQ(d->TemplateCurve()->style.colorNumber, 5);
     EXPECT_EQ(d->CurveCount(), 0);
     EXPECT_TRUE(w.Modified());
 }

@@ -108,8 +108,8 @@ TEST(PlotMaker, NewPlotWindowIsNamedAfterItsSetsWithAnAxisGroupEach)
     // One group per set, from 0.
     EXPECT_EQ(d->Groups().Count(), 8);
     const Curve* c = d->FirstCurve();
-    EXPECT_EQ(c->legendText, "Messreihe 1");
-    EXPECT_EQ(c->colorNumber, 1);
+    EXPECT_EQ(c->legend.text, "Messreihe 1");
+    EXPECT_EQ(c->style.colorNumber, 1);
     EXPECT_TRUE(host.errors.empty());
 }
 
@@ -140,8 +140,8 @@ TEST(PlotMaker, OneSetNamesThePageByItsTitleAndSharedAxesStartAtTheSecondGroup)
     EXPECT_EQ(store.GetSet(2)->Y.GetElemCount(), 3u);
     EXPECT_EQ(w->diagrams.GetDiagram(0)->FirstCurve()->dataSet, nullptr);
     const Curve* first = w->diagrams.GetDiagram(0)->FirstCurve();
-    EXPECT_EQ(first->next->groupMask, 1);  // the shared set on the first group
-    EXPECT_EQ(first->groupMask, 2);        // the other from group 1 on
+    EXPECT_EQ(first->next->form.groupMask, 1);  // the shared set on the first group
+    EXPECT_EQ(first->form.groupMask, 2);        // the other from group 1 on
 }
 
 TEST(PlotMaker, TargetsThatHaveGoneOrDoNotFitGiveWay)
@@ -179,8 +179,8 @@ TEST(PlotMaker, TargetsThatHaveGoneOrDoNotFitGiveWay)
     EXPECT_EQ(target[1], 2);
     Diagram* added = existing.diagrams.GetDiagram(1);
     EXPECT_EQ(added->Type(), DT_3D);
-    EXPECT_EQ(added->FirstCurve()->groupMask, 1);
-    EXPECT_EQ(added->FirstCurve()->next->groupMask, 2);
+    EXPECT_EQ(added->FirstCurve()->form.groupMask, 1);
+    EXPECT_EQ(added->FirstCurve()->next->form.groupMask, 2);
 
     // Answered No: the curves join the 2D diagram after its groups.
     host.answer = false;
@@ -188,7 +188,7 @@ TEST(PlotMaker, TargetsThatHaveGoneOrDoNotFitGiveWay)
     ASSERT_EQ(MakePlot(sel, kept, nullptr, false, host), &existing);
     Diagram* first = existing.diagrams.GetDiagram(0);
     EXPECT_EQ(first->CurveCount(), 2);
-    EXPECT_EQ(first->FirstCurve()->groupMask, 2);
+    EXPECT_EQ(first->FirstCurve()->form.groupMask, 2);
     EXPECT_EQ(existing.diagrams.Count(), 2);
 
     // A missing diagram number, and a dialog that makes none.

@@ -30,7 +30,7 @@ std::unique_ptr<Diagram> GroupDiagram(int groups, const std::vector<int16_t>& ma
                 a->SetLimits(0, 1, 5);
         }
     for (int16_t m : masks)
-        d->AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false)->groupMask = m;
+        d->AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false)->form.groupMask = m;
     return d;
 }
 

@@ -69,7 +69,7 @@ RecordingSurface Surface(SurfaceKind kind)
 void Break(Diagram& d)
 {
     Curve* c = d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false);
-    c->dimension = 0;
+    c->form.dimension = 0;
 }
 
 }  // namespace

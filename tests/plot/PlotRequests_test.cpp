@@ -68,8 +68,8 @@ TEST_F(PlotRequestPage, TargetsBeyondTheListsAnswerZeroAndChangeNothing)
         EXPECT_EQ(ops.SetLegend(t, -1, "neu"), 0);
         EXPECT_EQ(ops.Selection(t).curve, 0);
     }
-    EXPECT_EQ(CurveAt(0).symbol, 0);
-    EXPECT_EQ(CurveAt(1).colorNumber, 1);
+    EXPECT_EQ(CurveAt(0).style.symbol, 0);
+    EXPECT_EQ(CurveAt(1).style.colorNumber, 1);
     EXPECT_FALSE(window.Modified());
 }
 
@@ -113,11 +113,11 @@ TEST_F(PlotRequestPage, SymbolNumbersOneToSeventeenAreStoredPlusThree)
     } cases[] = {{5, 8}, {17, 20}, {18, 18}, {0, 0}, {1, 4}};
     for (const auto& c : cases) {
         EXPECT_EQ(ops.SetSymbol(PlotAddress{1, 1}, c.type, 0), 1);
-        EXPECT_EQ(CurveAt(0).symbol, c.stored) << c.type;
+        EXPECT_EQ(CurveAt(0).style.symbol, c.stored) << c.type;
     }
     EXPECT_EQ(ops.SetSymbol(PlotAddress{1, 1}, -1, 250), 1);
-    EXPECT_EQ(CurveAt(0).symbol, 4) << "a negative type keeps the symbol";
-    EXPECT_EQ(CurveAt(0).symbolSize, 250);
+    EXPECT_EQ(CurveAt(0).style.symbol, 4) << "a negative type keeps the symbol";
+    EXPECT_EQ(CurveAt(0).style.symbolSize, 250);
 }
 
 TEST_F(PlotRequestPage, ColoursReadNoneAsMinusOneAndKeepMinusTwo)
@@ -144,11 +144,11 @@ TEST_F(PlotRequestPage, ColourCodingUsesAreStoredInTheCurvesOrder)
         PlotColorCoding k;
         k.use = use;
         EXPECT_EQ(ops.SetColorCoding(PlotAddress{1, 1}, k), 1);
-        EXPECT_EQ(CurveAt(0).colorScaleUse, stored) << use;
+        EXPECT_EQ(CurveAt(0).colors.scaleUse, stored) << use;
     }
     PlotColorCoding keep;
     EXPECT_EQ(ops.SetColorCoding(PlotAddress{1, 1}, keep), 1);
-    EXPECT_EQ(CurveAt(0).colorScaleUse, 7) << "every default keeps";
+    EXPECT_EQ(CurveAt(0).colors.scaleUse, 7) << "every default keeps";
 }
 
 TEST_F(PlotRequestPage, AxisLimitsStepsLinksAndFormats)
@@ -273,11 +273,11 @@ TEST_F(PlotRequestPage, NewCurveOfADataSetTakesItsTitleLayoutAndIndex)
     s.setIndex = 4;
     EXPECT_EQ(ops.AddCurve(PlotAddress{1, 0}, s), 3);
     const Curve& c = CurveAt(2);
-    EXPECT_EQ(c.legendText, "Messung 1");
-    EXPECT_EQ(c.colorNumber, 3);
+    EXPECT_EQ(c.legend.text, "Messung 1");
+    EXPECT_EQ(c.style.colorNumber, 3);
     ASSERT_NE(c.Data(), nullptr);
     EXPECT_EQ(c.Data()->dataSetNumber, 4);
-    EXPECT_EQ(c.meshColor, ScaleColor(First().GetColor(3), 0.625));
+    EXPECT_EQ(c.colors.meshColor, ScaleColor(First().GetColor(3), 0.625));
 
     s.set = nullptr;
     EXPECT_EQ(ops.AddCurve(PlotAddress{1, 0}, s), 0);
@@ -297,7 +297,7 @@ TEST_F(PlotRequestPage, SelectionNumbersAndLegend)
     EXPECT_EQ(ops.SetLegend(PlotAddress{1, 2}, -1, "Zweite"), 1);
     DiagLegend legend;
     First().GetLegend(legend);
-    EXPECT_EQ(CurveAt(1).legendText, "Zweite");
+    EXPECT_EQ(CurveAt(1).legend.text, "Zweite");
     EXPECT_EQ(legend.shown, 1);
     EXPECT_EQ(ops.SetLegend(PlotAddress{1, 2}, 0, ""), 1);
     First().GetLegend(legend);

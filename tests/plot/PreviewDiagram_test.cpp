@@ -54,7 +54,7 @@ TEST(MakePreviewDiagram, PairGivesAFullPage2DDiagramWithDottedGridAndLegendTopRi
     EXPECT_EQ(d->s.legendFrame, 0);
     EXPECT_EQ(d->s.legendTransparent, 1);
     ASSERT_EQ(d->CurveCount(), 1);
-    EXPECT_EQ(d->GetCurve(0)->legendText, "Satz");
+    EXPECT_EQ(d->GetCurve(0)->legend.text, "Satz");
     // The axes were fitted to the data.
     EXPECT_LE(d->GetAxisAt(1, 0)->scale.lower, 1);
     EXPECT_GE(d->GetAxisAt(1, 0)->scale.upper, 4);

@@ -123,7 +123,7 @@ TEST(CurveDialog, SymbolControlsAndCharacterSymbols)
         SCOPED_TRACE(c.typed ? c.typed : "(shown)");
         Page page(1);
         Curve& curve = *page.Current().GetCurve(0);
-        curve.symbol = -14;
+        curve.style.symbol = -14;
         prompts.Clear();
         int shape = -2;
         bool filled = false, drawn = true, open = false;
@@ -148,10 +148,10 @@ TEST(CurveDialog, SymbolControlsAndCharacterSymbols)
         EXPECT_FALSE(drawn);
         EXPECT_EQ(open, c.stored == 0);
         if (c.stored) {
-            EXPECT_EQ(curve.symbol, c.stored);
+            EXPECT_EQ(curve.style.symbol, c.stored);
             EXPECT_TRUE(prompts.Boxes().empty());
         } else {
-            EXPECT_EQ(curve.symbol, -14);
+            EXPECT_EQ(curve.style.symbol, -14);
             ASSERT_FALSE(prompts.Boxes().empty());
             EXPECT_NE(prompts.Boxes().back().text.find(kSymbolCodeError), std::string::npos);
         }
@@ -227,8 +227,8 @@ TEST(CurveDialog, SectionButtonSpreadsFlatCurvesOrCopiesTheMode)
     // The button acts at once: Cancel keeps the spread positions.
     const double expected[4] = {0, 0.33333333333, 0.66666666666, 0.99999999999};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(d.GetCurve(i)->sectionMode, -2);
-        EXPECT_NEAR(d.GetCurve(i)->sectionPosition, expected[i], 1e-12) << i;
+        EXPECT_EQ(d.GetCurve(i)->section.mode, -2);
+        EXPECT_NEAR(d.GetCurve(i)->section.position, expected[i], 1e-12) << i;
     }
     EXPECT_EQ(page.view.History().Count(), 1);
 
@@ -255,7 +255,7 @@ TEST(CurveDialog, SectionButtonSpreadsFlatCurvesOrCopiesTheMode)
     });
     ShowCurveDialog(flat.view, 0, 0);
     EXPECT_EQ(button, "Für alle Kurven übernehmen");
-    EXPECT_EQ(flat.Current().GetCurve(1)->sectionMode, -3);
+    EXPECT_EQ(flat.Current().GetCurve(1)->section.mode, -3);
 }
 
 TEST(CurveDialog, StoresEveryPageAsOneUndoStepAndCancelStoresNothing)
@@ -333,29 +333,29 @@ TEST(CurveDialog, StoresEveryPageAsOneUndoStepAndCancelStoresNothing)
     ShowCurveDialog(page.view, 0, 0);
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_TRUE(prompts.Boxes().empty());
-    EXPECT_EQ(c.colorNumber, 3);
-    EXPECT_EQ(c.penWidth, 250);
-    EXPECT_EQ(c.linePattern, 77);
-    EXPECT_EQ(c.lineDensity, 12);
-    EXPECT_EQ(c.maxSlope, 4500);
-    EXPECT_EQ(c.connection, 4);
+    EXPECT_EQ(c.style.colorNumber, 3);
+    EXPECT_EQ(c.line.penWidth, 250);
+    EXPECT_EQ(c.line.pattern, 77);
+    EXPECT_EQ(c.line.density, 12);
+    EXPECT_EQ(c.style.maxSlope, 4500);
+    EXPECT_EQ(c.line.connection, 4);
     EXPECT_EQ(d.s.splineDensity, 120);
-    EXPECT_EQ(c.symbol, 17);   // filled square, drawn
-    EXPECT_EQ(c.symbolSize, 150);
-    EXPECT_NE(c.barsOn, 0);
-    EXPECT_EQ(c.barWidth, 0.5);
-    EXPECT_EQ(c.barBase, 1);
-    EXPECT_EQ(c.barDepth, 300);
+    EXPECT_EQ(c.style.symbol, 17);   // filled square, drawn
+    EXPECT_EQ(c.style.symbolSize, 150);
+    EXPECT_NE(c.bars.on, 0);
+    EXPECT_EQ(c.bars.width, 0.5);
+    EXPECT_EQ(c.bars.base, 1);
+    EXPECT_EQ(c.bars.depth, 300);
     const DataLabelParams& p = *c.GetDataLabelParams();
     EXPECT_EQ(p.interval, 3);
     EXPECT_EQ(p.size, 80);
     EXPECT_EQ(p.colorAsCurve, 0);
     EXPECT_EQ(p.format, "%.2f");
     EXPECT_EQ(p.alignment, 32 + 2);
-    EXPECT_EQ(c.colorSource, 6);
-    EXPECT_EQ(PlainScaleUse(c.colorScaleUse) & 15, 4);
-    EXPECT_EQ(c.saturation, 40);
-    EXPECT_EQ(c.hueTurns, 2);
+    EXPECT_EQ(c.colors.colorSource, 6);
+    EXPECT_EQ(PlainScaleUse(c.colors.scaleUse) & 15, 4);
+    EXPECT_EQ(c.colors.saturation, 40);
+    EXPECT_EQ(c.colors.hueTurns, 2);
     CurveColorRef ref;
     c.GetColorRef(ref);
     EXPECT_EQ(ref.x, 0.5);
@@ -364,7 +364,7 @@ TEST(CurveDialog, StoresEveryPageAsOneUndoStepAndCancelStoresNothing)
     EXPECT_EQ(ref.width, 50);
     EXPECT_EQ(ref.length, 70);
     EXPECT_EQ(ref.flags & 7, 1 | 2);
-    EXPECT_EQ(c.shading, 0);   // the shading belongs to surfaces
+    EXPECT_EQ(c.colors.shading, 0);   // the shading belongs to surfaces
     EXPECT_EQ(d.s.lights[1].azimuth, 45);
     EXPECT_EQ(d.s.lights[2].elevation, -10);
     EXPECT_EQ(d.s.lightingMode, 1);
@@ -393,7 +393,7 @@ TEST(CurveDialog, ChangingTheCurveStoresTheCurveLeftOrStays)
     });
     ShowCurveDialog(page.view, 0, 0);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(d.GetCurve(0)->penWidth, 222);
+    EXPECT_EQ(d.GetCurve(0)->line.penWidth, 222);
     EXPECT_EQ(rowAfterRefusal, 1);
     EXPECT_FALSE(prompts.Boxes().empty());
     EXPECT_EQ(caption.rfind("Kurvendarstellung - ", 0), 0u) << caption;
@@ -407,7 +407,7 @@ TEST(CurveDialog, TemplateRowEditsTheTemplate)
     Page page(1);
     Diagram& d = page.Current();
     auto templ = std::make_unique<Curve>(DT_2D);
-    templ->colorNumber = 5;
+    templ->style.colorNumber = 5;
     d.SetTemplateCurve(std::move(templ));
     std::string lastRow;
     ModalDriver driver;
@@ -420,8 +420,8 @@ TEST(CurveDialog, TemplateRowEditsTheTemplate)
     });
     ShowCurveDialog(page.view, 0, 0);
     EXPECT_NE(lastRow.find("Kurvenvorlage"), std::string::npos) << lastRow;
-    EXPECT_EQ(d.TemplateCurve()->colorNumber, 9);
-    EXPECT_EQ(d.GetCurve(0)->colorNumber, 1);
+    EXPECT_EQ(d.TemplateCurve()->style.colorNumber, 9);
+    EXPECT_EQ(d.GetCurve(0)->style.colorNumber, 1);
 }
 
 TEST(CurveDialog, CurveWithoutDiagramShowsOneDisabledRowAndOnlyTheShading)
@@ -456,7 +456,7 @@ TEST(CurveDialog, CurveWithoutDiagramShowsOneDisabledRowAndOnlyTheShading)
     EXPECT_TRUE(slopeShown);
     EXPECT_FALSE(azimuthShown);
     EXPECT_TRUE(shadingShown);
-    EXPECT_EQ(c.penWidth, 180);
+    EXPECT_EQ(c.line.penWidth, 180);
 }
 
 TEST(CurveDialog, OpenedByCommandsObjectsAndThePrintableWindow)
@@ -522,15 +522,15 @@ TEST(CurveDialog, HostileStoredValuesOpenAndStoreOnlyWhatTheEditsTake)
         SCOPED_TRACE(symbol);
         Page page(1);
         Curve& c = *page.Current().GetCurve(0);
-        c.symbol = symbol;
-        c.connection = 99;
-        c.colorSource = 99;
-        c.penWidth = 0;
-        c.linePattern = -32768;
-        c.symbolSize = 0;
-        c.barDepth = 60000;
-        c.saturation = 500;
-        c.shading = -3;
+        c.style.symbol = symbol;
+        c.line.connection = 99;
+        c.colors.colorSource = 99;
+        c.line.penWidth = 0;
+        c.line.pattern = -32768;
+        c.style.symbolSize = 0;
+        c.bars.depth = 60000;
+        c.colors.saturation = 500;
+        c.colors.shading = -3;
         DataLabelParams p = GetDefaultDataLabelParams();
         p.angle = 999;
         p.alignment = 0xFFFF;
@@ -551,15 +551,15 @@ TEST(CurveDialog, HostileStoredValuesOpenAndStoreOnlyWhatTheEditsTake)
         // A code the four characters of the symbol edit cannot show is kept.
         const SymbolControls shown = ShowSymbol(symbol);
         const int code = SymbolCode(shown.choice, shown.filled, shown.text);
-        EXPECT_EQ(c.symbol, shown.text.size() > 4 || code < 0 ? symbol : StoredSymbol(code, symbol > 0));
-        EXPECT_EQ(c.connection, 20);
-        EXPECT_EQ(c.colorSource, 12);   // the last extra-data slot
-        EXPECT_EQ(c.penWidth, 1);
-        EXPECT_EQ(c.linePattern, -32767);
-        EXPECT_EQ(c.symbolSize, 1);
-        EXPECT_EQ(c.barDepth, 10000);
-        EXPECT_EQ(c.saturation, 100);
-        EXPECT_EQ(c.shading, 0);
+        EXPECT_EQ(c.style.symbol, shown.text.size() > 4 || code < 0 ? symbol : StoredSymbol(code, symbol > 0));
+        EXPECT_EQ(c.line.connection, 20);
+        EXPECT_EQ(c.colors.colorSource, 12);   // the last extra-data slot
+        EXPECT_EQ(c.line.penWidth, 1);
+        EXPECT_EQ(c.line.pattern, -32767);
+        EXPECT_EQ(c.style.symbolSize, 1);
+        EXPECT_EQ(c.bars.depth, 10000);
+        EXPECT_EQ(c.colors.saturation, 100);
+        EXPECT_EQ(c.colors.shading, 0);
         const DataLabelParams& q = *c.GetDataLabelParams();
         EXPECT_EQ(q.angle, 360);
         EXPECT_EQ(q.interval, -1);
@@ -670,14 +670,14 @@ TEST(CurveDialog, FieldsSetThroughTheDialogsSurviveAPlotFile)
             }
             EXPECT_EQ(b.GetSlotKind(2), EK_Relative);
             EXPECT_EQ(b.GetExtraValue(2, 2), 0.25);
-            EXPECT_EQ(b.extraMode, 0);
+            EXPECT_EQ(b.extraData.mode, 0);
             continue;
         }
-        EXPECT_EQ(b.penWidth, 175);
-        EXPECT_EQ(b.symbol, 5);   // "3-&Eck Spitze", drawn once chosen
-        EXPECT_EQ(b.symbolSize, 130);
-        EXPECT_EQ(b.hueTurns, 3);
-        EXPECT_EQ(b.colorRefX, 0.75);
+        EXPECT_EQ(b.line.penWidth, 175);
+        EXPECT_EQ(b.style.symbol, 5);   // "3-&Eck Spitze", drawn once chosen
+        EXPECT_EQ(b.style.symbolSize, 130);
+        EXPECT_EQ(b.colors.hueTurns, 3);
+        EXPECT_EQ(b.colorRef.x, 0.75);
         ASSERT_NE(b.GetDataLabelParams(), nullptr);
         EXPECT_TRUE(*b.GetDataLabelParams() == *c.GetDataLabelParams());
         if (kind == GridWithContours) {
@@ -686,10 +686,10 @@ TEST(CurveDialog, FieldsSetThroughTheDialogsSurviveAPlotFile)
             EXPECT_TRUE(*b.GetContourParams() == *c.GetContourParams());
         }
         if (kind == SurfaceWithLights) {
-            EXPECT_EQ(b.shading, 35);
+            EXPECT_EQ(b.colors.shading, 35);
             EXPECT_EQ(back.s.lights[2].azimuth, -120);
             EXPECT_EQ(back.s.lightingMode, 1);
-            EXPECT_EQ(PlainScaleUse(b.colorScaleUse) & 2, 2);
+            EXPECT_EQ(PlainScaleUse(b.colors.scaleUse) & 2, 2);
         }
     }
 }
@@ -721,7 +721,7 @@ TEST(CurveDialog, ExtraDataChosenAsTheColourSource)
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(caption, "Datenfeld für die Farbkodierung initialisieren und auswählen");
     EXPECT_EQ(choice, 7);
-    EXPECT_EQ(c.colorSource, 7 + 3);
+    EXPECT_EQ(c.colors.colorSource, 7 + 3);
     ASSERT_NE(c.GetExtraData(3), nullptr);
     EXPECT_TRUE(prompts.Boxes().empty());
 }

@@ -186,7 +186,7 @@ TEST_F(DataViewHost, ConvertToPlotWindowCopiesTheDiagramAndKeepsTheView)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->CurveCount(), 2);
     EXPECT_EQ(copy->s.textColor, DiagWindow::kNone);
-    EXPECT_EQ(copy->GetCurve(0)->legendText, "Messung");
+    EXPECT_EQ(copy->GetCurve(0)->legend.text, "Messung");
     // The automatic legend sits at the top right with anchor 0x50: the copy
     // takes its rectangle's top left corner, kept on the page, with anchor 0.
     DiagRect r;

@@ -68,23 +68,23 @@ TEST_F(DiagramGolden, Full2DDiagram)
     d.s.legendY = 0.97;
     Curve* line = d.AddCurve(ValuesArry({0.5, 2, 3.5, 5, 6.5, 8, 9.5}).release(),
                              ValuesArry({12, 35, 28, 60, 55, 80, 72}).release(), nullptr, 1, true, false);
-    line->colorNumber = 2;
-    line->linePattern = 5151;
-    line->lineDensity = 30;
-    line->symbol = 15;
-    line->symbolSize = 120;
-    line->extraMode = 0;
+    line->style.colorNumber = 2;
+    line->line.pattern = 5151;
+    line->line.density = 30;
+    line->style.symbol = 15;
+    line->style.symbolSize = 120;
+    line->extraData.mode = 0;
     line->SetExtraKind(3, EK_Absolute);
     *line->ExtraValueRef(3) = 6;
-    line->legendText = "Kanal A";
+    line->legend.text = "Kanal A";
     Curve* bars = d.AddCurve(ValuesArry({1, 3, 5, 7, 9}).release(), ValuesArry({20, 45, 30, 65, 40}).release(), nullptr, 1,
                              true, false);
-    bars->colorNumber = 3;
-    bars->lineDensity = -30;
-    bars->barsOn = 1;
-    bars->barWidth = 0.05;
-    bars->fillColor = 0;
-    bars->legendText = "Kanal B";
+    bars->style.colorNumber = 3;
+    bars->line.density = -30;
+    bars->bars.on = 1;
+    bars->bars.width = 0.05;
+    bars->colors.fillColor = 0;
+    bars->legend.text = "Kanal B";
     CompareWithGolden(window.Paint(d, 800, 566), "full2d.png");
 }
 
@@ -102,9 +102,9 @@ TEST_F(DiagramGolden, LogAxisWithPowersAndGreek)
         ys.push_back(0.02 * std::pow(10.0, i * 0.1));
     }
     Curve* c = d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), nullptr, 1, true, false);
-    c->colorNumber = 4;
-    c->linePattern = 0;
-    c->connection = 1;
+    c->style.colorNumber = 4;
+    c->line.pattern = 0;
+    c->line.connection = 1;
     CompareWithGolden(window.Paint(d, 800, 566), "logaxis.png");
 }
 

@@ -133,7 +133,7 @@ TEST(ExtraDataDialog, RequestOffersItsSlotAndAsksOnOk)
         Page page(1);
         Diagram& d = page.Current();
         Curve& c = *d.GetCurve(0);
-        c.exchanged = k.exchanged ? 1 : 0;
+        c.form.exchanged = k.exchanged ? 1 : 0;
         if (k.filled)
             c.PutExtraArray(c.ExtraSlotForAxes(3), k.fits ? ValuesArry({1, 2, 3}) : ValuesArry({1, 2}), true);
         prompts.Clear();

@@ -97,7 +97,7 @@ TEST(FehlerbDialog, StoresModeKindValueAndCapSizeAsOneUndoStep)
     Page page(1);
     Diagram& d = page.Current();
     Curve& c = *d.GetCurve(0);
-    c.extraMode = -1;
+    c.extraData.mode = -1;
     std::string valueLabel, scaleLabel;
     ModalDriver driver;
     driver.Then([&](QWidget* m) {
@@ -114,7 +114,7 @@ TEST(FehlerbDialog, StoresModeKindValueAndCapSizeAsOneUndoStep)
     OpenErrorBarDialog(page.view);
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_TRUE(prompts.Boxes().empty());
-    EXPECT_EQ(c.extraMode, 0);
+    EXPECT_EQ(c.extraData.mode, 0);
     EXPECT_EQ(c.GetSlotKind(3), EK_Absolute);
     EXPECT_EQ(*c.ExtraValueRef(3), 0.5);
     EXPECT_EQ(c.GetSlotKind(1), EK_Relative);
@@ -179,7 +179,7 @@ TEST(FehlerbDialog, DataFieldFetchedForTheSlotMakesItsKindADataField)
     EXPECT_TRUE(menuAfter);
     ASSERT_NE(c.GetExtraData(3), nullptr);
     EXPECT_EQ(c.GetSlotKind(3), EK_Array);
-    EXPECT_EQ(c.extraMode, 0);
+    EXPECT_EQ(c.extraData.mode, 0);
     EXPECT_EQ(page.view.History().Count(), 1);
 }
 

@@ -49,7 +49,7 @@ std::unique_ptr<Diagram> ColourMap()
     Axes(*d);
     d->SetTitle("Sternprofil");
     Curve* c = AddGridCurve(*d, EvenSteps(0, 1, 41), EvenSteps(0, 1, 41), Stars);
-    c->surfaceMesh = 3;
+    c->style.surfaceMesh = 3;
     c->SetColorScale(3, 0, 0x800000, 0x0000FF, 0, 0);   // dark blue to red
     ContourParams p = GetDefaultContourParams();
     p.placeFlags = CPB_SpaceOn | 0x4 | 0x8;   // labelled, over the map
@@ -61,7 +61,7 @@ std::unique_ptr<Diagram> ColourMap()
     p.labelFormat = "%!";
     p.labelPosition = 2;
     c->SetContourParams(p);
-    c->colorRefX = 1.08;
+    c->colorRef.x = 1.08;
     return d;
 }
 
@@ -73,11 +73,11 @@ std::unique_ptr<Diagram> ShadedSurface()
     auto d = std::make_unique<Diagram>(DT_3D);
     Axes(*d);
     Curve* c = AddGridCurve(*d, EvenSteps(0, 1, 31), EvenSteps(0, 1, 31), Stars);
-    c->surfaceMesh = 3;
-    c->surfaceLines = 1;
-    c->colorA = 0x60C0F0;
-    c->colorB = 0x406080;
-    c->shading = 80;
+    c->style.surfaceMesh = 3;
+    c->style.surfaceLines = 1;
+    c->colors.colorA = 0x60C0F0;
+    c->colors.colorB = 0x406080;
+    c->colors.shading = 80;
     c->ShowColorRef(false);
     return d;
 }

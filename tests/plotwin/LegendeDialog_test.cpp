@@ -32,7 +32,7 @@ struct LegendPage : Page {
         for (int i = 1; i < 4; ++i)
             Current().AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false);
         for (int i = 0; i < 4; ++i)
-            Current().GetCurve(i)->legendText = "K" + std::to_string(i + 1);
+            Current().GetCurve(i)->legend.text = "K" + std::to_string(i + 1);
     }
 };
 
@@ -108,15 +108,15 @@ TEST(LegendeDialog, TypingTicksTheLegendOnceAndEntriesFollowTheCurve)
     EXPECT_TRUE(tickedByTyping);
     EXPECT_FALSE(tickedAfterUntick);
     Diagram& d = page.Current();
-    EXPECT_EQ(d.GetCurve(0)->legendText, "erste");
-    EXPECT_EQ(d.GetCurve(1)->legendText, "zweite");
+    EXPECT_EQ(d.GetCurve(0)->legend.text, "erste");
+    EXPECT_EQ(d.GetCurve(1)->legend.text, "zweite");
     EXPECT_EQ(d.s.legendTitle, "Legende");
     EXPECT_EQ(d.s.legendShown, 1);
     EXPECT_EQ(d.s.legendX, 0.5);
     EXPECT_EQ(page.view.History().Count(), 1);
     ASSERT_TRUE(page.view.Undo());
     EXPECT_EQ(SettingsBytes(page.Current()), before);
-    EXPECT_EQ(page.Current().GetCurve(0)->legendText, "K1");
+    EXPECT_EQ(page.Current().GetCurve(0)->legend.text, "K1");
 }
 
 TEST(LegendeDialog, OutOfRangePositionIsRefused)

@@ -39,7 +39,7 @@ TEST(NewAxisDialog, NewGroupGetsAFittedAxisAndAnEmptiedGroupGoes)
     ASSERT_TRUE(page.exposed);
     Diagram& d = page.Current();
     AddNamedAxis(d, 0, 1);   // two groups
-    d.GetCurve(0)->groupMask = 7;
+    d.GetCurve(0)->form.groupMask = 7;
     ModalDriver driver;
     int rowsAfterNew = 0;
     driver.Then([&](QWidget* modal) {
@@ -71,7 +71,7 @@ TEST(NewAxisDialog, NewGroupGetsAFittedAxisAndAnEmptiedGroupGoes)
     EXPECT_NE(prompts.Boxes()[0].text.find("X-Achse der 2. Gruppe löschen?"), std::string::npos);
     EXPECT_EQ(page.Current().Groups().Count(), 2);
     EXPECT_NE(page.Current().GetAxisSlot(4), nullptr);   // the former group 3 moved down
-    EXPECT_EQ(page.Current().GetCurve(0)->groupMask, 3);
+    EXPECT_EQ(page.Current().GetCurve(0)->form.groupMask, 3);
     EXPECT_FALSE(driver.TimedOut());
 }
 
@@ -105,7 +105,7 @@ TEST(ZuordnDialog, AssignsTheChosenGroupsAndTheirColour)
     Diagram& d = page.Current();
     AddNamedAxis(d, 0, 1);
     AddNamedAxis(d, 1, 1);
-    d.GetCurve(0)->colorNumber = 4;
+    d.GetCurve(0)->style.colorNumber = 4;
     d.GetAxis(4)->text = "Strom";
     ModalDriver driver;
     int selectedGroups = -1;
@@ -115,7 +115,7 @@ TEST(ZuordnDialog, AssignsTheChosenGroupsAndTheirColour)
         // No group: mask 0.
         groups->clearSelection();
         ModalDriver::ClickCtrl(modal, ZuordnDialog::kAssign);
-        EXPECT_EQ(d.GetCurve(0)->groupMask, 0);
+        EXPECT_EQ(d.GetCurve(0)->form.groupMask, 0);
         groups->item(1)->setSelected(true);
         FindCtrlAs<QCheckBox>(modal, ZuordnDialog::kTexts)->setChecked(true);
         ModalDriver::ClickCtrl(modal, ZuordnDialog::kAssign);
@@ -123,7 +123,7 @@ TEST(ZuordnDialog, AssignsTheChosenGroupsAndTheirColour)
     });
     AssignCurvesToAxes(page.view);
     EXPECT_EQ(selectedGroups, 1);
-    EXPECT_EQ(page.Current().GetCurve(0)->groupMask, 2);
+    EXPECT_EQ(page.Current().GetCurve(0)->form.groupMask, 2);
     EXPECT_EQ(page.Current().GetAxis(4)->text, "\\c4Strom");
     EXPECT_EQ(page.view.History().Count(), 1);
     EXPECT_FALSE(driver.TimedOut());

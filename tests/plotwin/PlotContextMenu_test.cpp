@@ -48,7 +48,7 @@ Diagram* LegendDiagram()
         y.push_back(0.5);
     }
     Curve* c = d->AddCurve(ValuesArry(x).release(), ValuesArry(y).release(), nullptr, 1, true, false);
-    c->legendText = "Messung";
+    c->legend.text = "Messung";
     d->s.legendShown = 1;
     d->s.legendX = 0.6;
     d->s.legendY = 0.95;

@@ -124,12 +124,12 @@ TEST(PlotCurveCommands, StylesOfAllCurvesCanBeUndone)
     PromptsScope scope(prompts);
     PlotWidget w(nullptr, "Plot 3");
     ASSERT_TRUE(Show(w, 2));
-    w.GetCurrentDiagram()->GetCurve(0)->symbol = 0;
+    w.GetCurrentDiagram()->GetCurve(0)->style.symbol = 0;
     PlotWindowCommands commands(w);
     ASSERT_TRUE(commands.Handle(6788, 0, nullptr));
-    EXPECT_EQ(w.GetCurrentDiagram()->GetCurve(0)->symbol, 14);
+    EXPECT_EQ(w.GetCurrentDiagram()->GetCurve(0)->style.symbol, 14);
     ASSERT_TRUE(w.Undo());
-    EXPECT_EQ(w.GetCurrentDiagram()->GetCurve(0)->symbol, 0);
+    EXPECT_EQ(w.GetCurrentDiagram()->GetCurve(0)->style.symbol, 0);
     // The template rules toggle by command.
     const uint16_t rules = w.templateRules;
     ASSERT_TRUE(commands.Handle(6777, 0, nullptr));
@@ -231,9 +231,9 @@ TEST(PlotCurveCommands, TemplateFromAFileTakesItsTemplateOrOneOfItsCurves)
     {
         QuietPlot source;
         Diagram* d = Sample(2);
-        d->GetCurve(1)->symbol = 7;
+        d->GetCurve(1)->style.symbol = 7;
         auto templ = std::make_unique<Curve>(DT_2D);
-        templ->symbol = 12;
+        templ->style.symbol = 12;
         d->SetTemplateCurve(std::move(templ));
         source.AddDiagram(d, true, "A", -1);
         ASSERT_TRUE(source.SaveDiagrams({0}, false, path));
@@ -258,7 +258,7 @@ TEST(PlotCurveCommands, TemplateFromAFileTakesItsTemplateOrOneOfItsCurves)
         ASSERT_TRUE(commands.Handle(6771, 0, nullptr));
         EXPECT_EQ(prompt, "Quelle für die Kurvenvorlage auswählen:");
         ASSERT_NE(w.GetCurrentDiagram()->TemplateCurve(), nullptr) << c.row;
-        EXPECT_EQ(w.GetCurrentDiagram()->TemplateCurve()->symbol, c.symbol);
+        EXPECT_EQ(w.GetCurrentDiagram()->TemplateCurve()->style.symbol, c.symbol);
         EXPECT_TRUE(w.Modified());
     }
 }

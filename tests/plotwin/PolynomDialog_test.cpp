@@ -62,10 +62,10 @@ Diagram* SurfaceWithPolynomial()
     VectorToMatrix(*z, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, 3);
     d->AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({0, 1, 2}).release(), z, 1, true, false);
     Curve& c = *d->GetCurve(0);
-    c.polyOrder = 2;
+    c.poly.order = 2;
     for (int i = 0; i < 6; ++i)
-        c.polyCoeffs[i] = i + 1;
-    c.polyCoeffs[8] = 99;   // beyond the six in use
+        c.poly.coeffs[i] = i + 1;
+    c.poly.coeffs[8] = 99;   // beyond the six in use
     return d;
 }
 
@@ -101,7 +101,7 @@ TEST(PolynomDialog, OrderLimitsOfTheTwoKinds)
         EXPECT_EQ(open, !c.accepted);
         EXPECT_EQ(prompts.Boxes().empty(), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(page.Current().GetCurve(0)->polyOrder, std::stoi(c.order));
+            EXPECT_EQ(page.Current().GetCurve(0)->poly.order, std::stoi(c.order));
         }
     }
 }
@@ -113,7 +113,7 @@ TEST(PolynomDialog, FitStoresIntoTheCopyAndOkIntoTheCurve)
     Page page(1);
     ASSERT_TRUE(page.exposed);
     Curve& c = *page.Current().GetCurve(0);
-    ASSERT_LT(c.polyOrder, 0);
+    ASSERT_LT(c.poly.order, 0);
     int rowsAtOpening = 0;
     std::string failure;
     std::vector<double> afterFailure, fitted;
@@ -154,10 +154,10 @@ TEST(PolynomDialog, FitStoresIntoTheCopyAndOkIntoTheCurve)
     EXPECT_NEAR(fitted[0], 0, 1e-9);
     EXPECT_NEAR(fitted[1], 3.5, 1e-9);
     EXPECT_NEAR(fitted[2], -3, 1e-9);
-    EXPECT_EQ(c.polyOrder, 2);
-    EXPECT_NEAR(c.polyCoeffs[1], 3.5, 1e-9);
-    EXPECT_EQ(c.polyMode, 1);   // the fit shows it beside the curve
-    EXPECT_EQ(c.polyPattern, 77);   // patterned now
+    EXPECT_EQ(c.poly.order, 2);
+    EXPECT_NEAR(c.poly.coeffs[1], 3.5, 1e-9);
+    EXPECT_EQ(c.poly.mode, 1);   // the fit shows it beside the curve
+    EXPECT_EQ(c.poly.pattern, 77);   // patterned now
     EXPECT_EQ(page.Current().s.polyDensity, 300);
     EXPECT_EQ(page.view.History().Count(), 1);
 }
@@ -186,7 +186,7 @@ TEST(PolynomDialog, RaisedSurfaceOrderShowsZeroedCoefficients)
     EXPECT_EQ(rangeTitle, "Fitbereich des 3D-Polynoms");
     EXPECT_EQ(before, (std::vector<double>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(after, (std::vector<double>{1, 2, 3, 4, 5, 6, 0, 0, 0, 0}));
-    EXPECT_EQ(page.Current().GetCurve(0)->polyOrder, 2);   // Cancel
+    EXPECT_EQ(page.Current().GetCurve(0)->poly.order, 2);   // Cancel
 }
 
 TEST(PolynomDialog, DimensionalityMismatchKeepsTheDialog)
@@ -198,10 +198,10 @@ TEST(PolynomDialog, DimensionalityMismatchKeepsTheDialog)
     bool open = false;
     ModalDriver driver;
     driver.Then([&](QWidget* m) {
-        c.dimension = 3;   // the curve changed its data meanwhile
+        c.form.dimension = 3;   // the curve changed its data meanwhile
         ModalDriver::ClickCtrl(m, IDOK);
         open = m->isVisible();
-        c.dimension = 2;
+        c.form.dimension = 2;
         ModalDriver::ClickCtrl(m, IDCANCEL);
     });
     OpenPolynomDialog(page.view, 0);
@@ -245,10 +245,10 @@ TEST(PolynomDialog, HostileStoredValuesOpenAndStoreOnlyWhatTheEditsTake)
     PromptsScope scope(prompts);
     Page page(1);
     Curve& c = *page.Current().GetCurve(0);
-    c.polyOrder = 50;
-    c.polyMode = 99;
-    c.polyPattern = -32768;
-    c.polyDensity = 0;
+    c.poly.order = 50;
+    c.poly.mode = 99;
+    c.poly.pattern = -32768;
+    c.poly.density = 0;
     int rows = -1;
     ModalDriver driver;
     driver.Then([&](QWidget* m) {
@@ -258,10 +258,10 @@ TEST(PolynomDialog, HostileStoredValuesOpenAndStoreOnlyWhatTheEditsTake)
     OpenPolynomDialog(page.view, 0);
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(rows, 3);   // an order beyond 10 counts as none: order 2
-    EXPECT_EQ(c.polyOrder, 2);
-    EXPECT_EQ(c.polyMode, 99);          // no choice of the group: kept
-    EXPECT_EQ(c.polyPattern, -32767);   // the edit's largest magnitude
-    EXPECT_EQ(c.polyDensity, -1);       // the curve's style, density 1
+    EXPECT_EQ(c.poly.order, 2);
+    EXPECT_EQ(c.poly.mode, 99);          // no choice of the group: kept
+    EXPECT_EQ(c.poly.pattern, -32767);   // the edit's largest magnitude
+    EXPECT_EQ(c.poly.density, -1);       // the curve's style, density 1
 }
 
 }  // namespace ORV_UNITY_ID

@@ -53,7 +53,7 @@ TEST(TexteDialog, StoresEveryFieldOfTheTextsAsOneUndoStep)
     Page page(1);
     ASSERT_TRUE(page.exposed);
     Curve& c = *page.Current().GetCurve(0);
-    c.texts[1].text = "alt";
+    c.textPlace.texts[1].text = "alt";
     ModalDriver driver;
     std::string caption;
     driver.Then([&](QWidget* m) {
@@ -70,14 +70,14 @@ TEST(TexteDialog, StoresEveryFieldOfTheTextsAsOneUndoStep)
     OpenFreeTextsDialog(page.view, 0, 0);
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(caption.rfind("Freie Texte - ", 0), 0u) << caption;
-    EXPECT_EQ(c.texts[0].text, "Maximum");
-    EXPECT_EQ(c.texts[1].text, "alt");
-    EXPECT_EQ(c.texts[2].text, "bei 5 K");
-    EXPECT_EQ(c.texts[0].x, 0.25);
-    EXPECT_EQ(c.texts[0].y, 0.05);   // untouched, not rounded by the edit
-    EXPECT_EQ(c.texts[2].y, -3);
-    EXPECT_EQ(c.textFlags & 0x7, 0x1);          // text 1 absolute
-    EXPECT_EQ(c.textFlags & 0x700, 0x400);      // text 3 continues text 2
+    EXPECT_EQ(c.textPlace.texts[0].text, "Maximum");
+    EXPECT_EQ(c.textPlace.texts[1].text, "alt");
+    EXPECT_EQ(c.textPlace.texts[2].text, "bei 5 K");
+    EXPECT_EQ(c.textPlace.texts[0].x, 0.25);
+    EXPECT_EQ(c.textPlace.texts[0].y, 0.05);   // untouched, not rounded by the edit
+    EXPECT_EQ(c.textPlace.texts[2].y, -3);
+    EXPECT_EQ(c.textPlace.flags & 0x7, 0x1);          // text 1 absolute
+    EXPECT_EQ(c.textPlace.flags & 0x700, 0x400);      // text 3 continues text 2
     EXPECT_EQ(page.Current().s.textsInCurveColor, 0);
     EXPECT_EQ(page.view.History().Count(), 1);
 }
@@ -105,10 +105,10 @@ TEST(TexteDialog, ChangingTheCurveStoresTheCurveLeftOrKeepsIt)
     });
     OpenFreeTextsDialog(page.view, 0, 0);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(d.GetCurve(0)->texts[0].text, "erste");
+    EXPECT_EQ(d.GetCurve(0)->textPlace.texts[0].text, "erste");
     EXPECT_EQ(secondShown, "");
     EXPECT_EQ(rowAfterRefusal, 1);
-    EXPECT_EQ(d.GetCurve(1)->texts[0].text, "");
+    EXPECT_EQ(d.GetCurve(1)->textPlace.texts[0].text, "");
     EXPECT_FALSE(prompts.Boxes().empty());
 }
 

@@ -57,8 +57,8 @@ Diagram* SampleDiagram(int groups)
         y.push_back(0.5 + 0.3 * std::sin(i / 40.0 * 6.283));
     }
     Curve* c = d->AddCurve(ValuesArry(x).release(), ValuesArry(y).release(), nullptr, 1, true, false);
-    c->legendText = "Messung";
-    c->linePattern = 0;
+    c->legend.text = "Messung";
+    c->line.pattern = 0;
     d->s.legendShown = 1;
     d->s.legendX = 0.6;
     d->s.legendY = 0.95;

@@ -50,10 +50,10 @@ inline Axis* AddNamedAxis(Diagram& d, int direction, int group, const std::strin
 // palette colour number color.
 inline void ShowPolynomial(Curve& c, const std::vector<double>& coeffs, double from, double to, int color)
 {
-    c.polyOrder = static_cast<int16_t>(coeffs.size() - 1);
-    std::copy(coeffs.begin(), coeffs.end(), c.polyCoeffs);
-    c.polyRangeA[0] = c.polyRangeB[0] = from;
-    c.polyRangeA[1] = c.polyRangeB[1] = to;
-    c.polyMode = 1;
-    c.polyColor = static_cast<int16_t>(color);
+    c.poly.order = static_cast<int16_t>(coeffs.size() - 1);
+    std::copy(coeffs.begin(), coeffs.end(), c.poly.coeffs);
+    c.poly.rangeA[0] = c.poly.rangeB[0] = from;
+    c.poly.rangeA[1] = c.poly.rangeB[1] = to;
+    c.poly.mode = 1;
+    c.poly.color = static_cast<int16_t>(color);
 }

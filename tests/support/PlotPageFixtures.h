@@ -64,7 +64,7 @@ inline std::unique_ptr<Diagram> Contour()
     c->SetContourParams(p);
     auto t = std::make_unique<Curve>(DT_Contour);
     t->CopySettings(*c);
-    t->colorNumber = 5;
+    t->style.colorNumber = 5;
     d->SetTemplateCurve(std::move(t));
     return d;
 }

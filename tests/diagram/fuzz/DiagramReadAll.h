@@ -136,7 +136,7 @@ inline void ReadDiagram(Feed& f, Diagram& d)
         std::string joined;
         c->GetTextString(0, joined);
         c->SetTextString(0, joined + joined);
-        if (!d.AddPrepared(c, c->groupMask, i % 2))
+        if (!d.AddPrepared(c, c->form.groupMask, i % 2))
             continue;
     }
 }

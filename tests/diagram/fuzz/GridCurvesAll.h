@@ -76,17 +76,17 @@ inline std::unique_ptr<Diagram> MakeDiagram(const GridCase& g)
     if (!c)
         return d;
     c->SetContourParams(g.params);
-    c->surfaceMesh = g.surfaceMesh;
-    c->surfaceLines = g.surfaceLines;
-    c->shading = g.shading;
+    c->style.surfaceMesh = g.surfaceMesh;
+    c->style.surfaceLines = g.surfaceLines;
+    c->colors.shading = g.shading;
     c->SetColorScale(g.use, 0, 0x0000FF, 0xFF0000, 0, 0);
-    c->colorSource = g.colorSource;   // as read from a file: unchecked
-    c->symbol = g.symbol, c->symbolSize = g.symbolSize;
-    c->barsOn = g.bars;
-    c->polyOrder = g.polyOrder, c->polyMode = g.polyMode;
-    std::memcpy(c->polyCoeffs, g.polyCoeffs, sizeof c->polyCoeffs);
-    c->colorRefX = g.refX, c->colorRefY = g.refY, c->colorRefZ = g.refZ;
-    c->colorRefWidth = g.refWidth, c->colorRefLength = g.refLength, c->colorRefSteps = g.refSteps;
+    c->colors.colorSource = g.colorSource;   // as read from a file: unchecked
+    c->style.symbol = g.symbol, c->style.symbolSize = g.symbolSize;
+    c->bars.on = g.bars;
+    c->poly.order = g.polyOrder, c->poly.mode = g.polyMode;
+    std::memcpy(c->poly.coeffs, g.polyCoeffs, sizeof c->poly.coeffs);
+    c->colorRef.x = g.refX, c->colorRef.y = g.refY, c->colorRef.z = g.refZ;
+    c->colorRef.width = g.refWidth, c->colorRef.length = g.refLength, c->colorRef.steps = g.refSteps;
     return d;
 }
 

@@ -295,7 +295,7 @@ TEST(FitFrameCommands, AFitCopiedAndPastedArrivesWholeWithoutAQuestion)
     Fixture a;
     a.ShowModel();
     a.Doc().SetWeights(FitArrayOf({1, 2, 3, 4, 5}));
-    a.Doc().plotCurves[1]->colorNumber = 9;
+    a.Doc().plotCurves[1]->style.colorNumber = 9;
     a.view->diagram.GetAxisAt(0, 0)->SetLimits(-3, 12, 5);
     a.frame->HandleCommand(9380, 0, nullptr);
 
@@ -306,7 +306,7 @@ TEST(FitFrameCommands, AFitCopiedAndPastedArrivesWholeWithoutAQuestion)
     EXPECT_EQ(doc.Model()->Id(), a.Doc().Model()->Id());
     EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{2, 4, 6, 8, 10}));
     EXPECT_EQ(FitValues(doc.weights), (std::vector<double>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(doc.plotCurves[1]->colorNumber, 9);
+    EXPECT_EQ(doc.plotCurves[1]->style.colorNumber, 9);
     double limits[2] = {};
     b.view->diagram.GetAxisAt(0, 0)->LimitsInData(limits);
     EXPECT_DOUBLE_EQ(limits[0], -3);

@@ -37,12 +37,12 @@ TEST(FitSettings, FreshStoreGivesTheDefaultStyles)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Curve& c = *curves[static_cast<size_t>(i)];
-        EXPECT_EQ(c.colorNumber, expected[i].color);
-        EXPECT_EQ(c.symbol, expected[i].symbol);
-        EXPECT_EQ(c.symbolSize, 70);
-        EXPECT_EQ(c.linePattern, expected[i].style);
-        EXPECT_EQ(c.lineDensity, expected[i].density);
-        EXPECT_EQ(c.connection, 0);
+        EXPECT_EQ(c.style.colorNumber, expected[i].color);
+        EXPECT_EQ(c.style.symbol, expected[i].symbol);
+        EXPECT_EQ(c.style.symbolSize, 70);
+        EXPECT_EQ(c.line.pattern, expected[i].style);
+        EXPECT_EQ(c.line.density, expected[i].density);
+        EXPECT_EQ(c.line.connection, 0);
         EXPECT_EQ(c.GetDataLabelParams(), nullptr);
     }
 }
@@ -56,10 +56,10 @@ TEST(FitSettings, AChangedStyleWithLabelsRoundTrips)
         FitStyleCurves curves = FreshCurves();
         ReadFitCurveStyles(section, curves);
         Curve& model = *curves[1];
-        model.colorNumber = 7;
-        model.linePattern = 1111;
-        model.lineDensity = 50;
-        model.connection = 2;
+        model.style.colorNumber = 7;
+        model.line.pattern = 1111;
+        model.line.density = 50;
+        model.line.connection = 2;
         DataLabelParams p = GetDefaultDataLabelParams();
         p.interval = 5;
         p.size = 120;
@@ -76,10 +76,10 @@ TEST(FitSettings, AChangedStyleWithLabelsRoundTrips)
     FitStyleCurves back = FreshCurves();
     ReadFitCurveStyles(section, back);
     const Curve& model = *back[1];
-    EXPECT_EQ(model.colorNumber, 7);
-    EXPECT_EQ(model.linePattern, 1111);
-    EXPECT_EQ(model.lineDensity, 50);
-    EXPECT_EQ(model.connection, 2);
+    EXPECT_EQ(model.style.colorNumber, 7);
+    EXPECT_EQ(model.line.pattern, 1111);
+    EXPECT_EQ(model.line.density, 50);
+    EXPECT_EQ(model.line.connection, 2);
     const DataLabelParams* p = model.GetDataLabelParams();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->interval, 5);
@@ -89,7 +89,7 @@ TEST(FitSettings, AChangedStyleWithLabelsRoundTrips)
     EXPECT_EQ(p->format, " %.3g");
     // The curves without labels keep none.
     EXPECT_EQ(back[0]->GetDataLabelParams(), nullptr);
-    EXPECT_EQ(back[2]->colorNumber, 3);
+    EXPECT_EQ(back[2]->style.colorNumber, 3);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -66,7 +66,7 @@ TEST(FitFrame, BindsItsViewToTheDocumentsArrays)
         ASSERT_NE(curve, nullptr) << c.slot;
         EXPECT_EQ(curve->GetArray(0), c.x) << c.slot;
         EXPECT_EQ(curve->GetArray(1), c.y) << c.slot;
-        EXPECT_EQ(curve->colorNumber, c.color) << c.slot;
+        EXPECT_EQ(curve->style.colorNumber, c.color) << c.slot;
         EXPECT_EQ(view.State(c.slot), DiagFitWin::Hidden) << c.slot;
     }
     double x = 0, y = 0;
