@@ -27,11 +27,7 @@ constexpr int32_t kPlotId = 15303;
 
 using RegistryHost = window_fake::RegistryCmdHost;
 
-void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
-{
-    const int32_t row = CmdDeclareVariable(name, kind);
-    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
-}
+using window_fake::SetHandleVariable;
 
 class FitWindowBuiltins : public testing::Test {
 protected:

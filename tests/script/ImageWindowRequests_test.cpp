@@ -35,11 +35,7 @@ using image_fake::FakeImagePort;
 
 using RegistryHost = window_fake::RegistryCmdHost;
 
-void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
-{
-    const int32_t row = CmdDeclareVariable(name, kind);
-    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
-}
+using window_fake::SetHandleVariable;
 
 class ImageWindowBuiltins : public testing::Test {
 protected:

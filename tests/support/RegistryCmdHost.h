@@ -7,9 +7,17 @@
 #include "script/CmdWindowRequests.h"
 #include "script/FitWindowRequests.h"
 #include "script/ImageWindowRequests.h"
+#include "script/CmdSymbolTable.h"
 #include "script/WindowRegistry.h"
 
 namespace window_fake {
+
+// Declares a global variable of a window kind that holds the window number.
+inline void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
+{
+    const int32_t row = CmdDeclareVariable(name, kind);
+    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
+}
 
 class RegistryCmdHost : public CmdHost {
 public:
