@@ -157,7 +157,7 @@ int32_t MakeFitPlot(FitDocument& doc, FitPlotOptions& r, FitPlotHost& host)
             error = AddFitCurves(doc, curves, trial, false);
             if (error.empty()) {
                 AddFitCurves(doc, curves, *target, false);
-                target->NotifyOwner(DiagChange{DC_CurvesAdded});
+                host.CurvesAdded(r.plot);
             }
         } else {
             auto d = std::make_unique<Diagram>(DT_2D);

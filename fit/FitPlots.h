@@ -62,6 +62,9 @@ public:
     virtual bool PlotExists(int32_t id) = 0;
     // Diagram n (from 1) of the plot window; null when there is none.
     virtual Diagram* PlotDiagram(int32_t id, int32_t n) = 0;
+    // A diagram of the plot window took curves: the window redraws and
+    // counts as changed.
+    virtual void CurvesAdded(int32_t id) = 0;
     // The diagram appended to the plot window's page; its number (from 1),
     // or 0 when the window did not take it.
     virtual int32_t AddDiagram(int32_t id, std::unique_ptr<Diagram> diagram) = 0;

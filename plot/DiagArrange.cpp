@@ -96,12 +96,11 @@ void Place(Diagram& p, const DiagMeasures& m, const ArrangeGrid& g, double x, do
         p.s.boxHeight = std::max(0.001, ah - q * oldH * (1 - m.sy) / m.sy);
     }
     p.MarkLayoutDirty();
-    p.SetOwnerModified();
 }
 
 }  // namespace
 
-bool ArrangeDiagrams(const DiagWindow& window, DiagList& list, int count, double margin, double distance,
+bool ArrangeDiagrams(DiagWindow& window, DiagList& list, int count, double margin, double distance,
                      int baseIndex, uint32_t options)
 {
     const int n = list.Count();
@@ -130,6 +129,7 @@ bool ArrangeDiagrams(const DiagWindow& window, DiagList& list, int count, double
                 measured = true;
             }
             Place(*p, shared, g, g.left + c * (g.cellW + g.gapX), y, resize);
+            window.DiagramModified();
         }
     }
     return true;

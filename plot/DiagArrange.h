@@ -34,8 +34,9 @@ ArrangeGrid ArrangeGridFor(const DiagWindow& window, int n, int count, double ma
                            uint32_t options);
 // The list position of the diagram in cell (row, col), -1 beyond the list.
 int ArrangeCellIndex(const ArrangeGrid& g, int n, int row, int col, uint32_t options);
-// Places every diagram of the list into its cell; false without diagrams.
-bool ArrangeDiagrams(const DiagWindow& window, DiagList& list, int count, double margin, double distance,
+// Places every diagram of the list into its cell, the window taking the
+// modified marks; false without diagrams.
+bool ArrangeDiagrams(DiagWindow& window, DiagList& list, int count, double margin, double distance,
                      int baseIndex, uint32_t options);
 
 // The rows of the order dialog in list order: "n: text" with the diagram's

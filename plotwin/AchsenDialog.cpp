@@ -19,6 +19,7 @@
 #include "platform/WinDefs.h"
 #include "plotwin/DiagDialogBase.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/DiagNotices.h"
 #include "plotwin/NewAxisDialog.h"
 #include "plotwin/ZuordnDialog.h"
 #include "ui/BitCheck.h"
@@ -317,7 +318,7 @@ bool AchsenDialog::StoreAxis()
     textEdit_->TransferOut();
     a.text = text_;
     d_->MarkLayoutDirty();
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
     return true;
 }
 
@@ -470,7 +471,7 @@ void AchsenDialog::DeleteAxis()
     d_->Groups().GetGroup(g)->DeleteAxis(index_ % 3);
     d_->RelinkAxes(index_, -1);
     DiagChange change{DC_AxesCreated};
-    d_->NotifyOwner(change);
+    NoticeChange(this, change);
     Reload(index_);
 }
 
@@ -512,7 +513,7 @@ bool AchsenDialog::CanClose()
     s.leadingZeros = static_cast<int16_t>(leadingZerosCheck_->GetCheck());
     s.axisTextCentred = static_cast<int16_t>(textCentredCheck_->GetCheck());
     DiagChange change{DC_AxisSettings | DC_UserLimits};
-    d_->NotifyOwner(change);
+    NoticeChange(this, change);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "diagram/CurveDialogRules.h"
 #include "diagram/DiagSettings.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramOwner.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/PageMapping.h"
 #include "platform/Controls.h"
@@ -29,6 +30,7 @@
 #include "platform/WinDefs.h"
 #include "plotwin/ContourDialog.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/DiagNotices.h"
 #include "plotwin/ExtraDataDialog.h"
 #include "ui/BitCheck.h"
 #include "ui/Check16.h"
@@ -89,8 +91,8 @@ CurveDialog::CurveDialog(QWidget* parent, Curve* curve, const std::string& capti
       caption_(caption.substr(0, 103))
 {
     setWindowTitle(ToQ(caption));
-    if (d && d->GetPalette())
-        palette_ = *d->GetPalette();
+    if (DiagramOwner* window = d ? OpeningWindow(this) : nullptr)
+        palette_ = window->OwnerPage().Palette();
     Build();
 }
 
@@ -504,8 +506,8 @@ bool CurveDialog::CanClose()
     if (!StoreControls())
         return false;
     if (d_) {
-        d_->SetOwnerModified();
-        d_->NotifyOwner(DiagChange{changeCode_});
+        NoticeModified(this, *d_);
+        NoticeChange(this, DiagChange{changeCode_});
     }
     return true;
 }
@@ -610,9 +612,9 @@ void CurveDialog::StoreCurve(Curve& c)
     }
     if (kind & CK_Sections)
         ApplySections();
-    if (d_ && d_->Owner()) {
-        d_->Owner()->OwnerPage().SetPalette(&palette_);
-        d_->SetOwnerModified();
+    if (DiagramOwner* window = d_ ? OpeningWindow(this) : nullptr) {
+        window->OwnerPage().SetPalette(&palette_);
+        NoticeModified(this, *d_);
     }
 }
 
@@ -646,8 +648,8 @@ void CurveDialog::SectionButton()
         SectionRangeFollows();
         sectionEdit_->SetVarValue(curve_->section.position);
     }
-    d_->SetOwnerModified();
-    d_->NotifyOwner(DiagChange{DC_CurveStyles});
+    NoticeModified(this, *d_);
+    NoticeChange(this, DiagChange{DC_CurveStyles});
 }
 
 void CurveDialog::OpenExtraData(bool forColors)

@@ -8,6 +8,7 @@
 #include "diagram/Diagram.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DiagNotices.h"
 #include "plotwin/PlotWidget.h"
 
 namespace {
@@ -93,9 +94,9 @@ bool DiagDialogBase::CanClose()
 {
     if (!d_ || !StoreControls())
         return false;
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
     DiagChange change{changeCode_};
-    d_->NotifyOwner(change);
+    NoticeChange(this, change);
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/DiagNotices.h"
 #include "shell/PrivateMessages.h"
 #include "ui/Check16.h"
 #include "ui/ChooseDataField.h"
@@ -292,7 +293,7 @@ void ExtraDataDialog::PutIn(bool clipboard, bool refer)
     else
         curve_->SetExtraData(slot, fields[f], refer, setKind);
     ShowSlot();
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
 }
 
 void ExtraDataDialog::DeleteSlot()
@@ -302,7 +303,7 @@ void ExtraDataDialog::DeleteSlot()
     d_->SaveUndoCopy();
     curve_->ClearExtraSlot(ShownSlot());
     ShowSlot();
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
 }
 
 void ExtraDataDialog::CopySlot()
@@ -343,7 +344,7 @@ bool ExtraDataDialog::CanClose()
         request_->slot = curve_->ExtraSlotForAxes(slot);
     }
     if (d_)
-        d_->NotifyOwner(DiagChange{changeCode_});
+        NoticeChange(this, DiagChange{changeCode_});
     return true;
 }
 
@@ -438,7 +439,7 @@ int MoveExtraArrayOut(QWidget* window, Diagram& d, Curve& c, int slot, const cha
         if (stored) {
             d.SaveUndoCopy();
             c.SetExtraData(slot, stored, true, setKind);
-            d.SetOwnerModified();
+            NoticeModified(window, d);
         }
     }
     return 1;

@@ -20,6 +20,7 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/DiagNotices.h"
 #include "plotwin/ExtraDataDialog.h"
 #include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
@@ -210,7 +211,7 @@ bool FehlerbDialog::StoreSlot()
         curve_->SetExtraKind(slot, kind);
     if (double* v = curve_->ExtraValueRef(slot); v && valueEdit_->isModified() && UsesValue(kind))
         *v = valueEdit_->M().Value;
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
     return true;
 }
 
@@ -285,8 +286,8 @@ bool FehlerbDialog::CanClose()
         return false;
     d_->SaveUndoCopy();
     d_->s.capSize = capEdit_->M().Value;
-    d_->SetOwnerModified();
-    d_->NotifyOwner(DiagChange{changeCode_});
+    NoticeModified(this, *d_);
+    NoticeChange(this, DiagChange{changeCode_});
     return true;
 }
 
@@ -304,7 +305,7 @@ void FehlerbDialog::HandleCommand(int id, int code, QObject* sender)
         if (curve_ && d_ && curve_->GetExtraData(CurrentSlot())) {
             d_->SaveUndoCopy();
             curve_->ClearExtraSlot(CurrentSlot());
-            d_->SetOwnerModified();
+            NoticeModified(this, *d_);
             AfterDataChange();
         }
         return;

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramOwner.h"
 #include "diagram/LayoutRules.h"
 #include "diagram/PageMapping.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plotwin/ArrangeDialog.h"
+#include "plotwin/DiagNotices.h"
 #include "shell/AppPrinter.h"
 #include "ui/BitCheck.h"
 #include "ui/Check16.h"
@@ -197,7 +199,7 @@ bool LageDialog::StoreControls()
     partsCheck_->TransferOut();
     s.frameParts = parts_;
     d_->MarkLayoutDirty();
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
     return true;
 }
 
@@ -213,7 +215,8 @@ void LageDialog::HandleCommand(int id, int code, QObject* sender)
 
 void LageDialog::Fit(int mode)
 {
-    if (!d_ || !d_->Owner())
+    DiagramOwner* window = d_ ? OpeningWindow(this) : nullptr;
+    if (!window)
         return;
     const char* title = PageFitTitle(mode);
     const int chosen = layoutGroup_->GetValue() + 2;
@@ -224,7 +227,7 @@ void LageDialog::Fit(int mode)
         if (answer == IDYES && !CanClose())
             return;
     }
-    const PageMapping& page = d_->Owner()->OwnerPage();
+    const PageMapping& page = window->OwnerPage();
     double paper[4];
     page.GetPaperSize(paper, mode == 1);
     const double maxMargin = PageFitMarginMaximum(paper[0], paper[1], paper[2], paper[3]);

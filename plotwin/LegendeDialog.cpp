@@ -13,6 +13,7 @@
 #include "platform/Controls.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DiagNotices.h"
 #include "ui/BitCheck.h"
 #include "ui/Check16.h"
 #include "ui/ColorPickButton.h"
@@ -248,7 +249,7 @@ void LegendeDialog::StoreEntries()
         polyEdit_->TransferOut();
         shownCurve_->legend.polyText = polynomial_;
     }
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
 }
 
 bool LegendeDialog::StoreControls()
@@ -275,7 +276,7 @@ bool LegendeDialog::StoreControls()
     titleEdit_->TransferOut();
     s.legendTitle = title_;
     d_->MarkLayoutDirty();
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/DiagNotices.h"
 #include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
 #include "ui/MessageBoxes.h"
@@ -105,7 +106,7 @@ void NewAxisDialog::AxisButton(int b)
                 LoadControls();
             const std::string error = d_->FitAxis(3 * g + dir, true, true);
             DiagChange change{DC_AxesCreated};
-            d_->NotifyOwner(change);
+            NoticeChange(this, change);
             if (!error.empty())
                 ErrorBox(this, error.c_str());
         }
@@ -120,7 +121,7 @@ void NewAxisDialog::AxisButton(int b)
                 LoadControls();
             }
             DiagChange change{DC_AxesCreated};
-            d_->NotifyOwner(change);
+            NoticeChange(this, change);
         }
     }
     UpdateButtons();

@@ -11,8 +11,11 @@
 #include "diagram/DiagChange.h"
 #include "diagram/DiagSettings.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramOwner.h"
+#include "diagram/PageMapping.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DiagNotices.h"
 #include "ui/Check16.h"
 #include "ui/ColorEdit.h"
 #include "ui/DialogCatalog.h"
@@ -57,8 +60,8 @@ PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::
     : DiagCurveDialog(parent, PolynomDescr(), d, DC_Polynomial, kCurves), startCurve_(curve)
 {
     setWindowTitle(ToQ(caption));
-    if (d && d->GetPalette())
-        palette_ = *d->GetPalette();
+    if (DiagramOwner* window = d ? OpeningWindow(this) : nullptr)
+        palette_ = window->OwnerPage().Palette();
 
     modeGroup_ = new RadioGroup(this, kMode, 8, true);
     modeGroup_->setTitle(ToQ("Polynomdarstellung"));
@@ -288,7 +291,7 @@ bool PolynomDialog::StoreCurve()
     c->poly.pattern = static_cast<int16_t>(patternedCheck_->GetCheck() ? pattern : -pattern);
     c->poly.density = static_cast<int16_t>(styleCheck_->GetCheck() ? -density : density);
     d_->s.polyDensity = pointDensityEdit_->M().Value;
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
     if (!c->SetPolynomial(work_, ViewDims())) {
         ErrorBox(this, kPolynomialDimensionMismatch);
         return false;

@@ -12,6 +12,7 @@
 #include "diagram/Diagram.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DiagNotices.h"
 #include "ui/Check16.h"
 #include "ui/ColorPickButton.h"
 #include "ui/DialogCatalog.h"
@@ -134,7 +135,7 @@ bool TexteDialog::StoreCurve()
                                                          : c->textPlace.flags & ~(kChainedBit << n));
         }
     }
-    d_->SetOwnerModified();
+    NoticeModified(this, *d_);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/DiagNotices.h"
 #include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
 
@@ -141,7 +142,7 @@ void ZuordnDialog::Assign()
 bool ZuordnDialog::CanClose()
 {
     DiagChange change{DC_CurveGroups};
-    d_->NotifyOwner(change);
+    NoticeChange(this, change);
     return true;
 }
 

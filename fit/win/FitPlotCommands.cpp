@@ -98,9 +98,15 @@ int32_t FitPlotCommands::AddDiagram(int32_t id, std::unique_ptr<Diagram> diagram
     PlotWidget* plot = Plot(id);
     if (!plot || !diagram)
         return 0;
-    Diagram* added = diagram.get();
     const int index = plot->AddDiagram(diagram.release(), true, nullptr, -1);
-    // The plot window redraws and counts as changed.
-    added->NotifyOwner(DiagChange{DC_CurvesAdded});
+    CurvesAdded(id);
     return index + 1;
+}
+
+void FitPlotCommands::CurvesAdded(int32_t id)
+{
+    // The plot window redraws and counts as changed.
+    DiagChange change{DC_CurvesAdded};
+    if (PlotWidget* plot = Plot(id))
+        plot->DiagramChanged(&change);
 }

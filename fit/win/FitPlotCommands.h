@@ -33,6 +33,7 @@ public:
     // ---- FitPlotHost
     bool PlotExists(int32_t id) override { return Plot(id) != nullptr; }
     Diagram* PlotDiagram(int32_t id, int32_t n) override;
+    void CurvesAdded(int32_t id) override;
     int32_t AddDiagram(int32_t id, std::unique_ptr<Diagram> diagram) override;
     int32_t NewPlot(std::unique_ptr<Diagram> diagram) override { return NewFitPlot(std::move(diagram)); }
 

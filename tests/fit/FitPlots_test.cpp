@@ -33,6 +33,7 @@ public:
         auto it = pages.find(id);
         return it != pages.end() && n >= 1 && n <= int32_t(it->second.size()) ? it->second[n - 1].get() : nullptr;
     }
+    void CurvesAdded(int32_t id) override { changed.push_back(id); }
     int32_t AddDiagram(int32_t id, std::unique_ptr<Diagram> d) override
     {
         if (throwText)
@@ -53,6 +54,7 @@ public:
         return id;
     }
     std::map<int32_t, std::vector<std::unique_ptr<Diagram>>> pages;
+    std::vector<int32_t> changed;   // the windows told of curves added
     int32_t next = 15303;
     bool refuse = false;
     bool throwMemory = false;
@@ -184,6 +186,9 @@ TEST(FitPlots, TheFitGoesToTheTargetDiagramANewDiagramOrANewPlot)
             EXPECT_TRUE(rig.questions.errors.empty());
         }
     }
+    // Only the window whose diagram took the curves hears of it; new
+    // diagrams and plots are the window's own.
+    EXPECT_EQ(plots.changed, std::vector<int32_t>{15400});
     // The curves added to diagram 1 keep its axes and curve, and the legend
     // shows now that it holds three curves.
     const Diagram* first = plots.PlotDiagram(15400, 1);
@@ -233,6 +238,7 @@ TEST(FitPlots, AFailedPlotShowsItsTextAndLeavesTheTargetAlone)
         ASSERT_EQ(plots.pages.size(), 1u);
         ASSERT_EQ(plots.pages[15400].size(), 1u);
         EXPECT_EQ(plots.PlotDiagram(15400, 1)->CurveCount(), 1);
+        EXPECT_TRUE(plots.changed.empty());
     }
 }
 
