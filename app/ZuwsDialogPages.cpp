@@ -493,7 +493,7 @@ void ZuwsDialog::DrawPreview()
         while (kept->CurveCount() > 0)
             kept->DeleteCurve(kept->CurveCount() - 1);
         if (set && set->GetShapeKind() != 0)
-            AddDataSetToDiagram(kept, *set, set, set->Title());
+            AddDataSetToDiagram(kept, *set, set, set->Title(), &preview_->Window());
     } else {
         preview_->DeleteDiagrams();
         preview_->Window().paperColor = 0xFFFFFF;

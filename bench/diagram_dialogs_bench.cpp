@@ -133,7 +133,7 @@ void BM_MeasureLegendReference(benchmark::State& state)
 {
     EnsureApplication();
     LegendCase c;
-    DiagramPainter painter(*c.d, c.d->Owner());
+    DiagramPainter painter(*c.d, &c.window);
     for (auto _ : state) {
         DiagramLegend(painter).MeasureLegend();
         benchmark::DoNotOptimize(c.d->LastDrawing().legendLines);

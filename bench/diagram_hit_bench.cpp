@@ -89,7 +89,7 @@ static void BM_ClickOnMillionPointCurve(benchmark::State& state)
     const double y = d.s.boxY + (0.5 + 0.4 * std::sin(0.999 * 12.566)) * d.Projection().height;
     for (auto _ : state) {
         DiagObjRef ref, previous;
-        benchmark::DoNotOptimize(DiagramHitTest(d).HitTest(x, y, &ref, &previous, 0));
+        benchmark::DoNotOptimize(DiagramHitTest(d, &p.w).HitTest(x, y, &ref, &previous, 0));
         if (ref.kind != DOK_Curve) {
             state.SkipWithError("the curve was not hit");
             break;

@@ -235,7 +235,8 @@ public:
     // The extent of the labels across the axis.
     double DrawLabels(DiagramPainter& painter, LabelSet& list);
     bool LabelsShown() const;
-    double TickLength(int side) const;
+    // aspect: of the page the axis is drawn on.
+    double TickLength(int side, double aspect) const;
     bool IsBehind() const;
     bool GridInFront(int side) const;
     // Snaps a dragged position to the ticks of the crossing axis or to

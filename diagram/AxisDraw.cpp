@@ -55,11 +55,11 @@ bool Axis::LabelsShown() const
     return IsDivided() && SideAllowed(2) != 0 && (labelStyle.sideFlags & 0x30) != 0;
 }
 
-double Axis::TickLength(int side) const
+double Axis::TickLength(int side, double aspect) const
 {
     if (!owner)
         return 0;
-    const double g = owner->GetPageAspect();
+    const double g = aspect;
     const double v = owner->metrics.digitWidth * owner->s.tickLength *
                      AspectConversion(std::tan(placement.crossAngle[side != 0 ? 1 : 0]), g);
     const bool contourX = placement.diagType == DT_Contour && Direction() == 0;
@@ -165,7 +165,7 @@ void Axis::DrawTicks(DiagramPainter& painter, const LabelSet& list, int side)
     if (!HasSideFlag(kTickBit, side))
         return;
     const int s = side != 0 ? 1 : 0;
-    double v = TickLength(s);
+    double v = TickLength(s, painter.PageAspect());
     double u = labelStyle.outerTick;
     if ((1 - u) * std::fabs(v) > placement.crossLength[s]) {
         if (u <= 0)
@@ -280,7 +280,7 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
             oy = (raised ? -0.35 : -0.3) * H + a / 2;
         }
         if (labelStyle.outerTick > 0 && HasSideFlag(kTickBit, s)) {
-            const double outer = labelStyle.outerTick * TickLength(s);
+            const double outer = labelStyle.outerTick * TickLength(s, painter.PageAspect());
             ox += outer * std::cos(placement.crossAngle[s]);
             oy += outer * std::sin(placement.crossAngle[s]);
         }

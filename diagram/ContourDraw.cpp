@@ -126,7 +126,7 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
         fill = line = p.ownColor;
     } else {
         fill = front || curve.colors.colorB == kDiagNoColor ? curve.colors.colorA : curve.colors.colorB;
-        const uint32_t own = d_.GetColor(curve.style.colorNumber);
+        const uint32_t own = p_.ColorOf(curve.style.colorNumber);
         line = front || curve.colors.meshColor == kDiagNoColor ? own : curve.colors.meshColor;
     }
     fill = p_.ResolveBackground(fill);
@@ -330,7 +330,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
     if (!grid) {
         if (curve.style.colorNumber > 0)
             DrawCurve3DPoints(curve);
-        CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.style.colorNumber));
+        CurvePainter(p_).DrawCurveTexts(curve, anchor, p_.ColorOf(curve.style.colorNumber));
         return;
     }
     ContourGrid g;
@@ -356,5 +356,5 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
         DrawCurve3DPoints(curve);
     if (contours)
         DrawContours(g, levels, 2, curve);
-    CurvePainter(p_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.style.colorNumber));
+    CurvePainter(p_).DrawCurveTexts(curve, anchor, p_.ColorOf(curve.style.colorNumber));
 }

@@ -377,7 +377,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
     if (c.style.colorNumber <= 0 && P <= 0)
         return;
     const double height = d_.Projection().verticalLength;
-    const uint32_t curveColor = d_.GetColor(c.style.colorNumber);
+    const uint32_t curveColor = p_.ColorOf(c.style.colorNumber);
     std::vector<double>* xy = d_.PointBuffer();
     std::vector<int32_t> indices;
     bool havePoints = false;
@@ -386,7 +386,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
         const bool withLabels = labels && labels->interval > 0;
         const uint32_t mask = LogAxisMask(d_, &c);
         ExtraGeometry extra;
-        extra.Prepare(c, d_, mask, nullptr);
+        extra.Prepare(c, d_, mask, nullptr, p_.PageAspect());
         const bool track = withLabels || extra.step > 0 ||
                            ((c.bars.on || (c.style.symbol > 0 && c.style.symbolSize > 0)) && c.colors.colorSource >= 7 &&
                             c.colors.colorSource <= 12);
@@ -507,7 +507,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                 if (extra.step > 0) {
                     for (int dd = 0; dd < 2; ++dd)
                         CurveValues(c, dd, data[dd]);
-                    extra.Prepare(c, d_, mask, data);
+                    extra.Prepare(c, d_, mask, data, p_.PageAspect());
                 }
                 if (p_.curveState.symbolShape != 0 || extra.step > 0) {
                     p_.SetFillColor(curveColor);
@@ -592,7 +592,7 @@ void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, 
     const std::vector<std::string> parts = SplitLabelParts(params.format);
     TextPlacement p;
     p.InitFor(d_);
-    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? d_.GetColor(c.style.colorNumber) : d_.s.labelColor);
+    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? p_.ColorOf(c.style.colorNumber) : d_.s.labelColor);
     p.size = params.size / 100.0;
     p.SetLabelPosition(params.alignment);
     const double e = d_.s.boxWidth / d_.Projection().verticalLength / p_.PageAspect();

@@ -20,6 +20,7 @@ struct HitFrame {
     double rx = 0, ry = 0;     // point radii
     double aspect = 1;         // page aspect x effective height / box width
     double pixelsX = 0;        // the page's device units across (its metric 6)
+    double pageAspect = 1;     // the page's aspect
 };
 
 // The line from (x1, y1) to (x2, y2) passes within the tolerance of the

@@ -37,7 +37,7 @@ BarReach BarsOf(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask)
     b.base = std::clamp(ValueToRelative(d, valueAxis, &c, c.bars.base, mask), -1e-6, 1.000001);
     double h = c.bars.width / 2;
     const DiagProjection& p = d.Projection();
-    const double e = c.bars.depth * d.GetPageAspect() * h * 0.005 * (d.Type() == DT_Contour ? 2 : 1);
+    const double e = c.bars.depth * f.pageAspect * h * 0.005 * (d.Type() == DT_Contour ? 2 : 1);
     h += std::fabs(p.cosA) * e;
     b.w = e * std::fabs(p.sinA) * d.s.boxWidth / p.height;
     b.hb = std::max(f.tx, h);
@@ -409,13 +409,14 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
     f.u = (x - d_.s.boxX) / d_.s.boxWidth;
     f.v = (y - d_.s.boxY) / height;
     // The symbol of the curve is measured as the painter draws it.
-    DiagramPainter painter(d_, d_.Owner());
+    DiagramPainter painter(d_, window_);
     f.pixelsX = painter.GetMetric(6);
     f.tx = f.pixelsX * 0.001 / d_.s.boxWidth;
     f.ty = painter.GetMetric(7) * 0.001 / height;
     if (!(f.tx > 0) || !(f.ty > 0))
         return 0;
-    f.aspect = height / (d_.s.boxWidth * d_.GetPageAspect());
+    f.pageAspect = painter.PageAspect();
+    f.aspect = height / (d_.s.boxWidth * f.pageAspect);
     painter.SetCurveStyle(*c, false, nullptr);
     const CurveDrawState& style = painter.curveState;
     const bool symbols = style.symbolShape != 0;

@@ -10,6 +10,7 @@
 #include "diagram/Curve.h"
 #include "diagram/Diagram.h"
 #include "diagram/DiagramDefaults.h"
+#include "diagram/PageMapping.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ Curve* AddArrayCurve(Diagram& d, const Arry& a, int mask)
 
 }  // namespace
 
-int AddDataSetToDiagram(Diagram* d, d2DSet& set, const CurveLayoutX* layout, const char* title)
+int AddDataSetToDiagram(Diagram* d, d2DSet& set, const CurveLayoutX* layout, const char* title,
+                        const PageMapping* page)
 {
     if (!d)
         return 0;
@@ -86,8 +88,8 @@ int AddDataSetToDiagram(Diagram* d, d2DSet& set, const CurveLayoutX* layout, con
         c->SetLegendText(kNames[i], 2);
         c->SetTexts(kNames[i]);
         c->SetColor(i + 2);
-        if (d->GetPalette())
-            c->colors.meshColor = ScaleColor(d->GetColor(i + 2), 0.625);
+        if (page)
+            c->colors.meshColor = ScaleColor(page->GetColor(i + 2), 0.625);
         if (kind == 2) {
             // The index values get their own scale.
             if (Axis* x = d->GetAxisAt(0, 1)) {

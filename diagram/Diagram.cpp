@@ -89,7 +89,6 @@ void Diagram::ClearOwnedPart()
     groups_.Clear();
     ClearCurves();
     template_.reset();
-    SetOwner(nullptr);
 }
 
 void Diagram::CopySettings(const Diagram& other)

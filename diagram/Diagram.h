@@ -18,15 +18,14 @@
 #include "diagram/DiagObjRef.h"
 #include "diagram/DiagRect.h"
 #include "diagram/DiagramDrawing.h"
-#include "diagram/DiagramOwner.h"
 #include "diagram/DiagSettings.h"
 
-class ColorPalette;
 class ColorScale;
 struct ContourGrid;
 struct GridWindow;
 struct DataLabelParams;
 class ExtraGeometry;
+class PageMapping;
 struct BoxGeometry;
 struct SurfacePointSet;
 namespace RichText {
@@ -167,16 +166,6 @@ public:
     const DiagramDrawing& LastDrawing() const { return drawn_; }
     DiagramDrawing& LastDrawing() { return drawn_; }
 
-    // ---- owner: the window that shows the diagram
-    // The aspect of the owner's page (the last layout's without owner).
-    double GetPageAspect() const;
-    void SetOwner(DiagramOwner* owner) { owner_ = owner; }
-    DiagramOwner* Owner() const { return owner_; }
-    void NotifyOwner(DiagChange change);
-    void SetOwnerModified();
-    const ColorPalette* GetPalette() const;
-    // A palette number's colour: -5 without owner.
-    uint32_t GetColor(int number) const;
     bool LayoutDirty() const { return layoutDirty_; }
     void MarkLayoutDirty() { layoutDirty_ = true; }
     void ClearLayoutDirty() { layoutDirty_ = false; }
@@ -248,8 +237,10 @@ public:
 
     // ---- the objects' names (DiagramObjects.cpp); finding and editing them
     // under the mouse is DiagramHitTest's and DiagramObjEdit's
-    // maxLength < 0: 30; number < 0: no diagram number.
-    bool GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number) const;
+    // maxLength < 0: 30; number < 0: no diagram number; page: the one the
+    // diagram is shown on (free texts in curve colour show only there).
+    bool GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number,
+                       const PageMapping* page) const;
 
     DiagSettings s;
     DiagError error;
@@ -274,7 +265,6 @@ private:
     std::unique_ptr<Diagram> undo_;
     bool undoDisabled_ = false;
     bool layoutDirty_ = true;
-    DiagramOwner* owner_ = nullptr;
     DiagramDrawing drawn_;
     // The points of the curve being drawn; kept for the next one.
     std::vector<double> pointBuffer_[2];
@@ -334,6 +324,6 @@ int LegendEntryAtLine(Diagram& d, int line);
 bool GetLegendText(Diagram& d, int line, std::string& out);
 void MoveLegend(Diagram& d, double dx, double dy, bool pageUnits);
 
-// The curve's free texts are drawn: their colour is not "none"
-// (DiagramObjects.cpp).
-bool FreeTextsShown(const Diagram& d, const Curve& c);
+// The curve's free texts are drawn on the page (null: none): their colour
+// is not "none" (DiagramObjects.cpp).
+bool FreeTextsShown(const Diagram& d, const Curve& c, const PageMapping* page);

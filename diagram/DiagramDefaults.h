@@ -10,6 +10,7 @@
 class Axis;
 class CurveLayoutX;
 class Diagram;
+class PageMapping;
 class d2DSet;
 
 // The values of an open settings section, as the windows read them for the
@@ -52,8 +53,10 @@ Diagram* NewDiagramFromProfile(int type, int variant, const DiagProfile* section
 
 // Shows the set in d: one curve over its arrays when they are an X/Y pair or
 // a grid, else one curve per one- or two-dimensional array over index
-// values. Returns the number of curves made; the caller fits the axes.
-int AddDataSetToDiagram(Diagram* d, d2DSet& set, const CurveLayoutX* layout, const char* title);
+// values, each with a mesh colour from the palette of the page d is shown on
+// (null: none). Returns the number of curves made; the caller fits the axes.
+int AddDataSetToDiagram(Diagram* d, d2DSet& set, const CurveLayoutX* layout, const char* title,
+                        const PageMapping* page);
 
 // Gives the axis the date or time label format that fits the span of its
 // limits when they look like day numbers around today (from ten years back

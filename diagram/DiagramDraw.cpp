@@ -25,9 +25,9 @@ void IncludeRect(DiagRect& r, const DiagRect& o)
     r.x1 = std::max(r.x1, o.x1), r.y1 = std::max(r.y1, o.y1);
 }
 
-uint32_t NumberColor(const Diagram& d, int16_t number)
+uint32_t NumberColor(const DiagramPainter& d, int16_t number)
 {
-    return number == 0 ? kDiagNoColor : d.GetColor(number);
+    return number == 0 ? kDiagNoColor : d.ColorOf(number);
 }
 
 }  // namespace
@@ -192,18 +192,18 @@ DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
         return error;
     if (c->version == 5 || c->version == 6) {
         if (c->version == 5) {
-            c->colors.startColor = c->legacy.colorA > 0 ? d_.GetColor(c->legacy.colorA) : 0xFF0080;
-            c->colors.endColor = c->legacy.colorA > 0 ? d_.GetColor(c->legacy.colorB) : 0xFF00C0;
+            c->colors.startColor = c->legacy.colorA > 0 ? ColorOf(c->legacy.colorA) : 0xFF0080;
+            c->colors.endColor = c->legacy.colorA > 0 ? ColorOf(c->legacy.colorB) : 0xFF00C0;
             if (s.oldSymbolFactor > 0)
                 c->style.symbolSize = static_cast<int16_t>(std::clamp(c->style.symbolSize * s.oldSymbolFactor, -32768.0, 32767.0));
         }
-        c->colors.colorA = NumberColor(d_, c->legacy.colorA);
-        c->colors.colorB = NumberColor(d_, c->legacy.colorB);
-        c->colors.meshColor = NumberColor(d_, c->legacy.meshColor);
-        c->colors.fillColor = NumberColor(d_, c->legacy.fillColor);
+        c->colors.colorA = NumberColor(*this, c->legacy.colorA);
+        c->colors.colorB = NumberColor(*this, c->legacy.colorB);
+        c->colors.meshColor = NumberColor(*this, c->legacy.meshColor);
+        c->colors.fillColor = NumberColor(*this, c->legacy.fillColor);
         if (ContourParams* p = c->GetContourParams()) {
-            p->ownColor = NumberColor(d_, p->ownColorNumber);
-            p->boundaryColor = NumberColor(d_, p->boundaryColorNumber);
+            p->ownColor = NumberColor(*this, p->ownColorNumber);
+            p->boundaryColor = NumberColor(*this, p->boundaryColorNumber);
         }
         c->version = 12;
     }

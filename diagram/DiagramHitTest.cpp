@@ -65,7 +65,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
     for (const Curve* c = d_.FirstCurve(); c; c = c->next, ++i) {
         if (c->style.colorNumber <= 0 && PolynomialColor(*c) <= 0)
             continue;
-        if ((tested & DOK_CurveText) && FreeTextsShown(d_, *c))
+        if ((tested & DOK_CurveText) && FreeTextsShown(d_, *c, Page()))
             for (int t = 0; t < 3; ++t)
                 if (Contains(c->textRects[t], x, y))
                     return found(DOK_CurveText, i, t);

@@ -1,7 +1,8 @@
 // The objects of a diagram under the mouse, found on the model and the
 // geometry its last drawing left (DiagramHitTest), and the edits the mouse
-// makes to them (DiagramObjEdit). Neither holds more than the two for the
-// length of a call: a window builds one where it asks.
+// makes to them (DiagramObjEdit). Neither holds more than the two and the
+// window the diagram is shown on (its page's metrics, palette and aspect;
+// null: none) for the length of a call: a window builds one where it asks.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,16 @@
 #include "diagram/DiagRect.h"
 #include "diagram/Diagram.h"
 #include "diagram/DiagramDrawing.h"
+#include "diagram/DiagramOwner.h"
 
 class DiagramHitTest {
 public:
-    DiagramHitTest(Diagram& d, const DiagramDrawing& drawing) : d_(d), drawing_(drawing) {}
+    DiagramHitTest(Diagram& d, const DiagramDrawing& drawing, DiagramOwner* window)
+        : d_(d), drawing_(drawing), window_(window)
+    {
+    }
     // On the diagram's own last drawing.
-    explicit DiagramHitTest(Diagram& d) : DiagramHitTest(d, d.LastDrawing()) {}
+    DiagramHitTest(Diagram& d, DiagramOwner* window) : DiagramHitTest(d, d.LastDrawing(), window) {}
 
     // The mask of the kinds found at the page point; ref (may be null) gets
     // the object, stepping on from previous (flags 1: start at it, 2: only
@@ -33,15 +38,21 @@ public:
     bool SetObjectRef(DiagObjRef* ref, int kind, int index, int sub) const;
 
 private:
+    const PageMapping* Page() const { return window_ ? &window_->OwnerPage() : nullptr; }
+
     Diagram& d_;
     const DiagramDrawing& drawing_;
+    DiagramOwner* window_;
 };
 
 class DiagramObjEdit {
 public:
-    DiagramObjEdit(Diagram& d, DiagramDrawing& drawing) : d_(d), drawing_(drawing) {}
+    DiagramObjEdit(Diagram& d, DiagramDrawing& drawing, DiagramOwner* window)
+        : d_(d), drawing_(drawing), window_(window)
+    {
+    }
     // On the diagram's own last drawing.
-    explicit DiagramObjEdit(Diagram& d) : DiagramObjEdit(d, d.LastDrawing()) {}
+    DiagramObjEdit(Diagram& d, DiagramOwner* window) : DiagramObjEdit(d, d.LastDrawing(), window) {}
 
     bool MoveObject(const DiagObjRef& ref, double dx, double dy, double snapX, double snapY);
     // edges: 0x04 left, 0x08 bottom, 0x02 top, 0x100 the receding axis.
@@ -52,6 +63,9 @@ public:
     bool RelativeToAxisValues(int curve, double* point, bool displayUnits, int* digits);
 
 private:
+    const PageMapping* Page() const { return window_ ? &window_->OwnerPage() : nullptr; }
+
     Diagram& d_;
     DiagramDrawing& drawing_;
+    DiagramOwner* window_;
 };

@@ -10,6 +10,7 @@
 #include "diagram/Diagram.h"
 #include "diagram/DiagramHitTest.h"
 #include "diagram/DiagramLegend.h"
+#include "diagram/PageMapping.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool DiagramObjEdit::MoveObject(const DiagObjRef& ref, double dx, double dy, dou
     }
     case DOK_CurveText: {
         Curve* c = d_.GetCurve(ref.index);
-        if (!c || !FreeTextsShown(d_, *c))
+        if (!c || !FreeTextsShown(d_, *c, Page()))
             return false;
         c->MoveText(ref.sub, f, h);
         return true;
@@ -120,7 +121,7 @@ bool DiagramObjEdit::ResizeObject(const DiagObjRef& ref, uint32_t edges, double 
         if (std::fabs(ex) < 1e-4) {
             degrees = ey > 0 ? 90 : 270;
         } else {
-            degrees = std::atan(ey / ex / d_.GetPageAspect()) * 180 / std::numbers::pi;
+            degrees = std::atan(ey / ex / AspectOnPage(Page(), d_.s.pageAspect)) * 180 / std::numbers::pi;
             if (ex < 0)
                 degrees += 180;
         }

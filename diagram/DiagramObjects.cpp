@@ -9,6 +9,7 @@
 #include "diagram/Diagram.h"
 #include "diagram/DiagramHitTest.h"
 #include "diagram/DiagramLegend.h"
+#include "diagram/PageMapping.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ bool DiagramHitTest::SetObjectRef(DiagObjRef* ref, int kind, int index, int sub)
     return true;
 }
 
-bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number) const
+bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number,
+                            const PageMapping* page) const
 {
     out.clear();
     char buf[320] = "";
@@ -102,7 +104,7 @@ bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLeng
         }
         break;
     case DOK_CurveText:
-        if (c && ref.sub >= 0 && ref.sub <= 2 && FreeTextsShown(*this, *c))
+        if (c && ref.sub >= 0 && ref.sub <= 2 && FreeTextsShown(*this, *c, page))
             std::snprintf(buf, sizeof buf, "Text %d, Kurve %d", ref.sub + 1, ref.index + 1);
         break;
     case DOK_Title: std::snprintf(buf, sizeof buf, "Titel"); break;
@@ -206,7 +208,7 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
         return true;
     case DOK_CurveText: {
         Curve* c = d_.GetCurve(ref.index);
-        if (!c || ref.sub < 0 || ref.sub > 2 || !FreeTextsShown(d_, *c))
+        if (!c || ref.sub < 0 || ref.sub > 2 || !FreeTextsShown(d_, *c, Page()))
             return false;
         c->SetTextString(ref.sub, "");
         c->textRects[ref.sub] = DiagRect();
@@ -239,9 +241,9 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
     }
 }
 
-bool FreeTextsShown(const Diagram& d, const Curve& c)
+bool FreeTextsShown(const Diagram& d, const Curve& c, const PageMapping* page)
 {
-    return (d.s.textsInCurveColor ? d.GetColor(c.style.colorNumber) : d.s.textColor) != kDiagNoColor;
+    return (d.s.textsInCurveColor ? ColorOnPage(page, c.style.colorNumber) : d.s.textColor) != kDiagNoColor;
 }
 
 bool DiagramHitTest::IsInBox(double x, double y) const

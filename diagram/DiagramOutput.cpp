@@ -1,39 +1,6 @@
-// What the diagram knows of its owner window (its change notices, palette
-// and page aspect), the layout of its axes, and the geometry of the box and
-// of the last drawing.
+// The layout of the diagram's axes, and the geometry of the box and of the
+// last drawing.
 #include "diagram/Diagram.h"
-
-#include "diagram/PageMapping.h"
-
-void Diagram::NotifyOwner(DiagChange change)
-{
-    if (owner_)
-        owner_->DiagramChanged(&change);
-}
-
-void Diagram::SetOwnerModified()
-{
-    layoutDirty_ = true;
-    if (owner_)
-        owner_->DiagramModified();
-}
-
-const ColorPalette* Diagram::GetPalette() const
-{
-    return owner_ ? &owner_->OwnerPage().Palette() : nullptr;
-}
-
-uint32_t Diagram::GetColor(int number) const
-{
-    return owner_ ? owner_->OwnerPage().GetColor(number) : kDiagNoColor;
-}
-
-double Diagram::GetPageAspect() const
-{
-    if (owner_ && owner_->OwnerPage().Aspect() > 0)
-        return owner_->OwnerPage().Aspect();
-    return s.pageAspect > 0 ? s.pageAspect : 1;
-}
 
 void Diagram::LayoutAxes()
 {

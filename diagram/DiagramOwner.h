@@ -1,6 +1,7 @@
-// What a diagram knows of the window that shows it: the page it is drawn
-// on, and where its change notices go. The window implements it; the model
-// reaches no window through anything else.
+// The window that shows a diagram, as the painter, the hit tests and the
+// dialogs reach it: the page the diagram is drawn on, and where the notices
+// of its changes go. The window implements it; the model itself holds no
+// window.
 #pragma once
 
 #include "diagram/DiagChange.h"

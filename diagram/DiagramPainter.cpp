@@ -46,7 +46,6 @@ DiagError DiagramPainter::PrepareOutput()
     DiagError& error = d_.error;
     DiagSettings& s = d_.s;
     error.Clear();
-    d_.SetOwner(owner_);
     if (page_) {
         d_.pageChars.decimal = page_->GetDecimalChar();
         d_.pageChars.middleDot = page_->multiplChar != 0;
@@ -158,7 +157,7 @@ void DiagramPainter::SetDrawColorIndex(int number)
 void DiagramPainter::SetPenWidth(double width)
 {
     if (page_)
-        page_->SetPenWidth(d_.metrics.lineHeight / std::sqrt(d_.GetPageAspect()) * width / 2000);
+        page_->SetPenWidth(d_.metrics.lineHeight / std::sqrt(PageAspect()) * width / 2000);
 }
 
 void DiagramPainter::DrawText(const std::string& text)

@@ -50,7 +50,7 @@ int ClipOffsetToBox3D(double x, double y, double z, double& ox, double& oy, doub
     return n;
 }
 
-int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const std::vector<double>* data)
+int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const std::vector<double>* data, double aspect)
 {
     c_ = &c, d_ = &d, data_ = data, logMask_ = logMask;
     slotCount = d.Type() == DT_3D ? 6 : 4;
@@ -105,7 +105,7 @@ int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const s
         const double h = d.s.capSize * d.metrics.digitWidth * c.style.symbolSize * 1e-4;
         if (step == 1) {
             capX = h / 2;
-            capY = h / 2 * d.GetPageAspect();
+            capY = h / 2 * aspect;
         } else {
             headLength = 3 * h / 4;
             headHalfWidth = h / 3;

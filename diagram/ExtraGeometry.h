@@ -23,8 +23,9 @@ int ClipOffsetToBoxN(const double* at, double* offset, int n);
 class ExtraGeometry {
 public:
     // Step, present mask and cap sizes; with the coordinates (data values of
-    // X and Y per data index) also the slots' values. The last slot looked at.
-    int Prepare(const Curve& c, Diagram& d, uint32_t logMask, const std::vector<double>* data);
+    // X and Y per data index) also the slots' values; aspect: the page's
+    // (for the caps). The last slot looked at.
+    int Prepare(const Curve& c, Diagram& d, uint32_t logMask, const std::vector<double>* data, double aspect);
     // The end of the current slot at point i (relative position rel, data
     // index k); false when it has none.
     bool BarEnd(double relX, double relY, int32_t k);

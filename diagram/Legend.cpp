@@ -44,7 +44,7 @@ BoxGeometry DiagramPainter::BarCuboidSize(const Curve& c) const
     const DiagSettings& s = d_.s;
     BoxGeometry g;
     g.hw = c.bars.width * 0.5 * s.boxWidth;
-    double depth = c.bars.depth * d_.GetPageAspect() * 0.005 * g.hw;
+    double depth = c.bars.depth * PageAspect() * 0.005 * g.hw;
     if (s.type == DT_Contour)
         depth *= 2;
     g.dx = depth * d_.Projection().cosA;
@@ -173,12 +173,12 @@ void DiagramLegend::DrawLegend()
         if (HasLegendEntry(c)) {
             p_.SetCurveStyle(*c, false, &drawer);
             p_.SetPenWidth(c->line.penWidth);
-            DrawLegendEntry(r.x0, r.y1, d_.GetColor(c->style.colorNumber), c->legend.text, c, drawer, running);
+            DrawLegendEntry(r.x0, r.y1, p_.ColorOf(c->style.colorNumber), c->legend.text, c, drawer, running);
         }
         if (const int P = PolynomialColor(*c); P > 0) {
             p_.SetCurveStyle(*c, true, &drawer);
             p_.SetPenWidth(c->line.penWidth);
-            DrawLegendEntry(r.x0, r.y1, d_.GetColor(P), c->legend.polyText, nullptr, drawer, running);
+            DrawLegendEntry(r.x0, r.y1, p_.ColorOf(P), c->legend.polyText, nullptr, drawer, running);
         }
         p_.SetTextContext(outer);
     }
@@ -243,7 +243,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
         }
         if (c) {
             ExtraGeometry extra;
-            extra.Prepare(*c, d_, LogAxisMask(d_, c), nullptr);
+            extra.Prepare(*c, d_, LogAxisMask(d_, c), nullptr, p_.PageAspect());
             p_.SetDrawColor(color);
             if (extra.step == 1) {
                 // Error bars: an arm per present slot, minus slots left or down.
@@ -267,7 +267,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
                 p_.MoveTo(x0, y0);
                 p_.LineBy(length, 0.6 * e);
                 double head[8];
-                if (d_.s.capSize > 0 && extra.ArrowHead(x0, y0, d_.GetPageAspect(), head)) {
+                if (d_.s.capSize > 0 && extra.ArrowHead(x0, y0, p_.PageAspect(), head)) {
                     p_.SetFillColor(color);
                     p_.DrawPolygon(head, 4, true);
                 }
@@ -305,7 +305,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
 int LegendEntryAtLine(Diagram& d, int line)
 {
     const DiagSettings& s = d.s;
-    DiagramPainter painter(d, d.Owner());
+    DiagramPainter painter(d, nullptr);   // which entries show needs no page
     const char* title = EntryText(s.legendTitle);
     double count = title ? RichText::CountLines(title, painter.TextContext()) + 2 : 1;
     if (line < count)

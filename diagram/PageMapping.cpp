@@ -668,3 +668,15 @@ int32_t PageMapping::RoundToDevice(double v)
 {
     return RoundSize(v);
 }
+
+uint32_t ColorOnPage(const PageMapping* page, int number)
+{
+    return page ? page->GetColor(number) : PageMapping::kNone;
+}
+
+double AspectOnPage(const PageMapping* page, double lastAspect)
+{
+    if (page && page->Aspect() > 0)
+        return page->Aspect();
+    return lastAspect > 0 ? lastAspect : 1;
+}

@@ -233,3 +233,10 @@ private:
     bool fontMade_ = false;
     SurfaceFont font_;
 };
+
+// What a diagram reads of the page it is shown on (page null: of none).
+// A palette number's colour: none without a page.
+uint32_t ColorOnPage(const PageMapping* page, int number);
+// The aspect the diagram is laid out for: the page's, or while the page has
+// none the diagram's last one (lastAspect, 1 while that is none either).
+double AspectOnPage(const PageMapping* page, double lastAspect);

@@ -213,14 +213,14 @@ void SurfacePainter::DrawCurve3DPoints(Curve& c)
     const bool symbols = p_.curveState.symbolShape != 0;
     ExtraGeometry extra;
     const uint32_t mask = LogAxisMask(d_, &c);
-    extra.Prepare(c, d_, mask, nullptr);
+    extra.Prepare(c, d_, mask, nullptr, p_.PageAspect());
     const bool scatteredLine = !c.HasGridZ() && p_.curveState.lineShown;
     if (!c.bars.on && !symbols && extra.step == 0 && !withLabels && !scatteredLine)
         return;
     SurfacePointSet pts;
     if (!PrepareSurfacePoints(c, pts, extra.step > 0))
         return;
-    const uint32_t curveColor = d_.GetColor(c.style.colorNumber);
+    const uint32_t curveColor = p_.ColorOf(c.style.colorNumber);
     p_.SetPenWidth(c.line.penWidth);
     if (!pts.grid && p_.curveState.lineShown) {
         // Scattered points in data order, as one line through the box.
@@ -232,7 +232,7 @@ void SurfacePainter::DrawCurve3DPoints(Curve& c)
         DrawPolyline3D(pts.u, pts.w, pts.z, drawer);
     }
     if (extra.step > 0)
-        extra.Prepare(c, d_, mask, pts.data);
+        extra.Prepare(c, d_, mask, pts.data, p_.PageAspect());
     DrawSurfacePoints(pts, c, extra, withLabels ? labels : nullptr);
 }
 
@@ -243,7 +243,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     const double aspect = p_.PageAspect();
     const auto pageX = [&](size_t k) { return d_.s.boxX + pts.u[k] * W + pts.w[k] * DX; };
     const auto pageY = [&](size_t k) { return d_.s.boxY + pts.z[k] * V + pts.w[k] * DY; };
-    const uint32_t curveColor = d_.GetColor(c.style.colorNumber);
+    const uint32_t curveColor = p_.ColorOf(c.style.colorNumber);
     const bool symbols = p_.curveState.symbolShape != 0;
 
     // The colour value of a point for bars and symbols.

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "diagram/Diagram.h"
+#include "diagram/PageMapping.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ void TextPlacement::InitFor(const Diagram& diagram)
     lineSpacing = diagram.s.lineSpacing;
 }
 
-void TextPlacement::SetColorIndex(const Diagram& diagram, int number)
+void TextPlacement::SetColorIndex(const PageMapping* page, int number)
 {
-    color = static_cast<int32_t>(diagram.GetColor(number));
+    color = static_cast<int32_t>(ColorOnPage(page, number));
 }
 
 void TextPlacement::SetAngleDeg(double degrees)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Diagram;
+class PageMapping;
 
 enum TextAnchorFlags : int32_t {
     TA_Centred = 0x1,
@@ -30,7 +31,8 @@ struct TextPlacement {
     void InitFor(const Diagram& diagram);
     void SetRelative(double rx, double ry) { x = rx, y = ry, pageCoordinates = 0; }
     void SetPage(double px, double py) { x = px, y = py, pageCoordinates = 1; }
-    void SetColorIndex(const Diagram& diagram, int number);
+    // The colour of a palette number on the page (none without a page).
+    void SetColorIndex(const PageMapping* page, int number);
     void SetAngleDeg(double degrees);
     void Shift(double dx, double dy) { x += dx, y += dy; }
     // A relative anchor becomes a page point once.

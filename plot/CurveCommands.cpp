@@ -415,14 +415,14 @@ Curve* AddBlankCurve(Diagram& d, int kind)
     return c;
 }
 
-void ApplyTemplateRules(Diagram& d, uint16_t rules)
+void ApplyTemplateRules(Diagram& d, uint16_t rules, const PageMapping* page)
 {
     Curve* t = d.TemplateCurve();
     if (!t)
         return;
     if (rules & 1) {
         t->NextColor(1);
-        t->SetAreaColor(2, ScaleColor(d.GetColor(t->style.colorNumber), 0.625));
+        t->SetAreaColor(2, ScaleColor(ColorOnPage(page, t->style.colorNumber), 0.625));
     }
     if (rules & 2)
         t->NextSymbol(0);
@@ -451,7 +451,7 @@ std::vector<std::string> CurveOrderRows(const Diagram& d)
         DiagObjRef ref;
         ref.Set(DOK_Curve, i, 0);
         std::string name;
-        d.GetObjectName(ref, name, -1, -1);
+        d.GetObjectName(ref, name, -1, -1, nullptr);   // a curve's name needs no page
         if (name.empty()) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "Kurve %d", i + 1);
@@ -590,7 +590,7 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
         }
         added->SetLineStyle(layout.line);
         added->SetColor(layout.colors.colorNumber);
-        added->SetAreaColor(2, ScaleColor(target->GetColor(layout.colors.colorNumber), 0.625));
+        added->SetAreaColor(2, ScaleColor(w.GetColor(layout.colors.colorNumber), 0.625));
         if (layout.HasDataLabels())
             added->SetDataLabelParams(*layout.DataLabels());
         if (target->Type() == DT_Contour)

@@ -17,6 +17,7 @@ class Arry;
 class Curve;
 class CurveLayoutX;
 class Diagram;
+class PageMapping;
 class PlotWindow;
 
 // Types of the client requests the curve commands send.
@@ -126,9 +127,10 @@ int32_t TakeEditedData(PlotWindow& w, CurveHost& host, Curve& c, Arry* x, Arry* 
 // Kind 0 a 2D curve at X {t, t + 1}, kind 1 a 3D curve over a 2 x 2 grid;
 // t is the run's blank offset, which grows by 0.02. Null on failure.
 Curve* AddBlankCurve(Diagram& d, int kind);
-// The template's next style by the rule bits (1 colour, 2 symbol, 4 line
-// pattern, 8 pattern density, 16 line width).
-void ApplyTemplateRules(Diagram& d, uint16_t rules);
+// The template's next style by the rule bits (1 colour, its area colour from
+// the palette of the page, null: none; 2 symbol, 4 line pattern, 8 pattern
+// density, 16 line width).
+void ApplyTemplateRules(Diagram& d, uint16_t rules, const PageMapping* page);
 // Moves {from, to} of the curve order dialog; false without a move.
 bool ApplyCurveMoves(Diagram& d, const std::vector<std::pair<int32_t, int32_t>>& moves);
 // The rows of the curve order dialog.

@@ -151,7 +151,7 @@ DiagError DiagFitWin::DrawSlots(bool statics)
     for (int i = 0; i < kSlots; ++i) {
         if (state_[i] != Shown || IsStatic(i) != statics)
             continue;
-        worst.Merge(DiagramPainter(FitDiagram(), FitDiagram().Owner()).DrawCurve(Rank(i), false));
+        worst.Merge(DiagramPainter(FitDiagram(), &prn_.Window()).DrawCurve(Rank(i), false));
         if (worst.Severity() >= 3)
             break;
     }

@@ -63,7 +63,7 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
     double x = 0, y = 0;
     TrackerToPage(p, x, y);
     CurveHitPoint sel;
-    if (DiagramHitTest(*d).HitTestCurve(tracker_.ref.index, 9, x, y, &sel) <= 0 || sel.i < 0)
+    if (DiagramHitTest(*d, this).HitTestCurve(tracker_.ref.index, 9, x, y, &sel) <= 0 || sel.i < 0)
         return false;
     // The hit test leaves the curve on the section it found the point in.
     const bool section = sel.j == -1 && c->form.dimension == 3 && d->Type() == DT_2D;

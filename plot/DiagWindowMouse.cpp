@@ -103,7 +103,7 @@ void DiagWindow::OnLButtonDown(uint32_t keys, DevPoint p)
             double x = 0, y = 0;
             TrackerToPage(p, x, y);
             const DiagObjRef copy = t.ref;
-            const int mask = DiagramHitTest(*d).HitTest(x, y, &t.ref, &copy, 0);
+            const int mask = DiagramHitTest(*d, this).HitTest(x, y, &t.ref, &copy, 0);
             bool equal = false;
             if (t.ref.kind == 0) {
                 t.flags = 0;
@@ -179,7 +179,7 @@ bool DiagWindow::BuildMarking(bool draw)
     t.outline.Clear();
     Diagram* d = diagram_;
     DiagRect r;
-    if (!d || !DiagramHitTest(*d).GetObjectRect(t.ref, r))
+    if (!d || !DiagramHitTest(*d, this).GetObjectRect(t.ref, r))
         return false;
     if (t.ref.kind == DOK_Curve || t.ref.kind == DOK_Polynomial) {
         Curve* c = d->GetCurve(t.ref.index);
@@ -365,14 +365,14 @@ void DiagWindow::ShowCoordinates(uint32_t keys, int diagramIndex)
     const bool shift = (keys & TK_Shift) != 0, ctrl = (keys & TK_Control) != 0;
     double px = 0, py = 0;
     TrackerToPage(t.current, px, py);
-    const bool inBox = DiagramHitTest(*d).IsInBox(px, py);
+    const bool inBox = DiagramHitTest(*d, this).IsInBox(px, py);
     double ru = 0, rv = 0;
     PageToRelative(*d, px, py, ru, rv);
     const bool is3D = d->Type() == DT_3D;
     int digits[3] = {3, 3, 3};
     double V[3] = {0, 0, 0}, W[3] = {px, py, 0};
     int shown = 0;
-    const auto dataValues = [&](double* p3) { DiagramObjEdit(*d).RelativeToAxisValues(0, p3, false, nullptr); };
+    const auto dataValues = [&](double* p3) { DiagramObjEdit(*d, this).RelativeToAxisValues(0, p3, false, nullptr); };
     if (t.HasDC() && is3D && !(shift && ctrl)) {
         const double cosA = d->Projection().cosA;
         const double slope = t.HasRecedingAxis() ? t.recedingSlope : 0;
@@ -381,7 +381,7 @@ void DiagWindow::ShowCoordinates(uint32_t keys, int diagramIndex)
         V[2] = (originY_ - t.current.y - MouseRound(t.depthCurrent * slope)) / scaleY_;
         if (cosA != 0)
             recordFlags |= 0x20;
-        DiagramObjEdit(*d).RelativeToAxisValues(0, V, ctrl, digits);
+        DiagramObjEdit(*d, this).RelativeToAxisValues(0, V, ctrl, digits);
         std::copy(V, V + 3, W);
         shown = 3;
     } else if (shift) {
@@ -403,7 +403,7 @@ void DiagWindow::ShowCoordinates(uint32_t keys, int diagramIndex)
             shown = 2;
         }
         std::copy(V, V + 3, W);
-        DiagramObjEdit(*d).RelativeToAxisValues(0, V, ctrl, digits);
+        DiagramObjEdit(*d, this).RelativeToAxisValues(0, V, ctrl, digits);
         dataValues(W);
     }
     char text[128] = "";

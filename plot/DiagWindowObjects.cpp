@@ -30,7 +30,7 @@ bool DiagWindow::GetMarkedName(std::string& out, int maxLength, int number)
 {
     out.clear();
     if (const DiagObjRef* r = GetMarkedObject())
-        diagram_->GetObjectName(*r, out, maxLength, number);
+        diagram_->GetObjectName(*r, out, maxLength, number, this);
     return !out.empty();
 }
 
@@ -64,7 +64,7 @@ int DiagWindow::HitObject(DevPoint p, DiagObjRef* out, int flags)
     double x = 0, y = 0;
     TrackerToPage(p, x, y);
     const DiagObjRef previous = tracker_.ref;
-    const int result = DiagramHitTest(*diagram_).HitTest(x, y, out, &previous, flags);
+    const int result = DiagramHitTest(*diagram_, this).HitTest(x, y, out, &previous, flags);
     if (!(flags & 1) || out->kind == 0)
         return result;
     const bool equal = out->Compare(previous);
@@ -89,7 +89,7 @@ bool DiagWindow::MarkObject(const DiagObjRef& ref, bool draw)
         tracker_.End();
     }
     tracker_.ref = ref;
-    DiagramHitTest(*diagram_).SetObjectHandles(tracker_.ref);
+    DiagramHitTest(*diagram_, this).SetObjectHandles(tracker_.ref);
     if (mappingValid_)
         tracker_.Begin(this);
     if (draw)
@@ -148,7 +148,7 @@ bool DiagWindow::OnKeyDown(int key, uint32_t keys)
     double sx = 0, sy = 0;
     if (keys & TK_Shift)
         sx = GetMetric(4) * 0.001, sy = GetMetric(5) * 0.001;
-    if (DiagramObjEdit(*diagram_).MoveObject(*r, dx, dy, sx, sy))
+    if (DiagramObjEdit(*diagram_, this).MoveObject(*r, dx, dy, sx, sy))
         Notify(*this, *r);
     if (tracker_.HasDC()) {
         PostStatusText(1, kMoveHint);
@@ -173,10 +173,10 @@ bool DiagWindow::ApplyMove(uint32_t keys)
                 dy = (t.start.y - t.current.y) / scaleY_ + delta / cosA / scaleX_;
             } else {
                 dx = (t.start.y + delta - t.current.y) / scaleY_;
-                dy = -(delta / sinA * d.GetPageAspect()) / scaleX_;
+                dy = -(delta / sinA * AspectOnPage(this, d.s.pageAspect)) / scaleX_;
             }
         }
-        return DiagramObjEdit(d).MoveObject(r, dx, dy, sx, sy);
+        return DiagramObjEdit(d, this).MoveObject(r, dx, dy, sx, sy);
     });
 }
 
@@ -184,7 +184,7 @@ bool DiagWindow::ApplyResize(uint32_t keys)
 {
     const uint32_t edges = tracker_.handleMask | ((keys & TK_Control) ? 0x100u : 0u);
     return ApplyDrag([&](Diagram& d, const DiagObjRef& r, double dx, double dy) {
-        return DiagramObjEdit(d).ResizeObject(r, edges, dx, dy);
+        return DiagramObjEdit(d, this).ResizeObject(r, edges, dx, dy);
     });
 }
 
@@ -215,7 +215,7 @@ bool DiagWindow::DeleteMarkedObject()
     if (!r)
         return false;
     const DiagObjRef ref = *r;
-    if (!DiagramObjEdit(*diagram_).DeleteObject(ref))
+    if (!DiagramObjEdit(*diagram_, this).DeleteObject(ref))
         return false;
     Notify(*this, ref);
     // The box keeps its marking (its curves went); the repaint that the

@@ -79,7 +79,7 @@ int PlotMouseUp(PlotWindow& w, uint32_t keys, const AskGroup& ask)
         const int current = w.diagrams.GetCurrentIndex();
         for (int i = 0; i < w.diagrams.Count(); ++i) {
             Diagram* other = w.diagrams.GetDiagram(i);
-            if (i == current || !other || !DiagramHitTest(*other).IsInExtent(x, y))
+            if (i == current || !other || !DiagramHitTest(*other, &w).IsInExtent(x, y))
                 continue;
             if (w.SelectDiagram(i, false)) {
                 DiagObjRef whole;

@@ -39,7 +39,6 @@ const char* AppendDiagram(xdfile& f, DiagWindow& window, DiagList& list, int32_t
     std::string name;
     if (const char* error = ReadDiagram(f, n, *d, PlotFile::kEverything, &name, link))
         return error;
-    d->SetOwner(&window);
     list.Insert(d.release(), true, name, -1);
     return nullptr;
 }

@@ -50,12 +50,13 @@ bool Finite(double v)
 }
 
 // The set's arrays as the curve's data, referred to or copied, with the
-// set's title as legend text and its curve layout.
-void StyleFromSet(Diagram& d, Curve& c, const QuelmoData& set)
+// set's title as legend text and its curve layout, the area colour from the
+// palette of the page.
+void StyleFromSet(const Diagram& d, const PageMapping& page, Curve& c, const QuelmoData& set)
 {
     c.SetLegendText(set.Title(), 0);
     c.ApplyLayout(set);
-    c.SetAreaColor(2, ScaleColor(d.GetColor(c.style.colorNumber), 0.625));
+    c.SetAreaColor(2, ScaleColor(page.GetColor(c.style.colorNumber), 0.625));
     if (set.HasDataLabels())
         c.SetDataLabelParams(*set.DataLabels());
     if (d.Type() == DT_Contour)
@@ -199,7 +200,7 @@ int32_t PlotRequests::AddCurve(const PlotAddress& t, const PlotCurveSource& sour
             c->Data()->dataSetNumber = source.setIndex;
         else
             c->dataSet = nullptr;
-        StyleFromSet(*d, *c, *source.set);
+        StyleFromSet(*d, w_, *c, *source.set);
     } else {
         CopiedArrays a(source);
         if (!a.Complete() ||

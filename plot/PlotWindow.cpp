@@ -102,7 +102,6 @@ int PlotWindow::AddDiagram(Diagram* d, bool owned, const char* name, int positio
 {
     if (!d)
         return -1;
-    d->SetOwner(this);
     d->KeepUndoCopy(GetUndoDepth() > 0);
     const int index = diagrams.Insert(d, owned, name ? name : "", position);
     if (diagrams.Count() == 1) {
@@ -123,7 +122,6 @@ Diagram* PlotWindow::AddNewDiagram(Diagram* d)
     if (!d)
         return nullptr;
     std::unique_ptr<Diagram> owned(d);
-    d->SetOwner(this);
     const std::string error = d->FitAllAxes(true);
     if (!error.empty()) {
         ShowError(error, BuildTitle("Fehler in ", true));

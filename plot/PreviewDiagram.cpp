@@ -49,7 +49,7 @@ Diagram* MakePreviewDiagram(DiagControlCore& control, d2DSet& set, const CurveLa
         d->ScaleSize(1.1, 1.1, 1);
     }
     control.AddDiagram(d, true, nullptr, 1);
-    AddDataSetToDiagram(d, set, style, title);
+    AddDataSetToDiagram(d, set, style, title, &control.Window());
     d->FitAllAxes(true);
     if (type == DT_3D) {
         // A matrix of one row or column: one labelled tick in the middle.

@@ -47,7 +47,7 @@ protected:
     {
         window.Attach(d);
         d.error.Clear();
-        DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+        DiagramPainter(d, &window).DrawCurve(0, false);
     }
     // The recorded rectangles "fillrect x0 y1 x1 y0" as {x0, y0, x1, y1}.
     std::vector<DiagRect> Fills() const
@@ -122,7 +122,7 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
         EXPECT_FALSE(ColorRefPainter::GetColorRefRect(d, *c, r)) << e.what;
         EXPECT_EQ(r.x1 - r.x0, 0) << e.what;
         window.surface.Clear();
-        DiagramPainter painter(d, d.Owner());
+        DiagramPainter painter(d, &window);
         ColorRefPainter(painter).DrawColorRefBar(*c);
         EXPECT_TRUE(Fills().empty()) << e.what;
         c->ShowColorRef(true);
@@ -168,7 +168,7 @@ TEST_F(ColorRef2D, NegativeFieldCountDrawsAFrame)
     c->colorRef.steps = -3;
     Prepare();
     window.surface.Clear();
-    DiagramPainter painter(d, d.Owner());
+    DiagramPainter painter(d, &window);
     ColorRefPainter(painter).DrawColorRefBar(*c);
     ASSERT_EQ(Fills().size(), 3u);
     // The frame after the fields: the outline of {0.76, 0.1, 0.79, 0.6}.
@@ -301,7 +301,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     };
     for (const auto& e : cases) {
         DiagObjRef ref;
-        const int mask = DiagramHitTest(d).HitTest(e.x, e.y, &ref, nullptr, 0);
+        const int mask = DiagramHitTest(d, &window).HitTest(e.x, e.y, &ref, nullptr, 0);
         if (e.kind) {
             EXPECT_TRUE(mask & DOK_ColorRef) << e.what;
             EXPECT_EQ(ref.kind, e.kind) << e.what;
@@ -314,15 +314,15 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     DiagObjRef ref;
     ref.Set(DOK_ColorRef, 1, 0);
     DiagRect r;
-    ASSERT_TRUE(DiagramHitTest(d).GetObjectRect(ref, r));
+    ASSERT_TRUE(DiagramHitTest(d, &window).GetObjectRect(ref, r));
     ExpectRect(r, -0.08, 0.1, -0.05, 0.6);
     // A deleted reference and one of a hidden curve are not found.
-    EXPECT_TRUE(DiagramObjEdit(d).DeleteObject(ref));
-    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(ref, r));
-    DiagramHitTest(d).HitTest(-0.06, 0.55, &ref, nullptr, 0);
+    EXPECT_TRUE(DiagramObjEdit(d, &window).DeleteObject(ref));
+    EXPECT_FALSE(DiagramHitTest(d, &window).GetObjectRect(ref, r));
+    DiagramHitTest(d, &window).HitTest(-0.06, 0.55, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
     c->style.colorNumber = 0;
-    DiagramHitTest(d).HitTest(0.775, 0.3, &ref, nullptr, 0);
+    DiagramHitTest(d, &window).HitTest(0.775, 0.3, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
     DiagWindow::ForgetCaptureSettings();
 }
@@ -331,13 +331,13 @@ TEST_F(ColorRef2D, ResizingTheTopEdgeMovesThePosition)
 {
     Prepare();
     DiagObjRef ref;
-    DiagramHitTest(d).SetObjectRef(&ref, DOK_ColorRef, 0, 0);
+    DiagramHitTest(d, &window).SetObjectRef(&ref, DOK_ColorRef, 0, 0);
     // Top edge up by 0.05 = 0.1 of the box height: length 110 %, top 1.1.
-    ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x02, 0, 0.05));
+    ASSERT_TRUE(DiagramObjEdit(d, &window).ResizeObject(ref, 0x02, 0, 0.05));
     EXPECT_EQ(c->colorRef.length, 110);
     EXPECT_NEAR(c->colorRef.y, 1.1, 1e-12);
     // Bottom edge down by 0.05: length 120 %, the top stays.
-    ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x08, 0, -0.05));
+    ASSERT_TRUE(DiagramObjEdit(d, &window).ResizeObject(ref, 0x08, 0, -0.05));
     EXPECT_EQ(c->colorRef.length, 120);
     EXPECT_NEAR(c->colorRef.y, 1.1, 1e-12);
     DiagRect r;
@@ -364,7 +364,7 @@ TEST(ColorRef3D, DepthShiftsTheBarAndPutsItBehindTheSurface)
         c->colorRef.z = z;
         window.Attach(d);
         d.error.Clear();
-        DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+        DiagramPainter(d, &window).DrawCurve(0, false);
         const DiagProjection& p = d.Projection();
         DiagRect r;
         ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
@@ -395,7 +395,7 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     c->SetColorScale(3, 0, kStart, kEnd, 0, 0);
     RecordingWindow window;
     window.Attach(d);
-    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+    DiagramPainter(d, &window).DrawCurve(0, false);
     EXPECT_DOUBLE_EQ(z->scale.step, 0.5) << "a divided axis keeps its ticks";
 
     z->type = AT_Undivided;
@@ -405,7 +405,7 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     expected.AutoStep();
     ASSERT_NE(expected.scale.step, 0.5);
     window.Attach(d);
-    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+    DiagramPainter(d, &window).DrawCurve(0, false);
     EXPECT_DOUBLE_EQ(z->scale.step, expected.scale.step);
     EXPECT_EQ(z->type, AT_Undivided);
 }

@@ -58,7 +58,7 @@ protected:
     {
         window.Attach(d);
         for (int i = d.CurveCount() - 1; i >= 0; --i)
-            DiagramPainter(d, d.Owner()).DrawCurve(i, false);
+            DiagramPainter(d, &window).DrawCurve(i, false);
     }
     static double PX(double u) { return 0.15 + 0.75 * u; }
     Diagram d{DT_2D};
@@ -287,7 +287,7 @@ TEST_F(CurveDrawing, DataLabelsEveryThirdPointAlternatingParts)
     p.SetFormat("%(");
     c->SetDataLabelParams(p);
     surface.Clear();
-    const DiagError e = DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+    const DiagError e = DiagramPainter(d, &window).DrawCurve(0, false);
     EXPECT_EQ(e.Severity(), 2);
     EXPECT_EQ(e.Code(), 200);
     EXPECT_EQ(e.Text(), "Inkorrektes Datenlabel-Format!");

@@ -48,7 +48,7 @@ TEST_P(HitSection, EveryPointAndTheLineBetween)
         double u = k.exchanged ? 0.25 : along, v = k.exchanged ? along : 0.25;
         double x = 0, y = 0;
         RelativeToPage(d, u, v, height, x, y);
-        return DiagramHitTest(d).HitTestCurve(0, 1, x, y, sel);
+        return DiagramHitTest(d, &window).HitTestCurve(0, 1, x, y, sel);
     };
     CurveHitPoint sel;
     EXPECT_EQ(at(0.8, 0.4, &sel), 1);

@@ -47,7 +47,7 @@ protected:
         double x = 0, y = 0;
         RelativeToPage(d, u, v, w, x, y);
         sel = CurveHitPoint();
-        return DiagramHitTest(d).HitTestCurve(0, mode, x, y, &sel);
+        return DiagramHitTest(d, &window).HitTestCurve(0, mode, x, y, &sel);
     }
     Diagram d;
     RecordingWindow window;
@@ -137,13 +137,13 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
     double x = 0, y = 0;
     RelativeToPage(g, 0.5, 0, 0.2, x, y);
     CurveHitPoint hit;
-    EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 2);
+    EXPECT_EQ(DiagramHitTest(g, &window).HitTestCurve(0, 1, x, y, &hit), 2);
     EXPECT_EQ(hit.i, 1);
     EXPECT_EQ(hit.j, 0);
     RelativeToPage(g, 1, 0, 1.3, x, y);
-    EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 0) << "the bar ends at the top of the box";
+    EXPECT_EQ(DiagramHitTest(g, &window).HitTestCurve(0, 1, x, y, &hit), 0) << "the bar ends at the top of the box";
     RelativeToPage(g, 1, 0, 0.9, x, y);
-    EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 2);
+    EXPECT_EQ(DiagramHitTest(g, &window).HitTestCurve(0, 1, x, y, &hit), 2);
 }
 
 TEST_F(Hit3D, FilledSurfaceBetweenItsRows)
@@ -265,7 +265,7 @@ TEST_F(HitContour, BarsSeenFromAbove)
     c->bars.on = 1;
     c->bars.width = 0.1;
     Draw();
-    const double w = c->bars.depth * d.GetPageAspect() * 0.05 * 0.005 * 2 * std::fabs(d.Projection().sinA) *
+    const double w = c->bars.depth * AspectOnPage(&window, d.s.pageAspect) * 0.05 * 0.005 * 2 * std::fabs(d.Projection().sinA) *
                      d.s.boxWidth / d.Projection().height;
     ASSERT_GT(w, 0.0) << "the bar's depth shows";
     EXPECT_EQ(At(0.5 + 0.03, 0.5, 0), 2) << "within the bar's half width, beyond the point";

@@ -147,13 +147,13 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
     c->legacy.fillColor = 0;
     d.s.oldSymbolFactor = 1.5;
     c->style.symbolSize = 100;
-    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+    DiagramPainter(d, &window).DrawCurve(0, false);
     EXPECT_EQ(c->version, 12);
     EXPECT_EQ(c->colors.startColor, 0x0000FFu);
     EXPECT_EQ(c->colors.colorB, 0xFF0000u);
     EXPECT_EQ(c->colors.fillColor, kDiagNoColor);
     EXPECT_EQ(c->style.symbolSize, 150);
-    DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+    DiagramPainter(d, &window).DrawCurve(0, false);
     EXPECT_EQ(c->style.symbolSize, 150);
 }
 
@@ -178,19 +178,13 @@ TEST_F(DiagramDrawing, SurfaceForwardsToTheOwner)
     EXPECT_NEAR(painter.MeasureText("abc"), 0.03, 1e-12);
     EXPECT_EQ(painter.ChangeFontStyle(1, 1), 0);
     EXPECT_EQ(painter.ChangeFontStyle(1, 0), 1);
-    EXPECT_EQ(d.GetPalette(), &window.Palette());
+    EXPECT_EQ(painter.Palette(), &window.Palette());
     // Relative points on the box.
     double x, y, u, v;
     RelativeToPage(d, 0.5, 0.5, 0, x, y);
     EXPECT_NEAR(x, 0.525, 1e-12);
     PageToRelative(d, x, y, u, v);
     EXPECT_NEAR(v, 0.5, 1e-12);
-    // The owner hears of changes.
-    d.NotifyOwner(DiagChange{DC_Legend});
-    EXPECT_EQ(window.changes, 1);
-    d.SetOwnerModified();
-    EXPECT_TRUE(window.Modified());
-    EXPECT_TRUE(d.LayoutDirty());
 }
 
 TEST(DiagramWithoutOwner, DrawsNothing)
@@ -198,10 +192,9 @@ TEST(DiagramWithoutOwner, DrawsNothing)
     Diagram d(DT_2D);
     d.SetTitle("T");
     EXPECT_EQ(DiagramPainter(d, nullptr).Draw(0, false).Severity(), 0);
-    EXPECT_EQ(d.GetColor(1), kDiagNoColor);
-    EXPECT_EQ(d.GetPalette(), nullptr);
+    EXPECT_EQ(ColorOnPage(nullptr, 1), kDiagNoColor);
+    EXPECT_EQ(DiagramPainter(d, nullptr).Palette(), nullptr);
     EXPECT_EQ(DiagramPainter(d, nullptr).GetMetric(2), 0);
-    d.NotifyOwner(DiagChange{DC_Legend});
     d.ResetLayoutState();
     EXPECT_TRUE(d.LayoutDirty());
     EXPECT_EQ(d.CurveCount(), 0);

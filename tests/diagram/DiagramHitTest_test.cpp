@@ -52,7 +52,7 @@ protected:
     // Page coordinates of a point relative to the box.
     static double PX(double u) { return 0.15 + 0.75 * u; }
     static double PY(double v) { return 0.15 + 0.75 * v; }
-    int Curve0(double u, double v, int mode = 3) { return DiagramHitTest(d).HitTestCurve(0, mode, PX(u), PY(v), nullptr); }
+    int Curve0(double u, double v, int mode = 3) { return DiagramHitTest(d, &window).HitTestCurve(0, mode, PX(u), PY(v), nullptr); }
 
     Diagram d{DT_2D};
     RecordingWindow window;
@@ -123,11 +123,11 @@ TEST_F(HitFixture, BarsAndTheSelectionRecord)
     c->bars.base = 0;
     Draw();
     CurveHitPoint sel;
-    EXPECT_EQ(DiagramHitTest(d).HitTestCurve(0, 3, PX(0.54), PY(0.3), &sel), 2);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTestCurve(0, 3, PX(0.54), PY(0.3), &sel), 2);
     EXPECT_EQ(sel.i, 1);
     EXPECT_EQ(Curve0(0.56, 0.3), 0) << "beside the bar";
     EXPECT_EQ(Curve0(0.54, 0.65), 0) << "above the bar";
-    EXPECT_EQ(DiagramHitTest(d).HitTestCurve(0, 3, PX(1), PY(0.8), &sel), 1);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTestCurve(0, 3, PX(1), PY(0.8), &sel), 1);
     EXPECT_EQ(sel.i, 2);
 }
 
@@ -165,25 +165,25 @@ TEST_F(HitFixture, ClicksStepFromCurveToItsPolynomialToTheNextCurve)
     Draw();
     DiagObjRef ref, prev;
     const double x = PX(0.3), y = PY(0.5);
-    EXPECT_EQ(DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0) & ~3, DOK_Curve);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0) & ~3, DOK_Curve);
     EXPECT_EQ(ref.kind, DOK_Curve);
     EXPECT_EQ(ref.index, 0);
     EXPECT_EQ(ref.handles, 0x80);
     prev = ref;
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Polynomial);
     EXPECT_EQ(ref.index, 0);
     prev = ref;
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Curve);
     EXPECT_EQ(ref.index, 1);
     // From curve 1 on: its own polynomial does not exist, so curve 0 next.
     prev = ref;
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Curve);
     EXPECT_EQ(ref.index, 0);
     // Flags bit 0 starts at the previous curve itself (the double click).
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 1);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 1);
     EXPECT_EQ(ref.index, 1);
 }
 
@@ -191,15 +191,15 @@ TEST_F(HitFixture, BoxFrameAndNothing)
 {
     Draw();
     DiagObjRef ref;
-    EXPECT_EQ(DiagramHitTest(d).HitTest(PX(0.5), PY(0.5), &ref, nullptr, 0), 3);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTest(PX(0.5), PY(0.5), &ref, nullptr, 0), 3);
     EXPECT_EQ(ref.kind, DOK_Box);
     EXPECT_EQ(ref.handles, 0x9B);
     const DiagRect e = d.LastDrawing().extent;
     ASSERT_LT(e.x0, 0.149);
     // Above the box, within what the Y axis labels reach.
-    EXPECT_EQ(DiagramHitTest(d).HitTest(0.5, e.y1 - 0.0005, &ref, nullptr, 0), 1);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTest(0.5, e.y1 - 0.0005, &ref, nullptr, 0), 1);
     EXPECT_EQ(ref.kind, DOK_Frame);
-    EXPECT_EQ(DiagramHitTest(d).HitTest(0.01, 0.99, &ref, nullptr, 0), 0);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTest(0.01, 0.99, &ref, nullptr, 0), 0);
     EXPECT_EQ(ref.kind, 0);
 }
 
@@ -226,26 +226,26 @@ TEST_F(HitFixture, DrawingResultAloneFindsFrameTitleAndCaption)
     };
     for (const Case& c : cases) {
         DiagObjRef ref;
-        EXPECT_EQ(DiagramHitTest(d, drawing).HitTest(c.x, c.y, &ref, nullptr, 0), c.mask) << c.what;
+        EXPECT_EQ(DiagramHitTest(d, drawing, nullptr).HitTest(c.x, c.y, &ref, nullptr, 0), c.mask) << c.what;
         EXPECT_EQ(ref.kind, c.kind) << c.what;
     }
     DiagObjRef title;
     title.Set(DOK_Title, 0, 0);
     DiagRect r;
-    ASSERT_TRUE(DiagramHitTest(d, drawing).GetObjectRect(title, r));
+    ASSERT_TRUE(DiagramHitTest(d, drawing, nullptr).GetObjectRect(title, r));
     EXPECT_EQ(r.y0, 0.92);
-    EXPECT_TRUE(DiagramHitTest(d, drawing).IsInExtent(0.9, 0.97));
+    EXPECT_TRUE(DiagramHitTest(d, drawing, nullptr).IsInExtent(0.9, 0.97));
     // The diagram's own last drawing is empty: only the box is found.
-    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(title, r));
-    EXPECT_FALSE(DiagramHitTest(d).IsInExtent(0.9, 0.97));
-    EXPECT_EQ(DiagramHitTest(d).HitTest(0.5, 0.94, nullptr, nullptr, 0), 0);
+    EXPECT_FALSE(DiagramHitTest(d, nullptr).GetObjectRect(title, r));
+    EXPECT_FALSE(DiagramHitTest(d, nullptr).IsInExtent(0.9, 0.97));
+    EXPECT_EQ(DiagramHitTest(d, nullptr).HitTest(0.5, 0.94, nullptr, nullptr, 0), 0);
 
     // Deleting the title clears its rectangle in the drawing edited.
-    EXPECT_TRUE(DiagramObjEdit(d, drawing).DeleteObject(title));
-    EXPECT_FALSE(DiagramHitTest(d, drawing).GetObjectRect(title, r));
+    EXPECT_TRUE(DiagramObjEdit(d, drawing, nullptr).DeleteObject(title));
+    EXPECT_FALSE(DiagramHitTest(d, drawing, nullptr).GetObjectRect(title, r));
     DiagObjRef caption;
     caption.Set(DOK_Caption, 0, 0);
-    EXPECT_TRUE(DiagramHitTest(d, drawing).GetObjectRect(caption, r)) << "the caption stays";
+    EXPECT_TRUE(DiagramHitTest(d, drawing, nullptr).GetObjectRect(caption, r)) << "the caption stays";
 }
 
 TEST_F(HitFixture, RepeatedClicksStepThroughOverlappingAxes)
@@ -262,18 +262,18 @@ TEST_F(HitFixture, RepeatedClicksStepThroughOverlappingAxes)
     second->placement.lineRect = first->placement.lineRect;
     const double x = PX(0.5), y = 0.15;
     DiagObjRef ref, prev;
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Axis) << "the axis before the curve";
     EXPECT_EQ(ref.index, 0);
     EXPECT_EQ(ref.handles, 0x8A);
     prev = ref;
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Axis);
     EXPECT_EQ(ref.index, 3);
     prev = ref;
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.index, 0) << "round again";
-    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 1);
+    DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 1);
     EXPECT_EQ(ref.index, 3) << "flags 1 starts at the previous axis";
 }
 
@@ -290,23 +290,23 @@ TEST_F(HitFixture, LegendLinesTitleAndDeletedTitle)
     // Lines of the legend from the top: (top - y) / height x 2.5 - 0.2.
     DiagObjRef ref;
     const double h = r.y1 - r.y0;
-    EXPECT_EQ(DiagramHitTest(d).HitTest(r.x0 + 0.001, r.y1 - h * 0.3, &ref, nullptr, 0) & DOK_Legend, DOK_Legend);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTest(r.x0 + 0.001, r.y1 - h * 0.3, &ref, nullptr, 0) & DOK_Legend, DOK_Legend);
     EXPECT_EQ(ref.kind, DOK_Legend);
     EXPECT_EQ(ref.index, 1);
-    DiagramHitTest(d).HitTest(r.x0 + 0.001, r.y1 - h * 0.6, &ref, nullptr, 0);
+    DiagramHitTest(d, &window).HitTest(r.x0 + 0.001, r.y1 - h * 0.6, &ref, nullptr, 0);
     EXPECT_EQ(ref.index, 2) << "the second entry";
-    EXPECT_EQ(DiagramHitTest(d).HitTest(r.x0 + 0.001, r.y1 - h * 0.6, nullptr, nullptr, 0) & DOK_Legend, DOK_Legend);
+    EXPECT_EQ(DiagramHitTest(d, &window).HitTest(r.x0 + 0.001, r.y1 - h * 0.6, nullptr, nullptr, 0) & DOK_Legend, DOK_Legend);
 
     DiagObjRef title;
     title.Set(DOK_Title, 0, 0);
-    ASSERT_TRUE(DiagramHitTest(d).GetObjectRect(title, r));
-    DiagramHitTest(d).HitTest((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, &ref, nullptr, 0);
+    ASSERT_TRUE(DiagramHitTest(d, &window).GetObjectRect(title, r));
+    DiagramHitTest(d, &window).HitTest((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, &ref, nullptr, 0);
     EXPECT_EQ(ref.kind, DOK_Title);
     EXPECT_EQ(ref.handles, 0x82);
-    EXPECT_TRUE(DiagramObjEdit(d).DeleteObject(title));
-    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(title, r));
+    EXPECT_TRUE(DiagramObjEdit(d, &window).DeleteObject(title));
+    EXPECT_FALSE(DiagramHitTest(d, &window).GetObjectRect(title, r));
     Draw();
-    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(title, r));
+    EXPECT_FALSE(DiagramHitTest(d, &window).GetObjectRect(title, r));
 }
 
 TEST_F(HitFixture, NamesByteForByte)
@@ -337,19 +337,19 @@ TEST_F(HitFixture, NamesByteForByte)
     };
     for (const auto& e : cases) {
         r.Set(e.kind, e.index, e.sub);
-        EXPECT_TRUE(d.GetObjectName(r, name, -1, -1));
+        EXPECT_TRUE(d.GetObjectName(r, name, -1, -1, &window));
         EXPECT_EQ(name, e.name);
     }
     r.Set(DOK_Frame, 0, 0);
-    d.GetObjectName(r, name, -1, 2);
+    d.GetObjectName(r, name, -1, 2, &window);
     EXPECT_EQ(name, "Diagramm 2");
     r.Set(DOK_Polynomial, 0, 0);
-    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1)) << "no polynomial shown";
+    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window)) << "no polynomial shown";
     r.Set(DOK_Curve, 7, 0);
-    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1));
+    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window));
     c0->style.colorNumber = 0;
     r.Set(DOK_Curve, 0, 0);
-    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1)) << "hidden";
+    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window)) << "hidden";
 }
 
 TEST(DiagObjRefHandles, TableIn2DAnd3D)
@@ -369,9 +369,9 @@ TEST(DiagObjRefHandles, TableIn2DAnd3D)
     };
     for (const auto& c : cases) {
         DiagObjRef r;
-        DiagramHitTest(d2).SetObjectRef(&r, c.kind, c.index, 0);
+        DiagramHitTest(d2, nullptr).SetObjectRef(&r, c.kind, c.index, 0);
         EXPECT_EQ(r.handles, c.h2) << c.kind << " " << c.index;
-        DiagramHitTest(d3).SetObjectRef(&r, c.kind, c.index, 0);
+        DiagramHitTest(d3, nullptr).SetObjectRef(&r, c.kind, c.index, 0);
         EXPECT_EQ(r.handles, c.h3) << c.kind << " " << c.index;
     }
 }

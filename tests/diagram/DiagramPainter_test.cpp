@@ -137,7 +137,7 @@ TEST(PainterDrawingResult, HitTestRunsOnTheResultOfOnePage)
     const double x = (screen.titleRect.x0 + screen.titleRect.x1) / 2;
     const double y = (screen.titleRect.y0 + screen.titleRect.y1) / 2;
     DiagObjRef ref;
-    EXPECT_NE(DiagramHitTest(*d, screen).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
+    EXPECT_NE(DiagramHitTest(*d, screen, nullptr).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
     EXPECT_EQ(ref.kind, DOK_Title);
 }
 

@@ -112,7 +112,7 @@ TEST(LegendPreview, MatchesTheDrawnLegend)
         }
         RecordingWindow window;
         window.Attach(d);
-        DiagramPainter painter(d, d.Owner());
+        DiagramPainter painter(d, &window);
         DiagramLegend(painter).MeasureLegend();
         DiagRect drawn;
         ASSERT_TRUE(DiagramLegend::GetLegendRect(d, drawn));
@@ -162,7 +162,7 @@ TEST(LegendStart, LineRequestsChooseTheEntryAndItsEdit)
     d.GetCurve(1)->legend.polyText = "Ausgleich";
     RecordingWindow window;
     window.Attach(d);
-    DiagramPainter painter(d, d.Owner());
+    DiagramPainter painter(d, &window);
     DiagramLegend(painter).MeasureLegend();
     // The title and the gap after it take lines 0 and 1, each entry one line.
     const struct {

@@ -241,7 +241,7 @@ TEST(AddDataSetToDiagram, OneArrayBecomesACurveOverIndexValues)
     std::unique_ptr<Diagram> d(NewDiagramFromProfile(DT_2D, ND_Standard, nullptr));
     d2DSet set;
     set.X.Swap(*ValuesArry({5, 4, 8, 1, 3}));
-    EXPECT_EQ(AddDataSetToDiagram(d.get(), set, nullptr, "Titel"), 1);
+    EXPECT_EQ(AddDataSetToDiagram(d.get(), set, nullptr, "Titel", nullptr), 1);
     ASSERT_EQ(d->CurveCount(), 1);
     Curve* c = d->GetCurve(0);
     EXPECT_EQ(ArryToVector(*c->GetArray(0)), (std::vector<double>{0, 1, 2, 3, 4}));
@@ -264,7 +264,7 @@ TEST(AddDataSetToDiagram, PairWithAnUnfittingMatrixPutsItsZCurveIntoGroupTwo)
     layout.Init();
     layout.line.density = -30;
     layout.ShowDataLabels(true);
-    ASSERT_EQ(AddDataSetToDiagram(d.get(), set, &layout, "Messung"), 2);
+    ASSERT_EQ(AddDataSetToDiagram(d.get(), set, &layout, "Messung", nullptr), 2);
     const Curve* pair = d->GetCurve(0);
     EXPECT_EQ(pair->GetArray(0), &set.X);
     EXPECT_EQ(pair->legend.text, "Messung");
@@ -287,11 +287,11 @@ TEST(AddDataSetToDiagram, GridIsOneCurveAndEmptySetsMakeNone)
     grid.X.Swap(*ValuesArry({1, 2, 3}));
     grid.Y.Swap(*ValuesArry({4, 5}));
     PutMatrix(grid.Z, 3, 2);
-    EXPECT_EQ(AddDataSetToDiagram(d.get(), grid, nullptr, nullptr), 1);
+    EXPECT_EQ(AddDataSetToDiagram(d.get(), grid, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(d->GetCurve(0)->GetArray(2), &grid.Z);
 
     d2DSet empty;
-    EXPECT_EQ(AddDataSetToDiagram(d.get(), empty, nullptr, nullptr), 0);
+    EXPECT_EQ(AddDataSetToDiagram(d.get(), empty, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(d->CurveCount(), 1);
 }
 

@@ -45,7 +45,7 @@ protected:
     {
         double x = 0, y = 0;
         RelativeToPage(d, u, v, w, x, y);
-        return DiagramHitTest(d).HitTestCurve(0, mode, x, y, nullptr);
+        return DiagramHitTest(d, &window).HitTestCurve(0, mode, x, y, nullptr);
     }
     // Shows the curve's polynomial as its own curve, the data hidden.
     static void ShowPolynomialOnly(Curve& c, const std::vector<double>& coeffs, double from, double to)
@@ -145,7 +145,7 @@ TEST_F(PolyHit, ClicksStepFromSurfaceToItsPolynomialToTheNextCurve)
         int kind, index;
     } steps[] = {{DOK_Curve, 0}, {DOK_Polynomial, 0}, {DOK_Curve, 1}, {DOK_Curve, 0}};
     for (const auto& step : steps) {
-        DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
+        DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);
         EXPECT_EQ(ref.kind, step.kind) << step.kind << " " << step.index;
         EXPECT_EQ(ref.index, step.index) << step.kind << " " << step.index;
         prev = ref;

@@ -341,7 +341,7 @@ TEST(CurveCommands, TemplateRulesStepEveryPatternWithoutFailing)
         Curve* t = d.TemplateCurve();
         t->line.pattern = static_cast<int16_t>(pattern);
         t->style.colorNumber = 16;
-        ApplyTemplateRules(d, 31);
+        ApplyTemplateRules(d, 31, nullptr);
         EXPECT_EQ(t->style.colorNumber, 1) << pattern;
         // A diagram with the template pattern draws a new curve too.
         Curve* c = AddBlankCurve(d, 0);
@@ -349,7 +349,7 @@ TEST(CurveCommands, TemplateRulesStepEveryPatternWithoutFailing)
         EXPECT_EQ(c->line.pattern, t->line.pattern);
     }
     Diagram none(DT_2D);
-    ApplyTemplateRules(none, 31);   // no template: nothing
+    ApplyTemplateRules(none, 31, nullptr);   // no template: nothing
     CurveSettings().blankX = 0;
 }
 

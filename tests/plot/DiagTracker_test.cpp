@@ -231,7 +231,7 @@ TEST_F(TrackerFixture, MarkingOfADeletedObjectIsDroppedAtThePaint)
     d.SetTitle("Titel");
     Draw();
     ASSERT_TRUE(window.MarkObject(title, true));
-    DiagramObjEdit(d).DeleteObject(title);
+    DiagramObjEdit(d, &window).DeleteObject(title);
     window.RedrawTracker(nullptr);
     EXPECT_FALSE(t.HasDC());
 }

@@ -101,7 +101,6 @@ TEST(PlotPageFile, DiagramFileLoadsItsDiagramsAsAPage)
     ASSERT_EQ(read.Count(), 2);
     EXPECT_EQ(read.Node(0)->name, "H\xC3\xB6henlinien");
     EXPECT_EQ(read.Node(1)->name, "Erstes");
-    EXPECT_EQ(read.GetDiagram(0)->Owner(), &back);
 
     DiagList untouched;
     EXPECT_STREQ(LoadFile(path, back, untouched, true).error, "Die Datei enthält keine Plot-Einstellungen!");

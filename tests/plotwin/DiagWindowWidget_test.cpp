@@ -114,8 +114,8 @@ TEST_F(DiagWindowHost, ChangesReachTheFrameAndTheFocusClickIsIgnored)
     window->DiagramChanged(nullptr);
     EXPECT_EQ(frame.states, (std::vector<int>{1}));
     EXPECT_TRUE(window->Modified());
-    diagram.SetOwner(window);
-    diagram.NotifyOwner(DiagChange{DC_Labels});
+    DiagChange labels{DC_Labels};
+    window->DiagramChanged(&labels);
     EXPECT_EQ(frame.states.size(), 2u);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));

@@ -107,17 +107,16 @@ inline std::unique_ptr<Diagram> WorkCase(const GridCase& g)
         for (int j = 0; j <= 5; ++j) {
             const double x = -0.1 + i * 0.24, y = -0.1 + j * 0.24;
             DiagObjRef ref;
-            DiagramHitTest(*d).HitTest(x, y, &ref, nullptr, 0);
+            DiagramHitTest(*d, &window).HitTest(x, y, &ref, nullptr, 0);
             CurveHitPoint at;
             for (const int mode : {1, 2, 3, 5, 9, 15})
-                DiagramHitTest(*d).HitTestCurve(0, mode, x, y, &at);
+                DiagramHitTest(*d, &window).HitTestCurve(0, mode, x, y, &at);
         }
     DiagObjRef ref;
     ref.Set(DOK_ColorRef, 0, 0);
     DiagRect r;
-    DiagramHitTest(*d).GetObjectRect(ref, r);
+    DiagramHitTest(*d, &window).GetObjectRect(ref, r);
     window.SetDevice(nullptr);
-    d->SetOwner(nullptr);
     return d;
 }
 
