@@ -1,4 +1,4 @@
-// Change notices a diagram sends its owner window: the low byte says what
+// Change notices the window showing a diagram receives: the low byte says what
 // changed, the flags ask for a dialog refresh or report user-set limits.
 #pragma once
 
