@@ -235,7 +235,7 @@ public:
     // The extent of the labels across the axis.
     double DrawLabels(DiagramPainter& painter, LabelSet& list);
     bool LabelsShown() const;
-    double TickLength(int side) const;
+    double TickLength(const DiagramPainter& painter, int side) const;
     bool IsBehind() const;
     bool GridInFront(int side) const;
     // Snaps a dragged position to the ticks of the crossing axis or to

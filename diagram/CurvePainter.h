@@ -41,5 +41,5 @@ private:
                         const std::vector<int32_t>& indices, const DataLabelParams& params);
 
     DiagramPainter& p_;
-    Diagram& d_;
+    const Diagram& d_;
 };

@@ -33,7 +33,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
         result |= DOK_Box;
     } else {
         DiagRect r{d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height};
-        ExtendByParts(d_, r, 1);
+        ExtendByParts(d_, drawing_, r, 1);
         inParts = Contains(r, x, y);
     }
     const int prevKind = previous ? previous->kind : 0;
@@ -46,7 +46,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
 
     // Legend: its line under the point.
     DiagRect r;
-    if ((tested & DOK_Legend) && DiagramLegend::GetLegendRect(d_, r) && Contains(r, x, y)) {
+    if ((tested & DOK_Legend) && DiagramLegend::GetLegendRect(d_, drawing_, r) && Contains(r, x, y)) {
         if (!ref) {
             result |= DOK_Legend;
         } else {

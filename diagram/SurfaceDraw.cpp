@@ -90,7 +90,7 @@ void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curv
     }
     const uint32_t topFill = p_.ResolveBackground(curve.colors.colorA);
     const uint32_t bottomFill = curve.colors.colorB == kDiagNoColor ? topFill : curve.colors.colorB;
-    const uint32_t topLine = d_.GetColor(curve.style.colorNumber);
+    const uint32_t topLine = p_.ColorOf(curve.style.colorNumber);
     const uint32_t bottomLine = curve.colors.meshColor == kDiagNoColor ? topLine : curve.colors.meshColor;
     const bool filled = curve.style.surfaceLines != 0 || codedAreas;
 
@@ -163,7 +163,7 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
     const double cosA = d_.Projection().cosA, sinA = d_.Projection().sinA, vertical = d_.Projection().verticalLength;
     const double width = d_.s.boxWidth;
     const double spaceLength = d_.Projection().spaceLength != 0 ? d_.Projection().spaceLength : 1;
-    const uint32_t above = d_.GetColor(curve.style.colorNumber);
+    const uint32_t above = p_.ColorOf(curve.style.colorNumber);
     const uint32_t below = curve.colors.meshColor == kDiagNoColor ? above : curve.colors.meshColor;
     // Hidden lines go when the surface is opaque and has columns to hide.
     const bool hidden = grid.nx > 1 && curve.style.surfaceLines != 0;

@@ -59,5 +59,5 @@ public:
 
 private:
     DiagramPainter& p_;
-    Diagram& d_;
+    const Diagram& d_;
 };

@@ -97,12 +97,12 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     d.DeleteAxis(2);
     window.Attach(d);
     d.error.Clear();
-    DiagramPainter(d, d.Owner()).DrawCurve(1, false);
+    DrawDiagramCurve(d, &d.Owner()->OwnerPage(), 1, false);
     EXPECT_EQ(d.error.Code(), 210);
     EXPECT_EQ(d.error.Severity(), 3);
     EXPECT_EQ(d.error.Text(), "Bezugsachse fehlt beim Zeichnen von Kurve 2");
     std::vector<double> levels;
-    DiagramPainter painter(d, d.Owner());
+    DiagramPainter painter(d, &d.Owner()->OwnerPage());
     EXPECT_FALSE(SurfacePainter(painter).ComputeContourLevels(levels, *d.GetCurve(1)));
 
     Diagram e(DT_Contour);
@@ -116,7 +116,7 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     RecordingWindow w;
     w.Attach(e);
     e.error.Clear();
-    DiagramPainter(e, e.Owner()).DrawCurve(0, false);
+    DrawDiagramCurve(e, &e.Owner()->OwnerPage(), 0, false);
     EXPECT_EQ(e.error.Code(), 230);
     EXPECT_EQ(e.error.Severity(), 3);
     EXPECT_EQ(e.error.Text(), "Bezugsachse fehlt beim Zeichnen von Kurve 1");

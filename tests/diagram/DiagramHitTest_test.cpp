@@ -47,7 +47,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DiagramPainter(d, &window).Draw(0, false);
+        DrawDiagram(d, &window, 0, false);
     }
     // Page coordinates of a point relative to the box.
     static double PX(double u) { return 0.15 + 0.75 * u; }

@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> Draw()
     {
         window.Attach(d);
-        DiagramPainter(d, d.Owner()).DrawCurve(0, false);
+        DrawDiagramCurve(d, &d.Owner()->OwnerPage(), 0, false);
         return surface.calls;
     }
     Diagram d{DT_2D};

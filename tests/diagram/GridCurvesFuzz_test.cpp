@@ -147,7 +147,7 @@ TEST(GridCurvesFuzz, HostileParametersStayBounded)
         g.params.levels[i] = i / 19.0;
     std::unique_ptr<Diagram> d = grid_fuzz::MakeDiagram(g);
     std::vector<double> levels;
-    DiagramPainter painter(*d, d->Owner());
+    DiagramPainter painter(*d, nullptr);   // the fuzz diagram has no page
     ASSERT_TRUE(SurfacePainter(painter).ComputeContourLevels(levels, *d->GetCurve(0)));
     EXPECT_EQ(levels.size(), 20u);
 
