@@ -73,8 +73,6 @@ struct AxisPlacement {
     double crossLength[2] = {0.5, 0.5};
     double crossAngle[2] = {0, 0};
     double sideSign = 1;
-    // What the last draw covered: line, ticks and labels; the axis text.
-    DiagRect lineRect, textRect;
     double lineHeight = 0;   // of the last layout
     double digitWidth = 0;
     int32_t axisIndex = 0;

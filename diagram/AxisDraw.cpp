@@ -309,7 +309,7 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
             DiagRect bounds;
             painter.DrawRichText(text.c_str(), p, true, &bounds);
             if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-                Include(placement.lineRect, bounds);
+                Include(painter.DrawnAxis(placement.axisIndex).line, bounds);
                 if (Direction() != 0)
                     sideExtent = std::max(sideExtent, bounds.x1 - bounds.x0);
             }
@@ -350,10 +350,8 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
         const double tx = std::min(0.02, painter.GetMetric(6) / 2000.0 / d.s.boxWidth);
         const double ty = std::min(0.02, painter.GetMetric(7) / 2000.0 / d.Projection().height);
         const double ox = placement.originX, oy = placement.originY;
-        if (!lineOnly) {
-            placement.lineRect = {ox - tx, oy - ty, ox + tx, oy + ty};
-            placement.textRect = DiagRect();
-        }
+        if (!lineOnly)
+            painter.DrawnAxis(placement.axisIndex) = {{ox - tx, oy - ty, ox + tx, oy + ty}, DiagRect()};
         double sx, sy, ex, ey;
         Rotate(r0 * L, 0, sx, sy);
         Rotate(r1 * L, 0, ex, ey);
@@ -389,7 +387,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
             }
         }
         if (!lineOnly)
-            Include(placement.lineRect, DiagRect{fx - tx, fy - ty, fx + tx, fy + ty});
+            Include(painter.DrawnAxis(placement.axisIndex).line, DiagRect{fx - tx, fy - ty, fx + tx, fy + ty});
     }
     if (lineOnly || !IsDivided() || L == 0)
         return linePass;
@@ -465,7 +463,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
             y += t ? H : -H;
     }
     p.SetPage(x, y);
-    painter.DrawRichText(text.c_str(), p, true, &placement.textRect);
+    painter.DrawRichText(text.c_str(), p, true, &painter.DrawnAxis(placement.axisIndex).text);
     return true;
 }
 

@@ -263,7 +263,7 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
     return limited;
 }
 
-void SurfacePainter::DrawCurve3D(Curve& curve)
+void SurfacePainter::DrawCurve3D(const Curve& curve)
 {
     const int index = d_.IndexOfCurve(&curve);
     if (!d_.FindAxisForCurve(2, &curve)) {

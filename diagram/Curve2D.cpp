@@ -637,7 +637,7 @@ void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, 
     }
 }
 
-void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor)
+void CurvePainter::DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor)
 {
     const uint32_t color = d_.s.textsInCurveColor ? curveColor : d_.s.textColor;
     if (color == kDiagNoColor)
@@ -653,9 +653,12 @@ void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint3
     TextPlacement p;
     p.InitFor(d_);
     p.color = static_cast<int32_t>(color);
+    const int index = d_.IndexOfCurve(&c);
+    DiagRect unlisted[3];
+    DiagRect* rects = index >= 0 ? p_.DrawnTexts(index).texts : unlisted;
     for (int i = 0; i < 3; ++i) {
         const CurveText& t = c.textPlace.texts[i];
-        c.textRects[i] = DiagRect();
+        rects[i] = DiagRect();
         if (t.text.empty())
             continue;
         std::string text = t.text;
@@ -666,7 +669,7 @@ void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint3
         p.SetRelative(t.x + (free || !anchor ? 0 : ax), t.y + (free || !anchor ? 0 : ay));
         DiagRect bounds;
         p_.DrawRichText(text.c_str(), p, false, &bounds);
-        c.textRects[i] = bounds;
+        rects[i] = bounds;
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
             p_.Drawn().extentA.x0 = std::min(p_.Drawn().extentA.x0, bounds.x0), p_.Drawn().extentA.x1 = std::max(p_.Drawn().extentA.x1, bounds.x1);
             p_.Drawn().extentA.y0 = std::min(p_.Drawn().extentA.y0, bounds.y0), p_.Drawn().extentA.y1 = std::max(p_.Drawn().extentA.y1, bounds.y1);

@@ -32,6 +32,21 @@ DiagramPainter::DiagramPainter(const Diagram& d, PageMapping* page)
 {
 }
 
+DrawnAxis& DiagramPainter::DrawnAxis(int index)
+{
+    if (index >= 0 && index < DiagramDrawing::kAxisSlots)
+        return drawn_.axes[static_cast<size_t>(index)];
+    return unslotted_;
+}
+
+DrawnCurveTexts& DiagramPainter::DrawnTexts(int index)
+{
+    const size_t i = static_cast<size_t>(index);
+    if (drawn_.curveTexts.size() <= i)
+        drawn_.curveTexts.resize(std::max(i + 1, static_cast<size_t>(d_.CurveCount())));
+    return drawn_.curveTexts[i];
+}
+
 DiagramDrawing DiagramPainter::Drawing() const
 {
     DiagramDrawing result = drawn_;

@@ -137,6 +137,11 @@ public:
     // drawing measures them).
     const DiagTextMetrics& Metrics() const { return measured_ ? metrics_ : d_.metrics; }
     DiagramDrawing& Drawn() { return drawn_; }
+    // The rectangles of axis index in the result (a scratch pair outside
+    // the slots).
+    ::DrawnAxis& DrawnAxis(int index);
+    // The free-text rectangles of curve index (>= 0) in the result.
+    DrawnCurveTexts& DrawnTexts(int index);
     const DiagError& Error() const { return error_; }
     DiagError& Error() { return error_; }
 
@@ -150,6 +155,7 @@ private:
     DiagError error_;
     DiagTextMetrics metrics_;
     bool measured_ = false;
+    ::DrawnAxis unslotted_;
     const RichText::ExprContext* textContext_ = nullptr;
     int charset_ = 1;
     bool measuring_ = false;

@@ -205,7 +205,7 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
     return out.Count() > 0;
 }
 
-void SurfacePainter::DrawCurve3DPoints(Curve& c)
+void SurfacePainter::DrawCurve3DPoints(const Curve& c)
 {
     p_.SetCurveStyle(c, false, nullptr);
     const DataLabelParams* labels = c.GetDataLabelParams();

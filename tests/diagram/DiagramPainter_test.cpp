@@ -175,6 +175,13 @@ TEST_P(PainterOnTwoPages, ConstDiagramOnTwoSurfacesAtOnce)
         EXPECT_EQ(result.metrics.lineHeight, window.metrics.lineHeight);
         EXPECT_EQ(result.extent.x0, window.extent.x0);
         EXPECT_EQ(result.extent.y1, window.extent.y1);
+        // The axes' rectangles (line with labels, text) of both directions.
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_GT(result.Axis(k).line.x1, result.Axis(k).line.x0) << k;
+            for (const auto& [r, w] : {std::pair{result.Axis(k).line, window.Axis(k).line},
+                                       std::pair{result.Axis(k).text, window.Axis(k).text}})
+                EXPECT_TRUE(r.x0 == w.x0 && r.y0 == w.y0 && r.x1 == w.x1 && r.y1 == w.y1) << k;
+        }
     }
     EXPECT_NE(screenDrawing.metrics.lineHeight, metafileDrawing.metrics.lineHeight);
     // The model keeps its bytes and the window's last result.
