@@ -25,6 +25,14 @@ uint32_t PageColor(const PageMapping* page, int number)
     return page ? page->GetColor(number) : kDiagNoColor;
 }
 
+// What a window keeps of a drawing: its result and its error record.
+DiagError KeepResult(Diagram& d, const DiagramPainter& painter)
+{
+    d.LastDrawing() = painter.Drawing();
+    d.error = painter.Error();
+    return d.error;
+}
+
 }  // namespace
 
 DiagramPainter::DiagramPainter(const Diagram& d, PageMapping* page)
@@ -144,9 +152,7 @@ DiagError DrawDiagram(Diagram& d, PageMapping* page, int number, bool markCurves
             PrepareCurveForDrawing(d, page, *c);
     DiagramPainter painter(d, page);
     painter.Draw(number, markCurves);
-    d.LastDrawing() = painter.Drawing();
-    d.error = painter.Error();
-    return d.error;
+    return KeepResult(d, painter);
 }
 
 DiagError DrawDiagramCurve(Diagram& d, PageMapping* page, int index, bool markCurves)
@@ -155,9 +161,7 @@ DiagError DrawDiagramCurve(Diagram& d, PageMapping* page, int index, bool markCu
         PrepareCurveForDrawing(d, page, *c);
     DiagramPainter painter(d, page);
     painter.DrawCurve(index, markCurves);
-    d.LastDrawing() = painter.Drawing();
-    d.error = painter.Error();
-    return d.error;
+    return KeepResult(d, painter);
 }
 
 void DiagramPainter::LineByRelative(double du, double dv)
