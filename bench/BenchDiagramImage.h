@@ -29,7 +29,7 @@ public:
         QtDrawSurface surface(painter, SurfaceKind::Image);
         SetDevice(&surface);
         SetupPage({0, 0, image.width(), image.height()}, nullptr);
-        DiagramPainter(d, this).Draw(0, false);
+        DrawDiagram(d, this, 0, false);
         surface.Flush();
         SetDevice(nullptr);
     }

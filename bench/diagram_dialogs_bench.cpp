@@ -108,10 +108,11 @@ struct LegendCase {
     LegendCase()
     {
         d->s.legendShown = 1;
-        DiagramPainter(*d, &window).Draw(0, false);
+        DrawDiagram(*d, &window, 0, false);
+        PrepareForDrawing(*d, &window);
         DiagramPainter painter(*d, &window);
-        painter.PrepareOutput();
         DiagramLegend(painter).MeasureLegend();
+        d->LastDrawing() = painter.Drawing();
     }
 };
 
@@ -133,7 +134,7 @@ void BM_MeasureLegendReference(benchmark::State& state)
 {
     EnsureApplication();
     LegendCase c;
-    DiagramPainter painter(*c.d, &c.window);
+    DiagramPainter painter(*c.d, &c.window.OwnerPage());
     for (auto _ : state) {
         DiagramLegend(painter).MeasureLegend();
         benchmark::DoNotOptimize(c.d->LastDrawing().legendLines);

@@ -139,6 +139,6 @@ static void BM_PrepareMillionPoints(benchmark::State& state)
     std::vector<double> xy[2];
     std::vector<int32_t> indices;
     for (auto _ : state)
-        benchmark::DoNotOptimize(d.PrepareCurvePoints(*d.GetCurve(0), xy, &indices));
+        benchmark::DoNotOptimize(d.PrepareCurvePoints(d.error, *d.GetCurve(0), xy, &indices));
 }
 BENCHMARK(BM_PrepareMillionPoints)->Unit(benchmark::kMillisecond);

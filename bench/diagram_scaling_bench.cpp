@@ -158,8 +158,8 @@ void BM_DrawRichText(benchmark::State& state)
     DiagWindow window;
     window.SetDevice(&surface);
     window.SetupPage({0, 0, 1920, 1080}, nullptr);
+    PrepareForDrawing(diagram, &window);
     DiagramPainter painter(diagram, &window);
-    painter.PrepareOutput();
     TextPlacement p;
     p.SetPage(0.5, 0.5);
     p.color = -1;

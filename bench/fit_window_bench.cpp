@@ -76,8 +76,8 @@ void BM_FitWindowCachedRepaint(benchmark::State& state)
         w.SetDevice(&surface);
         w.SetupPage(r, nullptr);
         w.FitAspect();
-        DiagramPainter(prn.diagram, &w).DrawCurve(1, false);
-        DiagramPainter(prn.diagram, &w).DrawCurve(2, false);
+        DrawDiagramCurve(prn.diagram, &w.OwnerPage(), 1, false);
+        DrawDiagramCurve(prn.diagram, &w.OwnerPage(), 2, false);
         surface.Flush();
         w.ReleaseDCObjects();
         w.SetDevice(nullptr);

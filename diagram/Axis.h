@@ -73,8 +73,6 @@ struct AxisPlacement {
     double crossLength[2] = {0.5, 0.5};
     double crossAngle[2] = {0, 0};
     double sideSign = 1;
-    // What the last draw covered: line, ticks and labels; the axis text.
-    DiagRect lineRect, textRect;
     double lineHeight = 0;   // of the last layout
     double digitWidth = 0;
     int32_t axisIndex = 0;
@@ -235,8 +233,7 @@ public:
     // The extent of the labels across the axis.
     double DrawLabels(DiagramPainter& painter, LabelSet& list);
     bool LabelsShown() const;
-    // aspect: of the page the axis is drawn on.
-    double TickLength(int side, double aspect) const;
+    double TickLength(const DiagramPainter& painter, int side) const;
     bool IsBehind() const;
     bool GridInFront(int side) const;
     // Snaps a dragged position to the ticks of the crossing axis or to

@@ -55,12 +55,12 @@ bool Axis::LabelsShown() const
     return IsDivided() && SideAllowed(2) != 0 && (labelStyle.sideFlags & 0x30) != 0;
 }
 
-double Axis::TickLength(int side, double aspect) const
+double Axis::TickLength(const DiagramPainter& painter, int side) const
 {
     if (!owner)
         return 0;
-    const double g = aspect;
-    const double v = owner->metrics.digitWidth * owner->s.tickLength *
+    const double g = painter.PageAspect();
+    const double v = painter.Metrics().digitWidth * owner->s.tickLength *
                      AspectConversion(std::tan(placement.crossAngle[side != 0 ? 1 : 0]), g);
     const bool contourX = placement.diagType == DT_Contour && Direction() == 0;
     const double position = side == 0 || contourX ? sides[0].position : sides[1].position;
@@ -142,7 +142,7 @@ void Axis::GridLine(DiagramPainter& painter, double a, double b, double c)
 void Axis::DrawBreakMark(DiagramPainter& painter)
 {
     const double g = painter.PageAspect();
-    const double w = 2 * owner->metrics.digitWidth * owner->s.tickLength;
+    const double w = 2 * painter.Metrics().digitWidth * owner->s.tickLength;
     const bool space = placement.diagType != DT_2D && Direction() == 1;
     const double e = space ? placement.nominalAngle - kPi / 4 : kPi / 4;
     const double u = w * AspectConversion(std::tan(e), g);
@@ -165,7 +165,7 @@ void Axis::DrawTicks(DiagramPainter& painter, const LabelSet& list, int side)
     if (!HasSideFlag(kTickBit, side))
         return;
     const int s = side != 0 ? 1 : 0;
-    double v = TickLength(s, painter.PageAspect());
+    double v = TickLength(painter, s);
     double u = labelStyle.outerTick;
     if ((1 - u) * std::fabs(v) > placement.crossLength[s]) {
         if (u <= 0)
@@ -249,11 +249,11 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
             }
             for (const std::string& s : sections)
                 a = std::max(a, RichText::CountLines(s.c_str(), painter.TextContext()));
-            a *= LineAdvance(d);
+            a *= LineAdvance(d, painter.Metrics());
             raised = labelStyle.labelFormat.find("%^") != std::string::npos || labelStyle.labelFormat.find("\\^") != std::string::npos;
         }
     }
-    const double H = d.metrics.lineHeight, D = d.metrics.digitWidth;
+    const double H = painter.Metrics().lineHeight, D = painter.Metrics().digitWidth;
     double extent = 0;
     size_t section = 0;
     for (int s = 0; s < 2; ++s) {
@@ -280,7 +280,7 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
             oy = (raised ? -0.35 : -0.3) * H + a / 2;
         }
         if (labelStyle.outerTick > 0 && HasSideFlag(kTickBit, s)) {
-            const double outer = labelStyle.outerTick * TickLength(s, painter.PageAspect());
+            const double outer = labelStyle.outerTick * TickLength(painter, s);
             ox += outer * std::cos(placement.crossAngle[s]);
             oy += outer * std::sin(placement.crossAngle[s]);
         }
@@ -309,7 +309,7 @@ double Axis::DrawLabels(DiagramPainter& painter, LabelSet& list)
             DiagRect bounds;
             painter.DrawRichText(text.c_str(), p, true, &bounds);
             if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-                Include(placement.lineRect, bounds);
+                Include(painter.DrawnAxis(placement.axisIndex).line, bounds);
                 if (Direction() != 0)
                     sideExtent = std::max(sideExtent, bounds.x1 - bounds.x0);
             }
@@ -350,10 +350,8 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
         const double tx = std::min(0.02, painter.GetMetric(6) / 2000.0 / d.s.boxWidth);
         const double ty = std::min(0.02, painter.GetMetric(7) / 2000.0 / d.Projection().height);
         const double ox = placement.originX, oy = placement.originY;
-        if (!lineOnly) {
-            placement.lineRect = {ox - tx, oy - ty, ox + tx, oy + ty};
-            placement.textRect = DiagRect();
-        }
+        if (!lineOnly)
+            painter.DrawnAxis(placement.axisIndex) = {{ox - tx, oy - ty, ox + tx, oy + ty}, DiagRect()};
         double sx, sy, ex, ey;
         Rotate(r0 * L, 0, sx, sy);
         Rotate(r1 * L, 0, ex, ey);
@@ -389,7 +387,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
             }
         }
         if (!lineOnly)
-            Include(placement.lineRect, DiagRect{fx - tx, fy - ty, fx + tx, fy + ty});
+            Include(painter.DrawnAxis(placement.axisIndex).line, DiagRect{fx - tx, fy - ty, fx + tx, fy + ty});
     }
     if (lineOnly || !IsDivided() || L == 0)
         return linePass;
@@ -443,12 +441,12 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
     double x, y;
     Rotate(along, 0, x, y);
     x += placement.originX, y += placement.originY;
-    const double H = d.metrics.lineHeight, sign = placement.sideSign;
+    const double H = painter.Metrics().lineHeight, sign = placement.sideSign;
     const double lines = RichText::CountLines(text.c_str(), painter.TextContext());
     if (Direction() == 0) {
         y += sign * (H * labelStyle.labelTextDistance + E);
         if (sign > 0)
-            y += lines * LineAdvance(d) - 0.675 * H;
+            y += lines * LineAdvance(d, painter.Metrics()) - 0.675 * H;
     } else {
         double angle = placement.nominalAngle;
         if (std::cos(angle) < -1e-10) {
@@ -457,7 +455,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
                 p.flags = 4;
         }
         p.angle = angle;
-        x += sign * (d.metrics.digitWidth * labelStyle.labelTextDistance + E);
+        x += sign * (painter.Metrics().digitWidth * labelStyle.labelTextDistance + E);
         const bool t = (sign > 0) == (std::tan(angle) < 0);
         if (std::fabs(std::sin(angle)) > 0.1)
             x += sign * (t ? lines * d.s.lineSpacing : 0.65) * H / std::fabs(std::sin(angle)) / painter.PageAspect();
@@ -465,7 +463,7 @@ bool Axis::Draw(DiagramPainter& painter, int pass, bool lineOnly)
             y += t ? H : -H;
     }
     p.SetPage(x, y);
-    painter.DrawRichText(text.c_str(), p, true, &placement.textRect);
+    painter.DrawRichText(text.c_str(), p, true, &painter.DrawnAxis(placement.axisIndex).text);
     return true;
 }
 

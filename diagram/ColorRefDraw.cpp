@@ -55,7 +55,7 @@ bool ColorRefPainter::GetColorRefRect(const Diagram& d_, const Curve& curve, Dia
     return std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) && std::isfinite(out.y1);
 }
 
-bool ColorRefPainter::DrawColorRef(Curve& curve)
+bool ColorRefPainter::DrawColorRef(const Curve& curve)
 {
     DiagRect r;
     if (!GetColorRefRect(d_, curve, r))
@@ -67,7 +67,7 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     if (!reference)
         return true;
     Axis scale(*reference);
-    scale.owner = &d_;
+    scale.owner = reference->owner;
     const auto makeLinear = [&](double lo, double hi) {
         scale.type = AT_Linear;
         scale.scale.reversed = 0;
@@ -121,7 +121,7 @@ bool ColorRefPainter::DrawColorRef(Curve& curve)
     return true;
 }
 
-void ColorRefPainter::DrawColorRefBar(Curve& curve)
+void ColorRefPainter::DrawColorRefBar(const Curve& curve)
 {
     if (!DrawColorRef(curve))
         return;

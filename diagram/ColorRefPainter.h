@@ -20,13 +20,13 @@ public:
     // when it is not shown.
     static bool GetColorRefRect(const Diagram& d, const Curve& curve, DiagRect& out);
     // The scale axis of the colour reference; whether the curve shows one.
-    bool DrawColorRef(Curve& curve);
+    bool DrawColorRef(const Curve& curve);
     // The whole colour reference: the scale axis, the fields, the frame.
-    void DrawColorRefBar(Curve& curve);
+    void DrawColorRefBar(const Curve& curve);
     // Every curve's scale axis, for the measuring run.
     void LayoutColorRefs();
 
 private:
     DiagramPainter& p_;
-    Diagram& d_;
+    const Diagram& d_;
 };

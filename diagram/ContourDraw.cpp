@@ -172,7 +172,7 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
         const double rel = axis->RelativeOf(v);
         const bool closeAreas = areas;
         if (tracer.TraceLevel(rel, d_.s.maxContourLines, lines, closeAreas)) {
-            d_.error.SetText(10, 1,
+            p_.Error().SetText(10, 1,
                           "Die maximale Anzahl von Konturlinien wurde \xC3\xBC"
                           "berschritten: nicht alle Konturlinien wurden angezeigt!",
                           4600);
@@ -212,12 +212,12 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
         label.color = p.labelColorAsContour ? -1 : static_cast<int32_t>(d_.s.labelColor);
         if (p.labelColorAsContour)
             p_.SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
-        label.SetPage(l.x[pi] + l.y[pi] * d_.Projection().cosA, l.y[pi] * d_.Projection().sinA + h + row.offset * d_.metrics.lineHeight);
+        label.SetPage(l.x[pi] + l.y[pi] * d_.Projection().cosA, l.y[pi] * d_.Projection().sinA + h + row.offset * p_.Metrics().lineHeight);
         DiagRect bounds;
         p_.DrawRichText(text.c_str(), label, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
-            d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
+            p_.Drawn().extentB.x0 = std::min(p_.Drawn().extentB.x0, bounds.x0), p_.Drawn().extentB.x1 = std::max(p_.Drawn().extentB.x1, bounds.x1);
+            p_.Drawn().extentB.y0 = std::min(p_.Drawn().extentB.y0, bounds.y0), p_.Drawn().extentB.y1 = std::max(p_.Drawn().extentB.y1, bounds.y1);
         }
     };
 
@@ -263,11 +263,11 @@ int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<doub
     return limited;
 }
 
-void SurfacePainter::DrawCurve3D(Curve& curve)
+void SurfacePainter::DrawCurve3D(const Curve& curve)
 {
     const int index = d_.IndexOfCurve(&curve);
     if (!d_.FindAxisForCurve(2, &curve)) {
-        d_.error.Set(210, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
+        p_.Error().Set(210, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
         return;
     }
     if (curve.style.colorNumber <= 0 && PolynomialColor(curve) <= 0)
@@ -287,13 +287,13 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
             v[d] = ArryToVector(a);
     }
     if (v[0].empty() || v[1].empty()) {
-        d_.error.Set(110, 2, DA_DrawCurve, index, "3D-Fl\xC3\xA4" "che: Mindestgr\xC3\xB6\xC3\x9F" "e = 1x1!", 0);
+        p_.Error().Set(110, 2, DA_DrawCurve, index, "3D-Fl\xC3\xA4" "che: Mindestgr\xC3\xB6\xC3\x9F" "e = 1x1!", 0);
         return;
     }
     const bool grid = zArry.Rank() == 2;
     if (grid ? zArry.GetDimSize(0) != v[0].size() || zArry.GetDimSize(1) != v[1].size()
              : zArry.GetElemCount() != v[0].size()) {
-        d_.error.Set(120, 2, DA_DrawCurve, index, "Die Kurvendaten besitzen keine 3D-Form", 0);
+        p_.Error().Set(120, 2, DA_DrawCurve, index, "Die Kurvendaten besitzen keine 3D-Form", 0);
         return;
     }
     v[2] = ArryToVector(zArry);
@@ -302,10 +302,10 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
     GridWindow windows[2];
     for (int d = 0; d < 2; ++d) {
         if (!d_.FindAxisForCurve(d, &curve)) {
-            d_.error.Set(230, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
+            p_.Error().Set(230, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
             return;
         }
-        ArrayToRelative(d_, d, &curve, v[d], -1);
+        ArrayToRelative(d_, p_.Error(), d, &curve, v[d], -1);
         if (grid && RestrictToRange(v[d], 0, 1, windows[d], false) == 0)
             return;
     }
@@ -314,7 +314,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
                           static_cast<uint32_t>(zArry.GetDimSize(1)), windows[0], windows[1]);
     if (grid)
         ThinGrid(v[0], v[1], v[2], d_.s.maxPoints, nullptr, nullptr);
-    ArrayToRelative(d_, 2, &curve, v[2], -1);
+    ArrayToRelative(d_, p_.Error(), 2, &curve, v[2], -1);
     // The free texts' anchor: the first point, projected into the box.
     std::vector<double> anchor[2];
     if (!v[0].empty() && !v[1].empty() && !v[2].empty()) {
@@ -339,7 +339,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
     std::vector<double> levels;
     bool contours = params && (params->placeFlags & CPB_AllOn) != 0;
     if (contours && !ComputeContourLevels(levels, curve)) {
-        d_.error.SetText(240, 2, "Berechnung der Konturniveaus nicht m\xC3\xB6glich!", 0);
+        p_.Error().SetText(240, 2, "Berechnung der Konturniveaus nicht m\xC3\xB6glich!", 0);
         contours = false;
     }
     if (contours)

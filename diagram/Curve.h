@@ -384,7 +384,6 @@ public:
     // ---- owned part
     Curve* next = nullptr;
     const void* dataSet = nullptr;   // the set the curve was made from
-    DiagRect textRects[3];
 
 private:
     void TakeData(CurveData* data);

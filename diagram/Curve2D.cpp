@@ -111,7 +111,7 @@ void DiagramPainter::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* 
     const int sym = c.style.symbol, size = c.style.symbolSize;
     if (sym <= 0 || size <= 0)
         return;
-    double r = size * 0.0045 * d_.metrics.characterHeight;
+    double r = size * 0.0045 * Metrics().characterHeight;
     const double aspect = PageAspect();
     if (sym > 31) {
         curveState.symbolMode = -1;
@@ -322,8 +322,8 @@ uint32_t DiagramPainter::ApplyColorScale(double t, const ColorScale& scale, cons
     return color;
 }
 
-int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
-                                std::vector<uint8_t>* gaps)
+int Diagram::PrepareCurvePoints(DiagError& error, const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
+                                std::vector<uint8_t>* gaps) const
 {
     for (int d = 0; d < 2; ++d)
         if (!CurveValues(c, d, xy[d]))
@@ -364,8 +364,8 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
             (*gaps)[j] = nanCount[(*indices)[j]] != nanCount[(*indices)[j - 1]];
     }
     const uint32_t mask = LogAxisMask(*this, &c);
-    ArrayToRelative(*this, 0, &c, xy[0], mask);
-    ArrayToRelative(*this, 1, &c, xy[1], mask);
+    ArrayToRelative(*this, error, 0, &c, xy[0], mask);
+    ArrayToRelative(*this, error, 1, &c, xy[1], mask);
     return static_cast<int>(xy[0].size());
 }
 
@@ -386,7 +386,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
         const bool withLabels = labels && labels->interval > 0;
         const uint32_t mask = LogAxisMask(d_, &c);
         ExtraGeometry extra;
-        extra.Prepare(c, d_, mask, nullptr, p_.PageAspect());
+        extra.Prepare(c, d_, mask, nullptr, p_.Metrics().digitWidth, p_.PageAspect());
         const bool track = withLabels || extra.step > 0 ||
                            ((c.bars.on || (c.style.symbol > 0 && c.style.symbolSize > 0)) && c.colors.colorSource >= 7 &&
                             c.colors.colorSource <= 12);
@@ -418,8 +418,8 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
             if (p_.curveState.lineShown && c.line.connection == 0 && gapInY) {
                 std::vector<double> line[2] = {xy[0], xy[1]};
                 ThinPoints(line, 2, nullptr, d_.s.maxPoints);
-                ArrayToRelative(d_, 0, &c, line[0], mask);
-                ArrayToRelative(d_, 1, &c, line[1], mask);
+                ArrayToRelative(d_, p_.Error(), 0, &c, line[0], mask);
+                ArrayToRelative(d_, p_.Error(), 1, &c, line[1], mask);
                 DrawPolyline(line[0], line[1], drawer);
                 lineDone = true;
             }
@@ -436,8 +436,8 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
             if (k > 0) {
                 havePoints = true;
                 ThinPoints(xy, 2, track ? &indices : nullptr, d_.s.maxPoints);
-                ArrayToRelative(d_, 0, &c, xy[0], mask);
-                ArrayToRelative(d_, 1, &c, xy[1], mask);
+                ArrayToRelative(d_, p_.Error(), 0, &c, xy[0], mask);
+                ArrayToRelative(d_, p_.Error(), 1, &c, xy[1], mask);
                 const std::vector<double>& X = xy[0];
                 const std::vector<double>& Y = xy[1];
                 const size_t n = X.size();
@@ -462,7 +462,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                 // Bars.
                 if (c.bars.on) {
                     const double t = c.bars.width * 0.5 * d_.s.boxWidth;
-                    double v = ValueToRelative(d_, 1, &c, c.bars.base, mask);
+                    double v = ValueToRelative(d_, p_.Error(), 1, &c, c.bars.base, mask);
                     int w = 0;
                     if (v < 0)
                         v = 0, w = -1;
@@ -507,7 +507,7 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                 if (extra.step > 0) {
                     for (int dd = 0; dd < 2; ++dd)
                         CurveValues(c, dd, data[dd]);
-                    extra.Prepare(c, d_, mask, data, p_.PageAspect());
+                    extra.Prepare(c, d_, mask, data, p_.Metrics().digitWidth, p_.PageAspect());
                 }
                 if (p_.curveState.symbolShape != 0 || extra.step > 0) {
                     p_.SetFillColor(curveColor);
@@ -580,7 +580,7 @@ void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, 
     DataLabelFactory factory(&d_, &c);
     int32_t flags = 0;
     if (!factory.Prepare(flags, params.format.c_str(), "-xyXY")) {
-        d_.error.SetText(200, 2, "Inkorrektes Datenlabel-Format!", 0);
+        p_.Error().SetText(200, 2, "Inkorrektes Datenlabel-Format!", 0);
         return;
     }
     factory.coords[0].axis = d_.FindAxisForCurve(0, &c);
@@ -631,13 +631,13 @@ void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, 
         DiagRect bounds;
         p_.DrawRichText(text.c_str(), p, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
-            d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
+            p_.Drawn().extentB.x0 = std::min(p_.Drawn().extentB.x0, bounds.x0), p_.Drawn().extentB.x1 = std::max(p_.Drawn().extentB.x1, bounds.x1);
+            p_.Drawn().extentB.y0 = std::min(p_.Drawn().extentB.y0, bounds.y0), p_.Drawn().extentB.y1 = std::max(p_.Drawn().extentB.y1, bounds.y1);
         }
     }
 }
 
-void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor)
+void CurvePainter::DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor)
 {
     const uint32_t color = d_.s.textsInCurveColor ? curveColor : d_.s.textColor;
     if (color == kDiagNoColor)
@@ -653,9 +653,12 @@ void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint3
     TextPlacement p;
     p.InitFor(d_);
     p.color = static_cast<int32_t>(color);
+    const int index = d_.IndexOfCurve(&c);
+    DiagRect unlisted[3];
+    DiagRect* rects = index >= 0 ? p_.DrawnTexts(index).texts : unlisted;
     for (int i = 0; i < 3; ++i) {
         const CurveText& t = c.textPlace.texts[i];
-        c.textRects[i] = DiagRect();
+        rects[i] = DiagRect();
         if (t.text.empty())
             continue;
         std::string text = t.text;
@@ -666,10 +669,10 @@ void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint3
         p.SetRelative(t.x + (free || !anchor ? 0 : ax), t.y + (free || !anchor ? 0 : ay));
         DiagRect bounds;
         p_.DrawRichText(text.c_str(), p, false, &bounds);
-        c.textRects[i] = bounds;
+        rects[i] = bounds;
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            d_.LastDrawing().extentA.x0 = std::min(d_.LastDrawing().extentA.x0, bounds.x0), d_.LastDrawing().extentA.x1 = std::max(d_.LastDrawing().extentA.x1, bounds.x1);
-            d_.LastDrawing().extentA.y0 = std::min(d_.LastDrawing().extentA.y0, bounds.y0), d_.LastDrawing().extentA.y1 = std::max(d_.LastDrawing().extentA.y1, bounds.y1);
+            p_.Drawn().extentA.x0 = std::min(p_.Drawn().extentA.x0, bounds.x0), p_.Drawn().extentA.x1 = std::max(p_.Drawn().extentA.x1, bounds.x1);
+            p_.Drawn().extentA.y0 = std::min(p_.Drawn().extentA.y0, bounds.y0), p_.Drawn().extentA.y1 = std::max(p_.Drawn().extentA.y1, bounds.y1);
         }
         i = j;
     }

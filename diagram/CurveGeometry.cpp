@@ -19,11 +19,11 @@ double Log10OrFloor(double v)
 
 // The curve's axis of direction d, or null with "Bezugsachse fehlt"; log
 // tells whether values go through their logarithm (mask -1: ask it).
-const Axis* CurveAxis(Diagram& diagram, int d, const Curve* c, int64_t mask, bool* log)
+const Axis* CurveAxis(const Diagram& diagram, DiagError& error, int d, const Curve* c, int64_t mask, bool* log)
 {
     const Axis* a = diagram.FindAxisForCurve(d, c);
     if (!a)
-        diagram.error.Set(330, 2, DA_DrawCurve, diagram.IndexOfCurve(c), "Bezugsachse fehlt", 0);
+        error.Set(330, 2, DA_DrawCurve, diagram.IndexOfCurve(c), "Bezugsachse fehlt", 0);
     else if (log)
         *log = mask < 0 ? a->IsLogScaled() : ((mask >> d) & 1) != 0;
     return a;
@@ -39,35 +39,56 @@ uint32_t LogAxisMask(const Diagram& diagram, const Curve* c)
     return mask;
 }
 
-double ValueToRelative(Diagram& diagram, int d, const Curve* c, double v, int64_t mask)
+double ValueToRelative(const Diagram& diagram, DiagError& error, int d, const Curve* c, double v, int64_t mask)
 {
     bool log = false;
-    const Axis* a = CurveAxis(diagram, d, c, mask, &log);
+    const Axis* a = CurveAxis(diagram, error, d, c, mask, &log);
     return a ? a->RelativeOf(log ? Log10OrFloor(v) : v) : v;
 }
 
-void ArrayToRelative(Diagram& diagram, int d, const Curve* c, std::vector<double>& v, int64_t mask)
+void ArrayToRelative(const Diagram& diagram, DiagError& error, int d, const Curve* c, std::vector<double>& v,
+                     int64_t mask)
 {
     bool log = false;
-    if (const Axis* a = CurveAxis(diagram, d, c, mask, &log)) {
+    if (const Axis* a = CurveAxis(diagram, error, d, c, mask, &log)) {
         for (double& x : v)
             x = a->RelativeOf(log ? Log10OrFloor(x) : x);
     }
 }
 
-double RelativeToValue(Diagram& diagram, int d, const Curve* c, double r, int64_t mask)
+double RelativeToValue(const Diagram& diagram, DiagError& error, int d, const Curve* c, double r, int64_t mask)
 {
     bool log = false;
-    const Axis* a = CurveAxis(diagram, d, c, mask, &log);
+    const Axis* a = CurveAxis(diagram, error, d, c, mask, &log);
     if (!a)
         return r;
     const double v = a->ValueAt(r);
     return log ? std::pow(10.0, v) : v;
 }
 
+double ValueToRelative(Diagram& diagram, int d, const Curve* c, double v, int64_t mask)
+{
+    return ValueToRelative(diagram, diagram.error, d, c, v, mask);
+}
+
+void ArrayToRelative(Diagram& diagram, int d, const Curve* c, std::vector<double>& v, int64_t mask)
+{
+    ArrayToRelative(diagram, diagram.error, d, c, v, mask);
+}
+
+double RelativeToValue(Diagram& diagram, int d, const Curve* c, double r, int64_t mask)
+{
+    return RelativeToValue(diagram, diagram.error, d, c, r, mask);
+}
+
 double LengthToRelative(Diagram& diagram, int d, const Curve* c, double length)
 {
-    const Axis* a = CurveAxis(diagram, d, c, 0, nullptr);
+    return LengthToRelative(diagram, diagram.error, d, c, length);
+}
+
+double LengthToRelative(const Diagram& diagram, DiagError& error, int d, const Curve* c, double length)
+{
+    const Axis* a = CurveAxis(diagram, error, d, c, 0, nullptr);
     if (!a)
         return 0;
     const double range = a->SignedRange();
@@ -86,8 +107,8 @@ void CurvePainter::DrawCurveNumber(const std::vector<double>& X, const std::vect
             std::snprintf(text, sizeof text, "P%d", -number);
         else
             std::snprintf(text, sizeof text, "%d", number);
-        p_.TextMoveTo(d_.s.boxX + X[i] * d_.s.boxWidth + d_.metrics.digitWidth / 2,
-                   d_.s.boxY + Y[i] * d_.Projection().verticalLength + d_.metrics.lineHeight / 2);
+        p_.TextMoveTo(d_.s.boxX + X[i] * d_.s.boxWidth + p_.Metrics().digitWidth / 2,
+                   d_.s.boxY + Y[i] * d_.Projection().verticalLength + p_.Metrics().lineHeight / 2);
         p_.DrawText(text);
         return;
     }

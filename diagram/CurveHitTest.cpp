@@ -409,7 +409,7 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
     f.u = (x - d_.s.boxX) / d_.s.boxWidth;
     f.v = (y - d_.s.boxY) / height;
     // The symbol of the curve is measured as the painter draws it.
-    DiagramPainter painter(d_, window_);
+    DiagramPainter painter(d_, window_ ? &window_->OwnerPage() : nullptr);
     f.pixelsX = painter.GetMetric(6);
     f.tx = f.pixelsX * 0.001 / d_.s.boxWidth;
     f.ty = painter.GetMetric(7) * 0.001 / height;
@@ -459,7 +459,7 @@ int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveH
         do {
             if (!testLine && !symbols && !bars && !pointsOnly)
                 continue;
-            const int n = d_.PrepareCurvePoints(*c, xy, &indices, testLine ? &gaps : nullptr);
+            const int n = d_.PrepareCurvePoints(d_.error, *c, xy, &indices, testLine ? &gaps : nullptr);
             if (n <= 0)
                 return 0;
             const double* X = xy[0].data();

@@ -34,12 +34,12 @@ public:
     // before the curve (before = true), otherwise after it.
     void DrawPolynomialSurfaceAt(const Curve& c, bool before);
     // xy: the curve's relative points (null without any).
-    void DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor);
+    void DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor);
 
 private:
     void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                         const std::vector<int32_t>& indices, const DataLabelParams& params);
 
     DiagramPainter& p_;
-    Diagram& d_;
+    const Diagram& d_;
 };

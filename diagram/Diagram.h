@@ -49,16 +49,6 @@ struct DiagProjection {
     double height = 0;        // effective height
 };
 
-// The font metrics of the last layout (page units), which the drawing code
-// measures and the model's length conversions use.
-struct DiagTextMetrics {
-    double characterHeight = 0;
-    double lineHeight = 0;
-    double digitWidth = 0;
-    double descent = 0;
-    double internalLeading = 0;
-};
-
 // The number characters of the page the diagram is shown on (its window
 // sets them): the decimal character and the multiplication sign of powers
 // of ten (x, or the middle dot).
@@ -141,26 +131,28 @@ public:
     // not inherit (undo copy, curves, character height, drawn extent).
     void ResetLayoutState();
     // ---- what the curve painters share (Curve2D.cpp, CurveGeometry.cpp)
-    // The curve's points without NaN, thinned, relative to the box; the
+    // The curve's points without NaN, thinned, relative to the box (a
+    // missing axis reported to error, as with the polynomial's); the
     // data index of each point into indices when given. gaps (when given)
     // gets 1 for each point that a NaN in Y separates from the one before.
     // The point count.
-    int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
-                           std::vector<uint8_t>* gaps = nullptr);
+    int PrepareCurvePoints(DiagError& error, const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
+                           std::vector<uint8_t>* gaps = nullptr) const;
     // ---- polynomials (PolynomialPoints.cpp)
     // The points the curve's polynomial is drawn through, relative to the
     // box: in a 2D view count points (<= 0: the polynomial point density
     // across the box) in xyz[0] and xyz[1]; in 3D and contour views the
     // grid xyz[0] x xyz[1] with the heights xyz[2] (scattered data: one
     // height per pair). The number of X values, 0 for nothing to draw.
-    int PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, int count);
+    int PreparePolynomialPoints(DiagError& error, const Curve& c, std::vector<double>* xyz, int count) const;
     // Data values v of view direction dir cut to where the polynomial is
     // drawn and the axis shows; the count left.
-    uint32_t RestrictToPolynomialRange(std::vector<double>& v, int dir, const Curve& c, GridWindow& window,
-                                       bool noInterpolation);
+    uint32_t RestrictToPolynomialRange(DiagError& error, std::vector<double>& v, int dir, const Curve& c, GridWindow& window,
+                                       bool noInterpolation) const;
     // The two point buffers the curve code reuses (drawing, hit tests,
-    // markings), so a large curve is not allocated anew at every click.
-    std::vector<double>* PointBuffer() { return pointBuffer_; }
+    // markings), so a large curve is not allocated anew at every click; a
+    // scratch store, not part of what the diagram shows.
+    std::vector<double>* PointBuffer() const { return pointBuffer_; }
 
     // What the last drawing covered (the hit tests find the parts there).
     const DiagramDrawing& LastDrawing() const { return drawn_; }
@@ -267,7 +259,7 @@ private:
     bool layoutDirty_ = true;
     DiagramDrawing drawn_;
     // The points of the curve being drawn; kept for the next one.
-    std::vector<double> pointBuffer_[2];
+    mutable std::vector<double> pointBuffer_[2];
     DiagProjection proj_;
     double nominalSpaceAngle_ = 0;
 };
@@ -277,6 +269,11 @@ private:
 inline double LineAdvance(const Diagram& d)
 {
     return d.metrics.lineHeight * d.s.lineSpacing;
+}
+// The same with the metrics of the page drawn on.
+inline double LineAdvance(const Diagram& d, const DiagTextMetrics& metrics)
+{
+    return metrics.lineHeight * d.s.lineSpacing;
 }
 // n digit widths of the legend font (legend offsets are given in them).
 inline double LegendCharWidth(const Diagram& d, double n)
@@ -299,7 +296,11 @@ void ApplyMultiplyChar(const Diagram& d, std::string& text);
 // true and the extent of the last draw.
 bool GetExtent(Diagram& d, DiagRect& out);
 void GetBoxRect(const Diagram& d, DiagRect& out);
-void ExtendByParts(const Diagram& d, DiagRect& rect, int mask);
+void ExtendByParts(const Diagram& d, const DiagramDrawing& drawn, DiagRect& rect, int mask);
+inline void ExtendByParts(const Diagram& d, DiagRect& rect, int mask)
+{
+    ExtendByParts(d, d.LastDrawing(), rect, mask);
+}
 void RelativeToPage(const Diagram& d, double u, double v, double w, double& x, double& y);
 void PageToRelative(const Diagram& d, double x, double y, double& u, double& v);
 
@@ -315,6 +316,12 @@ uint32_t LogAxisMask(const Diagram& d, const Curve* c);
 double ValueToRelative(Diagram& diagram, int d, const Curve* c, double v, int64_t mask);
 void ArrayToRelative(Diagram& diagram, int d, const Curve* c, std::vector<double>& v, int64_t mask);
 double RelativeToValue(Diagram& diagram, int d, const Curve* c, double r, int64_t mask);
+// The same on a diagram only read, the missing axis going to error.
+double ValueToRelative(const Diagram& diagram, DiagError& error, int d, const Curve* c, double v, int64_t mask);
+void ArrayToRelative(const Diagram& diagram, DiagError& error, int d, const Curve* c, std::vector<double>& v,
+                     int64_t mask);
+double RelativeToValue(const Diagram& diagram, DiagError& error, int d, const Curve* c, double r, int64_t mask);
+double LengthToRelative(const Diagram& diagram, DiagError& error, int d, const Curve* c, double length);
 double LengthToRelative(Diagram& diagram, int d, const Curve* c, double length);
 
 // ---- the legend's text (Legend.cpp)

@@ -25,21 +25,22 @@ void IncludeRect(DiagRect& r, const DiagRect& o)
     r.x1 = std::max(r.x1, o.x1), r.y1 = std::max(r.y1, o.y1);
 }
 
-uint32_t NumberColor(const DiagramPainter& d, int16_t number)
-{
-    return number == 0 ? kDiagNoColor : d.ColorOf(number);
-}
-
 }  // namespace
 
 DiagError DiagramPainter::Draw(int number, bool markCurves)
 {
-    DiagError& error = d_.error;
+    DiagError& error = error_;
     const DiagSettings& s = d_.s;
     const DiagProjection& proj = d_.Projection();
-    DiagramDrawing& drawn = d_.LastDrawing();
-    if (PrepareOutput().Severity() >= 3)
+    DiagramDrawing& drawn = drawn_;
+    if (error.Severity() >= 3)
         return error;
+    try {
+        SetFont(s.textSize, s.minTextHeight);
+    } catch (const AnyError& e) {
+        error.Set(51520, 3, DA_PrepareOutput, 0, e.What(), 0);
+        return error;
+    }
     DiagramLegend(*this).MeasureLegend();
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
     bool placeHolder = false;
@@ -74,7 +75,7 @@ DiagError DiagramPainter::Draw(int number, bool markCurves)
         p.color = -1;
         p.SetRelative(0, 1);
         p.ToPage(d_);
-        p.y -= d_.metrics.lineHeight;
+        p.y -= Metrics().lineHeight;
         char text[40];
         std::snprintf(text, sizeof text, " Diagramm %d", number);
         DrawRichText(text, p, false, nullptr);
@@ -108,19 +109,18 @@ DiagError DiagramPainter::Draw(int number, bool markCurves)
     if (DrawAxes(1).Severity() >= 3)
         return error;
     if (framed) {
-        ExtendByParts(d_, drawn.extent, ~s.frameParts);
+        ExtendByParts(d_, drawn, drawn.extent, ~s.frameParts);
     } else {
-        ExtendByParts(d_, boxRect, -1);
+        ExtendByParts(d_, drawn, boxRect, -1);
         drawn.extent = boxRect;
     }
     DiagramLegend(*this).DrawLegend();
     return error;
 }
 
-void ExtendByParts(const Diagram& d, DiagRect& rect, int mask)
+void ExtendByParts(const Diagram& d, const DiagramDrawing& drawn, DiagRect& rect, int mask)
 {
     const DiagSettings& s = d.s;
-    const DiagramDrawing& drawn = d.LastDrawing();
     const DiagProjection& proj = d.Projection();
     if (mask & 0x20)
         IncludeRect(rect, drawn.extentA);
@@ -155,11 +155,11 @@ void ExtendByParts(const Diagram& d, DiagRect& rect, int mask)
 void DiagramPainter::DrawFrame(bool always)
 {
     const DiagSettings& s = d_.s;
-    ExtendByParts(d_, boxRect, s.frameParts);
+    ExtendByParts(d_, drawn_, boxRect, s.frameParts);
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
     const double aspect = PageAspect();
     if (framed) {
-        const double m = s.frameMargin * d_.metrics.lineHeight / 100;
+        const double m = s.frameMargin * Metrics().lineHeight / 100;
         boxRect.x0 -= m / aspect, boxRect.x1 += m / aspect;
         boxRect.y0 -= m, boxRect.y1 += m;
         if (s.backgroundColor != kDiagNoColor) {
@@ -175,7 +175,7 @@ void DiagramPainter::DrawFrame(bool always)
         return;
     static const double kHalf[3] = {0.5, 0.5, 0.5};
     SetFillColorScaled(kDiagNoColor, kHalf);
-    const double sy = d_.metrics.lineHeight * 0.0033 * s.shadowWidth, sx = sy / aspect;
+    const double sy = Metrics().lineHeight * 0.0033 * s.shadowWidth, sx = sy / aspect;
     const DiagRect old = boxRect;
     boxRect.y0 -= sy;
     boxRect.x1 += sx;
@@ -185,27 +185,13 @@ void DiagramPainter::DrawFrame(bool always)
 
 DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
 {
-    DiagError& error = d_.error;
+    DiagError& error = error_;
     const DiagSettings& s = d_.s;
-    Curve* c = d_.GetValidCurve(index);
-    if (!c)
+    // The curve keeps where its texts went and its section cursor.
+    Curve* c = d_.GetCurve(index);
+    if (!c || !c->IsValid()) {
+        error.Set(410, 3, DA_AccessCurve, index, c ? "Kurvendaten nicht gültig" : "Kurve nicht vorhanden", 0);
         return error;
-    if (c->version == 5 || c->version == 6) {
-        if (c->version == 5) {
-            c->colors.startColor = c->legacy.colorA > 0 ? ColorOf(c->legacy.colorA) : 0xFF0080;
-            c->colors.endColor = c->legacy.colorA > 0 ? ColorOf(c->legacy.colorB) : 0xFF00C0;
-            if (s.oldSymbolFactor > 0)
-                c->style.symbolSize = static_cast<int16_t>(std::clamp(c->style.symbolSize * s.oldSymbolFactor, -32768.0, 32767.0));
-        }
-        c->colors.colorA = NumberColor(*this, c->legacy.colorA);
-        c->colors.colorB = NumberColor(*this, c->legacy.colorB);
-        c->colors.meshColor = NumberColor(*this, c->legacy.meshColor);
-        c->colors.fillColor = NumberColor(*this, c->legacy.fillColor);
-        if (ContourParams* p = c->GetContourParams()) {
-            p->ownColor = NumberColor(*this, p->ownColorNumber);
-            p->boundaryColor = NumberColor(*this, p->boundaryColorNumber);
-        }
-        c->version = 12;
     }
     RichText::ExprContext context;
     context.x = c->GetArray(0);
@@ -217,10 +203,6 @@ DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
             ColorRefPainter(*this).DrawColorRefBar(*c);
             CurvePainter(*this).DrawCurve2D(*c, markCurves);
         } else {
-            // A 2D curve at a relative section stands where that share of
-            // the axis across it puts it.
-            if (c->form.dimension != 3 && c->section.mode == -2)
-                c->SetSectionValue(RelativeToValue(d_, c->form.exchanged ? 0 : 1, c, c->section.position, -1));
             // A 3D colour reference far back goes behind the curve.
             const bool behind = s.type == DT_3D && c->colorRef.z > 0.5 && d_.FindAxisForCurve(2, c);
             if (behind)
@@ -242,9 +224,9 @@ DiagError DiagramPainter::DrawCurve(int index, bool markCurves)
 
 DiagError DiagramPainter::DrawAxes(int pass)
 {
-    DiagError& error = d_.error;
+    DiagError& error = error_;
     const DiagSettings& s = d_.s;
-    DiagramDrawing& drawn = d_.LastDrawing();
+    DiagramDrawing& drawn = drawn_;
     SetPenWidth(s.axisLineWidth);
     try {
         DrawAxisLines(pass);
@@ -258,12 +240,12 @@ DiagError DiagramPainter::DrawAxes(int pass)
             if (!RichText::IsEmpty(s.title.c_str())) {
                 p.flags = TA_Centred;
                 const double lines = RichText::CountLines(s.title.c_str(), textContext_);
-                p.SetPage(midX, top + (lines * s.lineSpacing + s.titleDistance) * d_.metrics.lineHeight);
+                p.SetPage(midX, top + (lines * s.lineSpacing + s.titleDistance) * Metrics().lineHeight);
                 DrawRichText(s.title.c_str(), p, true, &drawn.titleRect);
             }
             if (!RichText::IsEmpty(s.caption.c_str())) {
                 p.flags = s.captionCentred ? TA_Centred : 0;
-                p.SetPage(s.captionCentred ? midX : s.boxX, s.boxY - s.captionDistance * d_.metrics.lineHeight);
+                p.SetPage(s.captionCentred ? midX : s.boxX, s.boxY - s.captionDistance * Metrics().lineHeight);
                 DrawRichText(s.caption.c_str(), p, true, &drawn.captionRect);
             }
         }

@@ -33,7 +33,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
         result |= DOK_Box;
     } else {
         DiagRect r{d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height};
-        ExtendByParts(d_, r, 1);
+        ExtendByParts(d_, drawing_, r, 1);
         inParts = Contains(r, x, y);
     }
     const int prevKind = previous ? previous->kind : 0;
@@ -46,7 +46,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
 
     // Legend: its line under the point.
     DiagRect r;
-    if ((tested & DOK_Legend) && DiagramLegend::GetLegendRect(d_, r) && Contains(r, x, y)) {
+    if ((tested & DOK_Legend) && DiagramLegend::GetLegendRect(d_, drawing_, r) && Contains(r, x, y)) {
         if (!ref) {
             result |= DOK_Legend;
         } else {
@@ -67,7 +67,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
             continue;
         if ((tested & DOK_CurveText) && FreeTextsShown(d_, *c, Page()))
             for (int t = 0; t < 3; ++t)
-                if (Contains(c->textRects[t], x, y))
+                if (Contains(drawing_.CurveText(i, t), x, y))
                     return found(DOK_CurveText, i, t);
     }
     i = 0;
@@ -87,23 +87,23 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
             const Axis* a = d_.GetAxis(k);
             if (!axisShown(a, back))
                 continue;
-            if ((tested & DOK_AxisText) && Contains(a->placement.textRect, x, y))
+            if ((tested & DOK_AxisText) && Contains(drawing_.Axis(k).text, x, y))
                 return found(DOK_AxisText, k, 0);
-            if ((tested & DOK_Axis) && Contains(a->placement.lineRect, x, y))
+            if ((tested & DOK_Axis) && Contains(drawing_.Axis(k).line, x, y))
                 return found(DOK_Axis, k, 0);
         }
         return 0;
     };
     if (slots > 0 && (prevKind == DOK_Axis || prevKind == DOK_AxisText)) {
         const Axis* p = d_.GetAxis(previous->index);
-        if ((tested & DOK_AxisText) && p && p->type != 0 && Contains(p->placement.textRect, x, y))
+        if ((tested & DOK_AxisText) && p && p->type != 0 && Contains(drawing_.Axis(previous->index).text, x, y))
             return found(DOK_AxisText, previous->index, 0);
         if (tested & DOK_Axis) {
             const int start = previous->index + ((flags & 1) ? 0 : 1);
             for (int n = 0; n < slots; ++n) {
                 const int k = (start + n) % slots;
                 const Axis* a = d_.GetAxis(k);
-                if (a && a->type != 0 && Contains(a->placement.lineRect, x, y))
+                if (a && a->type != 0 && Contains(drawing_.Axis(k).line, x, y))
                     return found(DOK_Axis, k, 0);
             }
         }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "diagram/DiagRect.h"
+#include "diagram/DiagramDrawing.h"
 
 class Curve;
 class Diagram;
@@ -23,13 +24,15 @@ public:
     void MeasureLegend();
     // False when the legend is not shown or has no lines.
     static bool GetLegendRect(const Diagram& d, DiagRect& out);
+    // The same for a drawing result.
+    static bool GetLegendRect(const Diagram& d, const DiagramDrawing& drawn, DiagRect& out);
     void DrawLegend();
 
 private:
-    static double LegendSampleWidth(const Diagram& d);
+    static double LegendSampleWidth(const Diagram& d, const DiagTextMetrics& metrics);
     void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
                          LineDrawer& drawer, double& running);
 
     DiagramPainter& p_;
-    Diagram& d_;
+    const Diagram& d_;
 };

@@ -146,14 +146,14 @@ bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
         const Axis* a = d_.GetAxis(ref.index);
         if (!a || a->type == 0)
             return false;
-        out = ref.kind == DOK_Axis ? a->placement.lineRect : a->placement.textRect;
+        out = ref.kind == DOK_Axis ? drawing_.Axis(ref.index).line : drawing_.Axis(ref.index).text;
         break;
     }
     case DOK_CurveText: {
         const Curve* c = d_.GetCurve(ref.index);
         if (!c || ref.sub < 0 || ref.sub > 2)
             return false;
-        out = c->textRects[ref.sub];
+        out = drawing_.CurveText(ref.index, ref.sub);
         break;
     }
     case DOK_Title: out = drawing_.titleRect; break;
@@ -197,7 +197,8 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
             a->type = 0;
         } else {
             a->SetText("");
-            a->placement.textRect = DiagRect();
+            if (ref.index >= 0 && ref.index < DiagramDrawing::kAxisSlots)
+                drawing_.axes[static_cast<size_t>(ref.index)].text = DiagRect();
         }
         return true;
     }
@@ -211,7 +212,8 @@ bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
         if (!c || ref.sub < 0 || ref.sub > 2 || !FreeTextsShown(d_, *c, Page()))
             return false;
         c->SetTextString(ref.sub, "");
-        c->textRects[ref.sub] = DiagRect();
+        if (static_cast<size_t>(ref.index) < drawing_.curveTexts.size())
+            drawing_.curveTexts[static_cast<size_t>(ref.index)].texts[ref.sub] = DiagRect();
         return true;
     }
     case DOK_Title:

@@ -1,32 +1,70 @@
-// The painter's page: every line, fill and text goes to the owner's page,
-// which maps page coordinates onto its device; without an owner nothing is
-// drawn. Also the preparation of an output: the page's number characters,
-// the colours of old records and the axis layout.
+// The painter's page: every line, fill and text goes to the page it was
+// given, which maps page coordinates onto its device; without a page
+// nothing is drawn. Also the preparation of a drawing (the page's number
+// characters, the colours of old records, the axis layout, the font
+// metrics) and a window's drawing, which keeps the result in the model.
 #include "diagram/DiagramPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Errors.h"
+#include "diagram/ContourParams.h"
 #include "diagram/DiagramOwner.h"
 #include "diagram/PageMapping.h"
 
 namespace {
 
-uint32_t ColorOfNumber(const DiagramPainter& painter, int number)
+uint32_t ColorOfNumber(const PageMapping* page, int number)
 {
-    return number == 0 ? kDiagNoColor : painter.ColorOf(number);
+    return number == 0 || !page ? kDiagNoColor : page->GetColor(number);
+}
+
+uint32_t PageColor(const PageMapping* page, int number)
+{
+    return page ? page->GetColor(number) : kDiagNoColor;
+}
+
+// What a window keeps of a drawing: its result and its error record.
+DiagError KeepResult(Diagram& d, const DiagramPainter& painter)
+{
+    d.LastDrawing() = painter.Drawing();
+    d.error = painter.Error();
+    return d.error;
 }
 
 }  // namespace
 
-DiagramPainter::DiagramPainter(Diagram& d, DiagramOwner* owner)
-    : d_(d), owner_(owner), page_(owner ? &owner->OwnerPage() : nullptr)
+DiagramPainter::DiagramPainter(const Diagram& d, PageMapping* page)
+    : d_(d), page_(page), drawn_(d.LastDrawing()), error_(d.error)
 {
+}
+
+DrawnAxis& DiagramPainter::DrawnAxis(int index)
+{
+    if (index >= 0 && index < DiagramDrawing::kAxisSlots)
+        return drawn_.axes[static_cast<size_t>(index)];
+    return unslotted_;
+}
+
+DrawnCurveTexts& DiagramPainter::DrawnTexts(int index)
+{
+    const size_t i = static_cast<size_t>(index);
+    if (drawn_.curveTexts.size() <= i)
+        drawn_.curveTexts.resize(std::max(i + 1, static_cast<size_t>(d_.CurveCount())));
+    return drawn_.curveTexts[i];
+}
+
+DiagramDrawing DiagramPainter::Drawing() const
+{
+    DiagramDrawing result = drawn_;
+    result.metrics = Metrics();
+    return result;
 }
 
 uint32_t DiagramPainter::ColorOf(int number) const
 {
-    return page_ ? page_->GetColor(number) : kDiagNoColor;
+    return PageColor(page_, number);
 }
 
 const ColorPalette* DiagramPainter::Palette() const
@@ -41,38 +79,86 @@ double DiagramPainter::PageAspect() const
     return d_.s.pageAspect > 0 ? d_.s.pageAspect : 1;
 }
 
-DiagError DiagramPainter::PrepareOutput()
+DiagError PrepareForDrawing(Diagram& d, PageMapping* page)
 {
-    DiagError& error = d_.error;
-    DiagSettings& s = d_.s;
+    DiagError& error = d.error;
+    DiagSettings& s = d.s;
     error.Clear();
-    if (page_) {
-        d_.pageChars.decimal = page_->GetDecimalChar();
-        d_.pageChars.middleDot = page_->multiplChar != 0;
+    if (page) {
+        d.pageChars.decimal = page->GetDecimalChar();
+        d.pageChars.middleDot = page->multiplChar != 0;
     }
     if (s.version == 6) {
         // Colours of old records are palette numbers until the first output.
-        s.dataAreaColor = ColorOfNumber(*this, s.legacyDataArea);
-        s.backgroundColor = ColorOfNumber(*this, s.legacyBackground);
-        s.legendBackground = ColorOfNumber(*this, s.legacyLegendBackground);
-        s.textColor = ColorOfNumber(*this, s.legacyColorNumbers[3]);
-        s.axisColor = ColorOfNumber(*this, s.legacyColorNumbers[2]);
-        s.gridColor = ColorOfNumber(*this, s.legacyColorNumbers[1]);
-        s.labelColor = s.captionColor = ColorOfNumber(*this, s.legacyColorNumbers[0]);
+        s.dataAreaColor = ColorOfNumber(page, s.legacyDataArea);
+        s.backgroundColor = ColorOfNumber(page, s.legacyBackground);
+        s.legendBackground = ColorOfNumber(page, s.legacyLegendBackground);
+        s.textColor = ColorOfNumber(page, s.legacyColorNumbers[3]);
+        s.axisColor = ColorOfNumber(page, s.legacyColorNumbers[2]);
+        s.gridColor = ColorOfNumber(page, s.legacyColorNumbers[1]);
+        s.labelColor = s.captionColor = ColorOfNumber(page, s.legacyColorNumbers[0]);
         s.version = 9;
     }
     try {
-        const double aspect = PageAspect();
-        if (d_.LayoutDirty() || aspect != s.pageAspect) {
+        const double aspect = page && page->Aspect() > 0 ? page->Aspect() : s.pageAspect > 0 ? s.pageAspect : 1;
+        if (d.LayoutDirty() || aspect != s.pageAspect) {
             s.pageAspect = aspect;
-            d_.LayoutAxes();
-            d_.ClearLayoutDirty();
+            d.LayoutAxes();
+            d.ClearLayoutDirty();
         }
-        SetFont(s.textSize, s.minTextHeight);
+        if (page)
+            page->SetFontSize(s.textSize, s.minTextHeight, d.metrics);
     } catch (const AnyError& e) {
         error.Set(51520, 3, DA_PrepareOutput, 0, e.What(), 0);
     }
     return error;
+}
+
+void PrepareCurveForDrawing(Diagram& d, PageMapping* page, Curve& c)
+{
+    if (c.version == 5 || c.version == 6) {
+        if (c.version == 5) {
+            c.colors.startColor = c.legacy.colorA > 0 ? PageColor(page, c.legacy.colorA) : 0xFF0080;
+            c.colors.endColor = c.legacy.colorA > 0 ? PageColor(page, c.legacy.colorB) : 0xFF00C0;
+            if (d.s.oldSymbolFactor > 0)
+                c.style.symbolSize = static_cast<int16_t>(std::clamp(c.style.symbolSize * d.s.oldSymbolFactor, -32768.0, 32767.0));
+        }
+        c.colors.colorA = ColorOfNumber(page, c.legacy.colorA);
+        c.colors.colorB = ColorOfNumber(page, c.legacy.colorB);
+        c.colors.meshColor = ColorOfNumber(page, c.legacy.meshColor);
+        c.colors.fillColor = ColorOfNumber(page, c.legacy.fillColor);
+        if (ContourParams* p = c.GetContourParams()) {
+            p->ownColor = ColorOfNumber(page, p->ownColorNumber);
+            p->boundaryColor = ColorOfNumber(page, p->boundaryColorNumber);
+        }
+        c.version = 12;
+    }
+    // A 2D curve at a relative section stands where that share of the axis
+    // across it puts it.
+    if (d.s.type != DT_2D && c.IsValid() && c.form.dimension != 3 && c.section.mode == -2)
+        c.SetSectionValue(RelativeToValue(d, c.form.exchanged ? 0 : 1, &c, c.section.position, -1));
+}
+
+DiagError DrawDiagram(Diagram& d, PageMapping* page, int number, bool markCurves)
+{
+    if (PrepareForDrawing(d, page).Severity() >= 3)
+        return d.error;
+    // Only a whole diagram draws its curves (a number draws a place-holder).
+    if (number == 0 || number < -1)
+        for (Curve* c = d.FirstCurve(); c; c = c->next)
+            PrepareCurveForDrawing(d, page, *c);
+    DiagramPainter painter(d, page);
+    painter.Draw(number, markCurves);
+    return KeepResult(d, painter);
+}
+
+DiagError DrawDiagramCurve(Diagram& d, PageMapping* page, int index, bool markCurves)
+{
+    if (Curve* c = d.GetCurve(index))
+        PrepareCurveForDrawing(d, page, *c);
+    DiagramPainter painter(d, page);
+    painter.DrawCurve(index, markCurves);
+    return KeepResult(d, painter);
 }
 
 void DiagramPainter::LineByRelative(double du, double dv)
@@ -157,7 +243,7 @@ void DiagramPainter::SetDrawColorIndex(int number)
 void DiagramPainter::SetPenWidth(double width)
 {
     if (page_)
-        page_->SetPenWidth(d_.metrics.lineHeight / std::sqrt(PageAspect()) * width / 2000);
+        page_->SetPenWidth(Metrics().lineHeight / std::sqrt(PageAspect()) * width / 2000);
 }
 
 void DiagramPainter::DrawText(const std::string& text)
@@ -185,7 +271,10 @@ double DiagramPainter::TextRaise(double d)
 bool DiagramPainter::SetFont(double factor, int minimumHeight)
 {
     textScale_ = 1;
-    return page_ && page_->SetFontSize(factor, minimumHeight, d_.metrics);
+    if (!page_)
+        return false;
+    measured_ = true;
+    return page_->SetFontSize(factor, minimumHeight, metrics_);
 }
 
 double DiagramPainter::SetTextScale(double factor)

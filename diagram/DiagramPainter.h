@@ -1,10 +1,15 @@
-// Draws a diagram on the page of the window that shows it: the whole
-// diagram (data area, axes, curves, frame, legend), a numbered place-holder
-// or one curve, and the primitives the axis, curve, surface, legend and
-// colour-reference painters share. The drawing-time state (the box grown by
-// what was drawn, the style of the curve being drawn, the font's scale,
-// angle and character set, the arrays texts see) lives here, in a painter
-// made for one drawing, not in the model.
+// Draws a diagram it only reads onto one page (any PageMapping: a window's,
+// a printed page's, a metafile's): the whole diagram (data area, axes,
+// curves, frame, legend), a numbered place-holder or one curve, and the
+// primitives the axis, curve, surface, legend and colour-reference painters
+// share. The drawing-time state (the box grown by what was drawn, the style
+// of the curve being drawn, the font's scale, angle and character set, the
+// arrays texts see) and the drawing's result (the geometry the hit tests
+// find the parts in, the error record) live here, in a painter made for one
+// drawing, not in the model. What a drawing needs written into the model
+// first (the layout, colours of old records, the font metrics) is
+// PrepareForDrawing's; DrawDiagram does both and keeps the result, as a
+// window draws.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +22,6 @@
 class ColorPalette;
 class ColorScale;
 class Curve;
-class DiagramOwner;
 class LineDrawer;
 class PageMapping;
 struct BoxGeometry;
@@ -37,13 +41,14 @@ struct CurveDrawState {
 
 class DiagramPainter {
 public:
-    // owner null: nothing is drawn (text is measured by its characters) and
-    // palette numbers give no colour.
-    DiagramPainter(Diagram& d, DiagramOwner* owner);
+    // page null: nothing is drawn (text is measured by its characters) and
+    // palette numbers give no colour. The drawing result starts as the
+    // model's last one and its error record as the model's.
+    DiagramPainter(const Diagram& d, PageMapping* page);
     DiagramPainter(const DiagramPainter&) = delete;
     DiagramPainter& operator=(const DiagramPainter&) = delete;
 
-    Diagram& Model() const { return d_; }
+    const Diagram& Model() const { return d_; }
     bool HasPage() const { return page_ != nullptr; }
     // What drawing reads of the page it draws on: the colour of a palette
     // number (none without a page), the palette, and the page's aspect (the
@@ -57,9 +62,6 @@ public:
     // whole diagram (-1 without curves); > 0: only the frame and the
     // place-holder " Diagramm <number>".
     DiagError Draw(int number, bool markCurves);
-    // The page's number characters, the colours of old records, the axis
-    // layout when it is out of date, and the diagram font.
-    DiagError PrepareOutput();
     DiagError DrawCurve(int index, bool markCurves);
     // The parts drawn by the axis code.
     DiagError DrawAxes(int pass);
@@ -128,13 +130,32 @@ public:
     // The box, grown by the axes and texts drawn.
     DiagRect boxRect;
 
+    // ---- the drawing's result: where the parts went, and what failed
+    // A copy, with the metrics below.
+    DiagramDrawing Drawing() const;
+    // The metrics of the diagram font on this page (the model's until the
+    // drawing measures them).
+    const DiagTextMetrics& Metrics() const { return measured_ ? metrics_ : d_.metrics; }
+    DiagramDrawing& Drawn() { return drawn_; }
+    // The rectangles of axis index in the result (a scratch pair outside
+    // the slots).
+    ::DrawnAxis& DrawnAxis(int index);
+    // The free-text rectangles of curve index (>= 0) in the result.
+    DrawnCurveTexts& DrawnTexts(int index);
+    const DiagError& Error() const { return error_; }
+    DiagError& Error() { return error_; }
+
 private:
     // The axes of a pass, without title and caption.
     void DrawAxisLines(int pass);
 
-    Diagram& d_;
-    DiagramOwner* owner_;
+    const Diagram& d_;
     PageMapping* page_;
+    DiagramDrawing drawn_;
+    DiagError error_;
+    DiagTextMetrics metrics_;
+    bool measured_ = false;
+    ::DrawnAxis unslotted_;
     const RichText::ExprContext* textContext_ = nullptr;
     int charset_ = 1;
     bool measuring_ = false;
@@ -142,3 +163,20 @@ private:
     double textAngle_ = 0;
     int32_t drawingAxis_ = 0;
 };
+
+// What a drawing writes into the model before it draws, for the page it
+// draws on (null: none): the error record cleared, the page's number
+// characters, the colours of old records and curves, the sections of 2D
+// curves in 3D views, the axis layout when it is out of date or the page's
+// aspect changed, and the metrics of the diagram font on the page.
+DiagError PrepareForDrawing(Diagram& d, PageMapping* page);
+// What drawing a curve writes into it first: the colours of old records,
+// and the section a 2D curve in a 3D view stands at.
+void PrepareCurveForDrawing(Diagram& d, PageMapping* page, Curve& c);
+
+// A window's drawing: prepares the model, draws it on the page and keeps
+// the drawing result (the geometry and the error record) in the model for
+// the hit tests. Returns the error record.
+DiagError DrawDiagram(Diagram& d, PageMapping* page, int number, bool markCurves);
+// One curve of a prepared diagram, its error record kept in the model.
+DiagError DrawDiagramCurve(Diagram& d, PageMapping* page, int index, bool markCurves);

@@ -50,7 +50,14 @@ int ClipOffsetToBox3D(double x, double y, double z, double& ox, double& oy, doub
     return n;
 }
 
-int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const std::vector<double>* data, double aspect)
+int ExtraGeometry::Prepare(const Curve& c, const Diagram& d, uint32_t logMask, const std::vector<double>* data,
+                           double aspect)
+{
+    return Prepare(c, d, logMask, data, d.metrics.digitWidth, aspect);
+}
+
+int ExtraGeometry::Prepare(const Curve& c, const Diagram& d, uint32_t logMask, const std::vector<double>* data,
+                           double digitWidth, double aspect)
 {
     c_ = &c, d_ = &d, data_ = data, logMask_ = logMask;
     slotCount = d.Type() == DT_3D ? 6 : 4;
@@ -75,15 +82,15 @@ int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const s
             if (!a)
                 continue;
             if (kind == EK_Absolute && !log) {
-                slot.constant = LengthToRelative(d, dir, &c, value);
+                slot.constant = LengthToRelative(d, axisError_, dir, &c, value);
             } else if (kind == EK_Relative && !log) {
                 slot.constant = value;
-                slot.zero = ValueToRelative(d, dir, &c, 0, 0);
+                slot.zero = ValueToRelative(d, axisError_, dir, &c, 0, 0);
             } else if (kind == EK_Relative) {
                 const double f = minus ? 1 - value : 1 + value;
                 if (!(f > 0))
                     continue;
-                slot.constant = LengthToRelative(d, dir, &c, std::log10(f));
+                slot.constant = LengthToRelative(d, axisError_, dir, &c, std::log10(f));
             } else if (kind == EK_Array) {
                 Arry values;
                 if (!c.GetExtraArrayForView(values, eff, dims))
@@ -102,7 +109,7 @@ int ExtraGeometry::Prepare(const Curve& c, Diagram& d, uint32_t logMask, const s
     if (present == 0) {
         step = 0;
     } else if (d.s.capSize != 0) {
-        const double h = d.s.capSize * d.metrics.digitWidth * c.style.symbolSize * 1e-4;
+        const double h = d.s.capSize * digitWidth * c.style.symbolSize * 1e-4;
         if (step == 1) {
             capX = h / 2;
             capY = h / 2 * aspect;
@@ -135,7 +142,7 @@ bool ExtraGeometry::Length(int s, double rel, int32_t k, double& out) const
     case EK_Array:
         if (k < 0 || static_cast<size_t>(k) >= slot.values.size())
             return false;
-        out = LengthToRelative(*d_, dir, c_, slot.values[static_cast<size_t>(k)] * slot.scale);
+        out = LengthToRelative(*d_, axisError_, dir, c_, slot.values[static_cast<size_t>(k)] * slot.scale);
         break;
     case 100 + EK_Absolute:
     case 100 + EK_Array: {
@@ -143,7 +150,7 @@ bool ExtraGeometry::Length(int s, double rel, int32_t k, double& out) const
                    : (k >= 0 && static_cast<size_t>(k) < slot.values.size()) ? slot.values[static_cast<size_t>(k)] * slot.scale
                                                                             : std::nan("");
         const double shifted = coord() + (minus ? -v : v);
-        out = ValueToRelative(*d_, dir, c_, shifted, logMask_) - rel;
+        out = ValueToRelative(*d_, axisError_, dir, c_, shifted, logMask_) - rel;
         return std::isfinite(out);
     }
     default:

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "diagram/DiagError.h"
+
 class Curve;
 class Diagram;
 
@@ -23,9 +25,12 @@ int ClipOffsetToBoxN(const double* at, double* offset, int n);
 class ExtraGeometry {
 public:
     // Step, present mask and cap sizes; with the coordinates (data values of
-    // X and Y per data index) also the slots' values; aspect: the page's
-    // (for the caps). The last slot looked at.
-    int Prepare(const Curve& c, Diagram& d, uint32_t logMask, const std::vector<double>* data, double aspect);
+    // X and Y per data index) also the slots' values. The last slot looked at.
+    // The caps are sized by the digit width of the font and the aspect of
+    // the page drawn on (without a font, the model's last digit width).
+    int Prepare(const Curve& c, const Diagram& d, uint32_t logMask, const std::vector<double>* data, double aspect);
+    int Prepare(const Curve& c, const Diagram& d, uint32_t logMask, const std::vector<double>* data,
+                double digitWidth, double aspect);
     // The end of the current slot at point i (relative position rel, data
     // index k); false when it has none.
     bool BarEnd(double relX, double relY, int32_t k);
@@ -66,7 +71,10 @@ private:
     };
     Slot slots_[6];
     const std::vector<double>* data_ = nullptr;
-    Diagram* d_ = nullptr;
+    const Diagram* d_ = nullptr;
+    // Where the converters would report a missing axis: Prepare fills only
+    // the slots of axes it found, so nothing arrives here.
+    mutable DiagError axisError_;
     const Curve* c_ = nullptr;
     uint32_t logMask_ = 0;
 };

@@ -75,17 +75,17 @@ bool DiagramLegend::HasLegendEntry(const Curve* c)
     return labels && labels->interval > 0;
 }
 
-double DiagramLegend::LegendSampleWidth(const Diagram& d_)
+double DiagramLegend::LegendSampleWidth(const Diagram& d_, const DiagTextMetrics& metrics)
 {
-    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth;
+    const double sz = d_.s.legendFontSize / 100.0, d = metrics.digitWidth;
     return d_.s.legendSymbolWidth > 0 ? d * (d_.s.legendSymbolWidth + 1.25) * sz : d * 0.75 * sz;
 }
 
 void DiagramLegend::MeasureLegend()
 {
-    d_.LastDrawing().legendLines = 0;
-    d_.LastDrawing().legendWidest = 0;
-    d_.LastDrawing().legendValid = false;
+    p_.Drawn().legendLines = 0;
+    p_.Drawn().legendWidest = 0;
+    p_.Drawn().legendValid = false;
     if (d_.s.legendShown <= 0)
         return;
     const double sz = d_.s.legendFontSize / 100.0;
@@ -93,8 +93,8 @@ void DiagramLegend::MeasureLegend()
         const char* t = EntryText(text);
         if (!t)
             return;
-        d_.LastDrawing().legendLines += RichText::CountLines(t, p_.TextContext()) + 1;
-        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(p_, t, true, 1));
+        p_.Drawn().legendLines += RichText::CountLines(t, p_.TextContext()) + 1;
+        p_.Drawn().legendWidest = std::max(p_.Drawn().legendWidest, sz * RichText::MeasureWidth(p_, t, true, 1));
     };
     for (Curve* c = d_.FirstCurve(); c; c = c->next) {
         RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
@@ -107,24 +107,32 @@ void DiagramLegend::MeasureLegend()
         p_.SetTextContext(outer);
     }
     const char* title = EntryText(d_.s.legendTitle);
-    if (d_.LastDrawing().legendLines > 0 && title) {
-        d_.LastDrawing().legendLines += RichText::CountLines(title, p_.TextContext()) + 1 + 0.2;
-        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(p_, title, true, 1) -
-                                                    LegendSampleWidth(d_) + d_.metrics.digitWidth * 0.75 * sz);
+    if (p_.Drawn().legendLines > 0 && title) {
+        p_.Drawn().legendLines += RichText::CountLines(title, p_.TextContext()) + 1 + 0.2;
+        p_.Drawn().legendWidest = std::max(p_.Drawn().legendWidest, sz * RichText::MeasureWidth(p_, title, true, 1) -
+                                                    LegendSampleWidth(d_, p_.Metrics()) + p_.Metrics().digitWidth * 0.75 * sz);
     }
-    d_.LastDrawing().legendValid = GetLegendRect(d_, d_.LastDrawing().legendRect);
+    p_.Drawn().legendValid = GetLegendRect(d_, p_.Drawing(), p_.Drawn().legendRect);
 }
 
 bool DiagramLegend::GetLegendRect(const Diagram& d_, DiagRect& out)
 {
-    if (d_.s.legendShown <= 0 || d_.LastDrawing().legendLines <= 0)
+    // The model's last drawing with the metrics of the page it was prepared for.
+    DiagramDrawing drawn = d_.LastDrawing();
+    drawn.metrics = d_.metrics;
+    return GetLegendRect(d_, drawn, out);
+}
+
+bool DiagramLegend::GetLegendRect(const Diagram& d_, const DiagramDrawing& drawn, DiagRect& out)
+{
+    if (d_.s.legendShown <= 0 || drawn.legendLines <= 0)
         return false;
     const double sz = d_.s.legendFontSize / 100.0;
     const bool page = (d_.s.legendFlags & 0x40) != 0;
     const double x = page ? d_.s.legendX : d_.s.boxX + d_.s.legendX * d_.s.boxWidth;
     const double y = page ? d_.s.legendY : d_.s.boxY + d_.s.legendY * d_.Projection().height;
-    const double width = LegendSampleWidth(d_) + d_.metrics.digitWidth * 0.75 * sz + d_.LastDrawing().legendWidest;
-    const double height = LineAdvance(d_) * (d_.LastDrawing().legendLines + 0.5) * sz;
+    const double width = LegendSampleWidth(d_, drawn.metrics) + drawn.metrics.digitWidth * 0.75 * sz + drawn.legendWidest;
+    const double height = LineAdvance(d_, drawn.metrics) * (drawn.legendLines + 0.5) * sz;
     out.x0 = d_.s.legendFlags & 0x10 ? x - width : x;
     out.x1 = out.x0 + width;
     out.y0 = d_.s.legendFlags & 0x20 ? y : y - height;
@@ -135,7 +143,7 @@ bool DiagramLegend::GetLegendRect(const Diagram& d_, DiagRect& out)
 void DiagramLegend::DrawLegend()
 {
     DiagRect r;
-    if (!GetLegendRect(d_, r))
+    if (!GetLegendRect(d_, p_.Drawing(), r))
         return;
     if (!d_.s.legendTransparent) {
         p_.SetFillColor(p_.ResolveBackground(d_.s.legendBackground));
@@ -145,7 +153,7 @@ void DiagramLegend::DrawLegend()
         p_.SelectAxisPen();
         p_.DrawRectOutline(r);
     }
-    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = LineAdvance(d_);
+    const double sz = d_.s.legendFontSize / 100.0, d = p_.Metrics().digitWidth, L = LineAdvance(d_, p_.Metrics());
     double running = 0;
     if (const char* title = EntryText(d_.s.legendTitle)) {
         TextPlacement p;
@@ -192,9 +200,9 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
     if (!t)
         return;
     const double lines = RichText::CountLines(t, p_.TextContext()) + 1;
-    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = LineAdvance(d_);
+    const double sz = d_.s.legendFontSize / 100.0, d = p_.Metrics().digitWidth, L = LineAdvance(d_, p_.Metrics());
     const double baseline = top - L * (running + 1.1) * sz;
-    const double e = L * sz, centreY = baseline + 0.3 * e, m = LegendSampleWidth(d_);
+    const double e = L * sz, centreY = baseline + 0.3 * e, m = LegendSampleWidth(d_, p_.Metrics());
     const double centreX = left + m / 2;
     if (d_.s.legendSymbolWidth > 0) {
         if (p_.curveState.lineShown) {
@@ -243,7 +251,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
         }
         if (c) {
             ExtraGeometry extra;
-            extra.Prepare(*c, d_, LogAxisMask(d_, c), nullptr, p_.PageAspect());
+            extra.Prepare(*c, d_, LogAxisMask(d_, c), nullptr, p_.Metrics().digitWidth, p_.PageAspect());
             p_.SetDrawColor(color);
             if (extra.step == 1) {
                 // Error bars: an arm per present slot, minus slots left or down.

@@ -95,7 +95,7 @@ bool GridSurfaceHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask
                 continue;
             samples = ArryToVector(a);
             GridWindow w;
-            if (d.RestrictToPolynomialRange(samples, dir, c, w, noInterpolation) == 0)
+            if (d.RestrictToPolynomialRange(d.error, samples, dir, c, w, noInterpolation) == 0)
                 continue;
             ArrayToRelative(d, dir, &c, samples, mask);
         } else {
@@ -153,7 +153,7 @@ bool PolynomialHit3D(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mas
     if (c.HasGridZ())
         return GridSurfaceHit(d, c, f, mask, kx, ky);
     std::vector<double> xyz[3];
-    const int n = d.PreparePolynomialPoints(c, xyz, 0);
+    const int n = d.PreparePolynomialPoints(d.error, c, xyz, 0);
     bool previous = false;
     double lastX = 0, lastY = 0;
     for (int k = 0; k < n; ++k) {
@@ -191,7 +191,7 @@ bool PolynomialHitContourCurve(Diagram& d, const Curve& c, const HitFrame& f, ui
     if (!InPolynomialRange(c, 1, y) || !InPolynomialRange(c, 0, x) || !heightInBox())
         return false;
     std::vector<double> xyz[3];
-    const int n = d.PreparePolynomialPoints(c, xyz, 0);
+    const int n = d.PreparePolynomialPoints(d.error, c, xyz, 0);
     for (int k = 1; k < n; ++k)
         if (SegmentHit(f, xyz[0][k - 1], xyz[1][k - 1], xyz[0][k], xyz[1][k]))
             return true;

@@ -43,8 +43,8 @@ bool ValuesOf(const Curve& c, int dir, int viewDims, std::vector<double>& out)
 
 }  // namespace
 
-uint32_t Diagram::RestrictToPolynomialRange(std::vector<double>& v, int dir, const Curve& c, GridWindow& window,
-                                            bool noInterpolation)
+uint32_t Diagram::RestrictToPolynomialRange(DiagError& error, std::vector<double>& v, int dir, const Curve& c, GridWindow& window,
+                                            bool noInterpolation) const
 {
     window = GridWindow();
     const Axis* axis = FindAxisForCurve(dir, &c);
@@ -71,7 +71,7 @@ uint32_t Diagram::RestrictToPolynomialRange(std::vector<double>& v, int dir, con
     return RestrictToRange(v, lo, hi, window, noInterpolation);
 }
 
-int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, int count)
+int Diagram::PreparePolynomialPoints(DiagError& error, const Curve& c, std::vector<double>* xyz, int count) const
 {
     for (int d = 0; d < 3; ++d)
         xyz[d].clear();
@@ -88,7 +88,7 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
             // axis overlap.
             std::vector<double> t;
             GridWindow w;
-            if (!ValuesOf(c, 0, 2, t) || RestrictToPolynomialRange(t, 0, c, w, false) == 0)
+            if (!ValuesOf(c, 0, 2, t) || RestrictToPolynomialRange(error, t, 0, c, w, false) == 0)
                 return 0;
             lo = t.front(), hi = t.back();
         }
@@ -101,8 +101,8 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
         for (int k = 0; k < points; ++k)
             X[static_cast<size_t>(k)] = lo + (hi - lo) * k / (points - 1);
         c.EvaluatePolynomial(X, Y);
-        ArrayToRelative(*this, 0, &c, X, mask);
-        ArrayToRelative(*this, 1, &c, Y, mask);
+        ArrayToRelative(*this, error, 0, &c, X, mask);
+        ArrayToRelative(*this, error, 1, &c, Y, mask);
         return points;
     }
     if (!ValuesOf(c, 0, 3, X) || !ValuesOf(c, 1, 3, Y))
@@ -111,7 +111,7 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
         const bool noInterpolation = s.type == DT_3D && (s.mapOptions & 2) != 0;
         for (int d = 0; d < 2; ++d) {
             GridWindow w;
-            if (RestrictToPolynomialRange(xyz[d], d, c, w, noInterpolation) == 0) {
+            if (RestrictToPolynomialRange(error, xyz[d], d, c, w, noInterpolation) == 0) {
                 X.clear(), Y.clear();
                 return 0;
             }
@@ -123,7 +123,7 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
         c.EvaluatePolynomialAtPoints(X, Y, Z);
     }
     for (int d = 0; d < 3; ++d)
-        ArrayToRelative(*this, d, &c, xyz[d], mask);
+        ArrayToRelative(*this, error, d, &c, xyz[d], mask);
     return static_cast<int>(X.size());
 }
 
@@ -133,9 +133,9 @@ namespace {
 // curve's pen set up; its palette number, 0 for nothing to draw.
 int SetUpPolynomial(DiagramPainter& painter, const Curve& c, std::vector<double>* xyz, LineDrawer* drawer)
 {
-    Diagram& d = painter.Model();
+    const Diagram& d = painter.Model();
     const int P = PolynomialColor(c);
-    if (P <= 0 || d.PreparePolynomialPoints(c, xyz, 0) <= 0)
+    if (P <= 0 || d.PreparePolynomialPoints(painter.Error(), c, xyz, 0) <= 0)
         return 0;
     painter.SetCurveStyle(c, true, drawer);
     painter.SetPenWidth(c.line.penWidth);

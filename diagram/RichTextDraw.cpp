@@ -60,7 +60,7 @@ double MeasureWidth(const DiagramPainter& painter, const char* text, bool allLin
     const Diagram& diagram = painter.Model();
     const bool device = painter.HasPage();
     const double f = diagram.s.subFactor;
-    const double digit = diagram.metrics.digitWidth;
+    const double digit = painter.Metrics().digitWidth;
     const ExprContext* context = painter.TextContext();
     // Widths at size 1: the font in force is measured and its scale taken out.
     const double fontScale = painter.TextScale() > 0 ? painter.TextScale() : 1;
@@ -70,7 +70,7 @@ double MeasureWidth(const DiagramPainter& painter, const char* text, bool allLin
         size_t chars = 0;
         for (size_t i = 0; i < chunk.size(); i += CharLength(chunk.c_str() + i))
             ++chars;
-        return 0.45 * diagram.metrics.lineHeight * static_cast<double>(chars);
+        return 0.45 * painter.Metrics().lineHeight * static_cast<double>(chars);
     };
     double widest = 0, line = 0, size = 1;
     std::string chunk;
@@ -177,8 +177,8 @@ public:
         : painter_(painter), d_(painter.Model()), p_(p), context_(painter.TextContext())
     {
         const Diagram& d = d_;
-        H_ = d.metrics.lineHeight;
-        D_ = d.metrics.digitWidth;
+        H_ = painter.Metrics().lineHeight;
+        D_ = painter.Metrics().digitWidth;
         aspect_ = painter.PageAspect();
         f_ = d.s.subFactor != 0 ? d.s.subFactor : 0.8;
         r_ = d.s.raiseFactor;
@@ -514,7 +514,7 @@ private:
     }
 
     DiagramPainter& painter_;
-    Diagram& d_;
+    const Diagram& d_;
     const TextPlacement& p_;
     const RichText::ExprContext* context_;
     const char* text_ = "";
@@ -536,7 +536,7 @@ private:
 
 bool DiagramPainter::DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds)
 {
-    if (!owner_ || !text || placement.color == static_cast<int32_t>(kDiagNoColor))
+    if (!page_ || !text || placement.color == static_cast<int32_t>(kDiagNoColor))
         return false;
     RichTextWriter writer(*this, placement);
     writer.Run(text);
@@ -552,10 +552,10 @@ bool DiagramPainter::DrawRichText(const char* text, const TextPlacement& placeme
 
 bool DiagramPainter::DrawArrow(double x, double y, double dx, double dy, double headSize, int flags)
 {
-    if (!owner_ || (dx == 0 && dy == 0))
+    if (!page_ || (dx == 0 && dy == 0))
         return false;
     const double aspect = PageAspect();
-    const double m = headSize * d_.metrics.digitWidth * 0.01;
+    const double m = headSize * Metrics().digitWidth * 0.01;
     const double tx = dx, ty = dy / aspect;
     const double t = std::hypot(tx, ty);
     const double ux = tx / t, uy = ty / t;

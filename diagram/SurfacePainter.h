@@ -23,7 +23,7 @@ public:
     explicit SurfacePainter(DiagramPainter& painter);
 
     // A curve of a 3D or contour diagram: its surface, contours and points.
-    void DrawCurve3D(Curve& curve);
+    void DrawCurve3D(const Curve& curve);
     // ---- contours (ContourDraw.cpp)
     // The curve's contour levels as Z axis values, far side first; false
     // without a Z axis.
@@ -45,7 +45,7 @@ public:
     // ---- points of 3D and contour curves (SurfacePoints.cpp): bars, error
     // bars or vectors, symbols and data labels, and the line of scattered
     // points.
-    void DrawCurve3DPoints(Curve& curve);
+    void DrawCurve3DPoints(const Curve& curve);
     // The curve's points inside the X and Y axis ranges, thinned, relative
     // to the box; false when none are left or the data have no 3D shape.
     bool PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData);
@@ -59,5 +59,5 @@ public:
 
 private:
     DiagramPainter& p_;
-    Diagram& d_;
+    const Diagram& d_;
 };

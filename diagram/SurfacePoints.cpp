@@ -171,7 +171,7 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
         // The columns and rows inside the axis ranges, without the cut edges.
         GridWindow windows[2];
         for (int d = 0; d < 2; ++d) {
-            ArrayToRelative(d_, d, &c, v[d], mask);
+            ArrayToRelative(d_, p_.Error(), d, &c, v[d], mask);
             if (RestrictToRange(v[d], 0, 1, windows[d], true) == 0)
                 return false;
         }
@@ -179,7 +179,7 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
         out.columns = WindowIndices(windows[0]);
         out.rows = WindowIndices(windows[1]);
         ThinGrid(v[0], v[1], v[2], d_.s.maxPoints, &out.columns, &out.rows);
-        ArrayToRelative(d_, 2, &c, v[2], mask);
+        ArrayToRelative(d_, p_.Error(), 2, &c, v[2], mask);
         out.nx = static_cast<uint32_t>(v[0].size());
         out.ny = static_cast<uint32_t>(v[1].size());
         out.u.resize(v[2].size()), out.w.resize(v[2].size());
@@ -197,7 +197,7 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
             out.columns[k] = static_cast<int32_t>(k);
     }
     for (int d = 0; d < 3; ++d)
-        ArrayToRelative(d_, d, &c, v[d], mask);
+        ArrayToRelative(d_, p_.Error(), d, &c, v[d], mask);
     out.u.swap(v[0]), out.w.swap(v[1]), out.z.swap(v[2]);
     out.nx = static_cast<uint32_t>(out.u.size());
     out.ny = 1;
@@ -205,7 +205,7 @@ bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, 
     return out.Count() > 0;
 }
 
-void SurfacePainter::DrawCurve3DPoints(Curve& c)
+void SurfacePainter::DrawCurve3DPoints(const Curve& c)
 {
     p_.SetCurveStyle(c, false, nullptr);
     const DataLabelParams* labels = c.GetDataLabelParams();
@@ -213,7 +213,7 @@ void SurfacePainter::DrawCurve3DPoints(Curve& c)
     const bool symbols = p_.curveState.symbolShape != 0;
     ExtraGeometry extra;
     const uint32_t mask = LogAxisMask(d_, &c);
-    extra.Prepare(c, d_, mask, nullptr, p_.PageAspect());
+    extra.Prepare(c, d_, mask, nullptr, p_.Metrics().digitWidth, p_.PageAspect());
     const bool scatteredLine = !c.HasGridZ() && p_.curveState.lineShown;
     if (!c.bars.on && !symbols && extra.step == 0 && !withLabels && !scatteredLine)
         return;
@@ -232,7 +232,7 @@ void SurfacePainter::DrawCurve3DPoints(Curve& c)
         DrawPolyline3D(pts.u, pts.w, pts.z, drawer);
     }
     if (extra.step > 0)
-        extra.Prepare(c, d_, mask, pts.data, p_.PageAspect());
+        extra.Prepare(c, d_, mask, pts.data, p_.Metrics().digitWidth, p_.PageAspect());
     DrawSurfacePoints(pts, c, extra, withLabels ? labels : nullptr);
 }
 
@@ -259,7 +259,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     const auto applyScale = [&](const ColorScale& scale, uint32_t i, double z) -> uint32_t {
         if (c.colors.colorSource == 1) {
             // The height as a data value is the colour itself.
-            const double rgb = RelativeToValue(d_, 2, &c, z, -1);
+            const double rgb = RelativeToValue(d_, p_.Error(), 2, &c, z, -1);
             const uint32_t color =
                 rgb >= 0 && rgb <= 0xFFFFFF ? static_cast<uint32_t>(std::lround(rgb)) : kDiagNoColor;
             if (scale.use & ColorScale::CS_Fill)
@@ -274,7 +274,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
     // Bars: cuboids from the base to the point.
     ColorScale barScale, symbolScale;
     const BoxGeometry barSize = p_.BarCuboidSize(c);
-    const double base = ValueToRelative(d_, 2, &c, c.bars.base, LogAxisMask(d_, &c));
+    const double base = ValueToRelative(d_, p_.Error(), 2, &c, c.bars.base, LogAxisMask(d_, &c));
     if (c.bars.on)
         p_.SetupColorScale(barScale, c, 8);
     const bool barsFilled = c.style.surfaceLines != 0 || barScale.use != 0;
@@ -391,7 +391,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
             label.SetLabelPosition(labels->alignment);
             interval = static_cast<uint32_t>(labels->interval);
         } else {
-            d_.error.SetText(130, 2, "Inkorrektes Datenlabel-Format!", 0);
+            p_.Error().SetText(130, 2, "Inkorrektes Datenlabel-Format!", 0);
         }
     }
     // The direction from point a to point b of a row on the page, folded
@@ -428,8 +428,8 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
         DiagRect bounds;
         p_.DrawRichText(text.c_str(), label, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
-            d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
+            p_.Drawn().extentB.x0 = std::min(p_.Drawn().extentB.x0, bounds.x0), p_.Drawn().extentB.x1 = std::max(p_.Drawn().extentB.x1, bounds.x1);
+            p_.Drawn().extentB.y0 = std::min(p_.Drawn().extentB.y0, bounds.y0), p_.Drawn().extentB.y1 = std::max(p_.Drawn().extentB.y1, bounds.y1);
         }
     };
 

@@ -119,7 +119,7 @@ void DiagControlCore::SetMaxPoints(int32_t n)
 
 DiagError DiagControlCore::DrawDiagram(Diagram& d, int /*index*/)
 {
-    return DiagramPainter(d, &window_).Draw(0, false);
+    return ::DrawDiagram(d, &window_, 0, false);
 }
 
 void DiagControlCore::FillDevice(DrawSurface& dc, uint32_t color, int32_t l, int32_t t, int32_t r, int32_t b)

@@ -151,7 +151,7 @@ DiagError DiagFitWin::DrawSlots(bool statics)
     for (int i = 0; i < kSlots; ++i) {
         if (state_[i] != Shown || IsStatic(i) != statics)
             continue;
-        worst.Merge(DiagramPainter(FitDiagram(), &prn_.Window()).DrawCurve(Rank(i), false));
+        worst.Merge(DrawDiagramCurve(FitDiagram(), &prn_.Window().OwnerPage(), Rank(i), false));
         if (worst.Severity() >= 3)
             break;
     }
@@ -205,19 +205,19 @@ bool DiagFitWin::PaintCached(DrawSurface* dc, const DevRect& r, const DevRect& u
         }
         DiagError error;
         if (!useCache) {
-            error = DiagramPainter(d, &w).Draw(0, false);
+            error = DrawDiagram(d, &w, 0, false);
         } else {
             DrawSurface* pic = image_.BeginImage(width, height);
             if (!pic) {
                 // Without a picture the diagram is drawn whole on the paint.
-                error = DiagramPainter(d, &w).Draw(0, false);
+                error = DrawDiagram(d, &w, 0, false);
             } else {
                 w.SetDevice(pic);
                 mapPage();
                 w.SetFillColor(w.GetColor(0));
                 w.SetFillColor(w.paperColor);
                 pic->FillRect(r.left, r.top, r.right, r.bottom);
-                error = DiagramPainter(d, &w).Draw(-1, false);
+                error = DrawDiagram(d, &w, -1, false);
                 if (error.Severity() < 3)
                     error.Merge(DrawSlots(true));
                 w.ReleaseDCObjects();

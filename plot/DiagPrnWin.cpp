@@ -362,7 +362,7 @@ bool DiagPrnWin::SetAxisFromRequest(const AxisRequest& r, AxisValues& v)
 
 DiagError DiagPrnWin::DrawPrintedPage()
 {
-    return DiagramPainter(diagram, &window_).Draw(0, false);
+    return DrawDiagram(diagram, &window_, 0, false);
 }
 
 void DiagPrnWin::PrintDiagram(DrawSurface& dc, const DevRect& page, int /*flags*/)

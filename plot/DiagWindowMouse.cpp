@@ -209,8 +209,8 @@ bool DiagWindow::BuildMarking(bool draw)
             // Every section shows the same polynomial: its points once.
             c->ResetSections(polynomial ? 0 : 2);
             do {
-                const int n = polynomial ? d->PreparePolynomialPoints(*c, poly, 4 * c->poly.order + 4)
-                                         : d->PrepareCurvePoints(*c, xy, nullptr);
+                const int n = polynomial ? d->PreparePolynomialPoints(d->error, *c, poly, 4 * c->poly.order + 4)
+                                         : d->PrepareCurvePoints(d->error, *c, xy, nullptr);
                 const std::vector<double>* pts = polynomial ? poly : xy;
                 bool counted = false;
                 for (int k = 0; k < n; ++k) {
@@ -236,7 +236,7 @@ bool DiagWindow::BuildMarking(bool draw)
             std::vector<double> rel[3];
             bool ok = true;
             if (polynomial) {
-                ok = d->PreparePolynomialPoints(*c, rel, 0) > 0;
+                ok = d->PreparePolynomialPoints(d->error, *c, rel, 0) > 0;
             } else {
                 const uint32_t mask = LogAxisMask(*d, c);
                 for (int dir = 0; dir < 3 && ok; ++dir) {

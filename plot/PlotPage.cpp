@@ -128,13 +128,13 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
                 continue;
             const int n = i + 1;
             const bool outline = outlineMode != 0 && screen && !(i == current && outlineMode >= 0);
-            DiagramPainter painter(*d, this);
-            worst.Merge(painter.Draw(outline ? n : 0, screen && indexing));
+            worst.Merge(DrawDiagram(*d, this, outline ? n : 0, screen && indexing));
             if (worst.Severity() >= 3) {
                 char text[80];
                 std::snprintf(text, sizeof text, "Abbruch nach Fehler beim Zeichnen von Diagramm %d!", n);
                 caption = text;
                 if (screen) {
+                    DiagramPainter painter(*d, this);
                     painter.SetOutputEnabled(true);
                     TextPlacement p;
                     p.InitFor(*d);
@@ -191,8 +191,8 @@ void PlotWindow::DrawPageMarks(DrawSurface& dc, bool screen)
     }
     // The page's own texts go through a diagram of their own.
     Diagram context;
+    PrepareForDrawing(context, this);
     DiagramPainter contextPainter(context, this);
-    contextPainter.PrepareOutput();
     if (fnamePrnPos != 0) {
         TextPlacement p;
         p.Init();

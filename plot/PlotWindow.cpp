@@ -529,7 +529,7 @@ DiagError PlotWindow::DrawDiagrams()
         // Outlines carry the diagram's number; mode 1 and 2 draw the
         // current diagram in full, -1 none.
         const bool outline = outlineMode < 0 || ((outlineMode == 1 || outlineMode == 2) && i != current);
-        worst.Merge(DiagramPainter(*d, this).Draw(outline ? i + 1 : 0, false));
+        worst.Merge(DrawDiagram(*d, this, outline ? i + 1 : 0, false));
     }
     return worst;
 }

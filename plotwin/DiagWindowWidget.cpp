@@ -202,7 +202,7 @@ bool DiagWindowWidget::AskHitTolerance()
 void DiagWindowWidget::DrawPage()
 {
     if (Diagram* d = CurrentDiagram())
-        DiagramPainter(*d, this).Draw(0, false);
+        DrawDiagram(*d, this, 0, false);
 }
 
 void PaintDiagPage(DiagWindow& w, QPainter& painter, const QRect& area, const std::function<void()>& draw)

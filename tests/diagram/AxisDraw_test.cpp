@@ -34,6 +34,8 @@ protected:
         a.Draw(painter, 0, false);
         return surface.calls;
     }
+    // Where the drawing put the axis's line with labels and its text.
+    DrawnAxis Drawn(const Axis& a) const { return painter.Drawing().Axis(a.placement.axisIndex); }
     std::vector<std::string> Only(const std::vector<std::string>& calls, const std::string& prefix)
     {
         std::vector<std::string> out;
@@ -67,8 +69,8 @@ TEST_F(AxisDrawing, LineTicksAndLabelsOfTheXAxis)
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1.0"}));
     EXPECT_EQ(Only(calls, "text")[1], "text 0.2700 0.1098 0.2");
     // The axis with its labels lies in the line rectangle.
-    EXPECT_LT(x->placement.lineRect.y0, 0.1098);
-    EXPECT_NEAR(x->placement.lineRect.x1, 0.93, 1e-4);   // the end of "1.0"
+    EXPECT_LT(Drawn(*x).line.y0, 0.1098);
+    EXPECT_NEAR(Drawn(*x).line.x1, 0.93, 1e-4);   // the end of "1.0"
 }
 
 TEST_F(AxisDrawing, YLabelsEndBesideTheAxisAndTheTextTurns)
@@ -80,7 +82,7 @@ TEST_F(AxisDrawing, YLabelsEndBesideTheAxisAndTheTextTurns)
     // The text along the axis, turned by 90 degrees, centred on it.
     EXPECT_EQ(surface.Calls("font").back(), "font 320 900 400 000 0");
     EXPECT_EQ(surface.texts.back(), "Höhe");
-    EXPECT_GT(y->placement.textRect.y1, y->placement.textRect.y0);
+    EXPECT_GT(Drawn(*y).text.y1, Drawn(*y).text.y0);
 }
 
 TEST_F(AxisDrawing, DottedAndDashedGrids)

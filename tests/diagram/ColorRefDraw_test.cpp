@@ -47,7 +47,7 @@ protected:
     {
         window.Attach(d);
         d.error.Clear();
-        DiagramPainter(d, &window).DrawCurve(0, false);
+        DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
     }
     // The recorded rectangles "fillrect x0 y1 x1 y0" as {x0, y0, x1, y1}.
     std::vector<DiagRect> Fills() const
@@ -122,7 +122,7 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
         EXPECT_FALSE(ColorRefPainter::GetColorRefRect(d, *c, r)) << e.what;
         EXPECT_EQ(r.x1 - r.x0, 0) << e.what;
         window.surface.Clear();
-        DiagramPainter painter(d, &window);
+        DiagramPainter painter(d, &window.OwnerPage());
         ColorRefPainter(painter).DrawColorRefBar(*c);
         EXPECT_TRUE(Fills().empty()) << e.what;
         c->ShowColorRef(true);
@@ -168,7 +168,7 @@ TEST_F(ColorRef2D, NegativeFieldCountDrawsAFrame)
     c->colorRef.steps = -3;
     Prepare();
     window.surface.Clear();
-    DiagramPainter painter(d, &window);
+    DiagramPainter painter(d, &window.OwnerPage());
     ColorRefPainter(painter).DrawColorRefBar(*c);
     ASSERT_EQ(Fills().size(), 3u);
     // The frame after the fields: the outline of {0.76, 0.1, 0.79, 0.6}.
@@ -251,7 +251,7 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
     for (const auto& e : cases) {
         d.s.frameParts = e.parts;
         window.Attach(d);
-        DiagramPainter(d, &window).Draw(0, false);
+        DrawDiagram(d, &window, 0, false);
         DiagRect bar;
         ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, bar));
         double labelsRight = 0;
@@ -272,7 +272,7 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
     // Unframed: the extent is the box widened by every part.
     d.s.frameDrawn = 0;
     window.Attach(d);
-    DiagramPainter(d, &window).Draw(0, false);
+    DrawDiagram(d, &window, 0, false);
     EXPECT_GE(d.LastDrawing().extent.x1, 0.79);
 }
 
@@ -287,7 +287,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     second->colorRef.labelled = 0;
     second->colorRef.x = -0.3;   // {-0.08, 0.1, -0.05, 0.6}
     window.Attach(d);
-    DiagramPainter(d, &window).Draw(0, false);
+    DrawDiagram(d, &window, 0, false);
     const struct {
         const char* what;
         double x, y;
@@ -364,7 +364,7 @@ TEST(ColorRef3D, DepthShiftsTheBarAndPutsItBehindTheSurface)
         c->colorRef.z = z;
         window.Attach(d);
         d.error.Clear();
-        DiagramPainter(d, &window).DrawCurve(0, false);
+        DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
         const DiagProjection& p = d.Projection();
         DiagRect r;
         ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, r));
@@ -395,7 +395,7 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     c->SetColorScale(3, 0, kStart, kEnd, 0, 0);
     RecordingWindow window;
     window.Attach(d);
-    DiagramPainter(d, &window).DrawCurve(0, false);
+    DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
     EXPECT_DOUBLE_EQ(z->scale.step, 0.5) << "a divided axis keeps its ticks";
 
     z->type = AT_Undivided;
@@ -405,7 +405,7 @@ TEST(ColorRefContour, UndividedHiddenAxisTakesTheScaleTicks)
     expected.AutoStep();
     ASSERT_NE(expected.scale.step, 0.5);
     window.Attach(d);
-    DiagramPainter(d, &window).DrawCurve(0, false);
+    DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
     EXPECT_DOUBLE_EQ(z->scale.step, expected.scale.step);
     EXPECT_EQ(z->type, AT_Undivided);
 }

@@ -97,12 +97,12 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     d.DeleteAxis(2);
     window.Attach(d);
     d.error.Clear();
-    DiagramPainter(d, &window).DrawCurve(1, false);
+    DrawDiagramCurve(d, &window.OwnerPage(), 1, false);
     EXPECT_EQ(d.error.Code(), 210);
     EXPECT_EQ(d.error.Severity(), 3);
     EXPECT_EQ(d.error.Text(), "Bezugsachse fehlt beim Zeichnen von Kurve 2");
     std::vector<double> levels;
-    DiagramPainter painter(d, &window);
+    DiagramPainter painter(d, &window.OwnerPage());
     EXPECT_FALSE(SurfacePainter(painter).ComputeContourLevels(levels, *d.GetCurve(1)));
 
     Diagram e(DT_Contour);
@@ -116,7 +116,7 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     RecordingWindow w;
     w.Attach(e);
     e.error.Clear();
-    DiagramPainter(e, &w).DrawCurve(0, false);
+    DrawDiagramCurve(e, &w.OwnerPage(), 0, false);
     EXPECT_EQ(e.error.Code(), 230);
     EXPECT_EQ(e.error.Severity(), 3);
     EXPECT_EQ(e.error.Text(), "Bezugsachse fehlt beim Zeichnen von Kurve 1");

@@ -58,7 +58,7 @@ protected:
     {
         window.Attach(d);
         for (int i = d.CurveCount() - 1; i >= 0; --i)
-            DiagramPainter(d, &window).DrawCurve(i, false);
+            DrawDiagramCurve(d, &window.OwnerPage(), i, false);
     }
     static double PX(double u) { return 0.15 + 0.75 * u; }
     Diagram d{DT_2D};
@@ -287,7 +287,7 @@ TEST_F(CurveDrawing, DataLabelsEveryThirdPointAlternatingParts)
     p.SetFormat("%(");
     c->SetDataLabelParams(p);
     surface.Clear();
-    const DiagError e = DiagramPainter(d, &window).DrawCurve(0, false);
+    const DiagError e = DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
     EXPECT_EQ(e.Severity(), 2);
     EXPECT_EQ(e.Code(), 200);
     EXPECT_EQ(e.Text(), "Inkorrektes Datenlabel-Format!");
@@ -379,7 +379,7 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     Curve* second = Add({0.3, 0.4}, {0.3, 0.4});
     first->style.colorNumber = 2;
     second->style.colorNumber = 3;
-    DiagramPainter(d, &window).Draw(0, true);
+    DrawDiagram(d, &window, 0, true);
     // Data area, axes, curves last to first (each with its number), title, caption.
     std::vector<std::string> order;
     for (const std::string& call : surface.calls) {
@@ -399,11 +399,11 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     EXPECT_EQ(std::vector<std::string>(texts.end() - 4, texts.end()), (std::vector<std::string>{"2", "1", "T", "C"}));
     // Number -1: no curves; colour number 0: nothing of the curve.
     surface.Clear();
-    DiagramPainter(d, &window).Draw(-1, false);
+    DrawDiagram(d, &window, -1, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());
     second->style.colorNumber = 0;
     surface.Clear();
-    DiagramPainter(d, &window).Draw(0, false);
+    DrawDiagram(d, &window, 0, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());
 }
 

@@ -34,7 +34,7 @@ protected:
     {
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        DiagramPainter(d, &window).Draw(0, false);
+        DrawDiagram(d, &window, 0, false);
         // The receding axis shifts the points: the projection matters.
         if (d.Type() == DT_3D) {
             ASSERT_NE(d.Projection().depthX, 0.0);
@@ -133,7 +133,7 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
     gc->bars.width = 0.02;
     window.SetCurrentDiagram(&g);
     window.Attach(g);
-    DiagramPainter(g, &window).Draw(0, false);
+    DrawDiagram(g, &window, 0, false);
     double x = 0, y = 0;
     RelativeToPage(g, 0.5, 0, 0.2, x, y);
     CurveHitPoint hit;

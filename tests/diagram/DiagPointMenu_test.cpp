@@ -92,7 +92,7 @@ TEST(DiagPointMenu, PointOfASectionNamesItsRowAndColumn)
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);
-    DiagramPainter(d, &window).Draw(0, false);
+    DrawDiagram(d, &window, 0, false);
     DiagObjRef curve;
     curve.Set(DOK_Curve, 0, 0);
     ASSERT_TRUE(window.MarkObject(curve, false));

@@ -58,7 +58,7 @@ protected:
 TEST_F(DiagramDrawing, UnframedOrderAndExtent)
 {
     d.s.dataAreaColor = 0x00FFFF;
-    const DiagError e = DiagramPainter(d, &window).Draw(0, false);
+    const DiagError e = DrawDiagram(d, &window, 0, false);
     EXPECT_EQ(e.Severity(), 0);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "text T", "text C"}));
     EXPECT_EQ(surface.Calls("fillrect"), (std::vector<std::string>{"fillrect 0.1500 0.9000 0.9000 0.1500"}));
@@ -83,7 +83,7 @@ TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
 {
     d.s.frameDrawn = 1;
     d.s.backgroundColor = 0xFFFF00;
-    DiagramPainter(d, &window).Draw(0, false);
+    DrawDiagram(d, &window, 0, false);
     // The measuring run leaves nothing on the device: the title and the
     // caption come once, after the frame.
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "line", "line", "line", "line", "fillrect",
@@ -101,26 +101,26 @@ TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
 TEST_F(DiagramDrawing, PlaceHoldersAndMissingCurves)
 {
     // A numbered place-holder: its label below the box's upper left corner.
-    DiagramPainter(d, &window).Draw(3, false);
+    DrawDiagram(d, &window, 3, false);
     EXPECT_EQ(surface.Calls("text"), (std::vector<std::string>{"text 0.1500 0.8600  Diagramm 3"}));
     // With an extent from an earlier draw its outline comes first, in palette colour 1.
     surface.Clear();
-    DiagramPainter(d, &window).Draw(0, false);
+    DrawDiagram(d, &window, 0, false);
     surface.Clear();
-    DiagramPainter(d, &window).Draw(2, false);
+    DrawDiagram(d, &window, 2, false);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"line", "line", "line", "line", "text  Diagramm 2"}));
     EXPECT_EQ(window.DrawColor(), window.GetColor(1));
     // A missing curve stops the draw before the front axes (severity 3).
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
     c->form.dimension = 0;
     surface.Clear();
-    const DiagError e = DiagramPainter(d, &window).Draw(0, false);
+    const DiagError e = DrawDiagram(d, &window, 0, false);
     EXPECT_EQ(e.Severity(), 3);
     EXPECT_EQ(e.Code(), 410);
     EXPECT_TRUE(surface.Calls("text").empty());
     // Number -1 leaves the curves out and draws the rest.
     surface.Clear();
-    EXPECT_EQ(DiagramPainter(d, &window).Draw(-1, false).Severity(), 0);
+    EXPECT_EQ(DrawDiagram(d, &window, -1, false).Severity(), 0);
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"T", "C"}));
 }
 
@@ -130,14 +130,14 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
     d.s.legacyDataArea = 3;
     d.s.legacyColorNumbers[0] = 2;
     d.s.legacyColorNumbers[2] = 0;
-    DiagramPainter(d, &window).PrepareOutput();
+    PrepareForDrawing(d, &window);
     EXPECT_EQ(d.s.version, 9);
     EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
     EXPECT_EQ(d.s.captionColor, 0x0000FFu);
     EXPECT_EQ(d.s.labelColor, 0x0000FFu);
     EXPECT_EQ(d.s.axisColor, kDiagNoColor);
     window.SetPaletteEntry(2, 0x123456);
-    DiagramPainter(d, &window).PrepareOutput();
+    PrepareForDrawing(d, &window);
     EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
     // Old curve records: colour numbers become colours once, version 12.
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
@@ -147,13 +147,13 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
     c->legacy.fillColor = 0;
     d.s.oldSymbolFactor = 1.5;
     c->style.symbolSize = 100;
-    DiagramPainter(d, &window).DrawCurve(0, false);
+    DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
     EXPECT_EQ(c->version, 12);
     EXPECT_EQ(c->colors.startColor, 0x0000FFu);
     EXPECT_EQ(c->colors.colorB, 0xFF0000u);
     EXPECT_EQ(c->colors.fillColor, kDiagNoColor);
     EXPECT_EQ(c->style.symbolSize, 150);
-    DiagramPainter(d, &window).DrawCurve(0, false);
+    DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
     EXPECT_EQ(c->style.symbolSize, 150);
 }
 

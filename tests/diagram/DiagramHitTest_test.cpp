@@ -47,7 +47,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DiagramPainter(d, &window).Draw(0, false);
+        DrawDiagram(d, &window, 0, false);
     }
     // Page coordinates of a point relative to the box.
     static double PX(double u) { return 0.15 + 0.75 * u; }
@@ -258,8 +258,10 @@ TEST_F(HitFixture, RepeatedClicksStepThroughOverlappingAxes)
     Add({0, 1}, {0, 0});
     Draw();
     Axis* first = d.GetAxis(0);
-    ASSERT_GT(first->placement.lineRect.x1, first->placement.lineRect.x0);
-    second->placement.lineRect = first->placement.lineRect;
+    DiagramDrawing& drawn = d.LastDrawing();
+    const DiagRect firstLine = drawn.Axis(first->placement.axisIndex).line;
+    ASSERT_GT(firstLine.x1, firstLine.x0);
+    drawn.axes[static_cast<size_t>(second->placement.axisIndex)].line = firstLine;
     const double x = PX(0.5), y = 0.15;
     DiagObjRef ref, prev;
     DiagramHitTest(d, &window).HitTest(x, y, &ref, &prev, 0);

@@ -73,14 +73,14 @@ std::vector<uint8_t> StoredBytes(const Diagram& d)
 std::vector<std::string> DrawnOnScreen(Diagram& d)
 {
     ScreenPage screen;
-    EXPECT_LT(DiagramPainter(d, &screen.page).Draw(0, false).Severity(), 3);
+    EXPECT_LT(DrawDiagram(d, &screen.page, 0, false).Severity(), 3);
     return screen.surface.calls;
 }
 
 std::vector<uint8_t> DrawnInMetafile(Diagram& d)
 {
     MetafilePage metafile;
-    EXPECT_LT(DiagramPainter(d, &metafile.page).Draw(0, false).Severity(), 3);
+    EXPECT_LT(DrawDiagram(d, &metafile.page, 0, false).Severity(), 3);
     return metafile.emf.Finish();
 }
 
@@ -131,7 +131,7 @@ TEST(PainterDrawingResult, HitTestRunsOnTheResultOfOnePage)
     // Another page of another shape leaves a drawing of its own behind.
     RecordingSurface wide;
     SurfacePage widePage(wide, 4 * kScreen, kScreen);
-    DiagramPainter(*d, &widePage).Draw(0, false);
+    DrawDiagram(*d, &widePage, 0, false);
     ASSERT_NE(d->LastDrawing().titleRect.x0, screen.titleRect.x0);
     // The title where the screen page drew it.
     const double x = (screen.titleRect.x0 + screen.titleRect.x1) / 2;
@@ -139,6 +139,74 @@ TEST(PainterDrawingResult, HitTestRunsOnTheResultOfOnePage)
     DiagObjRef ref;
     EXPECT_NE(DiagramHitTest(*d, screen, nullptr).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
     EXPECT_EQ(ref.kind, DOK_Title);
+}
+
+// One diagram the painters only read, drawn onto a screen page and a
+// metafile at once: each gets what a window's drawing gives it, and the
+// model's drawing result stays the window's.
+TEST_P(PainterOnTwoPages, ConstDiagramOnTwoSurfacesAtOnce)
+{
+    std::unique_ptr<Diagram> d = GetParam().make();
+    d->s.legendShown = 1;
+    d->SetTitle("Messreihe");
+    const std::vector<std::string> windowScreen = DrawnOnScreen(*d);
+    const DiagramDrawing screenDrawing = d->LastDrawing();
+    const std::vector<uint8_t> windowMetafile = DrawnInMetafile(*d);
+    const DiagramDrawing metafileDrawing = d->LastDrawing();
+    const std::vector<uint8_t> stored = StoredBytes(*d);
+    d->SetOwner(nullptr);   // the pages of those drawings are gone
+
+    const Diagram& model = *d;
+    ScreenPage screen;
+    MetafilePage metafile;
+    DiagramPainter onScreen(model, &screen.page);
+    DiagramPainter inMetafile(model, &metafile.page);
+    EXPECT_LT(onScreen.Draw(0, false).Severity(), 3);
+    EXPECT_LT(inMetafile.Draw(0, false).Severity(), 3);
+    EXPECT_EQ(screen.surface.calls, windowScreen);
+    EXPECT_EQ(metafile.emf.Finish(), windowMetafile);
+    // Each result holds the title where the window's drawing on that page
+    // put it, measured with that page's font.
+    for (const auto& [result, window] : {std::pair{onScreen.Drawing(), screenDrawing},
+                                         std::pair{inMetafile.Drawing(), metafileDrawing}}) {
+        EXPECT_GT(result.titleRect.x1, result.titleRect.x0);
+        EXPECT_EQ(result.titleRect.x0, window.titleRect.x0);
+        EXPECT_EQ(result.titleRect.x1, window.titleRect.x1);
+        EXPECT_EQ(result.metrics.lineHeight, window.metrics.lineHeight);
+        EXPECT_EQ(result.extent.x0, window.extent.x0);
+        EXPECT_EQ(result.extent.y1, window.extent.y1);
+        // The axes' rectangles (line with labels, text) of both directions.
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_GT(result.Axis(k).line.x1, result.Axis(k).line.x0) << k;
+            for (const auto& [r, w] : {std::pair{result.Axis(k).line, window.Axis(k).line},
+                                       std::pair{result.Axis(k).text, window.Axis(k).text}})
+                EXPECT_TRUE(r.x0 == w.x0 && r.y0 == w.y0 && r.x1 == w.x1 && r.y1 == w.y1) << k;
+        }
+    }
+    EXPECT_NE(screenDrawing.metrics.lineHeight, metafileDrawing.metrics.lineHeight);
+    // The model keeps its bytes and the window's last result.
+    EXPECT_EQ(StoredBytes(*d), stored);
+    EXPECT_EQ(d->LastDrawing().titleRect.x0, metafileDrawing.titleRect.x0);
+}
+
+// A hit test on a painter's result alone, the model never having kept one.
+TEST(PainterDrawingResult, HitTestOnAPainterResultWithoutWindow)
+{
+    std::unique_ptr<Diagram> d = plot_fixture::TwoD();
+    ScreenPage prepared;
+    PrepareForDrawing(*d, &prepared.page);
+    ScreenPage screen;
+    DiagramPainter painter(*d, &screen.page);
+    painter.Draw(0, false);
+    const DiagramDrawing& result = painter.Drawing();
+    ASSERT_GT(result.titleRect.x1, result.titleRect.x0);
+    ASSERT_EQ(d->LastDrawing().titleRect.x1, d->LastDrawing().titleRect.x0);
+    const double x = (result.titleRect.x0 + result.titleRect.x1) / 2;
+    const double y = (result.titleRect.y0 + result.titleRect.y1) / 2;
+    DiagObjRef ref;
+    EXPECT_NE(DiagramHitTest(*d, result).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
+    EXPECT_EQ(ref.kind, DOK_Title);
+    EXPECT_EQ(DiagramHitTest(*d).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
 }
 
 TEST(PainterWithoutPage, MeasuresTextByItsCharacters)

@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> Draw()
     {
         window.Attach(d);
-        DiagramPainter(d, &window).DrawCurve(0, false);
+        DrawDiagramCurve(d, &window.OwnerPage(), 0, false);
         return surface.calls;
     }
     Diagram d{DT_2D};

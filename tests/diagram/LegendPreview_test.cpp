@@ -112,8 +112,9 @@ TEST(LegendPreview, MatchesTheDrawnLegend)
         }
         RecordingWindow window;
         window.Attach(d);
-        DiagramPainter painter(d, &window);
+        DiagramPainter painter(d, &window.OwnerPage());
         DiagramLegend(painter).MeasureLegend();
+        d.LastDrawing() = painter.Drawing();
         DiagRect drawn;
         ASSERT_TRUE(DiagramLegend::GetLegendRect(d, drawn));
         const bool free = flags & 0x40;
@@ -162,8 +163,9 @@ TEST(LegendStart, LineRequestsChooseTheEntryAndItsEdit)
     d.GetCurve(1)->legend.polyText = "Ausgleich";
     RecordingWindow window;
     window.Attach(d);
-    DiagramPainter painter(d, &window);
+    DiagramPainter painter(d, &window.OwnerPage());
     DiagramLegend(painter).MeasureLegend();
+    d.LastDrawing() = painter.Drawing();
     // The title and the gap after it take lines 0 and 1, each entry one line.
     const struct {
         int line, curve;

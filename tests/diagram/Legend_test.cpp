@@ -40,6 +40,7 @@ protected:
     {
         window.Attach(d);
         DiagramLegend(painter).MeasureLegend();
+        d.LastDrawing() = painter.Drawing();   // kept as a window keeps it
     }
     Diagram d{DT_2D};
     RecordingWindow window;
@@ -187,7 +188,7 @@ TEST_F(LegendDrawing, OutsideTheFrameInsideTheExtent)
     d.s.frameDrawn = 1;
     d.s.shadowWidth = 0;
     d.s.legendX = 1.1;   // right of the box
-    DiagramPainter(d, &window).Draw(0, false);
+    DrawDiagram(d, &window, 0, false);
     DiagRect legend;
     ASSERT_TRUE(DiagramLegend::GetLegendRect(d, legend));
     // The frame (the first outline) ends left of the legend; the extent holds it.

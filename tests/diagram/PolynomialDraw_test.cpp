@@ -99,7 +99,7 @@ TEST(PolynomialDraw, OverlayRunsThroughTheRangeInItsColour)
     c->poly.color = 3;
     c->style.colorNumber = 0;
     window.Attach(d);
-    DiagramPainter(d, &window).DrawCurve(0, true);
+    DrawDiagramCurve(d, &window.OwnerPage(), 0, true);
     EXPECT_LT(Find(window.surface.calls, "pen " + Hex(kPolyColor)), window.surface.calls.size());
     EXPECT_NE(std::find(window.surface.texts.begin(), window.surface.texts.end(), "P1"), window.surface.texts.end());
 }

@@ -32,7 +32,7 @@ protected:
     {
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        DiagramPainter(d, &window).Draw(0, false);
+        DrawDiagram(d, &window, 0, false);
         ty = DiagramPainter(d, &window).GetMetric(7) * 0.001 / d.Projection().height;
         if (d.Type() == DT_3D) {
             ASSERT_NE(d.Projection().depthX, 0.0);

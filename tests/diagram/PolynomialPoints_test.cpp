@@ -76,13 +76,13 @@ TEST(PolynomialPoints, TwoDimensionalViewsSpreadTheRangeEvenly)
     ASSERT_NE(c, nullptr);
     SetLine(*c, {1, 2}, 0, 4);
     std::vector<double> xyz[3];
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 5), 5);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 5), 5);
     ExpectValues(xyz[0], {0, 0.1, 0.2, 0.3, 0.4}, "X");
     ExpectValues(xyz[1], {0.1, 0.3, 0.5, 0.7, 0.9}, "Y");
 
     // Exchanged axes: the argument runs up the view's Y, the values across.
     c->form.exchanged = 1;
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 3), 3);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 3), 3);
     ExpectValues(xyz[0], {0.1, 0.5, 0.9}, "exchanged X");
     ExpectValues(xyz[1], {0, 0.2, 0.4}, "exchanged Y");
     c->form.exchanged = 0;
@@ -90,12 +90,12 @@ TEST(PolynomialPoints, TwoDimensionalViewsSpreadTheRangeEvenly)
     // Without a count: the diagram's density per box width, truncated.
     d.s.polyDensity = 25;
     d.s.boxWidth = 0.65;
-    EXPECT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 16);
+    EXPECT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), 16);
     EXPECT_NEAR(xyz[0].back(), 0.4, 1e-12);
 
     // No usable polynomial: nothing.
     c->poly.order = 11;
-    EXPECT_EQ(d.PreparePolynomialPoints(*c, xyz, 5), 0);
+    EXPECT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 5), 0);
     EXPECT_TRUE(xyz[0].empty());
 }
 
@@ -111,7 +111,7 @@ TEST(PolynomialPoints, SectionsOfGridsInTwoDimensions)
     c->SetSection(-1, 1.0);
     ASSERT_EQ(c->PolynomialKind(2), 3);
     std::vector<double> xyz[3];
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 4), 4);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 4), 4);
     ExpectValues(xyz[0], {0.05, 0.15, 0.25, 0.35}, "X");
     std::vector<double> want;
     for (double x : {0.5, 1.5, 2.5, 3.5})
@@ -121,7 +121,7 @@ TEST(PolynomialPoints, SectionsOfGridsInTwoDimensions)
     // The same section of exchanged axes: z(1, t) along the data's Y.
     c->form.exchanged = 1;
     c->poly.rangeA[0] = 0.5;
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 3), 3);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 3), 3);
     ExpectValues(xyz[0], {0.05, 0.125, 0.2}, "exchanged X");
     ExpectValues(xyz[1], {Quadric(1, 0.5) / 100, Quadric(1, 1.25) / 100, Quadric(1, 2) / 100}, "z(1, y)");
     c->form.exchanged = 0;
@@ -130,7 +130,7 @@ TEST(PolynomialPoints, SectionsOfGridsInTwoDimensions)
     c->SetSection(1, 0);
     SetLine(*c, {2, 10}, 1, 3);
     ASSERT_EQ(c->PolynomialKind(2), 2);
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 3), 3);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 3), 3);
     ExpectValues(xyz[0], {0.1, 0.2, 0.3}, "index section X");
     ExpectValues(xyz[1], {0.12, 0.22, 0.32}, "index section Y");
 }
@@ -146,7 +146,7 @@ TEST(PolynomialPoints, ThreeDimensionalGridsAreCutToRangeAndAxes)
         // starts at 0).
         SetQuadric(*c, 0.5, 3, -1, 1.5);
         std::vector<double> xyz[3];
-        ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 4) << type;
+        ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), 4) << type;
         ExpectValues(xyz[0], {0.125, 0.25, 0.5, 0.75}, "X");
         ExpectValues(xyz[1], {0, 0.5, 0.75}, "Y");
         ASSERT_EQ(xyz[2].size(), 12u);
@@ -155,7 +155,7 @@ TEST(PolynomialPoints, ThreeDimensionalGridsAreCutToRangeAndAxes)
 
         // Edge interpolation off for all curves: only the grid values inside.
         d.s.mapOptions = 2;
-        ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), type == DT_3D ? 3 : 4) << type;
+        ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), type == DT_3D ? 3 : 4) << type;
         if (type == DT_3D) {
             ExpectValues(xyz[0], {0.25, 0.5, 0.75}, "X without interpolation");
             ExpectValues(xyz[1], {0, 0.5}, "Y without interpolation");
@@ -164,10 +164,10 @@ TEST(PolynomialPoints, ThreeDimensionalGridsAreCutToRangeAndAxes)
 
         // A range beside the axis leaves nothing to draw.
         c->poly.rangeB[0] = 5, c->poly.rangeB[1] = 6;
-        EXPECT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 0);
+        EXPECT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), 0);
         GridWindow w;
         std::vector<double> xs = {0, 1, 2, 3, 4};
-        EXPECT_EQ(d.RestrictToPolynomialRange(xs, 0, *c, w, false), 0u);
+        EXPECT_EQ(d.RestrictToPolynomialRange(d.error, xs, 0, *c, w, false), 0u);
     }
 }
 
@@ -180,7 +180,7 @@ TEST(PolynomialPoints, ExchangedGridsAndScatteredPointsInThreeDimensions)
     // Exchanged: the view's X is the data's Y, and z(x, y) turns with it.
     c->form.exchanged = 1;
     std::vector<double> xyz[3];
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 3);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), 3);
     ExpectValues(xyz[0], {0, 0.5, 1}, "X");
     ASSERT_EQ(xyz[1].size(), 5u);
     EXPECT_NEAR(xyz[2][1 + 3 * 3], Quadric(3, 1) / 100, 1e-12) << "view (1, 3) is data (3, 1)";
@@ -192,7 +192,7 @@ TEST(PolynomialPoints, ExchangedGridsAndScatteredPointsInThreeDimensions)
                           ValuesArry({5, 5, 5}).release(), 1, true, false);
     ASSERT_NE(p, nullptr);
     SetQuadric(*p, 0, 4, 0, 2);
-    ASSERT_EQ(s.PreparePolynomialPoints(*p, xyz, 0), 3);
+    ASSERT_EQ(s.PreparePolynomialPoints(s.error, *p, xyz, 0), 3);
     ExpectValues(xyz[0], {0, 0.5, 1}, "scattered X");
     ExpectValues(xyz[1], {1, 0, 0.5}, "scattered Y");
     ExpectValues(xyz[2], {Quadric(0, 2) / 100, Quadric(2, 0) / 100, Quadric(4, 1) / 100}, "scattered Z");
@@ -208,7 +208,7 @@ TEST(PolynomialPoints, TwoDimensionalCurveStandsAtItsSectionInThreeDimensions)
     c->SetSection(-1, 0.25);
     SetLine(*c, {1, 2}, 1, 3);
     std::vector<double> xyz[3];
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 3);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), 3);
     ExpectValues(xyz[0], {0.25, 0.5, 0.75}, "along X");
     ExpectValues(xyz[1], {0.25}, "at the section");
     ExpectValues(xyz[2], {0.3, 0.5, 0.7}, "y(x)");
@@ -223,7 +223,7 @@ TEST(PolynomialPoints, TwoDimensionalCurveStandsAtItsSectionInThreeDimensions)
     x->form.exchanged = 1;
     x->SetSection(-1, 0.25);
     SetLine(*x, {1, 2}, 1, 3);
-    ASSERT_EQ(e.PreparePolynomialPoints(*x, xyz, 0), 1);
+    ASSERT_EQ(e.PreparePolynomialPoints(e.error, *x, xyz, 0), 1);
     ExpectValues(xyz[0], {0.25}, "at the section");
     ASSERT_EQ(xyz[1].size(), 3u);
     ExpectValues(xyz[2], {0.3, 0.5, 0.7}, "y(t) along Y");
@@ -233,7 +233,7 @@ TEST(PolynomialPoints, TwoDimensionalCurveStandsAtItsSectionInThreeDimensions)
     // use, and so does the polynomial's range across it.
     c->SetSection(-2, 0.5);
     c->SetSectionValue(0.75);
-    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 3);
+    ASSERT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), 3);
     ExpectValues(xyz[1], {0.75}, "at the section value in use");
     EXPECT_EQ(c->PolynomialRange(1, 3), 0.75);
     EXPECT_EQ(c->PolynomialRange(1 | 4, 3), 0.75);
@@ -241,7 +241,7 @@ TEST(PolynomialPoints, TwoDimensionalCurveStandsAtItsSectionInThreeDimensions)
 
     // A section outside the axis: nothing.
     c->SetSection(-1, 1.5);
-    EXPECT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 0);
+    EXPECT_EQ(d.PreparePolynomialPoints(d.error, *c, xyz, 0), 0);
 }
 
 TEST(PolynomialPoints, ModesShapeATwoDimensionalCurveInThreeDimensions)

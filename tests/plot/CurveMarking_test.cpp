@@ -31,7 +31,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DiagramPainter(d, &window).Draw(0, false);
+        DrawDiagram(d, &window, 0, false);
     }
     // Marks the object; the outline's squares as device points (the first
     // the base's centre, the others by their offsets).

@@ -43,7 +43,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DiagramPainter(d, &window).Draw(0, false);
+        DrawDiagram(d, &window, 0, false);
     }
     // A curve with a legend entry, the legend shown and drawn.
     void ShowLegend()

@@ -75,7 +75,7 @@ TEST(PlotMouseUp, RectangleWithShiftRescalesGroupTwo)
     w.AddDiagram(GroupDiagram(2, {}).release(), true, "A", -1);
     ASSERT_TRUE(w.SelectDiagram(0, true));
     Diagram& d = *w.CurrentDiagram();
-    DiagramPainter(d, &w).Draw(0, false);
+    DrawDiagram(d, &w, 0, false);
     // From relative (0.2, 0.3) to (0.6, 0.7) of the box 0.15 + 0.75 u, with
     // Shift: group 2 (axes 3 and 4).
     const auto dev = [&](double u, double v) { return DevPoint{w.DevX(0.15 + 0.75 * u), w.DevY(0.15 + 0.75 * v)}; };

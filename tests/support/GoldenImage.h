@@ -46,7 +46,7 @@ public:
         SetDevice(&surface);
         SetupPage({0, 0, w, h}, nullptr);
         FitAspect();
-        DiagramPainter(d, this).Draw(0, false);
+        DrawDiagram(d, this, 0, false);
         surface.Flush();
         SetDevice(nullptr);
         return image;

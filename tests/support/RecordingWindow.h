@@ -33,7 +33,7 @@ public:
     // Prepares the diagram for this window and empties the log.
     void Attach(Diagram& d)
     {
-        DiagramPainter(d, this).PrepareOutput();
+        PrepareForDrawing(d, this);
         surface.Clear();
     }
 

@@ -62,7 +62,7 @@ inline void DrawDiagram(Diagram& d)
     window.SetDevice(&surface);
     window.SetupPage({0, 0, 800, 600}, nullptr);
     for (const int number : {0, -1, 3, 0})
-        DiagramPainter(d, &window).Draw(number, number == 0);
+        ::DrawDiagram(d, &window, number, number == 0);
     LegendEntryAtLine(d, 3);
     std::string text;
     GetLegendText(d, -1, text);

@@ -102,7 +102,7 @@ inline std::unique_ptr<Diagram> WorkCase(const GridCase& g)
     window.SetDevice(&surface);
     window.SetupPage({0, 0, 800, 600}, nullptr);
     for (const int number : {0, -1, 3, 0})
-        DiagramPainter(*d, &window).Draw(number, number == 0);
+        DrawDiagram(*d, &window, number, number == 0);
     for (int i = 0; i <= 5; ++i)
         for (int j = 0; j <= 5; ++j) {
             const double x = -0.1 + i * 0.24, y = -0.1 + j * 0.24;
