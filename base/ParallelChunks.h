@@ -56,27 +56,37 @@ private:
     std::atomic<int64_t> chunksDone_{0}; // nanoseconds, the latest member
 };
 
-// Calls body(i) for every i in [0, count) over the team (on this thread
-// alone unless parallel, or when a side work is offered and count > 0), each
-// member taking the next index when done with its last. The sum of what
-// body returns (nothing for a body without a result); each index is done
-// once, on some member, so results that each index writes for itself do not
+// The number of slots a loop of ForSlotChunks started on this thread hands
+// out: each member of its team has one of its own.
+inline int ChunkSlots()
+{
+    const int threads = omp_get_max_threads();
+    return threads > 1 ? threads : 1;
+}
+
+// Calls body(i, slot) for every i in [0, count) over the team (on this
+// thread alone unless parallel, or when a side work is offered and count >
+// 0), each member taking the next index when done with its last; slot is
+// the member's own, below ChunkSlots(), so a member may add into a share of
+// its own that the caller joins after the loop. The sum of what body
+// returns (nothing for a body without a result); each index is done once,
+// on some member, so results that each index writes for itself do not
 // depend on the number of threads.
 template <class Body>
-uint64_t ForChunks(int64_t count, bool parallel, Body&& body)
+uint64_t ForSlotChunks(int64_t count, bool parallel, Body&& body)
 {
-    constexpr bool counts = !std::is_void_v<std::invoke_result_t<Body&, int64_t>>;
-    auto one = [&](int64_t i) -> uint64_t {
+    constexpr bool counts = !std::is_void_v<std::invoke_result_t<Body&, int64_t, int>>;
+    auto one = [&](int64_t i, int slot) -> uint64_t {
         if constexpr (counts)
-            return uint64_t(body(i));
-        body(i);
+            return uint64_t(body(i, slot));
+        body(i, slot);
         return 0;
     };
     SideWork* side = count > 0 ? SideWork::Take() : nullptr;
     uint64_t total = 0;
     if (!side && (!parallel || omp_get_max_threads() < 2 || omp_in_parallel())) {
         for (int64_t i = 0; i < count; ++i)
-            total += one(i);
+            total += one(i, 0);
         return total;
     }
     std::atomic<int64_t> next{0};
@@ -87,13 +97,14 @@ uint64_t ForChunks(int64_t count, bool parallel, Body&& body)
         // first other member to arrive takes the side work, or the first
         // one when it finds no chunk left and nobody took it.
         auto claim = [&] { return side && !claimed.exchange(true, std::memory_order_relaxed); };
-        const bool first = omp_get_thread_num() == 0 && omp_get_num_threads() > 1;
+        const int slot = omp_get_thread_num();
+        const bool first = slot == 0 && omp_get_num_threads() > 1;
         bool mine = !first && claim();
         if (mine)
             side->RunInTeam();
         bool any = false;
         for (int64_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count; any = true)
-            total += one(i);
+            total += one(i, slot);
         if (side && any)
             side->NoteChunksDone();
         if (first && claim())
@@ -102,4 +113,11 @@ uint64_t ForChunks(int64_t count, bool parallel, Body&& body)
     if (side)
         side->NoteLoopEnd();
     return total;
+}
+
+// ForSlotChunks with body(i), the member's slot unused.
+template <class Body>
+uint64_t ForChunks(int64_t count, bool parallel, Body&& body)
+{
+    return ForSlotChunks(count, parallel, [&](int64_t i, int) { return body(i); });
 }

@@ -6,6 +6,7 @@
 
 #include "base/Arry.h"
 #include "base/BlockMemory.h"
+#include "base/ParallelChunks.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageDataFormat.h"
 
@@ -185,8 +186,8 @@ const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, in
     // the samples of one column are read together, not one per page.
     constexpr int64_t kStrip = 64, kAhead = 4;
     const int64_t strips = (int64_t(height) + kStrip - 1) / kStrip;
-#pragma omp parallel for schedule(static) if (pixelCount >= kParallelValues)
-    for (int64_t s = 0; s < strips; ++s) {
+    // Strips go to the cores as they come free.
+    ForChunks(strips, pixelCount >= kParallelValues, [&](int64_t s) {
         const int64_t y0 = s * kStrip, n = std::min<int64_t>(kStrip, int64_t(height) - y0);
         const uint8_t* a[kStrip];
         const uint8_t* b[kStrip];
@@ -217,7 +218,7 @@ const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, in
                     line[k][x] = ReadU16(a[k] + offset);
             }
         }
-    }
+    });
     cursor.InitRaw(out, width, height, sizeof(uint16_t), static_cast<uint32_t>(width * sizeof(uint16_t)));
     if (flags & kPlaneStatistics)
         Measure();
@@ -251,26 +252,35 @@ double ColourPlaneIter::Measure(const Arr2DIter* weights)
         values = weighted.data();
     }
     // Integer sums and counts, exact and the same for any number of threads.
-    std::vector<uint64_t> histogram(65536, 0);
-    uint64_t total = 0, totalSquares = 0;
-#pragma omp parallel if (n >= kParallelValues)
-    {
-        std::vector<uint64_t> own(65536, 0);
+    // Each member of the team counts into a share of its own, taking runs of
+    // values as they come free; the shares are joined after.
+    constexpr int64_t kRun = int64_t(1) << 16;
+    struct Share {
+        std::vector<uint64_t> histogram;
+        uint64_t sum = 0, squares = 0;
+    };
+    std::vector<Share> shares(static_cast<size_t>(ChunkSlots()));
+    ForSlotChunks((int64_t(n) + kRun - 1) / kRun, n >= kParallelValues, [&](int64_t r, int slot) {
+        Share& own = shares[size_t(slot)];
+        if (own.histogram.empty())
+            own.histogram.assign(65536, 0);
         uint64_t s = 0, q = 0;
-#pragma omp for schedule(static) nowait
-        for (int64_t k = 0; k < int64_t(n); ++k) {
+        for (int64_t k = r * kRun; k < std::min(int64_t(n), (r + 1) * kRun); ++k) {
             const uint16_t v = values[k];
-            ++own[v];
+            ++own.histogram[v];
             s += v;
             q += uint64_t(v) * v;
         }
-#pragma omp critical(colour_plane_measure)
-        {
-            total += s;
-            totalSquares += q;
-            for (size_t v = 0; v < own.size(); ++v)
-                histogram[v] += own[v];
-        }
+        own.sum += s;
+        own.squares += q;
+    });
+    std::vector<uint64_t> histogram(65536, 0);
+    uint64_t total = 0, totalSquares = 0;
+    for (const Share& own : shares) {
+        total += own.sum;
+        totalSquares += own.squares;
+        for (size_t v = 0; v < own.histogram.size(); ++v)
+            histogram[v] += own.histogram[v];
     }
     // The sums in double, added in pixel order: every partial sum is an
     // integer, exact up to 2^53, so below that the integer sums are the same

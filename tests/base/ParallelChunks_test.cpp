@@ -73,6 +73,46 @@ INSTANTIATE_TEST_SUITE_P(Teams, ChunkCases,
                              return std::to_string(i.param.threads) + (i.param.parallel ? "_parallel" : "_small");
                          });
 
+// Every slot a loop hands out lies below ChunkSlots() and belongs to one
+// member at a time, on a team and on a side work's member alike: shares
+// kept per slot then add up to what one thread counts.
+TEST_P(ChunkCases, SlotsBelowTheirCountAndHeldByOneMemberAtATime)
+{
+    const ChunkCase c = GetParam();
+    Threads t(c.threads);
+    constexpr int64_t kCount = 613;
+    auto countInSlots = [&](bool& ok) {
+        const int slots = ChunkSlots();
+        std::vector<std::atomic<int>> busy(size_t(slots > 0 ? slots : 1));
+        std::vector<uint64_t> shares(busy.size(), 0);
+        ForSlotChunks(kCount, c.parallel, [&](int64_t i, int slot) {
+            if (slot < 0 || slot >= slots || busy[size_t(slot)].fetch_add(1) != 0) {
+                ok = false;
+                return;
+            }
+            shares[size_t(slot)] += uint64_t(i) * uint64_t(i);
+            busy[size_t(slot)].fetch_sub(1);
+        });
+        uint64_t sum = 0;
+        for (uint64_t s : shares)
+            sum += s;
+        return sum;
+    };
+    uint64_t expected = 0;
+    for (int64_t i = 0; i < kCount; ++i)
+        expected += uint64_t(i) * uint64_t(i);
+    bool ok = true;
+    EXPECT_EQ(countInSlots(ok), expected);
+    bool sideOk = true;
+    uint64_t sideSum = 0;
+    SideWork side([&] { sideSum = countInSlots(sideOk); });
+    ForChunks(64, c.parallel, [](int64_t) {});
+    side.Settle();
+    EXPECT_EQ(sideSum, expected);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(sideOk);
+}
+
 // An empty loop leaves the offer; Settle then runs the work on this thread
 // and rethrows what it threw; an offer made beside another is not taken.
 TEST(ParallelChunks, OfferNoLoopTookIsSettledHereWithItsFailure)
