@@ -10,6 +10,10 @@
 #include <omp.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -111,6 +115,52 @@ TEST_P(ChunkCases, SlotsBelowTheirCountAndHeldByOneMemberAtATime)
     EXPECT_EQ(sideSum, expected);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(sideOk);
+}
+
+// A side work's chunked loop is joined by the loop's other members once
+// their chunks are done: every index once, the sum whole, more than one
+// thread at it, and the loop over before the side work goes on. A chunk
+// waits (boundedly) for a second thread, so a loop left to its one member
+// fails here instead of passing by luck.
+TEST(ParallelChunks, SideLoopsAreFinishedByTheWholeTeam)
+{
+    Threads t(4);
+    constexpr int64_t kCount = 301;
+    std::vector<std::atomic<int>> done(kCount);
+    std::mutex lock;
+    std::set<std::thread::id> ids;
+    uint64_t sum = 0;
+    bool loopOver = false;
+    // Chunk 0 waits for a second thread to take a chunk.
+    SideWork side([&] {
+        sum = ForChunks(kCount, true, [&](int64_t i) {
+            ++done[size_t(i)];
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ids.insert(std::this_thread::get_id());
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (bool first = i == 0; first;) {
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    if (ids.size() > 1)
+                        break;
+                }
+                if (std::chrono::steady_clock::now() > until)
+                    break;
+                std::this_thread::yield();
+            }
+            return i;
+        });
+        loopOver = true;
+        for (int64_t i = 0; i < kCount; ++i)
+            loopOver = loopOver && done[size_t(i)].load() == 1;
+    });
+    ForChunks(8, true, [](int64_t) {});
+    side.Settle();
+    EXPECT_EQ(sum, uint64_t(kCount * (kCount - 1) / 2));
+    EXPECT_TRUE(loopOver);
+    EXPECT_GT(ids.size(), 1u);
 }
 
 // An empty loop leaves the offer; Settle then runs the work on this thread
