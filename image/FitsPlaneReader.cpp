@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -321,8 +320,12 @@ int FitsPlaneReader::ReadGreyDirect(LONGLONG first, int32_t width, int32_t heigh
     // band buffer from frame to frame.
     const uint64_t failed = ForChunks(bands, bands > 1, [&](int64_t b) {
         thread_local std::vector<uint16_t> band;
-        if (band.size() < kBandRows * w)
-            band.resize(kBandRows * w);
+        try {
+            if (band.size() < kBandRows * w)
+                band.resize(kBandRows * w);
+        } catch (const std::bad_alloc&) {
+            return 1;
+        }
         const int32_t y0 = static_cast<int32_t>(b) * kBandRows, rows = std::min(kBandRows, height - y0);
         if (!ReadSwapped(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2,
                          static_cast<size_t>(rows) * w, band.data()))
