@@ -71,30 +71,34 @@ SkyEstimate FilteredSky(const StarPlane& plane, int32_t medianRadius, int32_t ma
     const int32_t first = margin, last = plane.height - margin;
     const int32_t bands = (last - first + kSkyBand - 1) / kSkyBand;
     const int32_t samples = (bands + kSkyStride - 1) / kSkyStride;
+    const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
+    // Each member counts the bands it takes into a share of its own
+    // (integer counts: the joined histogram is the same on any team).
+    struct Share {
+        std::vector<uint64_t> histogram;
+        uint64_t count = 0;
+    };
+    std::vector<Share> shares(static_cast<size_t>(ChunkSlots()));
+    ForSlotChunks(samples, wide, [&](int64_t k, int slot) {
+        thread_local std::vector<uint16_t> band;
+        band.resize(static_cast<size_t>(kSkyBand) * width);
+        Share& own = shares[static_cast<size_t>(slot)];
+        if (own.histogram.empty())
+            own.histogram.assign(65536, 0);
+        const int32_t y0 = first + static_cast<int32_t>(k) * kSkyStride * kSkyBand;
+        const int32_t rows = std::min(last, y0 + kSkyBand) - y0;
+        MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0, rows, band.data());
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = margin; x < width - margin; ++x)
+                ++own.histogram[band[static_cast<size_t>(y) * width + x]];
+        own.count += static_cast<uint64_t>(rows) * static_cast<uint64_t>(std::max(0, width - 2 * margin));
+    });
     std::vector<uint64_t> histogram(65536, 0);
     uint64_t n = 0;
-    const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
-#pragma omp parallel if (wide)
-    {
-        std::vector<uint16_t> band(static_cast<size_t>(kSkyBand) * width);
-        std::vector<uint64_t> own(65536, 0);
-        uint64_t count = 0;
-#pragma omp for schedule(static) nowait
-        for (int32_t k = 0; k < samples; ++k) {
-            const int32_t y0 = first + k * kSkyStride * kSkyBand;
-            const int32_t rows = std::min(last, y0 + kSkyBand) - y0;
-            MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0, rows, band.data());
-            for (int32_t y = 0; y < rows; ++y)
-                for (int32_t x = margin; x < width - margin; ++x)
-                    ++own[band[static_cast<size_t>(y) * width + x]];
-            count += static_cast<uint64_t>(rows) * static_cast<uint64_t>(std::max(0, width - 2 * margin));
-        }
-#pragma omp critical(star_filtered_sky)
-        {
-            n += count;
-            for (size_t v = 0; v < own.size(); ++v)
-                histogram[v] += own[v];
-        }
+    for (const Share& own : shares) {
+        n += own.count;
+        for (size_t v = 0; v < own.histogram.size(); ++v)
+            histogram[v] += own.histogram[v];
     }
     return n ? EstimateSky(histogram.data(), n) : SkyEstimate{};
 }

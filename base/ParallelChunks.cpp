@@ -2,11 +2,14 @@
 #include "base/ParallelChunks.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
 // The offer of each thread; only the thread that made it takes it.
 thread_local SideWork* offered = nullptr;
+// The loops of the side work this thread runs.
+thread_local SideLoops* sideLoops = nullptr;
 
 double Now()
 {
@@ -34,11 +37,13 @@ SideWork* SideWork::Take()
     return side;
 }
 
-void SideWork::RunInTeam()
+void SideWork::RunInTeam(SideLoops& loops)
 {
-    // Loops of the work run on this member alone: a team nested below it
-    // would start threads of its own for each loop.
+    // Regions of the work run on this member alone: a team nested below it
+    // would start threads of its own for each one. Its chunked loops go to
+    // the members done with theirs.
     omp_set_num_threads(1);
+    sideLoops = &loops;
     start_ = Now();
     try {
         work_();
@@ -46,7 +51,81 @@ void SideWork::RunInTeam()
         failure_ = std::current_exception();
     }
     end_ = Now();
+    sideLoops = nullptr;
     ran_ = true;
+    loops.Finish();
+}
+
+struct SideLoops::Loop {
+    int64_t count = 0;
+    const std::function<uint64_t(int64_t)>* run = nullptr;
+    std::atomic<int64_t> next{0}, finished{0};
+    std::atomic<uint64_t> total{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+};
+
+SideLoops* SideLoops::OfThisThread()
+{
+    return sideLoops;
+}
+
+void SideLoops::RunChunks(Loop& loop)
+{
+    for (int64_t i; (i = loop.next.fetch_add(1)) < loop.count;) {
+        try {
+            loop.total.fetch_add((*loop.run)(i), std::memory_order_relaxed);
+        } catch (...) {
+            if (!loop.failed.exchange(true))
+                loop.failure = std::current_exception();
+        }
+        loop.finished.fetch_add(1, std::memory_order_release);
+    }
+}
+
+uint64_t SideLoops::Share(int64_t count, const std::function<uint64_t(int64_t)>& run)
+{
+    Loop loop;
+    loop.count = count;
+    loop.run = &run;
+    loop_.store(&loop);
+    epoch_.fetch_add(1);
+    epoch_.notify_all();
+    // The chunks here do not share loops of their own again.
+    sideLoops = nullptr;
+    RunChunks(loop);
+    sideLoops = this;
+    while (loop.finished.load(std::memory_order_acquire) < count)
+        std::this_thread::yield();
+    // Withdrawn: a member counted as joining may still look at it.
+    loop_.store(nullptr);
+    while (joiners_.load() != 0)
+        std::this_thread::yield();
+    if (loop.failure)
+        std::rethrow_exception(loop.failure);
+    return loop.total.load(std::memory_order_relaxed);
+}
+
+void SideLoops::Help()
+{
+    for (;;) {
+        const uint32_t epoch = epoch_.load();
+        if (done_.load())
+            return;
+        joiners_.fetch_add(1);
+        if (Loop* loop = loop_.load())
+            RunChunks(*loop);
+        joiners_.fetch_sub(1);
+        // Until the next loop or the end of the work.
+        epoch_.wait(epoch);
+    }
+}
+
+void SideLoops::Finish()
+{
+    done_.store(true);
+    epoch_.fetch_add(1);
+    epoch_.notify_all();
 }
 
 void SideWork::NoteChunksDone()

@@ -7,9 +7,12 @@
 // and ended again each time).
 //
 // A job may hand one piece of side work (its next frame's read) to the next
-// such loop of its thread: one member of that loop's team runs it first, its
-// own loops on that one thread, while the others start on the chunks. So a
-// frame's kernel and the next frame's read share one region.
+// such loop of its thread: one member of that loop's team runs it first while
+// the others start on the chunks. So a frame's kernel and the next frame's
+// read share one region. The side work's own chunked loops are open to the
+// loop's other members once their chunks are done (SideLoops): a read that
+// outlasts the kernel is finished by the whole team, not by one member while
+// the others wait.
 #pragma once
 
 #include <omp.h>
@@ -19,6 +22,38 @@
 #include <exception>
 #include <functional>
 #include <type_traits>
+
+class SideWork;
+
+// The chunked loops of a side work running on a member of a loop's team,
+// shared with the team's other members.
+class SideLoops {
+public:
+    SideLoops() = default;
+    SideLoops(const SideLoops&) = delete;
+    SideLoops& operator=(const SideLoops&) = delete;
+
+    // The loops of the side work running on this thread (null elsewhere,
+    // and inside a chunk of such a loop).
+    static SideLoops* OfThisThread();
+    // Runs run(i) for every i in [0, count) here and on the members that
+    // join; the sum of what it returns. Rethrows what a chunk threw.
+    uint64_t Share(int64_t count, const std::function<uint64_t(int64_t)>& run);
+    // Takes chunks of the side work's loops until the work is done.
+    void Help();
+
+private:
+    friend class SideWork;
+    struct Loop;
+    void RunChunks(Loop& loop);
+    // Marks the side work done and wakes the members waiting in Help.
+    void Finish();
+
+    std::atomic<Loop*> loop_{nullptr};
+    std::atomic<int> joiners_{0};
+    std::atomic<uint32_t> epoch_{0};
+    std::atomic<bool> done_{false};
+};
 
 class SideWork {
 public:
@@ -41,8 +76,9 @@ public:
 
     // The offer of this thread, withdrawn (null when there is none).
     static SideWork* Take();
-    // Runs the work on the calling member with nested loops of one thread.
-    void RunInTeam();
+    // Runs the work on the calling member with nested regions of one thread;
+    // its chunked loops are shared through loops.
+    void RunInTeam(SideLoops& loops);
     // Notes the time a member that did chunks found none left, and the end
     // of the loop.
     void NoteChunksDone();
@@ -56,50 +92,85 @@ private:
     std::atomic<int64_t> chunksDone_{0}; // nanoseconds, the latest member
 };
 
-// Calls body(i) for every i in [0, count) over the team (on this thread
-// alone unless parallel, or when a side work is offered and count > 0), each
-// member taking the next index when done with its last. The sum of what
-// body returns (nothing for a body without a result); each index is done
-// once, on some member, so results that each index writes for itself do not
+// The number of slots a loop of ForSlotChunks started on this thread hands
+// out: each member of its team has one of its own.
+inline int ChunkSlots()
+{
+    const int threads = omp_get_max_threads();
+    return threads > 1 ? threads : 1;
+}
+
+// Calls body(i, slot) for every i in [0, count) over the team (on this
+// thread alone unless parallel, or when a side work is offered and count >
+// 0), each member taking the next index when done with its last; slot is
+// the member's own, below ChunkSlots(), so a member may add into a share of
+// its own that the caller joins after the loop. The sum of what body
+// returns (nothing for a body without a result); each index is done once,
+// on some member, so results that each index writes for itself do not
 // depend on the number of threads.
 template <class Body>
-uint64_t ForChunks(int64_t count, bool parallel, Body&& body)
+uint64_t ForSlotChunks(int64_t count, bool parallel, Body&& body)
 {
-    constexpr bool counts = !std::is_void_v<std::invoke_result_t<Body&, int64_t>>;
-    auto one = [&](int64_t i) -> uint64_t {
+    constexpr bool counts = !std::is_void_v<std::invoke_result_t<Body&, int64_t, int>>;
+    auto one = [&](int64_t i, int slot) -> uint64_t {
         if constexpr (counts)
-            return uint64_t(body(i));
-        body(i);
+            return uint64_t(body(i, slot));
+        body(i, slot);
         return 0;
     };
     SideWork* side = count > 0 ? SideWork::Take() : nullptr;
     uint64_t total = 0;
     if (!side && (!parallel || omp_get_max_threads() < 2 || omp_in_parallel())) {
         for (int64_t i = 0; i < count; ++i)
-            total += one(i);
+            total += one(i, 0);
         return total;
     }
     std::atomic<int64_t> next{0};
     std::atomic<bool> claimed{false};
+    SideLoops sideLoops;
 #pragma omp parallel reduction(+ : total)
     {
         // The member that started the region goes to the chunks at once; the
         // first other member to arrive takes the side work, or the first
-        // one when it finds no chunk left and nobody took it.
+        // one when it finds no chunk left and nobody took it. Members done
+        // with their chunks join the side work's loops.
         auto claim = [&] { return side && !claimed.exchange(true, std::memory_order_relaxed); };
-        const bool first = omp_get_thread_num() == 0 && omp_get_num_threads() > 1;
+        const int slot = omp_get_thread_num();
+        const bool first = slot == 0 && omp_get_num_threads() > 1;
         bool mine = !first && claim();
         if (mine)
-            side->RunInTeam();
+            side->RunInTeam(sideLoops);
         bool any = false;
         for (int64_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count; any = true)
-            total += one(i);
+            total += one(i, slot);
         if (side && any)
             side->NoteChunksDone();
-        if (first && claim())
-            side->RunInTeam();
+        if (first && claim()) {
+            mine = true;
+            side->RunInTeam(sideLoops);
+        }
+        if (side && !mine)
+            sideLoops.Help();
     }
     if (side)
         side->NoteLoopEnd();
     return total;
+}
+
+// ForSlotChunks with body(i), the member's slot unused. Inside a side work
+// the loop is shared with the members of the side's loop.
+template <class Body>
+uint64_t ForChunks(int64_t count, bool parallel, Body&& body)
+{
+    if (SideLoops* loops = parallel && count > 1 ? SideLoops::OfThisThread() : nullptr) {
+        return loops->Share(count, [&](int64_t i) -> uint64_t {
+            if constexpr (std::is_void_v<std::invoke_result_t<Body&, int64_t>>) {
+                body(i);
+                return 0;
+            } else {
+                return uint64_t(body(i));
+            }
+        });
+    }
+    return ForSlotChunks(count, parallel, [&](int64_t i, int) { return body(i); });
 }

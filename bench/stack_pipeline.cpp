@@ -163,11 +163,18 @@ int Run(const std::string& list, bool cold, bool busy)
     for (int k = 0; k < PipelineFigures::kPhases; ++k)
         regions += f.phaseRegions[k], teams += f.phaseTeams[k];
     std::printf("\nregions in all   %llu (%llu teams)\n", regions, teams);
+    // Alignment: one step per aligned frame; each stacking pass: one per
+    // frame taken (the master included).
+    const int steps = f.aligned + 2 * std::max(f.stacked, 1);
+    std::printf("regions a frame  %.2f per frame and pass (alignment %.2f, pass 1 %.2f, pass 2 %.2f)\n",
+                double(regions) / steps, double(f.phaseRegions[1]) / std::max(f.aligned, 1),
+                double(f.phaseRegions[2]) / std::max(f.stacked, 1), double(f.phaseRegions[3]) / std::max(f.stacked, 1));
     std::printf("region threads   %llu different threads ran a region's work\n",
                 static_cast<unsigned long long>(f.regionThreads));
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
-    std::printf("cpu time         %.3f s (all threads, the whole process)\n", CpuSeconds(self));
+    std::printf("run cpu time     %.3f s (all threads, the timed run)\n", f.cpuSeconds);
+    std::printf("cpu time         %.3f s (all threads, the whole process with its measurements)\n", CpuSeconds(self));
     if (f.hasTruth) {
         std::printf("alignment error  mean %.5f px, worst %.5f px over %d frames (%d not aligned)\n", f.meanError,
                     f.worstError, f.measured, f.unmatched);
@@ -204,7 +211,7 @@ int Run(const std::string& list, bool cold, bool busy)
 // printed figures by their names, with the process's CPU time.
 struct SweepRun {
     int threads = 0;
-    double total = 0.0, peak = 0.0, cpu = 0.0;
+    double total = 0.0, peak = 0.0, cpu = 0.0, regionsPerStep = 0.0;
     long threadsSeen = 0, regions = 0;
     std::string hash;
     bool ok = false;
@@ -253,10 +260,12 @@ SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
             run.total = std::atof(v.c_str());
         if (std::string v = value("peak memory"); !v.empty())
             run.peak = std::atof(v.c_str());
-        // The run's own CPU time: the process's usage as the parent sees it
-        // would hold the busy loop's child as well.
-        if (std::string v = value("cpu time"); !v.empty())
+        // The timed run's own CPU time: the process's usage as the parent
+        // sees it would hold the busy loop's child and the measurements.
+        if (std::string v = value("run cpu time"); !v.empty())
             run.cpu = std::atof(v.c_str());
+        if (std::string v = value("regions a frame"); !v.empty())
+            run.regionsPerStep = std::atof(v.c_str());
         if (std::string v = value("region threads"); !v.empty())
             run.threadsSeen = std::atol(v.c_str());
         if (std::string v = value("regions in all"); !v.empty())
@@ -281,7 +290,7 @@ double Median(std::vector<double> v)
 // each, and the speed-ups of the medians against the first count.
 int Sweep(const std::string& list, int repeat, bool cold, bool busy, const std::vector<int>& counts)
 {
-    std::map<int, std::vector<double>> wall, cpu;
+    std::map<int, std::vector<double>> wall, cpu, regions, perStep, threads;
     double peak = 0.0;
     std::string hash;
     bool sameHash = true;
@@ -303,15 +312,25 @@ int Sweep(const std::string& list, int repeat, bool cold, bool busy, const std::
             hash = run.hash;
             wall[t].push_back(run.total);
             cpu[t].push_back(run.cpu);
+            regions[t].push_back(double(run.regions));
+            perStep[t].push_back(run.regionsPerStep);
+            threads[t].push_back(double(run.threadsSeen));
             peak = std::max(peak, run.peak);
         }
     std::printf("load average after: %s\n", LoadAverage().c_str());
+    // Medians of each thread count: wall and CPU time, the speed-up against
+    // the first count, the wall time against the first count's CPU time
+    // shared by the threads, and the run's parallel regions and threads.
     const int first = counts.front();
-    const double one = Median(wall[first]);
-    std::printf("%d thread(s)     %.3f s (median of %d), cpu %.3f s\n", first, one, repeat, Median(cpu[first]));
-    for (size_t k = 1; k < counts.size(); ++k)
-        std::printf("%d threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", counts[k], Median(wall[counts[k]]),
-                    one / Median(wall[counts[k]]), Median(cpu[counts[k]]));
+    const double one = Median(wall[first]), oneCpu = Median(cpu[first]);
+    std::printf("threads  wall s  speed-up   cpu s  wall / (cpu of %d / threads)  regions  a frame and pass  threads "
+                "(medians of %d)\n",
+                first, repeat);
+    for (const int t : counts) {
+        const double w = Median(wall[t]);
+        std::printf("%7d %7.3f %8.2fx %7.3f %25.2f %8.0f %17.2f %8.0f\n", t, w, one / w, Median(cpu[t]),
+                    w / (oneCpu / t), Median(regions[t]), Median(perStep[t]), Median(threads[t]));
+    }
     std::printf("peak memory      %.1f MB\n", peak);
     std::printf("result hash      %s (%s)\n", hash.c_str(), sameHash ? "the same on every run" : "DIFFERS");
     return sameHash ? 0 : 1;

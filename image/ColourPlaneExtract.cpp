@@ -6,6 +6,7 @@
 
 #include "base/Arry.h"
 #include "base/BlockMemory.h"
+#include "base/ParallelChunks.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageDataFormat.h"
 
@@ -42,6 +43,65 @@ double CountWithin(const uint64_t* histogram, double m, double t)
         if (histogram[u])
             inside += static_cast<double>(histogram[u]) * Overlap(static_cast<double>(u), m - t, m + t);
     return inside;
+}
+
+// One member's counts of plane values: integer sums and counts, exact and
+// the same however the values are shared out.
+struct PlaneShare {
+    std::vector<uint64_t> histogram;
+    uint64_t sum = 0, squares = 0;
+
+    void Count(const uint16_t* values, int64_t n)
+    {
+        if (histogram.empty())
+            histogram.assign(65536, 0);
+        uint64_t s = 0, q = 0;
+        for (int64_t k = 0; k < n; ++k) {
+            const uint16_t v = values[k];
+            ++histogram[v];
+            s += v;
+            q += uint64_t(v) * v;
+        }
+        sum += s;
+        squares += q;
+    }
+};
+
+// The statistics of Measure from the members' counts of the n values.
+double Conclude(ColourPlaneIter& p, const std::vector<PlaneShare>& shares, const uint16_t* values, size_t n)
+{
+    std::vector<uint64_t> histogram(65536, 0);
+    uint64_t total = 0, totalSquares = 0;
+    for (const PlaneShare& own : shares) {
+        total += own.sum;
+        totalSquares += own.squares;
+        for (size_t v = 0; v < own.histogram.size(); ++v)
+            histogram[v] += own.histogram[v];
+    }
+    // The sums in double, added in pixel order: every partial sum is an
+    // integer, exact up to 2^53, so below that the integer sums are the same
+    // numbers; above it the rounding of that order is kept.
+    constexpr uint64_t kExact = uint64_t(1) << 53;
+    double sum = double(total), squares = double(totalSquares);
+    if (total > kExact || totalSquares > kExact) {
+        sum = squares = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            sum += values[k];
+            squares += static_cast<double>(values[k]) * values[k];
+        }
+    }
+    int32_t top = 65535;
+    while (top > 0 && histogram[top] == 0)
+        --top;
+    p.maxValue = static_cast<uint16_t>(top);
+    p.maxCount = static_cast<int32_t>(std::min<uint64_t>(histogram[top], INT32_MAX));
+    p.mean = sum;
+    p.sigma = squares;
+    p.NoiseSigma();
+    const SkyEstimate sky = EstimateSky(histogram.data(), n);
+    p.skyLevel = sky.level;
+    p.skyNoise = std::min(sky.noise, p.sigma);
+    return p.skyNoise;
 }
 
 } // namespace
@@ -185,8 +245,11 @@ const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, in
     // the samples of one column are read together, not one per page.
     constexpr int64_t kStrip = 64, kAhead = 4;
     const int64_t strips = (int64_t(height) + kStrip - 1) / kStrip;
-#pragma omp parallel for schedule(static) if (pixelCount >= kParallelValues)
-    for (int64_t s = 0; s < strips; ++s) {
+    // Strips go to the cores as they come free; with statistics each member
+    // counts the strips it copied while they are in its cache.
+    const bool statistics = (flags & kPlaneStatistics) != 0;
+    std::vector<PlaneShare> shares(statistics ? static_cast<size_t>(ChunkSlots()) : 0);
+    ForSlotChunks(strips, pixelCount >= kParallelValues, [&](int64_t s, int slot) {
         const int64_t y0 = s * kStrip, n = std::min<int64_t>(kStrip, int64_t(height) - y0);
         const uint8_t* a[kStrip];
         const uint8_t* b[kStrip];
@@ -217,10 +280,12 @@ const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, in
                     line[k][x] = ReadU16(a[k] + offset);
             }
         }
-    }
+        if (statistics)
+            shares[size_t(slot)].Count(line[0], n * int64_t(width));
+    });
     cursor.InitRaw(out, width, height, sizeof(uint16_t), static_cast<uint32_t>(width * sizeof(uint16_t)));
-    if (flags & kPlaneStatistics)
-        Measure();
+    if (statistics)
+        Conclude(*this, shares, out, pixelCount);
     return out;
 }
 
@@ -250,50 +315,13 @@ double ColourPlaneIter::Measure(const Arr2DIter* weights)
         }
         values = weighted.data();
     }
-    // Integer sums and counts, exact and the same for any number of threads.
-    std::vector<uint64_t> histogram(65536, 0);
-    uint64_t total = 0, totalSquares = 0;
-#pragma omp parallel if (n >= kParallelValues)
-    {
-        std::vector<uint64_t> own(65536, 0);
-        uint64_t s = 0, q = 0;
-#pragma omp for schedule(static) nowait
-        for (int64_t k = 0; k < int64_t(n); ++k) {
-            const uint16_t v = values[k];
-            ++own[v];
-            s += v;
-            q += uint64_t(v) * v;
-        }
-#pragma omp critical(colour_plane_measure)
-        {
-            total += s;
-            totalSquares += q;
-            for (size_t v = 0; v < own.size(); ++v)
-                histogram[v] += own[v];
-        }
-    }
-    // The sums in double, added in pixel order: every partial sum is an
-    // integer, exact up to 2^53, so below that the integer sums are the same
-    // numbers; above it the rounding of that order is kept.
-    constexpr uint64_t kExact = uint64_t(1) << 53;
-    double sum = double(total), squares = double(totalSquares);
-    if (total > kExact || totalSquares > kExact) {
-        sum = squares = 0.0;
-        for (size_t k = 0; k < n; ++k) {
-            sum += values[k];
-            squares += static_cast<double>(values[k]) * values[k];
-        }
-    }
-    int32_t top = 65535;
-    while (top > 0 && histogram[top] == 0)
-        --top;
-    maxValue = static_cast<uint16_t>(top);
-    maxCount = static_cast<int32_t>(std::min<uint64_t>(histogram[top], INT32_MAX));
-    mean = sum;
-    sigma = squares;
-    NoiseSigma();
-    const SkyEstimate sky = EstimateSky(histogram.data(), n);
-    skyLevel = sky.level;
-    skyNoise = std::min(sky.noise, sigma);
-    return skyNoise;
+    // Each member of the team counts runs of values into a share of its
+    // own as they come free.
+    constexpr int64_t kRun = int64_t(1) << 16;
+    std::vector<PlaneShare> shares(static_cast<size_t>(ChunkSlots()));
+    ForSlotChunks((int64_t(n) + kRun - 1) / kRun, n >= kParallelValues, [&](int64_t r, int slot) {
+        const int64_t k0 = r * kRun;
+        shares[size_t(slot)].Count(values + k0, std::min(int64_t(n), k0 + kRun) - k0);
+    });
+    return Conclude(*this, shares, values, n);
 }

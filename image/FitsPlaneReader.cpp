@@ -12,8 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <vector>
+
+#include "base/ParallelChunks.h"
 
 namespace {
 
@@ -296,14 +298,11 @@ int FitsPlaneReader::ReadDirect(LONGLONG first, size_t n, uint16_t* out)
     const int64_t offset = static_cast<int64_t>(dataStart_) + (static_cast<int64_t>(first) - 1) * 2;
     constexpr int64_t kBlock = int64_t(1) << 16; // samples per read
     const int64_t blocks = (count + kBlock - 1) / kBlock;
-    int failed = 0;
-#pragma omp parallel for schedule(static) reduction(| : failed) if (blocks > 1)
-    for (int64_t b = 0; b < blocks; ++b) {
+    const uint64_t failed = ForChunks(blocks, blocks > 1, [&](int64_t b) {
         const int64_t i0 = b * kBlock;
         const int64_t m = std::min(kBlock, count - i0);
-        if (!ReadSwapped(offset + i0 * 2, static_cast<size_t>(m), out + i0))
-            failed = 1;
-    }
+        return ReadSwapped(offset + i0 * 2, static_cast<size_t>(m), out + i0) ? 0 : 1;
+    });
     return failed ? READ_ERROR : 0;
 }
 
@@ -316,26 +315,25 @@ int FitsPlaneReader::ReadGreyDirect(LONGLONG first, int32_t width, int32_t heigh
     const size_t w = static_cast<size_t>(width);
     const int32_t bands = (height + kBandRows - 1) / kBandRows;
     const int64_t offset = static_cast<int64_t>(dataStart_) + (static_cast<int64_t>(first) - 1) * 2;
-    int failed = 0;
-#pragma omp parallel reduction(| : failed) if (bands > 1)
-    {
-        const std::unique_ptr<uint16_t[]> band(new (std::nothrow) uint16_t[kBandRows * w]);
-        if (!band)
-            failed = 1;
-        // Bands are handed out one at a time: a thread the system holds
-        // back keeps no share of the frame from the others.
-#pragma omp for schedule(dynamic)
-        for (int32_t b = 0; b < bands; ++b) {
-            const int32_t y0 = b * kBandRows, rows = std::min(kBandRows, height - y0);
-            if (!band || !ReadSwapped(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2,
-                                      static_cast<size_t>(rows) * w, band.get())) {
-                failed = 1;
-                continue;
-            }
-            for (int32_t c = 0; c < (width + kPackColumns - 1) / kPackColumns; ++c)
-                PackGreyBlock(data, columnStride, y0, rows, width, c, band.get());
+    // Bands are handed out one at a time: a thread the system holds back
+    // keeps no share of the frame from the others. Each thread keeps its
+    // band buffer from frame to frame.
+    const uint64_t failed = ForChunks(bands, bands > 1, [&](int64_t b) {
+        thread_local std::vector<uint16_t> band;
+        try {
+            if (band.size() < kBandRows * w)
+                band.resize(kBandRows * w);
+        } catch (const std::bad_alloc&) {
+            return 1;
         }
-    }
+        const int32_t y0 = static_cast<int32_t>(b) * kBandRows, rows = std::min(kBandRows, height - y0);
+        if (!ReadSwapped(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2,
+                         static_cast<size_t>(rows) * w, band.data()))
+            return 1;
+        for (int32_t c = 0; c < (width + kPackColumns - 1) / kPackColumns; ++c)
+            PackGreyBlock(data, columnStride, y0, rows, width, c, band.data());
+        return 0;
+    });
     return failed ? READ_ERROR : 0;
 }
 
@@ -350,10 +348,12 @@ int FitsPlaneReader::ReadFlipped(LONGLONG first, size_t n, uint16_t* out)
     fits_set_bscale(fptr_, 1.0, 32768.0, &restore);
     if (status != 0)
         return status;
-    const int64_t count = static_cast<int64_t>(n);
-#pragma omp parallel for schedule(static) if (count >= (int64_t(1) << 16))
-    for (int64_t i = 0; i < count; ++i)
-        out[i] ^= 0x8000u;
+    constexpr int64_t kBlock = int64_t(1) << 16;
+    const int64_t count = static_cast<int64_t>(n), blocks = (count + kBlock - 1) / kBlock;
+    ForChunks(blocks, blocks > 1, [&](int64_t b) {
+        for (int64_t i = b * kBlock; i < std::min(count, (b + 1) * kBlock); ++i)
+            out[i] ^= 0x8000u;
+    });
     return restore;
 }
 
@@ -368,8 +368,8 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
     // runs of neighbouring samples while every column is written in turn.
     const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
     const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t b = 0; b < blocks; ++b) {
+    ForChunks(blocks, parallel, [&](int64_t chunk) {
+        const int32_t b = static_cast<int32_t>(chunk);
         double* column[kPackColumns];
         const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
         for (int32_t r = 0; r < rows; ++r) {
@@ -387,7 +387,7 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
                 std::memcpy(column[j] + r, &bits, sizeof bits);
             }
         }
-    }
+    });
 }
 
 void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width,
@@ -395,7 +395,6 @@ void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t r
 {
     const bool parallel = static_cast<size_t>(rows) * static_cast<size_t>(width) >= (size_t(1) << 16);
     const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t b = 0; b < blocks; ++b)
-        PackGreyBlock(data, columnStride, y0, rows, width, b, plane);
+    ForChunks(blocks, parallel,
+              [&](int64_t b) { PackGreyBlock(data, columnStride, y0, rows, width, static_cast<int32_t>(b), plane); });
 }

@@ -262,19 +262,30 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         const ScanBuffers buffers{{colour, cs.passIndex <= 0 ? nullptr : words ? static_cast<const void*>(words) : ref,
                                    cs.Squares(0)},
                                   {8, words ? 8u : 16u, 8}};
-        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
-            const int32_t v = fr.SampleGrey();
-            if (lim != 0 && v > lim)
-                return;
-            const uint64_t k = uint64_t(y) * w + x;
-            uint32_t limit = 0;
-            const uint32_t* cell = ref + 4 * k;
-            if (words) {
-                limit = uint32_t(std::bit_cast<uint64_t>(words[k]));
-                cell = &limit;
-            }
-            cs.addGrey(cs, colour + 2 * k, cell, cs.Squares(k), v);
-        }, buffers);
+        // The sums of the first sigma pass are added in the loop itself (the
+        // same additions as the combiner's), the other forms through it.
+        auto sink = [&](auto add) {
+            return [&, add](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+                const int32_t v = fr.SampleGrey();
+                if (lim != 0 && v > lim)
+                    return;
+                const uint64_t k = uint64_t(y) * w + x;
+                uint32_t limit = 0;
+                const uint32_t* cell = ref + 4 * k;
+                if (words) {
+                    limit = uint32_t(std::bit_cast<uint64_t>(words[k]));
+                    cell = &limit;
+                }
+                add(cs, colour + 2 * k, cell, cs.Squares(k), v);
+            };
+        };
+        if (cs.addGrey == AddGreySquares)
+            accepted = ScanFrame(r, plan, w, Height(), threshold,
+                                 sink([](const StackCombineSettings& s, uint32_t* c, const uint32_t* l, double* q,
+                                         int32_t v) __attribute__((always_inline)) { AddGreySquares(s, c, l, q, v); }),
+                                 buffers);
+        else
+            accepted = ScanFrame(r, plan, w, Height(), threshold, sink(cs.addGrey), buffers);
         if (accepted)
             ++colour_->frameCount;
     } else if (colourMode && combine) {

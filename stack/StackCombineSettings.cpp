@@ -154,12 +154,6 @@ void AddGrey(const Settings&, uint32_t* colour, const uint32_t*, double*, int32_
     AddToGrey(colour, v);
 }
 
-void AddGreySq(const Settings&, uint32_t* colour, const uint32_t*, double* sq, int32_t v)
-{
-    AddToGrey(colour, v);
-    sq[0] += double(v) * v;
-}
-
 void AddGreyBelow(const Settings&, uint32_t* colour, const uint32_t* ref, double*, int32_t v)
 {
     if (v < Limit(ref, 0))
@@ -216,7 +210,7 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
     if (type == 0 || type == 1) {
         addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer, addGrey = AddGrey;
     } else if (type == 2) {
-        addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq, addGrey = AddGreySq;
+        addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq, addGrey = AddGreySquares;
         squareChannels_ = acc.Colour() ? uint64_t(acc.Colour()->Channels()) : 3;
         const uint64_t n = squareChannels_ * CellCount();
         squares_.reset(new double[n]);

@@ -83,3 +83,13 @@ private:
     // scaled: a channel that a later pass leaves empty takes its mean.
     std::unique_ptr<uint32_t[]> kept_;
 };
+
+// The grey form of the first sigma pass: the sample into a one-channel cell
+// (sum, weight 256) and its square into the cell's sum of squares. Inline,
+// so the stack's loop adds in place what it would otherwise call for.
+inline void AddGreySquares(const StackCombineSettings&, uint32_t* colour, const uint32_t*, double* sq, int32_t v)
+{
+    colour[0] += uint32_t(v);
+    colour[1] += 256;
+    sq[0] += double(v) * v;
+}

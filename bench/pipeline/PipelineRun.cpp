@@ -7,6 +7,7 @@
 #include "bench/BenchMemory.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <omp.h>
 #include <unistd.h>
 
@@ -167,6 +168,15 @@ bool IsGrey(const Arry& image)
     return true;
 }
 
+// The CPU time of the process so far, all threads.
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6 + double(u.ru_stime.tv_sec) +
+           double(u.ru_stime.tv_usec) * 1e-6;
+}
+
 // Reads every frame once through a small buffer, so the timed run finds the
 // files in the page cache.
 void WarmPageCache(const ImageList& list)
@@ -215,6 +225,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     else
         WarmPageCache(list);
     const double start = Now();
+    const double cpuAtStart = ProcessCpuSeconds();
     const RegionCount atStart = CountedRegions();
     PhasePeak();
     if (!list.HasMaster())
@@ -306,6 +317,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const double end = Now();
     out.resultSeconds = end - ends.ends[1];
     out.totalSeconds = end - start;
+    out.cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
     out.phasePeak[2] = ends.peaks[0];
     out.phasePeak[3] = ends.peaks[1];
     out.phasePeak[4] = PhasePeak();

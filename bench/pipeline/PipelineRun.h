@@ -24,6 +24,7 @@ struct PipelineFigures {
     double passSeconds[2] = {0.0, 0.0};
     double resultSeconds = 0.0; // means of the sums and the FITS file
     double totalSeconds = 0.0;
+    double cpuSeconds = 0.0; // the timed run's, all threads
     double peakMegabytes = 0.0;
     // Per frame the mean of |found - true| over a 16 x 16 grid of points.
     bool hasTruth = false;

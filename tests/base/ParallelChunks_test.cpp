@@ -10,6 +10,10 @@
 #include <omp.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -72,6 +76,92 @@ INSTANTIATE_TEST_SUITE_P(Teams, ChunkCases,
                          [](const ::testing::TestParamInfo<ChunkCase>& i) {
                              return std::to_string(i.param.threads) + (i.param.parallel ? "_parallel" : "_small");
                          });
+
+// Every slot a loop hands out lies below ChunkSlots() and belongs to one
+// member at a time, on a team and on a side work's member alike: shares
+// kept per slot then add up to what one thread counts.
+TEST_P(ChunkCases, SlotsBelowTheirCountAndHeldByOneMemberAtATime)
+{
+    const ChunkCase c = GetParam();
+    Threads t(c.threads);
+    constexpr int64_t kCount = 613;
+    auto countInSlots = [&](bool& ok) {
+        const int slots = ChunkSlots();
+        std::vector<std::atomic<int>> busy(size_t(slots > 0 ? slots : 1));
+        std::vector<uint64_t> shares(busy.size(), 0);
+        ForSlotChunks(kCount, c.parallel, [&](int64_t i, int slot) {
+            if (slot < 0 || slot >= slots || busy[size_t(slot)].fetch_add(1) != 0) {
+                ok = false;
+                return;
+            }
+            shares[size_t(slot)] += uint64_t(i) * uint64_t(i);
+            busy[size_t(slot)].fetch_sub(1);
+        });
+        uint64_t sum = 0;
+        for (uint64_t s : shares)
+            sum += s;
+        return sum;
+    };
+    uint64_t expected = 0;
+    for (int64_t i = 0; i < kCount; ++i)
+        expected += uint64_t(i) * uint64_t(i);
+    bool ok = true;
+    EXPECT_EQ(countInSlots(ok), expected);
+    bool sideOk = true;
+    uint64_t sideSum = 0;
+    SideWork side([&] { sideSum = countInSlots(sideOk); });
+    ForChunks(64, c.parallel, [](int64_t) {});
+    side.Settle();
+    EXPECT_EQ(sideSum, expected);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(sideOk);
+}
+
+// A side work's chunked loop is joined by the loop's other members once
+// their chunks are done: every index once, the sum whole, more than one
+// thread at it, and the loop over before the side work goes on. A chunk
+// waits (boundedly) for a second thread, so a loop left to its one member
+// fails here instead of passing by luck.
+TEST(ParallelChunks, SideLoopsAreFinishedByTheWholeTeam)
+{
+    Threads t(4);
+    constexpr int64_t kCount = 301;
+    std::vector<std::atomic<int>> done(kCount);
+    std::mutex lock;
+    std::set<std::thread::id> ids;
+    uint64_t sum = 0;
+    bool loopOver = false;
+    // Chunk 0 waits for a second thread to take a chunk.
+    SideWork side([&] {
+        sum = ForChunks(kCount, true, [&](int64_t i) {
+            ++done[size_t(i)];
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ids.insert(std::this_thread::get_id());
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (bool first = i == 0; first;) {
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    if (ids.size() > 1)
+                        break;
+                }
+                if (std::chrono::steady_clock::now() > until)
+                    break;
+                std::this_thread::yield();
+            }
+            return i;
+        });
+        loopOver = true;
+        for (int64_t i = 0; i < kCount; ++i)
+            loopOver = loopOver && done[size_t(i)].load() == 1;
+    });
+    ForChunks(8, true, [](int64_t) {});
+    side.Settle();
+    EXPECT_EQ(sum, uint64_t(kCount * (kCount - 1) / 2));
+    EXPECT_TRUE(loopOver);
+    EXPECT_GT(ids.size(), 1u);
+}
 
 // An empty loop leaves the offer; Settle then runs the work on this thread
 // and rethrows what it threw; an offer made beside another is not taken.
