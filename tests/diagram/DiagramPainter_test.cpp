@@ -154,7 +154,6 @@ TEST_P(PainterOnTwoPages, ConstDiagramOnTwoSurfacesAtOnce)
     const std::vector<uint8_t> windowMetafile = DrawnInMetafile(*d);
     const DiagramDrawing metafileDrawing = d->LastDrawing();
     const std::vector<uint8_t> stored = StoredBytes(*d);
-    d->SetOwner(nullptr);   // the pages of those drawings are gone
 
     const Diagram& model = *d;
     ScreenPage screen;
@@ -204,9 +203,9 @@ TEST(PainterDrawingResult, HitTestOnAPainterResultWithoutWindow)
     const double x = (result.titleRect.x0 + result.titleRect.x1) / 2;
     const double y = (result.titleRect.y0 + result.titleRect.y1) / 2;
     DiagObjRef ref;
-    EXPECT_NE(DiagramHitTest(*d, result).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
+    EXPECT_NE(DiagramHitTest(*d, result, nullptr).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
     EXPECT_EQ(ref.kind, DOK_Title);
-    EXPECT_EQ(DiagramHitTest(*d).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
+    EXPECT_EQ(DiagramHitTest(*d, nullptr).HitTest(x, y, &ref, nullptr, 0) & DOK_Title, 0);
 }
 
 TEST(PainterWithoutPage, MeasuresTextByItsCharacters)
