@@ -17,12 +17,7 @@ namespace {
 
 uint32_t ColorOfNumber(const PageMapping* page, int number)
 {
-    return number == 0 || !page ? kDiagNoColor : page->GetColor(number);
-}
-
-uint32_t PageColor(const PageMapping* page, int number)
-{
-    return page ? page->GetColor(number) : kDiagNoColor;
+    return number == 0 ? kDiagNoColor : ColorOnPage(page, number);
 }
 
 // What a window keeps of a drawing: its result and its error record.
@@ -64,7 +59,7 @@ DiagramDrawing DiagramPainter::Drawing() const
 
 uint32_t DiagramPainter::ColorOf(int number) const
 {
-    return PageColor(page_, number);
+    return ColorOnPage(page_, number);
 }
 
 const ColorPalette* DiagramPainter::Palette() const
@@ -74,9 +69,7 @@ const ColorPalette* DiagramPainter::Palette() const
 
 double DiagramPainter::PageAspect() const
 {
-    if (page_ && page_->Aspect() > 0)
-        return page_->Aspect();
-    return d_.s.pageAspect > 0 ? d_.s.pageAspect : 1;
+    return AspectOnPage(page_, d_.s.pageAspect);
 }
 
 DiagError PrepareForDrawing(Diagram& d, PageMapping* page)
@@ -100,7 +93,7 @@ DiagError PrepareForDrawing(Diagram& d, PageMapping* page)
         s.version = 9;
     }
     try {
-        const double aspect = page && page->Aspect() > 0 ? page->Aspect() : s.pageAspect > 0 ? s.pageAspect : 1;
+        const double aspect = AspectOnPage(page, s.pageAspect);
         if (d.LayoutDirty() || aspect != s.pageAspect) {
             s.pageAspect = aspect;
             d.LayoutAxes();
@@ -118,8 +111,8 @@ void PrepareCurveForDrawing(Diagram& d, PageMapping* page, Curve& c)
 {
     if (c.version == 5 || c.version == 6) {
         if (c.version == 5) {
-            c.colors.startColor = c.legacy.colorA > 0 ? PageColor(page, c.legacy.colorA) : 0xFF0080;
-            c.colors.endColor = c.legacy.colorA > 0 ? PageColor(page, c.legacy.colorB) : 0xFF00C0;
+            c.colors.startColor = c.legacy.colorA > 0 ? ColorOnPage(page, c.legacy.colorA) : 0xFF0080;
+            c.colors.endColor = c.legacy.colorA > 0 ? ColorOnPage(page, c.legacy.colorB) : 0xFF00C0;
             if (d.s.oldSymbolFactor > 0)
                 c.style.symbolSize = static_cast<int16_t>(std::clamp(c.style.symbolSize * d.s.oldSymbolFactor, -32768.0, 32767.0));
         }
