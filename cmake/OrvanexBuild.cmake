@@ -176,6 +176,28 @@ function(orv_unity_library target)
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
+# orv_test_pch_qt(name headers...): the Qt test programs share one
+# precompiled header of what they include most: the test framework, the
+# standard and Qt headers, no header of the program, whose own code compiles
+# without it. The header is made by a small program of its own, compiled with
+# the Qt test programs' flags (a precompiled header made with other flags is
+# refused, and -Werror makes that an error); each Qt test program reuses it
+# (orv_tests).
+function(orv_test_pch_qt name)
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "int main() { return 0; }\n")
+  endif()
+  add_executable(${name} ${src})
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  # The support libraries bring what every test program gets from them
+  # (OpenMP, Qt's definitions).
+  target_link_libraries(${name} PRIVATE orv_testsupport_qt orv_testsupport Qt6::Widgets Qt6::Test GTest::gtest)
+  orv_test_flags(${name})
+endfunction()
+
 # `orv_tests` builds every test program and nothing else (the sanitizer build
 # builds only this).
 if(NOT TARGET orv_tests)
@@ -194,6 +216,9 @@ function(orv_tests folder)
     orv_unity_sources(${exe} srcs)
   endif()
   add_executable(${exe} ${srcs})
+  if(ARG_QT AND TARGET orv_test_pch_qt)
+    target_precompile_headers(${exe} REUSE_FROM orv_test_pch_qt)
+  endif()
   if(ORV_UNITY_TESTS)
     # A fixture in an anonymous namespace is fine in a test file; in a batch
     # the file is included, and GCC would warn as it does for headers.
