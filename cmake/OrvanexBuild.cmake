@@ -176,6 +176,17 @@ function(orv_unity_library target)
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
+# orv_qt_test_macros(target): Qt's test library defines the build and source
+# folders of each test program (QT_TESTCASE_BUILDDIR, QT_TESTCASE_SOURCEDIR),
+# absolute paths that differ from clone to clone. The tests never use them
+# (tests/unity_wrap_check.cmake), and the precompiled header must not keep
+# them: a header precompiled in one clone and taken from the compiler cache by
+# another would be refused for the other paths (-Winvalid-pch, an error with
+# -Werror). Every Qt test program and the header's own program undefine them.
+function(orv_qt_test_macros target)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
 # orv_test_pch_qt(name headers...): the Qt test programs share one
 # precompiled header of what they include most: the test framework, the
 # standard and Qt headers, no header of the program, whose own code compiles
@@ -196,6 +207,7 @@ function(orv_test_pch_qt name)
   # (OpenMP, Qt's definitions).
   target_link_libraries(${name} PRIVATE orv_testsupport_qt orv_testsupport Qt6::Widgets Qt6::Test GTest::gtest)
   orv_test_flags(${name})
+  orv_qt_test_macros(${name})
 endfunction()
 
 # `orv_tests` builds every test program and nothing else (the sanitizer build
@@ -216,8 +228,11 @@ function(orv_tests folder)
     orv_unity_sources(${exe} srcs)
   endif()
   add_executable(${exe} ${srcs})
-  if(ARG_QT AND TARGET orv_test_pch_qt)
-    target_precompile_headers(${exe} REUSE_FROM orv_test_pch_qt)
+  if(ARG_QT)
+    orv_qt_test_macros(${exe})
+    if(TARGET orv_test_pch_qt)
+      target_precompile_headers(${exe} REUSE_FROM orv_test_pch_qt)
+    endif()
   endif()
   if(ORV_UNITY_TESTS)
     # A fixture in an anonymous namespace is fine in a test file; in a batch
