@@ -28,14 +28,10 @@ SpareGreyBlock& Spare()
     return spare;
 }
 
-} // namespace
-
-void GreyBlockFree::operator()(uint16_t* samples) const
+// Keeps the block given (none for null) in place of the one kept before,
+// which is given back to the system.
+void KeepSpare(uint16_t* samples, size_t bytes)
 {
-    if (!samples)
-        return;
-    // The newest block freed is kept in place of the one kept before: the
-    // next frame read is most likely of its size.
     uint16_t* old = nullptr;
     size_t oldBytes = 0;
     {
@@ -44,10 +40,21 @@ void GreyBlockFree::operator()(uint16_t* samples) const
         old = spare.samples;
         oldBytes = spare.bytes;
         spare.samples = samples;
-        spare.bytes = bytes;
+        spare.bytes = samples ? bytes : 0;
     }
     if (old)
         munmap(old, oldBytes);
+}
+
+} // namespace
+
+void GreyBlockFree::operator()(uint16_t* samples) const
+{
+    if (!samples)
+        return;
+    // The newest block freed is kept in place of the one kept before: the
+    // next frame read is most likely of its size.
+    KeepSpare(samples, bytes);
 }
 
 GreyBlock NewGreyBlock(size_t n)
@@ -74,16 +81,5 @@ GreyBlock NewGreyBlock(size_t n)
 
 void ReleaseSpareGreyBlock()
 {
-    uint16_t* samples = nullptr;
-    size_t bytes = 0;
-    {
-        SpareGreyBlock& spare = Spare();
-        const std::lock_guard<std::mutex> held(spare.lock);
-        samples = spare.samples;
-        bytes = spare.bytes;
-        spare.samples = nullptr;
-        spare.bytes = 0;
-    }
-    if (samples)
-        munmap(samples, bytes);
+    KeepSpare(nullptr, 0);
 }
