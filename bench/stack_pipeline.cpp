@@ -2,10 +2,14 @@
 // kernel benchmarks:
 //   stack_pipeline --generate DIR [--frames N] [--rgb]  writes the frames, list and truth
 //   stack_pipeline LIST [--threads T] [--cold] [--busy] aligns, stacks, prints the figures
-//   stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy]
+//   stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy] [--copies]
 //                                                       runs on 1, 4 and T (8) threads, or on the
 //                                                       counts listed, R times each in a fresh
 //                                                       process: the speed-ups against the first
+// With --copies each thread count T of the sweep is followed by T runs of
+// one thread side by side: their CPU time against one such run alone is
+// what the machine adds to a core's work when T cores are busy, beside the
+// growth of the pipeline's own CPU time on T threads.
 // With --busy a process of its own keeps one thread spinning per two cores
 // the bench may run on
 // while the pipeline runs, so that a figure under load can be repeated.
@@ -43,7 +47,8 @@ int Usage()
 {
     std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb]\n"
                  "       stack_pipeline LIST [--threads T] [--cold] [--busy]\n"
-                 "       stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy]\n";
+                 "       stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy] "
+                 "[--copies]\n";
     return 2;
 }
 
@@ -154,6 +159,13 @@ int Run(const std::string& list, bool cold, bool busy)
     for (int k = 0; k < PipelineFigures::kPhases; ++k)
         std::printf("%s %.1f MB", k ? "," : "", f.phasePeak[k]);
     std::printf(" (master, alignment, pass 1, pass 2, result)\n");
+    std::printf("phase cpu       ");
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        std::printf("%s %.3f s", k ? "," : "", f.phaseCpu[k]);
+    std::printf(" (all threads)\nphase faults    ");
+    for (int k = 0; k < PipelineFigures::kPhases; ++k)
+        std::printf("%s %llu", k ? "," : "", static_cast<unsigned long long>(f.phaseFaults[k]));
+    std::printf(" (minor page faults)\n");
     std::printf("parallel regions");
     const char* phases[PipelineFigures::kPhases] = {"master", "alignment", "pass 1", "pass 2", "result"};
     for (int k = 0; k < PipelineFigures::kPhases; ++k)
@@ -217,13 +229,28 @@ struct SweepRun {
     bool ok = false;
 };
 
-SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
+// The median of the values (the mean of the middle two of an even count).
+double Median(std::vector<double> v)
 {
-    SweepRun run;
-    run.threads = threads;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// A run started in a fresh process, its figures read once it ends.
+struct StartedRun {
+    pid_t pid = 0;
+    int out = -1;
+    int threads = 0;
+};
+
+StartedRun StartChild(const std::string& list, int threads, bool cold, bool busy)
+{
+    StartedRun started;
+    started.threads = threads;
     int out[2];
     if (pipe(out) != 0)
-        return run;
+        return started;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -235,20 +262,33 @@ SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
     if (busy)
         args.push_back("--busy");
     args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(args.data()), environ);
+    const int spawned =
+        posix_spawn(&started.pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(args.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        started.pid = 0;
+        return started;
+    }
+    started.out = out[0];
+    return started;
+}
+
+SweepRun FinishChild(const StartedRun& started)
+{
+    SweepRun run;
+    run.threads = started.threads;
+    if (started.pid <= 0)
+        return run;
     std::string text;
     char buffer[4096];
-    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(started.out, buffer, sizeof buffer)) > 0;)
         text.append(buffer, size_t(n));
-    close(out[0]);
-    if (spawned != 0)
-        return run;
+    close(started.out);
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (wait4(started.pid, &status, 0, &usage) != started.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return run;
     run.cpu = CpuSeconds(usage);
     std::istringstream lines(text);
@@ -277,20 +317,37 @@ SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
     return run;
 }
 
-// The median of the values (the mean of the middle two of an even count).
-double Median(std::vector<double> v)
+SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
 {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    return FinishChild(StartChild(list, threads, cold, busy));
 }
+
+// count runs of one thread each, side by side: the median of their CPU
+// times shows what the machine itself adds to a core's work when count of
+// them are busy (shared caches, memory, clocks, neighbours), with no
+// waiting between threads; 0 when one failed.
+double CopiesCpu(const std::string& list, int count, bool cold, bool busy)
+{
+    std::vector<StartedRun> started;
+    for (int k = 0; k < count; ++k)
+        started.push_back(StartChild(list, 1, cold, busy));
+    std::vector<double> cpu;
+    bool ok = true;
+    for (const StartedRun& s : started) {
+        const SweepRun run = FinishChild(s);
+        ok = ok && run.ok;
+        cpu.push_back(run.cpu);
+    }
+    return ok ? Median(cpu) : 0.0;
+}
+
 
 // The thread counts, each repeat times, interleaved so that a change of the
 // machine's load meets every thread count; the median wall and CPU time of
 // each, and the speed-ups of the medians against the first count.
-int Sweep(const std::string& list, int repeat, bool cold, bool busy, const std::vector<int>& counts)
+int Sweep(const std::string& list, int repeat, bool cold, bool busy, bool copies, const std::vector<int>& counts)
 {
-    std::map<int, std::vector<double>> wall, cpu, regions, perStep, threads;
+    std::map<int, std::vector<double>> wall, cpu, regions, perStep, threads, copyCpu;
     double peak = 0.0;
     std::string hash;
     bool sameHash = true;
@@ -316,6 +373,16 @@ int Sweep(const std::string& list, int repeat, bool cold, bool busy, const std::
             perStep[t].push_back(run.regionsPerStep);
             threads[t].push_back(double(run.threadsSeen));
             peak = std::max(peak, run.peak);
+            if (copies) {
+                const double c = CopiesCpu(list, t, cold, busy);
+                if (c <= 0.0) {
+                    std::cerr << t << " one-thread runs side by side failed\n";
+                    return 1;
+                }
+                std::printf("%7d one-thread runs side by side: cpu s %.3f each (median)\n", t, c);
+                std::fflush(stdout);
+                copyCpu[t].push_back(c);
+            }
         }
     std::printf("load average after: %s\n", LoadAverage().c_str());
     // Medians of each thread count: wall and CPU time, the speed-up against
@@ -330,6 +397,17 @@ int Sweep(const std::string& list, int repeat, bool cold, bool busy, const std::
         const double w = Median(wall[t]);
         std::printf("%7d %7.3f %8.2fx %7.3f %25.2f %8.0f %17.2f %8.0f\n", t, w, one / w, Median(cpu[t]),
                     w / (oneCpu / t), Median(regions[t]), Median(perStep[t]), Median(threads[t]));
+    }
+    if (copies) {
+        // The run's CPU time against first's, beside the CPU time of a
+        // one-thread run among t of them against first's: the growth the
+        // machine gives without any waiting between threads.
+        std::printf("threads  cpu s of the run / of %d   cpu s of a one-thread run among t / of %d (medians)\n",
+                    first, first);
+        const double oneCopy = Median(copyCpu[first]);
+        for (const int t : counts)
+            std::printf("%7d %26.2f %44.2f\n", t, Median(cpu[t]) / oneCpu,
+                        oneCopy > 0.0 ? Median(copyCpu[t]) / oneCopy : 0.0);
     }
     std::printf("peak memory      %.1f MB\n", peak);
     std::printf("result hash      %s (%s)\n", hash.c_str(), sameHash ? "the same on every run" : "DIFFERS");
@@ -360,7 +438,7 @@ int main(int argc, char** argv)
         return frames ? Generate(argv[2], frames, rgb) : Usage();
     }
     // LIST with its options in any order.
-    bool sweep = false, cold = false, busy = false;
+    bool sweep = false, cold = false, busy = false, copies = false;
     int repeat = 3, threads = 0;
     std::vector<int> counts; // --threads T1,T2,..
     for (int k = 2; k < argc; ++k) {
@@ -371,6 +449,8 @@ int main(int argc, char** argv)
             cold = true;
         else if (option == "--busy")
             busy = true;
+        else if (option == "--copies")
+            copies = true;
         else if (option == "--repeat" && k + 1 < argc && (repeat = PositiveNumber(argv[++k], 100)) > 0)
             continue;
         else if (option == "--threads" && k + 1 < argc && std::strchr(argv[k + 1], ',')) {
@@ -387,8 +467,8 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (sweep)
-        return Sweep(first, repeat, cold, busy, !counts.empty() ? counts : std::vector<int>{1, 4, threads ? threads : 8});
-    if (!counts.empty())
+        return Sweep(first, repeat, cold, busy, copies, !counts.empty() ? counts : std::vector<int>{1, 4, threads ? threads : 8});
+    if (!counts.empty() || copies)
         return Usage();
     if (threads)
         omp_set_num_threads(threads);

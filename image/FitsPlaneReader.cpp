@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -32,9 +35,48 @@ int32_t PackBlockColumns(T* data, size_t columnStride, int32_t y0, int32_t width
     return n;
 }
 
-// Block b of kPackColumns columns of PackFitsGreyRows. Squares of 16 x 16
-// samples are turned in a small tile, so that every column takes a whole
-// run of 16 rows at once.
+// A sample as a plain 16-bit FITS file holds it: big-endian, offset by
+// 32768 (the sign bit flipped).
+inline uint16_t FromFileOrder(uint16_t v)
+{
+    return static_cast<uint16_t>(__builtin_bswap16(v) ^ 0x8000u);
+}
+
+#if defined(__SSE2__)
+// Eight rows of eight samples (row i at src + i * stride) turned into eight
+// columns of eight samples, column j written at column[j] + r0; with
+// kFileOrder the samples are converted from the file's order on the way.
+template <bool kFileOrder>
+inline void TurnEight(const uint16_t* src, size_t stride, uint16_t* const* column, int32_t r0)
+{
+    __m128i a[8];
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<size_t>(i) * stride));
+        if constexpr (kFileOrder)
+            a[i] = _mm_xor_si128(_mm_or_si128(_mm_slli_epi16(a[i], 8), _mm_srli_epi16(a[i], 8)),
+                                 _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+    }
+    // Pairs of rows, then quads, then the whole columns.
+    const __m128i b0 = _mm_unpacklo_epi16(a[0], a[1]), b1 = _mm_unpackhi_epi16(a[0], a[1]);
+    const __m128i b2 = _mm_unpacklo_epi16(a[2], a[3]), b3 = _mm_unpackhi_epi16(a[2], a[3]);
+    const __m128i b4 = _mm_unpacklo_epi16(a[4], a[5]), b5 = _mm_unpackhi_epi16(a[4], a[5]);
+    const __m128i b6 = _mm_unpacklo_epi16(a[6], a[7]), b7 = _mm_unpackhi_epi16(a[6], a[7]);
+    const __m128i c0 = _mm_unpacklo_epi32(b0, b2), c1 = _mm_unpackhi_epi32(b0, b2);
+    const __m128i c2 = _mm_unpacklo_epi32(b1, b3), c3 = _mm_unpackhi_epi32(b1, b3);
+    const __m128i c4 = _mm_unpacklo_epi32(b4, b6), c5 = _mm_unpackhi_epi32(b4, b6);
+    const __m128i c6 = _mm_unpacklo_epi32(b5, b7), c7 = _mm_unpackhi_epi32(b5, b7);
+    const __m128i d[8] = {_mm_unpacklo_epi64(c0, c4), _mm_unpackhi_epi64(c0, c4), _mm_unpacklo_epi64(c1, c5),
+                          _mm_unpackhi_epi64(c1, c5), _mm_unpacklo_epi64(c2, c6), _mm_unpackhi_epi64(c2, c6),
+                          _mm_unpacklo_epi64(c3, c7), _mm_unpackhi_epi64(c3, c7)};
+    for (int j = 0; j < 8; ++j)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(column[j] + r0), d[j]);
+}
+#endif
+
+// Block b of kPackColumns columns of PackFitsGreyRows. Squares of 8 x 8
+// samples are turned in registers, so that every column takes a run of
+// rows at once; with kFileOrder the band holds the file's bytes.
+template <bool kFileOrder>
 void PackGreyBlock(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int32_t b,
                    const uint16_t* plane)
 {
@@ -43,6 +85,13 @@ void PackGreyBlock(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows
     const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
     const uint16_t* const first = plane + static_cast<size_t>(b) * kPackColumns;
     int32_t r0 = 0;
+#if defined(__SSE2__)
+    if (n == kPackColumns)
+        for (; r0 + 8 <= rows; r0 += 8)
+            for (int32_t half = 0; half < kPackColumns; half += 8)
+                TurnEight<kFileOrder>(first + static_cast<size_t>(r0) * w + static_cast<size_t>(half), w,
+                                      column + half, r0);
+#else
     if (n == kPackColumns)
         for (; r0 + kPackColumns <= rows; r0 += kPackColumns) {
             uint16_t tile[kPackColumns][kPackColumns];
@@ -52,10 +101,11 @@ void PackGreyBlock(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows
             for (int32_t j = 0; j < kPackColumns; ++j)
                 std::memcpy(column[j] + r0, tile[j], sizeof tile[j]);
         }
+#endif
     for (int32_t r = r0; r < rows; ++r) {
         const uint16_t* row = first + static_cast<size_t>(r) * w;
         for (int32_t j = 0; j < n; ++j)
-            column[j][r] = row[j];
+            column[j][r] = kFileOrder ? FromFileOrder(row[j]) : row[j];
     }
 }
 
@@ -269,7 +319,7 @@ FitsPlaneReader::~FitsPlaneReader()
         ::close(fd_);
 }
 
-bool FitsPlaneReader::ReadSwapped(int64_t offset, size_t count, uint16_t* out) const
+bool FitsPlaneReader::ReadBytes(int64_t offset, size_t count, uint16_t* out) const
 {
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     const size_t want = count * 2;
@@ -282,13 +332,17 @@ bool FitsPlaneReader::ReadSwapped(int64_t offset, size_t count, uint16_t* out) c
             break;
         done += static_cast<size_t>(r);
     }
-    if (done < want)
+    return done == want;
+}
+
+bool FitsPlaneReader::ReadSwapped(int64_t offset, size_t count, uint16_t* out) const
+{
+    if (!ReadBytes(offset, count, out))
         return false;
-    // Big-endian samples, offset by 32768: the sign bit flipped. Each
-    // sample is swapped where it lies (whole words, so the loop runs in
-    // vector registers).
+    // Each sample is swapped where it lies (whole words, so the loop runs
+    // in vector registers).
     for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<uint16_t>(__builtin_bswap16(out[i]) ^ 0x8000u);
+        out[i] = FromFileOrder(out[i]);
     return true;
 }
 
@@ -327,11 +381,13 @@ int FitsPlaneReader::ReadGreyDirect(LONGLONG first, int32_t width, int32_t heigh
             return 1;
         }
         const int32_t y0 = static_cast<int32_t>(b) * kBandRows, rows = std::min(kBandRows, height - y0);
-        if (!ReadSwapped(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2,
-                         static_cast<size_t>(rows) * w, band.data()))
+        // The band keeps the file's bytes; they are converted as they are
+        // turned into the columns.
+        if (!ReadBytes(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2,
+                       static_cast<size_t>(rows) * w, band.data()))
             return 1;
         for (int32_t c = 0; c < (width + kPackColumns - 1) / kPackColumns; ++c)
-            PackGreyBlock(data, columnStride, y0, rows, width, c, band.data());
+            PackGreyBlock<true>(data, columnStride, y0, rows, width, c, band.data());
         return 0;
     });
     return failed ? READ_ERROR : 0;
@@ -396,5 +452,5 @@ void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t r
     const bool parallel = static_cast<size_t>(rows) * static_cast<size_t>(width) >= (size_t(1) << 16);
     const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
     ForChunks(blocks, parallel,
-              [&](int64_t b) { PackGreyBlock(data, columnStride, y0, rows, width, static_cast<int32_t>(b), plane); });
+              [&](int64_t b) { PackGreyBlock<false>(data, columnStride, y0, rows, width, static_cast<int32_t>(b), plane); });
 }

@@ -55,8 +55,10 @@ private:
     // The same from a plain disk file: each core reads its blocks of the
     // data itself and converts them.
     int ReadDirect(LONGLONG first, size_t n, uint16_t* out);
-    // count samples from byte offset of the file, swapped and flipped;
-    // false when the file ends before.
+    // count samples from byte offset of the file as it holds them; false
+    // when the file ends before.
+    bool ReadBytes(int64_t offset, size_t count, uint16_t* out) const;
+    // The same, swapped and flipped.
     bool ReadSwapped(int64_t offset, size_t count, uint16_t* out) const;
 
     fitsfile* fptr_ = nullptr;

@@ -107,6 +107,21 @@ double PhasePeak()
     return peak;
 }
 
+// The CPU time and the minor page faults of the process so far.
+struct CpuMark {
+    double seconds = 0.0;
+    uint64_t faults = 0;
+
+    static CpuMark Now()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return {double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6 + double(u.ru_stime.tv_sec) +
+                    double(u.ru_stime.tv_usec) * 1e-6,
+                uint64_t(u.ru_minflt)};
+    }
+};
+
 // The stand-in's pass ends, with the time of each.
 class TimedPassEnds : public PlainPassEnds {
 public:
@@ -115,12 +130,14 @@ public:
         const int answer = PlainPassEnds::PassDone(job);
         ends.push_back(Now());
         regions.push_back(CountedRegions());
+        cpu.push_back(CpuMark::Now());
         peaks.push_back(PhasePeak());
         return answer;
     }
 
     std::vector<double> ends;
     std::vector<RegionCount> regions;
+    std::vector<CpuMark> cpu;
     std::vector<double> peaks;
 };
 
@@ -226,6 +243,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
         WarmPageCache(list);
     const double start = Now();
     const double cpuAtStart = ProcessCpuSeconds();
+    const CpuMark cpuStart = CpuMark::Now();
     const RegionCount atStart = CountedRegions();
     PhasePeak();
     if (!list.HasMaster())
@@ -255,6 +273,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
         return masterName + ": no stars found";
     out.detectSeconds = Now() - loaded;
     const RegionCount detected = CountedRegions();
+    const CpuMark cpuDetected = CpuMark::Now();
     out.phasePeak[0] = PhasePeak();
 
     AlignJob align(doc.View().ownParams, list);
@@ -271,6 +290,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const double aligned = Now();
     out.alignSeconds = aligned - start;
     const RegionCount alignedRegions = CountedRegions();
+    const CpuMark cpuAligned = CpuMark::Now();
     out.phasePeak[1] = PhasePeak();
 
     if (cold_)
@@ -318,6 +338,12 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.resultSeconds = end - ends.ends[1];
     out.totalSeconds = end - start;
     out.cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
+    const CpuMark cpuMarks[PipelineFigures::kPhases + 1] = {cpuStart, cpuDetected, cpuAligned, ends.cpu[0], ends.cpu[1],
+                                                            CpuMark::Now()};
+    for (int k = 0; k < PipelineFigures::kPhases; ++k) {
+        out.phaseCpu[k] = cpuMarks[k + 1].seconds - cpuMarks[k].seconds;
+        out.phaseFaults[k] = cpuMarks[k + 1].faults - cpuMarks[k].faults;
+    }
     out.phasePeak[2] = ends.peaks[0];
     out.phasePeak[3] = ends.peaks[1];
     out.phasePeak[4] = PhasePeak();

@@ -75,6 +75,9 @@ struct PipelineFigures {
     uint64_t regionThreads = 0;
     // The largest resident set within each phase.
     double phasePeak[kPhases] = {};
+    // The CPU time (all threads) and the minor page faults of each phase.
+    double phaseCpu[kPhases] = {};
+    uint64_t phaseFaults[kPhases] = {};
     std::string resultPath;
     // FNV-1a of the result's pixel words, so that two builds can be seen
     // to compute the same stack.

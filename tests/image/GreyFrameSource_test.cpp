@@ -181,12 +181,10 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     EXPECT_EQ(Mismatches(seen, ReadPlainFrame(a)), 0);
 }
 
-// A frame of many bands of rows, wider than the columns packed together:
-// its grey samples are the pixels of the packed frame.
-TEST(GreyFrameSource, TallFrameKeepsItsSamplesAcrossBands)
+// The grey samples of the frame at path, widened, are the pixels of the
+// frame read packed.
+void ExpectGreyKeepsPackedPixels(const std::string& path)
 {
-    const std::string path = TestTempPath("grey_tall.fits");
-    WriteFits(path, 37, 60000, 1, USHORT_IMG, 9);
     ImageFileIter packed, grey;
     grey.greyFrames = true;
     ASSERT_TRUE(packed.Open(path.c_str(), 0, true, FileKindUnknown)) << packed.ErrorText();
@@ -195,6 +193,31 @@ TEST(GreyFrameSource, TallFrameKeepsItsSamplesAcrossBands)
     const Arry* a = grey.GetArray();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(Mismatches(*a, *packed.GetArray()), 0);
+}
+
+// A frame of many bands of rows, wider than the columns packed together:
+// its grey samples are the pixels of the packed frame.
+TEST(GreyFrameSource, TallFrameKeepsItsSamplesAcrossBands)
+{
+    const std::string path = TestTempPath("grey_tall.fits");
+    WriteFits(path, 37, 60000, 1, USHORT_IMG, 9);
+    ExpectGreyKeepsPackedPixels(path);
+}
+
+// The samples are turned into columns in squares of rows and columns:
+// frames whose sides fall on, just short of and just past those squares
+// and the blocks of columns packed together keep every pixel in its place.
+TEST(GreyFrameSource, FramesAroundTheTurnedSquaresKeepTheirPixels)
+{
+    const struct {
+        long w, h;
+    } sizes[] = {{8, 8}, {7, 9}, {16, 7}, {16, 8}, {17, 9}, {15, 16}, {32, 17}, {33, 65}, {48, 129}, {1, 40}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        const std::string path = TestTempPath("grey_squares.fits");
+        WriteFits(path, size.w, size.h, 1, USHORT_IMG, uint32_t(size.w * 7 + size.h));
+        ExpectGreyKeepsPackedPixels(path);
+    }
 }
 
 // Only an array of grey colour pixels under the colour tag is taken as a
