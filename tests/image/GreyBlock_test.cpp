@@ -78,4 +78,4 @@ TEST(GreyBlock, OtherSizesAndAGivenBackBlockComeFresh)
     EXPECT_EQ(NewGreyBlock(0), nullptr);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
