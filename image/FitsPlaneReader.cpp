@@ -97,7 +97,10 @@ void PackGreyBlock(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows
             uint16_t tile[kPackColumns][kPackColumns];
             for (int32_t i = 0; i < kPackColumns; ++i)
                 for (int32_t j = 0; j < kPackColumns; ++j)
-                    tile[j][i] = first[static_cast<size_t>(r0 + i) * w + static_cast<size_t>(j)];
+                {
+                    const uint16_t v = first[static_cast<size_t>(r0 + i) * w + static_cast<size_t>(j)];
+                    tile[j][i] = kFileOrder ? FromFileOrder(v) : v;
+                }
             for (int32_t j = 0; j < kPackColumns; ++j)
                 std::memcpy(column[j] + r0, tile[j], sizeof tile[j]);
         }
