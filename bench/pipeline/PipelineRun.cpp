@@ -107,7 +107,8 @@ double PhasePeak()
     return peak;
 }
 
-// The CPU time and the minor page faults of the process so far.
+// The CPU time (all threads) and the minor page faults of the process so
+// far.
 struct CpuMark {
     double seconds = 0.0;
     uint64_t faults = 0;
@@ -185,15 +186,6 @@ bool IsGrey(const Arry& image)
     return true;
 }
 
-// The CPU time of the process so far, all threads.
-double ProcessCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6 + double(u.ru_stime.tv_sec) +
-           double(u.ru_stime.tv_usec) * 1e-6;
-}
-
 // Reads every frame once through a small buffer, so the timed run finds the
 // files in the page cache.
 void WarmPageCache(const ImageList& list)
@@ -242,7 +234,6 @@ std::string PipelineRun::Run(PipelineFigures& out)
     else
         WarmPageCache(list);
     const double start = Now();
-    const double cpuAtStart = ProcessCpuSeconds();
     const CpuMark cpuStart = CpuMark::Now();
     const RegionCount atStart = CountedRegions();
     PhasePeak();
@@ -337,9 +328,9 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const double end = Now();
     out.resultSeconds = end - ends.ends[1];
     out.totalSeconds = end - start;
-    out.cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
     const CpuMark cpuMarks[PipelineFigures::kPhases + 1] = {cpuStart, cpuDetected, cpuAligned, ends.cpu[0], ends.cpu[1],
                                                             CpuMark::Now()};
+    out.cpuSeconds = cpuMarks[PipelineFigures::kPhases].seconds - cpuStart.seconds;
     for (int k = 0; k < PipelineFigures::kPhases; ++k) {
         out.phaseCpu[k] = cpuMarks[k + 1].seconds - cpuMarks[k].seconds;
         out.phaseFaults[k] = cpuMarks[k + 1].faults - cpuMarks[k].faults;
