@@ -2,7 +2,9 @@
 // target (CFITSIO refuses an existing file) and renamed over it when closed.
 #include "image/FitsWriter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
+#include "base/ParallelChunks.h"
 #include "image/ImageSave.h"
 #include "image/dRGB16Pixel.h"
 
@@ -77,9 +80,122 @@ bool WriteFitsComments(fitsfile* fptr, const char* text)
     return true;
 }
 
+// CFITSIO's Rice coder of 16-bit samples (exported by the library, declared
+// without C linkage in its internal header): the bytes written to c, or a
+// negative number when they do not fit in clen.
+extern "C" int fits_rcomp_short(short a[], int nx, unsigned char* c, int clen, int nblock);
+
 namespace {
 
-// The planes into a new FITS file at path; null or the text.
+// The layout CFITSIO gave a new Rice-compressed unsigned 16-bit image HDU
+// when its tiles are single rows of the image: the table's column of
+// compressed bytes and the coder's block size.
+struct RowTiles {
+    int column = 0;
+    int blockSize = 0;
+};
+
+bool LongKeyIs(fitsfile* fptr, const char* key, long expected)
+{
+    long value = 0;
+    int status = 0;
+    return fits_read_key_lng(fptr, key, &value, nullptr, &status) == 0 && value == expected;
+}
+
+bool TextKeyIs(fitsfile* fptr, const char* key, const char* expected)
+{
+    char value[FLEN_VALUE] = {};
+    int status = 0;
+    return fits_read_key_str(fptr, key, value, nullptr, &status) == 0 && std::strcmp(value, expected) == 0;
+}
+
+// The row tiling of the current HDU, or false when its header says anything
+// else (tiles of several rows, another coder, samples stored otherwise).
+bool ReadRowTiles(fitsfile* fptr, int32_t width, int32_t height, int planes, RowTiles& tiles)
+{
+    long blockSize = 0;
+    int status = 0;
+    if (fits_read_key_lng(fptr, "ZVAL1", &blockSize, nullptr, &status) || blockSize < 1 || blockSize > 64)
+        return false;
+    const bool rows = TextKeyIs(fptr, "ZCMPTYPE", "RICE_1") && LongKeyIs(fptr, "ZBITPIX", SHORT_IMG) &&
+                      TextKeyIs(fptr, "ZNAME1", "BLOCKSIZE") && TextKeyIs(fptr, "ZNAME2", "BYTEPIX") &&
+                      LongKeyIs(fptr, "ZVAL2", 2) && LongKeyIs(fptr, "BZERO", 32768) && LongKeyIs(fptr, "BSCALE", 1) &&
+                      LongKeyIs(fptr, "ZTILE1", width) && LongKeyIs(fptr, "ZTILE2", 1) &&
+                      (planes == 1 || LongKeyIs(fptr, "ZTILE3", 1)) &&
+                      LongKeyIs(fptr, "NAXIS2", static_cast<long>(height) * planes);
+    char name[] = "COMPRESSED_DATA";
+    if (!rows || fits_get_colnum(fptr, CASEINSEN, name, &tiles.column, &status))
+        return false;
+    tiles.blockSize = static_cast<int>(blockSize);
+    return true;
+}
+
+// The rows of one plane Rice-coded in parallel, each as CFITSIO's own
+// writer codes a tile (samples stored less 32768 as signed shorts), then
+// written in row order into the table, so the file is the one CFITSIO writes
+// on one core. Table row firstRow + y holds image row y. False on a fault.
+bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* samples, int32_t width, int32_t height,
+                   LONGLONG firstRow)
+{
+    constexpr int64_t kRowsPerChunk = 16;
+    const int64_t chunks = (height + kRowsPerChunk - 1) / kRowsPerChunk;
+    struct Chunk {
+        std::vector<uint8_t> bytes;
+        int lengths[kRowsPerChunk] = {};
+    };
+    std::vector<Chunk> coded(static_cast<size_t>(chunks));
+    // Each member's row of shorts and room for its code (a raw block takes
+    // 16 bits a sample behind its 4-bit code: twice the row's bytes is ample).
+    struct Scratch {
+        std::vector<short> row;
+        std::vector<uint8_t> code;
+    };
+    std::vector<Scratch> scratch(static_cast<size_t>(ChunkSlots()));
+    const int room = static_cast<int>(std::min<int64_t>(4 * int64_t(width) + 64, INT32_MAX));
+    const bool parallel = int64_t(width) * height >= 65536;
+    const uint64_t faults = ForSlotChunks(chunks, parallel, [&](int64_t c, int slot) -> uint64_t {
+        // A fault (no room for a code, no memory) fails the file, never the
+        // team's region.
+        try {
+            Scratch& own = scratch[static_cast<size_t>(slot)];
+            own.row.resize(static_cast<size_t>(width));
+            own.code.resize(static_cast<size_t>(room));
+            Chunk& chunk = coded[static_cast<size_t>(c)];
+            const int64_t first = c * kRowsPerChunk, count = std::min<int64_t>(kRowsPerChunk, height - first);
+            for (int64_t k = 0; k < count; ++k) {
+                const uint16_t* in = samples + (first + k) * width;
+                for (int32_t x = 0; x < width; ++x)
+                    own.row[static_cast<size_t>(x)] = static_cast<short>(in[x] ^ 0x8000u);
+                const int n = fits_rcomp_short(own.row.data(), width, own.code.data(), room, tiles.blockSize);
+                if (n < 0)
+                    return 1;
+                chunk.lengths[k] = n;
+                chunk.bytes.insert(chunk.bytes.end(), own.code.data(), own.code.data() + n);
+            }
+            return 0;
+        } catch (const std::bad_alloc&) {
+            return 1;
+        }
+    });
+    if (faults)
+        return false;
+    int status = 0;
+    LONGLONG row = firstRow;
+    for (Chunk& chunk : coded) {
+        uint8_t* bytes = chunk.bytes.data();
+        for (int k = 0; k < kRowsPerChunk && row < firstRow + height; ++k, ++row) {
+            if (fits_write_col(fptr, TBYTE, tiles.column, row, 1, chunk.lengths[k], bytes, &status))
+                return false;
+            bytes += chunk.lengths[k];
+        }
+        chunk.bytes = {};
+    }
+    return true;
+}
+
+// The planes into a new FITS file at path; null or the text. 16-bit planes
+// in CFITSIO's default row tiles are coded on the team's threads, others go
+// through CFITSIO's own writer.
 const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int planes, bool bits32, bool alpha,
                           const FitsPlaneFill& fill, const char* comment)
 {
@@ -98,9 +214,17 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
     if (status) {
         message = kFitsWriteErrorText;
     } else {
+        RowTiles tiles;
+        const bool rowTiles = !bits32 && ReadRowTiles(fptr, width, height, planes, tiles);
         std::vector<uint32_t> samples(bits32 ? n : (n + 1) / 2);
         for (int i = 0; i < planes && !message; ++i) {
             fill(i, samples.data());
+            if (rowTiles) {
+                if (!WriteRiceRows(fptr, tiles, reinterpret_cast<const uint16_t*>(samples.data()), width, height,
+                                   1 + static_cast<LONGLONG>(i) * height))
+                    message = kFitsWriteErrorText;
+                continue;
+            }
             const LONGLONG first = 1 + static_cast<LONGLONG>(i) * static_cast<LONGLONG>(n);
             if (fits_write_img(fptr, bits32 ? TINT : TUSHORT, first, static_cast<LONGLONG>(n), samples.data(),
                                &status))

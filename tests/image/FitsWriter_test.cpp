@@ -1,0 +1,141 @@
+#include "image/FitsWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "image/ImageFileTestUtil.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+using namespace imagetest;
+
+// Samples of a 16-bit plane.
+enum class Samples { Constant, Noise, Smooth, Extremes, Ramp };
+
+struct RiceCase {
+    const char* name;
+    int32_t width, height;
+    int planes;
+    bool alpha;
+    Samples samples;
+};
+
+void PrintTo(const RiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<uint16_t> MakeSamples(const RiceCase& c)
+{
+    const size_t n = static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * static_cast<size_t>(c.planes);
+    std::vector<uint16_t> out(n);
+    std::mt19937 random(static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t x = i % static_cast<size_t>(c.width);
+        switch (c.samples) {
+        case Samples::Constant: out[i] = 4321; break;
+        case Samples::Noise: out[i] = static_cast<uint16_t>(random()); break;
+        case Samples::Smooth: out[i] = static_cast<uint16_t>(30000 + x / 3 + random() % 9); break;
+        case Samples::Extremes: out[i] = (i * 7 + i / 5) % 3 == 0 ? 0 : 65535; break;
+        case Samples::Ramp: out[i] = static_cast<uint16_t>(i * 65535 / (n > 1 ? n - 1 : 1)); break;
+        }
+    }
+    return out;
+}
+
+// The same planes written with CFITSIO's own calls on one core: the
+// compressed image, then the colour keywords the writer adds.
+void WriteWithCfitsio(const std::string& path, const RiceCase& c, std::vector<uint16_t> samples)
+{
+    ::unlink(path.c_str());
+    fitsfile* f = nullptr;
+    int status = 0;
+    ASSERT_EQ(fits_create_diskfile(&f, path.c_str(), &status), 0);
+    fits_set_compression_type(f, RICE_1, &status);
+    long axes[3] = {c.width, c.height, c.planes};
+    fits_create_img(f, USHORT_IMG, c.planes > 1 ? 3 : 2, axes, &status);
+    fits_write_img(f, TUSHORT, 1, static_cast<LONGLONG>(samples.size()), samples.data(), &status);
+    if (c.alpha)
+        fits_update_key_str(f, "CTYPE4", "RGBA", "Color modell", &status);
+    fits_update_key_str(f, "CTYPE3", "RGB", "Color modell", &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+}
+
+std::vector<uint16_t> ReadWithCfitsio(const std::string& path, size_t count)
+{
+    std::vector<uint16_t> out(count);
+    fitsfile* f = nullptr;
+    int status = 0;
+    int any = 0;
+    fits_open_image(&f, path.c_str(), READONLY, &status);
+    fits_read_img(f, TUSHORT, 1, static_cast<LONGLONG>(count), nullptr, out.data(), &any, &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(status, 0);
+    return out;
+}
+
+class FitsWriterRice : public testing::TestWithParam<RiceCase> {};
+
+// The rows are coded on several cores and the bytes placed in the table by
+// the writer itself: the file must be the one CFITSIO writes alone, on any
+// number of threads, and read back sample for sample.
+TEST_P(FitsWriterRice, FileIsCfitsiosOwnOnEveryThreadCount)
+{
+    const RiceCase& c = GetParam();
+    const std::vector<uint16_t> samples = MakeSamples(c);
+    const size_t plane = static_cast<size_t>(c.width) * static_cast<size_t>(c.height);
+    const std::string reference = TestTempPath(std::string("rice-cfitsio-") + c.name + ".fits");
+    WriteWithCfitsio(reference, c, samples);
+    const std::vector<uint8_t> expected = ReadBytes(reference);
+    ASSERT_FALSE(expected.empty());
+    const int threadsBefore = omp_get_max_threads();
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        const std::string path = TestTempPath(std::string("rice-writer-") + c.name + ".fits");
+        const char* error = WriteFitsPlanes(path.c_str(), c.width, c.height, c.planes, false, c.alpha,
+                                            [&](int i, void* out) {
+                                                std::copy_n(samples.begin() + static_cast<ptrdiff_t>(i * plane), plane,
+                                                            static_cast<uint16_t*>(out));
+                                            },
+                                            nullptr);
+        omp_set_num_threads(threadsBefore);
+        ASSERT_EQ(error, nullptr);
+        EXPECT_TRUE(ReadBytes(path) == expected);
+        EXPECT_TRUE(ReadWithCfitsio(path, samples.size()) == samples);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FitsWriterRice,
+    testing::Values(RiceCase{"OnePixel", 1, 1, 1, false, Samples::Noise},
+                    RiceCase{"OnePixelZero", 1, 1, 1, false, Samples::Extremes},
+                    RiceCase{"OddWidth", 7, 3, 1, false, Samples::Noise},
+                    RiceCase{"RowOfOneBlockAndOne", 33, 5, 1, false, Samples::Smooth},
+                    RiceCase{"RowOfWholeBlocks", 64, 2, 1, false, Samples::Noise},
+                    RiceCase{"OneRow", 1001, 1, 1, false, Samples::Ramp},
+                    RiceCase{"OneColumn", 1, 301, 1, false, Samples::Noise},
+                    RiceCase{"ConstantLarge", 257, 300, 1, false, Samples::Constant},
+                    RiceCase{"NoiseLarge", 257, 300, 1, false, Samples::Noise},
+                    RiceCase{"SmoothLarge", 1000, 77, 1, false, Samples::Smooth},
+                    RiceCase{"ExtremesLarge", 301, 257, 1, false, Samples::Extremes},
+                    RiceCase{"FullRangeRamp", 509, 131, 1, false, Samples::Ramp},
+                    RiceCase{"ColourPlanes", 129, 200, 3, false, Samples::Smooth},
+                    RiceCase{"ColourAndAlpha", 131, 170, 4, true, Samples::Noise}),
+    [](const testing::TestParamInfo<RiceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+}  // namespace ORV_UNITY_ID
