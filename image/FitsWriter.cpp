@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <omp.h>
 #include <unistd.h>
 
 #include "base/Arr2DIter.h"
@@ -194,8 +195,8 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
 }
 
 // The planes into a new FITS file at path; null or the text. 16-bit planes
-// in CFITSIO's default row tiles are coded on the team's threads, others go
-// through CFITSIO's own writer.
+// in CFITSIO's default row tiles are coded on the team's threads, others (and
+// all on one thread) go through CFITSIO's own writer.
 const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int planes, bool bits32, bool alpha,
                           const FitsPlaneFill& fill, const char* comment)
 {
@@ -214,8 +215,10 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
     if (status) {
         message = kFitsWriteErrorText;
     } else {
+        // One thread codes no faster than CFITSIO's own writer.
         RowTiles tiles;
-        const bool rowTiles = !bits32 && ReadRowTiles(fptr, width, height, planes, tiles);
+        const bool rowTiles =
+            !bits32 && omp_get_max_threads() > 1 && !omp_in_parallel() && ReadRowTiles(fptr, width, height, planes, tiles);
         std::vector<uint32_t> samples(bits32 ? n : (n + 1) / 2);
         for (int i = 0; i < planes && !message; ++i) {
             fill(i, samples.data());
