@@ -60,7 +60,7 @@ struct Letters {
     bool Allowed(char c) const { return c != 0 && IsCoordLetter(c) && list.find(c) != std::string::npos; }
 };
 
-std::string Printf(const char* format, ...)
+std::string LabelPrintf(const char* format, ...)
 {
     char buffer[160];
     va_list args;
@@ -95,7 +95,7 @@ int64_t DateBound(const char* begin, const char* end)
 // sign in front of it merges with it (the number's place becomes a blank).
 void AppendMerged(std::string& out, double v)
 {
-    std::string text = Printf("%.13lg", v);
+    std::string text = LabelPrintf("%.13lg", v);
     if (!out.empty() && (out.back() == '+' || out.back() == '-') && (text[0] == '+' || text[0] == '-')) {
         out.back() = out.back() == text[0] ? '+' : '-';
         text[0] = ' ';
@@ -216,13 +216,13 @@ int32_t LabelFormat::Parse(int32_t& flags, std::string& message, const char* for
         if (*p == '(') {
             const char* close = RichText::FindClose(p + 1, '(');
             if (!close || close == p + 1)
-                return fail(Printf("Ungültiger Ausdruck: %.40s!", p + 1));
+                return fail(LabelPrintf("Ungültiger Ausdruck: %.40s!", p + 1));
             p = close + 1;
         } else if (*p == 'I' || *p == 'i') {
             ++p;
             if (IsCoordLetter(*p)) {
                 if (!letters.Allowed(*p) || CoordIndex(*p) == letters.last)
-                    return fail(Printf("Der Index der %c-Achse kann hier nicht verwendet werden!", Upper(*p)));
+                    return fail(LabelPrintf("Der Index der %c-Achse kann hier nicht verwendet werden!", Upper(*p)));
                 ++p;
             }
             index = true;
@@ -281,9 +281,9 @@ int32_t LabelFormat::Parse(int32_t& flags, std::string& message, const char* for
             flags |= LF_Number;
             p = close;
         } else if (IsCoordLetter(type)) {
-            return fail(Printf("Die %c-Achse kann hier nicht als Quelle verwendet werden!", Upper(type)));
+            return fail(LabelPrintf("Die %c-Achse kann hier nicht als Quelle verwendet werden!", Upper(type)));
         } else {
-            return fail(Printf("Ungültiges Typ-Zeichen im Format: '%c' ist nicht in [%s] enthalten!", type, kFloatTypes));
+            return fail(LabelPrintf("Ungültiges Typ-Zeichen im Format: '%c' ist nicht in [%s] enthalten!", type, kFloatTypes));
         }
         ++p;
     }
@@ -414,7 +414,7 @@ void LabelFactory::AppendNumber(const char* directive, int type, int caret, doub
             axis->LabelDigits(set, false);
             axis->FormatLabel(text, value, set, 0);
         } else {
-            text = Printf("%g", value);
+            text = LabelPrintf("%g", value);
         }
     } else {
         const bool zeroRule = caret || type == 'p' || type == 'P';
@@ -509,7 +509,7 @@ const std::string& LabelFactory::Format(const char* format, bool signedMode)
             ++p;
         }
         if (index && (*p == 0 || !std::strchr(kIndexSpecStart, *p))) {
-            output_ += Printf("%.0f", value);
+            output_ += LabelPrintf("%.0f", value);
             continue;
         }
         char directive[kFormatSpecSize];

@@ -31,7 +31,7 @@ constexpr const char* kApplyQuestion =
 constexpr int32_t kDefaultCentre[2] = {2748, 1835};
 constexpr int32_t kMinPairs = 8;
 
-std::string Printf(const char* format, int32_t a)
+std::string PrintfInt(const char* format, int32_t a)
 {
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, format, a);
@@ -234,7 +234,7 @@ DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
     Build(t);
     doc_.MarkModified();
     const std::string report =
-        Printf("%d Stern-Übereinstimmungen ", t.nm) + Printf("(von %d) gefunden!", t.id);
+        PrintfInt("%d Stern-Übereinstimmungen ", t.nm) + PrintfInt("(von %d) gefunden!", t.id);
     if (!doc_.IsImageListActive()) {
         doc_.questions_.Inform(report, kTemplateCaption);
         return Use::None;
@@ -354,8 +354,8 @@ void DistortionTemplate::RemoveFromList()
         return;
     const int32_t removed = Remove(a == MasterQuestions::Yes);
     if (removed > 0)
-        doc_.questions_.Inform(Printf("Die Verzeichnungskorrektur wurde aus %d", removed) +
-                              Printf(" der %d Einträge der Bilderliste entfernt.", doc_.List().Count()),
+        doc_.questions_.Inform(PrintfInt("Die Verzeichnungskorrektur wurde aus %d", removed) +
+                              PrintfInt(" der %d Einträge der Bilderliste entfernt.", doc_.List().Count()),
                           kTemplateCaption);
     else
         doc_.questions_.Inform("Kein Eintrag der Bilderliste hatte eine Verzeichnungskorrektur!", "");

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kFromReader = 0x20000; // format word built from the reader's Bayer code
 
-std::string FileNamePart(const std::string& path)
+std::string LastPathPart(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -159,7 +159,7 @@ bool ImageDocument::PreviewListEntry(int32_t p, bool shiftSection)
     }
     if (!LoadListImage(p, 1, false))
         return false;
-    browser_.previewCaption = std::to_string(entry.Number + 1) + ": " + FileNamePart(List().Name(p)) + " [Vorschau]";
+    browser_.previewCaption = std::to_string(entry.Number + 1) + ": " + LastPathPart(List().Name(p)) + " [Vorschau]";
     if (observer_)
         observer_->TitleChanged();
     return true;
@@ -212,7 +212,7 @@ std::string ImageDocument::BuildDefaultDescription() const
     } else if (List().Is_Active && List().HasMaster() &&
                !List().Name(List().Master_Index).empty()) {
         const ImageListEntry master = List().GetEntry(List().Master_Index);
-        text = FileNamePart(List().Name(List().Master_Index));
+        text = LastPathPart(List().Name(List().Master_Index));
         if (master.Frameindex != 0)
             text += ", Frame " + std::to_string(master.Frameindex) + ": ";
     }

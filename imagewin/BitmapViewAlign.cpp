@@ -35,7 +35,7 @@ namespace {
 
 constexpr const char* kAttention = "Achtung:";
 
-std::string Printf(const char* format, int32_t n)
+std::string PrintfInt(const char* format, int32_t n)
 {
     char buffer[160];
     std::snprintf(buffer, sizeof buffer, format, n);
@@ -269,9 +269,9 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
             const int32_t n = DetectMasterStars(doc, &detect, nullptr, true, distortion);
             std::string report;
             if (n > 0) {
-                report = Printf("Im Master wurden %d Sterne identifiziert", n);
+                report = PrintfInt("Im Master wurden %d Sterne identifiziert", n);
                 if (useSection)
-                    report += Printf(", %d davon im aktuell eingestellten Ausschnitt.",
+                    report += PrintfInt(", %d davon im aktuell eingestellten Ausschnitt.",
                                      doc.Alignment().masterStars.SetSectionFilter(section));
                 else
                     report += ".";
