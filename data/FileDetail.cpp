@@ -30,7 +30,7 @@ float DetailFloatAt(const uint8_t* p)
     return f;
 }
 
-std::string Format(const char* format, auto value)
+std::string FormatValue(const char* format, auto value)
 {
     char text[96];
     const int n = std::snprintf(text, sizeof text, format, value);
@@ -73,26 +73,26 @@ std::string DetailRows(const uint8_t* bytes, size_t n, uint32_t offset, int form
             out += "\r\n";
         const size_t m = n - at < rowBytes ? n - at : rowBytes;
         const uint8_t* row = bytes + at;
-        out += Format(" %.4x:\t", unsigned(offset + at));
+        out += FormatValue(" %.4x:\t", unsigned(offset + at));
         const size_t values = format == DetailByte ? 0 : m / unit;
         for (size_t k = 0; k < values; ++k) {
             const uint8_t* p = row + k * unit;
             switch (format) {
-            case DetailWord: out += Format("%.4hx\t", static_cast<unsigned short>(GetU16LE(p))); break;
-            case DetailLong: out += Format("%.8lx\t", static_cast<unsigned long>(GetU32LE(p))); break;
+            case DetailWord: out += FormatValue("%.4hx\t", static_cast<unsigned short>(GetU16LE(p))); break;
+            case DetailLong: out += FormatValue("%.8lx\t", static_cast<unsigned long>(GetU32LE(p))); break;
             case DetailFloat: {
                 const float f = DetailFloatAt(p);
-                out += Format("%g\t", double(f)) + (f == 0 ? "\t" : "");
+                out += FormatValue("%g\t", double(f)) + (f == 0 ? "\t" : "");
                 break;
             }
             case DetailDouble: {
                 const double d = DoubleAt(p);
-                out += Format("%.13lg\t", d) + (d == 0 ? "\t" : "");
+                out += FormatValue("%.13lg\t", d) + (d == 0 ? "\t" : "");
                 break;
             }
             default: {
                 const long double v = DecodeExtended(p);
-                out += Format("%Lg\t", v) + (v == 0 ? "\t" : "");
+                out += FormatValue("%Lg\t", v) + (v == 0 ? "\t" : "");
                 break;
             }
             }
@@ -112,27 +112,27 @@ DetailValues DetailValuesAt(const uint8_t* p, size_t n)
 {
     DetailValues v;
     if (n >= 1) {
-        v.byteSigned = Format("%d", int(static_cast<int8_t>(p[0])));
-        v.byteUnsigned = Format("%u", unsigned(p[0]));
-        v.byteHex = p[0] < 32 ? Format("0x%.2x", unsigned(p[0])) : DumpChar(p[0]).insert(0, "'") + Format("'  |  0x%.2x", unsigned(p[0]));
+        v.byteSigned = FormatValue("%d", int(static_cast<int8_t>(p[0])));
+        v.byteUnsigned = FormatValue("%u", unsigned(p[0]));
+        v.byteHex = p[0] < 32 ? FormatValue("0x%.2x", unsigned(p[0])) : DumpChar(p[0]).insert(0, "'") + FormatValue("'  |  0x%.2x", unsigned(p[0]));
     }
     if (n >= 2) {
         const uint16_t w = GetU16LE(p);
-        v.wordSigned = Format("%hd", static_cast<short>(w));
-        v.wordUnsigned = Format("%hu", static_cast<unsigned short>(w));
-        v.wordHex = Format("0x%.4hx", static_cast<unsigned short>(w));
+        v.wordSigned = FormatValue("%hd", static_cast<short>(w));
+        v.wordUnsigned = FormatValue("%hu", static_cast<unsigned short>(w));
+        v.wordHex = FormatValue("0x%.4hx", static_cast<unsigned short>(w));
     }
     if (n >= 4) {
         const uint32_t l = GetU32LE(p);
-        v.longSigned = Format("%ld", static_cast<long>(static_cast<int32_t>(l)));
-        v.longUnsigned = Format("%lu", static_cast<unsigned long>(l));
-        v.longHex = Format("0x%.8lx", static_cast<unsigned long>(l));
-        v.floatValue = Format("%g", double(DetailFloatAt(p)));
+        v.longSigned = FormatValue("%ld", static_cast<long>(static_cast<int32_t>(l)));
+        v.longUnsigned = FormatValue("%lu", static_cast<unsigned long>(l));
+        v.longHex = FormatValue("0x%.8lx", static_cast<unsigned long>(l));
+        v.floatValue = FormatValue("%g", double(DetailFloatAt(p)));
     }
     if (n >= 8)
-        v.doubleValue = Format("%.13lg", DoubleAt(p));
+        v.doubleValue = FormatValue("%.13lg", DoubleAt(p));
     if (n >= 10)
-        v.longDoubleValue = Format("%.16Lg", DecodeExtended(p));
+        v.longDoubleValue = FormatValue("%.16Lg", DecodeExtended(p));
     return v;
 }
 

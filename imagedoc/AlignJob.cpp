@@ -20,7 +20,7 @@ std::string FilePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Format(const char* format, int32_t n)
+std::string FormatInt(const char* format, int32_t n)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, n);
@@ -37,9 +37,9 @@ AlignJob::AlignJob(const ImageViewParams& view, const ImageList& imageList)
 
 void AlignJob::LogHead(const ImageListEntry& e, const std::string& name, int32_t n)
 {
-    log = Format("%d: ", n + 1) + FilePart(name);
+    log = FormatInt("%d: ", n + 1) + FilePart(name);
     if (e.Frameindex != 0)
-        log += Format(", %d", static_cast<int32_t>(e.Frameindex));
+        log += FormatInt(", %d", static_cast<int32_t>(e.Frameindex));
     log += ": ";
 }
 
@@ -65,11 +65,11 @@ void AlignJob::OnPrepare()
     if (list->HasMaster())
         LogHead(list->GetEntry(list->Master_Index), list->Name(list->Master_Index), list->Master_Index);
     const int32_t stars = masterStars.Count();
-    log += Format("< MASTER (%d", stars);
+    log += FormatInt("< MASTER (%d", stars);
     if (stars > 0 && (settings.flags & MatchFlagSection)) {
         const int32_t inside = masterStars.sectionCount >= 0 ? masterStars.sectionCount : stars;
         if (inside > 0)
-            log += Format(" [%d]", inside);
+            log += FormatInt(" [%d]", inside);
     }
     log += ") >, ";
     masterStars.AppendShapeText(log, false);
