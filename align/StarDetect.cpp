@@ -1,20 +1,27 @@
 // Star detection in one colour plane: local maxima of a median-smoothed copy
-// above a threshold over the sky's noise (the smoothed copy's, see Detect), each measured by a profile fit, the brightest
-// maxStars kept with close duplicates merged. Fits spread over the cores in
-// batches ahead of the serial selection, which takes them in scan order, so
-// the list is the same whatever the number of threads.
+// above a threshold over the sky's noise (the smoothed copy's, see
+// SetThreshold), each measured by a profile fit, the brightest maxStars kept
+// with close duplicates merged. The whole detection is one chunked loop (one
+// parallel region) whose members take its steps in order as they come free:
+// the strips of the plane's copy from the image when it detects in an image,
+// the bands of the search that measure the sky, the other bands, then the
+// fits, which one member selects in scan order while the others fit ahead of
+// it. A member waits only for steps already taken by others, and the
+// selection takes the fits in scan order, so the list is the same whatever
+// the number of threads.
 #include "align/StarList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <thread>
 #include <vector>
 
-#include <omp.h>
-
 #include "align/PlaneMedian.h"
+#include "align/StarImagePlane.h"
 #include "align/StarPlane.h"
 #include "align/StarProfileFit.h"
 #include "base/ParallelChunks.h"
@@ -27,22 +34,24 @@ struct Candidate {
     uint16_t value;
 };
 
-struct FitSlot {
-    bool done = false;
-    bool star = false;
-    StarRecord record;
-};
-
 struct HeldStar {
     StarRecord record;
     uint16_t peak;
 };
 
-// Candidates fitted ahead of the selection per batch.
-constexpr size_t kBatch = 1024;
+// Rows of a band of the search; every kSkyStride-th band also measures the
+// sky of the filtered plane (see SkyStep).
+constexpr int32_t kSearchRows = 32;
+constexpr int32_t kSkyStride = 8;
+constexpr double kFilteredFloor = 7.0;
 // Below these sizes the work stays on one thread.
 constexpr int64_t kParallelPixels = 1 << 18;
 constexpr size_t kParallelFits = 32;
+// Fits a member takes at a time, and how far the fits may run ahead of the
+// selection: their results wait in a ring of kFitRing slots, so memory stays
+// bounded however many candidates a low threshold lets through.
+constexpr size_t kFitChunk = 8;
+constexpr size_t kFitRing = 1024;
 
 // `threshold` noise units above the sky. Both come from the sky alone: the
 // plane's mean and standard deviation grow with every star, so on a rich
@@ -54,53 +63,6 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
     if (!(t > 0.0))
         return 0;
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
-}
-
-// The sky of the median-filtered plane, from every kSkyStride-th band of
-// rows: the filter takes most of the noise away (a 3 x 3 median leaves
-// about 0.45 of it), so a threshold in the noise of the plane searched
-// reaches stars a threshold in the raw plane's noise would miss, while a
-// hot pixel, which the median removes, stays out.
-constexpr int32_t kSkyBand = 32;
-constexpr int32_t kSkyStride = 8;
-constexpr double kFilteredFloor = 7.0;
-
-SkyEstimate FilteredSky(const StarPlane& plane, int32_t medianRadius, int32_t margin)
-{
-    const int32_t width = plane.width;
-    const int32_t first = margin, last = plane.height - margin;
-    const int32_t bands = (last - first + kSkyBand - 1) / kSkyBand;
-    const int32_t samples = (bands + kSkyStride - 1) / kSkyStride;
-    const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
-    // Each member counts the bands it takes into a share of its own
-    // (integer counts: the joined histogram is the same on any team).
-    struct Share {
-        std::vector<uint64_t> histogram;
-        uint64_t count = 0;
-    };
-    std::vector<Share> shares(static_cast<size_t>(ChunkSlots()));
-    ForSlotChunks(samples, wide, [&](int64_t k, int slot) {
-        thread_local std::vector<uint16_t> band;
-        band.resize(static_cast<size_t>(kSkyBand) * width);
-        Share& own = shares[static_cast<size_t>(slot)];
-        if (own.histogram.empty())
-            own.histogram.assign(65536, 0);
-        const int32_t y0 = first + static_cast<int32_t>(k) * kSkyStride * kSkyBand;
-        const int32_t rows = std::min(last, y0 + kSkyBand) - y0;
-        MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0, rows, band.data());
-        for (int32_t y = 0; y < rows; ++y)
-            for (int32_t x = margin; x < width - margin; ++x)
-                ++own.histogram[band[static_cast<size_t>(y) * width + x]];
-        own.count += static_cast<uint64_t>(rows) * static_cast<uint64_t>(std::max(0, width - 2 * margin));
-    });
-    std::vector<uint64_t> histogram(65536, 0);
-    uint64_t n = 0;
-    for (const Share& own : shares) {
-        n += own.count;
-        for (size_t v = 0; v < own.histogram.size(); ++v)
-            histogram[v] += own.histogram[v];
-    }
-    return n ? EstimateSky(histogram.data(), n) : SkyEstimate{};
 }
 
 // The maxima of one row: no neighbour larger, and no equal neighbour earlier
@@ -117,46 +79,6 @@ void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below,
             continue;
         out.push_back({x, row, v});
     }
-}
-
-// The candidates in row-major order. With a median radius the search reads
-// the filtered plane, made a band of rows at a time beside the scan so no
-// filtered copy of the whole plane is ever held.
-std::vector<Candidate> FindCandidates(const StarPlane& plane, int32_t medianRadius,
-                                      int32_t margin, uint16_t threshold)
-{
-    constexpr int32_t kBand = 32;
-    const int32_t first = margin, last = plane.height - margin; // rows scanned
-    const int32_t bands = (last - first + kBand - 1) / kBand;
-    const int32_t width = plane.width;
-    std::vector<std::vector<Candidate>> perBand(static_cast<size_t>(bands));
-    // Small planes stay on one thread: waking the others costs more.
-    const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
-    // Bands go to the cores as they come free (the first such loop of an
-    // alignment step also reads the next frame on one of them); each core
-    // keeps its band buffer from frame to frame.
-    ForChunks(bands, wide, [&](int64_t b) {
-        thread_local std::vector<uint16_t> band;
-        const int32_t y0 = first + int32_t(b) * kBand;
-        const int32_t y1 = std::min(last, y0 + kBand);
-        // Rows y0 - 1 .. y1 of the search plane.
-        const uint16_t* rows = plane.pixels + static_cast<int64_t>(y0 - 1) * width;
-        if (medianRadius > 0) {
-            band.resize(static_cast<size_t>(kBand + 2) * width);
-            MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0 - 1, y1 - y0 + 2,
-                             band.data());
-            rows = band.data();
-        }
-        for (int32_t y = y0; y < y1; ++y) {
-            const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
-            ScanRow(above, above + width, above + 2 * width, width, y, margin, threshold,
-                    perBand[static_cast<size_t>(b)]);
-        }
-    });
-    std::vector<Candidate> all;
-    for (const std::vector<Candidate>& part : perBand)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 // Peak-only record of a candidate when no profile fit is asked for.
@@ -177,146 +99,515 @@ int32_t SmallestPeakSlot(const std::vector<HeldStar>& held)
     return slot;
 }
 
+// A slot of the fit ring: open until the member that took its candidate has
+// fitted it, or passed it over as below the selection's floor.
+enum : uint8_t { kSlotOpen, kSlotFitted, kSlotPassed };
+
+struct FitSlot {
+    std::atomic<uint8_t> state{kSlotOpen};
+    bool star = false;
+    StarRecord record;
+};
+
+// The shared state of one detection's loop. Its steps, in the order they
+// are handed out:
+//   copies                the strips of the plane's copy (with a copy): the
+//                         last one done turns the counts into the plane's
+//                         statistics
+//   sky                   the bands that measure the sky: filtered (once the
+//                         strips they read are copied) into rows kept for
+//                         their scan, counted into the sky's histogram
+//   bands - sky           the other bands: filtered, then scanned once the
+//                         threshold is set (by the last of the statistics and
+//                         the sky bands)
+//   sky                   the scans of the kept sky bands
+//   one per member        the fits: the first member there selects in scan
+//                         order, the others fit ahead of it
+// The last band scanned joins the bands' candidates in scan order.
+class DetectionPass {
+public:
+    // With a copy the plane's pixels are those the copy fills, its
+    // statistics those the copy's conclusion gives iter.
+    DetectionPass(StarList& list, const StarPlane& plane, PlaneStripCopy* copy, ColourPlaneIter* iter,
+                  bool planeMode, int32_t margin)
+        : list_(list), plane_(plane), copy_(copy), iter_(iter), planeMode_(planeMode), margin_(margin),
+          radius_(list.settings.fitRadius), medianRadius_(list.settings.medianRadius),
+          maxStars_(static_cast<size_t>(std::max(list.settings.maxStars, 0))), first_(margin),
+          last_(plane.height - margin), bands_((last_ - first_ + kSearchRows - 1) / kSearchRows),
+          skyBands_(medianRadius_ > 0 && (copy || plane.skyNoise > 0.0) ? (bands_ + kSkyStride - 1) / kSkyStride
+                                                                         : 0),
+          copies_(copy ? copy->Strips() : 0)
+    {
+        perBand_.resize(static_cast<size_t>(bands_));
+        if (copies_ > 0)
+            copied_ = std::vector<std::atomic<bool>>(static_cast<size_t>(copies_));
+        copiesLeft_.store(copies_);
+        thresholdLeft_.store(skyBands_ + (copies_ > 0 ? 1 : 0));
+        bandsLeft_.store(bands_);
+        if (skyBands_ > 0)
+            shares_.resize(static_cast<size_t>(ChunkSlots()));
+        if (radius_ >= 1) {
+            fits_ = std::vector<FitSlot>(kFitRing);
+            for (int t = 0; t < ChunkSlots(); ++t)
+                fitters_.push_back(
+                    std::make_unique<StarProfileFit>(radius_, plane.axisX.step, plane.axisY.step));
+        }
+    }
+
+    // Runs the steps over the team; rethrows what a step threw. The records
+    // of the stars kept, in the order the selection left them.
+    std::vector<StarRecord> Run()
+    {
+        if (thresholdLeft_.load() == 0)
+            SetThreshold();
+        // Each calling thread keeps the filtered rows of its sky bands from
+        // frame to frame.
+        thread_local std::vector<uint16_t> kept;
+        if (skyBands_ > 0)
+            kept.resize(static_cast<size_t>(skyBands_) * BandValues());
+        skyRows_ = kept.data();
+        const int64_t search = bands_ + skyBands_;
+        const int64_t members = ChunkSlots();
+        const int64_t copies = copies_;
+        auto step = [&](int64_t i, int slot) {
+            try {
+                Step(i, slot);
+            } catch (...) {
+                Fail(std::current_exception());
+            }
+        };
+        // Small planes search on one thread (waking the others costs more),
+        // and fit on all when there are enough candidates.
+        if (static_cast<int64_t>(plane_.width) * plane_.height > kParallelPixels) {
+            ForSlotChunks(copies + search + members, true, step);
+        } else {
+            ForSlotChunks(copies, copy_ && copy_->Parallel(), step);
+            ForSlotChunks(search, false, [&](int64_t i, int slot) { step(copies + i, slot); });
+            ForSlotChunks(members, candidates_.size() > kParallelFits,
+                          [&](int64_t i, int slot) { step(copies + search + i, slot); });
+        }
+        if (failed_.load(std::memory_order_acquire))
+            std::rethrow_exception(failure_);
+        std::vector<StarRecord> records;
+        records.reserve(held_.size());
+        for (const HeldStar& h : held_)
+            records.push_back(h.record);
+        return records;
+    }
+
+    // The plane searched, with its statistics once the loop has run.
+    const StarPlane& Plane() const { return plane_; }
+
+private:
+    struct SkyShare {
+        std::vector<uint64_t> histogram;
+        uint64_t count = 0;
+    };
+
+    size_t BandValues() const { return static_cast<size_t>(kSearchRows + 2) * static_cast<size_t>(plane_.width); }
+
+    void Step(int64_t i, int slot)
+    {
+        if (failed_.load(std::memory_order_relaxed))
+            return;
+        if (i < copies_) {
+            CopyStep(i, slot);
+            return;
+        }
+        i -= copies_;
+        if (i < skyBands_) {
+            SkyStep(static_cast<int32_t>(i), slot);
+        } else if (i < bands_) {
+            // The j-th band that does not measure the sky.
+            const int32_t j = static_cast<int32_t>(i) - skyBands_;
+            BandStep(skyBands_ > 0 ? j / (kSkyStride - 1) * kSkyStride + j % (kSkyStride - 1) + 1 : j);
+        } else if (i < bands_ + skyBands_) {
+            const int32_t k = static_cast<int32_t>(i) - bands_;
+            if (Await([&] { return thresholdSet_.load(std::memory_order_acquire); }))
+                ScanBand(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
+        } else {
+            FitStep(slot);
+        }
+    }
+
+    // Waits, yielding the core, until ready() or a step failed; false then.
+    template <class Ready>
+    bool Await(Ready&& ready) const
+    {
+        while (!ready()) {
+            if (failed_.load(std::memory_order_acquire))
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    void Fail(std::exception_ptr failure)
+    {
+        if (!failing_.exchange(true))
+            failure_ = std::move(failure);
+        failed_.store(true, std::memory_order_release);
+    }
+
+    void CopyStep(int64_t s, int slot)
+    {
+        copy_->CopyStrip(s, slot);
+        copied_[static_cast<size_t>(s)].store(true, std::memory_order_release);
+        if (copiesLeft_.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        copy_->Conclude();
+        plane_.mean = iter_->mean;
+        plane_.sigma = iter_->sigma;
+        plane_.skyLevel = iter_->skyLevel;
+        plane_.skyNoise = iter_->skyNoise;
+        if (thresholdLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            SetThreshold();
+    }
+
+    // Rows y0 - 1 .. y1 of the search plane of band b into rows (or the
+    // plane's own rows without a median): the rows its scan reads. Without
+    // a median they are read once the threshold is set, after the copy.
+    const uint16_t* BandRows(int32_t b, uint16_t* rows) const
+    {
+        const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
+        if (medianRadius_ <= 0)
+            return plane_.pixels + static_cast<int64_t>(y0 - 1) * plane_.width;
+        if (copies_ > 0) {
+            // The strips of the rows the filter reads.
+            const int64_t top = std::max(0, y0 - 1 - medianRadius_) / PlaneStripCopy::kStripRows;
+            const int64_t bottom = std::min<int64_t>(plane_.height - 1, int64_t(y1) + medianRadius_) /
+                                   PlaneStripCopy::kStripRows;
+            if (!Await([&] {
+                    for (int64_t s = top; s <= bottom; ++s)
+                        if (!copied_[static_cast<size_t>(s)].load(std::memory_order_acquire))
+                            return false;
+                    return true;
+                }))
+                return nullptr;
+        }
+        MedianFilterRows(plane_.pixels, plane_.width, plane_.height, medianRadius_, y0 - 1, y1 - y0 + 2, rows);
+        return rows;
+    }
+
+    // The sky of the median-filtered plane is measured on every
+    // kSkyStride-th band: the filter takes most of the noise away (a 3 x 3
+    // median leaves about 0.45 of it), so a threshold in the noise of the
+    // plane searched reaches stars a threshold in the raw plane's noise
+    // would miss, while a hot pixel, which the median removes, stays out.
+    void SkyStep(int32_t k, int slot)
+    {
+        const int32_t width = plane_.width;
+        const int32_t y0 = first_ + k * kSkyStride * kSearchRows, rows = std::min(last_, y0 + kSearchRows) - y0;
+        const uint16_t* band = BandRows(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
+        if (!band)
+            return;
+        // Each member counts into a share of its own (integer counts: the
+        // joined histogram is the same on any team).
+        SkyShare& own = shares_[static_cast<size_t>(slot)];
+        if (own.histogram.empty())
+            own.histogram.assign(65536, 0);
+        for (int32_t y = 1; y <= rows; ++y)
+            for (int32_t x = margin_; x < width - margin_; ++x)
+                ++own.histogram[band[static_cast<size_t>(y) * width + x]];
+        own.count += static_cast<uint64_t>(rows) * static_cast<uint64_t>(std::max(0, width - 2 * margin_));
+        if (thresholdLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            SetThreshold();
+    }
+
+    // After the median the threshold counts in the noise of the filtered
+    // plane, but never below kFilteredFloor of it (nearer the sky the
+    // filtered noise has maxima of its own) nor above the threshold in the
+    // raw plane's noise: a low threshold keeps its old level.
+    void SetThreshold()
+    {
+        threshold_ = Threshold(plane_, list_.settings.threshold);
+        if (skyBands_ == 0 || !(plane_.skyNoise > 0.0)) {
+            thresholdSet_.store(true, std::memory_order_release);
+            return;
+        }
+        std::vector<uint64_t> histogram(65536, 0);
+        uint64_t n = 0;
+        for (const SkyShare& own : shares_) {
+            n += own.count;
+            for (size_t v = 0; v < own.histogram.size(); ++v)
+                histogram[v] += own.histogram[v];
+        }
+        const SkyEstimate sky = n ? EstimateSky(histogram.data(), n) : SkyEstimate{};
+        if (sky.noise > 0.0) {
+            StarPlane filtered = plane_;
+            filtered.skyLevel = sky.level;
+            filtered.skyNoise = std::min(sky.noise, plane_.skyNoise);
+            threshold_ = std::min(threshold_, Threshold(filtered, std::max(list_.settings.threshold, kFilteredFloor)));
+        }
+        thresholdSet_.store(true, std::memory_order_release);
+    }
+
+    // A band filtered beside the others' (each core keeps its band buffer
+    // from frame to frame), scanned once the threshold is set.
+    void BandStep(int32_t b)
+    {
+        thread_local std::vector<uint16_t> band;
+        if (medianRadius_ > 0)
+            band.resize(BandValues());
+        const uint16_t* rows = BandRows(b, band.data());
+        if (rows && Await([&] { return thresholdSet_.load(std::memory_order_acquire); }))
+            ScanBand(b, rows);
+    }
+
+    void ScanBand(int32_t b, const uint16_t* rows)
+    {
+        const int32_t width = plane_.width;
+        const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
+        std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
+            ScanRow(above, above + width, above + 2 * width, width, y, margin_, threshold_, out);
+        }
+        if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            size_t n = 0;
+            for (const std::vector<Candidate>& part : perBand_)
+                n += part.size();
+            candidates_.reserve(n);
+            for (const std::vector<Candidate>& part : perBand_)
+                candidates_.insert(candidates_.end(), part.begin(), part.end());
+            candidatesSet_.store(true, std::memory_order_release);
+        }
+    }
+
+    void FitStep(int slot)
+    {
+        if (!Await([&] { return candidatesSet_.load(std::memory_order_acquire); }))
+            return;
+        if (!selecting_.exchange(true)) {
+            Select(slot);
+            return;
+        }
+        if (radius_ < 1 || maxStars_ == 0)
+            return;
+        const size_t n = candidates_.size();
+        for (;;) {
+            const size_t a = fitNext_.fetch_add(kFitChunk, std::memory_order_relaxed);
+            if (a >= n)
+                return;
+            const size_t b = std::min(n, a + kFitChunk);
+            // The ring's slots of these fits once the selection is done
+            // with the fits before them.
+            if (!Await([&] { return selected_.load(std::memory_order_acquire) + kFitRing >= b; }))
+                return;
+            FitRange(a, b, slot);
+        }
+    }
+
+    // Fits candidates [a, b) into their slots, passing over those that
+    // cannot enter the list as it stands now; the selection fits any such
+    // one it needs after all.
+    void FitRange(size_t a, size_t b, int slot)
+    {
+        StarProfileFit& fitter = *fitters_[static_cast<size_t>(slot)];
+        for (size_t i = a; i < b; ++i) {
+            const Candidate& c = candidates_[i];
+            FitSlot& s = fits_[i % kFitRing];
+            const int32_t floor = floor_.load(std::memory_order_relaxed);
+            if (floor >= 0 && c.value <= floor) {
+                s.state.store(kSlotPassed, std::memory_order_release);
+                continue;
+            }
+            s.star = fitter.Measure(plane_, c.column, c.row, c.value, s.record);
+            s.state.store(kSlotFitted, std::memory_order_release);
+        }
+    }
+
+    // Waits until candidate i's slot is fitted or passed over: takes it (and
+    // the next ones) when nobody has, and fits further ahead while another
+    // member still fits it. False when a step failed.
+    bool Settle(size_t i, int slot)
+    {
+        const size_t n = candidates_.size();
+        const FitSlot& s = fits_[i % kFitRing];
+        for (;;) {
+            if (s.state.load(std::memory_order_acquire) != kSlotOpen)
+                return true;
+            if (failed_.load(std::memory_order_acquire))
+                return false;
+            size_t next = fitNext_.load(std::memory_order_relaxed);
+            if (next <= i) {
+                if (fitNext_.compare_exchange_weak(next, i + kFitChunk, std::memory_order_relaxed))
+                    FitRange(i, std::min(n, i + kFitChunk), slot);
+            } else if (next < n && next + kFitChunk <= i + kFitRing) {
+                if (fitNext_.compare_exchange_weak(next, next + kFitChunk, std::memory_order_relaxed))
+                    FitRange(next, std::min(n, next + kFitChunk), slot);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    // The selection in scan order: every candidate that can still enter the
+    // list, measured, merged with a held star it duplicates or taking the
+    // place of the faintest when the list is full.
+    void Select(int slot)
+    {
+        if (maxStars_ == 0)
+            return;
+        const size_t n = candidates_.size();
+        held_.reserve(std::min(maxStars_, n));
+        for (size_t i = 0; i < n; ++i) {
+            const Candidate& c = candidates_[i];
+            const bool full = held_.size() >= maxStars_;
+            bool skip = full && c.value <= held_[static_cast<size_t>(smallest_)].peak;
+            StarRecord star;
+            if (radius_ >= 1) {
+                if (!Settle(i, slot))
+                    return;
+                FitSlot& s = fits_[i % kFitRing];
+                if (!skip) {
+                    // Passed over under a floor the list has since left.
+                    if (s.state.load(std::memory_order_relaxed) == kSlotPassed)
+                        s.star = fitters_[static_cast<size_t>(slot)]->Measure(plane_, c.column, c.row, c.value,
+                                                                              s.record);
+                    skip = !s.star;
+                    star = s.record;
+                }
+                s.state.store(kSlotOpen, std::memory_order_relaxed);
+            } else if (!skip) {
+                star = PeakRecord(c, plane_.mean);
+            }
+            selected_.store(i + 1, std::memory_order_release);
+            if (!skip)
+                Keep(star, c);
+        }
+    }
+
+    void Keep(StarRecord star, const Candidate& c)
+    {
+        StarList& l = list_;
+        if (!planeMode_)
+            star.amplitude /= 65535.0;
+        star.sortKey = -star.amplitude;
+        star.x += plane_.axisX.origin + static_cast<double>(plane_.axisX.step) * c.column;
+        star.y += plane_.axisY.origin + static_cast<double>(plane_.axisY.step) * c.row;
+        if (!planeMode_) {
+            star.x -= plane_.axisX.offset;
+            star.y -= plane_.axisY.offset;
+        }
+        l.minX = std::min(l.minX, star.x);
+        l.minY = std::min(l.minY, star.y);
+        if (star.x > l.maxX)
+            l.maxX = star.x;
+        if (star.y > l.maxY)
+            l.maxY = star.y;
+
+        auto duplicate = std::find_if(held_.begin(), held_.end(), [&](const HeldStar& h) {
+            return std::fabs(h.record.x - star.x) < star.fwhm && std::fabs(h.record.y - star.y) < star.fwhm;
+        });
+        if (duplicate != held_.end()) {
+            if (star.amplitude <= duplicate->record.amplitude)
+                return;
+            *duplicate = {star, c.value};
+            smallest_ = SmallestPeakSlot(held_);
+        } else if (held_.size() < maxStars_) {
+            held_.push_back({star, c.value});
+            if (held_.back().peak < held_[static_cast<size_t>(smallest_)].peak)
+                smallest_ = static_cast<int32_t>(held_.size() - 1);
+        } else {
+            held_[static_cast<size_t>(smallest_)] = {star, c.value};
+            smallest_ = SmallestPeakSlot(held_);
+        }
+        // The fits ahead pass over what cannot enter the list any more.
+        floor_.store(held_.size() >= maxStars_ ? held_[static_cast<size_t>(smallest_)].peak : -1,
+                     std::memory_order_relaxed);
+    }
+
+    StarList& list_;
+    StarPlane plane_;
+    PlaneStripCopy* const copy_;
+    ColourPlaneIter* const iter_;
+    const bool planeMode_;
+    const int32_t margin_, radius_, medianRadius_;
+    const size_t maxStars_;
+    const int32_t first_, last_; // rows searched
+    const int32_t bands_, skyBands_;
+    const int64_t copies_;
+    uint16_t threshold_ = 0;
+
+    std::vector<std::atomic<bool>> copied_; // per strip of the copy
+    std::atomic<int64_t> copiesLeft_{0};
+    uint16_t* skyRows_ = nullptr; // the filtered rows of the sky bands
+    std::vector<SkyShare> shares_;
+    std::vector<std::vector<Candidate>> perBand_;
+    std::vector<Candidate> candidates_;
+    std::atomic<int32_t> thresholdLeft_{0}, bandsLeft_{0};
+    std::atomic<bool> thresholdSet_{false}, candidatesSet_{false};
+
+    std::vector<std::unique_ptr<StarProfileFit>> fitters_; // one per member
+    std::vector<FitSlot> fits_;                            // candidate i in slot i % kFitRing
+    std::atomic<size_t> fitNext_{0};                       // the first candidate no member took
+    std::atomic<size_t> selected_{0};                      // candidates the selection is done with
+    std::atomic<int32_t> floor_{-1};                       // peak a candidate must pass, -1: any
+    std::atomic<bool> selecting_{false};
+    std::vector<HeldStar> held_;
+    int32_t smallest_ = 0;
+
+    std::atomic<bool> failing_{false}, failed_{false};
+    std::exception_ptr failure_;
+};
+
 } // namespace
 
-int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
+namespace {
+
+// Detect, with the plane's copy from an image (and its statistics) as the
+// first steps of the detection's loop when copy is given.
+int32_t DetectStars(StarList& list, const StarPlane& plane, PlaneStripCopy* copy, ColourPlaneIter* iter,
+                    bool planeMode)
 {
-    minX = minY = 1e22;
-    maxX = maxY = -1e22;
-    const int32_t radius = settings.fitRadius;
-    const int32_t margin = std::max(radius, 1);
+    list.minX = list.minY = 1e22;
+    list.maxX = list.maxY = -1e22;
+    const int32_t margin = std::max(list.settings.fitRadius, 1);
     if (margin >= plane.width - margin || margin >= plane.height - margin)
         return 0;
     // The section filter's bounds take the plane's origin and step until a
     // filter is set.
-    axisX = {static_cast<uint32_t>(plane.axisX.origin), static_cast<uint32_t>(plane.axisX.step),
-             plane.axisX.offset};
-    axisY = {static_cast<uint32_t>(plane.axisY.origin), static_cast<uint32_t>(plane.axisY.step),
-             plane.axisY.offset};
-    skyNoise = plane.skyNoise;
-    uint16_t threshold = Threshold(plane, settings.threshold);
-    if (settings.medianRadius > 0 && plane.skyNoise > 0.0) {
-        // After the median the threshold counts in the noise of the filtered
-        // plane, but never below kFilteredFloor of it (nearer the sky the
-        // filtered noise has maxima of its own) nor above the threshold in
-        // the raw plane's noise: a low threshold keeps its old level.
-        const SkyEstimate sky = FilteredSky(plane, settings.medianRadius, margin);
-        if (sky.noise > 0.0) {
-            StarPlane filtered = plane;
-            filtered.skyLevel = sky.level;
-            filtered.skyNoise = std::min(sky.noise, plane.skyNoise);
-            threshold = std::min(threshold, Threshold(filtered, std::max(settings.threshold, kFilteredFloor)));
-        }
+    list.axisX = {static_cast<uint32_t>(plane.axisX.origin), static_cast<uint32_t>(plane.axisX.step),
+                  plane.axisX.offset};
+    list.axisY = {static_cast<uint32_t>(plane.axisY.origin), static_cast<uint32_t>(plane.axisY.step),
+                  plane.axisY.offset};
+    DetectionPass pass(list, plane, copy, iter, planeMode, margin);
+    std::vector<StarRecord> records = pass.Run();
+    list.skyNoise = pass.Plane().skyNoise;
+    const size_t maxStars = static_cast<size_t>(std::max(list.settings.maxStars, 0));
+    list.FreeStars();
+    list.TakeStars(std::move(records), static_cast<int32_t>(std::min<int64_t>(
+                                           static_cast<int64_t>(maxStars) + 1, INT32_MAX)));
+    if (!planeMode && list.HasStars()) {
+        list.SortBrightestFirst();
+        if (list.settings.fitRadius >= 1)
+            list.ComputeMeanShape();
     }
+    return list.Count();
+}
 
-    const std::vector<Candidate> candidates =
-        FindCandidates(plane, settings.medianRadius, margin, threshold);
+} // namespace
 
-    const size_t maxStars = static_cast<size_t>(std::max(settings.maxStars, 0));
-    // The fits of the current batch only, so memory stays bounded however
-    // many candidates a low threshold lets through.
-    std::vector<FitSlot> fits(radius >= 1 ? kBatch : 0);
-    size_t batch = 0;
-    std::vector<std::unique_ptr<StarProfileFit>> fitters;
-    if (radius >= 1)
-        for (int t = 0; t < omp_get_max_threads(); ++t)
-            fitters.push_back(std::make_unique<StarProfileFit>(radius, plane.axisX.step,
-                                                               plane.axisY.step));
-    auto fitOne = [&](size_t i, StarProfileFit& fitter) {
-        const Candidate& c = candidates[i];
-        FitSlot& slot = fits[i - batch];
-        slot.star = fitter.Measure(plane, c.column, c.row, c.value, slot.record);
-        slot.done = true;
-    };
+int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
+{
+    return DetectStars(*this, plane, nullptr, nullptr, planeMode);
+}
 
-    std::vector<HeldStar> held;
-    held.reserve(std::min(maxStars, candidates.size()));
-    int32_t smallest = 0;
-    for (; batch < candidates.size() && maxStars > 0; batch += kBatch) {
-        const size_t end = std::min(candidates.size(), batch + kBatch);
-        if (radius >= 1) {
-            std::fill(fits.begin(), fits.end(), FitSlot{});
-            // Fit ahead whatever can still enter the list as it stands now;
-            // the selection below fits any other one it needs itself.
-            const bool full = held.size() >= maxStars;
-            const uint16_t floor = full ? held[static_cast<size_t>(smallest)].peak : 0;
-            std::exception_ptr failure;
-#pragma omp parallel for schedule(dynamic, 8) if (end - batch > kParallelFits)
-            for (size_t i = batch; i < end; ++i) {
-                if (full && candidates[i].value <= floor)
-                    continue;
-                try {
-                    fitOne(i, *fitters[static_cast<size_t>(omp_get_thread_num())]);
-                } catch (...) {
-#pragma omp critical(star_fit_failure)
-                    if (!failure)
-                        failure = std::current_exception();
-                }
-            }
-            if (failure)
-                std::rethrow_exception(failure);
-        }
-        for (size_t i = batch; i < end; ++i) {
-            const Candidate& c = candidates[i];
-            if (held.size() >= maxStars && c.value <= held[static_cast<size_t>(smallest)].peak)
-                continue;
-            StarRecord star;
-            if (radius >= 1) {
-                if (!fits[i - batch].done)
-                    fitOne(i, *fitters[0]);
-                if (!fits[i - batch].star)
-                    continue;
-                star = fits[i - batch].record;
-            } else {
-                star = PeakRecord(c, plane.mean);
-            }
-            if (!planeMode)
-                star.amplitude /= 65535.0;
-            star.sortKey = -star.amplitude;
-            star.x += plane.axisX.origin + static_cast<double>(plane.axisX.step) * c.column;
-            star.y += plane.axisY.origin + static_cast<double>(plane.axisY.step) * c.row;
-            if (!planeMode) {
-                star.x -= plane.axisX.offset;
-                star.y -= plane.axisY.offset;
-            }
-            minX = std::min(minX, star.x);
-            minY = std::min(minY, star.y);
-            if (star.x > maxX)
-                maxX = star.x;
-            if (star.y > maxY)
-                maxY = star.y;
-
-            auto duplicate = std::find_if(held.begin(), held.end(), [&](const HeldStar& h) {
-                return std::fabs(h.record.x - star.x) < star.fwhm &&
-                       std::fabs(h.record.y - star.y) < star.fwhm;
-            });
-            if (duplicate != held.end()) {
-                if (star.amplitude <= duplicate->record.amplitude)
-                    continue;
-                *duplicate = {star, c.value};
-                smallest = SmallestPeakSlot(held);
-            } else if (held.size() < maxStars) {
-                held.push_back({star, c.value});
-                if (held.back().peak < held[static_cast<size_t>(smallest)].peak)
-                    smallest = static_cast<int32_t>(held.size() - 1);
-            } else {
-                held[static_cast<size_t>(smallest)] = {star, c.value};
-                smallest = SmallestPeakSlot(held);
-            }
-        }
-    }
-
-    std::vector<StarRecord> records;
-    records.reserve(held.size());
-    for (const HeldStar& h : held)
-        records.push_back(h.record);
-    FreeStars();
-    TakeStars(std::move(records), static_cast<int32_t>(std::min<int64_t>(
-                                      static_cast<int64_t>(maxStars) + 1, INT32_MAX)));
-    if (!planeMode && HasStars()) {
-        SortBrightestFirst();
-        if (radius >= 1)
-            ComputeMeanShape();
-    }
-    return Count();
+int32_t StarList::DetectInImage(const PlaneSource& image, int32_t formatWord, const SubFieldRange* section,
+                                bool planeMode)
+{
+    // The plane is copied in the detection's own loop: a band is searched
+    // as soon as the strips it reads are copied.
+    ColourPlaneIter iter;
+    PlaneStripCopy copy;
+    if (!copy.BeginForFormat(iter, image, formatWord, StarPlaneIndex(settings.planeMask), section))
+        return 0;
+    StarPlane plane;
+    plane.pixels = iter.pixels.get();
+    plane.width = iter.Width();
+    plane.height = iter.Height();
+    plane.axisX = iter.axisX;
+    plane.axisY = iter.axisY;
+    return DetectStars(*this, plane, &copy, &iter, planeMode);
 }

@@ -1,8 +1,8 @@
 // Extraction of the colour plane that star detection searches, with the
-// plane's statistics and its sky (ColourPlaneIter).
+// plane's statistics and its sky (ColourPlaneIter). A detection in an image
+// copies its plane within its own loop (StarDetect.cpp).
 #include "align/StarImagePlane.h"
 
-#include "align/StarList.h"
 #include "base/Arry.h"
 #include "image/ColourPlaneIter.h"
 
@@ -28,14 +28,4 @@ bool ExtractStarPlane(const PlaneSource& image, int32_t formatWord, int plane,
     out.axisX = iter.axisX;
     out.axisY = iter.axisY;
     return true;
-}
-
-int32_t StarList::DetectInImage(const PlaneSource& image, int32_t formatWord,
-                                const SubFieldRange* section, bool planeMode)
-{
-    ColourPlaneIter iter;
-    StarPlane plane;
-    if (!ExtractStarPlane(image, formatWord, StarPlaneIndex(settings.planeMask), section, iter, plane))
-        return 0;
-    return Detect(plane, planeMode);
 }

@@ -45,9 +45,11 @@ double CountWithin(const uint64_t* histogram, double m, double t)
     return inside;
 }
 
+} // namespace
+
 // One member's counts of plane values: integer sums and counts, exact and
 // the same however the values are shared out.
-struct PlaneShare {
+struct PlaneStripCopy::Share {
     std::vector<uint64_t> histogram;
     uint64_t sum = 0, squares = 0;
 
@@ -67,8 +69,20 @@ struct PlaneShare {
     }
 };
 
+namespace {
+
+using PlaneShare = PlaneStripCopy::Share;
+
+// The flags of an extraction with statistics for an image-data format word:
+// its Bayer pattern (bits 5-6) when it marks a mosaic, else every pixel.
+int PlaneFlagsOfFormat(int32_t formatWord)
+{
+    const int flags = (formatWord & kFormatBayer) ? ((formatWord >> 5) & 3) : kPlaneNotMosaic;
+    return flags | kPlaneStatistics;
+}
+
 // The statistics of Measure from the members' counts of the n values.
-double Conclude(ColourPlaneIter& p, const std::vector<PlaneShare>& shares, const uint16_t* values, size_t n)
+double ConcludeStatistics(ColourPlaneIter& p, const std::vector<PlaneShare>& shares, const uint16_t* values, size_t n)
 {
     std::vector<uint64_t> histogram(65536, 0);
     uint64_t total = 0, totalSquares = 0;
@@ -165,135 +179,179 @@ std::optional<PlaneSource> PlaneSource::OfFrame(ImageFileIter& frame)
     return PlaneSource(*image);
 }
 
-const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, int flags,
-                                         const SubFieldRange* section)
+PlaneStripCopy::PlaneStripCopy() = default;
+PlaneStripCopy::~PlaneStripCopy() = default;
+
+bool PlaneStripCopy::Begin(ColourPlaneIter& iter, const PlaneSource& image, int plane, int flags,
+                           const SubFieldRange* section)
 {
-    auxCursor.Clear();
-    pixels.reset();
-    pixelCount = 0;
+    iter_ = &iter;
+    strips_ = 0;
+    iter.auxCursor.Clear();
+    iter.pixels.reset();
+    iter.pixelCount = 0;
     Arr2DIter source = image.cursor;
-    const bool every = (flags & kPlaneNotMosaic) != 0;
-    const int32_t step = every ? 1 : 2;
-    axisX = {section ? static_cast<int32_t>(section[0].start) : 0, step,
-             static_cast<float>(source.Lane(0).count / 2)};
-    axisY = {section ? static_cast<int32_t>(section[1].start) : 0, step,
-             static_cast<float>(source.Lane(1).count / 2)};
+    every_ = (flags & kPlaneNotMosaic) != 0;
+    const int32_t step = every_ ? 1 : 2;
+    iter.axisX = {section ? static_cast<int32_t>(section[0].start) : 0, step,
+                  static_cast<float>(source.Lane(0).count / 2)};
+    iter.axisY = {section ? static_cast<int32_t>(section[1].start) : 0, step,
+                  static_cast<float>(source.Lane(1).count / 2)};
     source.NarrowSection(section);
-    planeIndex = plane;
-    cursor.Clear();
+    iter.planeIndex = plane;
+    iter.cursor.Clear();
     if (source.Done() || !source.Ptr())
-        return nullptr;
+        return false;
     // A grey sample is each colour word of its pixel, but not the fourth.
-    const int word = every ? (plane < 0 ? 1 : std::min(plane, 3)) : 0;
+    const int word = every_ ? (plane < 0 ? 1 : std::min(plane, 3)) : 0;
     if (image.grey && word == 3)
-        return nullptr;
+        return false;
 
     const uint32_t w = source.Lane(0).count, h = source.Lane(1).count;
     const int phasePlane = plane > 3 ? 3 : (plane < 0 ? 1 : plane);
-    const int pattern = BayerPatternAtOrigin(flags & 3, axisX.origin, axisY.origin);
-    const int32_t column = BayerPlaneStartColumn(pattern, phasePlane);
-    const int32_t row = BayerPlaneStartRow(pattern, phasePlane);
+    const int pattern = BayerPatternAtOrigin(flags & 3, iter.axisX.origin, iter.axisY.origin);
+    column_ = BayerPlaneStartColumn(pattern, phasePlane);
+    row_ = BayerPlaneStartRow(pattern, phasePlane);
     uint32_t width = w, height = h;
-    if (!every) {
+    if (!every_) {
         if (plane < 0 || (flags & kPlaneKeepHalfSize)) {
             width = w / 2;
             height = h / 2;
         } else {
-            width = (w + (column == 0 ? 1 : 0)) / 2;
-            height = (h + (row == 0 ? 1 : 0)) / 2;
+            width = (w + (column_ == 0 ? 1 : 0)) / 2;
+            height = (h + (row_ == 0 ? 1 : 0)) / 2;
         }
         if (plane == kPlaneGreenRows) {
             height = 2 * (h / 2);
-            axisY.step = 1;
+            iter.axisY.step = 1;
         } else {
-            axisX.origin += column;
-            axisY.origin += row;
+            iter.axisX.origin += column_;
+            iter.axisY.origin += row_;
         }
     }
     if (width == 0 || height == 0)
-        return nullptr;
+        return false;
 
-    const int64_t sx = source.Lane(0).byteStep, sy = source.Lane(1).byteStep;
-    const uint8_t* const start = source.Ptr();
-    // Per plane row: the first source sample and, for the mean of the
-    // greens, the second one; samples step by dx along the row.
-    const int64_t dx = every ? sx : 2 * sx;
-    const int channel = image.grey ? 0 : 2 * word;
-    const int32_t secondColumn = BayerPlaneStartColumn(pattern, 3);
-    const int32_t secondRow = BayerPlaneStartRow(pattern, 3);
-    auto rowStart = [&](int64_t y, bool second) -> const uint8_t* {
-        if (every)
-            return start + y * sy + channel;
-        if (plane == kPlaneGreenRows) {
-            // Row y holds the green whose row phase is y's parity.
-            const int32_t c = (y & 1) == row ? column : secondColumn;
-            return start + y * sy + c * sx;
-        }
-        if (second)
-            return start + (secondRow + 2 * y) * sy + secondColumn * sx;
-        return start + (row + 2 * y) * sy + column * sx;
-    };
+    plane_ = plane;
+    width_ = width;
+    height_ = height;
+    sx_ = source.Lane(0).byteStep;
+    sy_ = source.Lane(1).byteStep;
+    start_ = source.Ptr();
+    // Samples step by dx along a plane row.
+    dx_ = every_ ? sx_ : 2 * sx_;
+    channel_ = image.grey ? 0 : 2 * word;
+    secondColumn_ = BayerPlaneStartColumn(pattern, 3);
+    secondRow_ = BayerPlaneStartRow(pattern, 3);
+    meanOfGreens_ = !every_ && plane == kPlaneGreenMean;
+    statistics_ = (flags & kPlaneStatistics) != 0;
 
     // Not cleared first: the copy fills it on all cores.
-    pixelCount = static_cast<size_t>(width) * height;
-    pixels.reset(new uint16_t[pixelCount]);
-    uint16_t* const out = pixels.get();
-    BlockAdviseHugePages(out, pixelCount * sizeof(uint16_t));
-    const bool meanOfGreens = !every && plane == kPlaneGreenMean;
-    // An image holds its columns contiguous and the plane its rows: the
-    // plane is filled in strips of rows, each walked column by column, so
-    // the samples of one column are read together, not one per page.
-    constexpr int64_t kStrip = 64, kAhead = 4;
-    const int64_t strips = (int64_t(height) + kStrip - 1) / kStrip;
-    // Strips go to the cores as they come free; with statistics each member
-    // counts the strips it copied while they are in its cache.
-    const bool statistics = (flags & kPlaneStatistics) != 0;
-    std::vector<PlaneShare> shares(statistics ? static_cast<size_t>(ChunkSlots()) : 0);
-    ForSlotChunks(strips, pixelCount >= kParallelValues, [&](int64_t s, int slot) {
-        const int64_t y0 = s * kStrip, n = std::min<int64_t>(kStrip, int64_t(height) - y0);
-        const uint8_t* a[kStrip];
-        const uint8_t* b[kStrip];
-        uint16_t* line[kStrip];
-        for (int64_t k = 0; k < n; ++k) {
-            a[k] = rowStart(y0 + k, false);
-            b[k] = meanOfGreens ? rowStart(y0 + k, true) : a[k];
-            line[k] = out + (y0 + k) * int64_t(width);
-        }
-        for (uint32_t x = 0; x < width; ++x) {
-            const int64_t offset = x * dx;
-            // The columns a few steps on lie pages away: their lines are
-            // asked for early, once each.
-            if (x + kAhead < width) {
-                uintptr_t last = 0;
-                for (int64_t k = 0; k < n; ++k) {
-                    const uintptr_t line = reinterpret_cast<uintptr_t>(a[k] + offset + kAhead * dx) >> 6;
-                    if (line != last)
-                        __builtin_prefetch(reinterpret_cast<const void*>(line << 6));
-                    last = line;
-                }
+    iter.pixelCount = static_cast<size_t>(width) * height;
+    iter.pixels.reset(new uint16_t[iter.pixelCount]);
+    BlockAdviseHugePages(iter.pixels.get(), iter.pixelCount * sizeof(uint16_t));
+    strips_ = (int64_t(height) + kStripRows - 1) / kStripRows;
+    shares_.clear();
+    shares_.resize(statistics_ ? static_cast<size_t>(ChunkSlots()) : 0);
+    iter.cursor.InitRaw(iter.pixels.get(), width, height, sizeof(uint16_t),
+                        static_cast<uint32_t>(width * sizeof(uint16_t)));
+    return true;
+}
+
+bool PlaneStripCopy::Parallel() const
+{
+    return iter_ && iter_->pixelCount >= kParallelValues;
+}
+
+// The first source sample of plane row y and, for the mean of the greens,
+// the second one.
+const uint8_t* PlaneStripCopy::RowStart(int64_t y, bool second) const
+{
+    if (every_)
+        return start_ + y * sy_ + channel_;
+    if (plane_ == kPlaneGreenRows) {
+        // Row y holds the green whose row phase is y's parity.
+        const int32_t c = (y & 1) == row_ ? column_ : secondColumn_;
+        return start_ + y * sy_ + c * sx_;
+    }
+    if (second)
+        return start_ + (secondRow_ + 2 * y) * sy_ + secondColumn_ * sx_;
+    return start_ + (row_ + 2 * y) * sy_ + column_ * sx_;
+}
+
+void PlaneStripCopy::CopyStrip(int64_t s, int slot)
+{
+    // An image holds its columns contiguous and the plane its rows: a strip
+    // of rows is walked column by column, so the samples of one column are
+    // read together, not one per page.
+    constexpr int64_t kAhead = 4;
+    uint16_t* const out = iter_->pixels.get();
+    const uint32_t width = width_;
+    const int64_t dx = dx_;
+    const int64_t y0 = s * kStripRows, n = std::min<int64_t>(kStripRows, int64_t(height_) - y0);
+    const uint8_t* a[kStripRows];
+    const uint8_t* b[kStripRows];
+    uint16_t* line[kStripRows];
+    for (int64_t k = 0; k < n; ++k) {
+        a[k] = RowStart(y0 + k, false);
+        b[k] = meanOfGreens_ ? RowStart(y0 + k, true) : a[k];
+        line[k] = out + (y0 + k) * int64_t(width);
+    }
+    for (uint32_t x = 0; x < width; ++x) {
+        const int64_t offset = x * dx;
+        // The columns a few steps on lie pages away: their lines are
+        // asked for early, once each.
+        if (x + kAhead < width) {
+            uintptr_t last = 0;
+            for (int64_t k = 0; k < n; ++k) {
+                const uintptr_t line = reinterpret_cast<uintptr_t>(a[k] + offset + kAhead * dx) >> 6;
+                if (line != last)
+                    __builtin_prefetch(reinterpret_cast<const void*>(line << 6));
+                last = line;
             }
-            if (meanOfGreens) {
-                for (int64_t k = 0; k < n; ++k)
-                    line[k][x] = static_cast<uint16_t>((uint32_t(ReadU16(a[k] + offset)) + ReadU16(b[k] + offset)) / 2);
-            } else {
-                for (int64_t k = 0; k < n; ++k)
-                    line[k][x] = ReadU16(a[k] + offset);
-            }
         }
-        if (statistics)
-            shares[size_t(slot)].Count(line[0], n * int64_t(width));
-    });
-    cursor.InitRaw(out, width, height, sizeof(uint16_t), static_cast<uint32_t>(width * sizeof(uint16_t)));
-    if (statistics)
-        Conclude(*this, shares, out, pixelCount);
-    return out;
+        if (meanOfGreens_) {
+            for (int64_t k = 0; k < n; ++k)
+                line[k][x] = static_cast<uint16_t>((uint32_t(ReadU16(a[k] + offset)) + ReadU16(b[k] + offset)) / 2);
+        } else {
+            for (int64_t k = 0; k < n; ++k)
+                line[k][x] = ReadU16(a[k] + offset);
+        }
+    }
+    // With statistics each member counts the strips it copied while they
+    // are in its cache.
+    if (statistics_)
+        shares_[size_t(slot)].Count(line[0], n * int64_t(width));
+}
+
+void PlaneStripCopy::Conclude()
+{
+    if (statistics_)
+        ConcludeStatistics(*iter_, shares_, iter_->pixels.get(), iter_->pixelCount);
+}
+
+const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, int flags,
+                                         const SubFieldRange* section)
+{
+    PlaneStripCopy copy;
+    if (!copy.Begin(*this, image, plane, flags, section))
+        return nullptr;
+    // Strips go to the cores as they come free.
+    ForSlotChunks(copy.Strips(), copy.Parallel(), [&](int64_t s, int slot) { copy.CopyStrip(s, slot); });
+    copy.Conclude();
+    return pixels.get();
 }
 
 const uint16_t* ColourPlaneIter::ExtractForFormat(const PlaneSource& image, int32_t formatWord, int plane,
                                                   const SubFieldRange* section)
 {
-    const int flags = (formatWord & kFormatBayer) ? ((formatWord >> 5) & 3) : kPlaneNotMosaic;
-    return Extract(image, plane, flags | kPlaneStatistics, section);
+    return Extract(image, plane, PlaneFlagsOfFormat(formatWord), section);
+}
+
+bool PlaneStripCopy::BeginForFormat(ColourPlaneIter& iter, const PlaneSource& image, int32_t formatWord, int plane,
+                                    const SubFieldRange* section)
+{
+    return Begin(iter, image, plane, PlaneFlagsOfFormat(formatWord), section);
 }
 
 double ColourPlaneIter::Measure(const Arr2DIter* weights)
@@ -323,5 +381,5 @@ double ColourPlaneIter::Measure(const Arr2DIter* weights)
         const int64_t k0 = r * kRun;
         shares[size_t(slot)].Count(values + k0, std::min(int64_t(n), k0 + kRun) - k0);
     });
-    return Conclude(*this, shares, values, n);
+    return ConcludeStatistics(*this, shares, values, n);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Arry;
 class ImageFileIter;
@@ -111,6 +112,52 @@ struct ColourPlaneIter {
 
     int32_t Width() const { return static_cast<int32_t>(cursor.Lane(0).count); }
     int32_t Height() const { return static_cast<int32_t>(cursor.Lane(1).count); }
+};
+
+// An extraction (ColourPlaneIter::Extract) cut into strips of rows that the
+// caller's chunked loop copies in any order, so that the copy shares its
+// loop with work that reads the strips once they are done. With
+// kPlaneStatistics each member counts the strips it copied into a share of
+// its own (its slot of the loop, below ChunkSlots()); Conclude turns the
+// shares into the plane's statistics.
+class PlaneStripCopy {
+public:
+    static constexpr int32_t kStripRows = 64;
+    struct Share; // one member's counts
+
+    PlaneStripCopy();
+    ~PlaneStripCopy();
+    PlaneStripCopy(const PlaneStripCopy&) = delete;
+    PlaneStripCopy& operator=(const PlaneStripCopy&) = delete;
+
+    // Sets iter up as Extract does (axes, cursor and the plane's buffer, not
+    // yet filled); false when the plane is empty. The image's pixels must
+    // stay until the last strip is copied.
+    bool Begin(ColourPlaneIter& iter, const PlaneSource& image, int plane, int flags,
+               const SubFieldRange* section);
+    // Begin as ExtractForFormat extracts: with statistics.
+    bool BeginForFormat(ColourPlaneIter& iter, const PlaneSource& image, int32_t formatWord, int plane,
+                        const SubFieldRange* section);
+    int64_t Strips() const { return strips_; }
+    // Whether the plane is large enough to spread its copy over the cores.
+    bool Parallel() const;
+    // Copies strip s (plane rows kStripRows * s on), counting it into the
+    // share of slot.
+    void CopyStrip(int64_t s, int slot);
+    // After the last strip: the statistics into the iter (with kPlaneStatistics).
+    void Conclude();
+
+private:
+    const uint8_t* RowStart(int64_t y, bool second) const;
+
+    ColourPlaneIter* iter_ = nullptr;
+    std::vector<Share> shares_;
+    const uint8_t* start_ = nullptr;
+    int64_t sx_ = 0, sy_ = 0, dx_ = 0, strips_ = 0;
+    uint32_t width_ = 0, height_ = 0;
+    int32_t row_ = 0, column_ = 0, secondRow_ = 0, secondColumn_ = 0;
+    int plane_ = 0, channel_ = 0;
+    bool every_ = false, meanOfGreens_ = false, statistics_ = false;
 };
 
 // Sets iter on plane `colour` (0 red, 1 green on red rows, 2 blue, 3 green on

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iostream>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <omp.h>
 
 #include "align/StarList.h"
 #include "base/Arry.h"
@@ -14,6 +19,7 @@
 #include "image/ColourPlaneIter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
+#include "StarField.h"
 #include "support/CaseNames.h"
 
 namespace ORV_UNITY_ID {
@@ -148,5 +154,84 @@ INSTANTIATE_TEST_SUITE_P(Planes, StarImagePlaneSums,
                                          // 2.4 million squares near 2^32 pass 2^53.
                                          PlaneSumCase{"SquaresRound", 1601, 1501, 60000, 5536}),
                          NamedCaseName());
+
+// A detection in an image copies its plane, measures the sky, searches and
+// fits in one loop shared by the team: the list must be the one a plane
+// extracted first and searched on one thread gives, star for star, on any
+// number of threads.
+struct TeamCase {
+    const char* name;
+    int32_t width, height;
+    int stars;
+    int32_t maxStars;
+    double threshold;
+    int32_t medianRadius, fitRadius;
+};
+
+static void PrintTo(const TeamCase& c, std::ostream* os) { *os << c.name; }
+
+class StarImagePlaneTeams : public testing::TestWithParam<TeamCase> {};
+
+TEST_P(StarImagePlaneTeams, SameStarsOnAnyTeam)
+{
+    const TeamCase c = GetParam();
+    StarField field(c.width, c.height, 1000.0, 5.0, 4242);
+    std::uniform_real_distribution<double> x(8.0, c.width - 8.0), y(8.0, c.height - 8.0), unit(0.0, 1.0);
+    for (int i = 0; i < c.stars; ++i)
+        field.AddStar({x(field.Rng()), y(field.Rng()), 160.0 * std::pow(40.0, unit(field.Rng())),
+                       1.5 + unit(field.Rng())});
+    const StarPlane rendered = field.Render();
+    const Arry image = Image(c.width, c.height, [&](int px, int py, int) { return rendered.At(px, py); });
+    auto settle = [&](StarList& list) {
+        list.settings.maxStars = c.maxStars;
+        list.settings.threshold = c.threshold;
+        list.settings.medianRadius = c.medianRadius;
+        list.settings.fitRadius = c.fitRadius;
+        list.settings.planeMask = 2;
+    };
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(1);
+    StarList one;
+    settle(one);
+    ColourPlaneIter iter;
+    StarPlane plane;
+    ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, iter, plane));
+    one.Detect(plane, false);
+    ASSERT_GT(one.Count(), 0);
+    for (int threads = 1; threads <= 4; ++threads) {
+        omp_set_num_threads(threads);
+        StarList inImage, onPlane;
+        settle(inImage);
+        settle(onPlane);
+        inImage.DetectInImage(image, 0, nullptr, false);
+        onPlane.Detect(plane, false);
+        for (const StarList* list : {&inImage, &onPlane}) {
+            const bool copied = list == &inImage;
+            ASSERT_EQ(list->Count(), one.Count()) << threads << " threads, copied " << copied;
+            for (int32_t k = 0; k < one.Count(); ++k)
+                ASSERT_EQ(std::memcmp(&list->Star(k), &one.Star(k), sizeof(StarRecord)), 0)
+                    << "star " << k << ", " << threads << " threads, copied " << copied;
+            EXPECT_EQ(list->meanFwhm, one.meanFwhm);
+            EXPECT_EQ(list->drift, one.drift);
+            EXPECT_EQ(list->skyNoise, one.skyNoise);
+            EXPECT_EQ(list->minX, one.minX);
+            EXPECT_EQ(list->maxY, one.maxY);
+        }
+    }
+    omp_set_num_threads(saved);
+    std::cout << "[ field    ] " << c.name << ": " << one.Count() << " stars kept\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, StarImagePlaneTeams,
+    testing::Values(
+        // More candidates than the fit ring holds, and more than the list
+        // keeps: replacements and merges take part.
+        TeamCase{"ManyStars", 1500, 1100, 2400, 500, 3.0, 1, 5},
+        TeamCase{"ManyStarsUnfiltered", 1500, 1100, 2400, 500, 4.0, 0, 5},
+        TeamCase{"PeakOnly", 1500, 1100, 2400, 500, 3.0, 1, 0},
+        // Below the size a search spreads over the cores; the fits do.
+        TeamCase{"Small", 320, 200, 90, 1000, 3.0, 1, 4}),
+    NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
