@@ -77,6 +77,8 @@ public:
     // SampleGrey after MapInside returned true, grey as GreySource says
     // (a constant, so that the test drops out).
     int32_t SampleGreyInside(bool grey) const;
+    // SampleGreyInside on the axes a (columns) and b (rows).
+    int32_t SampleGreyInside(const ResampleAxis& a, const ResampleAxis& b, bool grey) const;
     void SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const;
     // R, G, B sums and the weight of alpha-weighted pixels, times gain.
     void SampleWeighted(int64_t out[4], double gain) const;

@@ -180,12 +180,14 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
                 hi = mid;
         }
         accepted += lo - x;
+        // The run's axes are held apart from the resampler's (in registers).
+        ResampleAxis a = r.ax, b = r.ay;
         for (; x < lo; ++x) {
             double g, f;
             r.TurnedPosition(int32_t(x), rowG, rowF, g, f);
-            r.ax.PointAt(g);
-            r.ay.PointAt(f);
-            add(r.SampleGreyInside(kGrey), x, y);
+            a.PointAt(g);
+            b.PointAt(f);
+            add(r.SampleGreyInside(a, b, kGrey), x, y);
         }
         for (; x < x1; ++x)
             edge(x);
