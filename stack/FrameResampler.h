@@ -25,6 +25,12 @@ struct ResampleAxis {
     int ClipPoint();
     // Edge rule of a reducing footprint.
     int ClipSpan();
+    // Index and fraction of an interpolating position at scale 1, as
+    // AxisFromPosition sets them before the edge rule.
+    void PointAt(double p);
+    // PointAt; true when ClipPoint would find both pixels on the frame
+    // (return 7 and change nothing).
+    bool PointInside(double p);
 };
 
 class FrameResampler {
@@ -44,6 +50,21 @@ public:
     void Prepare();
 
     int MapPixel(int32_t x, int32_t y);
+    // MapPixel of a turned frame in two steps: the terms of output row y,
+    // once per row, then the position (g, f) of pixel x on the frame, the
+    // same operations in the same order.
+    void TurnRow(int32_t y, double& rowG, double& rowF) const;
+    void TurnedPosition(int32_t x, double rowG, double rowF, double& g, double& f) const;
+    // MapPixel's edge rules on a position it computed.
+    int MapPosition(double g, double f);
+    // For a frame for which MapsInside holds: true when the bilinear sample
+    // at (g, f) has all four neighbours on the frame, the axes then set as
+    // MapPixel sets them (code 7). False leaves the axes undefined.
+    bool MapInside(double g, double f);
+    // A turned frame sampled bilinearly at scale 1 from unsigned pixels:
+    // MapInside and SampleGreyInside may stand for MapPixel and SampleGrey.
+    bool MapsInside() const;
+    bool GreySource() const { return grey_; }
     int MapRow(int32_t y);
     int MapColumn(int32_t x);
     bool IsLeftOfSource(int32_t x) const;
@@ -53,6 +74,11 @@ public:
     void SampleRGB(int32_t out[3]) const;
     // The first colour of a sample, which is every colour of a grey frame.
     int32_t SampleGrey() const;
+    // SampleGrey after MapInside returned true, grey as GreySource says
+    // (a constant, so that the test drops out).
+    int32_t SampleGreyInside(bool grey) const;
+    // SampleGreyInside on the axes a (columns) and b (rows).
+    int32_t SampleGreyInside(const ResampleAxis& a, const ResampleAxis& b, bool grey) const;
     void SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const;
     // R, G, B sums and the weight of alpha-weighted pixels, times gain.
     void SampleWeighted(int64_t out[4], double gain) const;

@@ -128,6 +128,13 @@ inline int ResampleAxis::ClipSpan()
     return code & ~4;
 }
 
+[[gnu::always_inline]] inline void ResampleAxis::PointAt(double p)
+{
+    const int32_t t = static_cast<int32_t>(p);
+    i = t > p ? t - 1 : t;
+    resample_detail::SplitPosition(i, frac, p - double(i));
+}
+
 // Interpolating regimes are reached only after the caller found
 // -footprint < p < length, so p converts to an integer as it is.
 [[gnu::always_inline]] inline int FrameResampler::AxisFromPosition(ResampleAxis& a, double p) const
@@ -142,14 +149,13 @@ inline int ResampleAxis::ClipSpan()
         a.frac = resample_detail::Share256(q - double(ql));
         return a.ClipSpan();
     }
-    const int32_t t = static_cast<int32_t>(p);
-    a.i = t > p ? t - 1 : t;
-    const double rest = p - double(a.i);
     if (regime == 0) {
-        resample_detail::SplitPosition(a.i, a.frac, rest);
+        a.PointAt(p);
         return a.ClipPoint();
     }
-    const double u = rest + footprint;
+    const int32_t t = static_cast<int32_t>(p);
+    a.i = t > p ? t - 1 : t;
+    const double u = p - double(a.i) + footprint;
     a.frac = 0;
     if (u > 1.0) {
         resample_detail::SplitPosition(a.i, a.frac, (u - 1.0) / footprint);
@@ -165,6 +171,33 @@ inline int ResampleAxis::ClipSpan()
     return a.ClipPoint();
 }
 
+[[gnu::always_inline]] inline void FrameResampler::TurnRow(int32_t y, double& rowG, double& rowF) const
+{
+    const double dy = cy - y;
+    rowG = m[3] * dy;
+    rowF = m[4] * dy;
+}
+
+[[gnu::always_inline]] inline void FrameResampler::TurnedPosition(int32_t x, double rowG, double rowF, double& g,
+                                                                  double& f) const
+{
+    const double dx = x - cx;
+    g = m[0] * dx + rowG + scx;
+    f = scy - (m[1] * dx + rowF);
+}
+
+[[gnu::always_inline]] inline int FrameResampler::MapPosition(double g, double f)
+{
+    // Also rejects NaN positions.
+    if (!(g < ax.length && g > -footprint && f < ay.length && f > -footprint))
+        return 0;
+    const int a = AxisFromPosition(ax, g);
+    if (a == 0)
+        return 0;
+    const int b = AxisFromPosition(ay, f);
+    return a < b ? a : b;
+}
+
 [[gnu::always_inline]] inline int FrameResampler::MapPixel(int32_t x, int32_t y)
 {
     if (mode <= kShiftXY) {
@@ -178,8 +211,9 @@ inline int ResampleAxis::ClipSpan()
     }
     double g, f;
     if (mode == kRotate) {
-        g = m[0] * (x - cx) + m[3] * (cy - y) + scx;
-        f = scy - (m[1] * (x - cx) + m[4] * (cy - y));
+        double rowG, rowF;
+        TurnRow(y, rowG, rowF);
+        TurnedPosition(x, rowG, rowF, g, f);
     } else if (mode == kScale) {
         g = x * m[8] - cx;
         f = y * m[8] - cy;
@@ -189,14 +223,26 @@ inline int ResampleAxis::ClipSpan()
         g = dx + scx;
         f = dy + scy;
     }
-    // Also rejects NaN positions.
+    return MapPosition(g, f);
+}
+
+inline bool FrameResampler::MapsInside() const
+{
+    return mode == kRotate && regime == 0 && !isSigned && interpolation != -1 && base_ && ax.length >= 2 &&
+           ay.length >= 2;
+}
+
+[[gnu::always_inline]] inline bool ResampleAxis::PointInside(double p)
+{
+    PointAt(p);
+    return i >= 0 && i < length - 1;
+}
+
+[[gnu::always_inline]] inline bool FrameResampler::MapInside(double g, double f)
+{
     if (!(g < ax.length && g > -footprint && f < ay.length && f > -footprint))
-        return 0;
-    const int a = AxisFromPosition(ax, g);
-    if (a == 0)
-        return 0;
-    const int b = AxisFromPosition(ay, f);
-    return a < b ? a : b;
+        return false;
+    return ax.PointInside(g) && ay.PointInside(f);
 }
 
 // The packed pixel at p of a frame's array, or of a grey frame's samples
@@ -256,4 +302,24 @@ inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
     const uint64_t p01 = fy ? Field(Pixel(i, j + 1), 0) : p00;
     const uint64_t p11 = fy ? (fx ? Field(Pixel(i + 1, j + 1), 0) : p01) : p10;
     return int32_t(resample_detail::Bilinear(p00, p10, p01, p11, fx, fy));
+}
+
+[[gnu::always_inline]] inline int32_t FrameResampler::SampleGreyInside(const ResampleAxis& a, const ResampleAxis& b,
+                                                                    bool grey) const
+{
+    // SampleGrey's formula. A fraction of 0 takes no share of the neighbour
+    // it would have skipped, so reading it (it lies on the frame) changes
+    // nothing.
+    const uint8_t* p = base_ + a.i * sx_ + int64_t(b.i) * sy_;
+    const uint64_t fx = uint32_t(a.frac), fy = uint32_t(b.frac);
+    const uint64_t p00 = Field(LoadFrameBits(p, grey), 0);
+    const uint64_t p10 = Field(LoadFrameBits(p + sx_, grey), 0);
+    const uint64_t p01 = Field(LoadFrameBits(p + sy_, grey), 0);
+    const uint64_t p11 = Field(LoadFrameBits(p + sx_ + sy_, grey), 0);
+    return int32_t(resample_detail::Bilinear(p00, p10, p01, p11, fx, fy));
+}
+
+[[gnu::always_inline]] inline int32_t FrameResampler::SampleGreyInside(bool grey) const
+{
+    return SampleGreyInside(ax, ay, grey);
 }

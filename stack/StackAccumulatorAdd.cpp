@@ -53,6 +53,17 @@ bool FrameIsGrey(const Arr2DIter& src)
     return !colour;
 }
 
+// A grey form of the combiner called by name, so that it is compiled into
+// the loop that adds the samples.
+template <StackCombineSettings::AddGreyFn add>
+struct InlineGreyAdd {
+    [[gnu::always_inline]] void operator()(const StackCombineSettings& s, uint32_t* colour, const uint32_t* ref,
+                                           double* squares, int32_t v) const
+    {
+        add(s, colour, ref, squares, v);
+    }
+};
+
 } // namespace
 
 bool StackAccumulator::Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t s[6]) const
@@ -262,11 +273,15 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         const ScanBuffers buffers{{colour, cs.passIndex <= 0 ? nullptr : words ? static_cast<const void*>(words) : ref,
                                    cs.Squares(0)},
                                   {8, words ? 8u : 16u, 8}};
-        // The sums of the first sigma pass are added in the loop itself (the
-        // same additions as the combiner's), the other forms through it.
-        auto sink = [&](auto add) {
-            return [&, add](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
-                const int32_t v = fr.SampleGrey();
+        double* const squares = cs.Squares(0);
+        const uint64_t squareStep = squares ? uint64_t(cs.Squares(1) - squares) : 0;
+        // The combiner's grey forms are added in the loop itself (the same
+        // additions as its callbacks), any other through it. The sink holds
+        // its own copies of what it reads, which the cells it writes cannot
+        // change.
+        auto accept = [&](auto add) {
+            return [colour, ref, words, squares, squareStep, w, lim, &cs,
+                    add](int32_t v, uint32_t x, uint32_t y) __attribute__((always_inline)) {
                 if (lim != 0 && v > lim)
                     return;
                 const uint64_t k = uint64_t(y) * w + x;
@@ -276,16 +291,20 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
                     limit = uint32_t(std::bit_cast<uint64_t>(words[k]));
                     cell = &limit;
                 }
-                add(cs, colour + 2 * k, cell, cs.Squares(k), v);
+                add(cs, colour + 2 * k, cell, squares ? squares + squareStep * k : nullptr, v);
             };
         };
+        auto scan = [&](auto add) { return ScanGreyFrame(r, plan, w, Height(), threshold, accept(add), buffers); };
         if (cs.addGrey == AddGreySquares)
-            accepted = ScanFrame(r, plan, w, Height(), threshold,
-                                 sink([](const StackCombineSettings& s, uint32_t* c, const uint32_t* l, double* q,
-                                         int32_t v) __attribute__((always_inline)) { AddGreySquares(s, c, l, q, v); }),
-                                 buffers);
+            accepted = scan(InlineGreyAdd<AddGreySquares>{});
+        else if (cs.addGrey == AddGreyBelow)
+            accepted = scan(InlineGreyAdd<AddGreyBelow>{});
+        else if (cs.addGrey == AddGreyBetween)
+            accepted = scan(InlineGreyAdd<AddGreyBetween>{});
+        else if (cs.addGrey == AddGreySample)
+            accepted = scan(InlineGreyAdd<AddGreySample>{});
         else
-            accepted = ScanFrame(r, plan, w, Height(), threshold, sink(cs.addGrey), buffers);
+            accepted = scan(cs.addGrey);
         if (accepted)
             ++colour_->frameCount;
     } else if (colourMode && combine) {

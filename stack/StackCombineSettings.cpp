@@ -142,30 +142,6 @@ void AddBayerBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, 
             Add(colour, c, s[c], uint32_t(s[3 + c]));
 }
 
-// The grey forms: colour is a one-channel cell (sum, weight).
-inline void AddToGrey(uint32_t* colour, int32_t v)
-{
-    colour[0] += uint32_t(v);
-    colour[1] += 256;
-}
-
-void AddGrey(const Settings&, uint32_t* colour, const uint32_t*, double*, int32_t v)
-{
-    AddToGrey(colour, v);
-}
-
-void AddGreyBelow(const Settings&, uint32_t* colour, const uint32_t* ref, double*, int32_t v)
-{
-    if (v < Limit(ref, 0))
-        AddToGrey(colour, v);
-}
-
-void AddGreyBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, double*, int32_t v)
-{
-    if (Between(st, v, Limit(ref, 0)))
-        AddToGrey(colour, v);
-}
-
 inline float AsFloat(uint32_t bits)
 {
     float f;
@@ -188,7 +164,8 @@ void Shape(Arry& out, uint32_t w, uint32_t h)
 
 } // namespace
 
-StackCombineSettings::StackCombineSettings() : addRGB(AddRGB), addOne(AddOne), addBayer(AddBayer), addGrey(AddGrey)
+StackCombineSettings::StackCombineSettings()
+    : addRGB(AddRGB), addOne(AddOne), addBayer(AddBayer), addGrey(AddGreySample)
 {
 }
 
@@ -208,7 +185,7 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
     squares_.reset();
     kept_.reset();
     if (type == 0 || type == 1) {
-        addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer, addGrey = AddGrey;
+        addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer, addGrey = AddGreySample;
     } else if (type == 2) {
         addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq, addGrey = AddGreySquares;
         squareChannels_ = acc.Colour() ? uint64_t(acc.Colour()->Channels()) : 3;

@@ -84,12 +84,35 @@ private:
     std::unique_ptr<uint32_t[]> kept_;
 };
 
-// The grey form of the first sigma pass: the sample into a one-channel cell
-// (sum, weight 256) and its square into the cell's sum of squares. Inline,
-// so the stack's loop adds in place what it would otherwise call for.
-inline void AddGreySquares(const StackCombineSettings&, uint32_t* colour, const uint32_t*, double* sq, int32_t v)
+// The grey forms of the passes, inline so that the stack's loop adds in
+// place what it would otherwise call for: the sample into a one-channel
+// cell (sum, weight 256), in the first sigma pass with its square into the
+// cell's sum of squares, in the later passes only when it lies below the
+// limit (or between the limit times B and the limit) of the reference cell.
+inline void AddGreySample(const StackCombineSettings&, uint32_t* colour, const uint32_t*, double*, int32_t v)
 {
     colour[0] += uint32_t(v);
     colour[1] += 256;
+}
+
+inline void AddGreySquares(const StackCombineSettings& s, uint32_t* colour, const uint32_t* ref, double* sq,
+                           int32_t v)
+{
+    AddGreySample(s, colour, ref, sq, v);
     sq[0] += double(v) * v;
+}
+
+inline void AddGreyBelow(const StackCombineSettings& s, uint32_t* colour, const uint32_t* ref, double* sq,
+                         int32_t v)
+{
+    if (v < int32_t(ref[0]))
+        AddGreySample(s, colour, ref, sq, v);
+}
+
+inline void AddGreyBetween(const StackCombineSettings& s, uint32_t* colour, const uint32_t* ref, double* sq,
+                           int32_t v)
+{
+    const int32_t l = int32_t(ref[0]);
+    if (v < l && float(v) > float(l) * s.B)
+        AddGreySample(s, colour, ref, sq, v);
 }

@@ -74,11 +74,11 @@ struct ScanBuffers {
     uint32_t cellBytes[3] = {0, 0, 0};
 };
 
-// Calls sink(resampler, x, y) for every accepted output pixel with the
-// resampler's axes set on it; returns the number of such pixels.
-template <class Sink>
-uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint32_t w, uint32_t h, int threshold,
-                   Sink sink, const ScanBuffers& buffers)
+// Runs row(resampler, y, x0, x1) for every row y of every band [x0, x1) of
+// columns, each band on its own copy of proto, the rows a few steps ahead
+// fetched; returns the sum of what row returns (the accepted pixels).
+template <class Row>
+uint64_t ScanBands(const FrameResampler& proto, uint32_t w, uint32_t h, const ScanBuffers& buffers, Row row)
 {
     const uint32_t bandWidth = ScanBandWidth(w);
     const int64_t bands = (int64_t(w) + bandWidth - 1) / bandWidth;
@@ -96,24 +96,118 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
                 for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
                     __builtin_prefetch(ahead + o, 1);
             }
-            if (plan.perPixel) {
-                for (uint32_t x = x0; x < x1; ++x)
-                    if (r.MapPixel(int32_t(x), int32_t(y)) >= threshold) {
-                        sink(r, x, y);
-                        ++accepted;
-                    }
-                continue;
-            }
-            if (!plan.rowOk[y])
-                continue;
-            r.ay = plan.rows[y];
-            for (uint32_t x = x0; x < x1; ++x)
-                if (plan.colOk[x]) {
-                    r.ax = plan.cols[x];
-                    sink(r, x, y);
-                    ++accepted;
-                }
+            accepted += row(r, y, x0, x1);
         }
         return accepted;
     });
+}
+
+// Calls sink(resampler, x, y) for every accepted output pixel with the
+// resampler's axes set on it; returns the number of such pixels.
+template <class Sink>
+uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint32_t w, uint32_t h, int threshold,
+                   Sink sink, const ScanBuffers& buffers)
+{
+    return ScanBands(proto, w, h, buffers,
+                     [&](FrameResampler& r, uint32_t y, uint32_t x0, uint32_t x1) __attribute__((always_inline)) {
+        uint64_t accepted = 0;
+        if (plan.perPixel) {
+            for (uint32_t x = x0; x < x1; ++x)
+                if (r.MapPixel(int32_t(x), int32_t(y)) >= threshold) {
+                    sink(r, x, y);
+                    ++accepted;
+                }
+            return accepted;
+        }
+        if (!plan.rowOk[y])
+            return accepted;
+        r.ay = plan.rows[y];
+        for (uint32_t x = x0; x < x1; ++x)
+            if (plan.colOk[x]) {
+                r.ax = plan.cols[x];
+                sink(r, x, y);
+                ++accepted;
+            }
+        return accepted;
+    });
+}
+
+// The rows of a turned grey frame at scale 1 (MapsInside): each row's terms
+// are formed once, and the pixels whose four neighbours lie on the frame are
+// sampled without the edge rules, the others through them. Calls
+// accept(sample, x, y) for every accepted pixel.
+//
+// The pixels inside form one run of a row: a position moves monotonically
+// along the row (every rounded operation of TurnedPosition is monotonic in
+// x), and so do its index and the rounding of its fraction, so each of the
+// tests of MapInside holds on one interval of x. The run starts at the first
+// pixel inside and is bounded by halving.
+template <bool kGrey, class Accept>
+uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int threshold, Accept& accept,
+                        const ScanBuffers& buffers)
+{
+    return ScanBands(proto, w, h, buffers,
+                     [&](FrameResampler& r, uint32_t y, uint32_t x0, uint32_t x1) __attribute__((always_inline)) {
+        uint64_t accepted = 0;
+        // A copy of the sink's values that no write of the loop reaches.
+        Accept add = accept;
+        double rowG, rowF;
+        r.TurnRow(int32_t(y), rowG, rowF);
+        auto inside = [&](uint32_t x) {
+            double g, f;
+            r.TurnedPosition(int32_t(x), rowG, rowF, g, f);
+            return r.MapInside(g, f);
+        };
+        auto edge = [&](uint32_t x) __attribute__((always_inline)) {
+            double g, f;
+            r.TurnedPosition(int32_t(x), rowG, rowF, g, f);
+            if (r.MapPosition(g, f) >= threshold) {
+                add(r.SampleGrey(), x, y);
+                ++accepted;
+            }
+        };
+        uint32_t x = x0;
+        while (x < x1 && !inside(x))
+            edge(x++);
+        if (x == x1)
+            return accepted;
+        uint32_t lo = x + 1, hi = x1;
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            if (inside(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        accepted += lo - x;
+        // The run's axes are held apart from the resampler's (in registers).
+        ResampleAxis a = r.ax, b = r.ay;
+        for (; x < lo; ++x) {
+            double g, f;
+            r.TurnedPosition(int32_t(x), rowG, rowF, g, f);
+            a.PointAt(g);
+            b.PointAt(f);
+            add(r.SampleGreyInside(a, b, kGrey), x, y);
+        }
+        for (; x < x1; ++x)
+            edge(x);
+        return accepted;
+    });
+}
+
+// Calls accept(sample, x, y) with the grey sample (SampleGrey) of every
+// accepted output pixel; returns the number of such pixels.
+template <class Accept>
+uint64_t ScanGreyFrame(const FrameResampler& proto, const StackScanPlan& plan, uint32_t w, uint32_t h, int threshold,
+                       Accept accept, const ScanBuffers& buffers)
+{
+    if (plan.perPixel && proto.MapsInside())
+        return proto.GreySource() ? ScanGreyTurned<true>(proto, w, h, threshold, accept, buffers)
+                                  : ScanGreyTurned<false>(proto, w, h, threshold, accept, buffers);
+    return ScanFrame(
+        proto, plan, w, h, threshold,
+        [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+            accept(fr.SampleGrey(), x, y);
+        },
+        buffers);
 }
