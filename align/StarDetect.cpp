@@ -603,11 +603,6 @@ int32_t StarList::DetectInImage(const PlaneSource& image, int32_t formatWord, co
     PlaneStripCopy copy;
     if (!copy.BeginForFormat(iter, image, formatWord, StarPlaneIndex(settings.planeMask), section))
         return 0;
-    StarPlane plane;
-    plane.pixels = iter.pixels.get();
-    plane.width = iter.Width();
-    plane.height = iter.Height();
-    plane.axisX = iter.axisX;
-    plane.axisY = iter.axisY;
+    StarPlane plane = StarPlaneOver(iter);
     return DetectStars(*this, plane, &copy, &iter, planeMode);
 }

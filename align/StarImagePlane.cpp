@@ -18,14 +18,21 @@ bool ExtractStarPlane(const PlaneSource& image, int32_t formatWord, int plane,
 {
     if (!iter.ExtractForFormat(image, formatWord, plane, section))
         return false;
-    out.pixels = iter.pixels.get();
-    out.width = iter.Width();
-    out.height = iter.Height();
+    out = StarPlaneOver(iter);
     out.mean = iter.mean;
     out.sigma = iter.sigma;
     out.skyLevel = iter.skyLevel;
     out.skyNoise = iter.skyNoise;
-    out.axisX = iter.axisX;
-    out.axisY = iter.axisY;
     return true;
+}
+
+StarPlane StarPlaneOver(const ColourPlaneIter& iter)
+{
+    StarPlane plane;
+    plane.pixels = iter.pixels.get();
+    plane.width = iter.Width();
+    plane.height = iter.Height();
+    plane.axisX = iter.axisX;
+    plane.axisY = iter.axisY;
+    return plane;
 }

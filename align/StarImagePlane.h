@@ -21,3 +21,7 @@ int StarPlaneIndex(int32_t planeMask);
 // iter's buffer and statistics. False when the plane is empty.
 bool ExtractStarPlane(const PlaneSource& image, int32_t formatWord, int plane,
                       const SubFieldRange* section, ColourPlaneIter& iter, StarPlane& out);
+
+// The plane that reads iter's buffer: its size and axes (the statistics are
+// the caller's to set).
+StarPlane StarPlaneOver(const ColourPlaneIter& iter);
