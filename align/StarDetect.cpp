@@ -552,10 +552,6 @@ private:
     std::exception_ptr failure_;
 };
 
-} // namespace
-
-namespace {
-
 // Detect, with the plane's copy from an image (and its statistics) as the
 // first steps of the detection's loop when copy is given.
 int32_t DetectStars(StarList& list, const StarPlane& plane, PlaneStripCopy* copy, ColourPlaneIter* iter,

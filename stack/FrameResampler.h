@@ -74,10 +74,9 @@ public:
     void SampleRGB(int32_t out[3]) const;
     // The first colour of a sample, which is every colour of a grey frame.
     int32_t SampleGrey() const;
-    // SampleGrey after MapInside returned true, grey as GreySource says
-    // (a constant, so that the test drops out).
-    int32_t SampleGreyInside(bool grey) const;
-    // SampleGreyInside on the axes a (columns) and b (rows).
+    // SampleGrey on the axes a (columns) and b (rows) of a position for
+    // which MapInside returned true, grey as GreySource says (a constant,
+    // so that the test drops out).
     int32_t SampleGreyInside(const ResampleAxis& a, const ResampleAxis& b, bool grey) const;
     void SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const;
     // R, G, B sums and the weight of alpha-weighted pixels, times gain.
@@ -97,6 +96,7 @@ public:
     bool isSigned = false;
 
 private:
+    bool Reaches(double g, double f) const;
     int AxisFromPosition(ResampleAxis& a, double p) const;
     // Channel c of the source pixel (x, y), signed when the flag says so.
     int32_t Channel(uint64_t bits, int c) const;

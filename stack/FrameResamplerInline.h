@@ -186,10 +186,15 @@ inline int ResampleAxis::ClipSpan()
     f = scy - (m[1] * dx + rowF);
 }
 
+// Whether a footprint at (g, f) can reach the frame; false for NaN positions.
+[[gnu::always_inline]] inline bool FrameResampler::Reaches(double g, double f) const
+{
+    return g < ax.length && g > -footprint && f < ay.length && f > -footprint;
+}
+
 [[gnu::always_inline]] inline int FrameResampler::MapPosition(double g, double f)
 {
-    // Also rejects NaN positions.
-    if (!(g < ax.length && g > -footprint && f < ay.length && f > -footprint))
+    if (!Reaches(g, f))
         return 0;
     const int a = AxisFromPosition(ax, g);
     if (a == 0)
@@ -240,9 +245,7 @@ inline bool FrameResampler::MapsInside() const
 
 [[gnu::always_inline]] inline bool FrameResampler::MapInside(double g, double f)
 {
-    if (!(g < ax.length && g > -footprint && f < ay.length && f > -footprint))
-        return false;
-    return ax.PointInside(g) && ay.PointInside(f);
+    return Reaches(g, f) && ax.PointInside(g) && ay.PointInside(f);
 }
 
 // The packed pixel at p of a frame's array, or of a grey frame's samples
@@ -317,9 +320,4 @@ inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
     const uint64_t p01 = Field(LoadFrameBits(p + sy_, grey), 0);
     const uint64_t p11 = Field(LoadFrameBits(p + sx_ + sy_, grey), 0);
     return int32_t(resample_detail::Bilinear(p00, p10, p01, p11, fx, fy));
-}
-
-[[gnu::always_inline]] inline int32_t FrameResampler::SampleGreyInside(bool grey) const
-{
-    return SampleGreyInside(ax, ay, grey);
 }

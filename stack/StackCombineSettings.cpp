@@ -47,11 +47,6 @@ inline int32_t Limit(const uint32_t* ref, int c)
     return int32_t(ref[c]);
 }
 
-inline bool Between(const Settings& s, int32_t v, int32_t l)
-{
-    return v < l && float(v) > float(l) * s.B;
-}
-
 inline bool BayerBelow(int32_t v, int32_t w, int32_t l)
 {
     return w != 0 && int64_t(v) * 256 < int64_t(w) * l;
@@ -125,13 +120,13 @@ void AddBayerBelow(const Settings&, uint32_t* colour, const uint32_t* ref, doubl
 void AddRGBBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, double*, const int32_t v[3])
 {
     for (int c = 0; c < 3; ++c)
-        if (Between(st, v[c], Limit(ref, c)))
+        if (InDeviationBand(st, v[c], Limit(ref, c)))
             Add(colour, c, v[c], 256);
 }
 
 void AddOneBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, double*, int c, int32_t v)
 {
-    if (Between(st, v, Limit(ref, c)))
+    if (InDeviationBand(st, v, Limit(ref, c)))
         Add(colour, c, v, 256);
 }
 

@@ -109,10 +109,15 @@ inline void AddGreyBelow(const StackCombineSettings& s, uint32_t* colour, const 
         AddGreySample(s, colour, ref, sq, v);
 }
 
+// A sample of a deviation-band pass kept: below the limit l and above l times B.
+inline bool InDeviationBand(const StackCombineSettings& s, int32_t v, int32_t l)
+{
+    return v < l && float(v) > float(l) * s.B;
+}
+
 inline void AddGreyBetween(const StackCombineSettings& s, uint32_t* colour, const uint32_t* ref, double* sq,
                            int32_t v)
 {
-    const int32_t l = int32_t(ref[0]);
-    if (v < l && float(v) > float(l) * s.B)
+    if (InDeviationBand(s, v, int32_t(ref[0])))
         AddGreySample(s, colour, ref, sq, v);
 }
