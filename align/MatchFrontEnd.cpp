@@ -197,32 +197,26 @@ bool SearchWindows(MatchRun& run)
     return MapMasterStars(run, best);
 }
 
-// The pairs the refit takes. It weighs every pair alike, so stars whose
-// centres the noise blurs would pull it off what the bright ones agree on:
-// it takes the pairs whose two stars both peak at 100 times their sky's
-// noise or more when there are at least kFitMinPairs of them (and the fit's
-// own minimum), else those at 30 times, else all.
-StarPairs PairsOfAdequateSignal(const MatchRun& run, const std::vector<MatchStar>& a,
-                                const std::vector<MatchStar>& b)
+// The refit weighs each pair by the inverse of its two centres' variance:
+// a centre's error grows as the noise over the star's peak, so a faint star
+// pulls the fit as little as its centre deserves and the bright ones set it.
+// Beyond kFitSnrCap times the noise, what the noise model leaves out (the
+// star's own photon noise, a clipped peak) sets the error: the ratio counts
+// up to there. Without the noise of both lists all pairs weigh alike.
+void WeighPairs(const MatchRun& run, StarPairs& pairs)
 {
-    constexpr double kFitSnr[] = {100.0, 30.0};
-    constexpr size_t kFitMinPairs = 20;
+    constexpr double kFitSnrCap = 1000.0;
     if (run.master.skyNoise <= 0.0 || run.image.skyNoise <= 0.0)
-        return {a, b};
-    const size_t enough = std::max<size_t>(kFitMinPairs, static_cast<size_t>(std::max(run.params.minMatches, 0)));
-    for (const double snr : kFitSnr) {
-        // mag is the negated amplitude, a share of 65535.
-        auto bright = [snr](const MatchStar& s, double noise) { return -s.mag * 65535.0 >= snr * noise; };
-        StarPairs kept;
-        for (size_t k = 0; k < a.size(); ++k)
-            if (bright(a[k], run.master.skyNoise) && bright(b[k], run.image.skyNoise)) {
-                kept.a.push_back(a[k]);
-                kept.b.push_back(b[k]);
-            }
-        if (kept.a.size() >= enough)
-            return kept;
-    }
-    return {a, b};
+        return;
+    auto weigh = [](std::vector<MatchStar>& stars, double noise) {
+        for (MatchStar& s : stars) {
+            // mag is the negated amplitude, a share of 65535.
+            const double snr = std::max(-s.mag * 65535.0 / noise, 1.0);
+            s.spread = 1.0 / (snr * snr) + 1.0 / (kFitSnrCap * kFitSnrCap);
+        }
+    };
+    weigh(pairs.a, run.master.skyNoise);
+    weigh(pairs.b, run.image.skyNoise);
 }
 
 // Steps 6 and 7: pairing under the present transform, scatter, refit.
@@ -250,7 +244,8 @@ bool PairAndRefit(MatchRun& run)
         m.x = it->x;
         m.y = it->y;
     }
-    const StarPairs fit = PairsOfAdequateSignal(run, masters, pairs.b);
+    StarPairs fit{std::move(masters), pairs.b};
+    WeighPairs(run, fit);
     if (atRecalcTrans(fit.a, fit.b, run.params, run.trans, run.message) != 0)
         return false;
     run.settings.result.StoreTrans(run.trans);

@@ -39,20 +39,22 @@ double SnapFitScale(double s)
 // one point.
 bool FitSimilarity(std::span<const FitPair> p, TRANS& t, int mode)
 {
-    const size_t n = p.size();
-    if (n == 0)
+    if (p.empty())
         return false;
-    double mx = 0.0, my = 0.0, mu = 0.0, mv = 0.0;
+    double n = 0.0, mx = 0.0, my = 0.0, mu = 0.0, mv = 0.0;
     for (const FitPair& q : p) {
-        mx += q.x, my += q.y, mu += q.u, mv += q.v;
+        n += q.w;
+        mx += q.w * q.x, my += q.w * q.y, mu += q.w * q.u, mv += q.w * q.v;
     }
-    mx /= double(n), my /= double(n), mu /= double(n), mv /= double(n);
+    if (!(n > 0.0))
+        return false;
+    mx /= n, my /= n, mu /= n, mv /= n;
     double norm = 0.0, sa = 0.0, sb = 0.0;
     for (const FitPair& q : p) {
         const double x = q.x - mx, y = q.y - my, u = q.u - mu, v = q.v - mv;
-        norm += x * x + y * y;
-        sa += x * u + y * v;
-        sb += x * v - y * u;
+        norm += q.w * (x * x + y * y);
+        sa += q.w * (x * u + y * v);
+        sb += q.w * (x * v - y * u);
     }
     if (!(norm > 0.0) || (sa == 0.0 && sb == 0.0))
         return false;
@@ -85,10 +87,11 @@ struct NormalSums {
         for (const FitPair& p : pairs) {
             basis(p.x, p.y, f);
             for (size_t i = 0; i < Size; ++i) {
+                const double wf = p.w * f[i];
                 for (size_t j = 0; j < Size; ++j)
-                    matrix[i][j] += f[i] * f[j];
-                rhsU[i] += f[i] * p.u;
-                rhsV[i] += f[i] * p.v;
+                    matrix[i][j] += wf * f[j];
+                rhsU[i] += wf * p.u;
+                rhsV[i] += wf * p.v;
             }
         }
     }
@@ -321,11 +324,17 @@ int calc_trans(int n, std::span<const MatchStar> masters, std::span<const MatchS
                int mode, std::string& message)
 {
     std::vector<FitPair> pairs(static_cast<size_t>(n));
+    bool weighed = true;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const MatchStar& a = masters[static_cast<size_t>(winnersA[i])];
         const MatchStar& b = images[static_cast<size_t>(winnersB[i])];
         pairs[i] = FitPair{a.x, a.y, b.x, b.y};
+        weighed = weighed && a.spread > 0.0 && b.spread > 0.0;
     }
+    if (weighed)
+        for (size_t i = 0; i < pairs.size(); ++i)
+            pairs[i].w = 1.0 / (masters[static_cast<size_t>(winnersA[i])].spread +
+                                images[static_cast<size_t>(winnersB[i])].spread);
     switch (trans.order) {
     case 1:
         if (calc_trans_linear(pairs, trans, mode, message) == 0)

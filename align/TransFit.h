@@ -1,4 +1,4 @@
-// Least-squares fits of a TRANS to star pairs: linear (general, similarity,
+// Weighted least-squares fits of a TRANS to star pairs: linear (general, similarity,
 // with the inverse scale snapped to an integer), quadratic and third order
 // (also with the identity as linear part), solved by Gaussian elimination.
 #pragma once
@@ -24,10 +24,13 @@ struct FitPair {
     double y = 0.0;
     double u = 0.0;
     double v = 0.0;
+    double w = 1.0; // the pair's weight in the fit
 };
 
 // Fits by trans.order (1, 2 or 3) to the pairs (masters[winnersA[i]],
-// images[winnersB[i]]), i < n. 0 on success, 1 with the message set.
+// images[winnersB[i]]), i < n, each weighed by the inverse of its two stars'
+// spreads when every star has one, else all alike. 0 on success, 1 with the
+// message set.
 int calc_trans(int n, std::span<const MatchStar> masters, std::span<const MatchStar> images,
                std::span<const int> winnersA, std::span<const int> winnersB, TRANS& trans,
                int mode, std::string& message);

@@ -140,6 +140,49 @@ TEST(MatchFrontEnd, APairSixtyPixelsOffIsDropped)
     EXPECT_NEAR(settings.result.linear.rotation, M_PI / 180.0, 1e-7);
 }
 
+// Centres whose error grows as the noise over the star's peak: with the
+// lists' sky noise known, the refit weighs each pair by its centres' error
+// and lands nearer the truth than when every pair weighs alike (no noise
+// known).
+TEST(MatchFrontEnd, TheRefitWeighsPairsByTheirCentresSignal)
+{
+    const double noise = 0.02 * 65535.0; // a brightness of 0.02 is a peak at the noise
+    // The mean of the worst grid errors over the fields, without and with
+    // the lists' sky noise.
+    double error[2] = {0.0, 0.0};
+    for (uint32_t seed = 21; seed < 31; ++seed) {
+        // As in a star field, the fainter a star the more there are: peaks
+        // of 2 to 50 times the noise, evenly on a log scale.
+        std::vector<Point> points = RandomPoints(80, 1000, 800, seed);
+        for (Point& p : points)
+            p.brightness = 0.04 * std::pow(25.0, (p.brightness - 0.05));
+        const TRANS truth = Similarity(9.4, -3.1, 0.6, 1.0);
+        std::vector<Point> master = points, image = Mapped(points, truth, 1);
+        std::mt19937 rng(seed);
+        std::normal_distribution<double> err(0.0, 1.0);
+        auto blur = [&](std::vector<Point>& list) {
+            for (Point& p : list) {
+                const double spread = 0.7 / (p.brightness * 65535.0 / noise); // px
+                p.x += spread * err(rng);
+                p.y += spread * err(rng);
+            }
+        };
+        blur(master);
+        blur(image);
+        for (int known = 0; known < 2; ++known) {
+            StarList m = ListOf(master, 1000, 800);
+            StarList i = ListOf(image, 1000, 800);
+            if (known)
+                m.skyNoise = i.skyNoise = noise;
+            MatchSettings settings;
+            std::string message;
+            ASSERT_EQ(reset_A_coords(m, i, settings, nullptr, message), 0) << message;
+            error[known] += WorstGridError(settings.result.trans, truth, 1000, 800) / 10.0;
+        }
+    }
+    EXPECT_LT(error[1], 0.7 * error[0]);
+}
+
 TEST(MatchFrontEnd, DistortionStepFitsOnlyTheDistortionTerms)
 {
     const std::vector<Point> points = RandomPoints(80, 1000, 800, 7);

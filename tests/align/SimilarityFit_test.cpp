@@ -1,7 +1,8 @@
 // The similarity fit (one rotation, one scale) of noisy star pairs is the
 // least-squares one: it equals an independent solution of the four
-// parameters' normal equations, and its snapped form keeps the least-squares
-// rotation and offsets for the integer scale.
+// parameters' normal equations, weighted by the pairs' weights, and its
+// snapped form keeps the least-squares rotation and offsets for the integer
+// scale.
 #include "align/TransFit.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ Reference SolveReference(const std::vector<FitPair>& p, double fixedScale)
         const double gv[4] = {q.y, q.x, 0.0, 1.0};
         for (int i = 0; i < 4; ++i) {
             for (int j = 0; j < 4; ++j)
-                m[i][j] += gu[i] * gu[j] + gv[i] * gv[j];
-            m[i][4] += gu[i] * q.u + gv[i] * q.v;
+                m[i][j] += q.w * (gu[i] * gu[j] + gv[i] * gv[j]);
+            m[i][4] += q.w * (gu[i] * q.u + gv[i] * q.v);
         }
     }
     for (int i = 0; i < 4; ++i)
@@ -53,28 +54,33 @@ Reference SolveReference(const std::vector<FitPair>& p, double fixedScale)
         // the centroids.
         const double k = 1.0 / (fixedScale * std::hypot(ref.a, ref.b));
         ref.a *= k, ref.b *= k;
-        double mx = 0, my = 0, mu = 0, mv = 0;
+        double mx = 0, my = 0, mu = 0, mv = 0, n = 0;
         for (const FitPair& q : p)
-            mx += q.x, my += q.y, mu += q.u, mv += q.v;
-        const double n = double(p.size());
+            mx += q.w * q.x, my += q.w * q.y, mu += q.w * q.u, mv += q.w * q.v, n += q.w;
         ref.A = (mu - ref.a * mx + ref.b * my) / n;
         ref.I = (mv - ref.b * mx - ref.a * my) / n;
     }
     return ref;
 }
 
-std::vector<FitPair> NoisyPairs(uint32_t seed, double degrees, double inverseScale, double noise)
+// Pairs with errors of the given spread; with weighted, each pair's error
+// has its own spread (0.02 to 2 times noise) and its weight is the inverse
+// of its variance.
+std::vector<FitPair> NoisyPairs(uint32_t seed, double degrees, double inverseScale, double noise,
+                                bool weighted = false)
 {
     std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> share(0.02, 2.0);
     std::uniform_real_distribution<double> pos(-1500.0, 1500.0);
     std::normal_distribution<double> err(0.0, noise);
     const double t = degrees * M_PI / 180.0;
     std::vector<FitPair> pairs;
     for (int i = 0; i < 40; ++i) {
         const double x = pos(rng), y = pos(rng);
-        const double u = 12.5 + (std::cos(t) * x - std::sin(t) * y) / inverseScale + err(rng);
-        const double v = -7.25 + (std::sin(t) * x + std::cos(t) * y) / inverseScale + err(rng);
-        pairs.push_back({x, y, u, v});
+        const double k = weighted ? share(rng) : 1.0;
+        const double u = 12.5 + (std::cos(t) * x - std::sin(t) * y) / inverseScale + k * err(rng);
+        const double v = -7.25 + (std::sin(t) * x + std::cos(t) * y) / inverseScale + k * err(rng);
+        pairs.push_back({x, y, u, v, 1.0 / (k * k)});
     }
     return pairs;
 }
@@ -92,8 +98,10 @@ class SimilarityLeastSquares : public testing::TestWithParam<FitCase> {};
 TEST_P(SimilarityLeastSquares, EqualsTheNormalEquationsSolution)
 {
     const FitCase& c = GetParam();
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        const std::vector<FitPair> pairs = NoisyPairs(seed, c.degrees, c.inverseScale, 0.15);
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        // Seeds 4 to 6 give each pair its own error and weight.
+        const bool weighted = seed > 3;
+        const std::vector<FitPair> pairs = NoisyPairs(seed, c.degrees, c.inverseScale, 0.15, weighted);
         TRANS t;
         std::string msg;
         ASSERT_EQ(calc_trans_linear(pairs, t, c.mode, msg), 0) << msg;

@@ -154,6 +154,32 @@ TEST_P(TransFitOrder, RecoversKnownCoefficientsFromExactPairs)
     EXPECT_LT(MaxMapError(fitted, c.truth, Field(10, 400.0)), 1e-9);
 }
 
+// Pairs far off their place but of almost no weight leave the fit where the
+// exact pairs put it; of full weight they pull it away.
+TEST_P(TransFitOrder, PairsOfLittleWeightHardlyPullTheFit)
+{
+    const HigherOrderCase& c = GetParam();
+    const auto pts = Field(30, 600.0);
+    auto pairs = PairsUnder(c.truth, pts);
+    for (size_t i = 0; i < pairs.size(); i += 3) {
+        pairs[i].u += 4.0;
+        pairs[i].v -= 3.0;
+        pairs[i].w = 1e-12;
+    }
+    auto fit = [&](const std::vector<FitPair>& p) {
+        TRANS fitted;
+        fitted.order = c.order;
+        std::string msg;
+        const int rc = c.order == 2 ? calc_trans_quadratic(p, fitted, msg) : calc_trans_cubic(p, fitted, 0, msg);
+        EXPECT_EQ(rc, 0) << msg;
+        return MaxMapError(fitted, c.truth, Field(10, 400.0));
+    };
+    EXPECT_LT(fit(pairs), 1e-9);
+    for (FitPair& p : pairs)
+        p.w = 1.0;
+    EXPECT_GT(fit(pairs), 0.5);
+}
+
 TRANS Quadratic()
 {
     TRANS t = Similarity(12.5, -7.25, 20.0, 1.02);
