@@ -8,6 +8,7 @@
 #include "support/OmpThreads.h"
 
 #include <omp.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -115,6 +116,59 @@ TEST_P(ChunkCases, SlotsBelowTheirCountAndHeldByOneMemberAtATime)
     EXPECT_EQ(sideSum, expected);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(sideOk);
+}
+
+// The processors the calling thread may run on, in order.
+std::vector<int> OwnCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cpus.push_back(c);
+    return cpus;
+}
+
+// On a machine of several processors each member of a loop runs its chunks
+// on the processor of its slot among the caller's (the caller on the
+// first), members on processors of their own while there are enough; after
+// the loop the caller may run anywhere it could before, also when the loop
+// was small or on one thread.
+TEST(ParallelChunks, MembersKeepToProcessorsOfTheirOwnAndTheCallerGetsItsSetBack)
+{
+    const std::vector<int> before = OwnCpus();
+    ASSERT_FALSE(before.empty());
+    for (const int threads : {1, 2, 3, 4}) {
+        for (const bool parallel : {true, false}) {
+            Threads t(threads);
+            std::mutex lock;
+            std::vector<std::set<int>> seen(static_cast<size_t>(ChunkSlots()));
+            ForSlotChunks(200, parallel, [&](int64_t, int slot) {
+                const int cpu = sched_getcpu();
+                std::lock_guard<std::mutex> hold(lock);
+                seen[size_t(slot)].insert(cpu);
+            });
+            EXPECT_EQ(OwnCpus(), before) << threads << (parallel ? " parallel" : " small");
+            if (!parallel || threads < 2 || before.size() < 2)
+                continue;
+            std::set<int> used;
+            for (size_t slot = 0; slot < seen.size(); ++slot) {
+                if (seen[slot].empty())
+                    continue;
+                const int cpu = before[slot % before.size()];
+                EXPECT_EQ(seen[slot], std::set<int>{cpu}) << threads << " threads, slot " << slot;
+                used.insert(cpu);
+            }
+            if (size_t(threads) <= before.size()) {
+                size_t members = 0;
+                for (const std::set<int>& cpus : seen)
+                    members += cpus.empty() ? 0 : 1;
+                EXPECT_EQ(used.size(), members) << threads;
+            }
+        }
+    }
 }
 
 // A side work's chunked loop is joined by the loop's other members once
