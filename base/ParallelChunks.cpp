@@ -39,9 +39,9 @@ MemberCpus::~MemberCpus()
     keptCpu = -1;
 }
 
-int MemberCpus::CpuOf(int slot) const
+int MemberCpus::CpuOf(int slot, int members) const
 {
-    if (count_ < 2 || slot < 0)
+    if (count_ < 2 || members < count_ || slot < 0)
         return -1;
     int k = slot % count_;
     for (int c = 0; c < CPU_SETSIZE; ++c)
@@ -50,10 +50,17 @@ int MemberCpus::CpuOf(int slot) const
     return -1;
 }
 
-void MemberCpus::Keep(int slot)
+void MemberCpus::Keep(int slot, int members)
 {
-    const int cpu = CpuOf(slot);
-    if (cpu < 0 || (slot > 0 && cpu == keptCpu))
+    const int cpu = CpuOf(slot, members);
+    if (cpu < 0) {
+        // A member kept by an earlier loop runs where the caller may again.
+        if (slot > 0 && keptCpu >= 0 && count_ > 0 &&
+            pthread_setaffinity_np(pthread_self(), sizeof own_, &own_) == 0)
+            keptCpu = -1;
+        return;
+    }
+    if (slot > 0 && cpu == keptCpu)
         return;
     cpu_set_t one;
     CPU_ZERO(&one);
