@@ -76,14 +76,14 @@ private:
     static uint32_t PieceRows(uint32_t bandWidth, uint32_t h)
     {
         const uint32_t pieces = 2 * uint32_t(std::max(1, omp_get_max_threads()));
-        return std::max(16u, std::min(kScanPieceCells / bandWidth, (h + pieces - 1) / pieces));
+        return std::max(16u, std::min(kScanPieceCells / bandWidth, uint32_t((uint64_t(h) + pieces - 1) / pieces)));
     }
 };
 
 // Runs fn(outX, outY, frameX, frameY, corr) over the overlap of a frame
 // placed by whole pixels (frame x, out x, count x, frame y, out y, count y)
-// in bands of columns; each band walks its own copy of the calibration
-// cursors proto (corr is null without one).
+// in pieces of bands of columns (ScanPieces); each piece walks its own copy
+// of the calibration cursors proto (corr is null without one).
 template <class Fn>
 void ForOverlap(const uint32_t s[6], const CorrIter* proto, Fn fn)
 {
@@ -123,15 +123,22 @@ uint64_t ScanBands(const FrameResampler& proto, uint32_t w, uint32_t h, const Sc
         FrameResampler r = proto;
         uint32_t x0, x1, y0, y1;
         pieces.Bounds(i, w, h, x0, x1, y0, y1);
-        for (uint32_t y = y0; y < y1; ++y) {
-            for (int k = 0; k < 3 && y + kScanAhead < y1; ++k) {
+        auto fetch = [&](uint32_t y) __attribute__((always_inline)) {
+            for (int k = 0; k < 3; ++k) {
                 if (!buffers.base[k])
                     continue;
                 const uint32_t bytes = buffers.cellBytes[k];
-                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y + kScanAhead) * w + x0) * bytes;
+                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y) * w + x0) * bytes;
                 for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
                     __builtin_prefetch(ahead + o, 1);
             }
+        };
+        // The piece's first rows, which no row before them fetched.
+        for (uint32_t y = y0; y < y1 && y < y0 + kScanAhead; ++y)
+            fetch(y);
+        for (uint32_t y = y0; y < y1; ++y) {
+            if (y + kScanAhead < y1)
+                fetch(y + kScanAhead);
             accepted += row(r, y, x0, x1);
         }
         return accepted;
