@@ -1,6 +1,8 @@
 // The side work of the chunked loops (see ParallelChunks.h).
 #include "base/ParallelChunks.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
@@ -11,12 +13,64 @@ thread_local SideWork* offered = nullptr;
 // The loops of the side work this thread runs.
 thread_local SideLoops* sideLoops = nullptr;
 
+// The processor a member of a loop's team was kept to, so that it is not
+// asked again at each loop (-1: none, or the thread's own set).
+thread_local int keptCpu = -1;
+
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
+
+MemberCpus::MemberCpus()
+{
+    CPU_ZERO(&own_);
+    if (sched_getaffinity(0, sizeof own_, &own_) == 0)
+        count_ = CPU_COUNT(&own_);
+}
+
+MemberCpus::~MemberCpus()
+{
+    if (!moved_)
+        return;
+    pthread_setaffinity_np(pthread_self(), sizeof own_, &own_);
+    keptCpu = -1;
+}
+
+int MemberCpus::CpuOf(int slot, int members) const
+{
+    if (count_ < 2 || members < count_ || slot < 0)
+        return -1;
+    int k = slot % count_;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &own_) && k-- == 0)
+            return c;
+    return -1;
+}
+
+void MemberCpus::Keep(int slot, int members)
+{
+    const int cpu = CpuOf(slot, members);
+    if (cpu < 0) {
+        // A member kept by an earlier loop runs where the caller may again.
+        if (slot > 0 && keptCpu >= 0 && count_ > 0 &&
+            pthread_setaffinity_np(pthread_self(), sizeof own_, &own_) == 0)
+            keptCpu = -1;
+        return;
+    }
+    if (slot > 0 && cpu == keptCpu)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0)
+        return;
+    keptCpu = cpu;
+    if (slot == 0)
+        moved_ = true;
+}
 
 SideWork::SideWork(std::function<void()> work) : work_(std::move(work))
 {

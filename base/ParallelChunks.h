@@ -6,6 +6,13 @@
 // OpenMP runtime between regions; a team nested below another is started
 // and ended again each time).
 //
+// A team with a member for each processor its loop's caller may run on
+// keeps each member on a processor of its own. Left to the system, a member
+// woken for the next loop tends to wait behind another member on one core
+// while another program's thread keeps a core of its own, so on a busy
+// machine such a team got less than its share of the cores. A smaller team
+// is left to the system, which has idle processors to put it on.
+//
 // A job may hand one piece of side work (its next frame's read) to the next
 // such loop of its thread: one member of that loop's team runs it first while
 // the others start on the chunks. So a frame's kernel and the next frame's
@@ -16,6 +23,7 @@
 #pragma once
 
 #include <omp.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +32,33 @@
 #include <type_traits>
 
 class SideWork;
+
+// The processors of the members of a loop whose team has a member for
+// each processor its caller may run on: member k keeps to the k-th of them
+// (counted round) from this loop on, the caller itself to the first until
+// the loop ends, when it gets its own set back. The members of a smaller
+// team run where the caller may.
+class MemberCpus {
+public:
+    // The processors the calling thread may run on now.
+    MemberCpus();
+    // Gives the caller its set back when it was kept to one processor.
+    ~MemberCpus();
+    MemberCpus(const MemberCpus&) = delete;
+    MemberCpus& operator=(const MemberCpus&) = delete;
+
+    // Puts the calling member of the loop's team (slot of members) where
+    // it runs; nothing when the caller may run on one processor only or
+    // the system refuses.
+    void Keep(int slot, int members);
+    // The processor of slot in a team of members (-1: none of its own).
+    int CpuOf(int slot, int members) const;
+
+private:
+    cpu_set_t own_;
+    int count_ = 0;
+    bool moved_ = false;
+};
 
 // The chunked loops of a side work running on a member of a loop's team,
 // shared with the team's other members.
@@ -128,6 +163,7 @@ uint64_t ForSlotChunks(int64_t count, bool parallel, Body&& body)
     std::atomic<int64_t> next{0};
     std::atomic<bool> claimed{false};
     SideLoops sideLoops;
+    MemberCpus cpus;
 #pragma omp parallel reduction(+ : total)
     {
         // The member that started the region goes to the chunks at once; the
@@ -136,6 +172,7 @@ uint64_t ForSlotChunks(int64_t count, bool parallel, Body&& body)
         // with their chunks join the side work's loops.
         auto claim = [&] { return side && !claimed.exchange(true, std::memory_order_relaxed); };
         const int slot = omp_get_thread_num();
+        cpus.Keep(slot, omp_get_num_threads());
         const bool first = slot == 0 && omp_get_num_threads() > 1;
         bool mine = !first && claim();
         if (mine)

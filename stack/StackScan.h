@@ -1,8 +1,9 @@
 // The walk of one frame over the output grid: which output pixels a frame's
 // footprints reach and the order in which they are visited. Columns are
-// handed to the cores in bands walked row by row (the cells lie in rows), a
-// core taking the next band when done with its last; each cell belongs to
-// one band, so the sums do not depend on the number of threads.
+// handed to the cores in bands walked row by row (the cells lie in rows),
+// each band in pieces of rows, a core taking the next piece when done with
+// its last; each cell belongs to one piece, so the sums do not depend on the
+// number of threads.
 #pragma once
 
 #include "base/ParallelChunks.h"
@@ -43,24 +44,59 @@ inline uint32_t ScanBandWidth(uint32_t w)
     return band < 16 ? 16 : band > 1024 ? 1024 : band;
 }
 
+// Cells of a piece of a band: about a millisecond of a pass on one core, so
+// the last pieces of a frame are short and a core the system holds up
+// while it works on one keeps the others waiting that long at most.
+inline constexpr uint32_t kScanPieceCells = 1u << 16;
+
+// The pieces a frame's bands are handed out in: bands of bandWidth columns
+// (ScanBandWidth), each in pieces of pieceRows rows, band after band. A
+// piece has at least 16 rows, and a band at least two pieces a thread when
+// it is high enough.
+struct ScanPieces {
+    uint32_t bandWidth = 0, pieceRows = 0;
+    int64_t bands = 0, perBand = 0;
+
+    ScanPieces(uint32_t w, uint32_t h)
+        : bandWidth(ScanBandWidth(w)), pieceRows(PieceRows(bandWidth, h)),
+          bands((int64_t(w) + bandWidth - 1) / bandWidth), perBand((int64_t(h) + pieceRows - 1) / pieceRows)
+    {
+    }
+    int64_t Count() const { return bands * perBand; }
+    // Piece i's columns [x0, x1) and rows [y0, y1) of a w x h grid.
+    void Bounds(int64_t i, uint32_t w, uint32_t h, uint32_t& x0, uint32_t& x1, uint32_t& y0, uint32_t& y1) const
+    {
+        x0 = uint32_t(i / perBand) * bandWidth;
+        x1 = std::min(w, x0 + bandWidth);
+        y0 = uint32_t(i % perBand) * pieceRows;
+        y1 = std::min(h, y0 + pieceRows);
+    }
+
+private:
+    static uint32_t PieceRows(uint32_t bandWidth, uint32_t h)
+    {
+        const uint32_t pieces = 2 * uint32_t(std::max(1, omp_get_max_threads()));
+        return std::max(16u, std::min(kScanPieceCells / bandWidth, uint32_t((uint64_t(h) + pieces - 1) / pieces)));
+    }
+};
+
 // Runs fn(outX, outY, frameX, frameY, corr) over the overlap of a frame
 // placed by whole pixels (frame x, out x, count x, frame y, out y, count y)
-// in bands of columns; each band walks its own copy of the calibration
-// cursors proto (corr is null without one).
+// in pieces of bands of columns (ScanPieces); each piece walks its own copy
+// of the calibration cursors proto (corr is null without one).
 template <class Fn>
 void ForOverlap(const uint32_t s[6], const CorrIter* proto, Fn fn)
 {
     const uint32_t n = s[2], m = s[5];
-    const uint32_t band = ScanBandWidth(n);
-    const int64_t bands = (int64_t(n) + band - 1) / band;
-    ForChunks(bands, uint64_t(n) * m >= 100000, [&](int64_t b) {
+    const ScanPieces pieces(n, m);
+    ForChunks(pieces.Count(), uint64_t(n) * m >= 100000, [&](int64_t i) {
         std::optional<CorrIter> copy;
         if (proto)
             copy.emplace(*proto);
         CorrIter* const c = copy ? &*copy : nullptr;
-        const uint32_t k0 = uint32_t(b) * band;
-        const uint32_t k1 = std::min(n, k0 + band);
-        for (uint32_t j = 0; j < m; ++j)
+        uint32_t k0, k1, j0, j1;
+        pieces.Bounds(i, n, m, k0, k1, j0, j1);
+        for (uint32_t j = j0; j < j1; ++j)
             for (uint32_t k = k0; k < k1; ++k)
                 fn(s[1] + k, s[4] + j, s[0] + k, s[3] + j, c);
     });
@@ -75,27 +111,34 @@ struct ScanBuffers {
 };
 
 // Runs row(resampler, y, x0, x1) for every row y of every band [x0, x1) of
-// columns, each band on its own copy of proto, the rows a few steps ahead
-// fetched; returns the sum of what row returns (the accepted pixels).
+// columns, each piece of a band (ScanPieces) on its own copy of proto, the
+// rows of the piece a few steps ahead fetched; returns the sum of what row
+// returns (the accepted pixels).
 template <class Row>
 uint64_t ScanBands(const FrameResampler& proto, uint32_t w, uint32_t h, const ScanBuffers& buffers, Row row)
 {
-    const uint32_t bandWidth = ScanBandWidth(w);
-    const int64_t bands = (int64_t(w) + bandWidth - 1) / bandWidth;
-    return ForChunks(bands, uint64_t(w) * h >= 100000, [&](int64_t b) {
+    const ScanPieces pieces(w, h);
+    return ForChunks(pieces.Count(), uint64_t(w) * h >= 100000, [&](int64_t i) {
         uint64_t accepted = 0;
         FrameResampler r = proto;
-        const uint32_t x0 = uint32_t(b) * bandWidth;
-        const uint32_t x1 = x0 + bandWidth < w ? x0 + bandWidth : w;
-        for (uint32_t y = 0; y < h; ++y) {
-            for (int k = 0; k < 3 && y + kScanAhead < h; ++k) {
+        uint32_t x0, x1, y0, y1;
+        pieces.Bounds(i, w, h, x0, x1, y0, y1);
+        auto fetch = [&](uint32_t y) __attribute__((always_inline)) {
+            for (int k = 0; k < 3; ++k) {
                 if (!buffers.base[k])
                     continue;
                 const uint32_t bytes = buffers.cellBytes[k];
-                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y + kScanAhead) * w + x0) * bytes;
+                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y) * w + x0) * bytes;
                 for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
                     __builtin_prefetch(ahead + o, 1);
             }
+        };
+        // The piece's first rows, which no row before them fetched.
+        for (uint32_t y = y0; y < y1 && y < y0 + kScanAhead; ++y)
+            fetch(y);
+        for (uint32_t y = y0; y < y1; ++y) {
+            if (y + kScanAhead < y1)
+                fetch(y + kScanAhead);
             accepted += row(r, y, x0, x1);
         }
         return accepted;

@@ -8,11 +8,13 @@
 #include "support/OmpThreads.h"
 
 #include <omp.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <stdexcept>
 #include <vector>
@@ -115,6 +117,69 @@ TEST_P(ChunkCases, SlotsBelowTheirCountAndHeldByOneMemberAtATime)
     EXPECT_EQ(sideSum, expected);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(sideOk);
+}
+
+// The processors the calling thread may run on, in order.
+std::vector<int> OwnCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cpus.push_back(c);
+    return cpus;
+}
+
+// A team with a member for each processor the caller may run on (or more)
+// runs each member's chunks on the processor of its slot among the
+// caller's (the caller on the first); the members of a smaller team, also
+// after a larger one, run where the caller may. After any loop the caller
+// may run anywhere it could before.
+TEST(ParallelChunks, FullTeamsKeepMembersToProcessorsAndTheCallerGetsItsSetBack)
+{
+    const std::vector<int> before = OwnCpus();
+    ASSERT_FALSE(before.empty());
+    const int n = int(before.size());
+    for (const int threads : {n, n + 1, 1, 2, 3, n - 1, n}) {
+        for (const bool parallel : {true, false}) {
+            if (threads < 1)
+                continue;
+            Threads t(threads);
+            std::mutex lock;
+            std::vector<std::set<int>> seen(static_cast<size_t>(ChunkSlots()));
+            std::vector<std::vector<int>> allowed(seen.size());
+            ForSlotChunks(200, parallel, [&](int64_t, int slot) {
+                const int cpu = sched_getcpu();
+                std::vector<int> own = OwnCpus();
+                std::lock_guard<std::mutex> hold(lock);
+                seen[size_t(slot)].insert(cpu);
+                allowed[size_t(slot)] = std::move(own);
+            });
+            const std::string name = std::to_string(threads) + (parallel ? " parallel" : " small");
+            EXPECT_EQ(OwnCpus(), before) << name;
+            const bool kept = parallel && threads >= n && n >= 2;
+            std::set<int> used;
+            size_t members = 0;
+            for (size_t slot = 0; slot < seen.size(); ++slot) {
+                if (seen[slot].empty())
+                    continue;
+                ++members;
+                if (!kept) {
+                    EXPECT_EQ(allowed[slot], before) << name << ", slot " << slot;
+                    continue;
+                }
+                const int cpu = before[slot % before.size()];
+                EXPECT_EQ(seen[slot], std::set<int>{cpu}) << name << ", slot " << slot;
+                EXPECT_EQ(allowed[slot], std::vector<int>{cpu}) << name << ", slot " << slot;
+                used.insert(cpu);
+            }
+            if (kept && threads == n) {
+                EXPECT_EQ(used.size(), members) << name;
+            }
+        }
+    }
 }
 
 // A side work's chunked loop is joined by the loop's other members once

@@ -293,8 +293,8 @@ TEST(StackAccumulator, DarkSubtractedOnBothPaths)
     }
 }
 
-// Resampling spreads columns over the cores; the sums must not depend on
-// how many there are.
+// Resampling spreads pieces of column bands over the cores; the sums must
+// not depend on how many there are.
 TEST(StackAccumulator, SumsIndependentOfThreadCount)
 {
     const Arry frame = RandomFrame(300, 200, 5);
@@ -302,7 +302,7 @@ TEST(StackAccumulator, SumsIndependentOfThreadCount)
     e.Angle = 0.05f;
     std::vector<std::vector<uint32_t>> sums;
     const int saved = omp_get_max_threads();
-    for (int threads : {1, 3, 8}) {
+    for (int threads : {1, 2, 3, 8}) {
         omp_set_num_threads(threads);
         StackAccumulator acc;
         acc.SetSize(300, 200, 1.3);
@@ -315,6 +315,7 @@ TEST(StackAccumulator, SumsIndependentOfThreadCount)
     omp_set_num_threads(saved);
     EXPECT_EQ(sums[0], sums[1]);
     EXPECT_EQ(sums[0], sums[2]);
+    EXPECT_EQ(sums[0], sums[3]);
 }
 
 // Tiny frames and placements far outside the output: every combination of

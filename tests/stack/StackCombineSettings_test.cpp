@@ -4,6 +4,7 @@
 #include "image/ImageFileIter.h"
 #include "image/PixelFixList.h"
 #include "stack/StackAccumulator.h"
+#include "stack/StackScan.h"
 
 #include "stack/ImageListEntry.h"
 #include "base/ParallelChunks.h"
@@ -308,8 +309,10 @@ TEST(StackCombineSettings, SigmaPassesAreTheSameOnAnyNumberOfCores)
 
 // Grey frames into grey sums through both sigma passes, each frame with a
 // side work (as the next frame's read) taken by its resampling loop: the
-// limits, sums and result are the same words on one, two and four threads,
-// and the side work runs once a frame.
+// limits, sums and result are the same words on one, two, three and four
+// threads, whose loops cut the frame into different pieces (bands of
+// another width, each in several pieces of rows), and the side work runs
+// once a frame.
 struct GreyTeamCase {
     int threads;
     bool side;
@@ -370,6 +373,19 @@ TEST_P(GreySigmaTeams, WordsAreTheSameAsOnOneThreadWithoutSideWork)
         return w;
     };
     const GreyTeamCase c = GetParam();
+    auto pieces = [&](int threads) {
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        const ScanPieces p(kW, kH);
+        omp_set_num_threads(before);
+        return p;
+    };
+    const ScanPieces alone = pieces(1), team = pieces(c.threads);
+    EXPECT_GT(team.perBand, 1);
+    if (c.threads > 1) {
+        EXPECT_NE(team.bandWidth, alone.bandWidth);
+        EXPECT_NE(team.pieceRows, alone.pieceRows);
+    }
     const Words one = run(1, false), other = run(c.threads, c.side);
     EXPECT_TRUE(one.limits == other.limits);
     EXPECT_TRUE(one.colour == other.colour);
@@ -379,7 +395,8 @@ TEST_P(GreySigmaTeams, WordsAreTheSameAsOnOneThreadWithoutSideWork)
 
 INSTANTIATE_TEST_SUITE_P(Threads, GreySigmaTeams,
                          ::testing::Values(GreyTeamCase{1, true}, GreyTeamCase{2, false}, GreyTeamCase{2, true},
-                                           GreyTeamCase{4, false}, GreyTeamCase{4, true}),
+                                           GreyTeamCase{3, false}, GreyTeamCase{3, true}, GreyTeamCase{4, false},
+                                           GreyTeamCase{4, true}),
                          [](const ::testing::TestParamInfo<GreyTeamCase>& i) {
                              return std::to_string(i.param.threads) + (i.param.side ? "_side" : "_plain");
                          });
