@@ -33,9 +33,10 @@ struct StackScanPlan {
 
 inline constexpr uint32_t kScanAhead = 3;
 
-// Columns per band: long runs of cells (a band row of 1024 cells is 16 KB),
-// but at least four bands per thread. A cell receives one sample per frame
-// whatever the bands, so the width changes no sum.
+// Columns per band of a loop that hands whole bands to the threads: long
+// runs of cells (a band row of 1024 cells is 16 KB), but at least four bands
+// per thread. A cell receives one sample per frame whatever the bands, so the
+// width changes no sum.
 inline uint32_t ScanBandWidth(uint32_t w)
 {
     const uint32_t threads = uint32_t(omp_get_max_threads());
@@ -44,13 +45,25 @@ inline uint32_t ScanBandWidth(uint32_t w)
     return band < 16 ? 16 : band > 1024 ? 1024 : band;
 }
 
+// Columns per band of the pieces (ScanPieces), the same on any number of
+// threads, since the pieces share the rows out: the grid's columns split
+// evenly into bands of at most 1024. Each row of a band touches pages of its
+// own in every buffer, so narrow bands cost page walks and break the
+// processor's streams: bands of 128 columns, as four per thread of eight gave,
+// cost a grey pass 1.6 x the processor time of bands of 1008.
+inline uint32_t ScanPieceWidth(uint32_t w)
+{
+    const uint32_t bands = std::max(1u, (w + 1023) / 1024);
+    return std::max(16u, ((w + bands - 1) / bands + 15) / 16 * 16);
+}
+
 // Cells of a piece of a band: about a millisecond of a pass on one core, so
 // the last pieces of a frame are short and a core the system holds up
 // while it works on one keeps the others waiting that long at most.
 inline constexpr uint32_t kScanPieceCells = 1u << 16;
 
 // The pieces a frame's bands are handed out in: bands of bandWidth columns
-// (ScanBandWidth), each in pieces of pieceRows rows, band after band. A
+// (ScanPieceWidth), each in pieces of pieceRows rows, band after band. A
 // piece has at least 16 rows, and a band at least two pieces a thread when
 // it is high enough.
 struct ScanPieces {
@@ -58,7 +71,7 @@ struct ScanPieces {
     int64_t bands = 0, perBand = 0;
 
     ScanPieces(uint32_t w, uint32_t h)
-        : bandWidth(ScanBandWidth(w)), pieceRows(PieceRows(bandWidth, h)),
+        : bandWidth(ScanPieceWidth(w)), pieceRows(PieceRows(bandWidth, h)),
           bands((int64_t(w) + bandWidth - 1) / bandWidth), perBand((int64_t(h) + pieceRows - 1) / pieceRows)
     {
     }

@@ -310,9 +310,9 @@ TEST(StackCombineSettings, SigmaPassesAreTheSameOnAnyNumberOfCores)
 // Grey frames into grey sums through both sigma passes, each frame with a
 // side work (as the next frame's read) taken by its resampling loop: the
 // limits, sums and result are the same words on one, two, three and four
-// threads, whose loops cut the frame into different pieces (bands of
-// another width, each in several pieces of rows), and the side work runs
-// once a frame.
+// threads, whose loops cut the frame's bands (two, as the grid is wider than
+// one band) into pieces of other heights, and the side work runs once a
+// frame.
 struct GreyTeamCase {
     int threads;
     bool side;
@@ -322,7 +322,7 @@ class GreySigmaTeams : public ::testing::TestWithParam<GreyTeamCase> {};
 
 TEST_P(GreySigmaTeams, WordsAreTheSameAsOnOneThreadWithoutSideWork)
 {
-    constexpr int kW = 400, kH = 300;
+    constexpr int kW = 1040, kH = 150;
     struct Words {
         std::vector<uint32_t> limits, colour;
         std::vector<uint64_t> result;
@@ -381,9 +381,10 @@ TEST_P(GreySigmaTeams, WordsAreTheSameAsOnOneThreadWithoutSideWork)
         return p;
     };
     const ScanPieces alone = pieces(1), team = pieces(c.threads);
+    EXPECT_EQ(team.bands, 2);
+    EXPECT_EQ(team.bandWidth, alone.bandWidth);
     EXPECT_GT(team.perBand, 1);
     if (c.threads > 1) {
-        EXPECT_NE(team.bandWidth, alone.bandWidth);
         EXPECT_NE(team.pieceRows, alone.pieceRows);
     }
     const Words one = run(1, false), other = run(c.threads, c.side);
