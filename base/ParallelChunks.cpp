@@ -2,6 +2,8 @@
 #include "base/ParallelChunks.h"
 
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -17,6 +19,32 @@ thread_local SideLoops* sideLoops = nullptr;
 // asked again at each loop (-1: none, or the thread's own set).
 thread_local int keptCpu = -1;
 
+// A member already asked for short turns (its turns stay short: the team's
+// threads serve only the program's loops).
+thread_local bool shortTurns = false;
+
+// The kernel's scheduling attributes (sched_setattr(2)); glibc has no
+// wrapper.
+struct SchedAttr {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+    uint32_t utilMin, utilMax;
+};
+
+bool GetAttr(SchedAttr& a)
+{
+    a = SchedAttr{};
+#ifdef SYS_sched_getattr
+    return syscall(SYS_sched_getattr, 0, &a, unsigned(sizeof a), 0u) == 0;
+#else
+    return false;
+#endif
+}
+
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -31,8 +59,32 @@ MemberCpus::MemberCpus()
         count_ = CPU_COUNT(&own_);
 }
 
+int64_t ThreadTurnNs()
+{
+    SchedAttr a;
+    return GetAttr(a) ? int64_t(a.runtime) : -1;
+}
+
+bool SetThreadTurnNs(uint64_t ns)
+{
+#ifdef SYS_sched_setattr
+    SchedAttr a;
+    if (!GetAttr(a) || a.policy != SCHED_OTHER)
+        return false;
+    a.size = sizeof a;
+    a.flags = 0; // the nice value is kept, no utilisation limit is set
+    a.runtime = ns;
+    return syscall(SYS_sched_setattr, 0, &a, 0u) == 0;
+#else
+    (void)ns;
+    return false;
+#endif
+}
+
 MemberCpus::~MemberCpus()
 {
+    if (turnSet_)
+        SetThreadTurnNs(ownTurn_);
     if (!moved_)
         return;
     pthread_setaffinity_np(pthread_self(), sizeof own_, &own_);
@@ -59,6 +111,16 @@ void MemberCpus::Keep(int slot, int members)
             pthread_setaffinity_np(pthread_self(), sizeof own_, &own_) == 0)
             keptCpu = -1;
         return;
+    }
+    if (slot == 0) {
+        if (const int64_t turn = ThreadTurnNs(); turn >= 0 && uint64_t(turn) != kTurnNs &&
+                                                 SetThreadTurnNs(kTurnNs)) {
+            turnSet_ = true;
+            ownTurn_ = uint64_t(turn);
+        }
+    } else if (!shortTurns) {
+        shortTurns = true;
+        SetThreadTurnNs(kTurnNs);
     }
     if (slot > 0 && cpu == keptCpu)
         return;

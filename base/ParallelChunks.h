@@ -11,7 +11,12 @@
 // woken for the next loop tends to wait behind another member on one core
 // while another program's thread keeps a core of its own, so on a busy
 // machine such a team got less than its share of the cores. A smaller team
-// is left to the system, which has idle processors to put it on.
+// is left to the system, which has idle processors to put it on. The
+// members of such a team also ask the system for short turns (0.3 ms): a
+// member woken for a loop on a processor where another program's thread
+// runs gets its turn at once, not after that thread's turn of about 3 ms,
+// and every loop waits for its last member. The caller's own turns are
+// short only for the loop's duration.
 //
 // A job may hand one piece of side work (its next frame's read) to the next
 // such loop of its thread: one member of that loop's team runs it first while
@@ -54,11 +59,25 @@ public:
     // The processor of slot in a team of members (-1: none of its own).
     int CpuOf(int slot, int members) const;
 
+    // The turns a kept member asks for, in nanoseconds.
+    static constexpr uint64_t kTurnNs = 300000;
+
 private:
     cpu_set_t own_;
     int count_ = 0;
     bool moved_ = false;
+    // The caller's turn before the loop, when the loop shortened it.
+    bool turnSet_ = false;
+    uint64_t ownTurn_ = 0;
 };
+
+// The turn length the system gives the calling thread (nanoseconds), or -1
+// where it does not say.
+int64_t ThreadTurnNs();
+// Asks for turns of ns nanoseconds (0: the system's own) for the calling
+// thread, when it runs under the ordinary policy; false where the system
+// refuses or has no such request.
+bool SetThreadTurnNs(uint64_t ns);
 
 // The chunked loops of a side work running on a member of a loop's team,
 // shared with the team's other members.

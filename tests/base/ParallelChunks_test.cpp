@@ -136,12 +136,18 @@ std::vector<int> OwnCpus()
 // runs each member's chunks on the processor of its slot among the
 // caller's (the caller on the first); the members of a smaller team, also
 // after a larger one, run where the caller may. After any loop the caller
-// may run anywhere it could before.
+// may run anywhere it could before. The members of a kept team run with
+// short turns, and the caller gets its own turn back after the loop (where
+// the system keeps a thread's turn).
 TEST(ParallelChunks, FullTeamsKeepMembersToProcessorsAndTheCallerGetsItsSetBack)
 {
     const std::vector<int> before = OwnCpus();
     ASSERT_FALSE(before.empty());
     const int n = int(before.size());
+    bool turns = false;
+    std::thread([&] { turns = SetThreadTurnNs(MemberCpus::kTurnNs) && ThreadTurnNs() == MemberCpus::kTurnNs; })
+        .join();
+    const int64_t ownTurn = ThreadTurnNs();
     for (const int threads : {n, n + 1, 1, 2, 3, n - 1, n}) {
         for (const bool parallel : {true, false}) {
             if (threads < 1)
@@ -150,15 +156,19 @@ TEST(ParallelChunks, FullTeamsKeepMembersToProcessorsAndTheCallerGetsItsSetBack)
             std::mutex lock;
             std::vector<std::set<int>> seen(static_cast<size_t>(ChunkSlots()));
             std::vector<std::vector<int>> allowed(seen.size());
+            std::vector<int64_t> turn(seen.size(), -2);
             ForSlotChunks(200, parallel, [&](int64_t, int slot) {
                 const int cpu = sched_getcpu();
                 std::vector<int> own = OwnCpus();
+                const int64_t memberTurn = ThreadTurnNs();
                 std::lock_guard<std::mutex> hold(lock);
                 seen[size_t(slot)].insert(cpu);
                 allowed[size_t(slot)] = std::move(own);
+                turn[size_t(slot)] = memberTurn;
             });
             const std::string name = std::to_string(threads) + (parallel ? " parallel" : " small");
             EXPECT_EQ(OwnCpus(), before) << name;
+            EXPECT_EQ(ThreadTurnNs(), ownTurn) << name;
             const bool kept = parallel && threads >= n && n >= 2;
             std::set<int> used;
             size_t members = 0;
@@ -171,6 +181,9 @@ TEST(ParallelChunks, FullTeamsKeepMembersToProcessorsAndTheCallerGetsItsSetBack)
                     continue;
                 }
                 const int cpu = before[slot % before.size()];
+                if (turns) {
+                    EXPECT_EQ(turn[slot], int64_t(MemberCpus::kTurnNs)) << name << ", slot " << slot;
+                }
                 EXPECT_EQ(seen[slot], std::set<int>{cpu}) << name << ", slot " << slot;
                 EXPECT_EQ(allowed[slot], std::vector<int>{cpu}) << name << ", slot " << slot;
                 used.insert(cpu);
