@@ -45,6 +45,23 @@ bool GetAttr(SchedAttr& a)
 #endif
 }
 
+// Sets the turn of the calling thread, whose attributes are a.
+bool SetTurn(SchedAttr a, uint64_t ns)
+{
+#ifdef SYS_sched_setattr
+    if (a.policy != SCHED_OTHER)
+        return false;
+    a.size = sizeof a;
+    a.flags = 0; // the nice value is kept, no utilisation limit is set
+    a.runtime = ns;
+    return syscall(SYS_sched_setattr, 0, &a, 0u) == 0;
+#else
+    (void)a;
+    (void)ns;
+    return false;
+#endif
+}
+
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -67,18 +84,8 @@ int64_t ThreadTurnNs()
 
 bool SetThreadTurnNs(uint64_t ns)
 {
-#ifdef SYS_sched_setattr
     SchedAttr a;
-    if (!GetAttr(a) || a.policy != SCHED_OTHER)
-        return false;
-    a.size = sizeof a;
-    a.flags = 0; // the nice value is kept, no utilisation limit is set
-    a.runtime = ns;
-    return syscall(SYS_sched_setattr, 0, &a, 0u) == 0;
-#else
-    (void)ns;
-    return false;
-#endif
+    return GetAttr(a) && SetTurn(a, ns);
 }
 
 MemberCpus::~MemberCpus()
@@ -113,10 +120,9 @@ void MemberCpus::Keep(int slot, int members)
         return;
     }
     if (slot == 0) {
-        if (const int64_t turn = ThreadTurnNs(); turn >= 0 && uint64_t(turn) != kTurnNs &&
-                                                 SetThreadTurnNs(kTurnNs)) {
+        if (SchedAttr a; GetAttr(a) && a.runtime != kTurnNs && SetTurn(a, kTurnNs)) {
             turnSet_ = true;
-            ownTurn_ = uint64_t(turn);
+            ownTurn_ = a.runtime;
         }
     } else if (!shortTurns) {
         shortTurns = true;

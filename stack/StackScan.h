@@ -67,17 +67,18 @@ inline constexpr uint32_t kScanPieceCells = 1u << 16;
 // piece has at least 16 rows, and a band at least two pieces a thread when
 // it is high enough.
 struct ScanPieces {
+    uint32_t w = 0, h = 0; // the grid
     uint32_t bandWidth = 0, pieceRows = 0;
     int64_t bands = 0, perBand = 0;
 
-    ScanPieces(uint32_t w, uint32_t h)
-        : bandWidth(ScanPieceWidth(w)), pieceRows(PieceRows(bandWidth, h)),
+    ScanPieces(uint32_t gridW, uint32_t gridH)
+        : w(gridW), h(gridH), bandWidth(ScanPieceWidth(w)), pieceRows(PieceRows(bandWidth, h)),
           bands((int64_t(w) + bandWidth - 1) / bandWidth), perBand((int64_t(h) + pieceRows - 1) / pieceRows)
     {
     }
     int64_t Count() const { return bands * perBand; }
-    // Piece i's columns [x0, x1) and rows [y0, y1) of a w x h grid.
-    void Bounds(int64_t i, uint32_t w, uint32_t h, uint32_t& x0, uint32_t& x1, uint32_t& y0, uint32_t& y1) const
+    // Piece i's columns [x0, x1) and rows [y0, y1).
+    void Bounds(int64_t i, uint32_t& x0, uint32_t& x1, uint32_t& y0, uint32_t& y1) const
     {
         x0 = uint32_t(i / perBand) * bandWidth;
         x1 = std::min(w, x0 + bandWidth);
@@ -108,7 +109,7 @@ void ForOverlap(const uint32_t s[6], const CorrIter* proto, Fn fn)
             copy.emplace(*proto);
         CorrIter* const c = copy ? &*copy : nullptr;
         uint32_t k0, k1, j0, j1;
-        pieces.Bounds(i, n, m, k0, k1, j0, j1);
+        pieces.Bounds(i, k0, k1, j0, j1);
         for (uint32_t j = j0; j < j1; ++j)
             for (uint32_t k = k0; k < k1; ++k)
                 fn(s[1] + k, s[4] + j, s[0] + k, s[3] + j, c);
@@ -135,7 +136,7 @@ uint64_t ScanBands(const FrameResampler& proto, uint32_t w, uint32_t h, const Sc
         uint64_t accepted = 0;
         FrameResampler r = proto;
         uint32_t x0, x1, y0, y1;
-        pieces.Bounds(i, w, h, x0, x1, y0, y1);
+        pieces.Bounds(i, x0, x1, y0, y1);
         auto fetch = [&](uint32_t y) __attribute__((always_inline)) {
             for (int k = 0; k < 3; ++k) {
                 if (!buffers.base[k])
