@@ -6,6 +6,7 @@
 #include "base/BlockMemory.h"
 #include "base/ParallelChunks.h"
 #include "calib/PackedBits.h"
+#include "stack/StackCombineSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +37,22 @@ StackAccumulator::StackAccumulator(const StackAccumulator& other)
     debayer.greenFactor = other.debayer.greenFactor;
 }
 
+void StackAccumulator::SettleWith(StackCombineSettings& packer)
+{
+    if (packer.PackedFrames() > 0)
+        packer.Unpack();
+}
+
+void StackAccumulator::EndPacking()
+{
+    if (packer_)
+        packer_->Unpack();
+}
+
 void StackAccumulator::CopyFrom(const StackAccumulator& other)
 {
+    other.SettlePacked();
+    SettlePacked();
     Resize(other.Width(), other.Height());
     const uint64_t n = uint64_t(Width()) * Height();
     if (other.HasBuffer())
@@ -87,6 +102,7 @@ void StackAccumulator::CopyFrom(const StackAccumulator& other)
 
 void StackAccumulator::Resize(uint32_t w, uint32_t h)
 {
+    EndPacking();
     wide_.reset();
     colour_.reset();
     colourWide_.reset();
@@ -151,6 +167,7 @@ void StackAccumulator::SetSizeSection(uint32_t w, uint32_t h, int32_t x0, int32_
 
 void StackAccumulator::Clear(bool countOnly)
 {
+    SettlePacked();
     if (countOnly) {
         frameCount = 0;
     } else {
@@ -250,6 +267,7 @@ void StackAccumulator::FoldWide()
 
 void StackAccumulator::Normalize(int32_t offset, double level)
 {
+    SettlePacked();
     if (!HasBuffer())
         return;
     // The means of a grey result held in the grey words go to the main
@@ -383,6 +401,7 @@ bool StackAccumulator::NormalizeGreyRefs(int32_t offset, double level)
 
 uint32_t StackAccumulator::GetResult(int32_t offset, double level, Arry& out)
 {
+    SettlePacked();
     // A grey combined stack keeps its result in the grey words: the main
     // cells are not filled for it.
     if (!NormalizeGreyRefs(offset, level) && !(averaged && greyRefs_)) {

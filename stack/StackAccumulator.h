@@ -59,8 +59,17 @@ public:
     // The colour buffer with three channels (a grey one widened), and the
     // combiner's sums of squares with it.
     void WidenColour(StackCombineSettings* combine);
-    WideFrameAccumulator* Colour() { return colour_.get(); }
-    const WideFrameAccumulator* Colour() const { return colour_.get(); }
+    // The colour buffer with any packed grey sums settled into it.
+    WideFrameAccumulator* Colour()
+    {
+        SettlePacked();
+        return colour_.get();
+    }
+    const WideFrameAccumulator* Colour() const
+    {
+        SettlePacked();
+        return colour_.get();
+    }
 
     // Adds one frame; false with the frame's error text set. limit 0 = off.
     bool AddFrame(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
@@ -107,6 +116,20 @@ public:
     // The grey words back into the main cells (all three limits equal).
     void SpillGreyRefs();
 
+    // The combiner whose first sigma pass holds this stack's grey colour
+    // sums packed in its own words, or null. SettlePacked has it add any
+    // packed sums into the colour sums, as every reader of those but the
+    // grey frames' loop needs (a change of form only, so it may be asked of
+    // a constant accumulator); a writer of the sums of squares in their
+    // plain form ends the packing first (EndPacking).
+    void SetPacker(StackCombineSettings* combine) { packer_ = combine; }
+    void EndPacking();
+    void SettlePacked() const
+    {
+        if (packer_)
+            SettleWith(*packer_);
+    }
+
     // Cells hold 64-bit sums (weighted stacking, or more frames than 32-bit
     // sums can take); Normalize folds them back into the 32-bit cells.
     bool IsWide() const { return wide_ != nullptr; }
@@ -122,6 +145,7 @@ public:
     bool edgeFlag = false;
 
 private:
+    static void SettleWith(StackCombineSettings& packer);
     void Resize(uint32_t w, uint32_t h);
     // Switches to 64-bit cells before a frame whose values could carry a
     // sum past the 32-bit range.
@@ -166,4 +190,5 @@ private:
     std::unique_ptr<double[]> greyRefs_;
     // Largest magnitude any channel sum can have reached.
     uint64_t sumBound_ = 0;
+    StackCombineSettings* packer_ = nullptr;
 };

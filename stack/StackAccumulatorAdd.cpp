@@ -181,6 +181,7 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
 
 void StackAccumulator::WidenColour(StackCombineSettings* combine)
 {
+    SettlePacked();
     // Three limits a cell may differ from here on.
     SpillGreyRefs();
     EnsureColourBuffer();
@@ -263,7 +264,25 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
                           (greySource || FrameIsGrey(src));
     if (!greyPath)
         SpillGreyRefs();
-    if (greyPath) {
+    // The first sigma pass packs a grey frame's sums while its samples are
+    // the bilinear ones of 16-bit pixels (SampleGrey's own formula), which
+    // the packed fields hold.
+    double* const packed =
+        greyPath && r.regime < 1 && r.interpolation != -1 ? combine->PackGreyFrame() : nullptr;
+    if (!packed)
+        EndPacking();
+    if (packed) {
+        accepted = ScanGreyFrame(
+            r, plan, w, Height(), threshold,
+            [packed, w, lim](int32_t v, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+                if (lim != 0 && v > lim)
+                    return;
+                PackedGreyAdd(packed + uint64_t(y) * w + x, v);
+            },
+            ScanBuffers{{nullptr, nullptr, packed}, {0, 0, 8}});
+        if (accepted)
+            ++colour_->frameCount;
+    } else if (greyPath) {
         // A grey frame into grey sums: one colour sampled, summed and tested
         // against the limit of its main cell or of its grey word.
         uint32_t* colour = colour_->Cell(0, 0);

@@ -430,6 +430,7 @@ bool StackAccumulator::SetFromFrame(ImageFileIter& frame, CorrIter* corr)
 
 bool StackAccumulator::ApplyColourFactors()
 {
+    SettlePacked();
     double f[4][3];
     const int kind = debayer.NormFactors(f, 1.0);
     if (kind == 0 || !HasBuffer())

@@ -164,6 +164,12 @@ StackCombineSettings::StackCombineSettings()
 {
 }
 
+StackCombineSettings::~StackCombineSettings()
+{
+    if (packedFrames_ >= 0 && accumulator)
+        accumulator->SetPacker(nullptr);
+}
+
 uint64_t StackCombineSettings::CellCount() const
 {
     return accumulator && accumulator->HasBuffer() ? uint64_t(accumulator->Width()) * accumulator->Height() : 0;
@@ -171,6 +177,9 @@ uint64_t StackCombineSettings::CellCount() const
 
 void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
 {
+    if (packedFrames_ >= 0 && accumulator)
+        accumulator->SetPacker(nullptr);
+    packedFrames_ = -1;
     accumulator = &acc;
     passIndex = 0;
     // A new colour buffer starts grey: the first colour frame widens it.
@@ -188,11 +197,55 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
         squares_.reset(new double[n]);
         BlockAdviseHugePages(squares_.get(), sizeof(double) * n);
         BlockZeroHeap(squares_.get(), sizeof(double) * n);
+        // Zero words are both an empty packed cell and empty sums.
+        if (squareChannels_ == 1 && n != 0) {
+            packedFrames_ = 0;
+            acc.SetPacker(this);
+        }
     }
+}
+
+double* StackCombineSettings::PackGreyFrame()
+{
+    if (packedFrames_ < 0)
+        return nullptr;
+    if (passIndex != 0 || addGrey != AddGreySquares || packedFrames_ >= kPackedFrames) {
+        Unpack();
+        return nullptr;
+    }
+    ++packedFrames_;
+    return squares_.get();
+}
+
+void StackCombineSettings::Unpack()
+{
+    if (packedFrames_ < 0)
+        return;
+    const bool any = packedFrames_ > 0;
+    packedFrames_ = -1;
+    accumulator->SetPacker(nullptr);
+    if (!any)
+        return;
+    // Each word into its cell's colour sum and weight, and its sum of
+    // squares in place as the double the plain pass adds up (exact: below
+    // 2^37).
+    uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+    double* const words = squares_.get();
+    ForCellChunks(int64_t(CellCount()), [&](int64_t k0, int64_t k1) {
+        for (int64_t k = k0; k < k1; ++k) {
+            uint64_t bits;
+            std::memcpy(&bits, words + k, 8);
+            cols[2 * k] += uint32_t(bits >> kPackedSumShift) & ((1u << (kPackedSquareShift - kPackedSumShift)) - 1);
+            cols[2 * k + 1] += (uint32_t(bits) & ((1u << kPackedSumShift) - 1)) * 256;
+            words[k] = double(bits >> kPackedSquareShift);
+        }
+        return uint64_t(0);
+    });
 }
 
 void StackCombineSettings::WidenSquares()
 {
+    Unpack();
     if (!squares_ || squareChannels_ == 3)
         return;
     const int64_t n = int64_t(CellCount());
@@ -261,6 +314,7 @@ uint32_t StackCombineSettings::Finish()
 
 uint32_t StackCombineSettings::FinishSigma()
 {
+    Unpack();
     const int64_t n = int64_t(CellCount());
     if (squares_ && squareChannels_ == 1 && accumulator->Colour()->Channels() == 1)
         return FinishGreySigma(n);
@@ -401,6 +455,7 @@ void StackCombineSettings::NextPass()
 {
     if (passIndex < 0 || !accumulator)
         return;
+    Unpack();
     ++passIndex;
     const bool between = type == 0 && B > 0.0f;
     if (type == 0 || type == 1) {

@@ -8,6 +8,7 @@
 #include "base/NewStr.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class Arry;
@@ -33,6 +34,8 @@ public:
                                int32_t v);
 
     StackCombineSettings();
+    // The accumulator of Begin outlives its combiner.
+    ~StackCombineSettings();
 
     void Begin(int combineType, StackAccumulator& accumulator);
     void SetKappa(float k) { A = k; }
@@ -58,6 +61,20 @@ public:
     // The sums of squares follow a colour buffer widened to three channels.
     void WidenSquares();
 
+    // The first sigma pass of a grey buffer keeps each cell's sum, count
+    // and sum of squares packed in one word (PackedGreyAdd) in the pages of
+    // its sums of squares, so its frames move half the bytes. The packed
+    // words of the next frame, which the caller adds to in that form, or
+    // null when the frame goes to the colour sums and the squares: after
+    // kPackedFrames frames, or outside the pass, the words are unpacked.
+    static constexpr int kPackedFrames = 32;
+    double* PackGreyFrame();
+    // Frames in the packed words; -1 when the sums are not packed.
+    int PackedFrames() const { return packedFrames_; }
+    // The packed words added into the colour sums and the sums of squares,
+    // once; every other reader of either settles them first.
+    void Unpack();
+
     int passIndex = -1;
     float A = 1.1f;
     float B = 0.8181817f;
@@ -76,8 +93,10 @@ private:
     void ScaleLimits();
     uint64_t CellCount() const;
 
-    // Sums of squares in double during sigma pass 0.
+    // Sums of squares in double during sigma pass 0 (packed words while
+    // packedFrames_ is not negative).
     std::unique_ptr<double[]> squares_;
+    int packedFrames_ = -1;
     uint64_t squareChannels_ = 3;
     // The means of the last mean-deviation pass, kept before the limits are
     // scaled: a channel that a later pass leaves empty takes its mean.
@@ -100,6 +119,22 @@ inline void AddGreySquares(const StackCombineSettings& s, uint32_t* colour, cons
 {
     AddGreySample(s, colour, ref, sq, v);
     sq[0] += double(v) * v;
+}
+
+// A packed grey cell of the first sigma pass: the count in the low 6 bits,
+// the sum in the next 21, the sum of squares in the top 37. Samples are
+// 16-bit, so kPackedFrames (32) of them fill each field at most to its
+// top (32 x 65535 < 2^21, 32 x 65535^2 < 2^37): the one addition carries
+// never from one field into the next, and the sums are exact.
+inline constexpr int kPackedSumShift = 6, kPackedSquareShift = 27;
+
+[[gnu::always_inline]] inline void PackedGreyAdd(double* word, int32_t v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, word, 8);
+    const uint64_t u = uint32_t(v);
+    bits += 1 + (u << kPackedSumShift) + (u * u << kPackedSquareShift);
+    std::memcpy(word, &bits, 8);
 }
 
 inline void AddGreyBelow(const StackCombineSettings& s, uint32_t* colour, const uint32_t* ref, double* sq,

@@ -197,4 +197,114 @@ TEST(GreyChannelSquares, PassEndReachesEveryBlock)
     }
 }
 
+namespace {
+
+// A sigma stack of grey frames near the top of the 16-bit range, so that
+// the packed fields of the first pass fill up to their last bit.
+struct PackCase {
+    std::string name;
+    int frames;
+    int scaledFrame = -1; // a frame shrunk by half (sampled by area, not packed)
+    bool resultInFirstPass = false; // the result is asked for before the pass ends
+};
+
+void PrintTo(const PackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct PackedRun {
+    StackWords words;
+    std::vector<int> packedAfter; // PackedFrames after each frame of the first pass
+};
+
+PackedRun RunPacked(const PackCase& c, bool plain)
+{
+    StackAccumulator acc;
+    acc.SetSizeUnit(kW, kH);
+    StackCombineSettings cs;
+    cs.Begin(2, acc);
+    cs.SetKappa(1.5f);
+    // As the stack job clears its sums after the start: the packing stays.
+    acc.Clear(false);
+    if (plain)
+        acc.WidenColour(&cs);
+    PackedRun run;
+    for (int pass = 0; pass < (c.resultInFirstPass ? 1 : 2); ++pass) {
+        for (int f = 0; f < c.frames; ++f) {
+            const Arry frame = MakeFrame(kW + 8, kH + 8, [&](int x, int y) {
+                const uint16_t v =
+                    x % 7 == 0 ? 65535 : uint16_t(65535 - (x * 31 + y * 17 + f * 101) % 3000 - (f == 5 ? 20000 : 0));
+                return dRGB16Pixel(v, v, v);
+            });
+            ImageFileIter it;
+            EXPECT_TRUE(it.SetArray(&frame));
+            ImageListEntry e;
+            e.X = 0.37f * 256 * float(f % 5);
+            e.Y = -0.61f * 256;
+            e.Angle = f % 3 == 1 ? 0.004f : 0.0f;
+            if (f == c.scaledFrame)
+                e.Scaling = 0.5f;
+            EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs));
+            if (pass == 0)
+                run.packedAfter.push_back(cs.PackedFrames());
+        }
+        if (c.resultInFirstPass)
+            break;
+        cs.Finish();
+        if (pass == 0)
+            cs.NextPass();
+    }
+    StackWords& w = run.words;
+    // The result asked for first: nothing else has read the sums before.
+    if (!c.resultInFirstPass) {
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    w.colour.push_back(acc.Colour()->Sum(x, y, ch));
+                    w.colour.push_back(acc.Colour()->Weight(x, y, ch));
+                }
+        for (uint64_t k = 0; k < uint64_t(kW) * kH; ++k)
+            for (int i = 0; i < 4; ++i)
+                w.main.push_back(acc.Ref(k, i));
+    }
+    Arry out;
+    acc.GetResult(0, 1.0, out);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            w.result.push_back(FramePixel(out, x, y).Bits());
+    return run;
+}
+
+class PackedGreySums : public testing::TestWithParam<PackCase> {};
+
+} // namespace
+
+// The first sigma pass packs a grey cell's sums into one word for up to 32
+// frames, then goes on in the plain sums; a frame sampled another way, or a
+// reader before the pass ends, has them unpacked first. Every word is the
+// same as in the three plain channels.
+TEST_P(PackedGreySums, SameWordsAsThePlainSums)
+{
+    const PackCase& c = GetParam();
+    const PackedRun packed = RunPacked(c, false), plain = RunPacked(c, true);
+    for (int f = 0; f < c.frames; ++f) {
+        const bool stillPacked = f < StackCombineSettings::kPackedFrames && (c.scaledFrame < 0 || f < c.scaledFrame);
+        EXPECT_EQ(packed.packedAfter[size_t(f)], stillPacked ? f + 1 : -1) << "frame " << f;
+        EXPECT_EQ(plain.packedAfter[size_t(f)], -1) << "frame " << f;
+    }
+    EXPECT_TRUE(packed.words.main == plain.words.main);
+    EXPECT_TRUE(packed.words.colour == plain.words.colour);
+    EXPECT_TRUE(packed.words.result == plain.words.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(StackAccumulator, PackedGreySums,
+                         testing::Values(PackCase{"ThirtyTwoFramesFillTheFields", 32},
+                                         PackCase{"ThirtyThreeFramesGoOnUnpacked", 33},
+                                         PackCase{"FortyFrames", 40},
+                                         PackCase{"ShrunkFrameUnpacks", 12, 7},
+                                         PackCase{"ShrunkFirstFrameEndsThePacking", 6, 0},
+                                         PackCase{"ResultBeforeThePassEnds", 9, -1, true}),
+                         [](const testing::TestParamInfo<PackCase>& info) { return info.param.name; });
+
 }  // namespace ORV_UNITY_ID
