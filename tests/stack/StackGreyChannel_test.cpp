@@ -42,6 +42,29 @@ void PrintTo(const GreyCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The reference words wherever the stack holds them (a grey stack in one
+// word a cell), and every colour's sum and weight.
+void ReadSums(StackAccumulator& acc, StackWords& w)
+{
+    for (uint64_t k = 0; k < uint64_t(kW) * kH; ++k)
+        for (int i = 0; i < 4; ++i)
+            w.main.push_back(acc.Ref(k, i));
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                w.colour.push_back(acc.Colour()->Sum(x, y, ch));
+                w.colour.push_back(acc.Colour()->Weight(x, y, ch));
+            }
+}
+
+void ReadResult(StackAccumulator& acc, StackWords& w)
+{
+    Arry out;
+    acc.GetResult(0, 1.0, out);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            w.result.push_back(FramePixel(out, x, y).Bits());
+}
 
 StackWords RunStack(const GreyCase& c, bool colourFromStart)
 {
@@ -75,22 +98,8 @@ StackWords RunStack(const GreyCase& c, bool colourFromStart)
         if (pass == 0)
             cs.NextPass();
     }
-    // The reference words wherever the stack holds them (a grey stack in
-    // one word a cell).
-    for (uint64_t k = 0; k < uint64_t(kW) * kH; ++k)
-        for (int i = 0; i < 4; ++i)
-            w.main.push_back(acc.Ref(k, i));
-    for (uint32_t y = 0; y < kH; ++y)
-        for (uint32_t x = 0; x < kW; ++x)
-            for (int ch = 0; ch < 3; ++ch) {
-                w.colour.push_back(acc.Colour()->Sum(x, y, ch));
-                w.colour.push_back(acc.Colour()->Weight(x, y, ch));
-            }
-    Arry out;
-    acc.GetResult(0, 1.0, out);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            w.result.push_back(FramePixel(out, x, y).Bits());
+    ReadSums(acc, w);
+    ReadResult(acc, w);
     acc.Normalize(0, 1.0);
     w.means.assign(acc.Cell(0, 0), acc.Cell(0, 0) + 4 * kW * kH);
     return w;
@@ -255,24 +264,10 @@ PackedRun RunPacked(const PackCase& c, bool plain)
         if (pass == 0)
             cs.NextPass();
     }
-    StackWords& w = run.words;
     // The result asked for first: nothing else has read the sums before.
-    if (!c.resultInFirstPass) {
-        for (uint32_t y = 0; y < kH; ++y)
-            for (uint32_t x = 0; x < kW; ++x)
-                for (int ch = 0; ch < 3; ++ch) {
-                    w.colour.push_back(acc.Colour()->Sum(x, y, ch));
-                    w.colour.push_back(acc.Colour()->Weight(x, y, ch));
-                }
-        for (uint64_t k = 0; k < uint64_t(kW) * kH; ++k)
-            for (int i = 0; i < 4; ++i)
-                w.main.push_back(acc.Ref(k, i));
-    }
-    Arry out;
-    acc.GetResult(0, 1.0, out);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            w.result.push_back(FramePixel(out, x, y).Bits());
+    if (!c.resultInFirstPass)
+        ReadSums(acc, run.words);
+    ReadResult(acc, run.words);
     return run;
 }
 
