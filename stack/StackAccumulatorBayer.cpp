@@ -374,6 +374,8 @@ bool StackAccumulator::SetFromFrame(ImageFileIter& frame, CorrIter* corr)
     if (!HasBuffer() || !frame.InitArrayIter(src) || src.Done() || src.Lane(0).count != Width() ||
         src.Lane(1).count != Height())
         return false;
+    // The colour sums go, and with them any packed ones.
+    EndPacking();
     SpillGreyRefs();
     CorrIter* const proto = corr && corr->mode != 0 ? corr : nullptr;
     wide_.reset();

@@ -224,7 +224,7 @@ void StackCombineSettings::Unpack()
     const bool any = packedFrames_ > 0;
     packedFrames_ = -1;
     accumulator->SetPacker(nullptr);
-    if (!any)
+    if (!any || !accumulator->Colour())
         return;
     // Each word into its cell's colour sum and weight, and its sum of
     // squares in place as the double the plain pass adds up (exact: below
