@@ -166,8 +166,8 @@ StackCombineSettings::StackCombineSettings()
 
 StackCombineSettings::~StackCombineSettings()
 {
-    if (packedFrames_ >= 0 && accumulator)
-        accumulator->SetPacker(nullptr);
+    // The accumulator keeps the colour sums, as it does after the plain pass.
+    Unpack();
 }
 
 uint64_t StackCombineSettings::CellCount() const
@@ -177,9 +177,7 @@ uint64_t StackCombineSettings::CellCount() const
 
 void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
 {
-    if (packedFrames_ >= 0 && accumulator)
-        accumulator->SetPacker(nullptr);
-    packedFrames_ = -1;
+    Unpack();
     accumulator = &acc;
     passIndex = 0;
     // A new colour buffer starts grey: the first colour frame widens it.

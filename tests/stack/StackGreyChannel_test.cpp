@@ -302,4 +302,37 @@ INSTANTIATE_TEST_SUITE_P(StackAccumulator, PackedGreySums,
                                          PackCase{"ResultBeforeThePassEnds", 9, -1, true}),
                          [](const testing::TestParamInfo<PackCase>& info) { return info.param.name; });
 
+// A combiner that goes (or starts again) in the first pass leaves its
+// frames in the colour sums, as the plain sums stay there.
+TEST(PackedGreySums, ColourSumsOutliveTheCombiner)
+{
+    auto run = [](bool plain, bool restart) {
+        StackAccumulator acc;
+        acc.SetSizeUnit(kW, kH);
+        {
+            StackCombineSettings cs;
+            cs.Begin(2, acc);
+            if (plain)
+                acc.WidenColour(&cs);
+            AddShiftedFrames(acc, cs, kW, kH, [](int f, int x, int y) {
+                const uint16_t v = uint16_t(1000 + (x * 31 + y * 17 + f * 101) % 97);
+                return dRGB16Pixel(v, v, v);
+            });
+            EXPECT_EQ(cs.PackedFrames(), plain ? -1 : 6);
+            if (restart)
+                cs.Begin(2, acc);
+        }
+        std::vector<uint32_t> sums;
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x)
+                sums.insert(sums.end(), {acc.Colour()->Sum(x, y, 0), acc.Colour()->Weight(x, y, 0)});
+        return sums;
+    };
+    for (bool restart : {false, true}) {
+        const std::vector<uint32_t> packed = run(false, restart), plain = run(true, restart);
+        EXPECT_NE(plain[1], 0u);
+        EXPECT_TRUE(packed == plain) << (restart ? "begun again" : "gone");
+    }
+}
+
 }  // namespace ORV_UNITY_ID
