@@ -52,7 +52,6 @@ void StackAccumulator::EndPacking()
 void StackAccumulator::CopyFrom(const StackAccumulator& other)
 {
     other.SettlePacked();
-    SettlePacked();
     Resize(other.Width(), other.Height());
     const uint64_t n = uint64_t(Width()) * Height();
     if (other.HasBuffer())

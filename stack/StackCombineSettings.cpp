@@ -205,9 +205,11 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
 
 double* StackCombineSettings::PackGreyFrame()
 {
+    // Packing starts with the first sigma pass (Begin) and ends before the
+    // next (NextPass), so the pass need not be asked here.
     if (packedFrames_ < 0)
         return nullptr;
-    if (passIndex != 0 || addGrey != AddGreySquares || packedFrames_ >= kPackedFrames) {
+    if (packedFrames_ >= kPackedFrames) {
         Unpack();
         return nullptr;
     }
@@ -222,12 +224,13 @@ void StackCombineSettings::Unpack()
     const bool any = packedFrames_ > 0;
     packedFrames_ = -1;
     accumulator->SetPacker(nullptr);
-    if (!any || !accumulator->Colour())
+    WideFrameAccumulator* const colour = accumulator->Colour();
+    if (!any || !colour)
         return;
     // Each word into its cell's colour sum and weight, and its sum of
     // squares in place as the double the plain pass adds up (exact: below
     // 2^37).
-    uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+    uint32_t* const cols = colour->Cell(0, 0);
     double* const words = squares_.get();
     ForCellChunks(int64_t(CellCount()), [&](int64_t k0, int64_t k1) {
         for (int64_t k = k0; k < k1; ++k) {
