@@ -133,6 +133,12 @@ TEST(SheetWholeImport, FlagsChooseTheArraysTheirLayoutAndTheTexts)
         {"header in the first row", {{"t", "u"}, {"1", "2"}}, 0x400 | 0x4, {}, {}, {1, 2}, {2, 1}, 0, {"t", "u"}},
         {"no header scan", {{"1", "2"}, {"3", "4"}}, 0x600 | 0x4, {}, {}, {1, 2, 3, 4}, {2, 2}, 0, {}},
         {"every cell as text", {{"a", "1"}, {"", "2.5"}}, 0x800 | 0x1000, {}, {}, {}, {}, 0, {"a", "1", "", "2.5"}},
+        // The program's own layout: entries down the first column, the cells
+        // beside them empty, the values below.
+        {"own export as lines", {{"Datensatz1", ""}, {"Titel", ""}, {"1.5", "2"}, {"2.25", "3"}}, 0x8 | 0x3,
+         {1.5, 2.25}, {2, 3}, {}, {}, 1, {"Datensatz1", "Titel"}},
+        {"header with a merged cell", {{"Zeit", "", "Strom"}, {"1", "2", "3"}}, 0x4, {}, {}, {1, 2, 3}, {3, 1}, 0,
+         {"Zeit", "Strom"}},
         {"no array wanted", kLabelled, 0, {}, {}, {}, {}, 0, {"Name", "a", "b", "c", "L1", "L2", "L3"}},
     };
     for (const auto& c : cases) {
