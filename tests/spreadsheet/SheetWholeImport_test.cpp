@@ -58,6 +58,9 @@ public:
     bool Start(const std::string&, int, int flags) override
     {
         startFlags = flags;
+        if (!loadFailure.empty())
+            throw SheetAutomationError("LoadComponentFromURL", "at ./framework/source/loadenv/loadenv.cxx:189", 0,
+                                       loadFailure);
         return startable;
     }
 
@@ -65,6 +68,7 @@ public:
     bool bound = false;
     bool closed = false;
     bool startable = true;
+    std::string loadFailure;  // the reason a load fails for, when it does
     int startFlags = -1;
     int cellLimit = 0;
 };
@@ -216,6 +220,15 @@ TEST(SheetWholeImport, FailuresGiveTheirTextsAndMinusOne)
         std::string error;
         EXPECT_EQ(ImportWholeSheet(app, "a.xls", import, error, Request(0x4), nullptr), -1);
         EXPECT_EQ(error, kSheetAppNotStarted);
+    }
+    {
+        // The office runs but cannot load the file as a workbook.
+        GridWorkbook app;
+        app.loadFailure = "Die Datei ist kein Tabellendokument.";
+        SheetImport import;
+        std::string error;
+        EXPECT_EQ(ImportWholeSheet(app, "brief.xls", import, error, Request(0x4), nullptr), -1);
+        EXPECT_EQ(error, "Kann Excel nicht zum Dateiimport aktivieren!\n\r(Die Datei ist kein Tabellendokument.)");
     }
     {
         // One column cannot give X and Y as lines.
