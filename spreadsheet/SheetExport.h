@@ -2,7 +2,9 @@
 // sheet per set, named by the set's first text entry, the texts down the
 // first column and the values as one block below them, stored in the format
 // the file name's extension selects. A new file takes the target's place
-// only once it is whole.
+// only once it is whole. The office writes numbers into the XML formats
+// (xlsx, ods) with 15 significant digits, whatever a cell's number format;
+// only the binary format (xls) keeps every bit of a double.
 #pragma once
 
 #include <cstddef>

@@ -17,17 +17,22 @@
 #include <string>
 #include <vector>
 
+#include "app/Quelmo.h"
+#include "app/QuelmoApp.h"
 #include "base/Arry.h"
+#include "data/DataSetStore.h"
 #include "data/d2DSet.h"
 #include "platform/QtOfficeProcess.h"
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
+#include "spreadsheet/SheetApplication.h"
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/pSA.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "support/ZipArchive.h"
 
@@ -389,6 +394,32 @@ TEST(CalcWorkbookFiles, AFileTheOfficeCannotLoadSaysWhyTheImportCannotStart)
             << c.file;
         EXPECT_EQ(error, std::string("Kann Excel nicht zum Dateiimport aktivieren!\n\r(") + c.reason + ")") << c.file;
     }
+}
+
+// A program of the command window opens a text file named as a workbook:
+// the user is told why the import cannot start.
+TEST(CalcWorkbookFiles, TheProgramTellsWhyAFileCannotBeImported)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string notes = TestTempDir() + "/messung.xlsx";
+    std::ofstream(notes) << "Messung vom 3. Mai\nZeit;Strom\n1;2\n";
+    const std::string job = TestTempDir() + "/lesen.qcm";
+    std::ofstream(job) << "DS(1).OPENXLS(\"" << notes << "\", \"Tabelle1\", 4)\n";
+    QuelmoApp app{{"orvanex", job}};
+    app.InitMainWindow();
+    OpenOfficeCalc calc(FilesOffice());
+    SetSheetApplication(&calc);
+    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
+    app.ProcessStartFiles();
+    SetSheetApplication(nullptr);
+    std::string shown;
+    for (const auto& box : prompts.Boxes())
+        shown += box.text + "\n";
+    EXPECT_NE(shown.find("Kann Excel nicht zum Dateiimport aktivieren!\n\r(Die Datei ist kein Tabellendokument.)"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Speicher"), std::string::npos) << shown;
 }
 
 // Last in the suite: it ends the office.
