@@ -281,6 +281,15 @@ TEST(CalcWorkbookFiles, AppendingToAPictureNamedXlsLeavesItUntouched)
     EXPECT_EQ(error, "Die Zieldatei ist keine Arbeitsmappe im Format Excel 97-2003 (*.xls);\n"
                      "die Datensätze können nicht angehängt werden!");
     EXPECT_TRUE(ReadBytes(path) == png);
+
+    // The office's own workbooks take the appended sets.
+    for (const char* ext : {"xls", "ods", "html"}) {
+        const std::string book = TestTempDir() + "/mappe." + ext;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, book, false, &item, 1, error)) << ext << ": " << error;
+        if (std::string(ext) != "html") {
+            EXPECT_TRUE(ExportToSpreadsheet(calc, book, true, &item, 1, error)) << ext << ": " << error;
+        }
+    }
 }
 
 TEST(CalcWorkbookFiles, ASheetBeyondTheCellLimitIsReadFromItselfInBlocks)
@@ -373,6 +382,7 @@ TEST(CalcWorkbookFiles, AFileTheOfficeCannotLoadSaysWhyTheImportCannotStart)
     std::ofstream(dir + "/kaputt.xlsx", std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0\x08\0", 10)
                                                           << std::string(300, '\x5A');
     WriteHandWorkbook(dir + "/gut.xlsx", {{"Messung", {{"1", "2"}}, ""}});
+    fs::create_directories(dir + "/ordner.xlsx");
     const struct {
         const char* file;
         const char* sheet;
@@ -382,6 +392,7 @@ TEST(CalcWorkbookFiles, AFileTheOfficeCannotLoadSaysWhyTheImportCannotStart)
         {"notiz.xlsx", "Tabelle1", "Die Datei ist kein Tabellendokument."},
         {"kaputt.xlsx", "Tabelle1", "Die Datei ist kein Tabellendokument."},
         {"fehlt.xlsx", "Tabelle1", "Die Datei ist nicht vorhanden."},
+        {"ordner.xlsx", "Tabelle1", "Das Office-Programm kann den Dateityp nicht erkennen."},
         {"gut.xlsx", "Fehlt", "Die Arbeitsmappe hat kein Arbeitsblatt \"Fehlt\"."},
     };
     OpenOfficeCalc calc(FilesOffice());
