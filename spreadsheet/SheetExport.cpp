@@ -110,7 +110,7 @@ struct SheetArea {
         const uint64_t d1 = values.GetDimSize(1);
         if (d0 > 0 && d1 > 0)
             Take(uint64_t(column) + d0, uint64_t(row) + d1);
-        return static_cast<int>(std::min<uint64_t>(d0, 1u << 30));
+        return static_cast<int>(d0);
     }
 };
 
@@ -133,7 +133,7 @@ std::string FieldTooLarge(const SheetImport* items, size_t count, int code)
         if (t > 1)
             area.Take(1, t);
         if (items[i].target)
-            WriteSetValues(area, *items[i].target, static_cast<int>(std::min<size_t>(t, 1u << 20)));
+            WriteSetValues(area, *items[i].target, static_cast<int>(t));
         if (area.columns > limit.columns || area.rows > limit.rows) {
             char text[160];
             std::snprintf(text, sizeof text, kSheetFieldTooLarge, unsigned(std::min<uint64_t>(area.columns, UINT32_MAX)),
