@@ -1,5 +1,6 @@
 // The failure of a call into the spreadsheet application: the text names the
-// call and carries the application's own message. Code 1 marks a value that
+// call and carries the application's own message, or, where the failure is
+// known, is the reason in the user's words alone. Code 1 marks a value that
 // is not what was expected (no object, no array of cells).
 #pragma once
 
@@ -8,7 +9,7 @@
 
 class SheetAutomationError : public std::exception {
 public:
-    SheetAutomationError(std::string call, std::string message, int code = 0);
+    SheetAutomationError(std::string call, std::string message, int code = 0, std::string reason = std::string());
 
     const char* what() const noexcept override { return text_.c_str(); }
     const std::string& Call() const { return call_; }

@@ -1,16 +1,23 @@
 #include "spreadsheet/SheetExport.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <vector>
 
 #include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
+#include "data/DataFileError.h"
 #include "data/FileNames.h"
 #include "data/FileReplacement.h"
 #include "data/d2DSet.h"
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "spreadsheet/WorkbookSignature.h"
 
 const char* const kSheetTextFileOneSet =
     "Excel/Calc kann nur immer ein Arbeitsblatt (bzw. Datensatz) in eine Textdatei exportieren!\n"
@@ -18,6 +25,12 @@ const char* const kSheetTextFileOneSet =
 const char* const kSheetTargetNotReplaced =
     "Die vorhandene Zieldatei konnte nicht gelöscht werden!\n"
     "Bitte in der Tabellenkalkulation einen neuen Namen wählen.";
+const char* const kSheetFieldTooLarge = "Die installierte Tabellenkalkulation kann kein Feld der Größe %u x %u aufnehmen!";
+const char* const kSheetFolderNotWritable = "In das Verzeichnis der Zieldatei kann nicht geschrieben werden!";
+const char* const kSheetTargetIsFolder = "Die Zieldatei ist ein Verzeichnis und kann nicht ersetzt werden!";
+const char* const kSheetNoWorkbookToAppend =
+    "Die Zieldatei ist keine Arbeitsmappe im Format %s;\n"
+    "die Datensätze können nicht angehängt werden!";
 
 namespace {
 
@@ -40,8 +53,10 @@ std::string Entry(const SheetImport& item, size_t n)
 }
 
 // The set's values from row t: a grid as X across, Y down and Z beside Y;
-// anything else as its arrays side by side, lines as columns.
-void WriteSetValues(SpreadSheetApp& app, const d3DSet& set, int t)
+// anything else as its arrays side by side, lines as columns. Writer is the
+// application, or SheetArea measuring what would be written.
+template <class Writer>
+void WriteSetValues(Writer& app, const d3DSet& set, int t)
 {
     const Arry* z = set.Is2D() ? nullptr : &set.Z;
     const uint32_t shape = GetSetShape(&set.X, &set.Y, z);
@@ -68,6 +83,97 @@ void WriteSetValues(SpreadSheetApp& app, const d3DSet& set, int t)
         app.WriteLine(set.Z, c, t, true);
     else if (shape & DSS_Z2D)
         app.WriteMatrix(set.Z, c, t);
+}
+
+// The cells the values of a set take: the columns and rows from A1 up to
+// the last cell written, measured by the calls the export makes.
+struct SheetArea {
+    uint64_t columns = 0;
+    uint64_t rows = 0;
+
+    void Take(uint64_t column, uint64_t row)
+    {
+        columns = std::max(columns, column);
+        rows = std::max(rows, row);
+    }
+    void WriteLine(const Arry& values, int column, int row, bool asColumn)
+    {
+        const uint64_t n = values.Rank() == 1 ? values.GetSize1D() : 0;
+        if (n > 0)
+            Take(uint64_t(column) + (asColumn ? 1 : n), uint64_t(row) + (asColumn ? n : 1));
+    }
+    int WriteMatrix(const Arry& values, int column, int row)
+    {
+        if (values.Rank() != 2)
+            return 0;
+        const uint64_t d0 = values.GetDimSize(0);
+        const uint64_t d1 = values.GetDimSize(1);
+        if (d0 > 0 && d1 > 0)
+            Take(uint64_t(column) + d0, uint64_t(row) + d1);
+        return static_cast<int>(d0);
+    }
+};
+
+// The sheet size of a workbook format: the binary format's 65536 rows of
+// 256 columns, every other one the office's sheet of 1048576 rows of 16384
+// columns.
+SheetArea FormatLimit(int code)
+{
+    return code == 39 ? SheetArea{256, 65536} : SheetArea{16384, 1048576};
+}
+
+// The message for the first item whose texts and values do not fit a sheet
+// of the format: its columns and rows; empty when all fit.
+std::string FieldTooLarge(const SheetImport* items, size_t count, int code)
+{
+    const SheetArea limit = FormatLimit(code);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t t = items[i].Count();
+        SheetArea area;
+        if (t > 1)
+            area.Take(1, t);
+        if (items[i].target)
+            WriteSetValues(area, *items[i].target, static_cast<int>(t));
+        if (area.columns > limit.columns || area.rows > limit.rows) {
+            char text[160];
+            std::snprintf(text, sizeof text, kSheetFieldTooLarge, unsigned(std::min<uint64_t>(area.columns, UINT32_MAX)),
+                          unsigned(std::min<uint64_t>(area.rows, UINT32_MAX)));
+            return text;
+        }
+    }
+    return std::string();
+}
+
+const char* FormatName(int code)
+{
+    switch (code) {
+    case 51:
+        return "Excel-Arbeitsmappe (*.xlsx)";
+    case 60:
+        return "OpenDocument-Tabelle (*.ods)";
+    case 44:
+        return "HTML (*.html)";
+    default:
+        return "Excel 97-2003 (*.xls)";
+    }
+}
+
+// The temporary file beside the target that the document is stored into;
+// a target that is a folder, or a folder that takes no file, is refused
+// before anything is done.
+bool BeginTarget(FileReplacement& replacement, const std::string& path, std::string& error)
+{
+    struct stat st;
+    if (::stat(ResolveLinkTarget(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = kSheetTargetIsFolder;
+        return false;
+    }
+    if (const int32_t code = replacement.BeginNamed(path.c_str(), true)) {
+        const char* reason = DataFileErrorText(code);
+        error = std::string(kSheetFolderNotWritable) + "\n(" + (reason ? reason : "") + ")";
+        return false;
+    }
+    return true;
 }
 
 // The name a new sheet gets: the wanted one, or when another sheet has it,
@@ -116,15 +222,11 @@ void WriteItem(SpreadSheetApp& app, const SheetImport& item, int d)
         WriteSetValues(app, *item.target, static_cast<int>(t));
 }
 
-// Stores the document into a temporary file beside path (with path's
-// extension, so that the format fits) and puts it in path's place once whole.
-void StoreInPlace(SpreadSheetApp& app, const std::string& path, int code, std::string& error)
+// Stores the document into the temporary file beside the target (with the
+// target's extension, so that the format fits) and puts it in the target's
+// place once whole.
+void StoreInPlace(SpreadSheetApp& app, FileReplacement& replacement, int code, std::string& error)
 {
-    FileReplacement replacement;
-    if (replacement.BeginNamed(path.c_str(), true) != 0) {
-        error = kSheetTargetNotReplaced;
-        return;
-    }
     try {
         app.SaveAs(replacement.TempPath(), code);
     } catch (...) {
@@ -162,9 +264,29 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
         error = kSheetTextFileOneSet;
         return false;
     }
+    // Nothing is started or written for sets the format cannot hold, nor
+    // for a file to append to that is no workbook of its format.
+    error = FieldTooLarge(items, count, code);
+    if (!error.empty())
+        return false;
+    if (append && !IsWorkbookOfFormat(path, code)) {
+        char text[200];
+        std::snprintf(text, sizeof text, kSheetNoWorkbookToAppend, FormatName(code));
+        error = text;
+        return false;
+    }
+    FileReplacement replacement;
+    if (!BeginTarget(replacement, path, error))
+        return false;
     SpreadSheetSession session(application);
-    if (!session.Start(append ? path : std::string(), code, 0)) {
-        error = session.ErrorText();
+    try {
+        if (!session.Start(append ? path : std::string(), code, 0)) {
+            error = session.ErrorText();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        // The office could not load the workbook: its reason.
+        error = CutMessage(e.what());
         return false;
     }
     SpreadSheetApp& app = *session.App();
@@ -187,7 +309,7 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
         try {
             for (size_t i = 0; i < count; ++i, ++d)
                 WriteItem(app, items[i], d);
-            StoreInPlace(app, path, code, error);
+            StoreInPlace(app, replacement, code, error);
         } catch (const std::exception& e) {
             error = CutMessage(e.what());
         } catch (...) {

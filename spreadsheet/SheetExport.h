@@ -2,7 +2,9 @@
 // sheet per set, named by the set's first text entry, the texts down the
 // first column and the values as one block below them, stored in the format
 // the file name's extension selects. A new file takes the target's place
-// only once it is whole.
+// only once it is whole. The office writes numbers into the XML formats
+// (xlsx, ods) with 15 significant digits, whatever a cell's number format;
+// only the binary format (xls) keeps every bit of a double.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +24,17 @@ inline bool IsTextSheetFormat(int code)
 
 extern const char* const kSheetTextFileOneSet;     // "Excel/Calc kann nur immer ein Arbeitsblatt ..."
 extern const char* const kSheetTargetNotReplaced;  // "Die vorhandene Zieldatei konnte nicht gelöscht werden! ..."
+extern const char* const kSheetFieldTooLarge;      // "Die installierte Tabellenkalkulation kann kein Feld ..." (columns, rows)
+extern const char* const kSheetFolderNotWritable;  // "In das Verzeichnis der Zieldatei kann nicht geschrieben werden!"
+extern const char* const kSheetTargetIsFolder;     // "Die Zieldatei ist ein Verzeichnis und kann nicht ersetzt werden!"
+extern const char* const kSheetNoWorkbookToAppend;  // "Die Zieldatei ist keine Arbeitsmappe im Format %s; ..."
 
 // Writes the count items (each: the text entries and the target set) into
 // the workbook at path; with append the sheets follow those of the existing
-// workbook. False with the message in error (at most 199 bytes of an
-// application's text) on failure; the old file is then as it was.
+// workbook, which must be a workbook of the format its name selects. Sets
+// that do not fit a sheet of the format (xls: 65536 rows of 256 columns,
+// texts included) are refused before anything is written. False with the
+// message in error (at most 199 bytes of an application's text) on failure;
+// the old file is then as it was.
 bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, bool append, const SheetImport* items,
                          size_t count, std::string& error);

@@ -19,8 +19,11 @@ int SheetImport::AppendHeaderText(const CellValue& cell, bool keepEmpty)
             AppendText(cell.text);
         return 1;
     }
-    if (cell.kind == CellKind::Empty && keepEmpty) {
-        AppendText(std::string());
+    // An empty cell belongs to a header as a text does (a merged cell or an
+    // unnamed column leaves one); it is kept as an entry only when asked.
+    if (cell.kind == CellKind::Empty) {
+        if (keepEmpty)
+            AppendText(std::string());
         return 1;
     }
     return 0;

@@ -21,8 +21,9 @@ public:
     }
 
     void AppendText(const std::string& text);
-    // A text cell (blank-only texts only with keepEmpty) or, with keepEmpty,
-    // an empty cell: 1; anything else appends nothing: 0.
+    // A text cell (blank-only texts only with keepEmpty) or an empty cell
+    // (an empty entry only with keepEmpty): 1, a cell of a header; anything
+    // else appends nothing: 0.
     int AppendHeaderText(const CellValue& cell, bool keepEmpty);
     // Any cell as text ("%d", "%g", a date, TRUE/FALSE, the text); 1 when a
     // text was formed or the cell was empty.

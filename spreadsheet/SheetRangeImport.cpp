@@ -8,6 +8,7 @@
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetValues.h"
+#include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
 #include "spreadsheet/pSA.h"
 
@@ -98,8 +99,14 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
     const std::string prompt = SheetRangePrompt(mode);
 
     SpreadSheetSession session(application);
-    if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartVisible | SheetStartReadOnly)) {
-        error = session.ErrorText();
+    try {
+        if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartVisible | SheetStartReadOnly)) {
+            error = session.ErrorText();
+            return -1;
+        }
+    } catch (const std::exception& e) {
+        // The office runs but cannot load the file as a workbook.
+        error = SheetReasonText(kSheetCannotImport, e.what());
         return -1;
     }
     SpreadSheetApp& app = *session.App();

@@ -1,6 +1,9 @@
 // Workbook data into data sets (see SheetSetImport.h).
 #include "spreadsheet/SheetSetImport.h"
 
+#include <exception>
+#include <new>
+
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
 #include "data/FileNames.h"
@@ -147,6 +150,13 @@ bool ImportSheetIntoSet(DataLoader& loader, SpreadSheetApp* application, SheetSe
         try {
             read = ImportWholeSheet(*application, path, sheet, error, options,
                                     [&](int mode, std::string& e) { return ui.ImportRange(path, sheet, mode, e); });
+        } catch (const std::bad_alloc&) {
+            error = kSheetSetNoMemory;
+            read = -1;
+        } catch (const std::exception& e) {
+            // Any other failure is told as it is, never as a lack of memory.
+            error = SheetReasonText(kSheetCannotImport, e.what());
+            read = -1;
         } catch (...) {
             error = kSheetSetNoMemory;
             read = -1;

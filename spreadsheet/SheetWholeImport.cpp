@@ -17,9 +17,9 @@ const char* const kSheetAccessFailed = "Zugriff auf das Arbeitsblatt ist fehlges
 const char* const kSheetRangeMissing = "Der gewünschte Datenbereich ist nicht verfügbar!";
 const char* const kSheetNoSuitableData = "Keine geeigneten Daten gefunden!";
 
-namespace {
+const char* const kSheetCannotImport = "Kann Excel nicht zum Dateiimport aktivieren!";
 
-const char* const kCannotImport = "Kann Excel nicht zum Dateiimport aktivieren!";
+namespace {
 
 // The message room of an import: 399 bytes of text.
 constexpr size_t kRoom = 399;
@@ -144,8 +144,14 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
     policies.datePolicy = (request.flags & SheetAskDates) ? -std::abs(policies.datePolicy) : 1;
 
     SpreadSheetSession session(application);
-    if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartReadOnly)) {
-        error = session.ErrorText();
+    try {
+        if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartReadOnly)) {
+            error = session.ErrorText();
+            return -1;
+        }
+    } catch (const std::exception& e) {
+        // The office runs but cannot load the file as a workbook.
+        error = SheetReasonText(kSheetCannotImport, e.what());
         return -1;
     }
     SpreadSheetApp& app = *session.App();
@@ -161,7 +167,7 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
         error = kSheetRangeMissing;
         app.BindUsedRange(request);
     } catch (const std::exception& e) {
-        error = SheetReasonText(kCannotImport, e.what());
+        error = SheetReasonText(kSheetCannotImport, e.what());
     }
     if (error == kSheetRangeMissing) {
         error = kSheetNoSuitableData;
@@ -185,7 +191,7 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
         app.Close();
     } catch (const std::exception& e) {
         if (error.empty())
-            error = SheetReasonText(kCannotImport, e.what());
+            error = SheetReasonText(kSheetCannotImport, e.what());
     }
     return error.empty() ? 0 : -1;
 }

@@ -14,6 +14,7 @@ struct SheetRequest;
 extern const char* const kSheetAccessFailed;    // "Zugriff auf das Arbeitsblatt ist fehlgeschlagen!"
 extern const char* const kSheetRangeMissing;    // "Der gewünschte Datenbereich ist nicht verfügbar!"
 extern const char* const kSheetNoSuitableData;  // "Keine geeigneten Daten gefunden!"
+extern const char* const kSheetCannotImport;    // "Kann Excel nicht zum Dateiimport aktivieren!"
 
 // The interactive range import a request without a sheet hands over to:
 // (mode, error out) -> its result.

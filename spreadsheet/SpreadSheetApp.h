@@ -35,8 +35,9 @@ public:
     // 0 all cells of the sheet, 1 its used area, 2 the user's selection.
     virtual void BindSelection(int kind) = 0;
     // 0 without a bound range; else the range's values into out and 1, or 2
-    // when the range exceeded the cell limit (> 0) and the active sheet's
-    // used area was read instead.
+    // when the range exceeded the cell limit (> 0) and was cut to the used
+    // area of its own sheet (the cells beyond it are empty). A range above
+    // the limit is read in blocks of at most the limit.
     virtual int ReadRange(CellValue& out, int cellLimit) = 0;
     virtual void Save() = 0;
     // Stores under path in the format of the workbook format code.

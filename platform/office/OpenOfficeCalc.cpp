@@ -1,12 +1,16 @@
 #include "platform/office/OpenOfficeCalc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -14,6 +18,10 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -60,15 +68,45 @@ struct CalcSlots {
 
 namespace {
 
-// Runs one call into the office; its failure becomes SheetAutomationError
-// naming the call and carrying the office's message.
-template <class F>
-auto Call(const char* name, F f) -> decltype(f())
+// The office's exceptions carry the place in its sources as their message;
+// the user is told the reason in words.
+const char* const kOfficeEnded = "Das Office-Programm wurde beendet.";
+const char* const kOutsideSheet = "Der Bereich liegt außerhalb des Arbeitsblatts.";
+const char* const kNoSuchSheet = "Das Arbeitsblatt ist nicht vorhanden.";
+const char* const kReadOnly = "Das Dokument ist schreibgeschützt.";
+const char* const kTypeUnknown = "Das Office-Programm kann den Dateityp nicht erkennen.";
+const char* const kNoSpreadsheet = "Die Datei ist kein Tabellendokument.";
+const char* const kFileMissing = "Die Datei ist nicht vorhanden.";
+const char* const kNotRead = "Die Datei kann nicht gelesen werden.";
+const char* const kNotStored = "Die Datei kann nicht gespeichert werden.";
+
+bool IsStoreCall(const char* name)
 {
+    return std::string(name) == "store" || std::string(name) == "storeAsURL";
+}
+
+// Runs one call into the office; its failure becomes SheetAutomationError
+// naming the call and carrying the office's message, with the reason in
+// words where the kind of failure tells it (noSuchElement: the reason for
+// a missing element, when the call has a better one than a missing sheet).
+template <class F>
+auto Call(const char* name, F f, const std::string& noSuchElement = std::string()) -> decltype(f())
+{
+    auto fail = [&](const std::string& reason) { return SheetAutomationError(name, CaughtMessage(), 0, reason); };
     try {
         return f();
+    } catch (const lang::DisposedException&) {
+        throw fail(kOfficeEnded);
+    } catch (const lang::IndexOutOfBoundsException&) {
+        throw fail(noSuchElement.empty() ? kOutsideSheet : noSuchElement);
+    } catch (const container::NoSuchElementException&) {
+        throw fail(noSuchElement.empty() ? kNoSuchSheet : noSuchElement);
+    } catch (const lang::IllegalArgumentException&) {
+        throw fail(std::string(name) == "LoadComponentFromURL" ? kTypeUnknown : std::string());
+    } catch (const io::IOException&) {
+        throw fail(IsStoreCall(name) ? kNotStored : std::string(name) == "LoadComponentFromURL" ? kNotRead : "");
     } catch (const uno::Exception&) {
-        throw SheetAutomationError(name, CaughtMessage());
+        throw fail(std::string());
     }
 }
 
@@ -88,9 +126,8 @@ beans::PropertyValue Property(const char* name, const uno::Any& value)
     return p;
 }
 
-// The file URL of a path: made absolute, backslashes read as separators,
-// every character that needs it percent-encoded by the office's own rules.
-OUString UrlOfPath(const std::string& path)
+// The path made absolute, backslashes read as separators.
+std::string SystemPath(const std::string& path)
 {
     std::string p = path;
     for (char& c : p)
@@ -101,6 +138,14 @@ OUString UrlOfPath(const std::string& path)
         if (::getcwd(cwd.data(), cwd.size()))
             p = std::string(cwd.data()) + "/" + p;
     }
+    return p;
+}
+
+// The file URL of a path, every character that needs it percent-encoded by
+// the office's own rules.
+OUString UrlOfPath(const std::string& path)
+{
+    const std::string p = SystemPath(path);
     OUString url;
     if (osl::FileBase::getFileURLFromSystemPath(ToOUString(p), url) != osl::FileBase::E_None)
         throw SheetAutomationError("getFileURLFromSystemPath", "Ungültiger Dateiname: " + path);
@@ -231,6 +276,9 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
 
     const OUString url = path.empty() ? OUString("private:factory/scalc") : UrlOfPath(path);
     lastUrl_ = ToUtf8(url);
+    struct stat st;
+    if (!path.empty() && ::stat(SystemPath(path).c_str(), &st) != 0)
+        throw SheetAutomationError("LoadComponentFromURL", path, 0, kFileMissing);
     const uno::Sequence<beans::PropertyValue> args(props.data(), static_cast<sal_Int32>(props.size()));
     Reference<lang::XComponent> doc = Call("LoadComponentFromURL", [&] {
         return slots_->desktop->loadComponentFromURL(url, "_blank", 0, args);
@@ -238,7 +286,7 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     if (!Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY).is()) {
         if (doc.is())
             Call("close", [&] { Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true); });
-        throw SheetAutomationError("LoadComponentFromURL", "Das Dokument ist keine Tabelle.", 1);
+        throw SheetAutomationError("LoadComponentFromURL", "Das Dokument ist keine Tabelle.", 1, kNoSpreadsheet);
     }
     slots_->document = doc;
     slots_->sheets.clear();
@@ -257,11 +305,14 @@ int OpenOfficeCalc::BindSheets()
 
 void OpenOfficeCalc::SheetByName(const std::string& name)
 {
-    slots_->sheet = Call("GetByName", [&] {
-        Reference<sheet::XSpreadsheet> s;
-        Bound(slots_->sheets, "GetByName")->getByName(ToOUString(name)) >>= s;
-        return s;
-    });
+    slots_->sheet = Call(
+        "GetByName",
+        [&] {
+            Reference<sheet::XSpreadsheet> s;
+            Bound(slots_->sheets, "GetByName")->getByName(ToOUString(name)) >>= s;
+            return s;
+        },
+        "Die Arbeitsmappe hat kein Arbeitsblatt \"" + name + "\".");
 }
 
 void OpenOfficeCalc::SheetByIndex(int i)
@@ -274,12 +325,15 @@ void OpenOfficeCalc::SheetByIndex(int i)
         });
         return;
     }
-    slots_->sheet = Call("GetByIndex", [&] {
-        Reference<container::XIndexAccess> all(Bound(slots_->sheets, "GetByIndex"), UNO_QUERY_THROW);
-        Reference<sheet::XSpreadsheet> s;
-        all->getByIndex(i) >>= s;
-        return s;
-    });
+    slots_->sheet = Call(
+        "GetByIndex",
+        [&] {
+            Reference<container::XIndexAccess> all(Bound(slots_->sheets, "GetByIndex"), UNO_QUERY_THROW);
+            Reference<sheet::XSpreadsheet> s;
+            all->getByIndex(i) >>= s;
+            return s;
+        },
+        "Die Arbeitsmappe hat kein Arbeitsblatt Nr. " + std::to_string(i + 1) + ".");
 }
 
 std::string OpenOfficeCalc::SheetName()
@@ -361,28 +415,46 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
     if (!slots_->range.is())
         return 0;
     int result = 1;
-    if (cellLimit > 0) {
-        const table::CellRangeAddress a = Call("getRangeAddress", [&] {
-            return Reference<sheet::XCellRangeAddressable>(slots_->range, UNO_QUERY_THROW)->getRangeAddress();
-        });
-        const int64_t cells = (int64_t(a.EndColumn) - a.StartColumn + 1) * (int64_t(a.EndRow) - a.StartRow + 1);
-        if (cells > cellLimit) {
-            SheetByIndex(-1);
-            BindSelection(1);
-            result = 2;
-        }
-    }
-    const uno::Sequence<uno::Sequence<uno::Any>> data = Call("getDataArray", [&] {
-        return Reference<sheet::XCellRangeData>(slots_->range, UNO_QUERY_THROW)->getDataArray();
+    Reference<sheet::XSpreadsheet> sheet;
+    table::CellRangeAddress a = Call("getRangeAddress", [&] {
+        sheet = Reference<sheet::XSheetCellRange>(slots_->range, UNO_QUERY_THROW)->getSpreadsheet();
+        return Reference<sheet::XCellRangeAddressable>(slots_->range, UNO_QUERY_THROW)->getRangeAddress();
     });
+    const auto cellsOf = [](const table::CellRangeAddress& r) {
+        return (int64_t(r.EndColumn) - r.StartColumn + 1) * (int64_t(r.EndRow) - r.StartRow + 1);
+    };
+    if (cellLimit > 0 && cellsOf(a) > cellLimit) {
+        // Beyond its used area a sheet holds only empty cells: the range is
+        // cut to the used area of its own sheet.
+        const table::CellRangeAddress used = Call("gotoEndOfUsedArea", [&] {
+            Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+            Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+            return Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+        });
+        a.EndRow = std::max(a.StartRow, std::min(a.EndRow, used.EndRow));
+        a.EndColumn = std::max(a.StartColumn, std::min(a.EndColumn, used.EndColumn));
+        result = 2;
+    }
+    // The office hands over at most the cell limit's worth of rows at a time.
+    const int64_t columns = int64_t(a.EndColumn) - a.StartColumn + 1;
+    const int64_t blockRows =
+        cellLimit > 0 ? std::max<int64_t>(1, cellLimit / columns) : int64_t(a.EndRow) - a.StartRow + 1;
     std::vector<CellValue> rows;
-    rows.reserve(static_cast<size_t>(data.getLength()));
-    for (const auto& row : data) {
-        std::vector<CellValue> cells;
-        cells.reserve(static_cast<size_t>(row.getLength()));
-        for (const auto& cell : row)
-            cells.push_back(CellOfAny(cell));
-        rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+    rows.reserve(static_cast<size_t>(int64_t(a.EndRow) - a.StartRow + 1));
+    for (int64_t first = a.StartRow; first <= a.EndRow; first += blockRows) {
+        const sal_Int32 last = static_cast<sal_Int32>(std::min<int64_t>(a.EndRow, first + blockRows - 1));
+        const uno::Sequence<uno::Sequence<uno::Any>> data = Call("getDataArray", [&] {
+            Reference<table::XCellRange> block =
+                sheet->getCellRangeByPosition(a.StartColumn, static_cast<sal_Int32>(first), a.EndColumn, last);
+            return Reference<sheet::XCellRangeData>(block, UNO_QUERY_THROW)->getDataArray();
+        });
+        for (const auto& row : data) {
+            std::vector<CellValue> cells;
+            cells.reserve(static_cast<size_t>(row.getLength()));
+            for (const auto& cell : row)
+                cells.push_back(CellOfAny(cell));
+            rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+        }
     }
     out = CellValue::Array(CellArray::Row(std::move(rows)));
     return result;
@@ -390,7 +462,14 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
 
 void OpenOfficeCalc::Save()
 {
-    Call("store", [&] { Reference<frame::XStorable>(Bound(slots_->document, "store"), UNO_QUERY_THROW)->store(); });
+    Call("store", [&] {
+        Reference<frame::XStorable> storable(Bound(slots_->document, "store"), UNO_QUERY_THROW);
+        // A document the office opened read-only (another one holds it) is
+        // not stored.
+        if (storable->isReadonly())
+            throw SheetAutomationError("store", "isReadonly", 0, kReadOnly);
+        storable->store();
+    });
 }
 
 void OpenOfficeCalc::SaveAs(const std::string& path, int formatCode)

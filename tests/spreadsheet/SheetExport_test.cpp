@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "spreadsheet/SpreadSheetApp.h"
 #include "support/NullSheetApp.h"
 #include "support/TestEnv.h"
+#include "support/ZipArchive.h"
 
 namespace ORV_UNITY_ID {
 
@@ -185,6 +187,32 @@ std::vector<std::string> FolderFiles(const std::string& dir)
     return out;
 }
 
+// Workbooks and other files as other programs leave them: the header of a
+// compound document (the binary workbook format), the packages of the XML
+// formats, a picture, a page.
+const std::string kCompoundHeader("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\0\0\0\0\x3E\0\x03\0\xFE\xFF", 24);
+const std::string kPngHeader("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0", 33);
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void WriteXlsx(const std::string& path)
+{
+    WriteZipArchive(path, {{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+                           {"_rels/.rels", "<Relationships/>"},
+                           {"xl/workbook.xml", "<workbook><sheets><sheet name=\"Tabelle1\"/></sheets></workbook>"},
+                           {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}});
+}
+
+void WriteOpenDocument(const std::string& path, const char* type)
+{
+    WriteZipArchive(path, {{"mimetype", std::string("application/vnd.oasis.opendocument.") + type},
+                           {"content.xml", "<office:document-content/>"},
+                           {"META-INF/manifest.xml", "<manifest:manifest/>"}});
+}
+
 }  // namespace
 
 TEST(SheetExport, FormatCodeFollowsTheExtension)
@@ -204,7 +232,7 @@ TEST(SheetExport, TextFilesTakeOneSetAndNoAppendBeforeAnyStart)
         bool append;
         bool refused;
     } cases[] = {{"a.csv", 2, false, true}, {"a.txt", 1, true, true}, {"a.asc", 1, true, true},
-                 {"a.csv", 1, false, false}, {"a.xlsx", 2, true, false}};
+                 {"a.csv", 1, false, false}, {"a.xlsx", 2, false, false}};
     for (const auto& c : cases) {
         FakeWorkbook app;
         app.startable = false;
@@ -253,7 +281,7 @@ TEST(SheetExport, AppendingFillsNewSheetsAfterTheOldOnes)
     FakeWorkbook app;
     app.sheets = {{"A", {{{0, 0}, "a"}}}, {"B", {{{0, 0}, "b"}}}, {"C", {}}, {"D", {}}};
     const std::string target = TestTempPath("append.xls");
-    std::ofstream(target) << "old";
+    WriteBytes(target, kCompoundHeader + std::string(488, '\0'));
     d3DSet set;
     PairSet(set, 2);
     std::vector<SheetImport> items = {Item(set, {"Datensatz1", "Titel"}), Item(set, {"A"})};
@@ -333,13 +361,14 @@ TEST(SheetExport, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
     const std::string dir = TestTempPath("safe");
     fs::create_directories(dir);
     const std::string target = dir + "/book.xlsx";
-    const std::string old = "the old workbook\n";
+    WriteXlsx(target);
+    const std::string old = ReadAll(target);
     d3DSet set;
     PairSet(set, 5);
     SheetImport item = Item(set, {"Datensatz1"});
 
     for (const bool append : {false, true}) {
-        std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+        WriteBytes(target, old);
         FakeWorkbook app;
         app.failSaveAfter = 7;
         std::string error;
@@ -360,11 +389,140 @@ TEST(SheetExport, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(ReadAll(target), app.Contents());
     EXPECT_EQ(FolderFiles(dir), std::vector<std::string>{"book.xlsx"});
 
-    // A target whose folder cannot take the new file is left alone.
-    FakeWorkbook none;
-    EXPECT_FALSE(ExportToSpreadsheet(none, dir + "/missing/book.xlsx", false, &item, 1, error));
-    EXPECT_EQ(error, kSheetTargetNotReplaced);
-    EXPECT_EQ(none.savedAs, "");
+}
+
+TEST(SheetExport, ATargetThatIsAFolderOrInAMissingFolderIsRefusedBeforeAnyStart)
+{
+    const std::string dir = TestTempPath("folders");
+    fs::create_directories(dir + "/Messung.xlsx");
+    d3DSet set;
+    PairSet(set, 5);
+    SheetImport item = Item(set, {"Datensatz1"});
+    const std::pair<std::string, std::string> cases[] = {
+        {dir + "/fehlt/book.xlsx", std::string(kSheetFolderNotWritable) + "\n(Pfad/Datei nicht gefunden)"},
+        {dir + "/Messung.xlsx", kSheetTargetIsFolder},
+    };
+    for (const auto& [target, message] : cases) {
+        FakeWorkbook app;
+        std::string error;
+        EXPECT_FALSE(ExportToSpreadsheet(app, target, false, &item, 1, error));
+        EXPECT_EQ(error, message) << target;
+        EXPECT_TRUE(app.log.empty()) << target;
+    }
+    EXPECT_EQ(FolderFiles(dir), std::vector<std::string>{"Messung.xlsx"});
+    EXPECT_TRUE(fs::is_directory(dir + "/Messung.xlsx"));
+}
+
+TEST(SheetExport, AppendingTakesOnlyAWorkbookOfTheFormatItsNameSays)
+{
+    const std::string dir = TestTempPath("append");
+    fs::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* format;  // null: taken
+    } cases[] = {
+        {"bild.xls", [](const std::string& p) { WriteBytes(p, kPngHeader + std::string(20000, '\x5A')); },
+         "Excel 97-2003 (*.xls)"},
+        {"neu.xls", [](const std::string& p) { WriteXlsx(p); }, "Excel 97-2003 (*.xls)"},
+        {"leer.xls", [](const std::string& p) { WriteBytes(p, ""); }, "Excel 97-2003 (*.xls)"},
+        {"fehlt.xls", [](const std::string&) {}, "Excel 97-2003 (*.xls)"},
+        {"text.xlsx", [](const std::string& p) { WriteBytes(p, "Zeit;Strom\n1;2\n"); }, "Excel-Arbeitsmappe (*.xlsx)"},
+        {"brief.xlsx",
+         [](const std::string& p) {
+             WriteZipArchive(p, {{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}});
+         },
+         "Excel-Arbeitsmappe (*.xlsx)"},
+        {"tabelle.xlsx", [](const std::string& p) { WriteOpenDocument(p, "spreadsheet"); },
+         "Excel-Arbeitsmappe (*.xlsx)"},
+        {"brief.ods", [](const std::string& p) { WriteOpenDocument(p, "text"); }, "OpenDocument-Tabelle (*.ods)"},
+        {"alt.xls", [](const std::string& p) { WriteBytes(p, kCompoundHeader + std::string(4072, '\0')); }, nullptr},
+        {"mappe.xlsx", [](const std::string& p) { WriteXlsx(p); }, nullptr},
+        {"mappe.ods", [](const std::string& p) { WriteOpenDocument(p, "spreadsheet"); }, nullptr},
+        {"seite.html", [](const std::string& p) { WriteBytes(p, "\xEF\xBB\xBF\n<html><table></table></html>"); },
+         nullptr},
+    };
+    d3DSet set;
+    PairSet(set, 3);
+    SheetImport item = Item(set, {"Datensatz1"});
+    for (const auto& c : cases) {
+        const std::string target = dir + "/" + c.name;
+        c.make(target);
+        const bool existed = fs::exists(target);
+        const std::string before = ReadAll(target);
+        FakeWorkbook app;
+        app.startable = false;
+        std::string error;
+        EXPECT_FALSE(ExportToSpreadsheet(app, target, true, &item, 1, error));
+        if (c.format) {
+            EXPECT_EQ(error, "Die Zieldatei ist keine Arbeitsmappe im Format " + std::string(c.format) +
+                                 ";\ndie Datensätze können nicht angehängt werden!")
+                << c.name;
+            EXPECT_TRUE(app.log.empty()) << c.name;
+        } else {
+            EXPECT_EQ(error, kSheetAppNotStarted) << c.name;
+            EXPECT_EQ(app.log.size(), 1u) << c.name;
+        }
+        EXPECT_EQ(fs::exists(target), existed) << c.name;
+        EXPECT_EQ(ReadAll(target), before) << c.name;
+    }
+}
+
+TEST(SheetExport, SetsTheFormatCannotHoldAreRefusedBeforeAnyStart)
+{
+    struct Case {
+        const char* name;
+        uint32_t points;      // X and Y; 0: a grid of gridColumns x 2
+        uint32_t gridColumns;
+        size_t entries;
+        const char* refused;  // columns x rows, or null
+    } cases[] = {
+        {"a.xls", 65535, 0, 1, nullptr},
+        {"a.xls", 65536, 0, 1, "2 x 65537"},
+        {"a.xls", 100000, 0, 3, "2 x 100003"},
+        {"a.xls", 0, 255, 1, nullptr},
+        {"a.xls", 0, 300, 1, "301 x 4"},
+        {"a", 0, 300, 3, "301 x 6"},
+        {"a.xlsx", 100000, 0, 3, nullptr},
+        {"a.ods", 0, 300, 3, nullptr},
+        {"a.xlsx", 1048576, 0, 1, "2 x 1048577"},
+        {"a.ods", 0, 16384, 1, "16385 x 4"},
+    };
+    for (const auto& c : cases) {
+        d3DSet set;
+        if (c.points > 0) {
+            set.X.Init1D(ArryElemType::Double, c.points);
+            set.Y.Init1D(ArryElemType::Double, c.points);
+            set.Set2D(true);
+        } else {
+            set.X.Init1D(ArryElemType::Double, c.gridColumns);
+            set.Y = Line({1, 2});
+            const int32_t extents[2] = {int32_t(c.gridColumns), 2};
+            set.Z.InitN(ArryElemType::Double, 2, extents);
+            set.Set2D(false);
+        }
+        std::vector<std::string> entries = {"Datensatz1", "Titel", "Kommentar"};
+        entries.resize(c.entries);
+        d3DSet small;
+        PairSet(small, 3);
+        // The set that does not fit comes second: nothing is written for the first either.
+        std::vector<SheetImport> items = {Item(small, {"Datensatz2"}), Item(set, entries)};
+        const std::string target = TestTempPath(c.name);
+        FakeWorkbook app;
+        app.startable = false;
+        std::string error;
+        EXPECT_FALSE(ExportToSpreadsheet(app, target, false, items.data(), items.size(), error));
+        const std::string label = std::string(c.name) + " " + std::to_string(c.points) + "/" + std::to_string(c.gridColumns);
+        if (c.refused) {
+            EXPECT_EQ(error, "Die installierte Tabellenkalkulation kann kein Feld der Größe " + std::string(c.refused) +
+                                 " aufnehmen!")
+                << label;
+            EXPECT_TRUE(app.log.empty()) << label;
+        } else {
+            EXPECT_EQ(error, kSheetAppNotStarted) << label;
+        }
+        EXPECT_FALSE(fs::exists(target)) << label;
+    }
 }
 
 TEST(SheetExport, AnApplicationMessageIsCutToTheErrorRoom)

@@ -125,12 +125,12 @@ TEST(SheetImport, CellsAsTextByKind)
     }
 }
 
-TEST(SheetImport, HeaderTextsTakeOnlyTextAndKeptEmptyCells)
+TEST(SheetImport, HeaderTextsTakeTextAndEmptyCellsAndKeepEmptyOnesWhenAsked)
 {
     SheetImport s;
     EXPECT_EQ(s.AppendHeaderText(CellValue::Text("   "), false), 1);
     EXPECT_EQ(s.AppendHeaderText(CellValue::Double(1), true), 0);
-    EXPECT_EQ(s.AppendHeaderText(CellValue(), false), 0);
+    EXPECT_EQ(s.AppendHeaderText(CellValue(), false), 1);
     EXPECT_EQ(s.AppendHeaderText(CellValue(), true), 1);
     EXPECT_EQ(Entries(s), (std::vector<std::string>{""}));
 }

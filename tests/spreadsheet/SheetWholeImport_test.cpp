@@ -58,6 +58,9 @@ public:
     bool Start(const std::string&, int, int flags) override
     {
         startFlags = flags;
+        if (!loadFailure.empty())
+            throw SheetAutomationError("LoadComponentFromURL", "at ./framework/source/loadenv/loadenv.cxx:189", 0,
+                                       loadFailure);
         return startable;
     }
 
@@ -65,6 +68,7 @@ public:
     bool bound = false;
     bool closed = false;
     bool startable = true;
+    std::string loadFailure;  // the reason a load fails for, when it does
     int startFlags = -1;
     int cellLimit = 0;
 };
@@ -133,6 +137,12 @@ TEST(SheetWholeImport, FlagsChooseTheArraysTheirLayoutAndTheTexts)
         {"header in the first row", {{"t", "u"}, {"1", "2"}}, 0x400 | 0x4, {}, {}, {1, 2}, {2, 1}, 0, {"t", "u"}},
         {"no header scan", {{"1", "2"}, {"3", "4"}}, 0x600 | 0x4, {}, {}, {1, 2, 3, 4}, {2, 2}, 0, {}},
         {"every cell as text", {{"a", "1"}, {"", "2.5"}}, 0x800 | 0x1000, {}, {}, {}, {}, 0, {"a", "1", "", "2.5"}},
+        // The program's own layout: entries down the first column, the cells
+        // beside them empty, the values below.
+        {"own export as lines", {{"Datensatz1", ""}, {"Titel", ""}, {"1.5", "2"}, {"2.25", "3"}}, 0x8 | 0x3,
+         {1.5, 2.25}, {2, 3}, {}, {}, 1, {"Datensatz1", "Titel"}},
+        {"header with a merged cell", {{"Zeit", "", "Strom"}, {"1", "2", "3"}}, 0x4, {}, {}, {1, 2, 3}, {3, 1}, 0,
+         {"Zeit", "Strom"}},
         {"no array wanted", kLabelled, 0, {}, {}, {}, {}, 0, {"Name", "a", "b", "c", "L1", "L2", "L3"}},
     };
     for (const auto& c : cases) {
@@ -210,6 +220,15 @@ TEST(SheetWholeImport, FailuresGiveTheirTextsAndMinusOne)
         std::string error;
         EXPECT_EQ(ImportWholeSheet(app, "a.xls", import, error, Request(0x4), nullptr), -1);
         EXPECT_EQ(error, kSheetAppNotStarted);
+    }
+    {
+        // The office runs but cannot load the file as a workbook.
+        GridWorkbook app;
+        app.loadFailure = "Die Datei ist kein Tabellendokument.";
+        SheetImport import;
+        std::string error;
+        EXPECT_EQ(ImportWholeSheet(app, "brief.xls", import, error, Request(0x4), nullptr), -1);
+        EXPECT_EQ(error, "Kann Excel nicht zum Dateiimport aktivieren!\n\r(Die Datei ist kein Tabellendokument.)");
     }
     {
         // One column cannot give X and Y as lines.

@@ -444,8 +444,7 @@ TEST(CalcOffice, AnExportedSetComesBackByTheWholeSheetImport)
 
     request.sheetName.Assign("Fehlt");
     EXPECT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), -1);
-    EXPECT_EQ(error.rfind("Kann Excel nicht zum Dateiimport aktivieren!\n\r(GetByName: ", 0), 0u) << error;
-    EXPECT_EQ(error.back(), ')');
+    EXPECT_EQ(error, "Kann Excel nicht zum Dateiimport aktivieren!\n\r(Die Arbeitsmappe hat kein Arbeitsblatt \"Fehlt\".)");
 }
 
 // A program saves set 1 into a workbook and reads the sheet back into set

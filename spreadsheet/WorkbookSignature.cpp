@@ -1,0 +1,124 @@
+#include "spreadsheet/WorkbookSignature.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "base/LeBytes.h"
+
+namespace {
+
+constexpr uint8_t kCompoundDocument[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr uint32_t kLocalHeader = 0x04034b50;
+constexpr uint32_t kCentralHeader = 0x02014b50;
+constexpr uint32_t kEndOfDirectory = 0x06054b50;
+// A central directory larger than this belongs to no workbook this program
+// appends to.
+constexpr uint32_t kMaxDirectory = 64u << 20;
+
+std::vector<uint8_t> ReadAt(std::ifstream& in, uint64_t offset, size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+// The entry names of a zip archive's central directory; empty when the file
+// is no whole archive.
+std::vector<std::string> ZipEntryNames(std::ifstream& in, uint64_t size)
+{
+    std::vector<std::string> names;
+    // The end record (22 bytes) sits before a comment of at most 65535 bytes.
+    const uint64_t tail = std::min<uint64_t>(size, 22 + 65535);
+    const std::vector<uint8_t> end = ReadAt(in, size - tail, static_cast<size_t>(tail));
+    if (end.size() < 22)
+        return names;
+    size_t at = end.size() - 22;
+    for (;; --at) {
+        if (GetU32LE(&end[at]) == kEndOfDirectory && at + 22 + GetU16LE(&end[at + 20]) == end.size())
+            break;
+        if (at == 0)
+            return names;
+    }
+    const uint32_t directorySize = GetU32LE(&end[at + 12]);
+    const uint32_t directoryOffset = GetU32LE(&end[at + 16]);
+    if (directorySize > kMaxDirectory || uint64_t(directoryOffset) + directorySize > size)
+        return names;
+    const std::vector<uint8_t> dir = ReadAt(in, directoryOffset, directorySize);
+    for (size_t p = 0; p + 46 <= dir.size() && GetU32LE(&dir[p]) == kCentralHeader;) {
+        const size_t nameLength = GetU16LE(&dir[p + 28]);
+        const size_t rest = nameLength + GetU16LE(&dir[p + 30]) + GetU16LE(&dir[p + 32]);
+        if (p + 46 + rest > dir.size())
+            break;
+        names.emplace_back(reinterpret_cast<const char*>(&dir[p + 46]), nameLength);
+        p += 46 + rest;
+    }
+    return names;
+}
+
+bool HasEntry(const std::vector<std::string>& names, const char* name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// An OpenDocument package names its type in a first, stored entry
+// "mimetype".
+bool IsOpenDocumentSpreadsheet(const std::vector<uint8_t>& head)
+{
+    static const char kName[] = "mimetype";
+    static const char kType[] = "application/vnd.oasis.opendocument.spreadsheet";
+    if (head.size() < 30 || GetU32LE(&head[0]) != kLocalHeader || GetU16LE(&head[8]) != 0)
+        return false;
+    const size_t nameLength = GetU16LE(&head[26]);
+    const size_t data = 30 + nameLength + GetU16LE(&head[28]);
+    const size_t typeLength = sizeof kType - 1;
+    return nameLength == sizeof kName - 1 && std::memcmp(&head[30], kName, nameLength) == 0 &&
+           GetU32LE(&head[22]) == typeLength && head.size() >= data + typeLength &&
+           std::memcmp(&head[data], kType, typeLength) == 0;
+}
+
+// A markup page begins, after a byte-order mark and blanks, with a tag.
+bool IsMarkup(const std::vector<uint8_t>& head)
+{
+    size_t p = head.size() >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF ? 3 : 0;
+    while (p < head.size() && (head[p] == ' ' || head[p] == '\t' || head[p] == '\r' || head[p] == '\n'))
+        ++p;
+    return p < head.size() && head[p] == '<';
+}
+
+}  // namespace
+
+bool IsWorkbookOfFormat(const std::string& path, int formatCode)
+{
+    if (formatCode == 6 || formatCode == 20)
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end <= 0)
+        return false;
+    const uint64_t size = static_cast<uint64_t>(end);
+    const std::vector<uint8_t> head = ReadAt(in, 0, 512);
+    switch (formatCode) {
+    case 51: {
+        if (head.size() < 4 || GetU32LE(&head[0]) != kLocalHeader)
+            return false;
+        const std::vector<std::string> names = ZipEntryNames(in, size);
+        return HasEntry(names, "[Content_Types].xml") && HasEntry(names, "xl/workbook.xml");
+    }
+    case 60:
+        return IsOpenDocumentSpreadsheet(head) && !ZipEntryNames(in, size).empty();
+    case 44:
+        return IsMarkup(head);
+    default:
+        return head.size() >= sizeof kCompoundDocument &&
+               std::memcmp(head.data(), kCompoundDocument, sizeof kCompoundDocument) == 0;
+    }
+}
