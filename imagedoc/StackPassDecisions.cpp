@@ -219,8 +219,11 @@ bool StackPassDecisions::Interpolate(StackJob& job)
     text += DecisionText(": %d) ", int(count));
     Arry mean;
     job.combine.ExportMean(mean, 0, 1.0);
-    if (!mean.IsEmpty() && marked.InterpolateRGB16(mean, kFixRepeat, nullptr) > 0)
-        host_.InfoBox(kPixelInterpolationCaption, kNotAllPixelsFixed);
+    if (!mean.IsEmpty()) {
+        const std::unique_ptr<ProgressInfo> progress = host_.OpenProgress(kSigmaInterpolationProgress);
+        if (marked.InterpolateRGB16(mean, kFixRepeat, progress.get()) > 0)
+            host_.InfoBox(kPixelInterpolationCaption, kNotAllPixelsFixed);
+    }
     host_.ShowIntermediate(text, std::move(mean), *job.list);
     return true;
 }
