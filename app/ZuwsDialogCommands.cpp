@@ -144,7 +144,10 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
             return;
         QtClipboardPort port(this);
         WindowPasteHost host(this);
-        (void)PasteIntoSet(port, client_.Loader(), target, id == kPasteAll ? 0 : kPasteHeaderOnly, host);
+        const uint32_t flags = id == kPasteAll       ? 0
+                               : id == kPasteSection ? kPasteHeaderOnly | kPastePrivate
+                                                     : kPasteHeaderOnly;
+        (void)PasteIntoSet(port, client_.Loader(), target, flags, host);
         return;
     }
     case kClearSecond:

@@ -267,6 +267,36 @@ TEST_F(SetManagerTest, TransfersByReferenceShareAndBySectionCopyWhatIsVisible)
     }
 }
 
+// The paste menu's three ways with a set copied while a section showed part
+// of it: data only and data with settings take the whole arrays, "Nur
+// &Ausschnitt der Daten einfügen" only the section.
+TEST_F(SetManagerTest, PasteMenuTakesTheWholeSetOrOnlyItsSection)
+{
+    struct Case {
+        int command;
+        uint32_t count;
+    };
+    for (const Case c : {Case{kPasteData, 10}, Case{kPasteAll, 10}, Case{kPasteSection, 5}}) {
+        Curve(0, 10);
+        for (Arry* a : {&S(0).X, &S(0).Y})
+            (void)a->SetDimRangeArgs(2, 5, 1, 0);
+        ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 1));
+        ASSERT_TRUE(Open());
+        Manager()->HandleCommand(kCopy, 0, nullptr);
+        Manager()->ShowSet(2, false);
+        ASSERT_EQ(Manager()->CurrentSet(), 2);
+        Manager()->HandleCommand(c.command, 0, nullptr);
+        for (Arry* a : {&S(2).X, &S(2).Y}) {
+            int32_t extent = 0;
+            a->GetExtents(&extent);
+            EXPECT_EQ(uint32_t(extent), c.count) << c.command;
+            EXPECT_EQ(a->GetElemCount(), 5u) << c.command;
+        }
+        EXPECT_EQ(At(S(2).Y, 0), 3) << c.command;
+        EXPECT_TRUE(prompts.Boxes().empty());
+    }
+}
+
 TEST_F(SetManagerTest, FoldedStaysFoldedAndUnfoldingReturnsToThePage)
 {
     ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 2));
