@@ -312,6 +312,11 @@ int StackPassDecisions::FinishStack(StackJob& job)
         host_.ExportStack(job.accumulator, list.ZeroOffset, list.NormalGain, text);
     Arry result;
     job.accumulator.GetResult(list.ZeroOffset, list.NormalGain, result);
+    // A stack without pixels leaves no window to show.
+    if (result.IsEmpty()) {
+        host_.ErrorBox(kImageErrorCaption, kEmptyStackImageText);
+        return FinishDiscarded;
+    }
     host_.InstallResult(text, std::move(result), list);
     return FinishDone;
 }

@@ -25,6 +25,7 @@ inline constexpr const char* kNotAllPixelsFixed = "Nicht alle ausgewählten Pixe
 inline constexpr const char* kPixelInterpolationCaption = "Pixel-Interpolation";
 inline constexpr const char* kSigmaInterpolationProgress = "Sigma-Interpolation:";
 inline constexpr const char* kImageErrorCaption = "Fehler bei der Bilderzeugung:";
+inline constexpr const char* kEmptyStackImageText = "Das Bild enthält keine Daten!";
 
 // "Bildaddition abgebrochen: " with the failure's own text; the memory text
 // for an allocation failure or a failure without a text.

@@ -368,6 +368,24 @@ TEST(StackPassDecisions, SpreadDialogCancelDiscardsTheStack)
     EXPECT_TRUE(f.host.shown.empty());
 }
 
+// A stack whose sums hold no pixel is reported and given up, never shown
+// as an empty result window.
+TEST(StackPassDecisions, AResultWithoutPixelsIsReportedAndDiscarded)
+{
+    ImageList list = TextureList(2, "nodata");
+    ImageViewParams view;
+    ScriptedImageQuestions questions;
+    ImageDocument doc{questions};
+    RecordingHost host;
+    StackPassDecisions decisions{host, doc};
+    StackJob job(list, view);
+    job.BuildFrameList();
+    EXPECT_EQ(decisions.Finish(job, 1), StackPassDecisions::FinishDiscarded);
+    EXPECT_EQ(host.errors, std::vector<std::string>{"Das Bild enthält keine Daten!"});
+    EXPECT_FALSE(host.installed);
+    EXPECT_TRUE(host.discarded);
+}
+
 TEST(StackPassDecisions, FailuresReportTheirOwnTextAndMemoryOnlyForAllocation)
 {
     const auto text = [](auto error) { return StackFailureText(std::make_exception_ptr(error)); };
