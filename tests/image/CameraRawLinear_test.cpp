@@ -143,4 +143,4 @@ INSTANTIATE_TEST_SUITE_P(Table, CameraRawLinear, ::testing::ValuesIn(kLinearCase
 
 } // namespace
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
