@@ -55,6 +55,7 @@ enum ClientCommand : int {
     CM_MOVESETS = 7191,
     CM_SETMANAGER = 7192,
     CM_SETNUMBER = 7197,  // the set-number edit of the tool bar
+    CM_RESETPALETTE = 7235,  // "P&alette rücksetzen" of the data views' menu
 
     // Filters (7138, 7142 and 7150 are popups and carry only hints).
     CM_MEAN = 7131,

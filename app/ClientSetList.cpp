@@ -124,9 +124,15 @@ const CommandRow<ClientSetList> ClientSetList::kRows[] = {
     Command<SetListCmds>(CM_NEWSETS, &SetListCmds::CmSetList),
     Command<SetListCmds>(CM_DELETESETS, &SetListCmds::CmSetList, &SetListCmds::CeMoreThanOneSet),
     Command<SetListCmds>(CM_MOVESETS, &SetListCmds::CmSetList, &SetListCmds::CeMoreThanOneSet),
+    Command<SetListCmds>(CM_RESETPALETTE, &SetListCmds::CmResetPalette),
 };
 
 const CommandTable<ClientSetList> ClientSetList::kTable{ClientSetList::kRows};
+
+void ClientSetList::CmResetPalette(int, int, QObject*)
+{
+    client_.ResetViewPalette();
+}
 
 void ClientSetList::ChooseActiveSet()
 {

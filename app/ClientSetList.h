@@ -44,6 +44,8 @@ public:
 
 private:
     void CmSetList(int id, int code, QObject* sender);
+    // Command 7235: the shared palette of the data views back to the default.
+    void CmResetPalette(int id, int code, QObject* sender);
     void CeMoreThanOneSet(CommandEnabler& ce);
 
     static const CommandRow<ClientSetList> kRows[];

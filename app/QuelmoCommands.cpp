@@ -1,5 +1,5 @@
-// The client's command table and its handlers (see Quelmo.h). Most rows have
-// no handler yet: their commands show disabled until their parts arrive.
+// The client's command table and its handlers (see Quelmo.h); the client's
+// features route the other commands through their own tables (below).
 #include "app/Quelmo.h"
 
 #include <QMenu>
@@ -17,7 +17,9 @@
 #include "shell/RecentMenu.h"
 #include "shell/PrivateMessages.h"
 
-// Handlers of the rows without one come with their parts of the program.
+// The rows without a handler: the placeholder of the recent projects, whose
+// items the recent menus run, and the tool bar's set-number edit, which
+// steps the active set through Quelmo::StepActiveSet.
 // The tool-bar and status-bar switches: ClientBarCommands
 const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_OPTICSWINDOW, &Quelmo::CmOpticsWindow, &Quelmo::CeDisabled),
@@ -42,7 +44,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_SETNUMBER),
     // CM_LAYERSELECT_FIRST .. CM_LAYERRENAME: ClientLayerCommands
     // The Math, Filter and Analysis commands: ClientMathCommands
-    // The set list (7185, 7189 to 7191): ClientSetList
+    // The set list (7185, 7189 to 7191) and the views' palette (7235): ClientSetList
     // Loading, saving, the imports and exports (7161 to 7179): ClientFileCommands
     // The section dialog, the set manager and the plot selection: ClientSetDialogs
     // The recent data files, directories and projects: ClientRecentItems

@@ -107,18 +107,18 @@ std::string MenuText(QMenuBar* bar, int id)
     return {};
 }
 
-// The status-bar hints of the buttons whose commands no menu carries.
-std::string ButtonHint(int id)
+} // namespace
+
+std::string ToolCommandHint(int id)
 {
     switch (id) {
     case 11707: return "Hilfe zu einem Menü-Eintrag";
     case 7211: return "Logarithmische Daten- und Achsenskalierung in X-Richtung";
     case 7214: return "Logarithmische Skalierung der Ordinatenachse";
+    case CM_TOOLBARTOOLTIPS: return "Funktionshinweise zur Schaltfläche unter dem Cursor anzeigen";
     default: return {};
     }
 }
-
-} // namespace
 
 const std::vector<ToolGroup>& ToolGroups()
 {
@@ -249,7 +249,7 @@ void Toolbars::Fill(QToolBar* bar, const std::vector<int>& ids)
         // the button's tooltip.
         std::string label = MenuText(menus, id);
         if (label.empty())
-            label = ButtonHint(id);
+            label = ToolCommandHint(id);
         QAction* a = BindCommand(bar->addAction(ToolButtonIcon(id), ToQ(label)), id, target_);
         a->setToolTip(ToQ(label));
     }

@@ -54,6 +54,9 @@ const std::vector<ToolGroup>& ToolGroups();
 int ToolGroupOf(int32_t windowId);
 // A group's command ids in order, separators as 0.
 std::vector<int> GroupCommandIds(int group);
+// The hint of a toolbar command that no menu carries (the tooltip switch
+// among them); empty for the others.
+std::string ToolCommandHint(int id);
 
 class Toolbars {
 public:

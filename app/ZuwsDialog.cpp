@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QRadioButton>
 #include <memory>
 
@@ -20,6 +22,7 @@
 #include "data/SetManagerRules.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/HelpArgument.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagControl.h"
 #include "ui/ColorPickButton.h"
@@ -49,12 +52,34 @@ constexpr HTabPage kPages[] = {
     {kPage3, 1, " &Eingabe"},   {nullptr, 0, "       &<<"},  {nullptr, 0, " &^"},
 };
 
+// The help bitmaps give the manager's topic on a click.
+constexpr HelpMap kManagerHelpMap[] = {{kHelpGlyphTransfer, kHelpTopic}, {kHelpGlyph, kHelpTopic}, {0, 0}};
+
 DialogDescr ManagerDescr()
 {
     DialogDescr d;
     d.helpTopic = kHelpTopic;
+    d.helpMap = kManagerHelpMap;
     return d;
 }
+
+// A help bitmap: a click asks for the context help of its control.
+class HelpGlyph : public QLabel {
+public:
+    explicit HelpGlyph(QWidget* parent) : QLabel(parent)
+    {
+        setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(16, 16));
+        setCursor(Qt::WhatsThisCursor);
+        setToolTip(QString::fromUtf8("Hilfe"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            ShowHelp(this, HELP_WM_HELP, HelpArgument{0, kManagerHelpMap, nullptr});
+    }
+};
 
 QMenu* CommandMenu(QWidget* parent, PWindow* target, std::initializer_list<std::pair<int, const char*>> items)
 {
@@ -90,6 +115,7 @@ ZuwsDialog::ZuwsDialog(Quelmo& client, int32_t start, uint32_t position)
     current_ = StartSet(start);
     Build();
     setAcceptDrops(true);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
 }
 
 ZuwsDialog::~ZuwsDialog() = default;
@@ -151,6 +177,7 @@ void ZuwsDialog::Build()
     sets->addWidget(AddButton(kInsertOne, "+ "));
     sets->addWidget(AddButton(kDeleteOne, "x "));
     sets->addWidget(AddButton(CM_HELPBUTTON, "&Hilfe"));
+    sets->addWidget(AddCtrl(new HelpGlyph(this), kHelpGlyph));
     left->addLayout(sets);
     main->addWidget(listPanel_, 1);
 
@@ -297,6 +324,8 @@ QWidget* ZuwsDialog::BuildTransferPage()
     AddCtrl(math, kMath);
     commands->addWidget(filter);
     commands->addWidget(math);
+    commands->addStretch(1);
+    commands->addWidget(AddCtrl(new HelpGlyph(page), kHelpGlyphTransfer));
     right->addLayout(commands);
     right->addStretch(1);
     box->addLayout(right);

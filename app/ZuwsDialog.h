@@ -48,6 +48,10 @@ constexpr int kFilterMenu = 11514, kMath = 11515;
 constexpr int kPreview = 11569, kLine = 11576, kSymbol = 11575, kLabels = 11577, kFix = 11579, kColour = 11578;
 constexpr int kGrid = 11570;
 constexpr int kEsc = 11517, kCtrlA = 15065;
+constexpr int kHelpGlyphTransfer = 11592, kHelpGlyph = 11593;
+// Timer 1: the client's own menu comes back a moment after the manager
+// became active over an MDI child.
+constexpr int kActivationTimer = 1, kActivationDelay = 100;
 constexpr int32_t kHelpTopic = 7610;
 constexpr char kZuwsErrorCaption[] = "Fehler in der Datensatzverwaltung:";
 constexpr char kNoMemoryForSet[] = "Nicht genug Speicher für einen neuen Datensatz vorhanden!";
@@ -108,9 +112,13 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    void HandleTimer(int id) override;
     bool PreProcessKey(QKeyEvent& event) override;
 
 protected:
+    // The system menu's Minimize folds to "^", Maximize unfolds; becoming
+    // active over an MDI child starts the activation timer.
+    void changeEvent(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 

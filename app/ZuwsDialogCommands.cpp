@@ -20,6 +20,7 @@
 #include "data/SetCommandRules.h"
 #include "data/SetManagerRules.h"
 #include "platform/Commands.h"
+#include "platform/MessagePayload.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataFrame.h"
@@ -30,6 +31,8 @@
 #include "ui/DialogMessages.h"
 #include "ui/MessageBoxes.h"
 #include "ui/RadioGroup.h"
+#include "ui/grid/DSetGrid.h"
+#include "ui/grid/GridMessages.h"
 
 using namespace ZuwsIds;
 
@@ -62,7 +65,53 @@ intptr_t ZuwsDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     }
     if (msg == UM_DROPSETS)
         return DropSets(wParam, lParam);
+    // The grid's right click opens its own context menu.
+    if (msg == UM_GRIDCONTEXTMENU) {
+        if (const QPoint* screen = MessagePayload<const QPoint>(lParam))
+            grid_->ShowContextMenu(*screen, nullptr);
+        return 1000;
+    }
+    // The grid's first stored cell: the set's windows show it again.
+    if (msg == UM_GRIDMODIFIED) {
+        if (wParam != 0 && lParam != 0 && Current())
+            client_.Sets().ShowSet(current_, true);
+        return 1000;
+    }
     return HDialog::HandleMessage(msg, wParam, lParam);
+}
+
+void ZuwsDialog::HandleTimer(int id)
+{
+    if (id != kActivationTimer) {
+        HDialog::HandleTimer(id);
+        return;
+    }
+    KillTimer(kActivationTimer);
+    PostMessageTo(&client_, UM_CLIENTFOCUS, 1, 0);
+}
+
+void ZuwsDialog::changeEvent(QEvent* e)
+{
+    HDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow() && client_.ActiveChild())
+            SetTimer(kActivationTimer, kActivationDelay);
+        return;
+    }
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMinimized) {
+        setWindowState(state & ~Qt::WindowMinimized);
+        if (Page() != 5)
+            SelectPage(5);
+    } else if (state & Qt::WindowMaximized) {
+        setWindowState(state & ~Qt::WindowMaximized);
+        if (Folded())
+            Unfold();
+        else if (remembered_.isValid())
+            resize(remembered_);
+    }
 }
 
 bool ZuwsDialog::PreProcessKey(QKeyEvent& event)
@@ -144,7 +193,10 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
             return;
         QtClipboardPort port(this);
         WindowPasteHost host(this);
-        (void)PasteIntoSet(port, client_.Loader(), target, id == kPasteAll ? 0 : kPasteHeaderOnly, host);
+        const uint32_t flags = id == kPasteAll       ? 0
+                               : id == kPasteSection ? kPasteHeaderOnly | kPastePrivate
+                                                     : kPasteHeaderOnly;
+        (void)PasteIntoSet(port, client_.Loader(), target, flags, host);
         return;
     }
     case kClearSecond:
@@ -171,6 +223,7 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
         if (QApplication::keyboardModifiers() & Qt::ControlModifier)
             plot.CurrentWord() |= 0x4;
         int32_t target[2] = {0, 0};
+        KillTimer(kActivationTimer);
         if (DMDIChild* frame = client_.MakePlot(plot, target, false))
             client_.ActivateChild(frame);
         return;

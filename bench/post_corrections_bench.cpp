@@ -61,7 +61,7 @@ void BM_AntiBlooming(benchmark::State& state)
         img.AssignCopy(frame, 0);
         state.ResumeTiming();
         for (int c : {2, 1, 0})
-            benchmark::DoNotOptimize(CorrectBloomingPlane(img, p, c, kBrightRunsNoMosaic, nullptr, true, nullptr));
+            benchmark::DoNotOptimize(CorrectBrightRuns(img, p, c, kBrightRunsNoMosaic, nullptr, true, nullptr));
     }
     SetRate(state);
 }

@@ -41,8 +41,8 @@ uint32_t AlignUp(uint32_t start, uint32_t phase, uint32_t step)
 
 } // namespace
 
-int64_t CorrectBloomingPlane(Arry& image, const AntiBloomingParams& params, int plane, int pattern,
-                          const SubFieldRange* area, bool extend, const Arry* flat)
+int64_t CorrectBrightRuns(Arry& image, const AntiBloomingParams& params, int plane, int pattern,
+                       const SubFieldRange* area, bool extend, const Arry* flat)
 {
     PlaneWalk pw;
     pw.img = PackedGrid(image);

@@ -28,5 +28,5 @@ inline constexpr int kBrightRunsNoMosaic = 4;
 // image's shape, else ignored) makes a pixel's brightness
 // floor(v x f / 65536). Returns the number of bright runs met, positive
 // exactly when some pixel was brighter than the plane's threshold.
-int64_t CorrectBloomingPlane(Arry& image, const AntiBloomingParams& params, int plane, int pattern,
-                          const SubFieldRange* area, bool extend, const Arry* flat);
+int64_t CorrectBrightRuns(Arry& image, const AntiBloomingParams& params, int plane, int pattern,
+                       const SubFieldRange* area, bool extend, const Arry* flat);

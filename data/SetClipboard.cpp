@@ -141,9 +141,11 @@ bool PasteIntoSet(ClipboardPort& port, DataImporter& importer, int32_t n, uint32
                 importer.Host().AnnounceSetChange(n);
                 error = PasteFormat(stream, format, importer, *set, n, flags, host, pasted);
                 if (pasted) {
+                    // Assigned to itself, each array gets storage of its
+                    // own holding only what its section shows.
                     if (flags & kPastePrivate)
                         for (Arry* a : {&set->X, &set->Y, &set->Z})
-                            a->MakeUnique();
+                            a->Assign(*a, 0);
                     store.ShowSet(n, true);
                 } else {
                     store.MarkChangedAndNotify(n, true);

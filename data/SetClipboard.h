@@ -28,7 +28,7 @@ public:
 // Paste flags.
 constexpr uint32_t kPasteHeaderOnly = 0x1;   // a set object keeps the set's layout and labels
 constexpr uint32_t kPasteQuiet = 0x2;        // no error box
-constexpr uint32_t kPastePrivate = 0x4;      // the pasted arrays get storage of their own
+constexpr uint32_t kPastePrivate = 0x4;      // the pasted arrays get storage of their own, only their sections
 
 // Set n as a store data-set object (format 12); false on any failure.
 bool CopySetToClipboard(ClipboardPort& port, const DataSetStore& store, int32_t n);

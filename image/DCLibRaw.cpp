@@ -389,8 +389,10 @@ bool DCLibRaw::Decode(bool sixteenBit)
     it.formatCode = state_;
     it.width = imgdata.sizes.width;
     it.height = imgdata.sizes.height;
-    const int interpolated = Process(method);
-    if (!CopyOut(sixteenBit, interpolated != 0))
+    // Superpixel and binning take the samples as they are, before any
+    // library processing.
+    const int interpolated = method <= -2 ? 256 : Process(method);
+    if (method <= -2 ? !Superpixel(-method, sixteenBit) : !CopyOut(sixteenBit, interpolated != 0))
         return false;
     it.pattern = p < 0 ? -1 : (p | interpolated | (mono ? 0x100 : 0));
     it.channels = mono ? 1 : 3;

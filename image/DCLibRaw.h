@@ -49,6 +49,10 @@ public:
     // The processed frame into the iterator's output, last row first: the
     // colours after an interpolation, else each pixel's own sample as grey.
     bool CopyOut(bool sixteenBit, bool colour);
+    // n x n superpixels (binning in monochrome mode) of the cropped library
+    // image into the iterator's output (DCLibRawSuperpixel.cpp); false when
+    // no block fits or the output cannot be made.
+    bool Superpixel(int n, bool sixteenBit);
     // The description text (DCLibRawInfo.cpp).
     void AppendInfo(int method);
 

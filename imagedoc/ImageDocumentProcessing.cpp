@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr const char* kImageNotLoadedText = "Das Bild konnte nicht geladen werden!";
 constexpr uint16_t kImageKey = 11201;
 constexpr uint16_t kRegionKey = 11202;
 constexpr uint16_t kTemplateKey = 11203;
@@ -238,8 +239,11 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     sections_.Regions() = std::move(c.regions);
     distortion_.Array() = std::move(c.distortionTemplate);
 
-    // The image: a data set's image becomes the document's own.
+    // The image: a data set's image becomes the document's own; a data set
+    // the record names whose arrays cannot be read as numbers gives none.
     source_.listImageShown = false;
+    if (c.storeImageUnread && mode != 2)
+        return kImageNotLoadedText;
     if (!c.image.IsEmpty()) {
         const uint16_t flags = view_.ownParams.correctionFlags;
         SetLocalImage(std::move(c.image), false);

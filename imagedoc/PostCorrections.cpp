@@ -34,7 +34,7 @@ int64_t AntiBloomImage(ImageDocument& doc, const AntiBloomingParams& params, con
     const int pattern = mosaic ? (format & kFormatPatternMask) >> 5 : kBrightRunsNoMosaic;
     int64_t count = 0;
     for (int plane = mosaic ? 3 : 2; plane >= 0; --plane)
-        count += CorrectBloomingPlane(work, params, plane, pattern, use ? area : nullptr, true, region ? nullptr : flat);
+        count += CorrectBrightRuns(work, params, plane, pattern, use ? area : nullptr, true, region ? nullptr : flat);
     if (count <= 0) {
         *error = kNoBrightPixels;
         return count;

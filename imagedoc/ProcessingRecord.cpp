@@ -35,6 +35,18 @@ void StepPast(xdfile& file, uint32_t at)
     }
 }
 
+// Whether the container holds a data-set record with that identifier.
+bool HoldsStoreSet(xdfile& file, uint32_t identifier)
+{
+    const uint32_t at = file.Cursor();
+    bool found = false;
+    uint8_t head[44];
+    for (int32_t n = 0; !found && file.ReadStoreSetHead(n, head) == nullptr; ++n)
+        found = GetU32LE(head + 4) == identifier;
+    file.SetCursor(at);
+    return found;
+}
+
 bool IsTwoD(const Arry& a)
 {
     return !a.IsEmpty() && a.Rank() >= 2 && a.GetDimSize(0) > 0 && a.GetDimSize(1) > 0 &&
@@ -128,9 +140,13 @@ const char* ReadBody(xdfile& file, bool fromProject, ProcessingContent& out)
         // The image of a data set that the record names: its third array.
         const uint32_t at = file.Cursor();
         Arry* arrays[3] = {};
-        if (!file.FindStoreSet(static_cast<uint32_t>(h.dataSetIndex), arrays) && arrays[2] && IsTwoD(*arrays[2])) {
+        const uint32_t id = static_cast<uint32_t>(h.dataSetIndex);
+        const char* error = file.FindStoreSet(id, arrays);
+        if (!error && arrays[2] && IsTwoD(*arrays[2])) {
             out.image.Swap(*arrays[2]);
             out.imageFromStore = true;
+        } else if (error) {
+            out.storeImageUnread = HoldsStoreSet(file, id);
         }
         for (Arry* a : arrays)
             delete a;

@@ -55,6 +55,7 @@ struct ProcessingContent {
     ProcessingHead head;
     Arry image, dark, flat, badPixels, regions, distortionTemplate;
     bool imageFromStore = false;      // taken from a data-set record of the container
+    bool storeImageUnread = false;    // that record is there, its arrays could not be read
     std::string description;
     bool descriptionGenerated = false;
     std::string darkFile, flatFile;

@@ -219,8 +219,11 @@ bool StackPassDecisions::Interpolate(StackJob& job)
     text += DecisionText(": %d) ", int(count));
     Arry mean;
     job.combine.ExportMean(mean, 0, 1.0);
-    if (!mean.IsEmpty() && marked.InterpolateRGB16(mean, kFixRepeat, nullptr) > 0)
-        host_.InfoBox(kPixelInterpolationCaption, kNotAllPixelsFixed);
+    if (!mean.IsEmpty()) {
+        const std::unique_ptr<ProgressInfo> progress = host_.OpenProgress(kSigmaInterpolationProgress);
+        if (marked.InterpolateRGB16(mean, kFixRepeat, progress.get()) > 0)
+            host_.InfoBox(kPixelInterpolationCaption, kNotAllPixelsFixed);
+    }
     host_.ShowIntermediate(text, std::move(mean), *job.list);
     return true;
 }
@@ -309,6 +312,11 @@ int StackPassDecisions::FinishStack(StackJob& job)
         host_.ExportStack(job.accumulator, list.ZeroOffset, list.NormalGain, text);
     Arry result;
     job.accumulator.GetResult(list.ZeroOffset, list.NormalGain, result);
+    // A stack without pixels leaves no window to show.
+    if (result.IsEmpty()) {
+        host_.ErrorBox(kImageErrorCaption, kEmptyStackImageText);
+        return FinishDiscarded;
+    }
     host_.InstallResult(text, std::move(result), list);
     return FinishDone;
 }

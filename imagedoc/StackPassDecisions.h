@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "base/Arry.h"
+#include "base/ProgressInfo.h"
 #include "imagedoc/StackJob.h"
 
 class ImageDocument;
@@ -21,7 +23,9 @@ inline constexpr const char* kMixedClippingText =
 inline constexpr const char* kMixLimitsOrderText = "Die Obergrenze muss über der Untergrenze liegen!";
 inline constexpr const char* kNotAllPixelsFixed = "Nicht alle ausgewählten Pixel konnten korrigiert werden!";
 inline constexpr const char* kPixelInterpolationCaption = "Pixel-Interpolation";
+inline constexpr const char* kSigmaInterpolationProgress = "Sigma-Interpolation:";
 inline constexpr const char* kImageErrorCaption = "Fehler bei der Bilderzeugung:";
+inline constexpr const char* kEmptyStackImageText = "Das Bild enthält keine Daten!";
 
 // "Bildaddition abgebrochen: " with the failure's own text; the memory text
 // for an allocation failure or a failure without a text.
@@ -65,6 +69,9 @@ public:
     virtual void ShowIntermediate(const std::string& text, Arry&& image, const ImageList& frames) = 0;
     // False when closed with "Abbrechen".
     virtual bool AskSigmaExport(SigmaExportSettings& settings) = 0;
+    // A progress dialog with that caption for a computation between two
+    // questions; null shows none.
+    virtual std::unique_ptr<ProgressInfo> OpenProgress(const char* caption) { return nullptr; }
     // 0 cancel, 1 OK, 2 show the intermediate result (not after a skip).
     virtual int AskSpreadClipping(bool skipped, SpreadClipValues& values) = 0;
     // 0 cancel, 1 OK, 2 estimate the ratio.

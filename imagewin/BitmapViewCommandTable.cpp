@@ -1,7 +1,7 @@
-// The command table of BitmapView: a row for every command of the image
-// window's menus, keys and hints. Rows without a handler belong to commands
-// whose handling comes with later parts of the program; the table shows them
-// disabled.
+// The command table of BitmapView: the rows the window handles itself; the
+// comments name the controller whose table holds the others. The three rows
+// without a handler (pasting weights, fading within and outside the region
+// list) show their menu items disabled.
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 

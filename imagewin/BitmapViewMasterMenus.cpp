@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kMasterOpenFilter =
     "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.fits;*.fit;*.fts|"
     "Alle Dateien (*.*)|*.*|";
+constexpr const char* kBadPixelOpenFilter =
+    "Textdateien (*.txt, *.asc)|*.txt;*.asc|Datenfelder (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
 
 std::string FolderOf(const std::string& path)
 {
@@ -45,8 +47,11 @@ std::string BitmapView::ChooseMasterFile(int kind)
 {
     const MasterFrame& m = doc_.Masters().GetMaster(kind);
     FileQuestion q;
-    q.caption = MasterKindText(kind, "Master-%s auswählen (*.bmp, *.png, ...)");
-    q.filter = kMasterOpenFilter;
+    // The bad-pixel list is a text or data-field file, the masters are images.
+    const bool badPixels = kind == MasterKind::BadPixel;
+    q.caption = badPixels ? std::string("Bad-Pixel Datei auswählen")
+                          : MasterKindText(kind, "Master-%s auswählen (*.bmp, *.png, ...)");
+    q.filter = badPixels ? kBadPixelOpenFilter : kMasterOpenFilter;
     q.fileName = m.path;
     q.folder = !m.path.empty() ? FolderOf(m.path)
                                : (kind == MasterKind::Flat && !settings_.flatDir.empty() ? settings_.flatDir

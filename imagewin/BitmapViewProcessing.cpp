@@ -8,6 +8,7 @@
 
 
 #include "base/NewStr.h"
+#include "base/TextEncoding.h"
 #include "data/XdfEntryType.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/FileObjectLoad.h"
@@ -15,6 +16,8 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
 #include "platform/QtClipboardPort.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
@@ -26,7 +29,8 @@
 
 namespace {
 
-constexpr const char* kProcessingFilter = "Bildbearbeitung (*.qim)|*.qim|Alle Dateien (*.*)|*.*|";
+constexpr const char* kProcessingFilter =
+    "Bildbearbeitungsdateien (*.qim)|*.qim|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -134,16 +138,20 @@ bool ProcessingController::Save(bool saveAs, int kind, bool withDescription)
 
 bool ProcessingController::Open(const char* path, int32_t index, bool askFirst)
 {
-    ImageDocument& doc = view_.Document();
-    if (askFirst && !view_.AskSave("Soll die aktuelle Bildbearbeitung vor dem Öffnen einer Datei gespeichert werden?"))
+    if (askFirst && !AskSaveBeforeOpen(path))
         return false;
     XFileData& files = Files();
     if (path)
         files.SetName(path, XFileData::kSetEmpty | XFileData::kDisplayBuffer);
     const int asked = files.Prompt(XFileData::kOpenDialog | 2, "Bildbearbeitung laden (*.qim)");
     files.SetDisplayName(nullptr);
-    if (!asked)
-        return false;
+    return asked && LoadChosen(index);
+}
+
+bool ProcessingController::LoadChosen(int32_t index)
+{
+    ImageDocument& doc = view_.Document();
+    XFileData& files = Files();
     const std::string name = files.GetName();
     const char* error = "";
     const bool loaded = view_.Saver().Guarded([&] {
@@ -159,6 +167,39 @@ bool ProcessingController::Open(const char* path, int32_t index, bool askFirst)
     view_.Saver().UpdateWeightsFlag();
     view_.Redraw(true);
     return loaded;
+}
+
+bool ProcessingController::AskSaveBeforeOpen(const char* name)
+{
+    BitmapFrame* frame = view_.Frame();
+    const ImageSources& source = view_.Document().Source();
+    const bool modified = frame && frame->StateRequest(-1);
+    if (name && *name && modified && source.processingFileNamed && NamesEqualNoCase(name, source.processingFile))
+        return AppPrompts().MessageBox(&view_, "Aktuelle Bildbearbeitung unter Verlust aller Änderungen erneut öffnen?",
+                                       FromQ(frame->windowTitle()), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return view_.AskSave("Bildbearbeitungsdatei öffnen: Aktuelle Bildbearbeitung speichern?");
+}
+
+void ProcessingController::OpenInDirectory(const std::string& dir)
+{
+    if (!view_.AskSave("Soll die aktuelle Bildbearbeitung vor dem Öffnen einer Datei gespeichert werden?"))
+        return;
+    XFileData& files = Files();
+    const std::string previous = files.Buffer();
+    const std::string folder = files.InitialDirectory();
+    files.SetName("", XFileData::kSetEmpty);
+    files.SetInitialDirectory(dir.c_str());
+    if (files.Prompt(XFileData::kOpenDialog | 2, "Bildbearbeitungsdatei laden (*.qim)")) {
+        (void)LoadChosen(-1);
+        return;
+    }
+    files.SetName(previous.c_str(), XFileData::kSetEmpty);
+    files.SetInitialDirectory(folder.c_str());
+    if (AppPrompts().MessageBox(&view_, "Soll das aus der Liste gewählte Verzeichnis als Bilderverzeichnis verwendet werden?",
+                                "Verzeichnisauswahl", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        view_.Settings().recentDir = dir;
+        view_.SaveSettings(BMPSET_RCNTDIR);
+    }
 }
 
 void ProcessingController::Loaded(const std::string& name)

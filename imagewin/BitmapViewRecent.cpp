@@ -1,7 +1,7 @@
 // The image windows' recent files and directories (see BitmapView.h): an
 // opened image file goes to the top of the list, a recent file opens as the
 // window's image (an image-processing file as such), and a recent directory
-// may become its image directory.
+// offers its image-processing files or may become the image directory.
 #include "imagewin/BitmapView.h"
 
 #include "data/UnknownFile.h"
@@ -32,17 +32,15 @@ intptr_t BitmapView::OnOpenRecent(uintptr_t code)
     if (!TheRecentMenus().HandleCommand(this, list, id, name) || name.empty())
         return 1;
     if (IsRecentDirCmd(id)) {
-        if (AppPrompts().MessageBox(this, "Soll das aus der Liste gewählte Verzeichnis als Bilderverzeichnis verwendet werden?",
-                                    "Verzeichnisauswahl", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            settings_.recentDir = name;
-            SaveSettings(BMPSET_RCNTDIR);
-        }
+        controllers_.processing.OpenInDirectory(name);
         return 1;
     }
-    // An image-processing file opens as such.
-    if (GetFileKind(name.c_str(), nullptr) == FileKindXdf)
-        OpenImagePath(name);
-    else
+    // An image-processing file opens as such, the one shown asking first
+    // whether its changes may go.
+    if (GetFileKind(name.c_str(), nullptr) == FileKindXdf) {
+        if (controllers_.processing.AskSaveBeforeOpen(name.c_str()))
+            OpenImagePath(name);
+    } else
         OpenImage(name);
     return 1;
 }

@@ -32,6 +32,14 @@ public:
     // Opens an image-processing file (null path: asked) and loads record
     // index; askFirst offers to save the present state first.
     bool Open(const char* path, int32_t index, bool askFirst);
+    // Before an image-processing file opens (name, when given, the file):
+    // the file the window shows, changed, is reopened only when the user
+    // gives the changes up; other changes may be saved first. False when
+    // the user stays.
+    bool AskSaveBeforeOpen(const char* name);
+    // A recent directory: a file chosen there opens; cancelled, the
+    // directory may become the folder of the image files.
+    void OpenInDirectory(const std::string& dir);
     // After a record was loaded from name: the frame is unmodified, the
     // file heads the recent files and a list's master is shown.
     void Loaded(const std::string& name);
@@ -50,6 +58,8 @@ private:
     void CmFileInfo(int id, int code, QObject* sender);
     void CmChangeImagePath(int id, int code, QObject* sender);
     void CeListActive(CommandEnabler& ce);
+    // Loads record index of the file the file-name object names.
+    bool LoadChosen(int32_t index);
 
     static const CommandRow<ProcessingController> kRows[];
 

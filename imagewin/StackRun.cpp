@@ -20,6 +20,7 @@
 #include "ui/DialogForm.h"
 #include "ui/InputResources.h"
 #include "ui/MessageBoxes.h"
+#include "ui/SimpleProgressDialog.h"
 
 namespace {
 
@@ -267,6 +268,11 @@ int MixLimitsDialog(QWidget* parent, MixDialogValues& v)
 bool StackRun::AskSigmaExport(SigmaExportSettings& s)
 {
     return SigmaExportDialog(&view_, s);
+}
+
+std::unique_ptr<ProgressInfo> StackRun::OpenProgress(const char* caption)
+{
+    return std::make_unique<SimpleProgressDialog>(&view_, 0, caption);
 }
 
 int StackRun::AskSpreadClipping(bool skipped, SpreadClipValues& v)

@@ -39,6 +39,7 @@ public:
     bool AskYesNo(const std::string& caption, const std::string& text) override;
     void ShowIntermediate(const std::string& text, Arry&& image, const ImageList& frames) override;
     bool AskSigmaExport(SigmaExportSettings& settings) override;
+    std::unique_ptr<ProgressInfo> OpenProgress(const char* caption) override;
     int AskSpreadClipping(bool skipped, SpreadClipValues& values) override;
     int AskMixLimits(MixDialogValues& values) override;
     void KeepMixValues(const ImageList& list) override;

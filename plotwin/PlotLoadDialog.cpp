@@ -15,6 +15,7 @@
 #include "platform/WinDefs.h"
 #include "plot/PlotWindow.h"
 #include "ui/DialogCatalog.h"
+#include "ui/FileInfoOpener.h"
 #include "ui/IdxListBox.h"
 
 namespace {
@@ -95,7 +96,6 @@ PlotLoadDialog::PlotLoadDialog(QWidget* parent, PlotWindow& window, PlotLoadOpti
     main->addLayout(AddButtonRow(
         {{IDOK, "&Ok"}, {IDC_SKIP, "&Übergehen"}, {IDCANCEL, "Abbrechen"}, {CM_HELPBUTTON, "&Hilfe"}}));
     EnableCtrl(IDC_SKIP, options.multiState > kSingleFile);
-    EnableCtrl(IDC_INFO, false);
     options_.BeginDialog();
     ModeChanged();
     resize(560, 340);
@@ -183,6 +183,17 @@ void PlotLoadDialog::HandleCommand(int id, int code, QObject* sender)
     }
     if (id == IDC_PART_FIRST + 3 || id == IDC_PART_FIRST + 4) {
         FillCurves();
+        return;
+    }
+    if (id == IDC_INFO) {
+        // The details of the source file, beside this dialog and closed
+        // with it; nothing is loaded from there.
+        FileInfoRequest request;
+        request.owner = this;
+        request.section = "PlotWin";
+        request.mode = 3;
+        request.fileName = path_;
+        OpenFileInfo(request);
         return;
     }
     if (id == IDC_SKIP) {

@@ -29,6 +29,7 @@
 #include "shell/ChildCommands.h"
 #include "shell/DMDIChild.h"
 #include "shell/RecentMenu.h"
+#include "ui/ControlFuncs.h"
 #include "ui/DragListDialog.h"
 #include "ui/FileInfoOpener.h"
 #include "ui/InputDialogs.h"
@@ -43,6 +44,7 @@ constexpr int kWindowHelp = 11702;
 constexpr int kPlotWindowCommandsHelpTopic = 4310;
 constexpr int kOrderHelpTopic = 4581;
 constexpr int kUndoLevelsHelpTopic = 6833;
+constexpr int kPlotObjectHelpTopic = 4320;
 
 // The rows with handlers take the rule of their menu row.
 constexpr CommandRow<P> Do(int id, void (P::*handler)(int, int, QObject*))
@@ -78,7 +80,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Do(6813, &P::CmSavePlot),
     Do(6814, &P::CmLoadElements),
     Do(6819, &P::CmSaveDiagrams),
-    Command<P>(6823),
+    Do(6823, &P::CmExportPlotObject),
     DoRange(6824, 6827, &P::CmExportMetafile),
     Do(6845, &P::CmFileInfo),
     Do(6846, &P::CmPrint),
@@ -212,6 +214,21 @@ void PlotWindowCommands::CmLoadElements(int, int, QObject*)
 void PlotWindowCommands::CmSavePlot(int, int, QObject*)
 {
     view_.SavePlotAs();
+}
+
+// Plots reach other documents through the clipboard or a plot file: the box
+// says so and offers to write this plot to a file.
+void PlotWindowCommands::CmExportPlotObject(int, int, QObject*)
+{
+    const char text[] =
+        "Plots können als Objekte in fremde Dokumente eingebunden werden. Spezielles Exportieren ist dazu nicht\n"
+        "notwendig, es genügt, einen Plot in die Zwischenablage zu kopieren (mit 'Bearbeiten | Alles kopieren')\n"
+        "oder mit der Funktion 'Datei | Plot speichern' als '.dgm' Datei zu speichern.\n\n"
+        "Das Einbinden unter einer anderen Applikation erfolgt dann durch eine Menü-Funktion der Art\n"
+        "'Einfügen | Objekt | Quelmo-Diagramm'. (Weitere Informationen dazu können mit <Hilfe> abgerufen werden.)\n\n"
+        "Soll dieser Plot jetzt in eine Datei geschrieben werden?\n";
+    if (MsgBoxHelp(&view_, kPlotObjectHelpTopic, text, "Plot als Objekt exportieren", MB_YESNO) == IDYES)
+        view_.SavePlotAs();
 }
 
 void PlotWindowCommands::CmSaveDiagrams(int, int, QObject*)

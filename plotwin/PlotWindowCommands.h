@@ -28,6 +28,7 @@ public:
     void CmLoadPlot(int id, int code, QObject* sender);
     void CmLoadElements(int id, int code, QObject* sender);
     void CmSavePlot(int id, int code, QObject* sender);
+    void CmExportPlotObject(int id, int code, QObject* sender);
     void CmSaveDiagrams(int id, int code, QObject* sender);
     void CmUndo(int id, int code, QObject* sender);
     void CmRedo(int id, int code, QObject* sender);

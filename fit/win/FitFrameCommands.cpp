@@ -82,7 +82,7 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
     Command<F>(9370, &F::CmFitLimits),
     Commands<F>(9371, 9372, &F::CmLimitOptions, &F::CeLimitOptions),
     Command<F>(9373, &F::CmAxisScaling),
-    Command<F>(9374),         // the curve-style dialog
+    Command<F>(9374, &F::CmCurveStyle),
     Commands<F>(9377, 9379, &F::CmExportCurve, &F::CeModelCurves),
     Command<F>(9380, &F::CmCopyFit),
     Command<F>(9381, &F::CmPaste, &F::CePaste),
@@ -504,6 +504,11 @@ void FitFrameCommands::CmLimitOptions(int id, int, QObject*)
 void FitFrameCommands::CmAxisScaling(int, int, QObject*)
 {
     frame_.Window()->ShowAxisScalingDialog(true, 0, false);
+}
+
+void FitFrameCommands::CmCurveStyle(int, int, QObject*)
+{
+    frame_.Window()->ShowCurveStyleDialog(true, 0, 0);
 }
 
 void FitFrameCommands::CmCopyFit(int, int, QObject*)

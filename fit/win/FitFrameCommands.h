@@ -93,6 +93,7 @@ public:
     void CmFitLimits(int id, int code, QObject* sender);
     void CmLimitOptions(int id, int code, QObject* sender);
     void CmAxisScaling(int id, int code, QObject* sender);
+    void CmCurveStyle(int id, int code, QObject* sender);
     void CmCopyFit(int id, int code, QObject* sender);
     void CmPaste(int id, int code, QObject* sender);
     void CmFitCurve(int id, int code, QObject* sender);

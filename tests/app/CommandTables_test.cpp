@@ -47,6 +47,7 @@ const std::set<int> kSentByCode = {
     CM_SUPPORTMAIL,                                        // the frame's support mail; no menu carries it yet
     CM_TOOLBARGENERAL, CM_TOOLBARFIXED,                    // the toolbars' context menu "Symbolleisten"
     CM_CLOSECHILDREN,                                      // "&Alle schließen" of the windows' own menus
+    CM_RESETPALETTE,                                       // "P&alette rücksetzen" of the data views' menu
     kUserButtonFirst, kUserButtonLast,                     // the general toolbar's user buttons
 };
 

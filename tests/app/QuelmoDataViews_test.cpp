@@ -123,6 +123,18 @@ TEST_F(ClientViewsTest, SharedPaletteIsStoredAndReachesEveryView)
     ColorPalette stored;
     HColorDialog::LoadCustomColors(stored, &s, "RGB%d");
     EXPECT_FALSE(stored.Differs(palette));
+
+    // "P&alette rücksetzen" sent to the client (the frame's menu with no
+    // view to answer it) brings the default back to every view and the store.
+    CommandEnabler reset(7235);
+    window.client->EnableCommand(reset);
+    EXPECT_TRUE(reset.enabled);
+    window.client->HandleCommand(7235, 0, nullptr);
+    const ColorPalette standard;
+    for (DataFrame* f : {a, b})
+        EXPECT_FALSE(f->DataView()->Palette().Differs(standard));
+    HColorDialog::LoadCustomColors(stored, &s, "RGB%d");
+    EXPECT_FALSE(stored.Differs(standard));
 }
 
 TEST_F(ClientViewsTest, DroppedSetsOpenAViewCentredOnTheDropPoint)

@@ -2,7 +2,9 @@
 // that open, place and close it, counts applied when the user leaves a set,
 // transfers by reference and by section, folding kept across openings, Esc
 // during a drag, the refresh after sets went elsewhere; and the plot
-// selection reached by 7496 and by 7179's Yes.
+// selection reached by 7496 and by 7179's Yes; the paste menu, folding by
+// the system menu, the activation timer, the help bitmaps and the grid's
+// messages.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +26,18 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "diagram/Diagram.h"
+#include "plotwin/DataFrame.h"
 #include "plotwin/PAuswahlDialog.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "ui/IdxListBox.h"
 #include "shell/DMDIChild.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/DListBox.h"
 #include "ui/QuelmoSubDialog.h"
+#include "ui/grid/DSetGrid.h"
 
 namespace ORV_UNITY_ID {
 
@@ -267,6 +272,36 @@ TEST_F(SetManagerTest, TransfersByReferenceShareAndBySectionCopyWhatIsVisible)
     }
 }
 
+// The paste menu's three ways with a set copied while a section showed part
+// of it: data only and data with settings take the whole arrays, "Nur
+// &Ausschnitt der Daten einfügen" only the section.
+TEST_F(SetManagerTest, PasteMenuTakesTheWholeSetOrOnlyItsSection)
+{
+    struct Case {
+        int command;
+        uint32_t count;
+    };
+    for (const Case c : {Case{kPasteData, 10}, Case{kPasteAll, 10}, Case{kPasteSection, 5}}) {
+        Curve(0, 10);
+        for (Arry* a : {&S(0).X, &S(0).Y})
+            (void)a->SetDimRangeArgs(2, 5, 1, 0);
+        ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 1));
+        ASSERT_TRUE(Open());
+        Manager()->HandleCommand(kCopy, 0, nullptr);
+        Manager()->ShowSet(2, false);
+        ASSERT_EQ(Manager()->CurrentSet(), 2);
+        Manager()->HandleCommand(c.command, 0, nullptr);
+        for (Arry* a : {&S(2).X, &S(2).Y}) {
+            int32_t extent = 0;
+            a->GetExtents(&extent);
+            EXPECT_EQ(uint32_t(extent), c.count) << c.command;
+            EXPECT_EQ(a->GetElemCount(), 5u) << c.command;
+        }
+        EXPECT_EQ(At(S(2).Y, 0), 3) << c.command;
+        EXPECT_TRUE(prompts.Boxes().empty());
+    }
+}
+
 TEST_F(SetManagerTest, FoldedStaysFoldedAndUnfoldingReturnsToThePage)
 {
     ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 2));
@@ -282,6 +317,96 @@ TEST_F(SetManagerTest, FoldedStaysFoldedAndUnfoldingReturnsToThePage)
     ModalDriver::ClickCtrl(Manager(), kFold);
     EXPECT_FALSE(Manager()->Folded());
     EXPECT_EQ(Manager()->Page(), 2);
+}
+
+// The system menu's Minimize folds the manager to its caption strip and
+// Maximize opens it again at the page it showed; neither leaves the window
+// minimised or maximised.
+TEST_F(SetManagerTest, MinimizeFoldsAndMaximizeUnfolds)
+{
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 2));
+    ASSERT_TRUE(Open());
+    Manager()->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(Manager()->Folded());
+    EXPECT_EQ(Manager()->Page(), 5);
+    EXPECT_FALSE(Manager()->windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(FindCtrl(Manager(), kSetList)->isVisibleTo(Manager()));
+    Manager()->setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(Manager()->Folded());
+    EXPECT_EQ(Manager()->Page(), 2);
+    EXPECT_FALSE(Manager()->windowState() & Qt::WindowMaximized);
+}
+
+// Becoming active over an MDI child starts timer 1, whose tick stops it
+// and hands the client its menu back; without a child no timer runs.
+TEST_F(SetManagerTest, ActivationOverAChildStartsTheFocusTimer)
+{
+    Curve(0, 5);
+    ClientSetDialogs(Client()).ToggleSetManager();
+    ASSERT_TRUE(Open());
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::setActiveWindow(Manager());
+    QApplication::sendEvent(Manager(), &activation);
+    EXPECT_FALSE(Manager()->HasTimer(kActivationTimer)) << "no child";
+    DataFrame* view = Client().ShowSetInDataView(0, true);
+    ASSERT_NE(view, nullptr);
+    Client().ActivateChild(view);
+    Settle();
+    ASSERT_NE(Client().ActiveChild(), nullptr);
+    QApplication::setActiveWindow(Manager());
+    QApplication::sendEvent(Manager(), &activation);
+    ASSERT_TRUE(Manager()->isActiveWindow());
+    EXPECT_TRUE(Manager()->HasTimer(kActivationTimer));
+    Manager()->HandleTimer(kActivationTimer);
+    EXPECT_FALSE(Manager()->HasTimer(kActivationTimer));
+}
+
+// The help bitmaps answer a click with the manager's context help.
+TEST_F(SetManagerTest, HelpBitmapsGiveTheContextHelpOnAClick)
+{
+    RecordingHelpPort help;
+    HelpScope scope(help);
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 1));
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager()));
+    for (int id : {kHelpGlyphTransfer, kHelpGlyph}) {
+        help.requests.clear();
+        QWidget* glyph = FindCtrl(Manager(), id);
+        ASSERT_NE(glyph, nullptr) << id;
+        ASSERT_TRUE(glyph->isVisible()) << id;
+        QTest::mouseClick(glyph, Qt::LeftButton);
+        ASSERT_EQ(help.requests.size(), 1u) << id;
+        EXPECT_EQ(help.requests[0].topic, kHelpTopic) << id;
+        EXPECT_EQ(help.requests[0].command, 17) << id;  // the help of a control
+    }
+}
+
+// The grid page: a right click opens the grid's own menu, and the first
+// stored cell shows the set again everywhere, marked as not saved.
+TEST_F(SetManagerTest, TheGridsMenuAndItsFirstStoredCellReachTheSet)
+{
+    Curve(1, 4);
+    ClientSetDialogs(Client()).OpenSetManager(PackStart(1, 3));
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager()));
+    DSetGrid* grid = Manager()->Grid();
+    ASSERT_TRUE(grid->isVisible());
+    std::vector<std::string> items;
+    QTimer::singleShot(0, [&items] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* a : popup->actions())
+                if (!a->isSeparator())
+                    items.push_back(FromQ(a->text()));
+            popup->close();
+        }
+    });
+    QTest::mousePress(grid->Cells(), Qt::RightButton, {}, QPoint(30, 8));
+    EXPECT_FALSE(items.empty());
+
+    EXPECT_FALSE(S(1).flags & CSF_Modified);
+    grid->SetCell(0, 1, 42.5);
+    EXPECT_EQ(At(S(1).X, 0), 42.5);
+    EXPECT_TRUE(S(1).flags & CSF_Modified);
 }
 
 TEST_F(SetManagerTest, EscEndsADragOnlyAndClosesOtherwise)

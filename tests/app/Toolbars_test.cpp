@@ -137,6 +137,12 @@ TEST_F(ToolbarTest, SwitchesAndTheirChecks)
     Frame()->HandleCommand(CM_TOOLBARSTATUSHINTS, 0, nullptr);
     EXPECT_EQ(checked(CM_TOOLBARSTATUSHINTS), 1);
     EXPECT_FALSE(Bars()->Specific()->actions().front()->statusTip().isEmpty());
+    // The tooltip switch has no menu item; its command still answers and
+    // carries its hint.
+    EXPECT_EQ(checked(CM_TOOLBARTOOLTIPS), 1);
+    Frame()->HandleCommand(CM_TOOLBARTOOLTIPS, 0, nullptr);
+    EXPECT_EQ(checked(CM_TOOLBARTOOLTIPS), 0);
+    EXPECT_EQ(ToolCommandHint(CM_TOOLBARTOOLTIPS), "Funktionshinweise zur Schaltfläche unter dem Cursor anzeigen");
 
     std::unique_ptr<QMenu> menu(Bars()->ContextMenu(Frame(), Frame()));
     std::vector<std::string> texts;

@@ -68,7 +68,7 @@ TEST_P(BrightRunColumn, OffsetsFollowTheRunTowardsRowZero)
 {
     const ColumnCase& c = GetParam();
     Arry img = StreakColumn(c.sky);
-    const int64_t count = CorrectBloomingPlane(img, Params(c.s, c.d, c.t), 0, kBrightRunsNoMosaic, nullptr, true, nullptr);
+    const int64_t count = CorrectBrightRuns(img, Params(c.s, c.d, c.t), 0, kBrightRunsNoMosaic, nullptr, true, nullptr);
     EXPECT_EQ(count > 0, c.bright);
     for (int y = 0; y < kRows; ++y) {
         const int k = kBrightRow - y;
@@ -107,7 +107,7 @@ TEST(BrightRuns, BrightPixelsStayAndASecondRunRestartsAtTheStrength)
         const uint16_t v = (y == 1900 || y == 1800) ? 60000 : kSky;
         return dRGB16Pixel(v, v, v);
     });
-    EXPECT_EQ(CorrectBloomingPlane(img, Params(5, 1500, 15), 0, kBrightRunsNoMosaic, nullptr, true, nullptr), 2);
+    EXPECT_EQ(CorrectBrightRuns(img, Params(5, 1500, 15), 0, kBrightRunsNoMosaic, nullptr, true, nullptr), 2);
     EXPECT_EQ(PixelAt(img, 0, 1900).Red(), 60000);
     EXPECT_EQ(PixelAt(img, 0, 1800).Red(), 60000);
     for (int y = 1801; y < 1900; ++y)
@@ -138,7 +138,7 @@ TEST(BrightRuns, MosaicPlanesAreWalkedApartWithThresholdsOfTheirOwn)
     });
     int64_t count = 0;
     for (int p : {3, 2, 1, 0})
-        count += CorrectBloomingPlane(img, Params(5, 10, 15), p, 0, nullptr, true, nullptr);
+        count += CorrectBrightRuns(img, Params(5, 10, 15), p, 0, nullptr, true, nullptr);
     EXPECT_EQ(count, 4);
     // trunc((10 - i) / 10 x 5) for plane rows i = 1, 2, ..: 4 4 3 3 2 2 1 1 0.
     const int fade[] = {0, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0};
@@ -166,7 +166,7 @@ TEST(BrightRuns, ColourChannelsHaveThresholdsOfTheirOwn)
     });
     int64_t count = 0;
     for (int c : {2, 1, 0})
-        count += CorrectBloomingPlane(img, Params(5, 0, 15), c, kBrightRunsNoMosaic, nullptr, true, nullptr);
+        count += CorrectBrightRuns(img, Params(5, 0, 15), c, kBrightRunsNoMosaic, nullptr, true, nullptr);
     EXPECT_EQ(count, 3);
     // Red: the star of column 0; green and blue: the star of column 1 (the
     // red values of 900 there are no run against a maximum of 60000).
@@ -195,7 +195,7 @@ TEST(BrightRuns, TheWalkPassesTheAreaDownToRowZeroWhileTheMaximumStaysInside)
         });
     };
     Arry img = make();
-    EXPECT_EQ(CorrectBloomingPlane(img, Params(5, 0, 15), 0, kBrightRunsNoMosaic, area, true, nullptr), 2);
+    EXPECT_EQ(CorrectBrightRuns(img, Params(5, 0, 15), 0, kBrightRunsNoMosaic, area, true, nullptr), 2);
     for (int y = 0; y < 100; ++y) {
         const uint16_t c1 = y == 90 ? 65000 : y == 70 ? 20000 : y < 70 ? 1005 : 1000;
         const uint16_t c2 = y == 20 ? 30000 : y < 20 ? 1005 : 1000;
@@ -206,7 +206,7 @@ TEST(BrightRuns, TheWalkPassesTheAreaDownToRowZeroWhileTheMaximumStaysInside)
     }
     // Without the extension the walk ends at the area's first row.
     Arry inside = make();
-    EXPECT_EQ(CorrectBloomingPlane(inside, Params(5, 0, 15), 0, kBrightRunsNoMosaic, area, false, nullptr), 1);
+    EXPECT_EQ(CorrectBrightRuns(inside, Params(5, 0, 15), 0, kBrightRunsNoMosaic, area, false, nullptr), 1);
     EXPECT_EQ(PixelAt(inside, 1, 50).Red(), 1005);
     EXPECT_EQ(PixelAt(inside, 1, 49).Red(), 1000);
     EXPECT_EQ(PixelAt(inside, 2, 10).Red(), 1000);
@@ -221,14 +221,14 @@ TEST(BrightRuns, APixelCanBeBrightThroughTheFlatAlone)
     auto even = [] { return MasterImage(1, 60, [](int, int) { return dRGB16Pixel(30000, 30000, 30000); }); };
     // Brightness 29999 at row 40 against 15000 elsewhere.
     Arry img = even();
-    EXPECT_EQ(CorrectBloomingPlane(img, Params(5, 0, 15), 1, kBrightRunsNoMosaic, nullptr, true, &flat), 1);
+    EXPECT_EQ(CorrectBrightRuns(img, Params(5, 0, 15), 1, kBrightRunsNoMosaic, nullptr, true, &flat), 1);
     EXPECT_EQ(PixelAt(img, 0, 41).Green(), 30000);
     EXPECT_EQ(PixelAt(img, 0, 40).Green(), 30000);
     EXPECT_EQ(PixelAt(img, 0, 39).Green(), 30005);
     EXPECT_EQ(PixelAt(img, 0, 0).Green(), 30005);
     // Without the flat every pixel is as bright as the maximum: runs only.
     Arry plain = even();
-    EXPECT_EQ(CorrectBloomingPlane(plain, Params(5, 0, 15), 1, kBrightRunsNoMosaic, nullptr, true, nullptr), 1);
+    EXPECT_EQ(CorrectBrightRuns(plain, Params(5, 0, 15), 1, kBrightRunsNoMosaic, nullptr, true, nullptr), 1);
     EXPECT_EQ(PixelAt(plain, 0, 0).Green(), 30000);
 }
 
@@ -245,7 +245,7 @@ TEST(BrightRuns, ManyThreadsGiveTheBitsOfOne)
         const int before = omp_get_max_threads();
         omp_set_num_threads(threads);
         for (int c = 0; c < 3; ++c)
-            CorrectBloomingPlane(img, Params(-40, 300, 30), c, kBrightRunsNoMosaic, nullptr, true, nullptr);
+            CorrectBrightRuns(img, Params(-40, 300, 30), c, kBrightRunsNoMosaic, nullptr, true, nullptr);
         omp_set_num_threads(before);
         std::vector<uint64_t> bits;
         for (int x = 0; x < 700; ++x)

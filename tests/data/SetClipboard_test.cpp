@@ -63,6 +63,40 @@ struct Clip {
 
 }  // namespace
 
+// A set shown through a section travels whole with its section; pasting
+// with private arrays (the set manager's "Nur Ausschnitt der Daten
+// einfügen") keeps only the section, plain pasting keeps all of it.
+TEST(SetClipboard, PrivateArraysKeepOnlyTheSection)
+{
+    struct Case {
+        uint32_t flags;
+        int32_t extent;
+        std::vector<double> x;
+    };
+    const Case cases[] = {
+        {kPasteHeaderOnly, 8, {0.5, 0.75, 1.0, 1.25}},
+        {kPasteHeaderOnly | kPastePrivate, 4, {0.5, 0.75, 1.0, 1.25}},
+    };
+    for (const Case& k : cases) {
+        Clip c;
+        FillValues(c.Set(1).X, {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75});
+        FillValues(c.Set(1).Y, {3.1, 3.4, 9.7, 8.8, 9.9, 3.2, 3.0, 2.9});
+        for (Arry* a : {&c.Set(1).X, &c.Set(1).Y})
+            (void)a->SetDimRangeArgs(2, 4, 1, 0);
+        ASSERT_TRUE(CopySetToClipboard(c.port, c.store, 1));
+        ASSERT_TRUE(c.Paste(4, k.flags));
+        for (Arry* a : {&c.Set(4).X, &c.Set(4).Y}) {
+            int32_t extent = 0;
+            a->GetExtents(&extent);
+            EXPECT_EQ(extent, k.extent) << k.flags;
+            EXPECT_EQ(a->GetElemCount(), 4u) << k.flags;
+        }
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(c.Set(4).X.GetDouble1D(i), k.x[i]) << k.flags;
+        EXPECT_EQ(c.Set(4).Y.GetDouble1D(0), 9.7);
+    }
+}
+
 TEST(SetClipboard, ACopiedSetPastesIntoAnotherAsTheSame)
 {
     Clip c;

@@ -7,6 +7,9 @@
 
 #include "DocTestSupport.h"
 #include "base/LeBytes.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
+#include "data/SetRecord.h"
 #include "data/XtdMemFile.h"
 #include "image/FitsWriter.h"
 #include "imagedoc/ImageDocument.h"
@@ -351,6 +354,48 @@ TEST(ProcessingRecord, MasterFileFoundBesideTheRecord)
     EXPECT_TRUE(q.errors.empty());
     EXPECT_EQ(b.Masters().dark.path, moved);
     EXPECT_TRUE(SameBits(b.Masters().dark.image, a.doc.Masters().dark.image));
+}
+
+// A record that takes its image from a data set of the file: a matrix of
+// numbers becomes the window's own image; a matrix of complex values (an FFT
+// kept as a set) cannot be read as one, and the reader says so instead of
+// showing no image without a word.
+TEST(ProcessingRecord, ImageOfADataSetIsTakenOrRefused)
+{
+    for (const bool complex : {false, true}) {
+        DataSetStore store;
+        ASSERT_TRUE(store.InsertSets(0, 1));
+        QuelmoData& set = *store.GetSet(0);
+        const int32_t ext[2] = {6, 4};
+        set.Z.InitN(complex ? ArryElemType::Complex : ArryElemType::Double, 2, ext);
+        set.X.Init1D(ArryElemType::Double, 6);
+        set.Y.Init1D(ArryElemType::Double, 4);
+        set.Set2D(false);
+        ScriptedImageQuestions q;
+        ImageDocument writer(q);
+        writer.Source().dataSetIndex = 0;
+        XtdMemFile w;
+        w.InitForWriting(0, "");
+        ASSERT_EQ(writer.WriteProcessing(w, false), nullptr);
+        ASSERT_EQ(WriteSetRecord(w, store, 0), nullptr);
+        ASSERT_EQ(w.Close(true), nullptr);
+        const std::vector<uint8_t> bytes = Bytes(w);
+
+        XtdMemFile r;
+        ASSERT_EQ(r.AttachForeign(bytes.data(), bytes.size()), nullptr);
+        ScriptedImageQuestions q2;
+        ImageDocument reader(q2);
+        const char* error = reader.ReadProcessing(r, 0, 0, "");
+        if (complex) {
+            EXPECT_STREQ(error, "Das Bild konnte nicht geladen werden!");
+            continue;
+        }
+        ASSERT_EQ(error, nullptr);
+        ASSERT_NE(reader.GetImageArray(), nullptr);
+        EXPECT_EQ(reader.GetImageArray()->ElemType(), ArryElemType::Double);
+        EXPECT_EQ(reader.GetImageArray()->GetElemCount(), 24u);
+        EXPECT_EQ(reader.Source().dataSetIndex, -2);
+    }
 }
 
 TEST(ProcessingRecord, ImageAloneSkipsTheMasters)

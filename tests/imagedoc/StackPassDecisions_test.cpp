@@ -1,13 +1,16 @@
 // The pass ends of a stack driven headless with a recording host: a plain
 // stack finishes at its only pass end, sigma clipping runs exactly two
-// passes, mixed RGB and Bayer frames refuse clipping, a skipped spread pass
-// keeps the last complete mean, and the combination with the master.
+// passes, the sigma interpolation shows its progress, mixed RGB and Bayer
+// frames refuse clipping, a skipped spread pass keeps the last complete
+// mean, and the combination with the master.
 #include "imagedoc/StackPassDecisions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <deque>
 #include <new>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 
 #include "DocTestSupport.h"
 #include "base/Errors.h"
+#include "base/ProgressInfo.h"
 #include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
@@ -58,8 +62,24 @@ ImageList TextureList(int frames, const std::string& tag)
     return list;
 }
 
+// A progress dialog that is always open and remembers its ranges.
+class RecordingProgress : public ProgressInfo {
+public:
+    explicit RecordingProgress(std::vector<int>& ranges) : ranges_(ranges) {}
+    int EnsureWindow() override { return 1; }
+    bool IsAborted() override { return false; }
+    void SetRange(int, int high) override { ranges_.push_back(high); }
+    void SetPos(int) override {}
+    bool SetPosRel(int) override { return false; }
+
+private:
+    std::vector<int>& ranges_;
+};
+
 class RecordingHost : public StackResultHost {
 public:
+    std::vector<std::string> progressCaptions;
+    std::vector<int> progressRanges;
     std::vector<std::string> errors, infos, shownTexts;
     std::vector<Arry> shown;
     std::deque<bool> sigmaAnswers;          // true: OK, false: Abbrechen
@@ -90,6 +110,11 @@ public:
         const bool ok = sigmaAnswers.front();
         sigmaAnswers.pop_front();
         return ok;
+    }
+    std::unique_ptr<ProgressInfo> OpenProgress(const char* caption) override
+    {
+        progressCaptions.push_back(caption);
+        return std::make_unique<RecordingProgress>(progressRanges);
     }
     int AskSpreadClipping(bool, SpreadClipValues& values) override
     {
@@ -209,6 +234,31 @@ TEST(StackPassDecisions, SigmaDisplayOpensASpreadWindowAndTheLoopGoesOn)
     EXPECT_EQ(f.host.shownTexts[0].rfind("Sigma {\n\r", 0), 0u);
 }
 
+// The interpolation of the pixels beyond the sigma limit shows its progress
+// over the pixels whose colour values the window's text counts.
+TEST(StackPassDecisions, SigmaInterpolationShowsItsProgressOverTheMarkedPixels)
+{
+    PassFixture f(5, kStackOptionsDefault | StackOptSigmaClip, "sigmainterp");
+    const SigmaExportSettings saved = StackPassDecisions::sigmaSettings;
+    StackPassDecisions::sigmaSettings.interpolate = 1;
+    StackPassDecisions::sigmaSettings.threshold = 30.0;
+    StackPassDecisions::sigmaSettings.brightLimit = 256.0;
+    f.host.sigmaAnswers = {true};
+    EXPECT_EQ(f.Run(), StepFinished);
+    StackPassDecisions::sigmaSettings = saved;
+    ASSERT_EQ(f.host.shownTexts.size(), 1u);
+    const std::string& text = f.host.shownTexts[0];
+    const size_t at = text.find("Interpolation Sigma (30: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const int marked = std::atoi(text.c_str() + at + 25);
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(f.host.progressCaptions, std::vector<std::string>{"Sigma-Interpolation:"});
+    ASSERT_FALSE(f.host.progressRanges.empty());
+    // The text counts colour values, the progress the pixels that hold them.
+    EXPECT_LE(f.host.progressRanges[0], marked);
+    EXPECT_GE(f.host.progressRanges[0] * 3, marked);
+}
+
 TEST(StackPassDecisions, MixedRgbAndBayerRefusesClipping)
 {
     PassFixture f(3, kStackOptionsDefault | StackOptSigmaClip, "mixed");
@@ -316,6 +366,24 @@ TEST(StackPassDecisions, SpreadDialogCancelDiscardsTheStack)
     EXPECT_EQ(f.Run(), StepFailed);
     EXPECT_EQ(f.host.spreadAsked, 1);
     EXPECT_TRUE(f.host.shown.empty());
+}
+
+// A stack whose sums hold no pixel is reported and given up, never shown
+// as an empty result window.
+TEST(StackPassDecisions, AResultWithoutPixelsIsReportedAndDiscarded)
+{
+    ImageList list = TextureList(2, "nodata");
+    ImageViewParams view;
+    ScriptedImageQuestions questions;
+    ImageDocument doc{questions};
+    RecordingHost host;
+    StackPassDecisions decisions{host, doc};
+    StackJob job(list, view);
+    job.BuildFrameList();
+    EXPECT_EQ(decisions.Finish(job, 1), StackPassDecisions::FinishDiscarded);
+    EXPECT_EQ(host.errors, std::vector<std::string>{"Das Bild enthält keine Daten!"});
+    EXPECT_FALSE(host.installed);
+    EXPECT_TRUE(host.discarded);
 }
 
 TEST(StackPassDecisions, FailuresReportTheirOwnTextAndMemoryOnlyForAllocation)

@@ -1,6 +1,7 @@
 // The bad-pixel commands of the image window driven offscreen: loading the
-// bad-pixel file with and without the question for an image not from a
-// file, and repairing the master dark through its menu command.
+// bad-pixel file (chosen among text and data-field files) with and without
+// the question for an image not from a file, and repairing the master dark
+// through its menu command.
 #include "imagewin/BitmapView.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,13 @@ TEST_F(BadPixelCommandTest, LoadAsksOnlyOverAnImageNotFromAFile)
             EXPECT_EQ(local.Boxes()[0].caption, "Crop & Badpixel-Korrektur konfigurieren");
             EXPECT_EQ(local.Boxes()[0].style & 0xF0u, static_cast<unsigned>(MB_ICONQUESTION));
         }
-        EXPECT_EQ(local.FileQuestions().size(), c.fileDialogs);
+        ASSERT_EQ(local.FileQuestions().size(), c.fileDialogs);
+        if (c.fileDialogs) {
+            // The list is a text or data-field file, not an image.
+            const FileQuestion& q = local.FileQuestions()[0].question;
+            EXPECT_EQ(q.caption, "Bad-Pixel Datei auswählen");
+            EXPECT_EQ(q.filter, "Textdateien (*.txt, *.asc)|*.txt;*.asc|Datenfelder (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|");
+        }
         EXPECT_FALSE(view->Document().Masters().badPixels.HasImage());
     }
 }

@@ -1,8 +1,9 @@
 // The image window's image-processing files offscreen with scripted
 // dialogs: a saved and a loaded file head the image windows' recent files,
 // a record whose list files moved is moved to the folder of the loaded file
-// and its master shown, and reloading a saved image asks before an active
-// list is replaced.
+// and its master shown, reloading a saved image asks before an active list
+// is replaced, a recent directory offers its files, and opening over
+// changes asks first.
 #include "imagewin/BitmapView.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "imagewin/StarFieldFits.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "shell/ChildCommands.h"
 #include "shell/RecentMenu.h"
 #include "stack/ImageList.h"
 #include "support/ModalDriver.h"
@@ -151,6 +153,83 @@ TEST_F(ProcessingFileWindowTest, ReloadingTheSavedImageAsksBeforeAnActiveListIsR
     ASSERT_NE(view->OwnList(), nullptr);
     EXPECT_EQ(view->OwnList()->Count(), 2);
     EXPECT_EQ(view->OwnList()->Name(0), a);
+}
+
+// A recent directory offers its image-processing files after the save
+// question; only a cancelled choice asks whether the folder becomes the
+// image folder.
+TEST_F(ProcessingFileWindowTest, RecentDirectoryOffersItsFilesAndAsksAboutTheFolderOnlyOnCancel)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = TestTempPath("sitzungen");
+    fs::create_directories(dir);
+    const std::string star = (dir / "m31.fits").string();
+    ASSERT_EQ(WriteStarField(star, 30, 20, 5), nullptr);
+    const std::string qim = (dir / "m31.qim").string();
+    SaveAs(Open(star)->ImageView(), qim);
+    const uintptr_t recentDir = (CM_RECENTDIR_FIRST - CM_RECENTFILE_FIRST) + 256 * RL_IMAGES;
+    for (const bool chosen : {false, true}) {
+        BitmapView* other = Open("")->ImageView();
+        other->Frame()->StateRequest(1);
+        prompts.Clear();
+        const size_t asked = prompts.FileQuestions().size();
+        prompts.QueueAnswer(IDNO);  // no saving first
+        if (chosen)
+            prompts.QueueFiles({qim}, 1);
+        else
+            prompts.QueueAnswer(IDYES);  // the folder for the images
+        EXPECT_EQ(other->OnOpenRecent(recentDir), 1);
+        ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+        const FileQuestion& q = prompts.FileQuestions().back().question;
+        EXPECT_EQ(q.caption, "Bildbearbeitungsdatei laden (*.qim)");
+        EXPECT_EQ(q.folder, dir.string());
+        EXPECT_EQ(q.filter, "Bildbearbeitungsdateien (*.qim)|*.qim|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|");
+        ASSERT_EQ(prompts.Boxes().size(), chosen ? 1u : 2u);
+        EXPECT_EQ(prompts.Boxes()[0].text,
+                  "Soll die aktuelle Bildbearbeitung vor dem Öffnen einer Datei gespeichert werden?");
+        EXPECT_EQ(other->Document().Source().processingFileNamed, chosen);
+        if (chosen) {
+            EXPECT_EQ(other->Document().Source().processingFile, qim);
+            EXPECT_FALSE(other->Frame()->StateRequest(-1));
+        } else {
+            EXPECT_EQ(prompts.Boxes()[1].caption, "Verzeichnisauswahl");
+            EXPECT_EQ(other->Settings().recentDir, dir.string());
+        }
+    }
+}
+
+// Opening while the window holds changes: the file it shows, chosen again
+// from the recent files, is reopened only when the changes may be lost;
+// "Bildbearbeitung laden" offers to save them first.
+TEST_F(ProcessingFileWindowTest, OpeningOverChangesAsksTheRightQuestion)
+{
+    const std::string star = TestTempPath("erneut.fits");
+    ASSERT_EQ(WriteStarField(star, 30, 20, 5), nullptr);
+    const std::string qim = TestTempPath("erneut.qim");
+    BitmapView* view = Open(star)->ImageView();
+    SaveAs(view, qim);
+    ASSERT_TRUE(view->Document().Source().processingFileNamed);
+    const uintptr_t recentTop = 256 * RL_IMAGES;
+    for (const int answer : {IDNO, IDYES}) {
+        view->Frame()->StateRequest(1);
+        prompts.Clear();
+        prompts.QueueAnswer(answer);
+        view->OnOpenRecent(recentTop);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].text, "Aktuelle Bildbearbeitung unter Verlust aller Änderungen erneut öffnen?");
+        EXPECT_EQ(prompts.Boxes()[0].style, unsigned(MB_YESNO | MB_ICONQUESTION));
+        // Yes reloads the file: the changes are gone.
+        EXPECT_EQ(view->Frame()->StateRequest(-1), answer == IDNO) << answer;
+    }
+    view->Frame()->StateRequest(1);
+    prompts.Clear();
+    const size_t asked = prompts.FileQuestions().size();
+    prompts.QueueAnswer(IDCANCEL);
+    view->Frame()->HandleCommand(CM_OPENPROCESSING, 0, nullptr);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text, "Bildbearbeitungsdatei öffnen: Aktuelle Bildbearbeitung speichern?");
+    EXPECT_EQ(prompts.Boxes()[0].style & 0xFu, unsigned(MB_YESNOCANCEL));
+    EXPECT_EQ(prompts.FileQuestions().size(), asked);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -1,6 +1,6 @@
 // The plot window in its frame: a page round trip through the window (a
 // generated page file loaded, saved and loaded again gives the same bytes),
-// the save command with its dialogs, the keys of accelerator table 6800,
+// the save command with its dialogs, the export as an object, the keys of accelerator table 6800,
 // the undo texts the enablers show, the close query, the standard palette
 // and the order dialog's list model.
 #include "plotwin/PlotFrame.h"
@@ -134,6 +134,40 @@ TEST_F(PlotFrameHost, SaveCommandAsksForTheNameAndTheDescription)
     view->DiagramChanged(nullptr);
     frame->HandleCommand(6813, 0, nullptr);
     EXPECT_TRUE(view->Modified());
+}
+
+// "Plot-Objekt...": the box tells how plots reach other documents; only Yes
+// writes the plot, through the save dialog of "Plot speichern".
+TEST_F(PlotFrameHost, ExportAsObjectWritesThePlotOnlyOnYes)
+{
+    view->AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
+    struct Case {
+        int answer;
+        bool saved;
+    };
+    for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
+        prompts.Clear();
+        const std::string path = TestTempPath(c.saved ? "objekt_ja.dgm" : "objekt_nein.dgm");
+        std::filesystem::remove(path);
+        prompts.QueueAnswer(c.answer);
+        if (c.saved) {
+            prompts.QueueFiles({path});
+            driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDOK); });
+        }
+        view->DiagramChanged(nullptr);
+        const size_t asked = prompts.FileQuestions().size();
+        frame->HandleCommand(6823, 0, nullptr);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].caption, "Plot als Objekt exportieren");
+        EXPECT_EQ(prompts.Boxes()[0].text.rfind("Plots können als Objekte in fremde Dokumente eingebunden werden.", 0), 0u);
+        EXPECT_NE(prompts.Boxes()[0].text.find("Soll dieser Plot jetzt in eine Datei geschrieben werden?\n"),
+                  std::string::npos);
+        EXPECT_EQ(prompts.Boxes()[0].style & 0xFu, unsigned(MB_YESNO));
+        EXPECT_EQ(prompts.FileQuestions().size() - asked, c.saved ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(path), c.saved);
+        EXPECT_EQ(!view->Modified(), c.saved);
+    }
+    EXPECT_FALSE(driver.TimedOut());
 }
 
 TEST_F(PlotFrameHost, KeysOfTheTableRunTheirCommandsWhileEnabled)

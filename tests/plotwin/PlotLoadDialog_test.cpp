@@ -1,7 +1,8 @@
 // The elements dialog driven as a user would: the parts and modes a file
 // offers, the target lists with their new-diagram and new-curve rows, the
 // replace-axes box that follows "&Achsen", and what OK and "&Übergehen"
-// leave in the window's options.
+// leave in the window's options, and the source file's details behind
+// "&Info".
 #include "plotwin/PlotLoadDialog.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QListWidget>
 #include <string>
+#include <vector>
 
 #include "diagram/Curve.h"
 #include "diagram/Diagram.h"
@@ -17,6 +19,7 @@
 #include "plot/PlotWindow.h"
 #include "support/DiagramFixtures.h"
 #include "support/ModalDriver.h"
+#include "ui/FileInfoOpener.h"
 
 namespace ORV_UNITY_ID {
 
@@ -103,6 +106,32 @@ TEST_F(PlotLoadDialogTest, PartsFollowTheFileAndOkStoresTheChoice)
     EXPECT_EQ(o.targetDiagram, 1);
     EXPECT_EQ(o.targetCurve, 2);
     EXPECT_FALSE(o.abort);
+}
+
+// "&Info" shows the source file's details in the file information of the
+// diagram files; the dialog stays open.
+TEST_F(PlotLoadDialogTest, InfoShowsTheSourceFilesDetails)
+{
+    std::vector<FileInfoRequest> requests;
+    SetFileInfoOpener([&requests](const FileInfoRequest& r) { requests.push_back(r); });
+    Page page;
+    PlotLoadOptions o;
+    o.contents = kHasData | kHasPage | kHasDiagrams;
+    PlotLoadDialog d(nullptr, page.window, o, "/daten/messreihe 3.dgm");
+    driver.Then([&](QWidget* w) {
+        EXPECT_TRUE(Enabled(w, PlotLoadDialog::IDC_INFO));
+        ModalDriver::ClickCtrl(w, PlotLoadDialog::IDC_INFO);
+        EXPECT_TRUE(w->isVisible());
+        ModalDriver::ClickCtrl(w, IDCANCEL);
+    });
+    EXPECT_EQ(d.Execute(), IDCANCEL);
+    SetFileInfoOpener(nullptr);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].owner, &d);
+    EXPECT_EQ(requests[0].mode, 3);
+    EXPECT_EQ(requests[0].section, "PlotWin");
+    EXPECT_EQ(requests[0].fileName, "/daten/messreihe 3.dgm");
+    EXPECT_TRUE(requests[0].loadableTypes.empty());
 }
 
 TEST_F(PlotLoadDialogTest, BatchButtonsKeepOrSkip)

@@ -44,7 +44,7 @@ const ExpectedRow kExpected[] = {
     {6813, "&Datei > Plot speichern...\tStrg+S", "Ctrl+S", "Alle Diagramme und die Einstellung als Plot speichern", "", true},
     {6814, "&Datei > &Elemente laden...", "", "Teile eines Plots aus einer Datei laden", "", true},
     {6819, "&Datei > Diagra&mme, Vorlagen speichern...", "", "Diagramme oder Diagrammvorlagen in einer Datei speichern", "A", true},
-    {6823, "&Datei > E&xport > &Plot-Objekt...", "", "Einen Plot als Objekt zum Einfügen in ein Dokument exportieren", "", false},
+    {6823, "&Datei > E&xport > &Plot-Objekt...", "", "Einen Plot als Objekt zum Einfügen in ein Dokument exportieren", "", true},
     {6824, "&Datei > E&xport > Grafik in &Datei (Metafile)...", "", "Plot als Grafik im Enhanced Metafile Format in eine Datei (*.wmf) exportieren (10 Pixel/mm)", "A", true},
     {6825, "&Datei > E&xport > Grafik in D&atei, hohe Auflösung...", "", "Plot als Grafik mit erhöhter Auflösung (100 Pixel/mm) in eine Datei (*.wmf) exportieren", "A", true},
     {6826, "&Datei > E&xport > &Grafik in Zwischenablage", "", "Plot als Grafik im Enhanced Metafile Format in die Zwischenablage exportieren (10 Pixel/mm)", "A", true},

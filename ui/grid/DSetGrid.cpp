@@ -20,6 +20,16 @@
 
 namespace {
 
+// The window the grid reports to: its parent, or the nearest window above
+// it when it sits in a page of a dialog.
+QWidget* GridOwnerWindow(QWidget* grid)
+{
+    for (QWidget* w = grid->parentWidget(); w; w = w->parentWidget())
+        if (AsPWindow(w))
+            return w;
+    return nullptr;
+}
+
 constexpr uint32_t kDSetGridStyle = 0x53F;
 constexpr int kCaptionChars = 119;
 
@@ -285,8 +295,8 @@ void DSetGrid::AdjustCellColors(int row, int column, uint32_t&, uint32_t& text)
 
 void DSetGrid::ModifiedNotice(bool changed, bool on)
 {
-    if (QWidget* parent = parentWidget())
-        SendMessageTo(parent, UM_GRIDMODIFIED, changed ? 1 : 0, on ? 1 : 0);
+    if (QWidget* owner = GridOwnerWindow(this))
+        SendMessageTo(owner, UM_GRIDMODIFIED, changed ? 1 : 0, on ? 1 : 0);
 }
 
 bool DSetGrid::eventFilter(QObject* watched, QEvent* e)
@@ -306,9 +316,9 @@ bool DSetGrid::eventFilter(QObject* watched, QEvent* e)
     if (watched == Cells() && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::RightButton) {
-            if (QWidget* parent = parentWidget()) {
+            if (QWidget* owner = GridOwnerWindow(this)) {
                 const QPoint screen = Cells()->mapToGlobal(me->position().toPoint());
-                SendPayloadTo(parent, UM_GRIDCONTEXTMENU, GridKeyFlags(me->modifiers()), screen);
+                SendPayloadTo(owner, UM_GRIDCONTEXTMENU, GridKeyFlags(me->modifiers()), screen);
             }
             return true;
         }

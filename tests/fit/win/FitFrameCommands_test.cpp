@@ -1,7 +1,7 @@
 // The fit window's menus and commands: every row of menus 9300 and 9301 with
 // its text, hint and key, the enablers in the states that change them, the
-// export of curves, copying and pasting whole fits, dropped files and the
-// objects the file information hands over.
+// curve-style dialog, the export of curves, copying and pasting whole fits,
+// dropped files and the objects the file information hands over.
 #include "fit/win/FitFrameCommands.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,10 @@
 #include "diagram/Curve.h"
 #include "fit/FitModel.h"
 #include "fit/win/FitMenus.h"
+#include "fit/win/FitWindow.h"
+#include "plot/DiagPrnWin.h"
+#include "plotwin/DiagSettingsDialog.h"
+#include "plotwin/PlotDialogs.h"
 #include "platform/Commands.h"
 #include "platform/MessagePayload.h"
 #include "platform/QtClipboardPort.h"
@@ -228,10 +232,8 @@ TEST(FitFrameCommands, EnablersFollowModelCurvesAndMarks)
         EXPECT_FALSE(enabled(id)) << id;
     for (int id : {9311, 9314, 9316, 9318, 9319, 9320, 9324, 9379, 9380, 9362, 9361, 9331, 9332})
         EXPECT_TRUE(enabled(id)) << id;
-    // The model choice is there; the row whose dialog is not built stays
-    // off.
     EXPECT_TRUE(enabled(9315));
-    EXPECT_FALSE(enabled(9374));
+    EXPECT_TRUE(enabled(9374));
 
     f.ShowModel();
     f.frame->SwitchMenu();
@@ -416,6 +418,28 @@ TEST(FitFrameCommands, ObjectsOfTheFileInformationLoad)
         }
     }
     (void)probe.Close(false);
+}
+
+// "Kurvendarstellung..." opens the view's curve-style dialog on the model
+// curve; a second call brings up the same dialog.
+TEST(FitFrameCommands, CurveStyleCommandOpensTheViewsDialog)
+{
+    // The settings dialogs as the program installs them at start-up.
+    InstallPlotDialogs();
+    struct Uninstall {
+        ~Uninstall() { UninstallPlotDialogs(); }
+    } uninstall;
+    Fixture f;
+    f.ShowModel();
+    f.frame->show();
+    ASSERT_EQ(f.view->Dialog(SDK_CurveStyle), nullptr);
+    f.frame->HandleCommand(9374, 0, nullptr);
+    DiagSettingsDialog* d = f.view->Dialog(SDK_CurveStyle);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle().toStdString(), SettingsDialogCaption(SDK_CurveStyle, f.view->GetTitle()) + " - 1. Kurve");
+    f.frame->HandleCommand(9374, 0, nullptr);
+    EXPECT_EQ(f.view->Dialog(SDK_CurveStyle), d);
 }
 
 TEST(FitFrameCommands, ThePlotObjectBoxExplainsAndOffersAPlot)
