@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Copies the road tests' screenshots that the README shows into docs/images/,
+# after `ctest --test-dir build -R 'Road'` (or ./build.sh test) made them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+shots=build/tests/artefacts/roads
+cp "$shots/image/14_stacked.png" docs/images/stack_road.png
+cp "$shots/plot_menus/05_axis_changed.png" docs/images/plot_road.png
