@@ -190,8 +190,11 @@ std::vector<std::string> FolderFiles(const std::string& dir)
 // Workbooks and other files as other programs leave them: the header of a
 // compound document (the binary workbook format), the packages of the XML
 // formats, a picture, a page.
-const std::string kCompoundHeader("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\0\0\0\0\x3E\0\x03\0\xFE\xFF", 24);
-const std::string kPngHeader("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0", 33);
+constexpr char kCompoundHeaderBytes[] =
+    "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x3E\0\x03\0\xFE\xFF";
+const std::string kCompoundHeader(kCompoundHeaderBytes, sizeof kCompoundHeaderBytes - 1);
+constexpr char kPngHeaderBytes[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0";
+const std::string kPngHeader(kPngHeaderBytes, sizeof kPngHeaderBytes - 1);
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -266,7 +266,8 @@ TEST(CalcWorkbookFiles, ASetBeyondTheXlsSheetIsRefusedAndAnXlsxKeepsEveryValue)
 TEST(CalcWorkbookFiles, AppendingToAPictureNamedXlsLeavesItUntouched)
 {
     const std::string path = TestTempDir() + "/bild.xls";
-    std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0", 33);
+    constexpr char pngBytes[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0";
+    std::string png(pngBytes, sizeof pngBytes - 1);
     for (int i = 0; i < 20000; ++i)
         png += char((i * 7919) & 0xFF);
     std::ofstream(path, std::ios::binary) << png;
