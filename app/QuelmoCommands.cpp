@@ -1,5 +1,8 @@
-// The client's command table and its handlers (see Quelmo.h). Most rows have
-// no handler yet: their commands show disabled until their parts arrive.
+// The client's command table and its handlers (see Quelmo.h). Every row has
+// its handler, here or in the feature controller named at its place below;
+// only the set-number field of the tool bar (whose steps arrive as
+// UM_SETSTEP) and the recent-projects place of the project menu (an enabler
+// only) have none.
 #include "app/Quelmo.h"
 
 #include <QMenu>
@@ -17,8 +20,9 @@
 #include "shell/RecentMenu.h"
 #include "shell/PrivateMessages.h"
 
-// Handlers of the rows without one come with their parts of the program.
-// The tool-bar and status-bar switches: ClientBarCommands
+// The tool-bar and status-bar switches: ClientBarCommands. The optics window,
+// the plot target and the menu notice have handlers and show disabled in any
+// menu.
 const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_OPTICSWINDOW, &Quelmo::CmOpticsWindow, &Quelmo::CeDisabled),
     Command<Quelmo>(CM_TARGETPLOT, &Quelmo::CmTargetPlot, &Quelmo::CeDisabled),

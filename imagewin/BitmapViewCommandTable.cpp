@@ -1,7 +1,9 @@
 // The command table of BitmapView: a row for every command of the image
-// window's menus, keys and hints. Rows without a handler belong to commands
-// whose handling comes with later parts of the program; the table shows them
-// disabled.
+// window's menus, keys and hints that the view handles itself; the others are
+// in the controllers' tables named at their places below. Three items have no
+// handler, as the program gives them none: "Ei&nfügen" of the weights and
+// "&Abblenden oder abgewichten..." of the region list and of outside it; the
+// table shows them disabled.
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 
