@@ -10,6 +10,7 @@
 #include "image/Dib.h"
 #include "image/DibConvert.h"
 #include "image/ImageTexts.h"
+#include "image/StreamedRows.h"
 #include "image/dRGB16Pixel.h"
 
 #include <algorithm>
@@ -439,6 +440,7 @@ bool ImageFileIter::AdoptRows(std::vector<uint8_t> rows, int32_t w, int32_t h, b
 void ImageFileIter::CloseSource()
 {
     dib_.reset();
+    stream_.reset();
     ownedArray_.reset();
     grey_.reset();
     greyCount_ = 0;
