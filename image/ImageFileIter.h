@@ -74,7 +74,8 @@ public:
     // Row k of that cursor read into place; false, with the reader's text,
     // when the file cannot give it.
     bool MakeRowAvailable(uint32_t k);
-    // Rows of the frame in memory now.
+    // Rows of the frame in memory now. A streamed frame asked for its array
+    // (GetArray and the rest) is read whole into one first.
     uint32_t RowsHeld() const;
 
     // --- Texts. ---
@@ -224,6 +225,9 @@ private:
     // The grey samples become the source.
     void AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows);
     void AppendSizeText();
+    // The rows of a streamed frame read into an owned array, which becomes
+    // the source (ImageFileStream.cpp).
+    [[nodiscard]] bool TakeStreamedFrame();
 
     std::unique_ptr<Dib> dib_;
     std::unique_ptr<StreamedRows> stream_;

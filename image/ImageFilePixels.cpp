@@ -201,6 +201,8 @@ Arry* ImageFileIter::MakeOwnedArray()
 {
     if (sourceKind_ == kSourceOwnedArray)
         return ownedArray_.get();
+    if (stream_)
+        return TakeStreamedFrame() ? ownedArray_.get() : nullptr;
     if (!HasSource())
         return nullptr;
     try {

@@ -5,11 +5,33 @@
 #include "image/ImageFileIter.h"
 
 #include "base/Arr2DIter.h"
+#include "base/Arry.h"
+#include "base/Errors.h"
 #include "data/UnknownFile.h"
 #include "image/ImageTexts.h"
+#include "image/JpegReader.h"
 #include "image/StreamedRows.h"
 
+#include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
+
+namespace {
+
+// A JPEG's metadata report replaces the text, as when the frame is read whole.
+void TakeJpegReport(const char* name, NewStr& text)
+{
+    FILE* file = std::fopen(name, "rb");
+    if (!file)
+        return;
+    JpegReader metadata;
+    std::string report;
+    if (metadata.Create(file) && metadata.ReadMetadata(report))
+        text.Assign(report.c_str());
+}
+
+} // namespace
 
 bool ImageFileIter::OpenStreamed(const char* name, uint16_t kind)
 {
@@ -34,6 +56,8 @@ bool ImageFileIter::OpenStreamed(const char* name, uint16_t kind)
             cropLeft = cropRight = cropTop = cropBottom = 0;
             formatCode = kind == FileKindPng ? kFormatPng : kFormatJpeg;
             stream_ = std::move(stream);
+            if (infoText && kind == FileKindJpeg)
+                TakeJpegReport(name, *infoText);
             return true;
         case StreamedRows::Opened::kFailed:
             SetError(error.c_str());
@@ -69,6 +93,40 @@ bool ImageFileIter::MakeRowAvailable(uint32_t k)
         return true;
     SetErrorIfNone(-1, error.empty() ? kImageFileNotOpened : error.c_str());
     return false;
+}
+
+bool ImageFileIter::TakeStreamedFrame()
+{
+    const int32_t w = stream_->Width(), h = stream_->Height();
+    auto a = std::make_unique<Arry>();
+    try {
+        const int32_t extents[2] = {w, h};
+        a->InitN(ArryElemType::Double, 2, extents);
+    } catch (const std::bad_alloc&) {
+        SetOutOfMemory();
+        return false;
+    } catch (const ArryError&) {
+        SetOutOfMemory();
+        return false;
+    }
+    Arr2DIter dst;
+    dst.Init(a.get());
+    const int64_t step = dst.Lane(0).byteStep;
+    std::string error;
+    for (int32_t k = 0; k < h; ++k) {
+        if (!stream_->Load(k, error)) {
+            SetError(error.empty() ? kImageFileNotOpened : error.c_str());
+            return false;
+        }
+        // File row k is array row h - 1 - k.
+        uint8_t* p = dst.SetPos(0, static_cast<uint32_t>(h - 1 - k));
+        const uint64_t* row = stream_->Row();
+        for (int32_t x = 0; x < w; ++x, p += step)
+            std::memcpy(p, &row[x], sizeof row[x]);
+    }
+    stream_.reset();
+    AdoptArray(std::move(a));
+    return true;
 }
 
 uint32_t ImageFileIter::RowsHeld() const
