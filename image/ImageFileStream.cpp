@@ -33,10 +33,9 @@ void TakeJpegReport(const char* name, NewStr& text)
 
 } // namespace
 
-bool ImageFileIter::OpenStreamed(const char* name, uint16_t kind)
+bool ImageFileIter::OpenStreamed(const char* name, uint16_t requested)
 {
-    if (kind == FileKindUnknown)
-        kind = GetFileKind(name, nullptr);
+    const uint16_t kind = requested == FileKindUnknown ? GetFileKind(name, nullptr) : requested;
     // Bad pixels and crop margins work on the whole frame.
     if (!crop.badPixelMap && (kind == FileKindPng || kind == FileKindJpeg)) {
         CloseSource();
@@ -66,7 +65,8 @@ bool ImageFileIter::OpenStreamed(const char* name, uint16_t kind)
             break;
         }
     }
-    return Open(name, 0, true, kind);
+    // The whole-frame open detects the kind itself and names its failures.
+    return Open(name, 0, true, requested);
 }
 
 bool ImageFileIter::InitFileOrderCursor(Arr2DIter& iter)
