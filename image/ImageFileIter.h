@@ -226,7 +226,7 @@ private:
     void AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows);
     void AppendSizeText();
     // The rows of a streamed frame read into an owned array, which becomes
-    // the source (ImageFileStream.cpp).
+    // the source (ImageFileStream.cpp); throws when memory runs out.
     [[nodiscard]] bool TakeStreamedFrame();
 
     std::unique_ptr<Dib> dib_;

@@ -201,11 +201,11 @@ Arry* ImageFileIter::MakeOwnedArray()
 {
     if (sourceKind_ == kSourceOwnedArray)
         return ownedArray_.get();
-    if (stream_)
-        return TakeStreamedFrame() ? ownedArray_.get() : nullptr;
-    if (!HasSource())
+    if (!stream_ && !HasSource())
         return nullptr;
     try {
+        if (stream_)
+            return TakeStreamedFrame() ? ownedArray_.get() : nullptr;
         auto a = std::make_unique<Arry>();
         if (!ReadInto(*a))
             return nullptr;

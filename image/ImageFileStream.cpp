@@ -6,7 +6,6 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
-#include "base/Errors.h"
 #include "data/UnknownFile.h"
 #include "image/ImageTexts.h"
 #include "image/JpegReader.h"
@@ -14,7 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
@@ -98,17 +96,10 @@ bool ImageFileIter::MakeRowAvailable(uint32_t k)
 bool ImageFileIter::TakeStreamedFrame()
 {
     const int32_t w = stream_->Width(), h = stream_->Height();
+    // Out of memory throws to the caller (MakeOwnedArray), which says so.
     auto a = std::make_unique<Arry>();
-    try {
-        const int32_t extents[2] = {w, h};
-        a->InitN(ArryElemType::Double, 2, extents);
-    } catch (const std::bad_alloc&) {
-        SetOutOfMemory();
-        return false;
-    } catch (const ArryError&) {
-        SetOutOfMemory();
-        return false;
-    }
+    const int32_t extents[2] = {w, h};
+    a->InitN(ArryElemType::Double, 2, extents);
     Arr2DIter dst;
     dst.Init(a.get());
     const int64_t step = dst.Lane(0).byteStep;
