@@ -117,54 +117,41 @@ bool DebayerWhole(const ImageViewParams& params, Arry& out, uint32_t& rowsHeld)
     return true;
 }
 
-void Report(benchmark::State& state, long peakKb, uint32_t rowsHeld)
+bool DebayerStreamed(const ImageViewParams& params, Arry& out, uint32_t& rowsHeld)
 {
+    ImageFileIter file;
+    FileDebayerReport report;
+    if (!DebayerFile(file, MosaicPng().c_str(), params, out, &report))
+        return false;
+    rowsHeld = report.rowsHeld;
+    return true;
+}
+
+// One interpolation per iteration by the way given, with its peak memory
+// growth and the rows of the file it held.
+template <bool (*Debayer)(const ImageViewParams&, Arry&, uint32_t&)>
+void BM_Debayer(benchmark::State& state)
+{
+    ImageViewParams params;
+    SetRggb(params);
+    (void)MosaicPng();
+    long peak = 0;
+    uint32_t rows = 0;
+    for (auto _ : state) {
+        const long base = ResetPeakKb();
+        Arry out;
+        if (!Debayer(params, out, rows))
+            state.SkipWithError("Die PNG-Datei wurde nicht gelesen");
+        peak = std::max(peak, StatusKb("VmHWM") - base);
+        benchmark::DoNotOptimize(out.Data());
+    }
     state.counters["MP/s"] = benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()),
                                                 benchmark::Counter::kIsRate);
-    state.counters["PeakMB"] = double(peakKb) / 1024.0;
-    state.counters["RowsHeld"] = double(rowsHeld);
-}
-
-void BM_WholeFrameThenDebayer(benchmark::State& state)
-{
-    ImageViewParams params;
-    SetRggb(params);
-    (void)MosaicPng();
-    long peak = 0;
-    uint32_t rows = 0;
-    for (auto _ : state) {
-        const long base = ResetPeakKb();
-        Arry out;
-        if (!DebayerWhole(params, out, rows))
-            state.SkipWithError("Die PNG-Datei wurde nicht gelesen");
-        peak = std::max(peak, StatusKb("VmHWM") - base);
-        benchmark::DoNotOptimize(out.Data());
-    }
-    Report(state, peak, rows);
-}
-
-void BM_DebayerStreamedRows(benchmark::State& state)
-{
-    ImageViewParams params;
-    SetRggb(params);
-    (void)MosaicPng();
-    long peak = 0;
-    uint32_t rows = 0;
-    for (auto _ : state) {
-        const long base = ResetPeakKb();
-        Arry out;
-        ImageFileIter file;
-        FileDebayerReport report;
-        if (!DebayerFile(file, MosaicPng().c_str(), params, out, &report))
-            state.SkipWithError("Die PNG-Datei wurde nicht gelesen");
-        rows = report.rowsHeld;
-        peak = std::max(peak, StatusKb("VmHWM") - base);
-        benchmark::DoNotOptimize(out.Data());
-    }
-    Report(state, peak, rows);
+    state.counters["PeakMB"] = double(peak) / 1024.0;
+    state.counters["RowsHeld"] = double(rows);
 }
 
 } // namespace
 
-BENCHMARK(BM_WholeFrameThenDebayer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DebayerStreamedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_Debayer, DebayerWhole)->Name("WholeFrameThenDebayer")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_Debayer, DebayerStreamed)->Name("DebayerStreamedRows")->Unit(benchmark::kMillisecond)->Iterations(3);
