@@ -2,6 +2,8 @@
 // window that closes gives its id back when it was the newest of its kind.
 #include "app/Quelmo.h"
 
+#include "app/ClientFocus.h"
+
 #include "script/CmdWindowRequests.h"
 #include "script/win/CmdFrame.h"
 
@@ -352,6 +354,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return static_cast<intptr_t>(ProcessStartupFiles(static_cast<int32_t>(wParam)));
     case UM_OPENRECENT:
         return ClientRecentItems(*this).OpenRecentItem(static_cast<int>(wParam));
+    case UM_CLIENTFOCUS:
+        return ServeClientFocus(*this, wParam, lParam);
     case UM_SETSTEP:
         return StepActiveSet(MessagePayload<QWidget>(wParam), static_cast<int32_t>(lParam));
     default:

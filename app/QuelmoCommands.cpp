@@ -1,5 +1,8 @@
-// The client's command table and its handlers (see Quelmo.h); the client's
-// features route the other commands through their own tables (below).
+// The client's command table and its handlers (see Quelmo.h). Every row has
+// its handler, here or in the feature controller named at its place below;
+// only the set-number field of the tool bar (whose steps arrive as
+// UM_SETSTEP) and the recent-projects place of the project menu (an enabler
+// only) have none.
 #include "app/Quelmo.h"
 
 #include <QMenu>
@@ -17,10 +20,9 @@
 #include "shell/RecentMenu.h"
 #include "shell/PrivateMessages.h"
 
-// The rows without a handler: the placeholder of the recent projects, whose
-// items the recent menus run, and the tool bar's set-number edit, which
-// steps the active set through Quelmo::StepActiveSet.
-// The tool-bar and status-bar switches: ClientBarCommands
+// The tool-bar and status-bar switches: ClientBarCommands. The optics window,
+// the plot target and the menu notice have handlers and show disabled in any
+// menu.
 const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_OPTICSWINDOW, &Quelmo::CmOpticsWindow, &Quelmo::CeDisabled),
     Command<Quelmo>(CM_TARGETPLOT, &Quelmo::CmTargetPlot, &Quelmo::CeDisabled),
@@ -44,7 +46,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_SETNUMBER),
     // CM_LAYERSELECT_FIRST .. CM_LAYERRENAME: ClientLayerCommands
     // The Math, Filter and Analysis commands: ClientMathCommands
-    // The set list (7185, 7189 to 7191) and the views' palette (7235): ClientSetList
+    // The set list (7185, 7189 to 7191): ClientSetList
     // Loading, saving, the imports and exports (7161 to 7179): ClientFileCommands
     // The section dialog, the set manager and the plot selection: ClientSetDialogs
     // The recent data files, directories and projects: ClientRecentItems

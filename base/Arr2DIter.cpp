@@ -178,6 +178,13 @@ bool Arr2DIter::SetLanePos(int k, uint32_t i)
     return true;
 }
 
+void Arr2DIter::ReverseLane(int k)
+{
+    if (k < 0 || k > 1 || lane_[k].count == 0)
+        return;
+    ptr_ += lane_[k].Reverse();
+}
+
 void Arr2DIter::NarrowLane(const SubFieldRange& range, int k)
 {
     if (k < 0 || k > 1)

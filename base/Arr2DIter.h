@@ -48,6 +48,8 @@ public:
     bool SetLanePos(int k, uint32_t i);
     void NarrowLane(const SubFieldRange& range, int k);
     void NarrowSection(const SubFieldRange* section);
+    // Lane k runs the other way: position 0 is its former last position.
+    void ReverseLane(int k);
     void Transpose();
 
     uint8_t* Ptr() const { return ptr_; }

@@ -161,13 +161,19 @@ void DebayerIter::EnsureRows(uint32_t w)
     width = static_cast<int32_t>(w);
 }
 
-void DebayerIter::SetFileSource(const ImageFileIter& file)
+void DebayerIter::SetFileSource(ImageFileIter& file)
 {
-    flags = static_cast<uint8_t>((flags & ~kSourceKindMask) | (file.is16Bit ? kSourceWord16 : kSourceByte3));
+    const bool streamed = file.StreamsRows();
+    file_ = streamed ? &file : nullptr;
+    const uint8_t kind = streamed || file.is16Bit ? kSourceWord16 : kSourceByte3;
+    flags = static_cast<uint8_t>((flags & ~kSourceKindMask) | kind | (streamed ? kStreamed : 0));
 }
 
 void DebayerIter::LoadRow(int32_t* row, Arr2DIter& src, CorrIter* corr)
 {
+    // A streamed source has its rows read from the file as they are needed.
+    if ((flags & kStreamed) && file_)
+        (void)file_->MakeRowAvailable(uint32_t(srcRow_));
     signedResult = corr && corr->mode ? corr->allowNegative : false;
     const int32_t srcW = static_cast<int32_t>(src.Lane(0).count);
     const int32_t first = x0 > 0 ? x0 - 1 : 0;

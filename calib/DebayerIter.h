@@ -46,10 +46,12 @@ public:
     bool SetBalance(const ImageViewParams& params);
     bool SetBalanceFactors(double red, double green);
     void EnsureRows(uint32_t w);
-    // Source kind 1 for a file iterator of 16-bit samples, else 2; the
-    // frames of the program's readers are held in memory, so the streamed
-    // flag stays as it is.
-    void SetFileSource(const ImageFileIter& file);
+    // The file iterator as the source: a frame whose rows the iterator reads
+    // from the file on demand (its file-order cursor over packed pixels)
+    // gets source kind 1 and the streamed flag, and each row read first asks
+    // the iterator for that row; any other frame source kind 1 for 16-bit
+    // samples, else 2; the other flags stay.
+    void SetFileSource(ImageFileIter& file);
 
     void Begin(Arr2DIter& src, CorrIter* corr);
     void BeginSection(Arr2DIter& src, CorrIter* corr, int32_t y0, int32_t x0, int32_t w);
@@ -103,6 +105,7 @@ private:
     void Rotate();
     void WriteRow16(Arr2DIter& dst, int kind);
 
+    ImageFileIter* file_ = nullptr; // the streamed source's iterator
     std::unique_ptr<int32_t[]> block_;
     int32_t* rows_[3] = {nullptr, nullptr, nullptr}; // previous, current, next
     std::unique_ptr<double[]> grid_;

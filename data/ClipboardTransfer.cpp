@@ -1,6 +1,7 @@
-// PasteArrays, PasteIntoPtrSet and CopyRecordToClipboard.
+// PasteArrays, PasteIntoPtrSet, PasteTextAsData and CopyRecordToClipboard.
 #include "data/ClipboardTransfer.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,11 @@
 #include "base/NewMem.h"
 #include "base/NewStr.h"
 #include "data/ClipFormat.h"
+#include "data/AsciiFile.h"
 #include "data/ClipboardTexts.h"
+#include "data/LineReader.h"
+#include "data/TextImportSettings.h"
+#include "data/XFileData.h"
 #include "data/XtdClipbdFile.h"
 #include "data/XtdDataFile.h"
 #include "data/d3DPtrSet.h"
@@ -96,6 +101,44 @@ const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, std::string* ti
     return error;
 }
 
+bool PasteTextAsData(ClipboardPort& port, d2DSet& target, TextImportUi* ui, std::string* error)
+{
+    if (error)
+        error->clear();
+    NewStr text;
+    if (const char* failure = PasteClipboardText(port, text)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    const char* bytes = text.Text() ? text.Text() : "";
+    const size_t length = std::strlen(bytes);
+    if (length > UINT32_MAX) {
+        if (error)
+            *error = kClipErrorText;
+        return false;
+    }
+    AsciiFile file;
+    file.AttachMemory(bytes, static_cast<uint32_t>(length));
+    TextImportSettings settings;
+    LineReader lines(&file);
+    (void)settings.DetectFromStream(lines);
+    // The text has no file name; the import rewinds it and skips the lines
+    // found before the first data line.
+    XFileData owner;
+    settings.owner = &owner;
+    if (!ui)
+        settings.flags |= TextImportSettings::kNoDialog;
+    (void)file.SeekTo(0);
+    std::string failure;
+    if (!ImportTextData(file, target, settings, ui, &failure)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    return true;
+}
+
 const char* CopyRecordToClipboard(ClipboardPort& port, const char* path, int32_t index)
 {
     XtdDataFile file;
@@ -158,6 +201,9 @@ const char* CopyRecordToClipboard(ClipboardPort& port, const char* path, int32_t
             error = stream.PutOnClipboard(port, nullptr, format);
         break;
     }
+    case XdfStoreSet:
+        // Accepted: the window that lists the file copies nothing for it.
+        break;
     case XdfAxis: {
         uint8_t axis[kAxisRecordSize];
         error = file.ReadBlock(ordinal, XdfAxis, axis, kAxisRecordSize, nullptr);
@@ -166,8 +212,7 @@ const char* CopyRecordToClipboard(ClipboardPort& port, const char* path, int32_t
         break;
     }
     default:
-        // Store data sets (whose writer belongs to the application shell),
-        // fits, optics evaluations, file lists, colour settings and image
+        // Fits, optics evaluations, file lists, colour settings and image
         // sessions are copied by their windows.
         error = kClipCannotCopyText;
         break;

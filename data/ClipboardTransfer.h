@@ -1,5 +1,5 @@
-// Pasting arrays and data sets from the clipboard, and copying one record of
-// an xdf file onto it. Diagrams, curves and plots are read and written by the
+// Pasting arrays and data sets from the clipboard, pasting its plain text as a
+// text data file, and copying one record of an xdf file onto it. Diagrams, curves and plots are read and written by the
 // plot windows, which hand their copier in through SetPlotRecordCopier.
 #pragma once
 
@@ -8,6 +8,8 @@
 
 class Arry;
 class ClipboardPort;
+class TextImportUi;
+class d2DSet;
 class d3DPtrSet;
 class xdfile;
 
@@ -24,7 +26,14 @@ const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, std::
 // Releases the set's arrays and pastes Double arrays into its slots, each
 // filled slot owned.
 const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, std::string* title);
+// The clipboard's plain text read as a text data file: the lines to skip and
+// the decimal character detected from its beginning, then imported into the
+// target by the text import (with ui its dialog first; without, none). True
+// when the target took the data; otherwise error holds the failure's text
+// (empty when the dialog was cancelled) and the target is unchanged.
+bool PasteTextAsData(ClipboardPort& port, d2DSet& target, TextImportUi* ui, std::string* error);
 // Copies the entry at the directory index of the xdf file onto the clipboard
 // in its format (strings as plain text); null when the index holds no entry
-// or the type has no format.
+// or the type has no format, and for a store data set, which is accepted and
+// copies nothing.
 const char* CopyRecordToClipboard(ClipboardPort& port, const char* path, int32_t index);

@@ -13,6 +13,7 @@
 #include "image/ImageTexts.h"
 #include "image/RawDark.h"
 #include "image/RawFrameIter.h"
+#include "image/RawOddCompatibility.h"
 #include "image/dRGB16Pixel.h"
 
 #include <algorithm>
@@ -31,9 +32,74 @@ int32_t TruncToInt(double v)
     return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
+// The compatibility with odd RAW sizes, one value for the whole program.
+int32_t g_rawOddCompatibility = 0;
+
+// Runs right after the library has identified the file, before it adjusts
+// the margins.
+void RecordFileMargins(void* context)
+{
+    auto* raw = static_cast<LibRaw*>(context);
+    if (auto* decoder = dynamic_cast<DCLibRaw*>(raw))
+        decoder->RememberFileMargins();
+}
+
 } // namespace
 
-DCLibRaw::DCLibRaw(ImageFileIter* fileIter) : LibRaw(0), iter_(fileIter) {}
+int32_t GetRawOddCompatibility()
+{
+    return g_rawOddCompatibility;
+}
+
+void SetRawOddCompatibility(int32_t on)
+{
+    g_rawOddCompatibility = on ? 1 : 0;
+}
+
+DCLibRaw::DCLibRaw(ImageFileIter* fileIter)
+    : LibRaw(0), iter_(fileIter), keepOddMargins_(GetRawOddCompatibility() != 0)
+{
+    if (keepOddMargins_)
+        callbacks.post_identify_cb = RecordFileMargins;
+}
+
+void DCLibRaw::RememberFileMargins()
+{
+    fileMargins_.known = true;
+    fileMargins_.top = imgdata.sizes.top_margin;
+    fileMargins_.left = imgdata.sizes.left_margin;
+}
+
+void DCLibRaw::KeepOddMargins()
+{
+    libraw_image_sizes_t& S = imgdata.sizes;
+    const auto& out = libraw_internal_data.internal_output_params;
+    if (!fileMargins_.known || imgdata.idata.filters < 1000 || out.fuji_width != 0)
+        return;
+    // The library moved an odd margin one further in and took that row or
+    // column off the frame.
+    const int rowBack = (fileMargins_.top & 1) && S.top_margin == fileMargins_.top + 1 && S.height > 0 ? 1 : 0;
+    const int colBack = (fileMargins_.left & 1) && S.left_margin == fileMargins_.left + 1 && S.width > 0 ? 1 : 0;
+    if (!rowBack && !colBack)
+        return;
+    S.top_margin = static_cast<ushort>(S.top_margin - rowBack);
+    S.height = static_cast<ushort>(S.height + rowBack);
+    S.left_margin = static_cast<ushort>(S.left_margin - colBack);
+    S.width = static_cast<ushort>(S.width + colBack);
+    // The pattern of the old origin: cell (r, c) is the library's cell
+    // (r - rowBack, c - colBack), the pattern repeating every 8 rows and 2
+    // columns.
+    unsigned filters = 0;
+    for (int c = 0; c < 16; ++c)
+        filters |= unsigned(FC((c >> 1) + 7 * rowBack, (c & 1) + colBack)) << (c * 2);
+    imgdata.idata.filters = filters;
+    const int shrink = out.shrink;
+    S.iheight = static_cast<ushort>((S.height + shrink) >> shrink);
+    S.iwidth = static_cast<ushort>((S.width + shrink) >> shrink);
+    // Unpacking and the image copy start again from these saved values.
+    imgdata.rawdata.sizes = S;
+    imgdata.rawdata.iparams.filters = filters;
+}
 
 DCLibRaw::~DCLibRaw() = default;
 
@@ -61,6 +127,8 @@ bool DCLibRaw::Open(const char* name, int32_t frameIndex)
     imgdata.params.user_qual = method;
     if (open_file(name, kMaxBuffered) != 0)
         return false;
+    if (keepOddMargins_)
+        KeepOddMargins();
     // The sensor's own reading wins over the camera body's.
     const float camera = imgdata.makernotes.common.CameraTemperature;
     const float sensor = imgdata.makernotes.common.SensorTemperature;

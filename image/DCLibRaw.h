@@ -55,6 +55,14 @@ public:
     bool Superpixel(int n, bool sixteenBit);
     // The description text (DCLibRawInfo.cpp).
     void AppendInfo(int method);
+    // Called by the library once it has identified the file.
+    void RememberFileMargins();
+    // Margins as the file states them, taken after identification and
+    // before the library makes odd ones even.
+    struct FileMargins {
+        bool known = false;
+        unsigned top = 0, left = 0;
+    };
 
     // Bayer pattern of the library's filters (second green folded), -1
     // when there is none: 0 GB/RG, 1 BG/GR, 2 RG/GB, 3 GR/BG.
@@ -67,6 +75,10 @@ private:
     void AppendDecoding(int method);
     void AppendLevels();
     void SaveLevels();
+    // With the odd-size compatibility: a Bayer file gets back the odd top
+    // and left margins of its file, its frame grows by the row or column
+    // the library took off and its pattern shifts back.
+    void KeepOddMargins();
 
     ImageFileIter* iter_;
     int32_t temperature_ = kNoTemperature;
@@ -78,6 +90,8 @@ private:
     uint32_t state_ = 0;
     float savedDaylight_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool whiteBalanceOff_ = false;
+    bool keepOddMargins_ = false;
+    FileMargins fileMargins_;
 };
 
 // Decodes frame frameIndex of a camera RAW file into fileIter's output;

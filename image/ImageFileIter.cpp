@@ -12,6 +12,7 @@
 #include "image/Dib.h"
 #include "image/ImageReader.h"
 #include "image/ImageTexts.h"
+#include "image/StreamedRows.h"
 
 #include <cstring>
 #include <new>
@@ -65,6 +66,7 @@ ImageReader& ImageFileIter::ReaderFor(uint16_t kind, const char* name)
 // the current source first except the one whose reader says otherwise.
 bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray)
 {
+    stream_.reset();
     ImageReader& reader = ReaderFor(kind, name);
     if (reader.ClosesSourceFirst()) {
         if (sourceKind_ == kSourceOwnedArray && ownedArray_ && ownedArray_->Rank() == 2 &&

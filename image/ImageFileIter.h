@@ -19,6 +19,7 @@
 class Arry;
 class Dib;
 class RawDarkSource;
+class StreamedRows;
 class croppedI;
 class ImageFrame;
 class ImageReader;
@@ -59,6 +60,23 @@ public:
     // Opens, crops and repairs one frame: asArray gives a packed-pixel
     // array, otherwise a 24-bit bitmap where the reader writes directly.
     [[nodiscard]] bool Open(const char* name, int32_t frameIndex, bool asArray, uint16_t kind);
+
+    // --- Rows read from the file on demand (PNG not interlaced, JPEG). ---
+    // Opens the first frame so that its rows are read as they are asked for
+    // (ImageFileStream.cpp); another kind of file, or any frame while a
+    // bad-pixel map is set, is opened whole. True when the frame is open.
+    [[nodiscard]] bool OpenStreamed(const char* name, uint16_t kind);
+    bool StreamsRows() const { return stream_ != nullptr; }
+    // A cursor over the frame (width x height) with its rows in file order,
+    // the top row first: for a streamed frame every row lies in the one row
+    // buffer that MakeRowAvailable fills; else on the frame's array.
+    [[nodiscard]] bool InitFileOrderCursor(Arr2DIter& iter);
+    // Row k of that cursor read into place; false, with the reader's text,
+    // when the file cannot give it.
+    bool MakeRowAvailable(uint32_t k);
+    // Rows of the frame in memory now. A streamed frame asked for its array
+    // (GetArray and the rest) is read whole into one first.
+    uint32_t RowsHeld() const;
 
     // --- Texts. ---
     // A text sets errorCode -1 (result 0xFFFF); null clears (result 0).
@@ -207,8 +225,12 @@ private:
     // The grey samples become the source.
     void AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows);
     void AppendSizeText();
+    // The rows of a streamed frame read into an owned array, which becomes
+    // the source (ImageFileStream.cpp); throws when memory runs out.
+    [[nodiscard]] bool TakeStreamedFrame();
 
     std::unique_ptr<Dib> dib_;
+    std::unique_ptr<StreamedRows> stream_;
     // One reader per table row; a multi-frame reader keeps its file open.
     std::vector<std::unique_ptr<ImageReader>> readers_;
     std::unique_ptr<Arry> ownedArray_;

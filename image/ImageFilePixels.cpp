@@ -10,6 +10,7 @@
 #include "image/Dib.h"
 #include "image/DibConvert.h"
 #include "image/ImageTexts.h"
+#include "image/StreamedRows.h"
 #include "image/dRGB16Pixel.h"
 
 #include <algorithm>
@@ -200,9 +201,11 @@ Arry* ImageFileIter::MakeOwnedArray()
 {
     if (sourceKind_ == kSourceOwnedArray)
         return ownedArray_.get();
-    if (!HasSource())
+    if (!stream_ && !HasSource())
         return nullptr;
     try {
+        if (stream_)
+            return TakeStreamedFrame() ? ownedArray_.get() : nullptr;
         auto a = std::make_unique<Arry>();
         if (!ReadInto(*a))
             return nullptr;
@@ -439,6 +442,7 @@ bool ImageFileIter::AdoptRows(std::vector<uint8_t> rows, int32_t w, int32_t h, b
 void ImageFileIter::CloseSource()
 {
     dib_.reset();
+    stream_.reset();
     ownedArray_.reset();
     grey_.reset();
     greyCount_ = 0;

@@ -129,6 +129,15 @@ bool JpegReader::ReadMetadata(std::string& text)
     return true;
 }
 
+void PackJpegRow(const uint8_t* row, int components, int32_t x0, int32_t n, uint64_t* out)
+{
+    const uint8_t* p = row + static_cast<size_t>(x0) * components;
+    const int g = components >= 3 ? 1 : 0;
+    const int b = components >= 3 ? 2 : 0;
+    for (int32_t x = 0; x < n; ++x, p += components)
+        out[x] = dRGB16Pixel(WidenByte(p[0]), WidenByte(p[g]), WidenByte(p[b])).Bits();
+}
+
 namespace {
 
 void ConvertRow(ImageFrame& frame, FrameRowBand* band, const uint8_t* row, int components, int32_t x0, int32_t y)
@@ -138,9 +147,7 @@ void ConvertRow(ImageFrame& frame, FrameRowBand* band, const uint8_t* row, int c
     const int b = components >= 3 ? 2 : 0;
     const int32_t n = frame.TargetWidth();
     if (band) {
-        uint64_t* out = band->Next(y);
-        for (int32_t x = 0; x < n; ++x, p += components)
-            out[x] = dRGB16Pixel(WidenByte(p[0]), WidenByte(p[g]), WidenByte(p[b])).Bits();
+        PackJpegRow(row, components, x0, n, band->Next(y));
     } else {
         uint8_t* out = frame.BitmapPixel(0, y);
         for (int32_t x = 0; x < n; ++x, p += components, out += 3) {

@@ -59,6 +59,10 @@ struct JpegReader {
     bool ReadMetadata(std::string& text);
 };
 
+// Columns x0 .. x0 + n - 1 of a scanline as packed pixels: each byte
+// widened, a grey sample in all three colours.
+void PackJpegRow(const uint8_t* row, int components, int32_t x0, int32_t n, uint64_t* out);
+
 // Reads the JPEG file name into frame (dRGB16Pixel array when asArray, else a
 // 24-bit bitmap), cropped by the frame's bad-pixel map margins.
 [[nodiscard]] bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray);

@@ -179,6 +179,23 @@ void PngReader::Close()
     rows = nullptr;
 }
 
+void PackPngRow(const uint8_t* row, int32_t x0, int32_t n, bool alpha, bool wide, uint64_t* out)
+{
+    const int samples = alpha ? 4 : 3;
+    const int bytes = wide ? 2 : 1;
+    const uint8_t* p = row + static_cast<size_t>(x0) * samples * bytes;
+    // 16-bit samples arrive little-endian (libpng swaps them).
+    const auto sample = [wide](const uint8_t* s, int k) -> uint16_t {
+        return wide ? static_cast<uint16_t>(s[2 * k] | (s[2 * k + 1] << 8)) : s[k];
+    };
+    for (int32_t x = 0; x < n; ++x, p += samples * bytes) {
+        uint64_t bits = uint64_t(alpha ? sample(p, 3) : dRGB16Pixel::kTag) << 48;
+        for (int c = 0; c < 3; ++c)
+            bits |= uint64_t(wide ? sample(p, c) : WidenByte(p[c])) << (16 * c);
+        out[x] = bits;
+    }
+}
+
 namespace {
 
 // Converts the window columns of one file row into target row y.
@@ -189,18 +206,8 @@ void ConvertRow(ImageFrame& frame, FrameRowBand* band, const uint8_t* row, int32
     const int bytes = wide ? 2 : 1;
     const uint8_t* p = row + static_cast<size_t>(x0) * samples * bytes;
     const int32_t n = frame.TargetWidth();
-    const auto sample = [wide](const uint8_t* s, int k) -> uint16_t {
-        // 16-bit samples arrive little-endian (libpng swaps them).
-        return wide ? static_cast<uint16_t>(s[2 * k] | (s[2 * k + 1] << 8)) : s[k];
-    };
     if (band) {
-        uint64_t* out = band->Next(y);
-        for (int32_t x = 0; x < n; ++x, p += samples * bytes) {
-            uint64_t bits = uint64_t(alpha ? sample(p, 3) : dRGB16Pixel::kTag) << 48;
-            for (int c = 0; c < 3; ++c)
-                bits |= uint64_t(wide ? sample(p, c) : WidenByte(p[c])) << (16 * c);
-            out[x] = bits;
-        }
+        PackPngRow(row, x0, n, alpha, wide, band->Next(y));
     } else {
         uint8_t* out = frame.BitmapPixel(0, y);
         const int high = wide ? 1 : 0;
@@ -247,11 +254,6 @@ bool ReadRows(PngReader& png, ImageFrame& frame, bool asArray)
 
 }  // namespace
 
-namespace {
-
-// Opens the file and reads its header up to the colour and depth set-up that
-// both the frame and the information reads need. False with the frame's error
-// set when any step fails; png and stream are left for the caller to close.
 bool ReadPngHeader(PngReader& png, FILE* stream, ImageFrame& frame)
 {
     png.Init();
@@ -270,15 +272,13 @@ bool ReadPngHeader(PngReader& png, FILE* stream, ImageFrame& frame)
     return true;
 }
 
-void TakeColourSetup(PngReader& png, ImageFrame& frame)
+void TakePngColourSetup(PngReader& png, ImageFrame& frame)
 {
     frame.channels = png.GetChannelCount();
     frame.hasAlpha = png.SetupColour();
     frame.bits = png.SetupBitDepth();
     frame.is16Bit = frame.bits > 8;
 }
-
-}  // namespace
 
 bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray)
 {
@@ -291,7 +291,7 @@ bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray)
     PngReader png;
     bool ok = false;
     if (ReadPngHeader(png, stream, frame)) {
-        TakeColourSetup(png, frame);
+        TakePngColourSetup(png, frame);
         if (!png.UpdateInfo()) {
             frame.SetError(kPngReadErrorText);
         } else if (!png.PrepareRows()) {
@@ -322,7 +322,7 @@ bool ReadPngInfo(const char* name, ImageFrame& frame)
     if (ok) {
         frame.width = static_cast<int32_t>(png_get_image_width(png.pngHandle, png.infoHandle));
         frame.height = static_cast<int32_t>(png_get_image_height(png.pngHandle, png.infoHandle));
-        TakeColourSetup(png, frame);
+        TakePngColourSetup(png, frame);
     }
     png.Close();
     std::fclose(stream);

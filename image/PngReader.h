@@ -65,6 +65,18 @@ struct PngReader {
 void PngErrorToBuffer(png_structp png, png_const_charp text);
 void PngWarningToBuffer(png_structp png, png_const_charp text);
 
+// Reads the header of the open stream (no signature bytes consumed). False
+// with the frame's error set when a step fails; png and stream are left for
+// the caller to close.
+[[nodiscard]] bool ReadPngHeader(PngReader& png, FILE* stream, ImageFrame& frame);
+// The colour and depth set-up after the header (grey to RGB, palettes and
+// low depths expanded, 16-bit samples little-endian) and its facts in frame.
+void TakePngColourSetup(PngReader& png, ImageFrame& frame);
+// Columns x0 .. x0 + n - 1 of a prepared row (3 or 4 samples of 1 or 2
+// bytes) as packed pixels: 8-bit samples widened, alpha (when present) in
+// the fourth word, else the colour tag.
+void PackPngRow(const uint8_t* row, int32_t x0, int32_t n, bool alpha, bool wide, uint64_t* out);
+
 // Reads the PNG file name into frame (a dRGB16Pixel array when asArray, else
 // a 24-bit bitmap), cropped by the frame's bad-pixel map margins. False with
 // the German message in the frame on failure.

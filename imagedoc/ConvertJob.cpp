@@ -2,6 +2,7 @@
 #include "imagedoc/ConvertJob.h"
 
 #include "base/ProgressInfo.h"
+#include "calib/DebayerIter.h"
 #include "data/UnknownFile.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ConvertCommand.h"
@@ -82,10 +83,18 @@ bool ConvertJob::ReadFrame(const ImageListEntry& entry, const std::string& name)
     calibration.SetRawCorrection(reader);
     metadata_.Free();
     reader.infoText = &metadata_;
-    if (!reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown))
+    // A mosaic to be interpolated is read row by row where its file allows
+    // (a PNG not interlaced, a JPEG), never held whole.
+    const DebayerIter& bayer = accumulator.debayer;
+    const bool rows = entry.Frameindex == 0 && !(bayer.flags & DebayerIter::kPassThrough) && bayer.sizeMode > 0;
+    if (rows ? !reader.OpenStreamed(name.c_str(), FileKindUnknown)
+             : !reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown))
         return false;
-    if (!sectionSet)
-        accumulator.SetSize(reader.Columns(), reader.Rows(), scale);
+    if (!sectionSet) {
+        const bool streamed = reader.StreamsRows();
+        accumulator.SetSize(streamed ? uint32_t(reader.width) : reader.Columns(),
+                            streamed ? uint32_t(reader.height) : reader.Rows(), scale);
+    }
     accumulator.Clear(false);
     // Each frame is written as it is: its alignment plays no part.
     ImageListEntry e = entry;

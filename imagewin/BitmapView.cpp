@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "image/ImageDataFormat.h"
+#include "image/RawOddCompatibility.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/StackWindowEnds.h"
@@ -60,6 +61,7 @@ void BitmapView::SetupWindow()
         ProfileSection section(GetProductKey(), kBmpViewSection);
         settings_.Read(section, !pendingFile_.empty());
     }
+    SetRawOddCompatibility(settings_.libRawOdd);
     if (!pendingFile_.empty()) {
         const std::string name = std::move(pendingFile_);
         pendingFile_.clear();

@@ -1,7 +1,9 @@
-// The command table of BitmapView: the rows the window handles itself; the
-// comments name the controller whose table holds the others. The three rows
-// without a handler (pasting weights, fading within and outside the region
-// list) show their menu items disabled.
+// The command table of BitmapView: a row for every command of the image
+// window's menus, keys and hints that the view handles itself; the others are
+// in the controllers' tables named at their places below. Three items have no
+// handler, as the program gives them none: "Ei&nfügen" of the weights and
+// "&Abblenden oder abgewichten..." of the region list and of outside it; the
+// table shows them disabled.
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 

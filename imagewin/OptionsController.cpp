@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "image/RawOddCompatibility.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Prompts.h"
@@ -65,6 +66,7 @@ void OptionsController::CmLibRawOdd(int, int, QObject*)
 {
     BmpViewSettings& settings = view_.Settings();
     settings.libRawOdd = settings.libRawOdd ? 0 : 1;
+    SetRawOddCompatibility(settings.libRawOdd);
     ImageDocument& doc = view_.Document();
     if (doc.HasFileImage() && (doc.FileImage().formatCode & 0xFF) == kLibRawFormat && doc.ReloadImage())
         view_.Redraw(true);

@@ -166,6 +166,9 @@ private:
     // (calibrated, scaled and sampled by colour or interpolated).
     bool AddMosaicWhole(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
                         uint32_t span[6]);
+    // An uncalibrated mosaic at a whole-pixel shift interpolated while its
+    // file gives its rows one by one (a frame opened streamed).
+    bool AddMosaicStreamed(ImageFileIter& frame, const ImageListEntry& entry, uint16_t limit);
     bool PrepareMosaic(ImageFileIter& frame, CorrIter* corr, uint32_t gain, int sizeMode);
     bool InterpolateInPlace(Arr2DIter& img, CorrIter* proto, uint32_t gain, int sizeMode, uint32_t band);
     // Bayer samples of a drizzled mosaic into the colour sums (through the

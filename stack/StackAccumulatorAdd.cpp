@@ -108,7 +108,13 @@ bool StackAccumulator::AddFrame(ImageFileIter& frame, const ImageListEntry& entr
     if (!(colourMode && combine))
         SpillGreyRefs();
     const int32_t gain = GainCode(entry.Preamp);
-    if (unitScale && !colourMode && IsWholePixelShift(entry))
+    const bool whole = unitScale && !colourMode && IsWholePixelShift(entry);
+    // A frame that gives its rows one by one is interpolated as they come;
+    // any other use reads it whole first.
+    if (whole && frame.StreamsRows() && !(corr && corr->mode != 0) && !(debayer.flags & DebayerIter::kPassThrough) &&
+        debayer.sizeMode > 0)
+        return AddMosaicStreamed(frame, entry, limit);
+    if (whole)
         return AddWholePixels(frame, entry, corr, limit, gain);
     return AddResampled(frame, entry, corr, limit, combine, gain);
 }

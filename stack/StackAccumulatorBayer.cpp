@@ -235,6 +235,54 @@ bool StackAccumulator::AddMosaicWhole(ImageFileIter& frame, const ImageListEntry
     return true;
 }
 
+bool StackAccumulator::AddMosaicStreamed(ImageFileIter& frame, const ImageListEntry& entry, uint16_t limit)
+{
+    Arr2DIter src;
+    if (!frame.InitFileOrderCursor(src) || src.Done()) {
+        frame.SetError(kStackNoMemory);
+        return false;
+    }
+    const uint32_t fh = src.Lane(1).count;
+    uint32_t s[6];
+    if (!Overlap(entry, src.Lane(0).count, fh, s))
+        return true;
+    const uint32_t gain = MosaicGain(entry.Preamp);
+    ReserveHeadroom(uint64_t(65536) * std::max<uint32_t>(256, gain) / 256);
+    uint32_t* cells = Cell(0, 0);
+    int64_t* wide = wide_.get();
+    const uint32_t w = Width();
+    const int32_t lim = limit;
+    DebayerIter d;
+    CopyDebayer(d, debayer);
+    d.gain = gain;
+    // The file gives its top row first: array rows counted from the other end.
+    d.rowPhase = uint8_t((d.rowPhase + fh - 1) & 1);
+    d.SetFileSource(frame);
+    // Array rows s[3] .. s[3] + s[5] - 1 are file rows from fh - s[3] - s[5] on.
+    d.BeginSection(src, nullptr, int32_t(fh - s[3] - s[5]), int32_t(s[0]), int32_t(s[2]));
+    for (uint32_t j = 0; j < s[5]; ++j) {
+        if (j > 0)
+            d.NextRow(src, nullptr);
+        const uint32_t oy = s[4] + s[5] - 1 - j;
+        for (uint32_t k = 0; k < s[2]; ++k) {
+            d.x = int32_t(s[0] + k);
+            d.Interpolate();
+            const int32_t v[3] = {d.R, d.G, d.B};
+            if (limit != 0 && !(v[0] <= lim && v[1] <= lim && v[2] <= lim))
+                continue;
+            const uint64_t c = 4 * (uint64_t(oy) * w + s[1] + k);
+            if (wide) {
+                wide[c] += v[0], wide[c + 1] += v[1], wide[c + 2] += v[2], wide[c + 3] += 1;
+            } else {
+                cells[c] += uint32_t(v[0]), cells[c + 1] += uint32_t(v[1]), cells[c + 2] += uint32_t(v[2]);
+                cells[c + 3] += 1;
+            }
+        }
+    }
+    ++frameCount;
+    return frame.ErrorText()[0] == '\0';
+}
+
 bool StackAccumulator::PrepareMosaic(ImageFileIter& frame, CorrIter* corr, uint32_t gain, int sizeMode)
 {
     Arry* a = frame.MakeOwnedArray();

@@ -209,6 +209,31 @@ TEST_F(FileInfoTest, AnObjectAfterAFreedEntryIsLoadedByItsPlaceInTheDirectory)
     EXPECT_EQ(owner.requests[0].index, 1);
 }
 
+// A store data set (a project's set record) is accepted by the copy and
+// copies nothing: no box, and the window that opened the dialog is not asked.
+TEST_F(FileInfoTest, CopyingAStoreSetDoesNothingAndSaysNothing)
+{
+    const std::string path = TestTempPath("projekt.xdf");
+    {
+        XtdDataFile f;
+        ASSERT_EQ(f.Create(path.c_str(), 7, "Projekt", 1), nullptr);
+        std::vector<uint8_t> head(44, 0);
+        head[0] = 0x4F, head[1] = 0x66; // tag 26191
+        ASSERT_EQ(f.WriteBlock(XdfStoreSet, head.data(), head.size(), 0), nullptr);
+        ASSERT_EQ(f.Close(true), nullptr);
+    }
+    for (const std::vector<int32_t>& loadable : {std::vector<int32_t>{}, std::vector<int32_t>{XdfStoreSet}}) {
+        auto d = Open(path, loadable);
+        const std::vector<std::string> lines = d->Lines();
+        ASSERT_GT(lines.size(), 3u);
+        ASSERT_NE(lines[3].find("(ID = 29)"), std::string::npos) << lines[3];
+        FindCtrlAs<QListWidget>(d.get(), Ids::kList)->setCurrentRow(3);
+        ModalDriver::ClickCtrl(d.get(), Ids::kCopy);
+        EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes()[0].text;
+        EXPECT_TRUE(owner.requests.empty());
+    }
+}
+
 TEST_F(FileInfoTest, TextAndHexListings)
 {
     std::string text;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "data/ClipboardTexts.h"
 #include "data/ClipboardTransfer.h"
 #include "data/XtdDataFile.h"
+#include "data/d2DSet.h"
 #include "data/d3DPtrSet.h"
 #include "FakeClipboard.h"
 #include "XdfTestUtil.h"
@@ -335,9 +337,9 @@ TEST(CopyRecordToClipboard, CopiesEachTypeInItsFormatOrRefuses)
     SetPlotRecordCopier(nullptr);
     EXPECT_EQ(GetPastableClipFormat(clip), ClipPlot);
 
-    // A store data set copies nothing and says so.
+    // A store data set is accepted and copies nothing.
     clip.formats.clear();
-    EXPECT_STREQ(CopyRecordToClipboard(clip, path.c_str(), 8), kClipCannotCopyText);
+    EXPECT_EQ(CopyRecordToClipboard(clip, path.c_str(), 8), nullptr);
     EXPECT_TRUE(clip.formats.empty());
     EXPECT_STREQ(CopyRecordToClipboard(clip, path.c_str(), 9), kClipCannotCopyText);
     // No format, no entry: nothing copied, no failure.
@@ -346,6 +348,93 @@ TEST(CopyRecordToClipboard, CopiesEachTypeInItsFormatOrRefuses)
     EXPECT_EQ(CopyRecordToClipboard(clip, path.c_str(), -1), nullptr);
     EXPECT_TRUE(clip.formats.empty());
     EXPECT_NE(CopyRecordToClipboard(clip, TestTempPath("missing.xdf").c_str(), 0), nullptr);
+}
+
+namespace {
+
+struct PastedTextCase {
+    const char* name;
+    const char* text;
+    std::vector<double> x, y; // NaN stands for a placeholder entry
+};
+
+void PrintTo(const PastedTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<double> PastedValues(const Arry& a)
+{
+    return Values(&a);
+}
+
+bool SameValues(const std::vector<double>& got, const std::vector<double>& want)
+{
+    if (got.size() != want.size())
+        return false;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (!(got[i] == want[i] || (std::isnan(got[i]) && std::isnan(want[i]))))
+            return false;
+    return true;
+}
+
+class PasteTextAsDataCases : public testing::TestWithParam<PastedTextCase> {};
+
+}  // namespace
+
+// Text that other programs put on the clipboard: its head lines are skipped
+// and its decimal character found before the numbers are read.
+TEST_P(PasteTextAsDataCases, ImportsTheTextAsColumns)
+{
+    const PastedTextCase& c = GetParam();
+    FakeClipboard clip;
+    ASSERT_TRUE(clip.Open());
+    clip.SetText(c.text);
+    clip.Close();
+    d2DSet set;
+    std::string error = "unberührt";
+    ASSERT_TRUE(PasteTextAsData(clip, set, nullptr, &error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(SameValues(PastedValues(set.X), c.x)) << testing::PrintToString(PastedValues(set.X));
+    EXPECT_TRUE(SameValues(PastedValues(set.Y), c.y)) << testing::PrintToString(PastedValues(set.Y));
+    EXPECT_FALSE(clip.open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PasteTextAsDataCases,
+    testing::Values(
+        // A spreadsheet's cells: a header row, tabs, decimal commas, CR LF.
+        PastedTextCase{"SpreadsheetCells", "Zeit\tSpannung\r\n0,5\t1,25\r\n1\t2,5\r\n1,5\t3,75\r\n",
+                       {0.5, 1.0, 1.5}, {1.25, 2.5, 3.75}},
+        // A logger's export: two comment lines, blanks, a missing value.
+        PastedTextCase{"LoggerExport", "# Messung 3\n# Kanal A\n  1.0   10.5\n  2.0   #NV\n  3.0   12.25\n",
+                       {1.0, 2.0, 3.0}, {10.5, NAN, 12.25}},
+        // Semicolons from a German spreadsheet, no line end after the last row.
+        PastedTextCase{"SemicolonsNoLastLineEnd", "x;y\n-2,5;4E-3\n0;-1,5",
+                       {-2.5, 0.0}, {0.004, -1.5}}),
+    PrintedCaseName());
+
+TEST(PasteTextAsData, ClipboardFailuresLeaveTheTargetAlone)
+{
+    FakeClipboard clip;
+    d2DSet set;
+    set.X = Ramp(3, 1, 3);
+    std::string error;
+    // No plain text on the clipboard.
+    EXPECT_FALSE(PasteTextAsData(clip, set, nullptr, &error));
+    EXPECT_EQ(error, kClipNoFormatText);
+    // Another program holds the clipboard.
+    clip.busy = true;
+    EXPECT_FALSE(PasteTextAsData(clip, set, nullptr, &error));
+    EXPECT_EQ(error, kClipBusyText);
+    // Text without a single number.
+    clip.busy = false;
+    ASSERT_TRUE(clip.Open());
+    clip.SetText("Hallo Welt\r\nkeine Zahlen\r\n");
+    clip.Close();
+    EXPECT_FALSE(PasteTextAsData(clip, set, nullptr, &error));
+    EXPECT_NE(error, "");
+    EXPECT_EQ(Values(&set.X), (std::vector<double>{1, 2, 3}));
 }
 
 }  // namespace ORV_UNITY_ID

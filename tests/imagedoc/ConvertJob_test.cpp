@@ -17,6 +17,7 @@
 #include "image/ImageFileIter.h"
 #include "image/ImageFileType.h"
 #include "image/ImageViewParams.h"
+#include "image/PngWriter.h"
 #include "imagedoc/JobQuestions.h"
 #include "imagedoc/StackJob.h"
 #include "stack/StackOptions.h"
@@ -308,6 +309,70 @@ TEST_F(ConvertRun, MosaicFramesAreWrittenUndecodedOnlyWhenAsked)
                 for (int x = 0; x < kW; ++x)
                     ASSERT_EQ(DocPixel(image, x, y).Red(), 3000 + 3 * x + y) << x << ' ' << y;
         }
+    }
+}
+
+// Mosaic frames in PNG files are interpolated while their rows are read from
+// the file, never held whole, and come out as the same frames in FITS files
+// (read whole) do.
+TEST_F(ConvertRun, MosaicPngFramesAreInterpolatedAsTheirRowsAreRead)
+{
+    ImageViewParams mosaic;
+    mosaic.format = 0x10 | 0x1;
+    ImageList pngs;
+    for (int f = 0; f < 3; ++f) {
+        int32_t channels = 0;
+        const Arry frame = ReadBack(list.Name(f), channels);
+        const std::string path = TestTempPath("conv_" + std::to_string(f) + ".png");
+        ASSERT_EQ(WritePngImage(path.c_str(), frame, true, false, true), nullptr);
+        pngs.SetEntry(f, path);
+        pngs.PutEntry(f, MarkedEntry(f));
+    }
+    pngs.Master_Index = 0;
+    pngs.StackOptions = kStackOptionsDefault;
+    pngs.ZeroOffset = 0;
+
+    const std::string fromFits = outDir + "/fits", fromPng = outDir + "/png";
+    mkdir(fromFits.c_str(), 0755);
+    mkdir(fromPng.c_str(), 0755);
+    ScriptedJobQuestions q;
+    int32_t converted = 0;
+    ASSERT_EQ(Run(q, converted, [&](ConvertJob& job) {
+                  job.target = fromFits + "/x.fits";
+                  job.SetScale(1.0, false);
+              }, mosaic),
+              StepFinished);
+
+    ConvertJob job(pngs, mosaic);
+    PlainPassEnds ends;
+    job.fileErrors = &ends;
+    job.questions = &q;
+    job.target = fromPng + "/x.fits";
+    job.targetKind = ImageFileType::Fits;
+    job.SetScale(1.0, false);
+    job.Prepare();
+    ASSERT_GE(job.Step(), 0);
+    // The frame just converted came row by row from its file.
+    EXPECT_TRUE(job.reader.StreamsRows());
+    EXPECT_EQ(job.reader.RowsHeld(), 1u);
+    ASSERT_EQ(RunJobLoop(job), StepFinished);
+    EXPECT_EQ(job.Converted(), 3);
+    EXPECT_TRUE(q.texts.empty());
+
+    for (int f = 0; f < 3; ++f) {
+        int32_t channels = 0;
+        const Arry a = ReadBack(fromFits + "/" + FileStem(list.Name(f)) + ".fits", channels);
+        const Arry b = ReadBack(fromPng + "/" + FileStem(pngs.Name(f)) + ".fits", channels);
+        EXPECT_EQ(channels, 3);
+        ASSERT_EQ(b.GetDimSize(0), uint32_t(kW));
+        ASSERT_EQ(b.GetDimSize(1), uint32_t(kH));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const dRGB16Pixel p = DocPixel(a, x, y), r = DocPixel(b, x, y);
+                ASSERT_EQ(r.Red(), p.Red()) << f << ": " << x << ' ' << y;
+                ASSERT_EQ(r.Green(), p.Green()) << f << ": " << x << ' ' << y;
+                ASSERT_EQ(r.Blue(), p.Blue()) << f << ": " << x << ' ' << y;
+            }
     }
 }
 

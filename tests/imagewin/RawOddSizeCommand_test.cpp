@@ -1,0 +1,79 @@
+// The image window's "&Kompatibilität mit ungeraden RAW-Bildgrößen": a
+// camera RAW file whose visible area starts at an odd sensor row and column
+// is shown one row and column smaller while the option is off, and at the
+// size its file states once the option is switched on; the option is stored.
+#include "imagewin/BitmapView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <tiffio.h>
+
+#include "image/DngFixture.h"
+#include "image/RawOddCompatibility.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BmpViewSettings.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/WinDefs.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// A DNG of 27 x 25 sensor samples whose light-sensitive area starts at row 1
+// and column 1.
+std::string OddMarginDng()
+{
+    const uint8_t rggb[4] = {0, 1, 1, 2};
+    const dngtest::Dng dng = dngtest::MakeDng(27, 25, rggb, 11);
+    const std::string path = TestTempPath("ungerade.dng");
+    EXPECT_TRUE(dngtest::WriteDng(path, dng));
+    TIFF* t = TIFFOpen(path.c_str(), "r+");
+    EXPECT_NE(t, nullptr);
+    if (t) {
+        const uint32_t area[4] = {1, 1, 25, 27};
+        EXPECT_EQ(TIFFSetField(t, TIFFTAG_ACTIVEAREA, area), 1);
+        EXPECT_EQ(TIFFRewriteDirectory(t), 1);
+        TIFFClose(t);
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(RawOddSizeCommand, SwitchingTheOptionReadsTheFileAgainAtItsOwnSize)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QMdiArea client;
+    client.resize(800, 600);
+    client.show();
+    int32_t counter = 20302;
+    ProfileSection(GetProductKey(), kBmpViewSection).WriteInt("LibRawOddCompatibility", 0);
+
+    auto* view = new BitmapView(&client, -1, OddMarginDng());
+    auto* frame = new BitmapFrame(&client, &counter, view);
+    frame->SetupWindow();
+    frame->CreateInLayer(640, 480, -1);
+    QApplication::processEvents();
+    ASSERT_TRUE(prompts.Boxes().empty()) << prompts.Boxes()[0].text;
+    EXPECT_EQ(view->Shown().size(), QSize(25, 23));
+
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Shown().size(), QSize(26, 24));
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("LibRawOddCompatibility", -1), 1);
+
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Shown().size(), QSize(25, 23));
+    EXPECT_EQ(GetRawOddCompatibility(), 0);
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+}  // namespace ORV_UNITY_ID
