@@ -6,10 +6,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/CoeffFit.h"
 
+#include "base/Errors.h"
+
 class ProgressInfo;
+
+// Thrown by Iterate when no free parameter has any influence on the model
+// (every free derivative column is exactly 0): the fit cannot move. The
+// indices are those of the parameter array; callers that know the
+// parameters' names say which they are.
+class NoInfluenceError : public MathError {
+public:
+    explicit NoInfluenceError(std::vector<int> params);
+    const std::vector<int>& Params() const { return params_; }
+
+private:
+    std::vector<int> params_;
+};
+
+// "Der Parameter b hat keinen Einfluss auf das Modell!", or the plural for
+// several names.
+std::string NoInfluenceText(const std::vector<std::string>& names);
 
 // Result of LevenMarqFit::NextPoint.
 enum FitPointCode : int {
@@ -83,6 +104,10 @@ private:
     bool NeedsRestart();
     void StartAfresh();
     [[nodiscard]] int RunIterations(int maxIter, double tolerance, ProgressInfo* progress);
+    // Solves the damped system of the nf free parameters for the step d
+    // (beta on entry). A singular system whose parameters without influence
+    // (zero curvature) are held at a step of 0 is solved for the others.
+    void SolveStep(int nf, double* d);
     void RestoreSaved();
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
@@ -107,4 +132,5 @@ private:
     double chiSquare_ = -1.0;
     uint64_t pointCount_ = 0;
     double bestChiSquare_ = 0.0;
+    uint64_t bestPoints_ = 0;  // points counted in the best chi-square
 };

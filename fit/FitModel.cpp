@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/Arry.h"
 #include "base/Errors.h"
@@ -246,6 +248,23 @@ int32_t FitModel::Restore()
     return before;
 }
 
+namespace {
+
+// The engine's run; parameters without influence are named as the user knows them.
+int IterateNamingParams(LevenMarqFit& engine, const FitModel& model, int32_t iterations, double tolerance)
+{
+    try {
+        return engine.Iterate(iterations, tolerance, nullptr);
+    } catch (const NoInfluenceError& e) {
+        std::vector<std::string> names;
+        for (int i : e.Params())
+            names.push_back(model.ParamName(i));
+        throw MathError(NoInfluenceText(names).c_str());
+    }
+}
+
+} // namespace
+
 int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Arry* w, double tolerance)
 {
     const FitModelDesc* desc = Desc();
@@ -277,7 +296,7 @@ int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Ar
     if (nonlinear_) {
         if (iterations <= 0)
             iterations = iterationCount;
-        int done = nonlinear_->Iterate(iterations, tolerance, nullptr);
+        int done = IterateNamingParams(*nonlinear_, *this, iterations, tolerance);
         if (id_ == FitModelUser && done > 0 && done < iterations)
             done += RefineUserFit(iterations - done, tolerance);
         return done < 0 ? 0 : done;
@@ -310,7 +329,7 @@ int32_t FitModel::RefineUserFit(int32_t iterations, double tolerance)
         const FitModelDesc& desc_;
     } back(*this, *desc);
     nonlinear_->Rebind(EngineParams(), UserModelPointSymmetric, desc->limit);
-    const int more = nonlinear_->Iterate(iterations, tolerance, nullptr);
+    const int more = IterateNamingParams(*nonlinear_, *this, iterations, tolerance);
     return more > 0 ? more : 0;
 }
 
