@@ -147,6 +147,8 @@ FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const d
     return weighted ? WeightedPoint(weight2) : FitPointPlain;
 }
 
+void LevenMarqFit::BeginWalk(const double*) {}
+
 bool LevenMarqFit::SumInBlocks(const double*, const int*, int, double**, double*, double&, uint64_t&)
 {
     return false;
@@ -288,6 +290,7 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     uint64_t points = 0;
     double* d = derivs_.get();
     Rewind();
+    BeginWalk(params);
     const bool summed = SumInBlocks(params, idx, nf, matrix, vector, chi, points);
     // The walk keeps blocks of points: the free derivatives of each point
     // as a column, its residual and squared weight, and adds a block's

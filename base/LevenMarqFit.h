@@ -84,6 +84,9 @@ protected:
     // leaves the sums to the point walk. idx holds the nf free parameters.
     virtual bool SumInBlocks(const double* params, const int* idx, int nf, double** matrix, double* vector,
                              double& chi, uint64_t& points);
+    // Called when a walk over the points begins, the cursors rewound: an
+    // engine may evaluate its model at every point here for NextPoint.
+    virtual void BeginWalk(const double* params);
     // The code of a counted point with weights bound: reads its weight; 0
     // skips the point, 1 counts it plain, else weight2 = w * w.
     FitPointCode WeightedPoint(double* weight2);

@@ -14,6 +14,8 @@
 #include "base/LevenMarqFit.h"
 #include "base/NanInf.h"
 #include "fit/FitModelFunctions.h"
+#include "fit/UserModelColumns.h"
+#include "script/UserFunction.h"
 
 namespace {
 
@@ -22,14 +24,17 @@ const char kUnknownModel[] = "Fitfunktion nicht identifizierbar!";
 
 // The Levenberg-Marquardt engine of the fit models: a point whose residual,
 // or the derivative of a free parameter, is not a finite number (an arc sine
-// outside -1..1) is skipped like a point without a measured value.
+// outside -1..1) is skipped like a point without a measured value. A
+// user-defined model that works element by element is evaluated over all
+// points at once when a walk begins, with the same numbers as point by point.
 class FitModelEngine : public LevenMarqFit {
 public:
     using LevenMarqFit::LevenMarqFit;
 
     FitPointCode NextPoint(double* value, double* derivatives, const double* params, double* weight2) override
     {
-        const FitPointCode code = LevenMarqFit::NextPoint(value, derivatives, params, weight2);
+        const FitPointCode code = columns_.Ready() ? ColumnPoint(value, derivatives, weight2)
+                                                   : LevenMarqFit::NextPoint(value, derivatives, params, weight2);
         if (code != FitPointPlain && code != FitPointWeighted)
             return code;
         if (!std::isfinite(*value))
@@ -39,6 +44,45 @@ public:
                 return FitPointSkipped;
         return code;
     }
+
+protected:
+    void BeginWalk(const double* params) override
+    {
+        columns_.Clear();
+        const bool symmetric = model_ == UserModelPointSymmetric;
+        if ((!symmetric && model_ != UserModelPoint) || !user_)
+            return;
+        x_.resize(xIter_.Count());
+        for (uint32_t i = 0; i < xIter_.Count(); ++i)
+            x_[i] = FitLoad(xIter_.SetPos(i));
+        xIter_.Rewind();
+        columns_.Fill(*static_cast<UserFunctionCode*>(user_), x_, const_cast<double*>(params), Count(), symmetric);
+    }
+
+private:
+    // LevenMarqFit::NextPoint with the model's numbers from the columns.
+    FitPointCode ColumnPoint(double* value, double* derivatives, double* weight2)
+    {
+        if (xIter_.AtEnd())
+            return FitPointEnd;
+        const uint32_t i = xIter_.Pos();
+        *value = FitLoad(yIter_.Ptr());
+        const bool weighted = weightIter_.Ptr() != nullptr;
+        xIter_.Advance();
+        yIter_.Advance();
+        if (std::isnan(*value)) {
+            if (weighted)
+                weightIter_.Step();
+            return FitPointSkipped;
+        }
+        *value -= columns_.Value(i);
+        for (int k = 0; k < Count(); ++k)
+            derivatives[k] = columns_.Derivative(k, i);
+        return weighted ? WeightedPoint(weight2) : FitPointPlain;
+    }
+
+    UserModelColumns columns_;
+    std::vector<double> x_;
 };
 
 // Unbinds the engine's data when a fit ends, so that nothing walks the
