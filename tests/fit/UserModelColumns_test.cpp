@@ -35,8 +35,8 @@ std::vector<double> PeakData(const std::vector<double>& x)
     for (double v : x) {
         seed = seed * 1103515245u + 12345u;
         const double noise = ((seed >> 8) % 1000) / 1000.0 - 0.5;
-        y.push_back(40.0 * std::exp(-std::pow((v - 4.2) / 1.1, 2)) + 15.0 * std::exp(-std::pow((v - 6.0) / 0.8, 2)) +
-                    3.0 + 0.4 * v + 0.3 * noise);
+        const double peaks = 40.0 * std::exp(-std::pow((v - 4.2) / 1.1, 2)) + 15.0 * std::exp(-std::pow((v - 6.0) / 0.8, 2));
+        y.push_back(peaks + 3.0 + 0.4 * v + 0.3 * noise);
     }
     y[7] = std::nan("");
     return y;
