@@ -35,7 +35,8 @@ std::vector<double> PeakData(const std::vector<double>& x)
     for (double v : x) {
         seed = seed * 1103515245u + 12345u;
         const double noise = ((seed >> 8) % 1000) / 1000.0 - 0.5;
-        const double peaks = 40.0 * std::exp(-std::pow((v - 4.2) / 1.1, 2)) + 15.0 * std::exp(-std::pow((v - 6.0) / 0.8, 2));
+        const double peaks =
+            40.0 * std::exp(-std::pow((v - 4.2) / 1.1, 2)) + 15.0 * std::exp(-std::pow((v - 6.0) / 0.8, 2));
         y.push_back(peaks + 3.0 + 0.4 * v + 0.3 * noise);
     }
     y[7] = std::nan("");
@@ -45,15 +46,14 @@ std::vector<double> PeakData(const std::vector<double>& x)
 struct ColumnCase {
     const char* name;
     const char* text;
-    std::vector<double> start;
 };
 
 const ColumnCase kColumnCases[] = {
-    {"gauss on a slope", "Var Amp=30, Pos=4, Wid=1, Sky=2, Slope=0.5; y = Amp*exp(-sqr((x - Pos)/Wid)) + Sky + Slope*x", {}},
-    {"square root and log",
-     "Var p1=2, p2=1, p3=0.5; y = p1*sqrt(x + 1) + p2*ln(x + 2) - p3/(x + 3)", {}},
-    {"power and comparison", "Var q1=1.5, q2=0.1; y = q1*x**1.2 + q2*(x > 5)", {}},
-    {"parameter near zero", "Var r1=1e-120, r2=2; y = r1*x + r2", {}},
+    {"gauss on a slope",
+     "Var Amp=30, Pos=4, Wid=1, Sky=2, Slope=0.5; y = Amp*exp(-sqr((x - Pos)/Wid)) + Sky + Slope*x"},
+    {"square root and log", "Var p1=2, p2=1, p3=0.5; y = p1*sqrt(x + 1) + p2*ln(x + 2) - p3/(x + 3)"},
+    {"power and comparison", "Var q1=1.5, q2=0.1; y = q1*x**1.2 + q2*(x > 5)"},
+    {"parameter near zero", "Var r1=1e-120, r2=2; y = r1*x + r2"},
 };
 
 }  // namespace
