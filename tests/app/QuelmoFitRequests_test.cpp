@@ -345,4 +345,56 @@ TEST(QuelmoFitRequests, AProgramOpeningAFitWhoseFunctionDoesNotCompileGetsTheCom
     std::filesystem::remove(fit);
 }
 
+// A program builds a model of two thousand terms, fits it and stores it;
+// the stored fit opens again with the same function, which still fits.
+TEST(QuelmoFitRequests, AModelOfTwoThousandTermsFitsAndComesBackFromItsFile)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QuelmoApp app{{"orvanex"}};
+    app.InitMainWindow();
+    Quelmo& client = *app.Client();
+    const std::string fit = (std::filesystem::temp_directory_path() / "orv_long_user_fit.fmo").string();
+    std::filesystem::remove(fit);
+    ModalDriver driver;
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_long_program.txt",
+                            "@HANDLE FL\n"
+                            "@VAR TX, IX\n"
+                            "@FL = FIT()\n"
+                            "@FL.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6, 7), VECTOR(1, 4, 7, 10, 13, 16, 19, 22))\n"
+                            "@TX = \"Var a=1, b=0;\\ny = b\"\n"
+                            "@IX = 0\n"
+                            "@WHILE(IX < 2000) { TX += \" + a*x/2000\"; IX += 1 }\n"
+                            "@FL.SETMODEL(TX)\n"
+                            "@FL.ITERATE(50, 1e-12, 0)\n"
+                            "@FL.SAVEAS(\"" + fit + "\")\n"),
+              1);
+    FitFrame* first = LastFitFrame(client);
+    ASSERT_NE(first, nullptr) << CmdWindowText(client);
+    ASSERT_NE(first->Document().Model(), nullptr) << CmdWindowText(client);
+    EXPECT_EQ(first->Document().Model()->Count(), 2);
+    EXPECT_NEAR(first->Document().Model()->Values()[0], 3.0, 1e-9) << CmdWindowText(client);
+    EXPECT_NEAR(first->Document().Model()->Values()[1], 1.0, 1e-9);
+    const std::string text = first->Document().Model()->SourceText();
+    first->StateRequest(STATE_MARK_FORCED);
+
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_long_open_program.txt",
+                            "@HANDLE FO\n"
+                            "@FO = FIT(\"" + fit + "\")\n"
+                            "@FO.SETPARAM(1, 2.5)\n"
+                            "@FO.ITERATE(50, 1e-12, 0)\n"),
+              1);
+    EXPECT_FALSE(driver.TimedOut());
+    FitFrame* second = LastFitFrame(client);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->Document().Model(), nullptr) << CmdWindowText(client);
+    EXPECT_EQ(second->Document().Model()->SourceText(), text);
+    EXPECT_NEAR(second->Document().Model()->Values()[0], 3.0, 1e-9) << CmdWindowText(client);
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+    second->StateRequest(STATE_MARK_FORCED);
+    std::filesystem::remove(fit);
+}
+
 }  // namespace ORV_UNITY_ID
