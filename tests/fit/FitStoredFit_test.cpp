@@ -15,6 +15,7 @@
 #include "FitDocumentSupport.h"
 #include "FitTestSupport.h"
 #include "base/LeBytes.h"
+#include "data/DataFileError.h"
 #include "data/DataSetStore.h"
 #include "data/FileIo.h"
 #include "data/QuelmoData.h"
@@ -601,6 +602,25 @@ TEST(FitStoredUserFunction, ATextThatDoesNotCompileIsAFileErrorAndNoModel)
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(r.doc.Model(), nullptr) << c.name;
         EXPECT_EQ(result & 1, 0) << c.name;
+    }
+    // A record that names no text entry for its user-defined model.
+    {
+        XtdMemFile in;
+        ASSERT_EQ(in.AttachForeign(stored.data(), stored.size()), nullptr);
+        std::vector<uint8_t> record(FitModelRecord::kSize);
+        ASSERT_EQ(in.ReadBlock(0, XdfCurveFit, record.data(), FitModelRecord::kSize, nullptr), nullptr);
+        const auto where = std::search(stored.begin(), stored.end(), record.begin(), record.end());
+        ASSERT_NE(where, stored.end());
+        std::vector<uint8_t> bytes = stored;
+        // The entry flag after the version, ten bytes before the record's end.
+        const size_t flag = static_cast<size_t>(where - stored.begin()) + FitModelRecord::kSize - 10;
+        ASSERT_EQ(bytes[flag], 1);
+        bytes[flag] = 0;
+        FitDocumentRig r;
+        int result = -1;
+        EXPECT_EQ(Err(ReadBack(r.doc, bytes, 1, &result)), DataFileErrorText(DFE_UnknownObject));
+        EXPECT_EQ(r.doc.Model(), nullptr);
+        EXPECT_EQ(result & 1, 0);
     }
     // The good text still loads.
     FitDocumentRig r;
