@@ -377,8 +377,20 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
             RestoreSaved();
             return 0;
         }
+        // Parameters that move the model now; one that stops moving it on
+        // the way (an exponential that underflowed) is held by the steps
+        // and named when the run ends, so that the user can start it anew.
+        std::vector<char> moving(static_cast<size_t>(freeCount_));
+        for (int j = 1; j <= freeCount_; ++j)
+            moving[static_cast<size_t>(j - 1)] = alpha_.get()[j][j] != 0.0;
         int n = RunIterations(maxIter, tolerance, progress);
         RestoreSaved();
+        std::vector<int> lost;
+        for (int j = 1; j <= freeCount_; ++j)
+            if (moving[static_cast<size_t>(j - 1)] && alpha_.get()[j][j] == 0.0)
+                lost.push_back(freeIdx_[static_cast<size_t>(j - 1)]);
+        if (!lost.empty() && n > 0)
+            throw NoInfluenceError(std::move(lost));
         // A best chi-square that is not a number means no trial was ever
         // comparable: never report that as a finished fit.
         if (n > 0 && std::isnan(bestChiSquare_))

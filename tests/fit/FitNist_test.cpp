@@ -203,16 +203,23 @@ TEST(NistStrdMgh09, FromTheFarStartItEndsWithoutNanAndNoWorse)
 
 // From NIST's first start an exponential of BoxBOD and MGH17 underflows to 0
 // after a few steps, and its rate then has no influence on the model. The
-// fit goes on with the others, or ends naming the parameter; it never
-// blames the data.
-TEST(NistStrdFirstStart, AnUnderflowedRateNeverMakesTheFitFailAsSingular)
+// steps hold it and fit the others; the run then ends naming it, with the
+// best parameters found, and never blames the data.
+TEST(NistStrdFirstStart, AnUnderflowedRateIsNamedNeverASingularMatrix)
 {
-    const NistProblem problems[] = {
-        {"BoxBOD_start1", 15, kBoxBodText, &kBoxBodX, &kBoxBodY, {1.0, 1.0}, kBoxBodCertified, kBoxBodRss},
-        {"MGH17_start1", 15, kMgh17Text, &kMgh17X, &kMgh17Y, {50.0, 150.0, -100.0, 1.0, 2.0}, kMgh17Certified,
-         kMgh17Rss},
+    struct FirstStart {
+        NistProblem problem;
+        const char* error;
     };
-    for (const NistProblem& p : problems) {
+    const FirstStart cases[] = {
+        {{"BoxBOD_start1", 15, kBoxBodText, &kBoxBodX, &kBoxBodY, {1.0, 1.0}, kBoxBodCertified, kBoxBodRss},
+         "Der Parameter b2 hat keinen Einfluss auf das Modell!"},
+        {{"MGH17_start1", 15, kMgh17Text, &kMgh17X, &kMgh17Y, {50.0, 150.0, -100.0, 1.0, 2.0}, kMgh17Certified,
+          kMgh17Rss},
+         "Die Parameter b4, b5 haben keinen Einfluss auf das Modell!"},
+    };
+    for (const FirstStart& c : cases) {
+        const NistProblem& p = c.problem;
         auto model = MakeModel(p);
         std::string error;
         try {
@@ -220,10 +227,7 @@ TEST(NistStrdFirstStart, AnUnderflowedRateNeverMakesTheFitFailAsSingular)
         } catch (const AnyError& e) {
             error = e.What();
         }
-        if (!error.empty()) {
-            EXPECT_EQ(error.find("Singuläre"), std::string::npos) << p.name << ": " << error;
-            EXPECT_NE(error.find("keinen Einfluss auf das Modell!"), std::string::npos) << p.name << ": " << error;
-        }
+        EXPECT_EQ(error, c.error) << p.name;
         // The chi-square shown is that of every point: a step that lost
         // points to an overflow is never taken for a better fit.
         EXPECT_GE(Digits(model->ChiSquare(), ResidualSum(*model, p)), 9.0) << p.name;
