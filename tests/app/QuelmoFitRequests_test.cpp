@@ -231,6 +231,37 @@ int RunFitProgram(Quelmo& client, const std::string& name, const std::string& te
     return r;
 }
 
+// A client with scripted prompts, for programs that drive its fit windows.
+class FitProgramClient : public testing::Test {
+protected:
+
+    // A fit file in the temporary folder, none there yet.
+    static std::string FreshFitFile(const char* name)
+    {
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        std::filesystem::remove(path);
+        return path;
+    }
+
+    // Runs a program that saves a fit; the comment asked for is taken as it is.
+    int RunSavingProgram(const char* name, const std::string& program)
+    {
+        ModalDriver driver;
+        driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+        const int r = RunFitProgram(client, name, program);
+        EXPECT_FALSE(driver.TimedOut());
+        return r;
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QuelmoApp app{{"orvanex"}};
+    Quelmo& client = [this]() -> Quelmo& {
+        app.InitMainWindow();
+        return *app.Client();
+    }();
+};
+
 }  // namespace
 
 // A program switches models as a user does in the model list: the
@@ -238,13 +269,8 @@ int RunFitProgram(Quelmo& client, const std::string& name, const std::string& te
 // and a text of the user's own stays. Without the fit dialog SETITERCOUNT
 // changes nothing and answers 0; with it the dialog's count is set and the
 // old one answered.
-TEST(QuelmoFitRequests, AProgramRenamesWithTheModelAndCountsThroughTheDialog)
+TEST_F(FitProgramClient, AProgramRenamesWithTheModelAndCountsThroughTheDialog)
 {
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    QuelmoApp app{{"orvanex"}};
-    app.InitMainWindow();
-    Quelmo& client = *app.Client();
     ASSERT_EQ(RunFitProgram(client, "orv_fit_models_program.txt",
                             "@HANDLE F\n"
                             "@VAR CNT\n"
@@ -292,24 +318,15 @@ TEST(QuelmoFitRequests, AProgramRenamesWithTheModelAndCountsThroughTheDialog)
 
 // A stored user-defined fit whose text no longer compiles is refused with
 // the compiler's words when a program opens it; the window has no model.
-TEST(QuelmoFitRequests, AProgramOpeningAFitWhoseFunctionDoesNotCompileGetsTheCompilersText)
+TEST_F(FitProgramClient, AProgramOpeningAFitWhoseFunctionDoesNotCompileGetsTheCompilersText)
 {
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    QuelmoApp app{{"orvanex"}};
-    app.InitMainWindow();
-    Quelmo& client = *app.Client();
-    const std::string fit = (std::filesystem::temp_directory_path() / "orv_broken_user_fit.fmo").string();
-    std::filesystem::remove(fit);
-    // Saving asks for the fit's comment: taken as it is.
-    ModalDriver driver;
-    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
-    ASSERT_EQ(RunFitProgram(client, "orv_fit_save_program.txt",
-                            "@HANDLE F\n"
-                            "@F = FIT()\n"
-                            "@F.SETDATA(VECTOR(0, 1, 2), VECTOR(1, 2.7, 7.4))\n"
-                            "@F.SETMODEL(\"Var a=1, b=0;\\ny = a*EXP(x) + b;\")\n"
-                            "@F.SAVEAS(\"" + fit + "\")\n"),
+    const std::string fit = FreshFitFile("orv_broken_user_fit.fmo");
+    ASSERT_EQ(RunSavingProgram("orv_fit_save_program.txt",
+                               "@HANDLE F\n"
+                               "@F = FIT()\n"
+                               "@F.SETDATA(VECTOR(0, 1, 2), VECTOR(1, 2.7, 7.4))\n"
+                               "@F.SETMODEL(\"Var a=1, b=0;\\ny = a*EXP(x) + b;\")\n"
+                               "@F.SAVEAS(\"" + fit + "\")\n"),
               1);
     FitFrame* first = LastFitFrame(client);
     ASSERT_NE(first, nullptr) << CmdWindowText(client);
@@ -326,7 +343,6 @@ TEST(QuelmoFitRequests, AProgramOpeningAFitWhoseFunctionDoesNotCompileGetsTheCom
     bytes.replace(at, 8, "a*EXQ(x)");
     std::ofstream(fit, std::ios::binary | std::ios::trunc) << bytes;
 
-    EXPECT_FALSE(driver.TimedOut());
     const size_t boxesBefore = prompts.Boxes().size();
     RunFitProgram(client, "orv_fit_open_program.txt",
                   "@HANDLE FB\n"
@@ -347,28 +363,20 @@ TEST(QuelmoFitRequests, AProgramOpeningAFitWhoseFunctionDoesNotCompileGetsTheCom
 
 // A program builds a model of two thousand terms, fits it and stores it;
 // the stored fit opens again with the same function, which still fits.
-TEST(QuelmoFitRequests, AModelOfTwoThousandTermsFitsAndComesBackFromItsFile)
+TEST_F(FitProgramClient, AModelOfTwoThousandTermsFitsAndComesBackFromItsFile)
 {
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    QuelmoApp app{{"orvanex"}};
-    app.InitMainWindow();
-    Quelmo& client = *app.Client();
-    const std::string fit = (std::filesystem::temp_directory_path() / "orv_long_user_fit.fmo").string();
-    std::filesystem::remove(fit);
-    ModalDriver driver;
-    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
-    ASSERT_EQ(RunFitProgram(client, "orv_fit_long_program.txt",
-                            "@HANDLE FL\n"
-                            "@VAR TX, IX\n"
-                            "@FL = FIT()\n"
-                            "@FL.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6, 7), VECTOR(1, 4, 7, 10, 13, 16, 19, 22))\n"
-                            "@TX = \"Var a=1, b=0;\\ny = b\"\n"
-                            "@IX = 0\n"
-                            "@WHILE(IX < 2000) { TX += \" + a*x/2000\"; IX += 1 }\n"
-                            "@FL.SETMODEL(TX)\n"
-                            "@FL.ITERATE(50, 1e-12, 0)\n"
-                            "@FL.SAVEAS(\"" + fit + "\")\n"),
+    const std::string fit = FreshFitFile("orv_long_user_fit.fmo");
+    ASSERT_EQ(RunSavingProgram("orv_fit_long_program.txt",
+                               "@HANDLE FL\n"
+                               "@VAR TX, IX\n"
+                               "@FL = FIT()\n"
+                               "@FL.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6, 7), VECTOR(1, 4, 7, 10, 13, 16, 19, 22))\n"
+                               "@TX = \"Var a=1, b=0;\\ny = b\"\n"
+                               "@IX = 0\n"
+                               "@WHILE(IX < 2000) { TX += \" + a*x/2000\"; IX += 1 }\n"
+                               "@FL.SETMODEL(TX)\n"
+                               "@FL.ITERATE(50, 1e-12, 0)\n"
+                               "@FL.SAVEAS(\"" + fit + "\")\n"),
               1);
     FitFrame* first = LastFitFrame(client);
     ASSERT_NE(first, nullptr) << CmdWindowText(client);
@@ -385,7 +393,6 @@ TEST(QuelmoFitRequests, AModelOfTwoThousandTermsFitsAndComesBackFromItsFile)
                             "@FO.SETPARAM(1, 2.5)\n"
                             "@FO.ITERATE(50, 1e-12, 0)\n"),
               1);
-    EXPECT_FALSE(driver.TimedOut());
     FitFrame* second = LastFitFrame(client);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->Document().Model(), nullptr) << CmdWindowText(client);
