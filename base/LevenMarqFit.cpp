@@ -3,8 +3,8 @@
 // a + d, keeps it when the chi-square fell (lambda / 10) and otherwise raises
 // lambda tenfold. Converged after two successive relative changes below tol.
 // A parameter whose derivative is 0 at every point (unused by the model, or
-// an exponential that underflowed) makes that system singular: the step then
-// holds it and moves the others.
+// an exponential that underflowed) makes that system singular: with holding
+// on, the step then holds it and moves the others.
 #include "base/LevenMarqFit.h"
 
 #include <cmath>
@@ -389,7 +389,7 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
         for (int j = 1; j <= freeCount_; ++j)
             if (moving[static_cast<size_t>(j - 1)] && alpha_.get()[j][j] == 0.0)
                 lost.push_back(freeIdx_[static_cast<size_t>(j - 1)]);
-        if (!lost.empty() && n > 0)
+        if (holdWithoutInfluence_ && !lost.empty() && n > 0)
             throw NoInfluenceError(std::move(lost));
         // A best chi-square that is not a number means no trial was ever
         // comparable: never report that as a finished fit.
@@ -494,7 +494,7 @@ void LevenMarqFit::SolveStep(int nf, double* d)
         for (int j = 1; j <= nf; ++j)
             (alpha[j][j] == 0.0 ? held : moving).push_back(j);
         // Without a single point it is the data that are missing.
-        if (held.empty() || bestPoints_ == 0)
+        if (!holdWithoutInfluence_ || held.empty() || bestPoints_ == 0)
             throw;
         if (moving.empty()) {
             for (int& j : held)

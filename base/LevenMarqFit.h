@@ -70,6 +70,13 @@ public:
     // them). -1.0 before any evaluation.
     double ChiSquare(int mode) const;
 
+    // With holding on, a step whose system is singular holds the free
+    // parameters without influence on the model (derivative 0 at every
+    // point) and moves the others; a system of such parameters alone throws
+    // NoInfluenceError, and so does a run in which a parameter lost all its
+    // influence. Off (the default), such a system is singular.
+    void SetHoldWithoutInfluence(bool on) { holdWithoutInfluence_ = on; }
+
     uint64_t PointCount() const { return pointCount_; }
     double Lambda() const { return lambda_; }
 
@@ -109,7 +116,8 @@ private:
     [[nodiscard]] int RunIterations(int maxIter, double tolerance, ProgressInfo* progress);
     // Solves the damped system of the nf free parameters for the step d
     // (beta on entry). A singular system whose parameters without influence
-    // (zero curvature) are held at a step of 0 is solved for the others.
+    // (zero curvature) are held at a step of 0 is solved for the others
+    // when holding is on.
     void SolveStep(int nf, double* d);
     void RestoreSaved();
 
@@ -136,4 +144,5 @@ private:
     uint64_t pointCount_ = 0;
     double bestChiSquare_ = 0.0;
     uint64_t bestPoints_ = 0;  // points counted in the best chi-square
+    bool holdWithoutInfluence_ = false;
 };

@@ -213,8 +213,10 @@ void FitModel::BuildEngine()
     if (!desc)
         return;
     const UserFunctionParams params = EngineParams();
-    if (desc->nonlinear)
+    if (desc->nonlinear) {
         nonlinear_ = std::make_unique<FitModelEngine>(params, desc->point, desc->limit);
+        nonlinear_->SetHoldWithoutInfluence(true);
+    }
     else
         linear_ = std::make_unique<LSqLinearFit>(params, nullptr);
 }

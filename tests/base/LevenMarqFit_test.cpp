@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -356,6 +357,13 @@ TEST(LevenMarqFit, AParameterWithoutInfluenceIsHeldWhileTheOthersFit)
     double a[4] = {2.0, 1.0, 0.0, 7.0};
     LevenMarqFit fit(a, 4, nullptr, DecayWithIdleParameter, nullptr, nullptr);
     fit.SetData(&data.x, &data.y, nullptr);
+    // Without holding the system is singular, as it always was.
+    EXPECT_THROW((void)fit.Iterate(200, 1e-10, nullptr), MathError);
+    EXPECT_EQ(a[3], 7.0);
+    const double start[4] = {2.0, 1.0, 0.0, 7.0};
+    std::copy(start, start + 4, a);
+    fit.Restart();
+    fit.SetHoldWithoutInfluence(true);
     EXPECT_EQ(fit.Iterate(200, 1e-10, nullptr), expected);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(a[i], fixed[i]) << i;
@@ -383,6 +391,7 @@ TEST(LevenMarqFit, ASystemThatCannotMoveSaysWhichParametersHaveNoInfluence)
         int16_t flags[4] = {c.flags[0], c.flags[1], c.flags[2], c.flags[3]};
         int marker = 0;
         LevenMarqFit fit(a, 4, flags, DecayWithIdleParameter, nullptr, c.underflow ? &marker : nullptr);
+        fit.SetHoldWithoutInfluence(true);
         fit.SetData(&data.x, &data.y, nullptr);
         try {
             (void)fit.Iterate(20, 1e-10, nullptr);
