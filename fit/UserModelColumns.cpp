@@ -14,8 +14,8 @@
 
 namespace {
 
-// Above this many values (1 GiB of columns) the points are evaluated one by one.
-constexpr size_t kMaxCells = size_t{1} << 27;
+// Above this many values (256 MiB of columns) the points are evaluated one by one.
+constexpr size_t kMaxCells = size_t{1} << 25;
 
 const double* Doubles(const Arry& a)
 {
