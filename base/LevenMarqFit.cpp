@@ -8,7 +8,6 @@
 #include "base/LevenMarqFit.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -380,16 +379,17 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
         // Parameters that move the model now; one that stops moving it on
         // the way (an exponential that underflowed) is held by the steps
         // and named when the run ends, so that the user can start it anew.
-        std::vector<char> moving(static_cast<size_t>(freeCount_));
-        for (int j = 1; j <= freeCount_; ++j)
-            moving[static_cast<size_t>(j - 1)] = alpha_.get()[j][j] != 0.0;
+        std::vector<char> moving;
+        if (holdWithoutInfluence_)
+            for (int j = 1; j <= freeCount_; ++j)
+                moving.push_back(alpha_.get()[j][j] != 0.0);
         int n = RunIterations(maxIter, tolerance, progress);
         RestoreSaved();
         std::vector<int> lost;
-        for (int j = 1; j <= freeCount_; ++j)
-            if (moving[static_cast<size_t>(j - 1)] && alpha_.get()[j][j] == 0.0)
-                lost.push_back(freeIdx_[static_cast<size_t>(j - 1)]);
-        if (holdWithoutInfluence_ && !lost.empty() && n > 0)
+        for (size_t j = 0; j < moving.size(); ++j)
+            if (moving[j] && alpha_.get()[j + 1][j + 1] == 0.0)
+                lost.push_back(freeIdx_[j]);
+        if (!lost.empty() && n > 0)
             throw NoInfluenceError(std::move(lost));
         // A best chi-square that is not a number means no trial was ever
         // comparable: never report that as a finished fit.

@@ -216,9 +216,9 @@ void FitModel::BuildEngine()
     if (desc->nonlinear) {
         nonlinear_ = std::make_unique<FitModelEngine>(params, desc->point, desc->limit);
         nonlinear_->SetHoldWithoutInfluence(true);
-    }
-    else
+    } else {
         linear_ = std::make_unique<LSqLinearFit>(params, nullptr);
+    }
 }
 
 int32_t FitModel::Rebuild(bool modelChanged)
