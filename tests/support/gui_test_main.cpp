@@ -1,6 +1,7 @@
 // Test main of the Qt layers: one offscreen QApplication for the whole process.
 // Each suite starts from what a fresh process would give it (empty settings,
-// no windows left by the suite before), so the suites pass alike whether
+// the process-wide state the test program names put back, no windows left
+// by the suite before), so the suites pass alike whether
 // CTest runs them one process each or one program runs them all, in any
 // order; a modal dialog that no test answers is closed and fails its test
 // instead of holding the whole program.
@@ -64,8 +65,10 @@ void ReleaseModifierKeys()
             QTest::keyRelease(&sink, k.key);
 }
 
-// Every test starts on empty settings, every suite without the windows of
-// the suite before (a suite may share its windows among its own tests).
+// Every test starts on empty settings and with the process-wide state the
+// test program registered put back (EachTestReset), every suite without the
+// windows of the suite before (a suite may share its windows among its own
+// tests).
 class TestIsolation : public testing::EmptyTestEventListener {
 public:
     void OnTestSuiteStart(const testing::TestSuite&) override
@@ -77,6 +80,7 @@ public:
     void OnTestStart(const testing::TestInfo&) override
     {
         ClearSettings();
+        RunEachTestResets();
         ReleaseModifierKeys();
     }
 
