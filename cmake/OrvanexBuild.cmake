@@ -74,18 +74,23 @@ function(orv_library name)
 endfunction()
 
 # orv_tests(folder LINK libs... [QT] [PROPERTIES "NAME value..."]): tests/<folder>/*_test.cpp become one
-# executable <folder>_tests; after each link, every GoogleTest suite in it
-# becomes one CTest test `<folder>.<Suite>` (OrvTestSuites.cmake).
-# Every test has a time limit of ORV_TEST_TIMEOUT seconds; a suite that
-# needs longer is listed in ORV_SLOW_SUITES as "<folder>.<Suite>=seconds",
-# with the reason beside it.
+# executable <folder>_tests; after each link, its GoogleTest suites become
+# CTest tests (OrvTestSuites.cmake). In the plain build one test
+# `<folder>.all` runs all of them in one process, shuffled with the seed
+# ORV_TEST_SHUFFLE_SEED, within ORV_PROGRAM_TIMEOUT seconds: so each suite is
+# seen to pass whatever ran before it, and the program starts once. A suite
+# that needs long is listed in ORV_SLOW_SUITES as "<folder>.<Suite>=seconds",
+# with the reason beside it, and runs alone as `<folder>.<Suite>`.
 set(ORV_TEST_TIMEOUT 60)
-# Under the sanitizers a process costs a quarter of a second to start and end:
-# there, eight suites share one (OrvTestSuites.cmake).
+set(ORV_PROGRAM_TIMEOUT 600)
+set(ORV_TEST_SHUFFLE_SEED 1 CACHE STRING "Seed of the shuffled order in which a test program runs its suites")
+# Under the sanitizers a process costs a quarter of a second to start and
+# end, and a whole program runs long: there, eight suites share one, each
+# suite with ORV_TEST_TIMEOUT seconds.
 if(ORV_SANITIZE)
   set(ORV_SUITES_PER_RUN 8)
 else()
-  set(ORV_SUITES_PER_RUN 1)
+  set(ORV_SUITES_PER_RUN all)
 endif()
 
 # Test code is compiled for a short build, not for speed: its own loops are
@@ -278,7 +283,8 @@ function(orv_tests folder)
   add_custom_command(TARGET ${exe} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DOUT=${suites_file}
             -DPREFIX=${folder} -DTIMEOUT=${ORV_TEST_TIMEOUT} "-DSLOW=${slow}" "-DENV=${env}"
-            -DPER_RUN=${ORV_SUITES_PER_RUN} "-DPROPS=${ARG_PROPERTIES}"
+            -DPER_RUN=${ORV_SUITES_PER_RUN} -DSEED=${ORV_TEST_SHUFFLE_SEED}
+            -DPROGRAM_TIMEOUT=${ORV_PROGRAM_TIMEOUT} "-DPROPS=${ARG_PROPERTIES}"
             -P ${CMAKE_SOURCE_DIR}/cmake/OrvTestSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)

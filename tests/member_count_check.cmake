@@ -1,15 +1,18 @@
-# Counts the declared members of the classes in a limits table and fails when
-# one has more than its row allows: every declared member function (inline or
-# not, constructors, operators and deleted ones included, the destructor not)
-# and every data member (each declarator counts); nested types, friends,
-# using and typedef lines are not counted. TABLE is the table (see member_limits.txt); SRC the tree.
+# Counts the declared members of every class and struct of the program's
+# headers and fails when a class of the limits table has more than its row
+# allows, or a class without a row has more than 60 methods or 20 public
+# fields: every declared member function (inline or not, constructors,
+# operators and deleted ones included, the destructor not) and every data
+# member (each declarator counts); nested types, friends, using and typedef
+# lines are not counted (a nested class is counted as a class of its own).
+# TABLE is the table (see member_limits.txt); SRC the tree.
 # With HEADER and CLASS instead of TABLE it prints the counts of that class.
 cmake_policy(VERSION 3.25)
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 
-# The body of a class: the text between its opening and closing brace, with
-# comments, literals and attributes removed, ';' written as '`'.
-function(class_body header name out)
+# A header's text with comments, literals and attributes removed and ';'
+# written as '`' (CMake lists split at ';').
+function(clean_text header out)
   file(READ ${header} text)
   string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
   string(REGEX REPLACE "//[^\n]*" "" text "${text}")
@@ -19,21 +22,28 @@ function(class_body header name out)
   string(REPLACE "[" "<" text "${text}")
   string(REPLACE "]" ">" text "${text}")
   string(REPLACE ";" "`" text "${text}")
-  string(REGEX MATCH "(^|[^A-Za-z0-9_])(class|struct)[ \t\r\n]+${name}[ \t\r\n]*(final[ \t\r\n]*)?(:[^{`]*)?{" head "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The head of a class definition up to its opening brace: the keyword, the
+# name (CMAKE_MATCH_3), `final` and the base clause; `Outer::Inner` (a nested
+# class defined outside) is not taken for a class Outer.
+set(class_head "(^|[^A-Za-z0-9_])(class|struct)[ \t\r\n]+")
+set(class_tail "[ \t\r\n]*(final[ \t\r\n]*)?(:[^:{`][^{`]*)?{")
+
+# The body of a class in a cleaned text: the text after its opening brace
+# (count_members stops at the closing one); kind is class or struct.
+function(class_body text name out)
+  string(REGEX MATCH "${class_head}(${name})${class_tail}" head "${text}")
   if(NOT head)
     set(${out} "" PARENT_SCOPE)
     return()
   endif()
+  set(kind ${CMAKE_MATCH_2} PARENT_SCOPE)
   string(FIND "${text}" "${head}" at)
   string(LENGTH "${head}" len)
   math(EXPR at "${at} + ${len}")
   string(SUBSTRING "${text}" ${at} -1 rest)
-  string(REGEX MATCH "^[ \t\r\n]*" ignored "${head}")
-  if(head MATCHES "struct[ \t\r\n]+${name}")
-    set(kind struct PARENT_SCOPE)
-  else()
-    set(kind class PARENT_SCOPE)
-  endif()
   set(${out} "${rest}" PARENT_SCOPE)
 endfunction()
 
@@ -171,38 +181,78 @@ function(count_members body kind out)
   set(${out}_public ${publicFields} PARENT_SCOPE)
 endfunction()
 
-# The header a row names: the first of its '|'-separated paths that exists,
-# else any header of the tree that defines the class (it may have moved).
-function(find_header paths name out)
-  string(REPLACE "|" ";" candidates "${paths}")
-  foreach(p IN LISTS candidates)
-    if(EXISTS ${SRC}/${p})
-      set(${out} ${SRC}/${p} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  file(GLOB_RECURSE headers ${SRC}/*.h)
-  foreach(h IN LISTS headers)
-    file(RELATIVE_PATH rel ${SRC} ${h})
-    if(rel MATCHES "^(build[^/]*|tests)/")
+# Finds every class and struct defined in the program's headers (not in
+# tests/, bench/ or a build folder), nested ones included, and counts each:
+# found.<name> lists the headers (relative to SRC) that define a class of
+# that name, count.<name>.<header> holds "methods fields public" (the largest
+# of each where one header defines several classes of that name).
+function(scan_tree)
+  file(GLOB_RECURSE headers RELATIVE ${SRC} ${SRC}/*.h)
+  set(names "")
+  foreach(rel IN LISTS headers)
+    if(rel MATCHES "^(build[^/]*|tests|bench|\\.[^/]*)/")
       continue()
     endif()
-    file(STRINGS ${h} hit REGEX "^[ \t]*(class|struct)[ \t]+${name}([ \t]+final)?[ \t]*(:[^;]*)?{?[ \t]*$")
-    if(hit)
-      set(${out} ${h} PARENT_SCOPE)
-      return()
-    endif()
+    clean_text(${SRC}/${rel} rest)
+    while(TRUE)
+      string(REGEX MATCH "(^|[^A-Za-z0-9_])(enum[ \t\r\n]+)?(class|struct)[ \t\r\n]+([A-Za-z_][A-Za-z0-9_]*)${class_tail}"
+             head "${rest}")
+      if(NOT head)
+        break()
+      endif()
+      set(isEnum "${CMAKE_MATCH_2}")
+      set(kind ${CMAKE_MATCH_3})
+      set(name ${CMAKE_MATCH_4})
+      string(FIND "${rest}" "${head}" at)
+      string(LENGTH "${head}" len)
+      math(EXPR at "${at} + ${len}")
+      # Go on from the opening brace, so nested classes are found too.
+      string(SUBSTRING "${rest}" ${at} -1 rest)
+      if(isEnum)
+        continue()
+      endif()
+      count_members("${rest}" "${kind}" c)
+      set(key "count.${name}.${rel}")
+      if(DEFINED ${key})
+        set(before ${${key}})
+        list(GET before 0 m)
+        list(GET before 1 f)
+        list(GET before 2 p)
+        if(m GREATER c_methods)
+          set(c_methods ${m})
+        endif()
+        if(f GREATER c_fields)
+          set(c_fields ${f})
+        endif()
+        if(p GREATER c_public)
+          set(c_public ${p})
+        endif()
+      else()
+        list(APPEND "found.${name}" ${rel})
+        set("found.${name}" "${found.${name}}" PARENT_SCOPE)
+        list(APPEND names ${name})
+      endif()
+      set(${key} "${c_methods};${c_fields};${c_public}")
+      set(${key} "${${key}}" PARENT_SCOPE)
+    endwhile()
   endforeach()
-  set(${out} "" PARENT_SCOPE)
+  list(REMOVE_DUPLICATES names)
+  set(class_names "${names}" PARENT_SCOPE)
 endfunction()
 
 if(HEADER)
-  class_body(${SRC}/${HEADER} ${CLASS} body)
+  clean_text(${SRC}/${HEADER} text)
+  class_body("${text}" ${CLASS} body)
   count_members("${body}" "${kind}" c)
   message(STATUS "${CLASS}: ${c_methods} methods, ${c_fields} fields (${c_public} public)")
   return()
 endif()
 
+# A class above either limit needs a row of the table.
+set(MAX_METHODS 60)
+set(MAX_PUBLIC_FIELDS 20)
+
+scan_tree()
 file(STRINGS ${TABLE} rows REGEX "^[^#]")
 set(bad "")
 foreach(row IN LISTS rows)
@@ -217,18 +267,34 @@ foreach(row IN LISTS rows)
   list(GET cells 2 maxMethods)
   list(GET cells 3 maxFields)
   list(GET cells 4 maxPublic)
-  find_header("${paths}" ${name} header)
-  if(NOT header)
-    list(APPEND bad "${name}: no header defines it (${paths})")
+  # The row's header is the first of its '|'-separated paths that exists,
+  # else the one header of the tree that defines the class (it may have
+  # moved).
+  set(rel "")
+  string(REPLACE "|" ";" candidates "${paths}")
+  foreach(p IN LISTS candidates)
+    if(EXISTS ${SRC}/${p})
+      set(rel ${p})
+      break()
+    endif()
+  endforeach()
+  if(rel STREQUAL "")
+    list(LENGTH "found.${name}" defining)
+    if(NOT defining EQUAL 1)
+      list(APPEND bad "${name}: ${defining} headers define it, none of ${paths}")
+      continue()
+    endif()
+    set(rel ${found.${name}})
+  endif()
+  if(NOT DEFINED "count.${name}.${rel}")
+    list(APPEND bad "${name}: not found in ${rel}")
     continue()
   endif()
-  class_body(${header} ${name} body)
-  if(body STREQUAL "")
-    list(APPEND bad "${name}: not found in ${header}")
-    continue()
-  endif()
-  count_members("${body}" "${kind}" c)
-  file(RELATIVE_PATH rel ${SRC} ${header})
+  set("row.${name}.${rel}" TRUE)
+  set(c "${count.${name}.${rel}}")
+  list(GET c 0 c_methods)
+  list(GET c 1 c_fields)
+  list(GET c 2 c_public)
   message(STATUS "${name} (${rel}): ${c_methods} methods, ${c_fields} fields, ${c_public} public fields "
                  "(limits ${maxMethods} ${maxFields} ${maxPublic})")
   foreach(pair "methods;${c_methods};${maxMethods}" "fields;${c_fields};${maxFields}"
@@ -241,6 +307,22 @@ foreach(row IN LISTS rows)
     endif()
   endforeach()
 endforeach()
+
+set(counted 0)
+foreach(name IN LISTS class_names)
+  foreach(rel IN LISTS "found.${name}")
+    math(EXPR counted "${counted} + 1")
+    set(c "${count.${name}.${rel}}")
+    list(GET c 0 c_methods)
+    list(GET c 1 c_fields)
+    list(GET c 2 c_public)
+    if((c_methods GREATER MAX_METHODS OR c_public GREATER MAX_PUBLIC_FIELDS)
+       AND NOT DEFINED "row.${name}.${rel}")
+      list(APPEND bad "${name} (${rel}) has ${c_methods} methods, ${c_fields} fields, ${c_public} public fields, above ${MAX_METHODS} methods or ${MAX_PUBLIC_FIELDS} public fields with no row")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "${counted} classes counted")
 if(bad)
   string(REPLACE ";" "\n" text "${bad}")
   message(FATAL_ERROR "Classes above their member limits:\n${text}")

@@ -1,8 +1,11 @@
 # Shows that the member-count check catches what it is meant to: a small
 # class within its limits passes (nested types, friends, using lines, the
 # destructor and inline bodies counted as the rule says), one method, field
-# or public field more fails, and a row finds a class whose header moved.
+# or public field more fails, and a row finds a class whose header moved;
+# a class of the tree above 60 methods or 20 public fields fails without a
+# row, wherever it is defined, and one at the thresholds passes.
 # CHECK is the check script.
+cmake_policy(VERSION 3.25)
 set(root "${WORK}/member_count_check_tree")
 
 function(make_tree)
@@ -58,5 +61,71 @@ run_check(pass "header moved, first path gone" "Widget old/Widget.h|lib/Widget.h
 run_check(pass "header moved, found in the tree" "Widget old/Widget.h 6 6 2")
 run_check(fail "class nowhere" "Gadget lib/Gadget.h 6 6 2")
 run_check(fail "row without its limits" "Widget lib/Widget.h 6")
+
+# plant_class(path kind name methods public private [outer]): writes a header
+# with a class of that many methods, public fields and private fields,
+# nested in a class `outer` when given.
+function(plant_class path kind name methods public private)
+  set(text "#pragma once\n#include <string>\n")
+  if(ARGC GREATER 6)
+    string(APPEND text "class ${ARGV6} {\npublic:\n")
+  endif()
+  string(APPEND text "${kind} ${name} : public Base<int> {\npublic:\n    enum class Kind { A, B };\n")
+  foreach(i RANGE 1 ${methods})
+    math(EXPR odd "${i} % 2")
+    if(odd)
+      string(APPEND text "    int Get${i}() const { return ${i}; }\n")
+    else()
+      string(APPEND text "    void Set${i}(const std::string& text, int n = 2);\n")
+    endif()
+  endforeach()
+  foreach(i RANGE 1 ${public})
+    string(APPEND text "    double value${i} = 0;\n")
+  endforeach()
+  string(APPEND text "private:\n")
+  foreach(i RANGE 1 ${private})
+    string(APPEND text "    int hidden${i}_ = 0;\n")
+  endforeach()
+  string(APPEND text "};\n")
+  if(ARGC GREATER 6)
+    string(APPEND text "};\n")
+  endif()
+  file(WRITE ${root}/${path} "${text}")
+endfunction()
+
+# One planted header at a time beside Widget (row: Widget at its limits),
+# as "expect|what|header|kind|class|methods|public|private|outer|row".
+set(planted
+  "fail|61 methods, no row|lib/Big.h|class|Big|61|1|1||"
+  "pass|60 methods, no row|lib/Big.h|class|Big|60|1|1||"
+  "fail|21 public fields, no row|lib/Big.h|struct|Big|1|21|0||"
+  "pass|20 public fields, no row|lib/Big.h|struct|Big|1|20|0||"
+  "pass|30 private fields, no row|lib/Big.h|class|Big|1|1|30||"
+  "fail|61 methods in a nested class, no row|lib/Big.h|struct|Big|61|1|1|Outer|"
+  "pass|61 methods with a row at its counts|lib/Big.h|class|Big|61|1|1||Big lib/Big.h 61 2 1"
+  "fail|62 methods with a row of 61|lib/Big.h|class|Big|62|1|1||Big lib/Big.h 61 2 1"
+  "pass|61 methods in tests/|tests/Big.h|class|Big|61|1|1||"
+  "pass|61 methods in bench/|bench/Big.h|class|Big|61|1|1||"
+  "pass|61 methods in a build folder|build-asan/Big.h|class|Big|61|1|1||")
+foreach(entry IN LISTS planted)
+  string(REPLACE "|" ";" cells "${entry}")
+  list(GET cells 0 expect)
+  list(GET cells 1 what)
+  list(GET cells 2 path)
+  list(GET cells 3 kind)
+  list(GET cells 4 name)
+  list(GET cells 5 methods)
+  list(GET cells 6 public)
+  list(GET cells 7 private)
+  list(GET cells 8 outer)
+  list(GET cells 9 row)
+  make_tree()
+  if(outer)
+    plant_class(${path} ${kind} ${name} ${methods} ${public} ${private} ${outer})
+  else()
+    plant_class(${path} ${kind} ${name} ${methods} ${public} ${private})
+  endif()
+  run_check(${expect} "${what}" "Widget lib/Widget.h 6 6 2\n${row}")
+endforeach()
 
 file(REMOVE_RECURSE ${root})

@@ -126,7 +126,6 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        RememberedDialogs().autoMatch = AutoMatchState();
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 

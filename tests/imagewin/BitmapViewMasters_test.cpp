@@ -66,8 +66,6 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        // The dialogs keep their choices for the whole run: start from the defaults.
-        RememberedDialogs().dark = DarkDialogState();
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -198,14 +196,7 @@ MasterParams DialogAnswers(int kind, MasterParams p)
     return p;
 }
 
-class MasterAnswersTest : public MasterCommandTest, public testing::WithParamInterface<MasterAnswers> {
-protected:
-    MasterAnswersTest()
-    {
-        RememberedDialogs().flat = FlatDialogState();
-        RememberedDialogs().hotPixel = HotPixelDialogState();
-    }
-};
+class MasterAnswersTest : public MasterCommandTest, public testing::WithParamInterface<MasterAnswers> {};
 
 } // namespace
 

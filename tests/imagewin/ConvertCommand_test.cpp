@@ -80,7 +80,6 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        RememberedDialogs().convert = ConvertOptionsRecord{};
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 

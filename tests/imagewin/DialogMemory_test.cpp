@@ -1,6 +1,7 @@
 // What the image windows' dialogs remember is one value for the program run:
 // the answers given in one window are what the next window's dialog offers,
-// and a cancelled dialog leaves them alone.
+// and a cancelled dialog leaves them alone. Every test of the image windows
+// starts with that memory as a fresh process has it.
 #include "imagewin/DialogMemory.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,19 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "stack/StackOptions.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
+
+// The image windows' tests run in one process in any order: each starts
+// with the dialogs' memory of a fresh process, whatever the test before it
+// answered.
+const EachTestReset forgetImageDialogs([] { RememberedDialogs() = DialogMemory{}; });
 
 constexpr int kFactorEdit = 1276;
 constexpr int kSectionsBox = 1279;
@@ -31,9 +39,7 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        RememberedDialogs().resize = ResizeChoice{};
     }
-    ~DialogMemoryTest() override { RememberedDialogs().resize = ResizeChoice{}; }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open()
@@ -114,5 +120,19 @@ TEST_F(DialogMemoryTest, AnswersGivenInOneWindowAreOfferedByTheNext)
     EXPECT_DOUBLE_EQ(RememberedDialogs().resize.factor, 3.0);
     EXPECT_EQ(RememberedDialogs().resize.sections, 1);
 }
+
+// Whichever case runs second finds what the first left in the stack and
+// resize dialogs' memory forgotten.
+class FreshDialogMemory : public testing::TestWithParam<int> {};
+
+TEST_P(FreshDialogMemory, EachTestStartsWithTheDialogsForgotten)
+{
+    EXPECT_EQ(RememberedDialogs().stack.checked, 0u);
+    EXPECT_DOUBLE_EQ(RememberedDialogs().resize.factor, 1.0);
+    RememberedDialogs().stack.checked = StackOptAutoAlign;
+    RememberedDialogs().resize.factor = 0.5;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAfterTheOther, FreshDialogMemory, testing::Values(1, 2));
 
 }  // namespace ORV_UNITY_ID

@@ -161,6 +161,9 @@ TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
     driver.Then([](QWidget* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), "Ausleuchtungs/Untergrundkorrektur durch Polynom-Anpassung");
         Shot(d, "surface_dialog");
+        // The dialog opens with the options used last in this session: no
+        // stripe correction either.
+        FindCtrlAs<QAbstractButton>(d, 19072)->setChecked(false);
         SetCtrlText(FindCtrl(d, 19061), "-1");
         ModalDriver::ClickCtrl(d, 19078);
     });

@@ -87,7 +87,6 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        RememberedDialogs().saveAs = SaveAsOptions{};
     }
 
     BitmapFrame* Open(const std::string& file)

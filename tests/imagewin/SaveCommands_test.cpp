@@ -75,7 +75,6 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        RememberedDialogs().saveAs = SaveAsOptions{};
     }
     ~SaveCommandsTest() override { SetWriteFault(0); }
 

@@ -85,7 +85,6 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        RememberedDialogs().saveAs = SaveAsOptions{};
         source = TestTempPath("quelle-gewichtet.xdf");
         EXPECT_EQ(WriteXdfImage(source.c_str(), Weighted(14, 10), true, "Quelle"), nullptr);
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "base/ProcessSetup.h"
 
@@ -17,6 +18,13 @@ void RemoveTempDir()
     std::error_code ec;
     if (!g_tempDir.empty())
         std::filesystem::remove_all(g_tempDir, ec);
+}
+
+// Made on first use: registrations run during static initialisation.
+std::vector<void (*)()>& EachTestResets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
 }
 
 }  // namespace
@@ -33,6 +41,17 @@ void InitTestEnvironment()
     // Settings of the program (registry store) live in the test's own folder.
     setenv("ORVANEX_CONFIG_DIR", (g_tempDir + "/config").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_tempDir + "/xdg").c_str(), 1);
+}
+
+EachTestReset::EachTestReset(void (*reset)())
+{
+    EachTestResets().push_back(reset);
+}
+
+void RunEachTestResets()
+{
+    for (void (*reset)() : EachTestResets())
+        reset();
 }
 
 const std::string& TestTempDir()
