@@ -164,7 +164,8 @@ TEST_F(CmdDataSetRequests, HandlesAndCountsGiveTheirTexts)
 {
     EXPECT_EQ(Run("DS()").handle, "Datensatz (ungültig)");
     EXPECT_EQ(Run("DS(2)").handleNumber, 1);
-    EXPECT_EQ(Run("DS(0)").error, "Ungültiger Datensatzindex!");
+    for (const char* n : {"0", "3e9", "-2e52", "+NAN"})
+        EXPECT_EQ(Run((std::string("DS(") + n + ")").c_str()).error, "Ungültiger Datensatzindex!") << n;
     EXPECT_EQ(Run("CREATE(2, 0)").error, "Ungültige Anzahl von Datensätzen!");
     EXPECT_EQ(Run("CREATE(0)").error, "Ungültiger Datensatzindex!");
     host.requests.clear();
