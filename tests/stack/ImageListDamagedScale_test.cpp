@@ -104,46 +104,27 @@ const DamagedCase kDamaged[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ImageListDamagedScale, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A master whose scale is too small to divide out leaves the others as
-// they were.
-TEST(ImageListDamagedScale, TinyMasterScaleIsNotDividedOut)
-{
-    ImageList list;
-    ImageListEntry m = GetDefaultEntry();
-    m.Scaling = 1e-40f;
-    m.X = 256;
-    list.SetEntry(0, "m.fit");
-    list.PutEntry(0, m);
-    ImageListEntry a = GetDefaultEntry();
-    a.X = 512;
-    a.Scaling = 1.5f;
-    list.SetEntry(1, "a.fit");
-    list.PutEntry(1, a);
-    list.Master_Index = 1;
-    EXPECT_FALSE(list.MakeMaster(0));
-    EXPECT_EQ(list.Master_Index, 1);
-    EXPECT_EQ(list.GetEntry(1).X, 512.0f);
-    EXPECT_EQ(list.GetEntry(1).Scaling, 1.5f);
-}
-
-// A master turned or shifted beyond what an entry holds (as alignment or a
-// project may leave one) is not divided out: the list stays as it was.
-TEST(ImageListDamagedScale, MasterBeyondATurnOrTenFramesIsNotDividedOut)
+// A master whose scale is too small to divide out, or which is turned or
+// shifted beyond what an entry holds (as alignment or a project may leave
+// one), is not divided out: the list stays as it was.
+TEST(ImageListDamagedScale, AMasterBeyondWhatAnEntryHoldsIsNotDividedOut)
 {
     struct MasterCase {
-        float angle, x;
+        float scale, angle, x;
         uint16_t width;
     };
     const MasterCase cases[] = {
-        {1e30f, 256, 0},
-        {-6.3f, 256, 0},                       // just beyond a turn
-        {0.1f, 3.4e38f, 0},                    // far beyond any frame
-        {0.1f, 10 * 4000 * 256.0f + 256, 4000},  // beyond ten frames of its own width
+        {1e-40f, 0, 256, 0},                           // a tiny scale
+        {1, 1e30f, 256, 0},                            // far beyond a turn
+        {1, -6.3f, 256, 0},                            // just beyond a turn
+        {1, 0.1f, 3.4e38f, 0},                         // far beyond any frame
+        {1, 0.1f, 10 * 4000 * 256.0f + 256, 4000},     // beyond ten frames of its own width
     };
     for (const MasterCase& c : cases) {
         SCOPED_TRACE(c.angle);
         ImageList list;
         ImageListEntry m = GetDefaultEntry();
+        m.Scaling = c.scale;
         m.Angle = c.angle;
         m.X = c.x;
         m.Width = c.width;
@@ -153,6 +134,7 @@ TEST(ImageListDamagedScale, MasterBeyondATurnOrTenFramesIsNotDividedOut)
         ImageListEntry a = GetDefaultEntry();
         a.X = 512;
         a.Angle = 0.02f;
+        a.Scaling = 1.5f;
         list.SetEntry(1, "a.fit");
         list.PutEntry(1, a);
         list.Master_Index = 1;
@@ -160,6 +142,7 @@ TEST(ImageListDamagedScale, MasterBeyondATurnOrTenFramesIsNotDividedOut)
         EXPECT_EQ(list.Master_Index, 1);
         EXPECT_EQ(list.GetEntry(1).X, 512.0f);
         EXPECT_EQ(list.GetEntry(1).Angle, 0.02f);
+        EXPECT_EQ(list.GetEntry(1).Scaling, 1.5f);
     }
 }
 
