@@ -5,6 +5,7 @@
 
 #include "app/FrameMessages.h"
 #include "app/Quelmo.h"
+#include "data/DataSetStore.h"
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
 #include "shell/ClientVisit.h"
@@ -123,9 +124,12 @@ void ClientEvents::QueueHandlerEvents(const std::vector<double>* values)
             const QuelmoData* set = n >= 0 ? sets.GetSet(static_cast<uint32_t>(n)) : nullptr;
             return set && (set->flags & CSF_Changed) != 0;
         };
+        // A handler's own changes do not run it again while it runs.
+        const EventQueue::Event* running = queue_.Current();
         int32_t setKey = 0;
         for (; const UserButtonSet::Entry* h = buttons_.NextChangedSetHandler(position, changed, setKey); ++position)
-            queue_.AddSetEvent(setKey, buttons_.Base() - h->key, (h->flags & 6) != 0);
+            if (!running || running->distance != buttons_.Base() - h->key)
+                queue_.AddSetEvent(setKey, buttons_.Base() - h->key, (h->flags & 6) != 0);
     }
     if (!queue_.Empty())
         PostMessageTo(&client_, UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientEventRequest::RunNext), 0);
@@ -133,7 +137,21 @@ void ClientEvents::QueueHandlerEvents(const std::vector<double>* values)
 
 void ClientEvents::RunNext()
 {
-    if (!queue_.RunNext(buttons_, [this](const UserButtonSet::Entry& h) { RunCommand(h.command, h.flags); }))
+    const auto run = [this](const UserButtonSet::Entry& h) {
+        RunCommand(h.command, h.flags);
+        // The sets the handler changed are shown now, while it still counts
+        // as running, so they do not queue it again; the notice its program
+        // posted then finds them shown already.
+        DataSetStore& sets = client_.Sets();
+        bool changed = false;
+        for (const QuelmoData* set = sets.First(); set && !changed; set = static_cast<const QuelmoData*>(set->next))
+            changed = (set->flags & CSF_Changed) != 0;
+        if (changed) {
+            sets.NotifyDataChanged(false);
+            sets.SetFlagsOfAllSets(0, CSF_Changed);
+        }
+    };
+    if (!queue_.RunNext(buttons_, run))
         return;
     if (!queue_.Empty())
         PostMessageTo(&client_, UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientEventRequest::RunNext), 0);

@@ -282,6 +282,9 @@ void Quelmo::ChildGone(int32_t id)
 {
     if (int32_t* counter = IdCounter(WindowKindOf(id)); counter && *counter == id)
         --*counter;
+    // A closed window answers no request of a program, even while it waits
+    // for the event loop to delete it.
+    windows_.Remove(id);
     if (ClientEvents* events = ClientEvents::Of(this))
         events->WindowGone(id);
 }

@@ -25,6 +25,9 @@
 namespace {
 
 // Type codes of the "Links" settings that open a file in an image window.
+const char kNoFileNameText[] = "Kein Dateiname angegeben!";
+const char kOpenErrorCaption[] = "Fehler beim Öffnen der Datei";
+
 constexpr int32_t kLinkImageWindow = 70;
 constexpr int32_t kLinkImageWindowAlt = 80;
 // Plot files open in a new plot window.
@@ -168,6 +171,12 @@ int64_t Quelmo::ProcessStartupFiles(int32_t mode)
         if (!got)
             break;
         delivered = true;
+        if (!*record.name) {
+            // An empty argument names no file: said as for a file that
+            // cannot be opened, and the run goes on with the next one.
+            importHost_.FileError("", kNoFileNameText, kOpenErrorCaption);
+            continue;
+        }
         const std::string name = AbsoluteFileName(record.name);
         const bool image = record.type == kLinkImageWindow || record.type == kLinkImageWindowAlt ||
                            (record.type == 0 && HasImageExtension(name));

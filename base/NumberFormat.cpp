@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -295,8 +297,9 @@ size_t FormatDate(char* out, size_t outSize, const char* directive, const char* 
         return FormatDatePattern(out, outSize, bracket + 1, day);
     const std::string fieldText(pct, bracket);
     const Conversion c = ParseConversion((fieldText + 's').c_str());
-    char date[256];
-    const size_t n = FormatDatePattern(date, sizeof date, bracket + 1, day);
+    // The date alone may take all of the room.
+    std::vector<char> date(std::max<size_t>(outSize, 1));
+    const size_t n = FormatDatePattern(date.data(), date.size(), bracket + 1, day);
     const size_t width = c.width > 0 ? static_cast<size_t>(c.width) : 0;
     const size_t pad = width > n ? width - n : 0;
     const bool left = c.flags.find('-') != std::string::npos;
@@ -304,7 +307,7 @@ size_t FormatDate(char* out, size_t outSize, const char* directive, const char* 
     w.Append(directive, static_cast<size_t>(pct - directive));
     for (size_t i = 0; i < pad && !left; ++i)
         w.AppendChar(' ');
-    w.Append(date, n);
+    w.Append(date.data(), n);
     for (size_t i = 0; i < pad && left; ++i)
         w.AppendChar(' ');
     w.Append(c.tail.c_str());

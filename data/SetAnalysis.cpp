@@ -118,6 +118,23 @@ void TransformComplex(Arry& buffer, bool inverse)
     }
 }
 
+const char kIntegerDivisionText[] = "Division durch 0: D3 ist bei einer Stützstelle von D2 ganzzahlig 0!";
+
+// Whether an integer y divided by the divisors v, which the division takes
+// in y's element type (truncated), meets a divisor 0.
+bool DividesByIntegerZero(const Arry& y, const Arry& v)
+{
+    const ArryElemType t = y.ElemType();
+    if (t != ArryElemType::Char && t != ArryElemType::Int && t != ArryElemType::Long)
+        return false;
+    Arry taken;
+    taken.InitCopy(v, t, 0);
+    for (uint32_t i = 0; i < taken.GetSize1D(); ++i)
+        if (taken.GetDouble1D(i) == 0)
+            return true;
+    return false;
+}
+
 Arry CopyOf(const Arry& a)
 {
     Arry c;
@@ -291,6 +308,11 @@ bool SetCommands::TwoSetCommand(int mode)
             Arry positions, v;
             positions.InitSelect(4, d3->X, d2->X);
             v.Gather(DoublesOf(d3->Y), positions, mode < 4 ? 2 : 3);
+            if (mode % 4 == 3 && DividesByIntegerZero(y, v)) {
+                host_.SetBusy(false);
+                ShowError(kIntegerDivisionText);
+                return false;
+            }
             const ArryOp ops[4] = {ArryOp::Add, ArryOp::Sub, ArryOp::Mul, ArryOp::Div};
             y.BinaryOp(ops[mode % 4], v);
         } else {

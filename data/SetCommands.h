@@ -95,3 +95,7 @@ void SetFrequencyAxis(Arry& axis, uint32_t n, double factor);
 
 // Exchanges X and Y; a matrix Z is transposed into a compact copy.
 void ExchangeSetXY(d2DSet& set);
+
+// Whether the array holds elements it does not show: it is narrowed to a
+// section or a slice of it is fixed.
+bool ShowsSection(const Arry& a);

@@ -43,7 +43,46 @@ Arry ReversedIndices(uint32_t n)
     return index;
 }
 
+// The arrays a reordering command works on: the set's own arrays, or, when
+// one of them shows only a section, compact copies of what it shows, which
+// WriteBack returns into the sections; the elements outside a section keep
+// their values and places.
+class SectionWork {
+public:
+    explicit SectionWork(Arry* const (&arrays)[3])
+    {
+        bool section = false;
+        for (Arry* a : arrays)
+            section = section || ShowsSection(*a);
+        for (int i = 0; i < 3; ++i) {
+            own_[i] = arrays[i];
+            work_[i] = arrays[i];
+            if (section && !arrays[i]->IsEmpty()) {
+                copies_[i].InitCopy(*arrays[i], arrays[i]->ElemType(), 0);
+                work_[i] = &copies_[i];
+            }
+        }
+    }
+    Arry& operator[](int i) { return *work_[i]; }
+    void WriteBack()
+    {
+        for (int i = 0; i < 3; ++i)
+            if (work_[i] != own_[i])
+                own_[i]->CopyValues(copies_[i]);
+    }
+
+private:
+    Arry* own_[3] = {};
+    Arry* work_[3] = {};
+    Arry copies_[3];
+};
+
 }  // namespace
+
+bool ShowsSection(const Arry& a)
+{
+    return !a.IsEmpty() && (a.CountNarrowedDims() > 0 || a.GetFixedDimCount() > 0);
+}
 
 void ExchangeSetXY(d2DSet& set)
 {
@@ -144,8 +183,12 @@ void SetCommands::SortSet(int32_t set, int key, bool ascending)
     host_.AnnounceSetChange(set);
     const bool sorted = Guard([&] {
         if (shape & DSS_Grid) {
-            if (key < 2)
-                SortWithMatrix(key == 0 ? s->X : s->Y, s->Z, key, ascending);
+            if (key < 2) {
+                Arry none;
+                SectionWork w({key == 0 ? &s->X : &s->Y, &s->Z, &none});
+                SortWithMatrix(w[0], w[1], key, ascending);
+                w.WriteBack();
+            }
         } else {
             // The arrays that follow the key; the others sit out as empty
             // stand-ins.
@@ -161,7 +204,9 @@ void SetCommands::SortSet(int32_t set, int key, bool ascending)
             for (int i = 0; i < 3; ++i)
                 if (!follow[i])
                     a[i] = &none[i];
-            SortDataSetBy(*a[0], *a[1], *a[2], key, ascending);
+            SectionWork w(a);
+            SortDataSetBy(w[0], w[1], w[2], key, ascending);
+            w.WriteBack();
         }
     });
     if (sorted)
@@ -178,17 +223,20 @@ void SetCommands::ReverseOrder(int32_t set)
     const uint32_t shape = s->GetShape();
     host_.AnnounceSetChange(set);
     const bool reversed = Guard([&] {
-        const Arry index = ReversedIndices(s->X.GetSize1D());
-        s->X.SelectInPlace(index, 0);
-        s->Y.SelectInPlace(index, 0);
+        Arry none;
+        SectionWork w({&s->X, &s->Y, (shape & (DSS_Points | DSS_Grid)) ? &s->Z : &none});
+        const Arry index = ReversedIndices(w[0].GetSize1D());
+        w[0].SelectInPlace(index, 0);
+        w[1].SelectInPlace(index, 0);
         if (shape & DSS_Points) {
-            s->Z.SelectInPlace(index, 0);
+            w[2].SelectInPlace(index, 0);
         } else if (shape & DSS_Grid) {
             // Both axes turned round, so the matrix turns along both
             // dimensions to stay on its axes.
-            s->Z.SelectSlicesInPlace(index, 0, false);
-            s->Z.SelectSlicesInPlace(ReversedIndices(s->Z.GetDimSize(1)), 1, false);
+            w[2].SelectSlicesInPlace(index, 0, false);
+            w[2].SelectSlicesInPlace(ReversedIndices(w[2].GetDimSize(1)), 1, false);
         }
+        w.WriteBack();
     });
     if (reversed)
         store_.ShowSet(set, true);

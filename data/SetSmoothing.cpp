@@ -20,6 +20,10 @@
 namespace {
 
 constexpr int kSmoothingHelp = 7635;
+const char kSectionResampleText[] =
+    "Die bearbeiteten Daten bilden nur einen Ausschnitt eines Datensatzes.\n"
+    "Die äquidistante Verteilung ist nur für ganze Datensätze möglich:\n"
+    "bitte zuerst den Ausschnitt aufheben!";
 const char kUnsuitableText[] =
     "Diese Filterfunktion ist nur für 1-dimensionale Felder mit mindestens 2 Elementen verfügbar!";
 
@@ -65,6 +69,12 @@ void SetCommands::ResampleSet(int axis, int32_t set)
     const uint32_t k = key.GetSize1D();
     if (k <= 1)
         return;
+    // New support points cannot take the place of a section among the
+    // elements outside it: the set is refused rather than cut to it.
+    if (ShowsSection(s->X) || ShowsSection(s->Y) || ShowsSection(s->Z)) {
+        ShowError(kSectionResampleText);
+        return;
+    }
     int32_t count = static_cast<int32_t>(k);
     if (!host_.AskCount("Äquidistante Verteilung für y(x) oder z(x,y)", "Stützstellenzahl:", count, 2,
                         2147483647, 0))

@@ -495,7 +495,13 @@ void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
                             p_.MoveTo(px, baseY);
                             p_.LineTo(px, py);
                         } else {
-                            const DiagRect r{px - t, std::min(baseY, py), px + t, std::max(baseY, py)};
+                            // Cut at the box's sides, on a reversed axis as on a normal one.
+                            const double boxLeft = std::min(pageX(0), pageX(1));
+                            const double boxRight = std::max(pageX(0), pageX(1));
+                            const double left = std::max(px - t, boxLeft), right = std::min(px + t, boxRight);
+                            if (!(right > left))
+                                continue;
+                            const DiagRect r{left, std::min(baseY, py), right, std::max(baseY, py)};
                             p_.FillRect(r);
                             if (edge != kDiagNoColor)
                                 p_.DrawRectOutline(r);

@@ -70,23 +70,37 @@ std::string LabelPrintf(const char* format, ...)
     return std::string(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
-// The room a date pattern [begin, end) needs.
+// The room a date pattern [begin, end) needs, field by field as the date
+// formatter writes it: a number field as many digits as its value can have
+// or its width asks for, a name field its longest name in bytes.
 int64_t DateBound(const char* begin, const char* end)
 {
     int64_t bound = 0;
     for (const char* p = begin; p < end;) {
-        if (!std::strchr("mMshjytd", *p)) {
+        const char c = *p;
+        if (!std::strchr("msShHjJyYMtTdDwW", c)) {
             ++bound;
             ++p;
             continue;
         }
-        const char letter = *p;
+        // M and m run by their own case, the other letters in either case.
+        const auto same = [c](char d) {
+            return (c == 'M' || c == 'm') ? d == c : std::tolower(static_cast<unsigned char>(d)) ==
+                                                         std::tolower(static_cast<unsigned char>(c));
+        };
         int64_t n = 0;
-        while (p < end && *p == letter)
+        while (p < end && same(*p))
             ++n, ++p;
-        // The longest name is "Donnerstag".
-        const bool name = n > 3 && (letter == 'M' || letter == 't' || letter == 'd');
-        bound += 1 + (name ? 9 : std::max<int64_t>(n - 1, 1));
+        int64_t field = 0;
+        switch (c == 'M' ? 'M' : std::tolower(static_cast<unsigned char>(c))) {
+        case 'M': field = n <= 2 ? 2 : n == 3 ? 4 : 9; break;         // "Mär", "September"
+        case 'd':
+        case 't': field = n <= 2 ? 2 : n == 3 ? 3 : n == 4 ? 10 : n == 5 ? 1 : 3; break;   // "Donnerstag"
+        case 'j':
+        case 'y': field = n < 2 ? 0 : n == 2 ? 3 : n == 3 ? 4 : 8; break;  // a far year's 7 digits and sign
+        default: field = 2; break;                                       // hours, minutes, seconds, week
+        }
+        bound += std::max(n, field);
     }
     return bound;
 }
@@ -419,7 +433,8 @@ void LabelFactory::AppendNumber(const char* directive, int type, int caret, doub
     } else {
         const bool zeroRule = caret || type == 'p' || type == 'P';
         const double threshold = zeroRule && axis ? axis->Epsilon(true) : 0;
-        std::vector<char> buffer(FieldRoom(directive) + 512);
+        const int64_t dateRoom = type == '[' ? DateBound(directive, directive + std::strlen(directive)) : 0;
+        std::vector<char> buffer(FieldRoom(directive) + 512 + static_cast<size_t>(dateRoom));
         const size_t n = FormatNumber(buffer.data(), buffer.size(), directive, value, caret ? 'e' : 0, logMode,
                                       threshold);
         text.assign(buffer.data(), n);
@@ -512,13 +527,24 @@ const std::string& LabelFactory::Format(const char* format, bool signedMode)
             output_ += LabelPrintf("%.0f", value);
             continue;
         }
+        const char* spec = p;
         char directive[kFormatSpecSize];
         const int caret = ParseFormatSpec(directive, sizeof directive, p, true);
         const char type = *p;
         if (!type)
             break;
         ++p;
-        const int kind = std::strchr("iIxX![", type) ? type : 'f';
+        // A date field keeps its whole pattern, however long.
+        const char* bracket = std::strchr(directive, '[');
+        const char* open =
+            bracket ? static_cast<const char*>(std::memchr(spec, '[', static_cast<size_t>(p - spec))) : nullptr;
+        if (open) {
+            const std::string dated =
+                std::string(directive, static_cast<size_t>(bracket - directive)) + std::string(open, p - 1);
+            AppendNumber(dated.c_str(), '[', caret, value, coord, logMode);
+            continue;
+        }
+        const int kind = std::strchr("iIxX!", type) ? type : 'f';
         if (kind == 'i' || kind == 'I')
             logMode = false;
         AppendNumber(directive, kind, caret, value, coord, logMode && kind != '!');

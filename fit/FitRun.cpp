@@ -4,10 +4,12 @@
 // the parameter display up to date after a change.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/ArryCodes.h"
 #include "base/ArryOp.h"
 #include "base/Errors.h"
+#include "base/FitMatrix.h"
 #include "base/TextFuncs.h"
 #include "data/RemoveMarkedPoints.h"
 #include "fit/FitArrays.h"
@@ -38,6 +40,23 @@ void RemoveNonFinite(Arry& x, Arry& y, Arry* w, uint32_t mask)
         static_cast<int32_t>(ArryUnaryOp::ClassMask) + static_cast<int32_t>(ArryElemClass::NonFinite);
     Arry* arrays[3] = {&x, &y, w};
     RemoveMarkedPointsN(predicate, arrays, 2, mask, w ? 1 : 0, nullptr);
+}
+
+// Whether chi-square is what rounding leaves of data y (weights w): the
+// residuals below 1e-10 of the data's own size, far below any measurement.
+bool ResidualsAtRoundingLevel(const Arry& y, const Arry* w, double chiSquare)
+{
+    if (!(chiSquare >= 0))
+        return false;
+    const std::vector<double> values = FitValues(y);
+    const std::vector<double> weights = w ? FitValues(*w) : std::vector<double>();
+    double size = 0.0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double weight = i < weights.size() ? weights[i] : 1.0;
+        if (std::isfinite(values[i]) && std::isfinite(weight))
+            size += weight * weight * values[i] * values[i];   // as the engine weighs residuals
+    }
+    return chiSquare <= 1e-20 * size;
 }
 
 }  // namespace
@@ -134,6 +153,12 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
             SetModified(true);
         } catch (const AnyError& e) {
             error = e.What() ? e.What() : kUnclear;
+            // Residuals at the rounding level leave the normal equations
+            // without a step to solve for: the fit has converged.
+            if (error == kSingularMatrixText && ResidualsAtRoundingLevel(*y, w, model->ChiSquare())) {
+                error.clear();
+                result = 1;
+            }
         } catch (...) {
             error = kUnclear;
         }

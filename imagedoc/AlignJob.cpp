@@ -57,6 +57,14 @@ void AlignJob::OnPrepare()
     out.mode = 0;
     if (toAlign_ == 0) {
         out.text = kNoFrameText;
+        // Frames left out only because they are marked: the user learns
+        // which setting to untick.
+        if (settings.flags & MatchFlagSkipMarked)
+            for (int32_t n = first_; n < end; ++n)
+                if (list->SelectForAlign(n, settings.flags & ~uint32_t{MatchFlagSkipMarked}) >= 0) {
+                    out.text += kMarkedSkippedText;
+                    break;
+                }
         return;
     }
     if (progress_)

@@ -37,6 +37,8 @@ public:
 class AlignJob : public ListFrameJob {
 public:
     static constexpr const char* kNoFrameText = "Kein Bild erfüllt die Auswahlkriterien!";
+    static constexpr const char* kMarkedSkippedText =
+        "\r\nDie Bilder sind markiert und \"Schon markierte Bilder ignorieren\" ist gewählt.";
     static constexpr const char* kProgressTemplate = "%%d von %d Bildern ausgerichtet";
     static constexpr const char* kReadErrorCaption = "Fehler beim Lesen von:";
 

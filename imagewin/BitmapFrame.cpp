@@ -30,11 +30,7 @@ BitmapFrame::BitmapFrame(QWidget* client, int32_t* counter, BitmapView* view)
     Init();
 }
 
-BitmapFrame::~BitmapFrame()
-{
-    if (ClientQueries* client = ClientQueriesOf(Client()); client && client->Windows())
-        client->Windows()->Remove(WindowId());
-}
+BitmapFrame::~BitmapFrame() = default;
 
 void BitmapFrame::Init()
 {

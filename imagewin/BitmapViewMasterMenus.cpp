@@ -11,6 +11,7 @@
 #include "imagedoc/BayerPatterns.h"
 #include "imagedoc/MasterFiles.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/ViewMasterHost.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/InputDialogs.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr const char* kMasterOpenFilter =
-    "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.fits;*.fit;*.fts|"
-    "Alle Dateien (*.*)|*.*|";
 constexpr const char* kBadPixelOpenFilter =
     "Textdateien (*.txt, *.asc)|*.txt;*.asc|Datenfelder (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
 
@@ -46,22 +44,17 @@ void StoreMasterFolder(BitmapView& view, int kind, const std::string& file)
 std::string BitmapView::ChooseMasterFile(int kind)
 {
     const MasterFrame& m = doc_.Masters().GetMaster(kind);
-    FileQuestion q;
     // The bad-pixel list is a text or data-field file, the masters are images.
     const bool badPixels = kind == MasterKind::BadPixel;
-    q.caption = badPixels ? std::string("Bad-Pixel Datei auswählen")
-                          : MasterKindText(kind, "Master-%s auswählen (*.bmp, *.png, ...)");
-    q.filter = badPixels ? kBadPixelOpenFilter : kMasterOpenFilter;
-    q.fileName = m.path;
-    q.folder = !m.path.empty() ? FolderOf(m.path)
-                               : (kind == MasterKind::Flat && !settings_.flatDir.empty() ? settings_.flatDir
-                                                                                         : settings_.corrDir);
-    q.flags = OFN_FILEMUSTEXIST;
-    const FileAnswer a = AppPrompts().OpenFiles(this, q);
-    if (a.files.empty())
-        return std::string();
-    StoreMasterFolder(*this, kind, a.files.front());
-    return a.files.front();
+    const std::string file = AskMasterFile(
+        this,
+        badPixels ? std::string("Bad-Pixel Datei auswählen")
+                  : MasterKindText(kind, "Master-%s auswählen (*.bmp, *.png, ...)"),
+        m.path, kind == MasterKind::Flat && !settings_.flatDir.empty() ? settings_.flatDir : settings_.corrDir,
+        badPixels ? kBadPixelOpenFilter : nullptr);
+    if (!file.empty())
+        StoreMasterFolder(*this, kind, file);
+    return file;
 }
 
 bool BitmapView::LoadMasterCmd(int kind)

@@ -1,6 +1,7 @@
 // The crop commands (see CropController.h). The minimum-size item and the
 // three adaptation choices are kept while the program runs.
 #include "imagewin/CropController.h"
+#include "imagewin/ViewMasterHost.h"
 
 #include <cstdint>
 
@@ -98,11 +99,20 @@ const CommandRow<CropController> CropController::kRows[] = {
 
 const CommandTable<CropController> CropController::kTable{CropController::kRows};
 
-CropController::CropController(BitmapView& view) : view_(view)
+CropController::CropController(BitmapView& view)
+    : view_(view), masterHost_(std::make_unique<ViewMasterHost>(view, [this](int left, int right, int top, int bottom) {
+          return AdaptToCropChange(CropMargins{left, right, top, bottom});
+      }))
 {
-    view.Document().ConnectMasters(nullptr, [this](int left, int right, int top, int bottom) {
-        return AdaptToCropChange(CropMargins{left, right, top, bottom});
-    });
+    // The masters' questions about files, saving and decoding reach the
+    // window through the host.
+    view.Document().ConnectMasters(masterHost_.get(), nullptr);
+}
+
+CropController::~CropController()
+{
+    // The document outlives the window's controllers.
+    view_.Document().ConnectMasters(nullptr, nullptr);
 }
 
 void CropController::ReportCommandFailure(int id, std::exception_ptr error)

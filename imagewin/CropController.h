@@ -5,12 +5,14 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 
 #include "imagedoc/CropCommands.h"
 #include "shell/CommandTable.h"
 
 class BitmapView;
 class QObject;
+class ViewMasterHost;
 class QWidget;
 
 // Help topics of the two dialogs.
@@ -31,8 +33,10 @@ bool AskCropOnNonFileImage(BitmapView& view);
 class CropController {
 public:
     // Serves the document's adaptation to new margins (the removal of the
-    // bad-pixel map sets them back to none).
+    // bad-pixel map sets them back to none), and connects the document's
+    // masters to the window.
     explicit CropController(BitmapView& view);
+    ~CropController();
 
     static const CommandTable<CropController> kTable;
 
@@ -53,4 +57,5 @@ private:
     static const CommandRow<CropController> kRows[];
 
     BitmapView& view_;
+    std::unique_ptr<ViewMasterHost> masterHost_;
 };

@@ -111,7 +111,9 @@ int32_t ScaleAxis(Diagram& d, Axis& a, int32_t index, PlotAxisChange& c)
     const bool takeMin = c.options & 2, takeMax = c.options & 4, takeStep = c.options & 8;
     if ((takeMin && !Finite(c.min)) || (takeMax && !Finite(c.max)) || (takeStep && !Finite(c.n)))
         return 0;
-    if ((takeMin || takeMax) && c.min == c.max) {
+    // Only two limits given and equal ask for the data's range; a missing
+    // one keeps the axis's value ("start at 0" is one limit of 0).
+    if (takeMin && takeMax && c.min == c.max) {
         if (!d.FitAxis(index, true, true).empty())
             return 0;
         if (c.min >= 0 && a.scale.lower < 0)
@@ -187,28 +189,42 @@ int32_t PlotRequests::LoadPlot(const std::string& path, int32_t index)
 
 int32_t PlotRequests::AddCurve(const PlotAddress& t, const PlotCurveSource& source)
 {
-    Diagram* d = DiagramOf(t);
-    if (!d)
+    // A page without a diagram first gets a plain 2-D one fitted to the
+    // curve, so the curve is seen with its axes; it goes again when the
+    // curve is refused.
+    const bool fresh = w_.diagrams.Count() == 0 && t.diagram <= 1;
+    if (fresh && AddDiagram(std::unique_ptr<Diagram>(w_.NewDefaultDiagram(DT_2D))) == 0)
         return 0;
+    Diagram* d = DiagramOf(t);
+    const bool added = d && AddCurveTo(*d, source);
+    if (fresh && added)
+        d->FitAllAxes(true);
+    else if (fresh)
+        w_.DeleteDiagram(0, false);
+    if (!added && !fresh)
+        return 0;
+    w_.DiagramChanged(nullptr);
+    return added ? d->CurveCount() : 0;
+}
+
+bool PlotRequests::AddCurveTo(Diagram& d, const PlotCurveSource& source)
+{
     if (source.fromSet) {
         if (!source.set)
-            return 0;
-        Curve* c = d->AddDataSetCurve(*source.set, GroupMask(source.groupMask), source.reference, false);
+            return false;
+        Curve* c = d.AddDataSetCurve(*source.set, GroupMask(source.groupMask), source.reference, false);
         if (!c)
-            return 0;
+            return false;
         if (source.reference && c->Data())
             c->Data()->dataSetNumber = source.setIndex;
         else
             c->dataSet = nullptr;
-        StyleFromSet(*d, w_, *c, *source.set);
-    } else {
-        CopiedArrays a(source);
-        if (!a.Complete() ||
-            !d->AddCurve(a.x.release(), a.y.release(), a.z.release(), GroupMask(source.groupMask), true, false))
-            return 0;
+        StyleFromSet(d, w_, *c, *source.set);
+        return true;
     }
-    w_.DiagramChanged(nullptr);
-    return d->CurveCount();
+    CopiedArrays a(source);
+    return a.Complete() &&
+           d.AddCurve(a.x.release(), a.y.release(), a.z.release(), GroupMask(source.groupMask), true, false) != nullptr;
 }
 
 int32_t PlotRequests::SetAxis(const PlotAddress& t, PlotAxisChange& c)

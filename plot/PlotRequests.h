@@ -135,6 +135,9 @@ public:
     int32_t AddDiagramFromFile(const std::string& path, int32_t number);
 
 private:
+    // The curve of the source added to d; false when it is refused.
+    bool AddCurveTo(Diagram& d, const PlotCurveSource& source);
+
     PlotWindow& w_;
 };
 

@@ -37,8 +37,6 @@ PlotFrame::PlotFrame(QWidget* client, int32_t* counter, PlotWidget* view)
 
 PlotFrame::~PlotFrame()
 {
-    if (ClientQueries* client = ClientQueriesOf(Client()); client && client->Windows())
-        client->Windows()->Remove(WindowId());
     if (view_)
         view_->removeEventFilter(this);
 }

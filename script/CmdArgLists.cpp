@@ -149,9 +149,8 @@ int32_t CmdArgDataSetIndex(CmdValue& cell, bool acceptNumbers)
     if (cell.Kind() == CmdValueKind::DataSet)
         return cell.HandleNumber();
     if (acceptNumbers && cell.IsNumericKind()) {
-        const double x = CmdArgNumber(cell);
         // Data sets are numbered from 1 in the language.
-        return static_cast<int32_t>(static_cast<uint32_t>(CmdRoundToInt(x)) - 1u);
+        return CmdOneBasedIndex(CmdArgNumber(cell), true);
     }
     CmdThrow("Datensatzindex erwartet");
 }

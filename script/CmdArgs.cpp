@@ -64,6 +64,14 @@ int32_t CmdRoundToInt(double x)
     return ArryDoubleToInt(std::floor(x + 0.5));
 }
 
+int32_t CmdOneBasedIndex(double x, bool round)
+{
+    const double n = round ? std::floor(x + 0.5) : std::trunc(x);
+    if (!(n >= 1 && n <= 2147483647.0))
+        return -1;
+    return static_cast<int32_t>(n) - 1;
+}
+
 int32_t CmdArgInt(CmdValue& cell)
 {
     return CmdTruncToInt(CmdArgNumber(cell));

@@ -27,6 +27,10 @@ uint32_t CmdArgOptIndex(CmdValue& cell, uint32_t* value);
 int32_t CmdTruncToInt(double x);
 // floor(x + 0.5) to 32 bits, with the same rule.
 int32_t CmdRoundToInt(double x);
+// A number the language counts from 1 (a tool button, a data set) as the
+// index counted from 0, truncated or rounded: -1 for a number below 1,
+// beyond the int range or no number at all, so every caller refuses it.
+int32_t CmdOneBasedIndex(double x, bool round);
 void CmdCheckNumeric(const CmdValue& cell);
 // An argument the call gave (not left out).
 inline bool CmdArgGiven(const CmdValue& cell) { return cell.Kind() != CmdValueKind::Omitted; }

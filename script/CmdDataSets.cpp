@@ -181,8 +181,9 @@ void ArrayOf(CmdValue& result, CmdValue& setCell, int32_t axis)
 {
     const int32_t set = CmdArgDataSet(setCell, true);
     CmdFailIf(axis < 0 || axis > 2, "Ungültiger Wertebereich!");
+    // The set's own array, also while it is empty, so a program can fill it.
     Arry* column = CmdDataSetColumn(set, axis);
-    CmdCheckArrayInit(column);
+    CmdFailIf(!column, "Dieses Array ist nicht korrekt initialisiert!");
     result.SetArray(CmdValueKind::ArrayRef, column);
 }
 

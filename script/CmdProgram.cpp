@@ -96,7 +96,7 @@ void Exec(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void ToolButton(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdFailTooMany(count > 4);
-    const int32_t index = CmdArgInt(Arg(args, count, 0));
+    const int32_t button = CmdOneBasedIndex(CmdArgNumber(Arg(args, count, 0)), false);
     std::string caption;
     std::string command;
     CmdRequest request;
@@ -118,8 +118,8 @@ void ToolButton(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         request.argB.ref = command.data();
         request.argC.value = mode == 2 ? 1 : 0;
     }
-    request.status = index - 1;
-    if (index > 0)
+    request.status = button;
+    if (button >= 0)
         CmdHostCall(request);
     CmdFailIf(request.status <= 0, "Ungültiger Tool-Button-Index!");
     result.SetNumber(request.status);

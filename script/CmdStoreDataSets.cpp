@@ -18,7 +18,7 @@ const char kNoMemoryText[] = "Nicht genug Speicher für alle Datensätze vorhand
 enum : int32_t { kStoreSlotCreate = 0, kSlotClear = 1, kStoreSlotRemove = 2, kStoreSlotMove = 3 };
 enum : int32_t {
     kSetMark = 1013,
-    kGetComment = 1014,
+    kGetTitle = 1014,
     kSetName = 1015,
     kGetMark = 1027,
     kGetFileName = 1031,
@@ -27,20 +27,15 @@ enum : int32_t {
     kStoreGetActive = 1061,
 };
 
-// Inserts n sets at `at`; -1 with the message when the store would hold too
-// many or they cannot be made.
+// Inserts n sets at `at`; -1 with the message when they cannot be made.
 int32_t Insert(DataSetStore& store, uint32_t at, int64_t n, std::string* message)
 {
     const char* failure = nullptr;
-    if (static_cast<int64_t>(store.SetCount()) + n > kCmdMaxDataSets) {
-        failure = kTooManyText;
-    } else {
-        try {
-            if (!store.InsertSets(at, static_cast<int>(n)))
-                failure = kNoMemoryText;
-        } catch (const std::bad_alloc&) {
+    try {
+        if (!store.InsertSets(at, static_cast<int>(n)))
             failure = kNoMemoryText;
-        }
+    } catch (const std::bad_alloc&) {
+        failure = kNoMemoryText;
     }
     if (failure) {
         if (message)
@@ -50,20 +45,27 @@ int32_t Insert(DataSetStore& store, uint32_t at, int64_t n, std::string* message
     return static_cast<int32_t>(at);
 }
 
+// index below 0 appends count sets (at least one); an index at or past the
+// end makes sets up to index + count - 1; an index inside the list inserts
+// count sets before it. No request makes the store hold more than the limit.
 int32_t CreateSlots(DataSetStore& store, int64_t index, int64_t count, std::string* message)
 {
-    const int64_t n = std::max<int64_t>(count, 1);
     const int64_t have = store.SetCount();
-    if (index < 0)
-        return Insert(store, static_cast<uint32_t>(have), n, message);
-    if (index >= have) {
-        // Sets are appended up to the position, which then exists.
-        const int32_t first = Insert(store, static_cast<uint32_t>(have), index + 1 - have, message);
-        return first < 0 ? -1 : static_cast<int32_t>(index);
+    const int64_t at = index < 0 ? have : index;
+    const int64_t n = std::max<int64_t>(count, 1);
+    if (n + std::max(at, have) > kCmdMaxDataSets) {
+        if (message)
+            *message = kTooManyText;
+        return -1;
+    }
+    if (at >= have) {
+        // Sets are appended up to the last one asked for.
+        const int32_t first = Insert(store, static_cast<uint32_t>(have), at + n - have, message);
+        return first < 0 ? -1 : static_cast<int32_t>(at);
     }
     if (count <= 0)
-        return static_cast<int32_t>(index);
-    return Insert(store, static_cast<uint32_t>(index), count, message);
+        return static_cast<int32_t>(at);
+    return Insert(store, static_cast<uint32_t>(at), count, message);
 }
 
 int32_t ServeSlot(DataSetStore& store, const CmdRequest& request, std::string* message)
@@ -89,9 +91,9 @@ int32_t ServeSlot(DataSetStore& store, const CmdRequest& request, std::string* m
         const int64_t target = request.argC.value;
         if (index < 0 || index >= store.SetCount() || target < 0 || target > store.SetCount() || count <= 0)
             return 0;
-        // The store deletes a block moved onto its own place: here it stays.
+        // A block moved onto its own place stays and nothing moved.
         if (target == index)
-            return 1;
+            return 0;
         return store.MoveSets(static_cast<int>(index), static_cast<int>(target),
                               static_cast<unsigned>(std::min<int64_t>(count, UINT32_MAX)));
     }
@@ -138,13 +140,13 @@ int32_t AssignSet(DataSetStore& store, const CmdRequest& request, std::string* m
 
 // The per-set operations of CRQ_DATASET other than the active set; false for
 // an operation the store does not serve. argA is the set; argB the text or
-// value (1013: the new mark, 1014: a std::string* that receives the comment,
+// value (1013: the new mark, 1014: a std::string* that receives the name,
 // 1015 and 1032: the text); 1031 answers the set's file name (its comment)
 // in argA.ref, or the import name with status 0.
 bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* importName)
 {
     const int32_t op = request.status;
-    if (op != kSetMark && op != kGetComment && op != kSetName && op != kGetMark && op != kGetFileName &&
+    if (op != kSetMark && op != kGetTitle && op != kSetName && op != kGetMark && op != kGetFileName &&
         op != kStoreSetComment)
         return false;
     QuelmoData* set = SetAt(store, request.argA.value);
@@ -162,9 +164,10 @@ bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* imp
         set->SetFlags(static_cast<int32_t>(request.argB.value) != 0 ? 1 : 0, CSF_Modified);
         break;
     case kGetMark: request.status = (set->flags & CSF_Modified) ? 1 : 0; break;
-    case kGetComment:
+    case kGetTitle:
+        // GETCMNT reads what SETCMNT and SETLEGEND write: the set's name.
         if (auto* out = request.argB.Ref<std::string>())
-            *out = set->Comment() ? set->Comment() : "";
+            *out = set->Title();
         break;
     case kSetName: request.status = store.SetSetName(n, text) ? 1 : 0; break;
     case kGetFileName:
@@ -203,8 +206,13 @@ Arry* CmdStoreDataSets::Column(int32_t set, int axis) const
 
 void CmdStoreDataSets::SetChangedMark(int32_t set, bool on)
 {
-    if (QuelmoData* data = set >= 0 ? store_.GetSet(static_cast<uint32_t>(set)) : nullptr)
-        data->SetFlags(on ? 1 : 0, CSF_Changed);
+    QuelmoData* data = set >= 0 ? store_.GetSet(static_cast<uint32_t>(set)) : nullptr;
+    if (!data)
+        return;
+    data->SetFlags(on ? 1 : 0, CSF_Changed);
+    // A set a program changed has unsaved changes, as after a menu command.
+    if (on)
+        (void)store_.MarkSetQuiet(set, true);
 }
 
 bool CmdServeStoreRequest(DataSetStore& store, CmdRequest& request, std::string* message, const char* importName)

@@ -36,7 +36,7 @@ constexpr uint32_t kCmdMaxDataSets = 1000000;
 // - CRQ_SETASSIGN: set argB's arrays, name and comment into set argA with the
 //   array copy mode argC (0 a copy, 4 a view on the source's arrays); 1.
 // - CRQ_DATASET, operation in status, set in argA: 1013 the modified mark,
-//   then set to argB.value without notice; 1014 the comment into the
+//   then set to argB.value without notice; 1014 the name into the
 //   std::string at argB.ref; 1015 the name from the text at argB.ref (1 when
 //   it changed); 1027 the modified mark; 1031 the file name (the comment) in
 //   argA.ref, or importName with 0 when the set has none; 1032 the comment

@@ -1,7 +1,8 @@
 // The client's registry of the windows the command language reaches: window
-// id -> the ports the window offers. A window adds itself when it is made and
-// removes itself when it goes; a lookup answers the port, or why there is
-// none (no such window, or a window of another kind).
+// id -> the ports the window offers. A window adds itself when it is made;
+// the client removes it as soon as it closes (before it is deleted), so a
+// program never reaches a closing window. A lookup answers the port, or why
+// there is none (no such window, or a window of another kind).
 #pragma once
 
 #include <cstdint>

@@ -247,6 +247,13 @@ void ImageListEntry::SetScale(double s)
     Scaling = std::fabs(s - 1.0) < 1e-7 ? 1.0f : static_cast<float>(s);
 }
 
+bool ImageListEntry::ShiftInRange(double x, double y) const
+{
+    const double w = Width ? Width : 65535.0;
+    const double h = Height ? Height : 65535.0;
+    return std::fabs(x) <= kMaxShiftFrames * 256.0 * w && std::fabs(y) <= kMaxShiftFrames * 256.0 * h;
+}
+
 void ImageListEntry::ScaleShift(double f)
 {
     X = static_cast<float>(X * f);

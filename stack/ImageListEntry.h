@@ -4,6 +4,7 @@
 // the conversion of the shorter layouts of older files.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "align/Trans.h"
@@ -76,6 +77,18 @@ struct ImageListEntry {
     {
         return s >= double(static_cast<float>(kMinScale)) && s <= double(static_cast<float>(kMaxScale));
     }
+    // The rotations and shifts an entry can hold: a full turn either way,
+    // and ten times the frame's width and height (of the largest frame an
+    // entry records while its size is not known). Beyond them an entry is
+    // damaged, as beyond the scales.
+    static constexpr double kMaxTurn = 6.283185307179586;
+    static constexpr double kMaxShiftFrames = 10.0;
+    static bool AngleInRange(double radians)
+    {
+        return std::fabs(radians) <= double(static_cast<float>(kMaxTurn));
+    }
+    // The shift x, y in 1/256 pixel.
+    bool ShiftInRange(double x, double y) const;
     void ScaleShift(double f);
     double CosAngle() const;
     double SinAngle() const;

@@ -215,18 +215,21 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
         ++p;
     }
     // A number that is no number leaves its field at the default; an entry
-    // whose scale lies outside what a list holds (0 or below included) or
-    // whose angle is infinite is damaged and not taken.
+    // whose scale, angle or shift lies outside what a list holds (a scale
+    // of 0 or below, more than a turn, more than ten frames) is damaged and
+    // not taken.
     bool given[11] = {};
     for (int k = 0; k < m; ++k)
         given[k] = !std::isnan(v[k]);
+    ImageListEntry e = GetDefaultEntry();
     if (given[4] && !ImageListEntry::ScaleInRange(static_cast<double>(ToFloat(v[4]))))
         return;
-    if (given[3] && !(std::fabs(v[3] * kReaderDegree) <= FLT_MAX))
+    if (given[3] && !ImageListEntry::AngleInRange(v[3] * kReaderDegree))
+        return;
+    if (given[2] && !e.ShiftInRange(given[1] ? v[1] * 256.0 : 0.0, v[2] * 256.0))
         return;
     const int32_t pos = list.Count();
     list.SetEntry(pos, name);
-    ImageListEntry e = GetDefaultEntry();
     e.Number = pos;
     if (given[0])
         e.Frameindex = static_cast<uint32_t>(Clamp(v[0], 0.0, 4294967295.0));

@@ -58,9 +58,10 @@ bool ImageList::MakeMaster(int32_t p)
     // The master's own correction, which every other entry is re-expressed against.
     const double d = m.Angle;
     const double g = m.Scaling;
-    // A scale outside what an entry holds (not positive, tiny, huge) or an
-    // angle that is no finite number cannot be divided out.
-    if (!ImageListEntry::ScaleInRange(g) || !std::isfinite(d))
+    // A scale, angle or shift outside what an entry holds (a scale not
+    // positive, tiny or huge, more than a turn, more than ten frames) is
+    // damaged and cannot be divided out.
+    if (!ImageListEntry::ScaleInRange(g) || !ImageListEntry::AngleInRange(d) || !m.ShiftInRange(m.X, m.Y))
         return false;
     double x0 = m.X;
     double y0 = m.Y;

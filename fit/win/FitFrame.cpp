@@ -117,8 +117,6 @@ FitFrame::FitFrame(QWidget* client, int32_t id) : DMDIChild(client, "", id, new 
 
 FitFrame::~FitFrame()
 {
-    if (ClientQueries* client = ClientQueriesOf(DMDIChild::Client()); client && client->Windows())
-        client->Windows()->Remove(WindowId());
     dialogs_.reset();
     delete rangeDialog_;
     rangeDialog_ = nullptr;

@@ -212,6 +212,83 @@ TEST_F(SetCommandsTest, RefusedArithmeticShowsTheShapeError)
     EXPECT_EQ(Values(S(0).Y), V{7});
 }
 
+TEST_F(SetCommandsTest, ReorderingASectionKeepsTheElementsOutsideIt)
+{
+    // A logger wrote two samples out of order; the user narrowed the set to
+    // elements 3 to 6 (counted from 1) around them.
+    struct ReorderCase {
+        int command;
+        V x, y;  // the whole arrays afterwards
+    };
+    const ReorderCase cases[] = {
+        {7143, {0, 1, 2, 3, 4, 5, 6, 7}, {0.12, 0.35, 0.81, 0.42, 0.28, 0.97, 0.15, 0.09}},  // up by X
+        {7144, {0, 1, 4, 3, 2, 5, 6, 7}, {0.12, 0.35, 0.28, 0.42, 0.81, 0.97, 0.15, 0.09}},  // up by Y
+        {7149, {0, 1, 4, 5, 3, 2, 6, 7}, {0.12, 0.35, 0.28, 0.97, 0.42, 0.81, 0.15, 0.09}},  // reversed
+    };
+    for (const ReorderCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        Curve(0, {0, 1, 2, 3, 5, 4, 6, 7}, {0.12, 0.35, 0.81, 0.42, 0.97, 0.28, 0.15, 0.09});
+        S(0).X.NarrowDimArgs(2, 4, 1, 0);
+        S(0).Y.NarrowDimArgs(2, 4, 1, 0);
+        Run(c.command);
+        EXPECT_EQ(S(0).X.GetSize1D(), 4u) << "the section stays";
+        S(0).X.ResetDims();
+        S(0).Y.ResetDims();
+        EXPECT_EQ(Values(S(0).X), c.x);
+        EXPECT_EQ(Values(S(0).Y), c.y);
+    }
+    EXPECT_TRUE(prompts.Boxes().empty());
+
+    // Resampling would have to put new points in place of the section: it
+    // is refused before its dialog, the set unchanged.
+    Curve(0, {0, 1, 2, 3, 5, 4, 6, 7}, {0.12, 0.35, 0.81, 0.42, 0.97, 0.28, 0.15, 0.09});
+    S(0).X.NarrowDimArgs(2, 4, 1, 0);
+    S(0).Y.NarrowDimArgs(2, 4, 1, 0);
+    Run(7139);
+    EXPECT_EQ(driver.Acted(), 0);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text.rfind("Die bearbeiteten Daten bilden nur einen Ausschnitt eines Datensatzes.", 0), 0u);
+    S(0).X.ResetDims();
+    S(0).Y.ResetDims();
+    EXPECT_EQ(Values(S(0).X), (V{0, 1, 2, 3, 5, 4, 6, 7}));
+    EXPECT_EQ(Values(S(0).Y), (V{0.12, 0.35, 0.81, 0.42, 0.97, 0.28, 0.15, 0.09}));
+}
+
+TEST_F(SetCommandsTest, IntegerDivisionRefusesADivisorTruncatedToZero)
+{
+    // Counts of a detector in D2 (integers) divided by a calibration curve
+    // D3 interpolated at D2's points and truncated to integers first.
+    struct DivisionCase {
+        V calibration;   // D3's Y at X = 0 and 3
+        V result;        // D1's Y, or empty when refused
+    };
+    const DivisionCase cases[] = {
+        {{1.5, 3}, {10, 10, 15, 13}},  // divisors 1.5, 2, 2.5, 3 taken as 1, 2, 2, 3
+        {{0.4, 2.5}, {}},              // 0.4 is taken as 0
+    };
+    for (const DivisionCase& c : cases) {
+        SCOPED_TRACE(c.calibration[0]);
+        S(1).X = Doubles({0, 1, 2, 3});
+        S(1).Y.Init1D(ArryElemType::Int, 4);
+        const int32_t counts[] = {10, 20, 30, 40};
+        std::memcpy(S(1).Y.Data(), counts, sizeof counts);
+        S(1).Z.Free();
+        S(1).Set2D(true);
+        Curve(2, {0, 3}, c.calibration);
+        Curve(0, {7}, {7});
+        const size_t boxes = prompts.Boxes().size();
+        Run(7417);
+        if (c.result.empty()) {
+            ASSERT_EQ(prompts.Boxes().size(), boxes + 1);
+            EXPECT_EQ(prompts.Boxes().back().text, "Division durch 0: D3 ist bei einer Stützstelle von D2 ganzzahlig 0!");
+            EXPECT_EQ(Values(S(0).Y), V{7}) << "D1 unchanged";
+        } else {
+            EXPECT_EQ(prompts.Boxes().size(), boxes);
+            EXPECT_EQ(Values(S(0).Y), c.result);
+        }
+    }
+}
+
 TEST_F(SetCommandsTest, StatusHintsKeepTheirTexts)
 {
     EXPECT_STREQ(SetCommandHint(7415), "D2 von D3 bei den Stützstellen von D2 subtrahieren, Ergebnis nach D1");

@@ -3,7 +3,7 @@
 // template and ends the sequence at its last stage, a file of a skipped type
 // is passed over silently, and a menu opened first keeps the image window
 // from opening; a template that fails to load leaves the start as without
-// one.
+// one; an empty argument is reported and the run goes on.
 #include "app/Quelmo.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +130,20 @@ TEST_F(StartupTest, ATemplateThatFailsLeavesTheStartAsWithoutOne)
     // Only the project's own error may show, once.
     EXPECT_LE(prompts_.Boxes().size(), 1u);
     ProfileSection(GetProductKey(), "Client").WriteString("DefProject", "vorlage.qpr");
+}
+
+TEST_F(StartupTest, AnEmptyArgumentIsReportedAndTheFollowingFilesStillOpen)
+{
+    // A launcher that quotes an unset variable hands over "" before the file.
+    Start({"", "/fehlt/messung.dat"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 2; }, 5000));
+    EXPECT_TRUE(prompts_.FileQuestions().empty()) << "no open dialog stands in for the empty name";
+    ASSERT_EQ(prompts_.Boxes().size(), 2u);
+    EXPECT_EQ(prompts_.Boxes()[0].caption, "Fehler beim Öffnen der Datei");
+    EXPECT_EQ(prompts_.Boxes()[0].text, "Kein Dateiname angegeben!");
+    EXPECT_EQ(prompts_.Boxes()[1].caption, "Fehler beim Öffnen der Datei");
+    EXPECT_EQ(prompts_.Boxes()[1].text.rfind("/fehlt/messung.dat :", 0), 0u) << prompts_.Boxes()[1].text;
+    EXPECT_EQ(ImageWindows(Client()), 0) << "files were named: no start-up image window";
 }
 
 }  // namespace ORV_UNITY_ID

@@ -233,6 +233,30 @@ TEST_F(CurveDrawing, BarsAreCutAtTheTop)
     EXPECT_EQ(surface.Calls("line").front(), "line 0.3000 0.5250");
 }
 
+TEST_F(CurveDrawing, BarsStayInsideTheBoxOnAReversedAxisToo)
+{
+    // Bars of width 0.1 at both ends and inside: the end bars are cut at the
+    // box's sides (0.15 and 0.9), the others keep their width, whichever way
+    // the X axis runs.
+    Curve* c = Add({0, 0.3, 0.6, 1}, {0.5, 0.7, 0.2, 0.9});
+    c->line.density = -30;
+    c->bars.on = 1;
+    c->bars.width = 0.1;
+    c->bars.base = 0;
+    DrawCurves();
+    EXPECT_EQ(surface.Calls("fillrect"),
+              (std::vector<std::string>{"fillrect 0.1500 0.5250 0.1875 0.1500", "fillrect 0.3375 0.6750 0.4125 0.1500",
+                                        "fillrect 0.5625 0.3000 0.6375 0.1500", "fillrect 0.8625 0.8250 0.9000 0.1500"}));
+    Axis& x = *d.GetAxis(0);
+    x.scale.reversed = x.SetLimits(1, 0, 0) < 0 ? 1 : 0;
+    ASSERT_EQ(x.scale.reversed, 1);
+    surface.Clear();
+    DrawCurves();
+    EXPECT_EQ(surface.Calls("fillrect"),
+              (std::vector<std::string>{"fillrect 0.8625 0.5250 0.9000 0.1500", "fillrect 0.6375 0.6750 0.7125 0.1500",
+                                        "fillrect 0.4125 0.3000 0.4875 0.1500", "fillrect 0.1500 0.8250 0.1875 0.1500"}));
+}
+
 TEST_F(CurveDrawing, SymbolCodesAndRadii)
 {
     Curve* c = Add({0.5}, {0.5});

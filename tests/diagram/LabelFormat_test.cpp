@@ -99,8 +99,11 @@ TEST(LabelFormatParse, FlagsAndBound)
         {"%!", 4, 29},
         {"%I", 8, 12},
         {"%Ix.3i", 8, 25},
-        {"%[dd.MM.yyyy]", 2, 2 + 1 + 2 + 1 + 4},
-        {"%[dddd, h]", 2, 10 + 1 + 1 + 2},   // a weekday's name has up to 10 letters
+        {"%[dd.MM.yyyy]", 2, 2 + 1 + 2 + 1 + 8},   // a far day's year has 7 digits and a sign
+        {"%[dddd, h]", 2, 10 + 2 + 2},       // a weekday's name has up to 10 letters
+        {"%[TTTT]", 2, 10},                  // the German weekday, in capitals too
+        {"%[TTT MMM MMMM]", 2, 3 + 1 + 4 + 1 + 9},   // "Mär" takes 4 bytes, "September" 9
+        {"%[H:m:S.000 ww DDDDDD]", 2, 2 + 1 + 2 + 1 + 2 + 4 + 1 + 2 + 1 + 6},
         {"v=%yf%|%x.1f", 3, 2 + 35 + 23},
         {"\\^2\\v%%", 1, 6},
     };
@@ -220,6 +223,11 @@ TEST_F(PointLabels, FlagsWidthsAndPrecisionsOnDatesAndIntegers)
         {45283.75, "%_[tt.MM.jjjj]|", "24.12.2023 |"},
         {45283.75, "%^[hh:mm]", "18:00"},
         {45283.75, "%+8.2_[hh:mm] h", "   18:00  h"},
+        {45283.75, "%[TTTT]", "Sonntag"},
+        {45283.75, "%[H:mm WW]", "18:00 51"},
+        // A date field longer than a conversion's usual room is written whole.
+        {45283.75, "%[TTTT, tt. MMMM jjjj, hh:mm:ss / TTTT, tt. MMMM jjjj]",
+         "Sonntag, 24. Dezember 2023, 18:00:00 / Sonntag, 24. Dezember 2023"},
         {255, "%_x|", "ff |"},
         {255, "%__X|", "FF  |"},
         {255, "%#6x", "  0xff"},

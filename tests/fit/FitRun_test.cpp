@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,31 @@ TEST(FitRunDisplay, APolynomialFitReportsMinusOneAndUpdatesTheChiSquare)
     rig.doc.SetFitDialog(nullptr);
     rig.doc.RunFit(-1, true, 1e-8);
     EXPECT_NE(rig.view.parameterText.find("2"), std::string::npos);
+}
+
+TEST(FitRunConverged, IteratingAgainOnExactDataStaysAConvergedFit)
+{
+    // Exact data of models with a parameter whose value is 0 (an offset, a
+    // phase): once the residuals are at the rounding level, a further
+    // "Iterieren" has no step left to solve for and must not report a data
+    // error.
+    const char* models[] = {"Var a=2, b=0; y = a*x + b", "Var a=100, b=0.3, d=0; y = a*exp(-b*x) + d",
+                            "Var a=3, b=0.5, p=0; y = a*sin(b*x+p)"};
+    for (const char* text : models) {
+        SCOPED_TRACE(text);
+        FitDocumentRig rig;
+        auto model = std::make_unique<FitModel>(text);
+        const std::vector<double> x = FitTestRamp(0.5, 9.5, 25);
+        rig.SetData(x, FitTestCurve(*model, x));
+        rig.doc.SetModel(std::move(model));
+        FitModel& m = *rig.doc.Model();
+        for (int i = 0; i < m.Count(); ++i)
+            m.Values()[i] = m.Values()[i] * 1.05 + 0.01;
+        for (int round = 0; round < 8; ++round)
+            EXPECT_GT(rig.doc.RunFit(-1, true, 1e-10), 0) << round;
+        EXPECT_TRUE(rig.questions.errors.empty()) << rig.questions.errors.front();
+        EXPECT_LT(m.ChiSquare(), 1e-15);
+    }
 }
 
 TEST(FitRunDisplay, ParameterChangesReachTheDialogOrTheView)

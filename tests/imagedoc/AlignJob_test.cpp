@@ -104,11 +104,12 @@ TEST(AlignJobWalk, EmptySelectionLogsOnlyTheMessageAndEndsAtOnce)
     job.window = &window;
     job.Prepare();
     EXPECT_EQ(job.ToAlign(), 0);
-    EXPECT_EQ(job.LogText(), "Kein Bild erfüllt die Auswahlkriterien!");
+    const std::string text = std::string(AlignJob::kNoFrameText) + AlignJob::kMarkedSkippedText;
+    EXPECT_EQ(job.LogText(), text);
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_TRUE(window.frames.empty());
     job.Finish(StepFinished);
-    EXPECT_EQ(window.result, "Kein Bild erfüllt die Auswahlkriterien!");
+    EXPECT_EQ(window.result, text);
 }
 
 TEST(AlignJobWalk, ReadErrorsRetryTheSameFrameIgnoreGoesOnAbortStops)

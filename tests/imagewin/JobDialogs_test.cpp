@@ -79,21 +79,41 @@ TEST_F(JobDialogTest, AlignmentSendsEachFrameToTheWindowAndPostsTheLog)
     EXPECT_EQ(PostedLog(), expected);
 }
 
-TEST_F(JobDialogTest, AnEmptySelectionLogsOnlyThatNoFrameQualifies)
+TEST_F(JobDialogTest, AnEmptySelectionLogsThatNoFrameQualifiesAndWhy)
 {
-    // Every frame is marked, and marked frames are skipped.
-    ImageList list = UnalignedList("ajd_empty", 3, -1);
-    for (int f = 0; f < 3; ++f) {
-        ImageListEntry e = list.GetEntry(f);
-        e.Select = ImageListEntry::kMarked;
-        list.PutEntry(f, e);
+    // After "Alle Einträge markieren" every frame is marked, and the default
+    // skips marked frames: the log names that setting. Frames left out as
+    // aligned get the plain message.
+    struct EmptyCase {
+        uint16_t select;
+        uint16_t mismatch;
+        uint32_t flags;
+        const char* log;
+    };
+    const EmptyCase cases[] = {
+        {ImageListEntry::kMarked, 0, 0x4,
+         "Kein Bild erfüllt die Auswahlkriterien!\r\n"
+         "Die Bilder sind markiert und \"Schon markierte Bilder ignorieren\" ist gewählt."},
+        {0, 256, 0x80, "Kein Bild erfüllt die Auswahlkriterien!"},
+    };
+    for (const EmptyCase& c : cases) {
+        SCOPED_TRACE(c.flags);
+        window.calls.clear();
+        window.result = "<none>";
+        ImageList list = UnalignedList("ajd_empty", 3, -1);
+        for (int f = 0; f < 3; ++f) {
+            ImageListEntry e = list.GetEntry(f);
+            e.Select = c.select;
+            e.Mismatch = c.mismatch;
+            list.PutEntry(f, e);
+        }
+        AlignJob job(view, list);
+        job.settings.flags |= c.flags;
+        AlignProgressDialog dlg(&window, window, &job, false);
+        EXPECT_EQ(dlg.Execute(), IDOK);
+        EXPECT_EQ(window.calls, (std::vector<std::string>{"master"}));
+        EXPECT_EQ(PostedLog(), c.log);
     }
-    AlignJob job(view, list);
-    job.settings.flags |= 0x4;
-    AlignProgressDialog dlg(&window, window, &job, false);
-    EXPECT_EQ(dlg.Execute(), IDOK);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"master"}));
-    EXPECT_EQ(PostedLog(), "Kein Bild erfüllt die Auswahlkriterien!");
 }
 
 TEST_F(JobDialogTest, RetryReadsTheSameFrameAgainAndIgnoreGoesOn)

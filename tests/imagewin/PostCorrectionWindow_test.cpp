@@ -17,6 +17,7 @@
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
+#include "image/FitsWriter.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
@@ -27,6 +28,7 @@
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -98,6 +100,39 @@ TEST_F(PostCorrectionWindow, AntiBloomingCorrectsFromItsDialog)
     EXPECT_EQ(PixelAt(img, 21, 10).Red(), 1021);
     ASSERT_EQ(prompts.Boxes().size(), 1u) << prompts.Boxes().back().text;
     EXPECT_EQ(prompts.Boxes()[0].caption, "AntiBlooming-Korrektur:");
+}
+
+TEST_F(PostCorrectionWindow, AntiBloomingWithItsDefaultsAsksForTheFlatFirst)
+{
+    // "Master-Flat invertiert anwenden" ticked as it comes, no flat loaded:
+    // the user picks a vignetted flat file, the correction runs with it and
+    // the continuation question follows.
+    const std::string flatFile = TestTempPath("vignette_flat.fits");
+    Arry flat = MasterImage(40, 60, [](int x, int y) {
+        const double r2 = (x - 20.0) * (x - 20.0) + (y - 30.0) * (y - 30.0);
+        const auto v = static_cast<uint16_t>(30000 - 4 * r2);
+        return dRGB16Pixel(v, v, v);
+    });
+    ASSERT_EQ(WriteFitsImage(flatFile.c_str(), flat, false, false, nullptr), nullptr);
+    KeptAntiBloomingParams() = AntiBloomingParams{};  // the settings of a fresh start
+    BitmapView* view = Open(StreakedStar());
+    bool flatBoxTicked = false;
+    driver.Then([&](QWidget* d) {
+        SetCtrlText(FindCtrl(d, 1222), "0");
+        flatBoxTicked = FindCtrlAs<QAbstractButton>(d, 1234)->isChecked();
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    prompts.QueueFiles({flatFile});
+    prompts.QueueAnswer(IDNO);  // no local corrections
+    prompts.QueueAnswer(IDNO);  // the flat stays loaded
+    view->HandleCommand(CM_ANTIBLOOMING, 0, nullptr);
+    ASSERT_EQ(driver.Acted(), 1);
+    EXPECT_TRUE(flatBoxTicked);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Master-Flat auswählen (*.bmp, *.png, ...)");
+    EXPECT_TRUE(view->Document().Masters().flat.HasImage());
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_EQ(prompts.Boxes()[0].text.rfind("Noch lokale AntiBlooming-Korrekturen", 0), 0u) << prompts.Boxes()[0].text;
 }
 
 TEST_F(PostCorrectionWindow, ReflexAndScatterFillTheDark)

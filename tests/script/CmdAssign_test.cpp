@@ -269,7 +269,11 @@ TEST_F(CmdAssignTest, ToolButtonModesAndIndices)
     EXPECT_TRUE(host.requests[0].bNull);
     EXPECT_EQ(host.requests[0].cValue, 0);
     host.requests.clear();
-    EXPECT_EQ(Run("TOOLBUTTON(0, \"A\", \"B\")").error, "Ungültiger Tool-Button-Index!");
+    // Numbers no button can have reach the host as no index at all.
+    for (const char* index : {"0", "-1", "3e9", "2e52", "+NAN", "-1e300"}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(Run(std::string("TOOLBUTTON(") + index + ", \"A\", \"B\")").error, "Ungültiger Tool-Button-Index!");
+    }
     EXPECT_EQ(Run("TOOLBUTTON(1, \"A\", \"B\", 3)").error, "Ungültiger Modus-Parameter!");
     EXPECT_TRUE(host.requests.empty());
     host.answer = 0;

@@ -164,7 +164,8 @@ TEST_F(CmdDataSetRequests, HandlesAndCountsGiveTheirTexts)
 {
     EXPECT_EQ(Run("DS()").handle, "Datensatz (ungültig)");
     EXPECT_EQ(Run("DS(2)").handleNumber, 1);
-    EXPECT_EQ(Run("DS(0)").error, "Ungültiger Datensatzindex!");
+    for (const char* n : {"0", "3e9", "-2e52", "+NAN"})
+        EXPECT_EQ(Run((std::string("DS(") + n + ")").c_str()).error, "Ungültiger Datensatzindex!") << n;
     EXPECT_EQ(Run("CREATE(2, 0)").error, "Ungültige Anzahl von Datensätzen!");
     EXPECT_EQ(Run("CREATE(0)").error, "Ungültiger Datensatzindex!");
     host.requests.clear();
@@ -245,10 +246,11 @@ TEST_F(CmdStoreSets, ActiveSetAndMovesGoToTheStore)
     EXPECT_EQ(Run("D.GETACTIVE()").handleNumber, 2);
     EXPECT_EQ(Run("D").handleNumber, 2);
     Values(Set(0).X, {42});
-    // The set goes before set 4, and a move onto its own place keeps it.
+    // The set goes before set 4, and a move onto its own place keeps it
+    // and answers that nothing moved.
     EXPECT_EQ(Run("DS(1).MOVETO(4)").number, 1);
     EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
-    EXPECT_EQ(Run("DS(3).MOVETO(3)").number, 1);
+    EXPECT_EQ(Run("DS(3).MOVETO(3)").number, 0);
     EXPECT_EQ(store.SetCount(), 5u);
     EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
     EXPECT_EQ(Run("DS(9).SETACTIVE()").error, "Ungültiger Datensatzindex!");
@@ -260,7 +262,10 @@ TEST_F(CmdStoreSets, ColumnReferenceWritesTheSetAndMarksIt)
     ASSERT_EQ(Run("FILL(X(D), 0, 1)").error, "");
     EXPECT_EQ(ValuesOf(Set(1).X), (std::vector<double>{0, 0.5, 1}));
     EXPECT_TRUE(Set(1).flags & CSF_Changed);
-    EXPECT_EQ(Run("Y(D)").error, "Dieses Array ist nicht korrekt initialisiert!");
+    EXPECT_TRUE(Set(1).flags & CSF_Modified) << "a set a program wrote has unsaved changes";
+    // The empty Y is the set's own array too, so a program can fill it.
+    ASSERT_EQ(Run("Y(D) = VECTOR(2, 4, 8)").error, "");
+    EXPECT_EQ(ValuesOf(Set(1).Y), (std::vector<double>{2, 4, 8}));
 }
 
 TEST_F(CmdStoreSets, ExchangeTransposesTheMatrix)

@@ -123,12 +123,8 @@ TEST_F(CmdStoreRequests, PerSetOperationsReadAndWriteMarksNamesAndFileNames)
     ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
     EXPECT_EQ(r.status, 0);
 
-    // 1014: the comment into a string; 1015: the name, 1 only when it changes.
-    std::string comment = "alt";
-    r = DataSetRequest(1014, 0);
-    r.argB.ref = &comment;
-    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
-    EXPECT_EQ(comment, "/daten/messung_a.xdf");
+    // 1015: the name, 1 only when it changes; 1014 reads it back (the file
+    // name stays with 1031).
     for (int expected : {1, 0}) {
         r = DataSetRequest(1015, 2);
         r.argB.ref = "Kalibrierung";
@@ -136,6 +132,11 @@ TEST_F(CmdStoreRequests, PerSetOperationsReadAndWriteMarksNamesAndFileNames)
         EXPECT_EQ(r.status, expected);
     }
     EXPECT_STREQ(Set(2).Title(), "Kalibrierung");
+    std::string name = "alt";
+    r = DataSetRequest(1014, 2);
+    r.argB.ref = &name;
+    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
+    EXPECT_EQ(name, "Kalibrierung");
 
     // 1031: the set's file name, or the import name with 0.
     r = DataSetRequest(1031, 0);

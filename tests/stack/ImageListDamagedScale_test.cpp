@@ -1,8 +1,9 @@
 // Image-list text files with a master whose scale is 0, below 0, tiny or
-// huge, or whose angle is infinite: an entry of such a scale or angle is
-// damaged and not taken, shifting the others by a master scale they could
-// not hold is given up, and no list ever holds or writes a field that is
-// not a finite number or a scale outside 1e-6 ... 1e6.
+// huge, whose angle is more than a turn or whose shift is more than ten
+// frames: an entry of such a scale, angle or shift is damaged and not taken,
+// shifting the others by a master they could not hold is given up, and no
+// list ever holds or writes a field that is not a finite number, a scale
+// outside 1e-6 ... 1e6 or a turn or shift beyond those bounds.
 #include "stack/ImageListFile.h"
 
 #include "data/FileIo.h"
@@ -65,7 +66,7 @@ TEST_P(ImageListDamagedScale, NoFieldIsEverNanOrInfinite)
         // No entry's scale leaves 1e-6 ... 1e6, whatever the master's was.
         EXPECT_GE(list.GetEntry(q).Scaling, 1e-6f) << q;
         EXPECT_LE(list.GetEntry(q).Scaling, 1e6f) << q;
-        EXPECT_LE(std::fabs(list.GetEntry(q).Angle), 7.0f) << q;
+        EXPECT_LE(std::fabs(list.GetEntry(q).Angle), 13.0f) << q;   // two turns at most once rebased
     }
     // The master's own correction is gone, whatever became of the others.
     EXPECT_TRUE(list.GetEntry(0).IsIdentity());
@@ -91,31 +92,58 @@ const DamagedCase kDamaged[] = {
     {"ScaleAtLowerBound", "\"m.fit\", 0, 2, 3, 10, 1e-6\r\n", 3, true},
     {"ScaleAtUpperBound", "\"m.fit\", 0, 2, 3, 10, 1e6\r\n", 3, true},
     {"ScaleSound", "\"m.fit\", 0, 2, 3, 10, 2\r\n", 3, true},
+    {"AngleFarBeyondATurn", "\"m.fit\", 0, 2, 3, 1e30, 2\r\n", 2, false},
+    {"AngleJustBeyondATurn", "\"m.fit\", 0, 2, 3, -360.5, 2\r\n", 2, false},
+    {"AngleAFullTurn", "\"m.fit\", 0, 2, 3, 360, 2\r\n", 3, true},
+    {"ShiftFarBeyondTheFrame", "\"m.fit\", 0, 1e38, 3, 10, 2\r\n", 2, false},
+    {"ShiftInfinite", "\"m.fit\", 0, 2, -inf, 10, 2\r\n", 2, false},
+    {"ShiftJustBeyondTenFrames", "\"m.fit\", 0, 2, 655351, 10, 2\r\n", 2, false},
+    {"ShiftWithinTenFrames", "\"m.fit\", 0, 4000, -2500, 10, 2\r\n", 3, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ImageListDamagedScale, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A master whose scale is too small to divide out leaves the others as
-// they were.
-TEST(ImageListDamagedScale, TinyMasterScaleIsNotDividedOut)
+// A master whose scale is too small to divide out, or which is turned or
+// shifted beyond what an entry holds (as alignment or a project may leave
+// one), is not divided out: the list stays as it was.
+TEST(ImageListDamagedScale, AMasterBeyondWhatAnEntryHoldsIsNotDividedOut)
 {
-    ImageList list;
-    ImageListEntry m = GetDefaultEntry();
-    m.Scaling = 1e-40f;
-    m.X = 256;
-    list.SetEntry(0, "m.fit");
-    list.PutEntry(0, m);
-    ImageListEntry a = GetDefaultEntry();
-    a.X = 512;
-    a.Scaling = 1.5f;
-    list.SetEntry(1, "a.fit");
-    list.PutEntry(1, a);
-    list.Master_Index = 1;
-    EXPECT_FALSE(list.MakeMaster(0));
-    EXPECT_EQ(list.Master_Index, 1);
-    EXPECT_EQ(list.GetEntry(1).X, 512.0f);
-    EXPECT_EQ(list.GetEntry(1).Scaling, 1.5f);
+    struct MasterCase {
+        float scale, angle, x;
+        uint16_t width;
+    };
+    const MasterCase cases[] = {
+        {1e-40f, 0, 256, 0},                           // a tiny scale
+        {1, 1e30f, 256, 0},                            // far beyond a turn
+        {1, -6.3f, 256, 0},                            // just beyond a turn
+        {1, 0.1f, 3.4e38f, 0},                         // far beyond any frame
+        {1, 0.1f, 10 * 4000 * 256.0f + 256, 4000},     // beyond ten frames of its own width
+    };
+    for (const MasterCase& c : cases) {
+        SCOPED_TRACE(c.angle);
+        ImageList list;
+        ImageListEntry m = GetDefaultEntry();
+        m.Scaling = c.scale;
+        m.Angle = c.angle;
+        m.X = c.x;
+        m.Width = c.width;
+        m.Height = c.width;
+        list.SetEntry(0, "m.fit");
+        list.PutEntry(0, m);
+        ImageListEntry a = GetDefaultEntry();
+        a.X = 512;
+        a.Angle = 0.02f;
+        a.Scaling = 1.5f;
+        list.SetEntry(1, "a.fit");
+        list.PutEntry(1, a);
+        list.Master_Index = 1;
+        EXPECT_FALSE(list.MakeMaster(0));
+        EXPECT_EQ(list.Master_Index, 1);
+        EXPECT_EQ(list.GetEntry(1).X, 512.0f);
+        EXPECT_EQ(list.GetEntry(1).Angle, 0.02f);
+        EXPECT_EQ(list.GetEntry(1).Scaling, 1.5f);
+    }
 }
 
 // A master scale that would carry another entry's scale beyond 1e6 is not

@@ -305,10 +305,12 @@ TEST(ImageListFileReader, AbsurdNumbersAreBroughtIntoRange)
         "#Dark_Intensity_Limit=9223372036854775807\r\n#RangeLast=1e12\r\n#VarianceClipHighValue=-99999\r\n"
         "#NormalGain=1e300\r\n#Sub_Field_0_X=-5, 99999999999, 3\r\n"
         "m.fit\r\n"
-        "\"x.fit\", -5, 1e300, -1e300, 30, 1e6, -1e300, nan, 1e20, 1e12, 1e9\r\n"
-        "\"y.fit\", 1e20, inf, 0, 0, 0.5, 1, 1, -1e20, -1e12, -4\r\n"
-        // A scale or an angle beyond what an entry holds marks it damaged.
-        "\"z.fit\", 0, 0, 0, 1e300, 1\r\n\"w.fit\", 0, 0, 0, 0, 1e300\r\n";
+        "\"x.fit\", -5, 12.5, -7.25, 30, 1e6, -1e300, nan, 1e20, 1e12, 1e9\r\n"
+        "\"y.fit\", 1e20, 3, 0, 0, 0.5, 1, 1, -1e20, -1e12, -4\r\n"
+        // A scale, an angle or a shift beyond what an entry holds marks it
+        // damaged.
+        "\"z.fit\", 0, 0, 0, 1e300, 1\r\n\"w.fit\", 0, 0, 0, 0, 1e300\r\n"
+        "\"v.fit\", 0, 1e300, -1e300, 0, 1\r\n\"u.fit\", 0, inf, 0, 0, 1\r\n";
     ImageList list;
     ImageListFileSettings settings;
     ScriptedQuestions q;
@@ -326,8 +328,8 @@ TEST(ImageListFileReader, AbsurdNumbersAreBroughtIntoRange)
     EXPECT_EQ(list.Sections[0][0].count, static_cast<uint32_t>(INT32_MAX));
     const ImageListEntry x = list.GetEntry(1);
     EXPECT_EQ(x.Frameindex, 0u);
-    EXPECT_EQ(x.X, -FLT_MAX);
-    EXPECT_EQ(x.Y, FLT_MAX);
+    EXPECT_EQ(x.X, -3200.0f);
+    EXPECT_EQ(x.Y, 1856.0f);
     EXPECT_EQ(x.Scaling, 1e6f);
     EXPECT_EQ(x.Aspect, -FLT_MAX);
     EXPECT_EQ(x.Preamp, GetDefaultEntry().Preamp); // "nan" leaves the default
@@ -336,7 +338,7 @@ TEST(ImageListFileReader, AbsurdNumbersAreBroughtIntoRange)
     EXPECT_EQ(x.Mismatch, 0xFFFF);
     const ImageListEntry y = list.GetEntry(2);
     EXPECT_EQ(y.Frameindex, 0xFFFFFFFFu);
-    EXPECT_EQ(y.X, -FLT_MAX); // "inf" is brought into range as well
+    EXPECT_EQ(y.X, -768.0f);
     EXPECT_EQ(y.Format, INT32_MIN);
     EXPECT_EQ(y.Select, 0x8000);
     EXPECT_EQ(y.Mismatch, 0);
