@@ -57,6 +57,8 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StarFieldFits.h"
 #include "support/ModalDriver.h"
 #include "ui/InputDescr.h"
 
@@ -557,6 +559,40 @@ TEST_F(ProjectTest, AnImageWindowComesBackWithItsImage)
     const Arry& image = back->ImageView()->Document().LocalImage();
     ASSERT_FALSE(image.IsEmpty());
     EXPECT_EQ(PixelAt(image, 5, 3).Red(), 1234);
+}
+
+// An image opened into a window through "Bilder auswählen, erstes öffnen"
+// (Strg+O) comes back from the project with its pixels.
+TEST_F(ProjectTest, AnImageOpenedThroughTheImageChoiceComesBack)
+{
+    const std::string fits = TestTempPath("m42.fits");
+    ASSERT_EQ(WriteStarField(fits, 48, 32, 6), nullptr);
+    BitmapFrame* frame = Client().CreateImageWindow(-1, nullptr, false, nullptr);
+    ASSERT_NE(frame, nullptr);
+    prompts_.QueueFiles({fits});
+    // The format settings that follow the first image are taken as shown.
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDOK); });
+    frame->ImageView()->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    Arry before;
+    ASSERT_TRUE(frame->ImageView()->Document().CopyCurrentImage(before, false, false));
+    ASSERT_EQ(before.GetDimSize(0), 48u);
+    const std::string path = TestTempPath("auswahl.qpr");
+    ASSERT_TRUE(Save(path));
+    Client().WindowsRequest(5, -1);
+    prompts_.QueueAnswer(IDYES);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    ASSERT_EQ(Client().Children().size(), 1u);
+    auto* back = dynamic_cast<BitmapFrame*>(Client().Children()[0]);
+    ASSERT_NE(back, nullptr);
+    Arry after;
+    ASSERT_TRUE(back->ImageView()->Document().CopyCurrentImage(after, false, false)) << "an empty grey window";
+    ASSERT_EQ(after.GetDimSize(0), before.GetDimSize(0));
+    ASSERT_EQ(after.GetDimSize(1), before.GetDimSize(1));
+    for (uint32_t x = 0; x < 48; x += 7)
+        for (uint32_t y = 0; y < 32; y += 5)
+            EXPECT_EQ(PixelAt(after, x, y).Red(), PixelAt(before, x, y).Red()) << x << "," << y;
 }
 
 TEST_F(ProjectTest, AFitWindowComesBackWithItsId)
