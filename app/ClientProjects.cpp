@@ -289,7 +289,7 @@ const char* ClientProjects::LoadWindow(const ProjectWindowRecord& r, xdfile& f, 
         return r.contentFlag ? frame->LoadFromProject(f) : nullptr;
     }
     case WK_CMDLINE:
-        return CmdFrame::RestoreFromProject(&client_, client_.ScriptSets(), placement, f);
+        return CmdFrame::RestoreFromProject(&client_, client_.ScriptSets(), placement, r.layerWord, f);
     case WK_PROJECTDESCR:
         client_.ShowProjectDescription();
         if (DMDIChild* frame = client_.FindChildById(5101))

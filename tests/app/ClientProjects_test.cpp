@@ -342,6 +342,40 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     EXPECT_TRUE(diff.first == first.end()) << "first difference at byte " << (diff.first - first.begin());
 }
 
+// With the command window among the windows, the window that was on top
+// comes back on top and active, not the command window.
+TEST_F(ProjectTest, TheTopWindowComesBackOnTopBesideTheCommandWindow)
+{
+    MakeWorkspace();
+    Client().ShowCmdWindow();
+    ASSERT_NE(Client().FindCmdWindow(), nullptr);
+    QApplication::processEvents();
+    DMDIChild* plot = nullptr;
+    for (DMDIChild* c : Client().Children())
+        if (c->Kind() == WK_PLOT)
+            plot = c;
+    ASSERT_NE(plot, nullptr);
+    Client().ActivateChild(plot);
+    QApplication::processEvents();
+    const std::vector<int32_t> before = Stacking();
+    ASSERT_EQ(before.size(), 4u);
+    const int32_t plotId = plot->WindowId();
+    ASSERT_EQ(before[0], plotId);
+    const std::string path = TestTempPath("stapel.qpr");
+    ASSERT_TRUE(Save(path));
+    Client().ActivateChild(Client().FindCmdWindow());
+    prompts_.QueueAnswer(IDYES);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    QApplication::processEvents();
+    const std::vector<int32_t> after = Stacking();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.front(), plotId) << "the plot on top again, not the command window";
+    EXPECT_EQ(after.back(), before.back());
+    ASSERT_NE(Client().ActiveChild(), nullptr);
+    EXPECT_EQ(Client().ActiveChild()->WindowId(), plotId) << "the plot is active again";
+    SaveArtefactShot(app_->Frame(), "project_stacking_restored");
+}
+
 TEST_F(ProjectTest, EmptyWorkspaceSavesNoSetAndKeepsOneOnLoading)
 {
     DataSetStore& store = Client().Sets();
