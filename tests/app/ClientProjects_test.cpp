@@ -175,6 +175,20 @@ protected:
         return ids;
     }
 
+    // The workspace saved as the named project, every window closed and the
+    // project opened again; its only window when that is an image window.
+    BitmapFrame* SavedAndReopenedImageWindow(const char* name)
+    {
+        const std::string path = TestTempPath(name);
+        if (!Save(path))
+            return nullptr;
+        Client().WindowsRequest(5, -1);
+        prompts_.QueueAnswer(IDYES);
+        if (!Projects().OpenProject(path.c_str(), false) || Client().Children().size() != 1)
+            return nullptr;
+        return dynamic_cast<BitmapFrame*>(Client().Children()[0]);
+    }
+
     bool Save(const std::string& path, bool boxesFail = true)
     {
         const size_t boxes = prompts_.Boxes().size();
@@ -581,13 +595,7 @@ TEST_F(ProjectTest, AnImageWindowComesBackWithItsImage)
     ASSERT_NE(frame, nullptr);
     frame->ImageView()->Document().SetLocalImage(GreyImage(6, 4, 1234), false);
     const int32_t id = frame->WindowId();
-    const std::string path = TestTempPath("bild.qpr");
-    ASSERT_TRUE(Save(path));
-    Client().WindowsRequest(5, -1);
-    prompts_.QueueAnswer(IDYES);
-    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
-    ASSERT_EQ(Client().Children().size(), 1u);
-    auto* back = dynamic_cast<BitmapFrame*>(Client().Children()[0]);
+    BitmapFrame* back = SavedAndReopenedImageWindow("bild.qpr");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->WindowId(), id);
     const Arry& image = back->ImageView()->Document().LocalImage();
@@ -612,13 +620,7 @@ TEST_F(ProjectTest, AnImageOpenedThroughTheImageChoiceComesBack)
     Arry before;
     ASSERT_TRUE(frame->ImageView()->Document().CopyCurrentImage(before, false, false));
     ASSERT_EQ(before.GetDimSize(0), 48u);
-    const std::string path = TestTempPath("auswahl.qpr");
-    ASSERT_TRUE(Save(path));
-    Client().WindowsRequest(5, -1);
-    prompts_.QueueAnswer(IDYES);
-    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
-    ASSERT_EQ(Client().Children().size(), 1u);
-    auto* back = dynamic_cast<BitmapFrame*>(Client().Children()[0]);
+    BitmapFrame* back = SavedAndReopenedImageWindow("auswahl.qpr");
     ASSERT_NE(back, nullptr);
     Arry after;
     ASSERT_TRUE(back->ImageView()->Document().CopyCurrentImage(after, false, false)) << "an empty grey window";
