@@ -356,9 +356,10 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     EXPECT_TRUE(diff.first == first.end()) << "first difference at byte " << (diff.first - first.begin());
 }
 
-// With the command window among the windows, the window that was on top
-// comes back on top and active, not the command window.
-TEST_F(ProjectTest, TheTopWindowComesBackOnTopBesideTheCommandWindow)
+// With the command window among the windows, the saved stacking order comes
+// back: the window that was on top is on top and active again, not the
+// command window.
+TEST_F(ProjectTest, TheStackingOrderComesBackWithTheCommandWindow)
 {
     MakeWorkspace();
     Client().ShowCmdWindow();
@@ -381,10 +382,7 @@ TEST_F(ProjectTest, TheTopWindowComesBackOnTopBesideTheCommandWindow)
     prompts_.QueueAnswer(IDYES);
     ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
     QApplication::processEvents();
-    const std::vector<int32_t> after = Stacking();
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.front(), plotId) << "the plot on top again, not the command window";
-    EXPECT_EQ(after.back(), before.back());
+    EXPECT_EQ(Stacking(), before);
     ASSERT_NE(Client().ActiveChild(), nullptr);
     EXPECT_EQ(Client().ActiveChild()->WindowId(), plotId) << "the plot is active again";
     SaveArtefactShot(app_->Frame(), "project_stacking_restored");
