@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 
@@ -28,6 +29,10 @@ bool QtOfficeProcess::Start(const std::string& program, const std::vector<std::s
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardInputFile(QProcess::nullDevice());
+    // What the office's start script sets before it starts the office.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
+    process_->setProcessEnvironment(env);
     // The office leads a group of its own and is killed when the thread
     // that started it, the program's UI thread, ends, however it ends; a
     // program that ended before the signal was asked for is not outlived.
