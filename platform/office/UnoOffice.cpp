@@ -46,6 +46,11 @@ UnoOffice& UnoOffice::Shared()
     return office;
 }
 
+void UnoOffice::SetCallTimeout(int milliseconds)
+{
+    remote_->callTimeoutMs = milliseconds;
+}
+
 std::string UnoOffice::LastError() const
 {
     return remote_->error;

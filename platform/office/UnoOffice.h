@@ -31,6 +31,8 @@ public:
     void Shutdown() { connection_->Shutdown(); }
     QtOfficeProcess& Process() { return *process_; }
     OfficeConnection& Connection() { return *connection_; }
+    // The time limit of each call into the office (milliseconds, 0: none).
+    void SetCallTimeout(int milliseconds);
     // Why the last connection attempt failed (the runtime's message).
     std::string LastError() const;
     // The connection's objects (UnoContext.h); their number grows with each

@@ -202,14 +202,13 @@ std::vector<long long> OfficesOfGroup(long long group)
 }
 
 // An office of the test's own on a copy of the made profile.
-std::unique_ptr<UnoOffice> OwnOffice(const std::string& name, int callTimeoutMs)
+std::unique_ptr<UnoOffice> OwnOffice(const std::string& name)
 {
     ::setenv("ORV_OFFICE_HEADLESS", "1", 1);
     OfficeStartOptions options = UnoOffice::DefaultOptions();
     options.profileDir = TestTempDir() + "/" + name;
     std::error_code ec;
     fs::copy(LifetimeMadeProfile(), options.profileDir, fs::copy_options::recursive, ec);
-    options.callTimeoutMs = callTimeoutMs;
     return std::make_unique<UnoOffice>(options);
 }
 
@@ -265,7 +264,7 @@ TEST(CalcOfficeLifetime, AKilledInstanceTakesItsOfficeAlong)
 // perhaps still running) starts a new office instead of failing.
 TEST(CalcOfficeLifetime, TheFirstTransferAfterACrashStartsANewOffice)
 {
-    auto office = OwnOffice("crash", 60000);
+    auto office = OwnOffice("crash");
     OpenOfficeCalc calc(*office);
     ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
     calc.Close();
@@ -290,11 +289,14 @@ TEST(CalcOfficeLifetime, TheFirstTransferAfterACrashStartsANewOffice)
 // the office, the office is ended, and the next transfer gets a new one.
 TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
 {
-    auto office = OwnOffice("stopped", 3000);
+    auto office = OwnOffice("stopped");
     OpenOfficeCalc calc(*office);
     ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
     calc.BindSheets();
     calc.SheetByIndex(0);
+    // The limit shortened once the office runs, so that a slow start on a
+    // busy machine is not taken for a hang.
+    office->SetCallTimeout(3000);
     const long long group = office->Process().Group();
     ASSERT_GT(group, 0);
     ::kill(static_cast<pid_t>(-group), SIGSTOP);
@@ -320,6 +322,7 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(ended) << "the stopped office was not ended";
+    office->SetCallTimeout(60000);
     calc.Release();
     ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
     calc.BindSheets();
