@@ -232,13 +232,14 @@ private:
 
     // The header's count and a record's set number are taken only as far
     // as the file backs them: no more records than it holds set records, no
-    // record read twice, and no set above the header's last one, which may
-    // lie at most the room a read may open beyond the sets the file holds.
+    // record read twice, and no set number beyond the room a read may open
+    // past the sets the file holds (the header's last set number is not
+    // read: other writers leave it 0).
     const char* ReadSets()
     {
         const auto held = static_cast<int32_t>(std::min<uint32_t>(f_.CountEntries(XdfStoreSet), INT32_MAX));
         const int32_t records = std::clamp(h_.setCount, 0, held);
-        const int32_t lastAllowed = std::min(h_.lastSet, records + DataImporter::kNewSetRoom);
+        const int32_t lastAllowed = records + DataImporter::kNewSetRoom;
         int32_t highest = -1;
         int64_t previous = -1;
         const char* error = nullptr;

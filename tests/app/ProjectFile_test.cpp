@@ -129,8 +129,8 @@ TEST(ProjectFile, HeaderFieldsAsAReaderTakesThem)
 }
 
 // A damaged count or set number is taken only as far as the file backs it:
-// no more records than the file holds, and no empty sets made up beyond
-// the header's last set or the room a read may open past the sets held.
+// no more records than the file holds, and no empty sets made up beyond the
+// room a read may open past the sets held.
 TEST(ProjectFile, CountsAndSetNumbersStayWithinWhatTheFileHolds)
 {
     size_t h = 0;
@@ -153,9 +153,9 @@ TEST(ProjectFile, CountsAndSetNumbersStayWithinWhatTheFileHolds)
         {"a count of 2^31 - 1", INT32_MAX, 2, {0, 1, 2}, true, 3},
         {"a negative count", -5, 2, {0, 1, 2}, true, 1},
         {"numbers leaping by 3000", 3, 6000, {0, 3000, 6000}, false, 3001},
-        {"a number past the header's last set", 3, 2, {0, 1, 2500}, false, 2},
-        {"a last set past the room", 3, 4000, {0, 1, 4000}, false, 2},
+        {"a number past the room", 3, 4000, {0, 1, 4000}, false, 2},
         {"gaps within the room", 3, 2900, {0, 1500, 2900}, true, 2901},
+        {"a last set left 0 by another writer", 3, 0, {0, 1500, 2900}, true, 2901},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
