@@ -289,7 +289,7 @@ const char* ClientProjects::LoadWindow(const ProjectWindowRecord& r, xdfile& f, 
         return r.contentFlag ? frame->LoadFromProject(f) : nullptr;
     }
     case WK_CMDLINE:
-        return CmdFrame::RestoreFromProject(&client_, client_.ScriptSets(), placement, f);
+        return CmdFrame::RestoreFromProject(&client_, client_.ScriptSets(), placement, r.layerWord, f);
     case WK_PROJECTDESCR:
         client_.ShowProjectDescription();
         if (DMDIChild* frame = client_.FindChildById(5101))
@@ -297,19 +297,8 @@ const char* ClientProjects::LoadWindow(const ProjectWindowRecord& r, xdfile& f, 
         return nullptr;
     case WK_FIT:
         return client_.LoadFitWindow(r, f, id);
-    case WK_IMAGE: {
-        auto* view = new BitmapView(&client_, -1, "");
-        auto* frame = new BitmapFrame(&client_, id, view);
-        frame->SetupWindow();
-        frame->CreateWithPlacement(placement, r.layerWord);
-        if (!r.contentFlag)
-            return nullptr;
-        ImageDocument& doc = view->Document();
-        const char* error = doc.ReadProcessing(f, -1, 1, file_.GetName());
-        if (!error)
-            doc.Redraw(true);
-        return error;
-    }
+    case WK_IMAGE:
+        return client_.RestoreImageWindow(r, f, id, file_.GetName());
     default:
         return GetOpticsUnavailableText();
     }
@@ -411,7 +400,7 @@ bool ClientProjects::QueryCloseProject(const char* path)
     default:
         return false;
     }
-    client_.BroadcastSaveSettings();
+    client_.SendToChildren(UM_SAVESETTINGS, 0, 0);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -155,9 +156,30 @@ void DecMDIFrame::ShowFrame()
     }
 }
 
+namespace {
+
+// A window counts as maximised only while it fills its screen: without a
+// window manager (a bare X server) the maximised state is only a wish that
+// nobody carries out, and the size the user then gives the window must be
+// kept like any other.
+bool FillsItsScreen(const QWidget& w)
+{
+    if (!w.isMaximized())
+        return false;
+    const QScreen* screen = w.screen();
+    if (!screen)
+        return true;
+    constexpr int kSlack = 16;  // a frame the window manager draws outside the window
+    const QRect avail = screen->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    return frame.width() + kSlack >= avail.width() && frame.height() + kSlack >= avail.height();
+}
+
+}  // namespace
+
 void DecMDIFrame::NotePlacement()
 {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+    if ((windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)) || FillsItsScreen(*this))
         return;
     if (!isVisible())
         return;
@@ -173,7 +195,7 @@ void DecMDIFrame::SaveSettings()
     if (toolbars_)
         toolbars_->SaveLayout();
     ProfileSection frame(GetProductKey(), "Frame");
-    frame.WriteInt("Z", isMaximized() ? 1 : 0);
+    frame.WriteInt("Z", FillsItsScreen(*this) ? 1 : 0);
     frame.WriteInt("X", placement_.x);
     frame.WriteInt("Y", placement_.y);
     frame.WriteInt("H", placement_.h);

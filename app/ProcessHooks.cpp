@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #ifdef ORV_WITH_OFFICE
+#include "app/OfficeStartProgress.h"
 #include "platform/office/OpenOfficeCalc.h"
 #include "platform/office/UnoOffice.h"
 #endif
@@ -95,8 +96,10 @@ ProcessHooks::ProcessHooks()
     // open the diagram settings dialogs.
     InstallPlotDialogs();
 #ifdef ORV_WITH_OFFICE
-    // Workbooks are read and written through the office's Calc.
+    // Workbooks are read and written through the office's Calc; its start
+    // shows in a progress dialog.
     SetSheetApplication(&OfficeSheetApplication());
+    UnoOffice::Shared().Connection().runStart = [](OfficeConnection& c) { return RunOfficeStartInProgress(c); };
 #endif
 }
 
@@ -108,6 +111,7 @@ ProcessHooks::~ProcessHooks()
 #ifdef ORV_WITH_OFFICE
     // The office the program started ends with it, while Qt still runs.
     SetSheetApplication(nullptr);
+    UnoOffice::Shared().Connection().runStart = nullptr;
     OfficeSheetApplication().Release();
     UnoOffice::Shared().Shutdown();
 #endif

@@ -1,11 +1,14 @@
 #include "app/ProjectFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
+#include "base/LeBytes.h"
 #include "base/MemChain.h"
 #include "base/NewMem.h"
 #include "data/DataFileError.h"
+#include "data/DataImporter.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "data/SetListCommands.h"
@@ -227,12 +230,30 @@ private:
         return nullptr;
     }
 
+    // The header's count and a record's set number are taken only as far
+    // as the file backs them: no more records than it holds set records, no
+    // record read twice, and no set number beyond the room a read may open
+    // past the sets the file holds (the header's last set number is not
+    // read: other writers leave it 0).
     const char* ReadSets()
     {
+        const auto held = static_cast<int32_t>(std::min<uint32_t>(f_.CountEntries(XdfStoreSet), INT32_MAX));
+        const int32_t records = std::clamp(h_.setCount, 0, held);
+        const int32_t lastAllowed = records + DataImporter::kNewSetRoom;
         int32_t highest = -1;
+        int64_t previous = -1;
         const char* error = nullptr;
-        for (int32_t i = 0; i < h_.setCount && !error; ++i) {
+        for (int32_t i = 0; i < records && !error; ++i) {
             f_.NextEntry();
+            if (static_cast<int64_t>(f_.Cursor()) <= previous) {
+                error = DataFileErrorText(DFE_UnknownObject);
+                break;
+            }
+            previous = f_.Cursor();
+            if (f_.CurrentType() == XdfStoreSet && StoredSetNumber() > lastAllowed) {
+                error = kSetRecordNoTarget;
+                break;
+            }
             int32_t index = -2;
             error = ReadSetRecord(ws_.Importer(), f_, -1, index, false);
             if (error || index < 0)
@@ -254,6 +275,17 @@ private:
         state.palette = h_.palette;
         ws_.ApplyState(state, h_.version != 0);
         return error;
+    }
+
+    // The set number the store record at the cursor names (-1 when its head
+    // cannot be read); the cursor stays.
+    int32_t StoredSetNumber()
+    {
+        const uint32_t at = f_.Cursor();
+        uint8_t head[kStoreSetHeadSize];
+        const int32_t n = f_.ReadStoreSetHead(-1, head) ? -1 : GetI32LE(head + 4);
+        f_.SetCursor(at);
+        return n;
     }
 
     const char* ReadWindows()

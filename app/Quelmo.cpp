@@ -195,7 +195,7 @@ void Quelmo::SaveSettings()
         s.WriteRecentDir(dataDir_.c_str());
         s.WriteString("PrjFile", projectFile_.c_str());
     }
-    BroadcastSaveSettings();
+    SendToChildren(UM_SAVESETTINGS, 0, 0);
 }
 
 int32_t* Quelmo::IdCounter(WindowKind kind)

@@ -42,6 +42,7 @@ class InputWindowClient;
 class Diagram;
 class xdfile;
 struct ChildPlacement;
+struct ProjectWindowRecord;
 struct GridViewState;
 class PlotFrame;
 class PlotSelection;
@@ -169,7 +170,6 @@ public:
     void AnnounceSetData(bool flag, int32_t n);
     void NotifyLayoutChanged(int32_t n);
     void PrinterChanged(uintptr_t wParam, intptr_t lParam);
-    void BroadcastSaveSettings();
     // Sends the message to every document window (its frame).
     void SendToChildren(unsigned msg, uintptr_t wParam, intptr_t lParam);
     // 0 may all close, 1 any placement changed, 2 mark for forced close,
@@ -183,6 +183,10 @@ public:
     // image-window id in the current layer, 640 x 480; hidden keeps it in
     // the background. Null on failure.
     BitmapFrame* CreateImageWindow(int32_t dataSet, const char* fileName, bool hidden, QWidget* parent);
+    // The image window of a project's window record with the stored id,
+    // placed and layered as stored, its content read from the project
+    // (name: the project's file); null or the error text.
+    const char* RestoreImageWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id, const char* name);
     // One frame of the request's image file into its target set, or into a
     // new image window (flags and kind: see RunImageImport): nothing when
     // done, an empty text when cancelled, else the error text.

@@ -4,6 +4,8 @@
 // image windows.
 #include "app/Quelmo.h"
 
+#include "shell/ProjectWindowRecord.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -77,6 +79,15 @@ void AddCommandLineImage(BitmapFrame* frame, const std::string& name)
 }
 
 } // namespace
+
+const char* Quelmo::RestoreImageWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id, const char* name)
+{
+    auto* view = new BitmapView(this, -1, "");
+    auto* frame = new BitmapFrame(this, id, view);
+    frame->SetupWindow();
+    frame->CreateWithPlacement(&record.placement, record.layerWord);
+    return record.contentFlag ? frame->ReadFromProject(f, name) : nullptr;
+}
 
 BitmapFrame* Quelmo::CreateImageWindow(int32_t dataSet, const char* fileName, bool hidden, QWidget*)
 {

@@ -110,8 +110,14 @@ void Quelmo::ApplyLayer(std::vector<LayerTag> tags)
         tags[top] = tags.back();
         tags.pop_back();
     }
-    if (!shown.empty() && shown.back())
+    if (!shown.empty() && shown.back()) {
         setActiveSubWindow(shown.back());
+        // The activation may move the window it deactivates beneath the
+        // next one: the order is set once more, from the bottom up.
+        for (const QPointer<DMDIChild>& w : shown)
+            if (w)
+                w->raise();
+    }
     ShowPlaceholderIfHidden();
     BuildMenuBar(ActiveChild(), true);
 }

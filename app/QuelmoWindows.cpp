@@ -433,11 +433,6 @@ void Quelmo::PrinterChanged(uintptr_t wParam, intptr_t lParam)
     Broadcast(VISIT_PRINTER_CHANGED, wParam, lParam);
 }
 
-void Quelmo::BroadcastSaveSettings()
-{
-    SendToChildren(UM_SAVESETTINGS, 0, 0);
-}
-
 void Quelmo::SendToChildren(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     for (DMDIChild* child : Children())

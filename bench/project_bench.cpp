@@ -1,12 +1,15 @@
 // Saving and loading a project of many large data sets and ten window
 // records, against writing and reading the same arrays with the xdf array
 // writer and reader in the same run. Arguments: sets, doubles per set. The
-// load also reports its peak resident memory and the file's size (MB).
+// load also reports its peak resident memory and the file's size (MB). A
+// damaged project of 1 MB shows how long the reader takes to refuse it.
 #include <benchmark/benchmark.h>
 
 #include <QtGlobal>
+#include <climits>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -15,8 +18,11 @@
 
 #include "app/ProjectFile.h"
 #include "base/Arry.h"
+#include "base/LeBytes.h"
 #include "data/DataImporter.h"
 #include "data/DataSetStore.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdMemFile.h"
 #include "data/QuelmoData.h"
 #include "data/UserButtonSet.h"
 #include "data/xdfile.h"
@@ -232,9 +238,48 @@ void ReadArrays(benchmark::State& state)
     std::remove(path.c_str());
 }
 
+// A project just under 1 MB whose header claims 2^31 - 1 sets and whose set
+// records name numbers that leap by 2999: it loads as far as the file backs
+// it or is refused. Arguments: sets, doubles per set.
+void LoadDamagedProject(benchmark::State& state)
+{
+    auto ws = MakeWorkspace(static_cast<int>(state.range(0)), state.range(1));
+    const std::string path = TempName("damaged.qpr");
+    if (!SaveTo(path, *ws))
+        state.SkipWithError("save failed");
+    ws.reset();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    {
+        XtdMemFile probe;
+        if (probe.AttachForeign(bytes.data(), bytes.size()))
+            state.SkipWithError("no project");
+        const uint32_t header = probe.GetEntry(static_cast<uint32_t>(probe.FindEntry(0, XdfProject))).offset;
+        PutI32LE(&bytes[header + 4], INT32_MAX);
+        PutI32LE(&bytes[header + 8], INT32_MAX);
+        int32_t number = 0;
+        for (uint32_t i = 0; i <= probe.LastEntry(); ++i)
+            if (probe.GetEntryType(i) == XdfStoreSet) {
+                PutI32LE(&bytes[probe.GetEntry(i).offset + 4], number);
+                number += 2999;
+            }
+    }
+    state.counters["FileMB"] = static_cast<double>(bytes.size()) / (1 << 20);
+    for (auto _ : state) {
+        XtdMemFile f;
+        BenchWorkspace target;
+        if (f.AttachForeign(bytes.data(), bytes.size()))
+            state.SkipWithError("no project");
+        (void)ReadProject(f, target);
+        state.counters["Sets"] = static_cast<double>(target.store.SetCount());
+    }
+    std::remove(path.c_str());
+}
+
 }  // namespace
 
 BENCHMARK(SaveProject)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteArrays)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadProject)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadArrays)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadDamagedProject)->Args({880, 100})->Unit(benchmark::kMillisecond)->UseRealTime();

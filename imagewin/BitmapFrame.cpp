@@ -115,6 +115,17 @@ const char* BitmapFrame::WriteProjectData(xdfile& f)
     return view_->Document().WriteProcessing(f, true);
 }
 
+const char* BitmapFrame::ReadFromProject(xdfile& f, const char* sourcePath)
+{
+    ImageDocument& doc = view_->Document();
+    if (const char* error = doc.ReadProcessing(f, -1, 1, sourcePath))
+        return error;
+    if (!doc.GetImageArray() && doc.List().Count() > 0)
+        doc.ShowLoadedMaster();
+    doc.Redraw(true);
+    return nullptr;
+}
+
 bool BitmapFrame::CanClose()
 {
     if (!(State() & CHILD_FORCED_CLOSE) && !view_->CanClose())

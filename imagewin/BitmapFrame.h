@@ -42,6 +42,10 @@ public:
     // the image of an attached data set (the project holds the sets).
     void DescribeForProject(ProjectWindowRecord& record) override;
     const char* WriteProjectData(xdfile& f) override;
+    // The window's content from a project (sourcePath: the project's file):
+    // a record without an image shows the list's master again, as the
+    // window showed it.
+    const char* ReadFromProject(xdfile& f, const char* sourcePath);
     // UM_SAVESETTINGS writes the view's settings; UM_SETMODIFIED marks the frame modified.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;

@@ -1,10 +1,12 @@
 #include "platform/QtOfficeProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 
@@ -27,7 +29,20 @@ bool QtOfficeProcess::Start(const std::string& program, const std::vector<std::s
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardInputFile(QProcess::nullDevice());
-    process_->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // What the office's start script sets before it starts the office.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
+    process_->setProcessEnvironment(env);
+    // The office leads a group of its own and is killed when the thread
+    // that started it, the program's UI thread, ends, however it ends; a
+    // program that ended before the signal was asked for is not outlived.
+    const pid_t parent = ::getpid();
+    process_->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process_->start(QString::fromStdString(program), args);
     if (!process_->waitForStarted(10000))
         return false;
@@ -37,7 +52,8 @@ bool QtOfficeProcess::Start(const std::string& program, const std::vector<std::s
 
 bool QtOfficeProcess::GroupAlive() const
 {
-    return group_ > 0 && ::kill(static_cast<pid_t>(-group_), 0) == 0;
+    const long long group = group_.load();
+    return group > 0 && ::kill(static_cast<pid_t>(-group), 0) == 0;
 }
 
 bool QtOfficeProcess::IsRunning()
@@ -70,9 +86,8 @@ long long QtOfficeProcess::Pid() const
 
 void QtOfficeProcess::Kill()
 {
-    if (group_ > 0)
-        ::kill(static_cast<pid_t>(-group_), SIGKILL);  // the group the process leads
-    group_ = 0;
+    if (const long long group = group_.exchange(0); group > 0)
+        ::kill(static_cast<pid_t>(-group), SIGKILL);  // the group the process leads
     if (process_->state() != QProcess::NotRunning) {
         process_->kill();
         process_->waitForFinished(5000);

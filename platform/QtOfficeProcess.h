@@ -1,8 +1,10 @@
 // The office process started through QProcess with an argument list, in a
 // process group of its own, so that ending it by its id also ends the office
-// programs its start script runs.
+// programs it runs, and with a parent-death signal, so that it ends with the
+// program even when the program is killed.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "spreadsheet/OfficeProcess.h"
@@ -20,11 +22,14 @@ public:
     void Kill() override;
     // The process id, 0 when none runs.
     long long Pid() const;
+    // The process group of the last start (0 after Kill); safe to read from
+    // any thread.
+    long long Group() const { return group_.load(); }
 
 private:
     // Something of the process group still runs (or waits to be reaped).
     bool GroupAlive() const;
 
     std::unique_ptr<QProcess> process_;
-    long long group_ = 0;  // the process group of the last start
+    std::atomic<long long> group_{0};  // the process group of the last start
 };

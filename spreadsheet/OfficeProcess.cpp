@@ -1,9 +1,13 @@
 #include "spreadsheet/OfficeProcess.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -13,6 +17,12 @@ const char* const kDebianOffice = "/usr/lib/libreoffice/program/soffice";
 bool Executable(const std::string& path)
 {
     return !path.empty() && ::access(path.c_str(), X_OK) == 0;
+}
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -34,6 +44,34 @@ std::string FindOfficeProgram()
         from = to + 1;
     }
     return std::string();
+}
+
+std::string OfficeBinaryOf(const std::string& program)
+{
+    char real[PATH_MAX];
+    if (program.empty() || !::realpath(program.c_str(), real))
+        return program;
+    std::string bin(real);
+    bin = bin.substr(0, bin.rfind('/') + 1) + "soffice.bin";
+    return Executable(bin) ? bin : program;
+}
+
+std::string ClaimOfficeProfile(const std::string& base)
+{
+    if (base.empty())
+        return std::string();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(base).parent_path(), ec);
+    for (int k = 1; k <= 32; ++k) {
+        const std::string folder = k == 1 ? base : base + "-" + std::to_string(k);
+        const int fd = ::open((folder + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return folder;  // a folder that takes no lock file
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return folder;  // the descriptor stays open: the lock lasts as long as the process
+        ::close(fd);
+    }
+    return base + "-" + std::to_string(::getpid());
 }
 
 bool OfficeHeadlessWanted()
@@ -93,39 +131,94 @@ OfficeConnection::~OfficeConnection()
     Shutdown();
 }
 
-bool OfficeConnection::Ensure()
+bool OfficeConnection::Ready()
 {
-    const bool running = process_.IsRunning();
-    if (running && link_.IsConnected())
-        return true;
+    return started_ && process_.IsRunning() && link_.IsConnected();
+}
+
+bool OfficeConnection::StartProcess()
+{
+    // Without a start program no connection is tried: the error comes at once.
+    started_ = Executable(options_.program) &&
+               process_.Start(OfficeBinaryOf(options_.program), OfficeArguments(options_));
+    return started_;
+}
+
+bool OfficeConnection::BeginStart()
+{
     link_.Drop();
-    if (!running) {
-        // Without a start program no connection is tried: the error comes at once.
-        if (!Executable(options_.program) || !process_.Start(options_.program, OfficeArguments(options_)))
-            return false;
+    // An office of ours that runs without a connection has crashed or hangs
+    // (or is the start program of one that did): it is ended, not waited for.
+    if (process_.IsRunning())
+        process_.Kill();
+    startedAtMs_ = NowMs();
+    restarts_ = 0;
+    return StartProcess();
+}
+
+OfficeStartStep OfficeConnection::StepStart()
+{
+    if (link_.Connect(options_.pipeName)) {
+        if (process_.IsRunning())
+            return OfficeStartStep::Connected;
+        // The process ended but the pipe answers: the office of someone
+        // else took the start over. It is not ours to use or to end.
+        link_.Drop();
+        started_ = false;
+        return OfficeStartStep::Failed;
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        if (link_.Connect(options_.pipeName))
-            return true;
-        if (!process_.IsRunning())
-            break;
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (waited.count() >= options_.connectTimeoutMs)
-            break;
-        sleep(options_.retryMs);
+    if (!process_.IsRunning()) {
+        if (restarts_ >= 2 || !StartProcess())
+            return OfficeStartStep::Failed;
+        ++restarts_;
     }
+    if (NowMs() - startedAtMs_ >= options_.connectTimeoutMs) {
+        AbandonStart();
+        return OfficeStartStep::Failed;
+    }
+    return OfficeStartStep::Pending;
+}
+
+void OfficeConnection::AbandonStart()
+{
     link_.Drop();
     process_.Kill();
-    return false;
+    started_ = false;
+}
+
+bool OfficeConnection::Ensure()
+{
+    if (Ready())
+        return true;
+    if (!BeginStart())
+        return false;
+    if (runStart)
+        return runStart(*this);
+    for (;;) {
+        switch (StepStart()) {
+        case OfficeStartStep::Connected:
+            return true;
+        case OfficeStartStep::Failed:
+            return false;
+        case OfficeStartStep::Pending:
+            sleep(options_.retryMs);
+            break;
+        }
+    }
 }
 
 void OfficeConnection::Shutdown()
 {
+    if (!started_ || !process_.IsRunning()) {
+        link_.Drop();
+        started_ = false;
+        return;
+    }
     if (link_.IsConnected())
         link_.Terminate();
     else
         link_.Drop();
     if (process_.IsRunning() && !process_.WaitForExit(5000))
         process_.Kill();
+    started_ = false;
 }

@@ -1,11 +1,13 @@
 // The office process that realises the spreadsheet application: how it is
-// found and started (its own profile, a named local pipe, headless without a
-// display), how the program connects to it (retrying while a new profile is
-// made), and how it ends with the program. The process itself and the
+// found and started (a profile of this program instance's own, a named local
+// pipe, headless without a display), how the program connects to it
+// (retrying while a new profile is made, in steps a progress dialog can
+// drive), and how it ends with the program. The process itself and the
 // connection over the pipe are small interfaces: platform/ starts the
 // process, platform/office speaks to it, tests use fakes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,11 +44,23 @@ struct OfficeStartOptions {
     bool headless = false;
     int connectTimeoutMs = 30000;
     int retryMs = 100;
+    // A call into the office that takes longer ends the office.
+    int callTimeoutMs = 60000;
 };
 
 // The Debian office start program, else "soffice" found on PATH; empty when
 // there is none.
 std::string FindOfficeProgram();
+// The office itself beside the start program's real path ("soffice.bin"),
+// started directly so that it is this program's child; the start program
+// when there is none.
+std::string OfficeBinaryOf(const std::string& program);
+// A profile folder for this program instance: base when no other running
+// instance holds it, else base-2, base-3 ... (up to base-32). The claim is a
+// lock on "<folder>.lock" held until the process ends (and not handed to
+// started programs); the first folder that takes no lock file as it is, a
+// folder of this process when every one is held, empty when base is.
+std::string ClaimOfficeProfile(const std::string& base);
 // Headless when ORV_OFFICE_HEADLESS=1 is set or there is no display.
 bool OfficeHeadlessWanted();
 // "orvanex-office-<uid>-<pid>".
@@ -56,8 +70,11 @@ std::string OfficePipeName();
 std::string FileUrlOfPath(const std::string& absolutePath);
 std::vector<std::string> OfficeArguments(const OfficeStartOptions& options);
 
+enum class OfficeStartStep { Pending, Connected, Failed };
+
 // Starts the office at the first use, keeps it for later calls, starts it
-// again when it died, and ends it with the program.
+// again when it died or lost its connection, and ends it with the program.
+// It only ever ends an office it started itself.
 class OfficeConnection {
 public:
     OfficeConnection(OfficeProcess& process, OfficeLink& link, OfficeStartOptions options);
@@ -66,17 +83,39 @@ public:
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
     // A running, connected office; false when none could be started or
-    // reached in time (a missing start program fails at once).
+    // reached in time (a missing start program fails at once) or the user
+    // cancelled the start.
     bool Ensure();
-    // Terminates the office, waits up to 5 s and kills it when it stays.
+    // Terminates the office this connection started, waits up to 5 s and
+    // kills it when it stays.
     void Shutdown();
+
+    // The start in steps. Ready: an office of ours runs and is connected.
+    bool Ready();
+    // Drops a lost connection, ends an office of ours that lost it and
+    // starts a new one; false when none can be started.
+    bool BeginStart();
+    // One connection attempt; an office that ended while starting (a start
+    // program handing over, a restart the office asks for) is started again
+    // up to twice. Failed after the connection time.
+    OfficeStartStep StepStart();
+    // Gives up a start under way: the started office is ended.
+    void AbandonStart();
 
     const OfficeStartOptions& Options() const { return options_; }
     // Waits the given milliseconds between two connection attempts.
     std::function<void(int)> sleep;
+    // When set, Ensure hands a start it began to this runner (a progress
+    // dialog driving StepStart), which returns whether the office came up.
+    std::function<bool(OfficeConnection&)> runStart;
 
 private:
+    bool StartProcess();
+
     OfficeProcess& process_;
     OfficeLink& link_;
     OfficeStartOptions options_;
+    int64_t startedAtMs_ = 0;
+    int restarts_ = 0;
+    bool started_ = false;  // this connection started the running process
 };

@@ -41,6 +41,7 @@
 #include <osl/file.hxx>
 
 #include "base/Arry.h"
+#include "platform/office/OfficeWatchdog.h"
 #include "platform/office/UnoContext.h"
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
@@ -213,6 +214,20 @@ uno::Sequence<uno::Sequence<uno::Any>> RowsOf(const CellValue& holder)
 
 }  // namespace
 
+template <class F, class... More>
+auto OpenOfficeCalc::Call(const char* name, F f, More&&... more) -> decltype(f())
+{
+    const UnoRemote& remote = office_.Remote();
+    const OfficeCallLimit limit(remote.watchdog, remote.callTimeoutMs);
+    try {
+        return ::Call(name, f, std::forward<More>(more)...);
+    } catch (const SheetAutomationError&) {
+        if (limit.Expired())
+            throw SheetAutomationError(name, OfficeTimeoutText(remote.callTimeoutMs));
+        throw;
+    }
+}
+
 const char* CalcFilterName(int formatCode)
 {
     switch (formatCode) {
@@ -247,6 +262,7 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
         slots_->generation = remote.generation;
     }
     try {
+        const OfficeCallLimit limit(remote.watchdog, remote.callTimeoutMs);
         if (!slots_->serviceManager.is()) {
             slots_->serviceManager = remote.remote->getServiceManager();
             slots_->desktop.clear();

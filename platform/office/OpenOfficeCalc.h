@@ -54,6 +54,10 @@ public:
     std::string DocumentUrl();
 
 private:
+    // Runs one call into the office within the office's time limit.
+    template <class F, class... More>
+    auto Call(const char* name, F f, More&&... more) -> decltype(f());
+
     UnoOffice& office_;
     std::unique_ptr<CalcSlots> slots_;
     std::string lastUrl_;

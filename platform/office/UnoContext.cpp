@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <string>
 #include <cstdlib>
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -15,6 +16,8 @@
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
+
+#include "platform/office/OfficeWatchdog.h"
 
 using namespace css;
 using rtl::OString;
@@ -38,6 +41,12 @@ std::string CaughtMessage()
     if ((caught >>= e) && !e.Message.isEmpty())
         return ToUtf8(e.Message);
     return ToUtf8(caught.getValueTypeName());
+}
+
+std::string OfficeTimeoutText(int milliseconds)
+{
+    return "LibreOffice Calc hat " + std::to_string((milliseconds + 999) / 1000) +
+           " s lang nicht geantwortet und wurde beendet.";
 }
 
 bool UnoLink::Bootstrap()
@@ -76,6 +85,7 @@ bool UnoLink::Connect(const std::string& pipeName)
     if (!Bootstrap())
         return false;
 
+    const OfficeCallLimit limit(remote_.watchdog, remote_.callTimeoutMs);
     try {
         uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(remote_.local);
         uno::Reference<uno::XInterface> context =
@@ -94,6 +104,7 @@ bool UnoLink::IsConnected()
 {
     if (!remote_.remote.is())
         return false;
+    const OfficeCallLimit limit(remote_.watchdog, remote_.callTimeoutMs);
     try {
         return remote_.remote->getServiceManager().is();
     } catch (const uno::Exception&) {
@@ -104,6 +115,7 @@ bool UnoLink::IsConnected()
 
 void UnoLink::Terminate()
 {
+    const OfficeCallLimit limit(remote_.watchdog, remote_.callTimeoutMs);
     try {
         if (remote_.remote.is())
             frame::Desktop::create(remote_.remote)->terminate();

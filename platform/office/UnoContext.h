@@ -12,12 +12,17 @@
 
 #include "spreadsheet/OfficeProcess.h"
 
+class OfficeWatchdog;
+
 struct UnoRemote {
     std::string program;  // the office's start program, beside its fundamentalrc
     css::uno::Reference<css::uno::XComponentContext> local;
     css::uno::Reference<css::uno::XComponentContext> remote;
     int generation = 0;   // counts the connections made
     std::string error;    // why the last bootstrap or connection failed
+    // The time limit of each call into the office (OfficeCallLimit).
+    OfficeWatchdog* watchdog = nullptr;
+    int callTimeoutMs = 0;
 };
 
 // The OfficeLink over UNO.
@@ -39,3 +44,6 @@ std::string ToUtf8(const rtl::OUString& text);
 // The message of the UNO exception being handled, or its type name when it
 // carries none.
 std::string CaughtMessage();
+// What a call that outlasted its time limit reports: the office did not
+// answer and was ended.
+std::string OfficeTimeoutText(int milliseconds);

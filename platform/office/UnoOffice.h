@@ -8,6 +8,7 @@
 
 #include "spreadsheet/OfficeProcess.h"
 
+class OfficeWatchdog;
 class QtOfficeProcess;
 struct UnoRemote;
 
@@ -18,8 +19,9 @@ public:
     UnoOffice(const UnoOffice&) = delete;
     UnoOffice& operator=(const UnoOffice&) = delete;
 
-    // The installed office, a profile folder beside the program's settings,
-    // headless without a display, a pipe of this process.
+    // The installed office, a profile folder of this instance's own beside
+    // the program's settings, headless without a display, a pipe of this
+    // process.
     static OfficeStartOptions DefaultOptions();
     // The program's office, ended when the program ends.
     static UnoOffice& Shared();
@@ -28,6 +30,9 @@ public:
     bool Ensure() { return connection_->Ensure(); }
     void Shutdown() { connection_->Shutdown(); }
     QtOfficeProcess& Process() { return *process_; }
+    OfficeConnection& Connection() { return *connection_; }
+    // The time limit of each call into the office (milliseconds, 0: none).
+    void SetCallTimeout(int milliseconds);
     // Why the last connection attempt failed (the runtime's message).
     std::string LastError() const;
     // The connection's objects (UnoContext.h); their number grows with each
@@ -36,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<QtOfficeProcess> process_;
+    std::unique_ptr<OfficeWatchdog> watchdog_;
     std::unique_ptr<UnoRemote> remote_;
     std::unique_ptr<OfficeLink> link_;
     std::unique_ptr<OfficeConnection> connection_;

@@ -659,13 +659,12 @@ const char* CmdFrame::SaveToProject(xdfile& file) const
 }
 
 const char* CmdFrame::RestoreFromProject(QWidget* client, CmdDataSetList* sets, const ChildPlacement* placement,
-                                         xdfile& file)
+                                         uint32_t layerWord, xdfile& file)
 {
     CmdFrame* frame = Find(client);
-    if (!frame) {
+    if (!frame)
         frame = new CmdFrame(client, kTitle);
-        frame->CreateWithPlacement(placement, 0);
-    }
+    frame->CreateWithPlacement(placement, layerWord);
     frame->BindClient(client, sets);
     frame->SetToolbarContext(kDataViewToolbar);
     frame->show();

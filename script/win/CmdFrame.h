@@ -105,11 +105,12 @@ public:
     const char* SaveToProject(xdfile& file) const;
     void DescribeForProject(ProjectWindowRecord& record) override;
     const char* WriteProjectData(xdfile& f) override { return SaveToProject(f); }
-    // The window (made with the stored placement when there is none, bound
-    // to the client) shows the type-32 record at the file's cursor; null or
-    // the error text.
+    // The window (made when there is none) takes the stored placement and
+    // layer word (its layers and its place in the stacking order), is bound
+    // to the client and shows the type-32 record at the file's cursor; null
+    // or the error text.
     static const char* RestoreFromProject(QWidget* client, CmdDataSetList* sets, const ChildPlacement* placement,
-                                          xdfile& file);
+                                          uint32_t layerWord, xdfile& file);
 
     // CmdWindowPort
     void WriteText(const std::string& text) override;

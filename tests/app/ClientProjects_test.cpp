@@ -57,6 +57,8 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StarFieldFits.h"
 #include "support/ModalDriver.h"
 #include "ui/InputDescr.h"
 
@@ -171,6 +173,20 @@ protected:
             if (DMDIChild* c = AsDMDIChild(w))
                 ids.push_back(c->WindowId());
         return ids;
+    }
+
+    // The workspace saved as the named project, every window closed and the
+    // project opened again; its only window when that is an image window.
+    BitmapFrame* SavedAndReopenedImageWindow(const char* name)
+    {
+        const std::string path = TestTempPath(name);
+        if (!Save(path))
+            return nullptr;
+        Client().WindowsRequest(5, -1);
+        prompts_.QueueAnswer(IDYES);
+        if (!Projects().OpenProject(path.c_str(), false) || Client().Children().size() != 1)
+            return nullptr;
+        return dynamic_cast<BitmapFrame*>(Client().Children()[0]);
     }
 
     bool Save(const std::string& path, bool boxesFail = true)
@@ -338,6 +354,38 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     EXPECT_EQ(second.size(), first.size());
     const auto diff = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
     EXPECT_TRUE(diff.first == first.end()) << "first difference at byte " << (diff.first - first.begin());
+}
+
+// With the command window among the windows, the saved stacking order comes
+// back: the window that was on top is on top and active again, not the
+// command window.
+TEST_F(ProjectTest, TheStackingOrderComesBackWithTheCommandWindow)
+{
+    MakeWorkspace();
+    Client().ShowCmdWindow();
+    ASSERT_NE(Client().FindCmdWindow(), nullptr);
+    QApplication::processEvents();
+    DMDIChild* plot = nullptr;
+    for (DMDIChild* c : Client().Children())
+        if (c->Kind() == WK_PLOT)
+            plot = c;
+    ASSERT_NE(plot, nullptr);
+    Client().ActivateChild(plot);
+    QApplication::processEvents();
+    const std::vector<int32_t> before = Stacking();
+    ASSERT_EQ(before.size(), 4u);
+    const int32_t plotId = plot->WindowId();
+    ASSERT_EQ(before[0], plotId);
+    const std::string path = TestTempPath("stapel.qpr");
+    ASSERT_TRUE(Save(path));
+    Client().ActivateChild(Client().FindCmdWindow());
+    prompts_.QueueAnswer(IDYES);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    QApplication::processEvents();
+    EXPECT_EQ(Stacking(), before);
+    ASSERT_NE(Client().ActiveChild(), nullptr);
+    EXPECT_EQ(Client().ActiveChild()->WindowId(), plotId) << "the plot is active again";
+    SaveArtefactShot(app_->Frame(), "project_stacking_restored");
 }
 
 TEST_F(ProjectTest, EmptyWorkspaceSavesNoSetAndKeepsOneOnLoading)
@@ -545,18 +593,40 @@ TEST_F(ProjectTest, AnImageWindowComesBackWithItsImage)
     ASSERT_NE(frame, nullptr);
     frame->ImageView()->Document().SetLocalImage(GreyImage(6, 4, 1234), false);
     const int32_t id = frame->WindowId();
-    const std::string path = TestTempPath("bild.qpr");
-    ASSERT_TRUE(Save(path));
-    Client().WindowsRequest(5, -1);
-    prompts_.QueueAnswer(IDYES);
-    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
-    ASSERT_EQ(Client().Children().size(), 1u);
-    auto* back = dynamic_cast<BitmapFrame*>(Client().Children()[0]);
+    BitmapFrame* back = SavedAndReopenedImageWindow("bild.qpr");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->WindowId(), id);
     const Arry& image = back->ImageView()->Document().LocalImage();
     ASSERT_FALSE(image.IsEmpty());
     EXPECT_EQ(PixelAt(image, 5, 3).Red(), 1234);
+}
+
+// An image opened into a window through "Bilder auswählen, erstes öffnen"
+// (Strg+O) comes back from the project with its pixels.
+TEST_F(ProjectTest, AnImageOpenedThroughTheImageChoiceComesBack)
+{
+    const std::string fits = TestTempPath("m42.fits");
+    ASSERT_EQ(WriteStarField(fits, 48, 32, 6), nullptr);
+    BitmapFrame* frame = Client().CreateImageWindow(-1, nullptr, false, nullptr);
+    ASSERT_NE(frame, nullptr);
+    prompts_.QueueFiles({fits});
+    // The format settings that follow the first image are taken as shown.
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDOK); });
+    frame->ImageView()->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    Arry before;
+    ASSERT_TRUE(frame->ImageView()->Document().CopyCurrentImage(before, false, false));
+    ASSERT_EQ(before.GetDimSize(0), 48u);
+    BitmapFrame* back = SavedAndReopenedImageWindow("auswahl.qpr");
+    ASSERT_NE(back, nullptr);
+    Arry after;
+    ASSERT_TRUE(back->ImageView()->Document().CopyCurrentImage(after, false, false)) << "an empty grey window";
+    ASSERT_EQ(after.GetDimSize(0), before.GetDimSize(0));
+    ASSERT_EQ(after.GetDimSize(1), before.GetDimSize(1));
+    for (uint32_t x = 0; x < 48; x += 7)
+        for (uint32_t y = 0; y < 32; y += 5)
+            EXPECT_EQ(PixelAt(after, x, y).Red(), PixelAt(before, x, y).Red()) << x << "," << y;
 }
 
 TEST_F(ProjectTest, AFitWindowComesBackWithItsId)

@@ -194,6 +194,38 @@ TEST_F(FrameTest, AMaximisedEndKeepsTheNormalPlacementForTheNextStart)
     }
 }
 
+// Without a window manager the first start's "maximised" is never carried
+// out: the window keeps a size of its own, and what the user gives it is
+// kept for the next start as for a normal window.
+TEST_F(FrameTest, ASizeGivenWhileMaximisedIsOnlyAWishIsKeptForTheNextStart)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        Frame()->ShowFrame();
+        QApplication::processEvents();
+        if (run == 0) {
+            ASSERT_TRUE(Frame()->isMaximized());
+            // What a bare X server leaves: the window has the size the user
+            // gave it while its state still says maximised.
+            Frame()->setGeometry(QRect(60, 40, 900, 600));
+            QApplication::processEvents();
+            Frame()->overrideWindowState(Qt::WindowMaximized);
+            ASSERT_TRUE(Frame()->isMaximized());
+            ASSERT_EQ(Frame()->size(), QSize(900, 600));
+            Quit();
+            EXPECT_EQ((std::vector<int32_t>{StoredInt("Frame", "W"), StoredInt("Frame", "H"),
+                                            StoredInt("Frame", "Z")}),
+                      (std::vector<int32_t>{900, 600, 0}));
+            app.reset();
+        } else {
+            EXPECT_FALSE(Frame()->isMaximized());
+            EXPECT_EQ(Frame()->size(), QSize(900, 600));
+        }
+    }
+}
+
 TEST_F(FrameTest, BusyTextsGrowABarOfHashesThatWrapsAtForty)
 {
     Start();

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "base/LeBytes.h"
 #include "data/QuelmoData.h"
+#include "data/XdfEntryType.h"
 #include "fuzz/ProjectReadAll.h"
 #include "support/DiagramFixtures.h"
 
@@ -44,6 +47,34 @@ Bytes WriteWorkspace(size_t* header)
     Bytes b(f.Bytes(), f.Bytes() + f.DataLength());
     const Bytes tag = {0x22, 0x66, 0x02, 0x00};
     *header = static_cast<size_t>(std::search(b.begin(), b.end(), tag.begin(), tag.end()) - b.begin());
+    return b;
+}
+
+
+// Three sets of a night's measurements (0, 1 and 2 holding data), written
+// into memory; the offsets of the header and of each set record's head go
+// to header and records.
+Bytes WriteThreeSets(size_t* header, std::vector<size_t>* records)
+{
+    DetachedWorkspace ws;
+    (void)ws.store.EnsureSet(2);
+    for (uint32_t n = 0; n < 3; ++n) {
+        QuelmoData* set = ws.store.GetSet(n);
+        set->X.InitCopy(*ValuesArry({0.5, 1.5, 2.5, 3.5}), ArryElemType::Double, 0);
+        set->Y.InitCopy(*ValuesArry({18.2 + n, 18.4 + n, 18.1 + n, 19.0 + n}), ArryElemType::Double, 0);
+        set->SetTitle(("Helligkeit " + std::to_string(n + 1)).c_str());
+    }
+    XtdMemFile f;
+    f.InitForWriting(0, "");
+    EXPECT_EQ(WriteProject(f, ws, true, nullptr), nullptr);
+    EXPECT_EQ(f.Close(true), nullptr);
+    Bytes b(f.Bytes(), f.Bytes() + f.DataLength());
+    XtdMemFile in;
+    EXPECT_EQ(in.AttachForeign(b.data(), b.size()), nullptr);
+    for (uint32_t i = 0; i <= in.LastEntry(); ++i)
+        if (in.GetEntryType(i) == XdfStoreSet)
+            records->push_back(in.GetEntry(i).offset);
+    *header = in.GetEntry(static_cast<uint32_t>(in.FindEntry(0, XdfProject))).offset;
     return b;
 }
 
@@ -94,6 +125,56 @@ TEST(ProjectFile, HeaderFieldsAsAReaderTakesThem)
         ASSERT_EQ(ws.windows.size(), 1u);
         EXPECT_EQ(ws.windows[0].idOffset, 4);
         EXPECT_EQ(ws.store.SetCount(), 3u) << "sets 0 and 1 emptied, set 2 read";
+    }
+}
+
+// A damaged count or set number is taken only as far as the file backs it:
+// no more records than the file holds, and no empty sets made up beyond the
+// room a read may open past the sets held.
+TEST(ProjectFile, CountsAndSetNumbersStayWithinWhatTheFileHolds)
+{
+    size_t h = 0;
+    std::vector<size_t> records;
+    const Bytes good = WriteThreeSets(&h, &records);
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(GetI32LE(&good[h + 4]), 3);
+    ASSERT_EQ(GetI32LE(&good[h + 8]), 2);
+    ASSERT_EQ(GetI32LE(&good[records[2] + 4]), 2);
+    struct Case {
+        const char* name;
+        int32_t count;
+        int32_t lastSet;
+        std::array<int32_t, 3> numbers;
+        bool loads;
+        uint32_t sets;  // the sets after the load
+    };
+    const Case cases[] = {
+        {"as written", 3, 2, {0, 1, 2}, true, 3},
+        {"a count of 2^31 - 1", INT32_MAX, 2, {0, 1, 2}, true, 3},
+        {"a negative count", -5, 2, {0, 1, 2}, true, 1},
+        {"numbers leaping by 3000", 3, 6000, {0, 3000, 6000}, false, 3001},
+        {"a number past the room", 3, 4000, {0, 1, 4000}, false, 2},
+        {"gaps within the room", 3, 2900, {0, 1500, 2900}, true, 2901},
+        {"a last set left 0 by another writer", 3, 0, {0, 1500, 2900}, true, 2901},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = good;
+        PutI32LE(&b[h + 4], c.count);
+        PutI32LE(&b[h + 8], c.lastSet);
+        for (size_t i = 0; i < 3; ++i)
+            PutI32LE(&b[records[i] + 4], c.numbers[i]);
+        XtdMemFile f;
+        ASSERT_EQ(f.AttachForeign(b.data(), b.size()), nullptr);
+        DetachedWorkspace ws;
+        const ProjectReadResult result = ReadProject(f, ws);
+        EXPECT_EQ(result.error == nullptr, c.loads) << (result.error ? result.error : "");
+        EXPECT_EQ(ws.store.SetCount(), c.sets);
+        if (c.loads && c.count > 0) {
+            const QuelmoData* last = ws.store.GetSet(c.sets - 1);
+            EXPECT_STREQ(last->Title(), "Helligkeit 3");
+            EXPECT_EQ(last->Y.GetDouble1D(3), 21.0);
+        }
     }
 }
 

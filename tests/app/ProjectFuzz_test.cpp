@@ -1,7 +1,8 @@
 // The fuzz target of the project reader run as a test: the checked-in
-// project, cut at every 64th byte and with seeded bit flips, loads or ends
-// with an error, never a crash or a hang (the sanitizer build turns any
-// memory fault into a failure).
+// project, cut at every 64th byte, with seeded bit flips and with damaged
+// set counts and numbers, loads or ends with an error, never a crash, a
+// hang or sets made beyond what the file holds (the sanitizer build turns
+// any memory fault into a failure).
 #include "fuzz/ProjectReadAll.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "base/LeBytes.h"
+#include "data/XdfEntryType.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -125,6 +129,44 @@ TEST(ProjectFuzz, SeededBitFlipsNeverCrash)
     EXPECT_GT(loaded, 500);
 }
 
+// Seeded damage to the header's set count and last set and to the set
+// numbers of the records (random words, words near the limits, bit flips):
+// the reader makes no more sets than the file's set records plus the room
+// a read may open, so a small file cannot keep it busy making sets.
+TEST(ProjectFuzz, DamagedCountsAndSetNumbersMakeNoSetsBeyondTheFile)
+{
+    std::mt19937 rng(122);
+    const int32_t words[] = {INT32_MAX, INT32_MIN, -1, 0, 2999, 3000, 3001, 6000, 65535, 1 << 20};
+    for (const auto& sample : Corpus()) {
+        XtdMemFile probe;
+        ASSERT_EQ(probe.AttachForeign(sample.data(), sample.size()), nullptr);
+        std::vector<size_t> fields;  // header count, header last set, each record's set number
+        const uint32_t header = probe.GetEntry(static_cast<uint32_t>(probe.FindEntry(0, XdfProject))).offset;
+        fields.push_back(header + 4);
+        fields.push_back(header + 8);
+        for (uint32_t i = 0; i <= probe.LastEntry(); ++i)
+            if (probe.GetEntryType(i) == XdfStoreSet)
+                fields.push_back(probe.GetEntry(i).offset + 4);
+        const uint32_t held = probe.CountEntries(XdfStoreSet);
+        ASSERT_GE(held, 2u);
+        for (int round = 0; round < 600; ++round) {
+            std::vector<uint8_t> bytes = sample;
+            for (int i = 0, n = 1 + static_cast<int>(rng() % 4); i < n; ++i) {
+                const size_t at = fields[rng() % fields.size()];
+                const int32_t word = rng() % 2 ? words[rng() % std::size(words)] : static_cast<int32_t>(rng());
+                PutI32LE(&bytes[at], word);
+            }
+            if (round % 3 == 0)
+                bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            XtdMemFile f;
+            if (f.AttachForeign(bytes.data(), bytes.size()) != nullptr)
+                continue;
+            DetachedWorkspace ws;
+            (void)ReadProject(f, ws);
+            ASSERT_LE(ws.store.SetCount(), held + DataImporter::kNewSetRoom + 1) << "round " << round;
+        }
+    }
+}
 
 // Cuts and seeded bit flips of the sample never take more memory than
 // 4 x the file size + 64 MB while they load or fail.

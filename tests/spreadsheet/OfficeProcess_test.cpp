@@ -18,10 +18,18 @@ public:
         ++starts;
         this->program = program;
         args = arguments;
-        running = startable;
+        running = startable && !handsOver;
+        endsAfterQueries = 0;
         return startable;
     }
-    bool IsRunning() override { return running; }
+    bool IsRunning() override
+    {
+        const bool was = running;
+        // A start program outlives its office for a moment, then ends.
+        if (endsAfterQueries > 0 && --endsAfterQueries == 0)
+            running = false;
+        return was;
+    }
     bool WaitForExit(int) override
     {
         ++waits;
@@ -40,18 +48,22 @@ public:
     bool running = false;
     bool startable = true;
     bool endsWhenAsked = true;
+    int endsAfterQueries = 0;
+    bool handsOver = false;  // the started program hands its start to a running office and ends
     int starts = 0;
     int waits = 0;
     int kills = 0;
 };
 
-// Answers after `answerAfter` attempts; never when negative.
+// Answers after `answerAfter` attempts; never when negative; only to an
+// office of start `firstAnsweringStart` or later when that is set.
 class FakeLink : public OfficeLink {
 public:
     bool Connect(const std::string& pipe) override
     {
         pipes.push_back(pipe);
-        connected = answerAfter >= 0 && static_cast<int>(pipes.size()) > answerAfter;
+        connected = answerAfter >= 0 && static_cast<int>(pipes.size()) > answerAfter &&
+                    (!process || process->starts >= firstAnsweringStart);
         return connected;
     }
     bool IsConnected() override { return connected; }
@@ -63,6 +75,8 @@ public:
     void Drop() override { connected = false; }
 
     std::vector<std::string> pipes;
+    FakeProcess* process = nullptr;
+    int firstAnsweringStart = 0;
     int answerAfter = 0;
     bool connected = false;
     int terminates = 0;
@@ -235,6 +249,87 @@ TEST(OfficeConnection, ShutdownTerminatesAndKillsAnOfficeThatStays)
         EXPECT_EQ(process.waits, 1);
         EXPECT_EQ(process.kills, ends ? 0 : 1);
         EXPECT_FALSE(process.running);
+    }
+}
+
+// An office that crashed while its start program still runs, or that ends
+// during its start asking to be started again, gets a new office at once;
+// an office that answers on the pipe though the started process has gone
+// (a running office took the start over) is neither used nor ended.
+TEST(OfficeConnection, AfterACrashOrAnEndDuringTheStartANewOfficeIsStarted)
+{
+    const struct {
+        const char* name;
+        int startProgramQueries;  // the old start program still runs for these queries
+        int endsDuringStart;      // the next started office ends at once this often
+        bool handedOver;          // the process ends but the pipe answers
+        bool up;
+        int starts;
+        int kills;
+    } cases[] = {
+        {"crash, start program gone", 0, 0, false, true, 2, 0},
+        {"crash, start program still running", 3, 0, false, true, 2, 1},
+        {"restart asked for once", 0, 1, false, true, 3, 0},
+        {"restart asked for three times", 0, 3, false, false, 4, 0},
+        {"start taken over by another office", 0, 0, true, false, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProcess process;
+        FakeLink link;
+        link.process = &process;
+        OfficeConnection office(process, link, Options());
+        office.sleep = [](int) {};
+        ASSERT_TRUE(office.Ensure());
+        // The office crashes: the connection is gone, no office answers
+        // before the next start.
+        link.connected = false;
+        link.firstAnsweringStart = 2 + c.endsDuringStart;
+        process.endsAfterQueries = c.startProgramQueries;
+        if (c.startProgramQueries == 0)
+            process.running = false;
+        int ending = c.endsDuringStart;
+        office.sleep = [&](int) {
+            if (ending-- > 0)
+                process.running = false;
+        };
+        process.handsOver = c.handedOver;
+        const int killsBefore = process.kills;
+        EXPECT_EQ(office.Ensure(), c.up);
+        EXPECT_EQ(process.starts, c.starts);
+        EXPECT_EQ(process.kills - killsBefore, c.kills);
+        office.Shutdown();
+        EXPECT_EQ(link.terminates, c.up ? 1 : 0) << "only an office it started is asked to end";
+    }
+}
+
+// A start handed to a runner (the progress dialog) is driven by its steps;
+// a runner that gives up ends the office it started.
+TEST(OfficeConnection, AStartHandedToARunnerCanBeGivenUp)
+{
+    for (const bool cancel : {false, true}) {
+        FakeProcess process;
+        FakeLink link;
+        link.answerAfter = 3;
+        OfficeConnection office(process, link, Options());
+        int steps = 0;
+        office.runStart = [&](OfficeConnection& c) {
+            for (;;) {
+                ++steps;
+                if (cancel && steps == 2) {
+                    c.AbandonStart();
+                    return false;
+                }
+                const OfficeStartStep step = c.StepStart();
+                if (step != OfficeStartStep::Pending)
+                    return step == OfficeStartStep::Connected;
+            }
+        };
+        EXPECT_EQ(office.Ensure(), !cancel);
+        EXPECT_EQ(steps, cancel ? 2 : 4);
+        EXPECT_EQ(process.running, !cancel);
+        EXPECT_EQ(process.kills, cancel ? 1 : 0);
+        EXPECT_EQ(office.Ready(), !cancel);
     }
 }
 

@@ -43,7 +43,7 @@ TEST(ProjectRecords, WindowsTextsComeBackFromTheProject)
     xdfile f;
     ASSERT_EQ(f.Open(path.c_str(), 0), nullptr);
     f.SetCursor(0);
-    ASSERT_EQ(CmdFrame::RestoreFromProject(&area, nullptr, nullptr, f), nullptr);
+    ASSERT_EQ(CmdFrame::RestoreFromProject(&area, nullptr, nullptr, 0, f), nullptr);
     CmdFrame* cmd = CmdFrame::Find(&area);
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->Edit()->toPlainText().toStdString(), ">PRINT(\"ä\")\nä");

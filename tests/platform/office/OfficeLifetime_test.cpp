@@ -1,0 +1,337 @@
+// The office belongs to the program instance that started it: two instances
+// on one user's settings each keep their own office, a killed instance
+// takes its office along, a crashed office is replaced at the next
+// transfer and a stopped one is ended after the call limit. The instances
+// are this test program started again as a small program that drives the
+// office as the program does (UnoOffice::Shared on the user's settings),
+// commanded line by line.
+#include "platform/office/OpenOfficeCalc.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include "base/Arry.h"
+#include "platform/QtOfficeProcess.h"
+#include "platform/office/UnoOffice.h"
+#include "spreadsheet/SheetAutomationError.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kInstanceVariable[] = "ORV_OFFICE_INSTANCE_CONFIG";
+
+fs::path LifetimeMadeProfile()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path() / "office-profile";
+}
+
+// A night's brightness readings in a column.
+Arry LifetimeReadings()
+{
+    Arry a;
+    a.Init1D(ArryElemType::Double, 5);
+    const double v[5] = {18.21, 18.25, 18.19, 18.4, 19.02};
+    for (uint32_t i = 0; i < 5; ++i)
+        reinterpret_cast<double*>(a.Elem1D(0))[i] = v[i];
+    return a;
+}
+
+// The instance: "open" starts the office (at the first use) and opens a
+// workbook with readings, "save <path>" saves and closes it, "quit" ends as
+// the program ends. Answers are lines starting with '@'.
+[[noreturn]] void RunInstance(const std::string& config)
+{
+    ::setenv("ORVANEX_CONFIG_DIR", config.c_str(), 1);
+    ::setenv("ORV_OFFICE_HEADLESS", "1", 1);
+    OpenOfficeCalc calc(UnoOffice::Shared());
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::string answer;
+        try {
+            if (line == "open") {
+                if (!calc.Start("", 0, 0))
+                    answer = "fail " + UnoOffice::Shared().LastError();
+                else {
+                    calc.BindSheets();
+                    calc.SheetByIndex(0);
+                    calc.WriteLine(LifetimeReadings(), 0, 0, true);
+                    answer = "open " + std::to_string(UnoOffice::Shared().Process().Pid());
+                }
+            } else if (line.rfind("save ", 0) == 0) {
+                calc.SaveAs(line.substr(5), 51);
+                calc.Close();
+                answer = "saved";
+            } else if (line == "quit") {
+                calc.Release();
+                UnoOffice::Shared().Shutdown();
+                std::printf("@bye\n");
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
+        } catch (const SheetAutomationError& e) {
+            answer = "fail " + std::string(e.what());
+        }
+        std::printf("@%s\n", answer.c_str());
+        std::fflush(stdout);
+    }
+    std::_Exit(0);
+}
+
+class InstanceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (const char* config = std::getenv(kInstanceVariable))
+            RunInstance(config);
+    }
+};
+
+const auto* const g_instanceEnvironment = ::testing::AddGlobalTestEnvironment(new InstanceEnvironment);
+
+// One instance of the program on the given settings folder.
+class Instance {
+public:
+    explicit Instance(const std::string& config)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kInstanceVariable, QString::fromStdString(config));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
+                       QStringList{"--gtest_filter=CalcOfficeProfile.*"});
+        EXPECT_TRUE(process_.waitForStarted(10000));
+    }
+    ~Instance()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+
+    // Sends a command; the answer without its '@', empty when none came in
+    // two minutes.
+    std::string Ask(const std::string& command)
+    {
+        process_.write((command + "\n").c_str());
+        process_.waitForBytesWritten(5000);
+        for (int waited = 0; waited < 120; ++waited) {
+            while (process_.canReadLine()) {
+                const std::string line = process_.readLine().trimmed().toStdString();
+                if (!line.empty() && line[0] == '@')
+                    return line.substr(1);
+            }
+            if (process_.state() == QProcess::NotRunning)
+                break;
+            process_.waitForReadyRead(1000);
+        }
+        return std::string();
+    }
+    long long Pid() const { return process_.processId(); }
+    bool WaitForEnd() { return process_.waitForFinished(30000); }
+
+private:
+    QProcess process_;
+};
+
+// A process that has ended (a zombie no one reaps counts as ended).
+bool ProcessGone(long long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return true;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+bool WaitUntilGone(long long pid, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (ProcessGone(pid))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return ProcessGone(pid);
+}
+
+// The offices (soffice.bin) of a process group.
+std::vector<long long> OfficesOfGroup(long long group)
+{
+    std::vector<long long> out;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text) || text.find("(soffice.bin)") == std::string::npos)
+            continue;
+        // pid (comm) state ppid pgrp
+        std::istringstream rest(text.substr(text.rfind(')') + 2));
+        std::string state;
+        long long ppid = 0, pgrp = 0;
+        rest >> state >> ppid >> pgrp;
+        if (pgrp == group && state != "Z")
+            out.push_back(std::stoll(name));
+    }
+    return out;
+}
+
+// An office of the test's own on a copy of the made profile.
+std::unique_ptr<UnoOffice> OwnOffice(const std::string& name)
+{
+    ::setenv("ORV_OFFICE_HEADLESS", "1", 1);
+    OfficeStartOptions options = UnoOffice::DefaultOptions();
+    options.profileDir = TestTempDir() + "/" + name;
+    std::error_code ec;
+    fs::copy(LifetimeMadeProfile(), options.profileDir, fs::copy_options::recursive, ec);
+    return std::make_unique<UnoOffice>(options);
+}
+
+}  // namespace
+
+// Two instances on one user's settings: the second one's end leaves the
+// first one's office and open workbook alone.
+TEST(CalcOfficeLifetime, TwoInstancesEachKeepTheirOwnOffice)
+{
+    const std::string config = TestTempDir() + "/user";
+    std::error_code ec;
+    for (const char* profile : {"/office-profile", "/office-profile-2"})
+        fs::copy(LifetimeMadeProfile(), config + profile, fs::copy_options::recursive, ec);
+    Instance first(config);
+    const std::string a = first.Ask("open");
+    ASSERT_EQ(a.rfind("open ", 0), 0u) << a;
+    Instance second(config);
+    const std::string b = second.Ask("open");
+    ASSERT_EQ(b.rfind("open ", 0), 0u) << b;
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, "open 0") << "the second instance runs no office of its own";
+    EXPECT_EQ(second.Ask("save " + TestTempDir() + "/zweite.xlsx"), "saved");
+    EXPECT_EQ(second.Ask("quit"), "bye");
+    EXPECT_TRUE(second.WaitForEnd());
+
+    const std::string book = TestTempDir() + "/erste.xlsx";
+    EXPECT_EQ(first.Ask("save " + book), "saved");
+    EXPECT_GT(fs::file_size(book, ec), 0u);
+    EXPECT_FALSE(ProcessGone(std::stoll(a.substr(5)))) << "the first instance's office still runs";
+    EXPECT_EQ(first.Ask("quit"), "bye");
+    EXPECT_TRUE(WaitUntilGone(std::stoll(a.substr(5)), 30)) << "it ends with its own instance";
+}
+
+// An instance killed while its office runs takes the office along.
+TEST(CalcOfficeLifetime, AKilledInstanceTakesItsOfficeAlong)
+{
+    const std::string config = TestTempDir() + "/killed";
+    std::error_code ec;
+    fs::copy(LifetimeMadeProfile(), config + "/office-profile", fs::copy_options::recursive, ec);
+    Instance instance(config);
+    const std::string a = instance.Ask("open");
+    ASSERT_EQ(a.rfind("open ", 0), 0u) << a;
+    const long long office = std::stoll(a.substr(5));
+    ASSERT_GT(office, 0);
+    ::kill(static_cast<pid_t>(instance.Pid()), SIGKILL);
+    EXPECT_TRUE(instance.WaitForEnd());
+    EXPECT_TRUE(WaitUntilGone(office, 30)) << "the office outlived the killed program";
+    if (!ProcessGone(office))
+        ::kill(static_cast<pid_t>(-office), SIGKILL);
+}
+
+// A transfer right after the office crashed (killed, its start program
+// perhaps still running) starts a new office instead of failing.
+TEST(CalcOfficeLifetime, TheFirstTransferAfterACrashStartsANewOffice)
+{
+    auto office = OwnOffice("crash");
+    OpenOfficeCalc calc(*office);
+    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
+    calc.Close();
+    const long long group = office->Process().Group();
+    const std::vector<long long> offices = OfficesOfGroup(group);
+    ASSERT_FALSE(offices.empty());
+    for (long long pid : offices)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    calc.WriteLine(LifetimeReadings(), 0, 0, true);
+    const std::string book = TestTempDir() + "/nach-absturz.xlsx";
+    calc.SaveAs(book, 51);
+    calc.Close();
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(book, ec), 0u);
+    office->Shutdown();
+}
+
+// A stopped office: the call gives up after the limit with a message naming
+// the office, the office is ended, and the next transfer gets a new one.
+TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
+{
+    auto office = OwnOffice("stopped");
+    OpenOfficeCalc calc(*office);
+    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    // The limit shortened once the office runs, so that a slow start on a
+    // busy machine is not taken for a hang.
+    office->SetCallTimeout(3000);
+    const long long group = office->Process().Group();
+    ASSERT_GT(group, 0);
+    ::kill(static_cast<pid_t>(-group), SIGSTOP);
+    // Without a limit the call would wait for good: the office is let go on
+    // after a while, so that such a failure shows instead of a hang.
+    std::atomic<bool> done{false};
+    std::thread resume([group, &done] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(static_cast<pid_t>(-group), SIGCONT);
+    });
+    std::string message;
+    try {
+        calc.WriteLine(LifetimeReadings(), 0, 0, true);
+    } catch (const SheetAutomationError& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, "LibreOffice Calc hat 3 s lang nicht geantwortet und wurde beendet.");
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = OfficesOfGroup(group).empty();
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(ended) << "the stopped office was not ended";
+    office->SetCallTimeout(60000);
+    calc.Release();
+    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    calc.WriteLine(LifetimeReadings(), 0, 0, true);
+    calc.Close();
+    office->Shutdown();
+    done = true;
+    resume.join();
+}
+
+}  // namespace ORV_UNITY_ID
