@@ -70,15 +70,15 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
 }
 
-// The maxima of one row above the threshold of their column: no neighbour
-// larger, and no equal neighbour earlier in row-major order (a plateau
-// counts once, at its first pixel).
+// The maxima of one row above the threshold of their column (none of which
+// lies below lowest): no neighbour larger, and no equal neighbour earlier in
+// row-major order (a plateau counts once, at its first pixel).
 void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width,
-             int32_t row, int32_t margin, const uint16_t* threshold, std::vector<Candidate>& out)
+             int32_t row, int32_t margin, const uint16_t* threshold, uint16_t lowest, std::vector<Candidate>& out)
 {
     for (int32_t x = margin; x < width - margin; ++x) {
         const uint16_t v = here[x];
-        if (v <= threshold[x])
+        if (v <= lowest || v <= threshold[x])
             continue;
         if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
             here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v)
@@ -430,16 +430,25 @@ private:
         const double fy = r - k0;
         const SkyCell* row0 = &mesh_[static_cast<size_t>(k0) * static_cast<size_t>(cells_)];
         const SkyCell* row1 = &mesh_[static_cast<size_t>(k1) * static_cast<size_t>(cells_)];
-        const double cellWidth = static_cast<double>(plane_.width - 2 * margin_) / cells_;
-        for (int32_t x = margin_; x < plane_.width - margin_; ++x) {
-            const double c = std::clamp((x - margin_ + 0.5) / cellWidth - 0.5, 0.0, static_cast<double>(cells_ - 1));
-            const int32_t j0 = static_cast<int32_t>(c), j1 = std::min(j0 + 1, cells_ - 1);
-            const double fx = c - j0;
-            const double t = (1.0 - fy) * ((1.0 - fx) * row0[j0].threshold + fx * row0[j1].threshold) +
-                             fy * ((1.0 - fx) * row1[j0].threshold + fx * row1[j1].threshold);
+        auto at = [&](int32_t j) { return (1.0 - fy) * row0[j].threshold + fy * row1[j].threshold; };
+        auto put = [&](int32_t x, double t) {
             const double f = std::floor(t);
             out[static_cast<size_t>(x)] = !(f > 0.0) ? 0 : f >= 65535.0 ? 65535 : static_cast<uint16_t>(f);
+        };
+        // Column x lies at (x - margin + 0.5) / cellWidth - 0.5 cells from
+        // the first cell's centre.
+        const double cellWidth = static_cast<double>(plane_.width - 2 * margin_) / cells_;
+        const int32_t end = plane_.width - margin_;
+        int32_t x = margin_;
+        for (int32_t j = 0; j + 1 < cells_; ++j) {
+            const double centre = margin_ + (j + 0.5) * cellWidth - 0.5;
+            const double t0 = at(j), slope = (at(j + 1) - t0) / cellWidth;
+            for (; x < end && x < centre + cellWidth; ++x)
+                put(x, x <= centre ? t0 : t0 + slope * (x - centre));
         }
+        const double last = at(cells_ - 1);
+        for (; x < end; ++x)
+            put(x, last);
     }
 
     // A band filtered beside the others' (each core keeps its band buffer
@@ -461,9 +470,10 @@ private:
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
         thread_local std::vector<uint16_t> thresholds;
         BandThresholds(b, thresholds);
+        const uint16_t lowest = *std::min_element(thresholds.begin() + margin_, thresholds.end() - margin_);
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
-            ScanRow(above, above + width, above + 2 * width, width, y, margin_, thresholds.data(), out);
+            ScanRow(above, above + width, above + 2 * width, width, y, margin_, thresholds.data(), lowest, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             size_t n = 0;
