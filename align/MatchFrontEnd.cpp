@@ -197,22 +197,26 @@ bool SearchWindows(MatchRun& run)
     return MapMasterStars(run, best);
 }
 
-// The refit weighs each pair by the inverse of its two centres' variance:
-// a centre's error grows as the noise over the star's peak, so a faint star
-// pulls the fit as little as its centre deserves and the bright ones set it.
-// Beyond kFitSnrCap times the noise, what the noise model leaves out (the
-// star's own photon noise, a clipped peak) sets the error: the ratio counts
-// up to there. Without the noise of both lists all pairs weigh alike.
+// The refit weighs each pair by the inverse of its two centres' variance as
+// far as the noise tells it. A faint star's centre errs as the sky's noise
+// over its peak; a bright one's as its own light's noise, which grows with
+// the root of the peak: in a share of the noise the variance goes as
+// 1/snr^2 + 1/(kFitSnrTurn snr), so above kFitSnrTurn a star weighs as its
+// SNR, not its square, and no bright pair carries the fit alone. What the
+// noise leaves out (a clipped peak) sets a floor at kFitSnrCap. A pair whose
+// centre a hot pixel or a blended neighbour moved is dropped by the fit's
+// rounds of clipping in the same units. Without the noise of both lists
+// all pairs weigh alike.
 void WeighPairs(const MatchRun& run, StarPairs& pairs)
 {
-    constexpr double kFitSnrCap = 1000.0;
+    constexpr double kFitSnrTurn = 100.0, kFitSnrCap = 1000.0;
     if (run.master.skyNoise <= 0.0 || run.image.skyNoise <= 0.0)
         return;
     auto weigh = [](std::vector<MatchStar>& stars, double noise) {
         for (MatchStar& s : stars) {
             // mag is the negated amplitude, a share of 65535.
             const double snr = std::max(-s.mag * 65535.0 / noise, 1.0);
-            s.spread = 1.0 / (snr * snr) + 1.0 / (kFitSnrCap * kFitSnrCap);
+            s.spread = 1.0 / (snr * snr) + 1.0 / (kFitSnrTurn * snr) + 1.0 / (kFitSnrCap * kFitSnrCap);
         }
     };
     weigh(pairs.a, run.master.skyNoise);

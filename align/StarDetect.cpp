@@ -1,7 +1,10 @@
 // Star detection in one colour plane: local maxima of a median-smoothed copy
 // above a threshold over the sky's noise (the smoothed copy's, see
-// SetThreshold), each measured by a profile fit, the brightest maxStars kept
-// with close duplicates merged. The whole detection is one chunked loop (one
+// SetThreshold) where they stand: the sky's level and noise come from a
+// coarse mesh of cells, interpolated, so a sky that rises across the frame
+// (light pollution, moonlight, vignetting) is judged where it lies. Each
+// maximum is measured by a profile fit, the brightest maxStars kept with
+// close duplicates merged. The whole detection is one chunked loop (one
 // parallel region) whose members take its steps in order as they come free:
 // the strips of the plane's copy from the image when it detects in an image,
 // the bands of the search that measure the sky, the other bands, then the
@@ -40,9 +43,11 @@ struct HeldStar {
 };
 
 // Rows of a band of the search; every kSkyStride-th band also measures the
-// sky of the filtered plane (see SkyStep).
+// sky of the filtered plane in cells of about kSkyCell columns (see
+// SkyStep): the mesh of the sky.
 constexpr int32_t kSearchRows = 32;
 constexpr int32_t kSkyStride = 8;
+constexpr int32_t kSkyCell = 256;
 constexpr double kFilteredFloor = 7.0;
 // Below these sizes the work stays on one thread.
 constexpr int64_t kParallelPixels = 1 << 18;
@@ -65,14 +70,15 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
 }
 
-// The maxima of one row: no neighbour larger, and no equal neighbour earlier
-// in row-major order (a plateau counts once, at its first pixel).
+// The maxima of one row above the threshold of their column (none of which
+// lies below lowest): no neighbour larger, and no equal neighbour earlier in
+// row-major order (a plateau counts once, at its first pixel).
 void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width,
-             int32_t row, int32_t margin, uint16_t threshold, std::vector<Candidate>& out)
+             int32_t row, int32_t margin, const uint16_t* threshold, uint16_t lowest, std::vector<Candidate>& out)
 {
     for (int32_t x = margin; x < width - margin; ++x) {
         const uint16_t v = here[x];
-        if (v <= threshold)
+        if (v <= lowest || v <= threshold[x])
             continue;
         if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
             here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v)
@@ -99,6 +105,48 @@ int32_t SmallestPeakSlot(const std::vector<HeldStar>& held)
     return slot;
 }
 
+// The sky of one cell of the mesh: level and noise of the plane searched,
+// the noise of the plane itself, and the threshold they give.
+struct SkyCell {
+    SkyEstimate searched, raw;
+    double threshold = 0.0;
+};
+
+// The sky of the values in columns [x0, x1) of every second row of
+// [0, rows) at stride width (half the rows tell the sky as well): counted
+// into histogram (65536 zeros, left so again).
+SkyEstimate CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1,
+                    std::vector<uint64_t>& histogram)
+{
+    uint16_t lowest = 65535;
+    uint64_t n = 0;
+    for (int32_t y = 0; y < rows; y += 2) {
+        const uint16_t* row = values + static_cast<int64_t>(y) * width;
+        for (int32_t x = x0; x < x1; ++x) {
+            ++histogram[row[x]];
+            lowest = std::min(lowest, row[x]);
+        }
+        n += static_cast<uint64_t>(std::max(0, x1 - x0));
+    }
+    const SkyEstimate sky = n ? EstimateSky(histogram.data(), n, lowest) : SkyEstimate{};
+    for (int32_t y = 0; y < rows; y += 2) {
+        const uint16_t* row = values + static_cast<int64_t>(y) * width;
+        for (int32_t x = x0; x < x1; ++x)
+            histogram[row[x]] = 0;
+    }
+    return sky;
+}
+
+// The median of up to nine values (the mean of the middle two of an even
+// count).
+double MedianOf(double* v, size_t n)
+{
+    for (size_t i = 1; i < n; ++i)
+        for (size_t j = i; j > 0 && v[j] < v[j - 1]; --j)
+            std::swap(v[j], v[j - 1]);
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 // A slot of the fit ring: open until the member that took its candidate has
 // fitted it, or passed it over as below the selection's floor.
 enum : uint8_t { kSlotOpen, kSlotFitted, kSlotPassed };
@@ -116,10 +164,10 @@ struct FitSlot {
 //                         statistics
 //   sky                   the bands that measure the sky: filtered (once the
 //                         strips they read are copied) into rows kept for
-//                         their scan, counted into the sky's histogram
+//                         their scan, their cells' sky measured
 //   bands - sky           the other bands: filtered, then scanned once the
-//                         threshold is set (by the last of the statistics and
-//                         the sky bands)
+//                         thresholds are set (by the last of the statistics
+//                         and the sky bands)
 //   sky                   the scans of the kept sky bands
 //   one per member        the fits: the first member there selects in scan
 //                         order, the others fit ahead of it
@@ -136,7 +184,8 @@ public:
           last_(plane.height - margin), bands_((last_ - first_ + kSearchRows - 1) / kSearchRows),
           skyBands_(medianRadius_ > 0 && (copy || plane.skyNoise > 0.0) ? (bands_ + kSkyStride - 1) / kSkyStride
                                                                          : 0),
-          copies_(copy ? copy->Strips() : 0)
+          copies_(copy ? copy->Strips() : 0),
+          cells_(std::max(1, (plane.width - 2 * margin) / kSkyCell))
     {
         perBand_.resize(static_cast<size_t>(bands_));
         if (copies_ > 0)
@@ -145,7 +194,7 @@ public:
         thresholdLeft_.store(skyBands_ + (copies_ > 0 ? 1 : 0));
         bandsLeft_.store(bands_);
         if (skyBands_ > 0)
-            shares_.resize(static_cast<size_t>(ChunkSlots()));
+            mesh_.resize(static_cast<size_t>(skyBands_) * static_cast<size_t>(cells_));
         if (radius_ >= 1) {
             fits_ = std::vector<FitSlot>(kFitRing);
             for (int t = 0; t < ChunkSlots(); ++t)
@@ -197,12 +246,21 @@ public:
 
     // The plane searched, with its statistics once the loop has run.
     const StarPlane& Plane() const { return plane_; }
+    // The noise of the sky the stars stand on: the median of the mesh's
+    // cells, or the plane's without a mesh (a sky that rises across the
+    // frame widens the plane's).
+    double SkyNoise() const
+    {
+        if (mesh_.empty())
+            return plane_.skyNoise;
+        std::vector<double> noise;
+        for (const SkyCell& c : mesh_)
+            noise.push_back(c.raw.noise);
+        std::nth_element(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(noise.size() / 2), noise.end());
+        return std::min(noise[noise.size() / 2], plane_.skyNoise);
+    }
 
 private:
-    struct SkyShare {
-        std::vector<uint64_t> histogram;
-        uint64_t count = 0;
-    };
 
     size_t BandValues() const { return static_cast<size_t>(kSearchRows + 2) * static_cast<size_t>(plane_.width); }
 
@@ -290,56 +348,107 @@ private:
     }
 
     // The sky of the median-filtered plane is measured on every
-    // kSkyStride-th band: the filter takes most of the noise away (a 3 x 3
-    // median leaves about 0.45 of it), so a threshold in the noise of the
-    // plane searched reaches stars a threshold in the raw plane's noise
-    // would miss, while a hot pixel, which the median removes, stays out.
+    // kSkyStride-th band, cell by cell: the filter takes most of the noise
+    // away (a 3 x 3 median leaves about 0.45 of it), so a threshold in the
+    // noise of the plane searched reaches stars a threshold in the raw
+    // plane's noise would miss, while a hot pixel, which the median removes,
+    // stays out. Each cell also measures the raw plane's noise.
     void SkyStep(int32_t k, int slot)
     {
+        (void)slot;
         const int32_t width = plane_.width;
         const int32_t y0 = first_ + k * kSkyStride * kSearchRows, rows = std::min(last_, y0 + kSearchRows) - y0;
         const uint16_t* band = BandRows(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
         if (!band)
             return;
-        // Each member counts into a share of its own (integer counts: the
-        // joined histogram is the same on any team).
-        SkyShare& own = shares_[static_cast<size_t>(slot)];
-        if (own.histogram.empty())
-            own.histogram.assign(65536, 0);
-        for (int32_t y = 1; y <= rows; ++y)
-            for (int32_t x = margin_; x < width - margin_; ++x)
-                ++own.histogram[band[static_cast<size_t>(y) * width + x]];
-        own.count += static_cast<uint64_t>(rows) * static_cast<uint64_t>(std::max(0, width - 2 * margin_));
+        thread_local std::vector<uint64_t> histogram;
+        if (histogram.size() != 65536)
+            histogram.assign(65536, 0);
+        for (int32_t j = 0; j < cells_; ++j) {
+            int32_t x0, x1;
+            CellColumns(j, x0, x1);
+            SkyCell& cell = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
+            cell.searched = CellSky(band + width, width, rows, x0, x1, histogram);
+            cell.raw = CellSky(plane_.pixels + static_cast<int64_t>(y0) * width, width, rows, x0, x1, histogram);
+        }
         if (thresholdLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1)
             SetThreshold();
     }
 
-    // After the median the threshold counts in the noise of the filtered
-    // plane, but never below kFilteredFloor of it (nearer the sky the
-    // filtered noise has maxima of its own) nor above the threshold in the
-    // raw plane's noise: a low threshold keeps its old level.
+    // Columns [x0, x1) of cell j of the mesh.
+    void CellColumns(int32_t j, int32_t& x0, int32_t& x1) const
+    {
+        const int64_t span = plane_.width - 2 * margin_;
+        x0 = margin_ + static_cast<int32_t>(span * j / cells_);
+        x1 = margin_ + static_cast<int32_t>(span * (j + 1) / cells_);
+    }
+
+    // The threshold in the raw plane's noise, and with the mesh each cell's:
+    // after the median it counts in the noise of the filtered plane, but
+    // never below kFilteredFloor of it (nearer the sky the filtered noise
+    // has maxima of its own) nor above the threshold in the raw plane's
+    // noise (a low threshold keeps its level). A cell that a large star or
+    // a glow fills takes the median of its neighbours' thresholds.
     void SetThreshold()
     {
         threshold_ = Threshold(plane_, list_.settings.threshold);
-        if (skyBands_ == 0 || !(plane_.skyNoise > 0.0)) {
-            thresholdSet_.store(true, std::memory_order_release);
-            return;
-        }
-        std::vector<uint64_t> histogram(65536, 0);
-        uint64_t n = 0;
-        for (const SkyShare& own : shares_) {
-            n += own.count;
-            for (size_t v = 0; v < own.histogram.size(); ++v)
-                histogram[v] += own.histogram[v];
-        }
-        const SkyEstimate sky = n ? EstimateSky(histogram.data(), n) : SkyEstimate{};
-        if (sky.noise > 0.0) {
-            StarPlane filtered = plane_;
-            filtered.skyLevel = sky.level;
-            filtered.skyNoise = std::min(sky.noise, plane_.skyNoise);
-            threshold_ = std::min(threshold_, Threshold(filtered, std::max(list_.settings.threshold, kFilteredFloor)));
+        if (skyBands_ > 0 && plane_.skyNoise > 0.0) {
+            const double t = list_.settings.threshold, filtered = std::max(t, kFilteredFloor);
+            std::vector<double> own(mesh_.size());
+            for (size_t i = 0; i < mesh_.size(); ++i) {
+                const SkyCell& c = mesh_[i];
+                const double raw = std::min(c.raw.noise, plane_.skyNoise);
+                own[i] = c.searched.level + std::min(t * raw, filtered * std::min(c.searched.noise, raw));
+            }
+            for (int32_t k = 0; k < skyBands_; ++k)
+                for (int32_t j = 0; j < cells_; ++j) {
+                    double near[9];
+                    size_t n = 0;
+                    for (int32_t dk = -1; dk <= 1; ++dk)
+                        for (int32_t dj = -1; dj <= 1; ++dj)
+                            if (k + dk >= 0 && k + dk < skyBands_ && j + dj >= 0 && j + dj < cells_)
+                                near[n++] = own[static_cast<size_t>(k + dk) * static_cast<size_t>(cells_) +
+                                                static_cast<size_t>(j + dj)];
+                    mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)].threshold =
+                        MedianOf(near, n);
+                }
         }
         thresholdSet_.store(true, std::memory_order_release);
+    }
+
+    // The threshold of every column of band b: the mesh's, interpolated
+    // between the centres of its cells (and held beyond the outer ones),
+    // or the plane's without a mesh.
+    void BandThresholds(int32_t b, std::vector<uint16_t>& out) const
+    {
+        out.assign(static_cast<size_t>(plane_.width), threshold_);
+        if (mesh_.empty() || !(plane_.skyNoise > 0.0))
+            return;
+        // Sky band k's rows begin kSkyStride bands apart, as band b's.
+        const double r = std::clamp(static_cast<double>(b) / kSkyStride, 0.0, static_cast<double>(skyBands_ - 1));
+        const int32_t k0 = static_cast<int32_t>(r), k1 = std::min(k0 + 1, skyBands_ - 1);
+        const double fy = r - k0;
+        const SkyCell* row0 = &mesh_[static_cast<size_t>(k0) * static_cast<size_t>(cells_)];
+        const SkyCell* row1 = &mesh_[static_cast<size_t>(k1) * static_cast<size_t>(cells_)];
+        auto at = [&](int32_t j) { return (1.0 - fy) * row0[j].threshold + fy * row1[j].threshold; };
+        auto put = [&](int32_t x, double t) {
+            const double f = std::floor(t);
+            out[static_cast<size_t>(x)] = !(f > 0.0) ? 0 : f >= 65535.0 ? 65535 : static_cast<uint16_t>(f);
+        };
+        // Column x lies at (x - margin + 0.5) / cellWidth - 0.5 cells from
+        // the first cell's centre.
+        const double cellWidth = static_cast<double>(plane_.width - 2 * margin_) / cells_;
+        const int32_t end = plane_.width - margin_;
+        int32_t x = margin_;
+        for (int32_t j = 0; j + 1 < cells_; ++j) {
+            const double centre = margin_ + (j + 0.5) * cellWidth - 0.5;
+            const double t0 = at(j), slope = (at(j + 1) - t0) / cellWidth;
+            for (; x < end && x < centre + cellWidth; ++x)
+                put(x, x <= centre ? t0 : t0 + slope * (x - centre));
+        }
+        const double last = at(cells_ - 1);
+        for (; x < end; ++x)
+            put(x, last);
     }
 
     // A band filtered beside the others' (each core keeps its band buffer
@@ -359,9 +468,12 @@ private:
         const int32_t width = plane_.width;
         const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
+        thread_local std::vector<uint16_t> thresholds;
+        BandThresholds(b, thresholds);
+        const uint16_t lowest = *std::min_element(thresholds.begin() + margin_, thresholds.end() - margin_);
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
-            ScanRow(above, above + width, above + 2 * width, width, y, margin_, threshold_, out);
+            ScanRow(above, above + width, above + 2 * width, width, y, margin_, thresholds.data(), lowest, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             size_t n = 0;
@@ -528,12 +640,13 @@ private:
     const int32_t first_, last_; // rows searched
     const int32_t bands_, skyBands_;
     const int64_t copies_;
+    const int32_t cells_; // columns of the sky's mesh
     uint16_t threshold_ = 0;
 
     std::vector<std::atomic<bool>> copied_; // per strip of the copy
     std::atomic<int64_t> copiesLeft_{0};
     uint16_t* skyRows_ = nullptr; // the filtered rows of the sky bands
-    std::vector<SkyShare> shares_;
+    std::vector<SkyCell> mesh_;   // skyBands_ rows of cells_
     std::vector<std::vector<Candidate>> perBand_;
     std::vector<Candidate> candidates_;
     std::atomic<int32_t> thresholdLeft_{0}, bandsLeft_{0};
@@ -570,7 +683,7 @@ int32_t DetectStars(StarList& list, const StarPlane& plane, PlaneStripCopy* copy
                   plane.axisY.offset};
     DetectionPass pass(list, plane, copy, iter, planeMode, margin);
     std::vector<StarRecord> records = pass.Run();
-    list.skyNoise = pass.Plane().skyNoise;
+    list.skyNoise = pass.SkyNoise();
     const size_t maxStars = static_cast<size_t>(std::max(list.settings.maxStars, 0));
     list.FreeStars();
     list.TakeStars(std::move(records), static_cast<int32_t>(std::min<int64_t>(

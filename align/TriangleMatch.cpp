@@ -194,10 +194,18 @@ int iter_trans(int nbright, std::span<const MatchStar> starsA, std::span<const M
     if (!fit(first))
         return 1;
 
-    // Squared distances of the kept pairs under the present fit.
-    std::vector<double> d2, sorted;
+    // Squared distances of the kept pairs under the present fit, and the
+    // same in the pair's own centre variance when every star has one (the
+    // fit weighs them so): a bright pair a hot pixel or a blend moved stands
+    // out there, while in pixels the faint pairs' scatter hides it.
+    bool weighed = true;
+    for (size_t i = 0; i < pairA.size(); ++i)
+        weighed = weighed && starsA[static_cast<size_t>(pairA[i])].spread > 0.0 &&
+                  starsB[static_cast<size_t>(pairB[i])].spread > 0.0;
+    std::vector<double> d2, q, sorted, ranked;
     const auto distances = [&]() {
         d2.resize(pairA.size());
+        q.resize(pairA.size());
         for (size_t i = 0; i < pairA.size(); ++i) {
             MatchStar a = starsA[static_cast<size_t>(pairA[i])];
             if (!calc_trans_coords(trans, a, message)) {
@@ -206,25 +214,29 @@ int iter_trans(int nbright, std::span<const MatchStar> starsA, std::span<const M
             }
             const MatchStar& b = starsB[static_cast<size_t>(pairB[i])];
             d2[i] = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+            q[i] = weighed ? d2[i] / (starsA[static_cast<size_t>(pairA[i])].spread + b.spread) : d2[i];
         }
         sorted = d2;
         std::sort(sorted.begin(), sorted.end());
         return true;
     };
-    // Keeps the pairs whose distance is at most limit; true when one went.
-    const auto keepWithin = [&](double limit) {
+    // Keeps the pairs whose distance (in pixels or in their spread) is at
+    // most limit; true when one went.
+    const auto keepWithin = [&](bool inSpread, double limit) {
         size_t kept = 0;
         for (size_t i = 0; i < pairA.size(); ++i)
-            if (d2[i] <= limit) {
+            if ((inSpread ? q[i] : d2[i]) <= limit) {
                 pairA[kept] = pairA[i];
                 pairB[kept] = pairB[i];
                 d2[kept] = d2[i];
+                q[kept] = q[i];
                 ++kept;
             }
         const bool dropped = kept < pairA.size();
         pairA.resize(kept);
         pairB.resize(kept);
         d2.resize(kept);
+        q.resize(kept);
         return dropped;
     };
 
@@ -233,17 +245,20 @@ int iter_trans(int nbright, std::span<const MatchStar> starsA, std::span<const M
         if (!distances())
             return 1;
         measured = true;
-        bool dropped = keepWithin(kFarPair);
+        bool dropped = keepWithin(false, kFarPair);
         const size_t o = pairA.size();
         if (o == 0)
             return 1;
-        // The distance at the 70 % rank of the near pairs: those are the
-        // first o of the sorted list, since only the farthest went.
+        // The distance at the 70 % rank of the near pairs. Weighed, a pair
+        // goes beyond 4 times that (about 2.9 sigma per axis): a bright
+        // star's centre errs a little more than its noise tells.
+        ranked = q;
+        std::sort(ranked.begin(), ranked.end());
         const double t = o == 1 ? 0.0
-                                : sorted[std::min(static_cast<size_t>(std::floor(0.7 * static_cast<double>(o) + 0.5)), o - 1)];
+                                : ranked[std::min(static_cast<size_t>(std::floor(0.7 * static_cast<double>(o) + 0.5)), o - 1)];
         if (params.haltSigma >= t)
             break;
-        dropped = keepWithin(3.0 * t) || dropped;
+        dropped = keepWithin(true, (weighed ? 4.0 : 3.0) * t) || dropped;
         if (!dropped)
             break;
         if (static_cast<int>(pairA.size()) < required)

@@ -1,6 +1,7 @@
 // The stacking pipeline measured end to end, as a plain program beside the
 // kernel benchmarks:
-//   stack_pipeline --generate DIR [--frames N] [--rgb]  writes the frames, list and truth
+//   stack_pipeline --generate DIR [--frames N] [--rgb] [--sky real|plain|sparse]
+//                                                       writes the frames, list and truth
 //   stack_pipeline LIST [--threads T] [--cold] [--busy] aligns, stacks, prints the figures
 //   stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy] [--copies]
 //                                                       runs on 1, 4 and T (8) threads, or on the
@@ -45,7 +46,7 @@ extern "C" char** environ;
 
 int Usage()
 {
-    std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb]\n"
+    std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb] [--sky real|plain|sparse]\n"
                  "       stack_pipeline LIST [--threads T] [--cold] [--busy]\n"
                  "       stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy] "
                  "[--copies]\n";
@@ -74,16 +75,16 @@ double CpuSeconds(const rusage& u)
            double(u.ru_stime.tv_usec) * 1e-6;
 }
 
-int Generate(const std::string& dir, int frames, bool rgb)
+int Generate(const std::string& dir, int frames, bool rgb, PipelineFrames::Kind kind)
 {
-    PipelineFrames generator(dir, frames, rgb);
+    PipelineFrames generator(dir, frames, rgb, kind);
     const std::string error = generator.Generate();
     if (!error.empty()) {
         std::cerr << error << "\n";
         return 1;
     }
-    std::cout << frames << " frames of " << PipelineFrames::kWidth << " x " << PipelineFrames::kHeight << " in "
-              << dir << "\nlist  " << PipelineFrames::ListPath(dir) << "\ntruth "
+    std::cout << frames << " frames of " << generator.Width() << " x " << generator.Height() << ", "
+              << PipelineFrames::KindName(kind) << " sky, in " << dir << "\nlist  " << PipelineFrames::ListPath(dir) << "\ntruth "
               << PipelineFrames::TruthPath(PipelineFrames::ListPath(dir)) << "\n";
     return 0;
 }
@@ -205,6 +206,9 @@ int Run(const std::string& list, bool cold, bool busy)
                     f.detectedAll, f.detectAllSeconds, f.hotAsStars, f.unexplained);
         std::printf("capped list      %d stars, %d to %d in each of 4 x 4 cells\n", f.capped, f.cappedCellMin,
                     f.cappedCellMax);
+        std::printf("recall SNR 20+   %d of %d isolated stars (%.1f%%), %d false (not a star or hot pixel)\n",
+                    f.recallFound20, f.recallStars20,
+                    f.recallStars20 ? 100.0 * f.recallFound20 / f.recallStars20 : 0.0, f.unexplained);
         std::printf("  SNR (matched)   stars  found  recall  centroid px  Cramer-Rao px  ratio\n");
         for (const PipelineFigures::RecallBin& b : f.recall) {
             if (b.stars == 0)
@@ -426,16 +430,19 @@ int main(int argc, char** argv)
             return Usage();
         int frames = 20;
         bool rgb = false;
+        PipelineFrames::Kind kind = PipelineFrames::Kind::Real;
         for (int k = 3; k < argc; ++k) {
             const std::string option = argv[k];
             if (option == "--rgb")
                 rgb = true;
+            else if (option == "--sky" && k + 1 < argc && PipelineFrames::KindNamed(argv[k + 1], kind))
+                ++k;
             else if (option == "--frames" && k + 1 < argc)
                 frames = PositiveNumber(argv[++k], 10000);
             else
                 return Usage();
         }
-        return frames ? Generate(argv[2], frames, rgb) : Usage();
+        return frames ? Generate(argv[2], frames, rgb, kind) : Usage();
     }
     // LIST with its options in any order.
     bool sweep = false, cold = false, busy = false, copies = false;

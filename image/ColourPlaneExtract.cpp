@@ -120,14 +120,14 @@ double ConcludeStatistics(ColourPlaneIter& p, const std::vector<PlaneShare>& sha
 
 } // namespace
 
-SkyEstimate EstimateSky(const uint64_t* histogram, uint64_t n)
+SkyEstimate EstimateSky(const uint64_t* histogram, uint64_t n, int32_t lowest)
 {
     SkyEstimate sky;
     if (n == 0)
         return sky;
     const double half = 0.5 * static_cast<double>(n);
     uint64_t below = 0;
-    int32_t v = 0;
+    int32_t v = std::clamp(lowest, 0, 65535);
     while (static_cast<double>(below + histogram[v]) < half)
         below += histogram[v++];
     sky.level = v - 0.5 + (half - static_cast<double>(below)) / static_cast<double>(histogram[v]);

@@ -46,8 +46,9 @@ struct SkyEstimate {
     double level = 0.0;
     double noise = 0.0;
 };
-// From a histogram of 65536 counts holding n values in all.
-SkyEstimate EstimateSky(const uint64_t* histogram, uint64_t n);
+// From a histogram of 65536 counts holding n values in all, none below
+// lowest.
+SkyEstimate EstimateSky(const uint64_t* histogram, uint64_t n, int32_t lowest = 0);
 SkyEstimate EstimateSky(const uint16_t* values, size_t n);
 
 // The pixels a plane is copied from: a two-dimensional array of packed 16-bit

@@ -1,6 +1,7 @@
 // The benchmark's frames (see PipelineFrames.h): one seeded catalogue seen
 // through a random shift and rotation per frame, rendered with Poisson and
-// read noise by the tests' star-field generator, written as plain 16-bit
+// read noise (on a rising sky but for the plain kind) by the tests'
+// star-field generator, written as plain 16-bit
 // FITS (BZERO 32768), as a camera writes them: one plane, or three planes
 // of stars with colours.
 #include "bench/pipeline/PipelineFrames.h"
@@ -25,21 +26,20 @@
 
 namespace {
 
-constexpr double kHalfW = PipelineFrames::kWidth / 2;
-constexpr double kHalfH = PipelineFrames::kHeight / 2;
 // Stars come into view by the shift and the turn of the corners (radius
 // 2500 px by 1 degree: 44 px), so the catalogue reaches beyond the frame.
 constexpr double kMargin = 100.0;
 
 // Writes planes of width x height samples (row 0 first) as a plain
 // unsigned 16-bit image; the file appears under its name only once whole.
-std::string WriteFits16(const std::string& path, const std::vector<const uint16_t*>& planes)
+std::string WriteFits16(const std::string& path, int32_t width, int32_t height,
+                        const std::vector<const uint16_t*>& planes)
 {
     const std::string temp = path + ".part";
     std::remove(temp.c_str());
     fitsfile* f = nullptr;
     int status = 0;
-    long axes[3] = {PipelineFrames::kWidth, PipelineFrames::kHeight, long(planes.size())};
+    long axes[3] = {width, height, long(planes.size())};
     const LONGLONG n = LONGLONG(axes[0]) * axes[1];
     // The disk-file call takes the name as it is (no extended syntax).
     fits_create_diskfile(&f, temp.c_str(), &status);
@@ -84,24 +84,35 @@ std::string PipelineFrames::TruthPath(const std::string& listPath)
     return stem + ".truth";
 }
 
-PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb)
-    : dir_(std::move(dir)), frames_(frames), rgb_(rgb)
+PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
+    : dir_(std::move(dir)), frames_(frames), rgb_(rgb), kind_(kind), width_(kind == Kind::Sparse ? 1024 : 4000),
+      height_(kind == Kind::Sparse ? 768 : 3000), gradient_(kind == Kind::Plain ? 0.0 : kGradient)
 {
     std::mt19937_64 rng(20261213);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    // Peak SNR log-uniform from 5 to 500 over the sky's noise; positions at
-    // least 16 px apart over the frame and its margin.
+    // Peak SNR log-uniform from 5 to 500 over the sky's noise, over the
+    // frame and its margin.
     const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
-    const double area = (kWidth + 2 * kMargin) * (kHeight + 2 * kMargin);
-    const size_t count = size_t(std::lround(kStars * area / (double(kWidth) * kHeight)));
-    while (catalogue_.size() < count) {
-        const double x = (unit(rng) * 2.0 - 1.0) * (kHalfW + kMargin);
-        const double y = (unit(rng) * 2.0 - 1.0) * (kHalfH + kMargin);
-        bool clear = true;
-        for (const Star& s : catalogue_)
-            clear = clear && std::hypot(s.x - x, s.y - y) >= 16.0;
-        if (clear)
-            catalogue_.push_back({x, y, noise * 5.0 * std::pow(100.0, unit(rng)), {1.0, 1.0, 1.0}});
+    const double halfW = width_ / 2, halfH = height_ / 2;
+    const double area = (width_ + 2 * kMargin) * (height_ + 2 * kMargin);
+    const int stars = kind_ == Kind::Sparse ? kSparseStars : kStars;
+    const size_t count = size_t(std::lround(stars * area / (double(width_) * height_)));
+    if (kind_ == Kind::Plain) {
+        // At least 16 px apart.
+        while (catalogue_.size() < count) {
+            const double x = (unit(rng) * 2.0 - 1.0) * (halfW + kMargin);
+            const double y = (unit(rng) * 2.0 - 1.0) * (halfH + kMargin);
+            bool clear = true;
+            for (const Star& s : catalogue_)
+                clear = clear && std::hypot(s.x - x, s.y - y) >= 16.0;
+            if (clear)
+                catalogue_.push_back({x, y, noise * 5.0 * std::pow(100.0, unit(rng)), {1.0, 1.0, 1.0}});
+        }
+    } else {
+        // Anywhere, a sixth with a companion.
+        for (const FieldStar& s :
+             RealisticCatalogue(uint32_t(rng()), count, halfW + kMargin, halfH + kMargin, noise, 5.0, 500.0, 1.0 / 6))
+            catalogue_.push_back({s.x, s.y, s.amplitude, {1.0, 1.0, 1.0}});
     }
     // Colours from red to blue stars (a generator of their own, so the
     // frames' placements do not depend on the colour): the green plane
@@ -114,8 +125,9 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb)
             s.colour[2] = 1.4 - 0.8 * t;
         }
     // Hot pixels sit on the sensor: the same places in every frame.
-    for (int k = 0; k < kHotPixels; ++k) {
-        hot_.push_back({int32_t(rng() % kWidth), int32_t(rng() % kHeight)});
+    const int hotPixels = kind_ == Kind::Sparse ? kHotPixels / 10 : kHotPixels;
+    for (int k = 0; k < hotPixels; ++k) {
+        hot_.push_back({int32_t(rng() % uint64_t(width_)), int32_t(rng() % uint64_t(height_))});
         hotValue_.push_back(2000.0 * std::pow(20.0, unit(rng)));
     }
     for (int f = 0; f < frames_; ++f) {
@@ -129,6 +141,69 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb)
         truths_.push_back(t);
     }
     trailFrame_ = frames_ > 1 ? frames_ / 2 : -1;
+    if (kind_ == Kind::Plain)
+        return;
+    // Beside bright stars: the master's brightest, and in every frame some
+    // of the brightest thirty where that frame shows them.
+    const size_t beside = kind_ == Kind::Sparse ? 1 : 3;
+    std::vector<std::pair<int32_t, int32_t>> near;
+    for (int f = 0; f < frames_; ++f) {
+        std::vector<FieldStar> seen;
+        for (const Star& s : catalogue_) {
+            FieldStar star;
+            star.x = s.x, star.y = s.y, star.amplitude = s.amplitude;
+            TransApply(truths_[size_t(f)], star.x, star.y, 1);
+            if (std::fabs(star.x) < halfW - 8 && std::fabs(star.y) < halfH - 8)
+                seen.push_back(star);
+        }
+        std::sort(seen.begin(), seen.end(),
+                  [](const FieldStar& a, const FieldStar& b) { return a.amplitude > b.amplitude; });
+        if (f == 0) {
+            seen.resize(std::min(seen.size(), 4 * beside));
+        } else {
+            seen.resize(std::min<size_t>(seen.size(), 30));
+            std::shuffle(seen.begin(), seen.end(), rng);
+            seen.resize(std::min(seen.size(), beside));
+        }
+        for (const auto& p : HotPixelsBeside(seen, seen.size(), halfW, halfH, uint32_t(rng())))
+            near.push_back(p);
+    }
+    for (const auto& p : near)
+        if (p.first >= 0 && p.second >= 0 && p.first < width_ && p.second < height_) {
+            hot_.push_back(p);
+            hotValue_.push_back(2000.0 * std::pow(20.0, unit(rng)));
+        }
+}
+
+const char* PipelineFrames::KindName(Kind kind)
+{
+    return kind == Kind::Plain ? "plain" : kind == Kind::Sparse ? "sparse" : "real";
+}
+
+bool PipelineFrames::KindNamed(const std::string& name, Kind& kind)
+{
+    for (const Kind k : {Kind::Real, Kind::Plain, Kind::Sparse})
+        if (name == KindName(k)) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+PipelineFrames::Kind PipelineFrames::ReadKind(const std::string& truthPath)
+{
+    std::ifstream in(truthPath);
+    std::string line;
+    Kind kind = Kind::Plain;
+    while (std::getline(in, line))
+        if (line.rfind("# sky ", 0) == 0 && KindNamed(line.substr(6), kind))
+            break;
+    return kind;
+}
+
+double PipelineFrames::SkyAt(double x, double y) const
+{
+    return SkyGradient(width_, height_, kSky, gradient_, kGradientAngle).At(x, y);
 }
 
 std::string PipelineFrames::FramePath(int f) const
@@ -143,17 +218,20 @@ std::string PipelineFrames::WriteFrame(int f) const
     std::vector<std::unique_ptr<StarField>> fields;
     std::vector<const uint16_t*> pixels;
     for (int c = 0; c < planes; ++c) {
-        fields.push_back(std::make_unique<StarField>(kWidth, kHeight, kSky, kReadNoise,
+        fields.push_back(std::make_unique<StarField>(width_, height_, kSky, kReadNoise,
                                                      1000u + uint32_t(f) + 100000u * uint32_t(c)));
         StarField& field = *fields.back();
+        if (gradient_ > 0.0)
+            field.AddSkyGradient(gradient_, kGradientAngle);
+        const double halfW = width_ / 2, halfH = height_ / 2;
         const TRANS& t = truths_[size_t(f)];
         for (const Star& s : catalogue_) {
             FieldStar star;
             star.x = s.x, star.y = s.y;
             TransApply(t, star.x, star.y, 1);
-            if (std::fabs(star.x) > kHalfW + 12 || std::fabs(star.y) > kHalfH + 12)
+            if (std::fabs(star.x) > halfW + 12 || std::fabs(star.y) > halfH + 12)
                 continue;
-            star.x += kHalfW, star.y += kHalfH;
+            star.x += halfW, star.y += halfH;
             star.amplitude = s.amplitude * (rgb_ ? s.colour[c] : 1.0);
             star.width = kStarWidth;
             field.AddStar(star);
@@ -161,10 +239,10 @@ std::string PipelineFrames::WriteFrame(int f) const
         for (size_t k = 0; k < hot_.size(); ++k)
             field.AddHotPixel(hot_[k].first, hot_[k].second, hotValue_[k]);
         if (f == trailFrame_)
-            field.AddTrail(0.0, 0.2 * kHeight, kWidth - 1.0, 0.75 * kHeight, 2500.0, 1.5);
+            field.AddTrail(0.0, 0.2 * height_, width_ - 1.0, 0.75 * height_, 2500.0, 1.5);
         pixels.push_back(field.Render().pixels);
     }
-    return WriteFits16(FramePath(f), pixels);
+    return WriteFits16(FramePath(f), width_, height_, pixels);
 }
 
 std::string PipelineFrames::WriteList() const
@@ -189,7 +267,8 @@ std::string PipelineFrames::WriteTruth() const
     const std::string path = TruthPath(ListPath(dir_));
     std::ofstream out(path, std::ios::trunc);
     out << "# frame, then A B C I J K: master to frame in pixels from the centre,\n"
-           "# x' = A + B x + C y, y' = I + J x + K y\n";
+           "# x' = A + B x + C y, y' = I + J x + K y\n"
+           "# sky " << KindName(kind_) << "\n";
     char line[256];
     for (int f = 0; f < frames_; ++f) {
         const TRANS& t = truths_[size_t(f)];
@@ -245,7 +324,7 @@ std::vector<PipelineFrames::MasterStar> PipelineFrames::MasterStars() const
 {
     std::vector<MasterStar> out;
     for (const Star& s : catalogue_)
-        if (std::fabs(s.x) <= kHalfW + 12 && std::fabs(s.y) <= kHalfH + 12)
-            out.push_back({s.x + kHalfW, s.y + kHalfH, s.amplitude});
+        if (std::fabs(s.x) <= width_ / 2 + 12 && std::fabs(s.y) <= height_ / 2 + 12)
+            out.push_back({s.x + width_ / 2, s.y + height_ / 2, s.amplitude});
     return out;
 }

@@ -2,6 +2,11 @@
 // or RGB 16-bit FITS frames of one star field, each placed by a known shift and
 // rotation, with fixed hot pixels and one satellite trail, the image list
 // that names them and the text file of the true transforms beside it.
+// The sky kinds: "real" (the default) as users' frames are, a sky rising
+// by 15 % across the frame, stars at every separation with blended pairs,
+// and hot pixels beside bright stars of every frame; "plain", a flat sky
+// with stars at least 16 px apart and hot pixels anywhere; "sparse", a
+// 1024 x 768 field of the real kind with few stars.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +23,13 @@ struct PipelineTruth {
 
 class PipelineFrames {
 public:
-    static constexpr int32_t kWidth = 4000;
-    static constexpr int32_t kHeight = 3000;
+    enum class Kind { Real, Plain, Sparse };
+    static constexpr double kGradient = 0.15;      // of the sky, across the frame (real and sparse)
+    static constexpr double kGradientAngle = 0.5;  // radians from the x axis
     static constexpr double kSky = 1000.0;      // ADU, gain 1
     static constexpr double kReadNoise = 5.0;   // ADU
-    static constexpr int kStars = 600;          // about this many inside each frame
+    static constexpr int kStars = 600;          // about this many inside each 4000 x 3000 frame
+    static constexpr int kSparseStars = 40;     // and inside each sparse one
     static constexpr int kHotPixels = 200;
     static constexpr double kMaxShift = 50.0;   // pixels, each axis
     static constexpr double kMaxTurn = 1.0;     // degrees
@@ -33,7 +40,19 @@ public:
 
     // rgb: three planes whose stars have colours of their own, each plane
     // with noise of its own.
-    PipelineFrames(std::string dir, int frames, bool rgb = false);
+    PipelineFrames(std::string dir, int frames, bool rgb = false, Kind kind = Kind::Real);
+
+    // The kind's name in the truth file, and back (false for none).
+    static const char* KindName(Kind kind);
+    static bool KindNamed(const std::string& name, Kind& kind);
+    // The kind a truth file names (the plain kind for files without one).
+    static Kind ReadKind(const std::string& truthPath);
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    // The sky's level at a pixel of any frame (the gradient lies on the
+    // sensor, as light pollution and vignetting do).
+    double SkyAt(double x, double y) const;
 
     // Writes the frames (in parallel), the list and the truth file; the
     // error text, empty on success.
@@ -45,6 +64,7 @@ public:
     // The catalogue as the master (frame 0, not moved) shows it: pixel
     // positions (pixel centres at integers) and peaks above the sky in ADU
     // (green for colour frames); the Gaussian profile's width parameter.
+    // Stars just outside the frame are included (their light reaches in).
     struct MasterStar {
         double x, y, peak;
     };
@@ -63,6 +83,9 @@ private:
     std::string dir_;
     int frames_;
     bool rgb_;
+    Kind kind_;
+    int32_t width_, height_;
+    double gradient_;
     std::vector<TRANS> truths_;
     struct Star {
         double x, y, amplitude;

@@ -484,7 +484,8 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     std::string error;
     if (ImportImageList(listPath_, false, list, fileSettings, questions, &error) <= 0)
         return;
-    const PipelineFrames frames(listPath_, list.Count(), !IsGrey(master));
+    const PipelineFrames frames(listPath_, list.Count(), !IsGrey(master),
+                                PipelineFrames::ReadKind(PipelineFrames::TruthPath(listPath_)));
     const std::vector<PipelineFrames::MasterStar> stars = frames.MasterStars();
     const auto& hot = frames.HotPixels();
 
@@ -534,12 +535,15 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
         return best;
     };
     // Every detection explained by a star, a hot pixel or neither.
+    // A blended pair may be found as one star between its two.
     std::vector<bool> isStar(found.size(), false);
     for (const auto& s : stars) {
-        double d;
-        const int k = nearest(s.x, s.y, d);
-        if (k >= 0 && d < 2.0)
-            isStar[size_t(k)] = true;
+        bool blended = false;
+        for (const auto& o : stars)
+            blended = blended || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 8.0);
+        for (size_t k = 0; k < found.size(); ++k)
+            if (std::hypot(found[k].first - s.x, found[k].second - s.y) < (blended ? 4.0 : 2.0))
+                isStar[k] = true;
     }
     for (size_t k = 0; k < found.size(); ++k) {
         if (isStar[k])
@@ -550,7 +554,6 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
         ++(byHot ? out.hotAsStars : out.unexplained);
     }
 
-    const double noise2 = PipelineFrames::kSky + PipelineFrames::kReadNoise * PipelineFrames::kReadNoise;
     const double edges[] = {5, 10, 20, 50, 100, 200, 500, 1e9};
     const int bins = int(std::size(edges)) - 1;
     std::vector<double> err2(size_t(bins), 0.0), bound2(size_t(bins), 0.0);
@@ -559,13 +562,19 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
         out.recall[size_t(b)].low = edges[b], out.recall[size_t(b)].high = edges[b + 1];
     const double width = PipelineFrames::kStarWidth;
     for (const auto& s : stars) {
-        if (s.x < 12 || s.y < 12 || s.x > w - 13 || s.y > h - 13 || s.peak + PipelineFrames::kSky > 60000.0)
+        const double sky = frames.SkyAt(s.x, s.y);
+        if (s.x < 12 || s.y < 12 || s.x > w - 13 || s.y > h - 13 || s.peak + sky > 60000.0)
             continue;
-        bool nearHot = false;
+        // Isolated: no hot pixel within 8 px, no other star within 10 px
+        // (a blended pair is not one star to find).
+        bool near = false;
         for (const auto& p : hot)
-            nearHot = nearHot || std::hypot(s.x - p.first, s.y - p.second) < 8.0;
-        if (nearHot)
+            near = near || std::hypot(s.x - p.first, s.y - p.second) < 8.0;
+        for (const auto& o : stars)
+            near = near || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 10.0);
+        if (near)
             continue;
+        const double noise2 = sky + PipelineFrames::kReadNoise * PipelineFrames::kReadNoise;
         // Matched-filter SNR and the Fisher information of the centre.
         double snr2 = 0.0, fxx = 0.0, fyy = 0.0;
         const int x0 = int(std::lround(s.x)), y0 = int(std::lround(s.y));
@@ -589,9 +598,14 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
         bound2[size_t(b)] += 1.0 / fxx + 1.0 / fyy;
         double d;
         const int k = nearest(s.x, s.y, d);
-        if (k >= 0 && d < 2.0) {
+        const bool hit = k >= 0 && d < 2.0;
+        if (hit) {
             ++bin.found;
             err2[size_t(b)] += d * d;
+        }
+        if (snr >= 20.0) {
+            ++out.recallStars20;
+            out.recallFound20 += hit;
         }
     }
     for (int b = 0; b < bins; ++b) {

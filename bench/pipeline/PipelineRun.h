@@ -53,7 +53,8 @@ struct PipelineFigures {
     // pixels, the document's image) for comparison: medians.
     double loadMedianSeconds = 0.0, documentLoadMedianSeconds = 0.0;
     // The master's stars found with the cap lifted, against the generator's
-    // catalogue: isolated unsaturated stars by their matched-filter SNR,
+    // catalogue: isolated unsaturated stars by their matched-filter SNR
+    // (over the sky's noise where they stand),
     // found, centroid RMS and the Cramer-Rao bound of the centroid (RMS of
     // the bin's stars), both as 2-D distances.
     struct RecallBin {
@@ -62,6 +63,7 @@ struct PipelineFigures {
         double centroidRms = 0.0, bound = 0.0;
     };
     std::vector<RecallBin> recall;
+    int recallStars20 = 0, recallFound20 = 0; // the isolated stars above SNR 20, and those found
     double detectAllSeconds = 0.0;
     int detectedAll = 0, hotAsStars = 0, unexplained = 0;
     // The capped list (default settings) over a 4 x 4 grid of cells: its

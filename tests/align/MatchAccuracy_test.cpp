@@ -1,13 +1,16 @@
 // End to end on seeded synthetic frames: stars detected in a master and a
 // transformed frame with the same noise model, matched through the front
 // end; the recovered order-1 transform against the generator's, and the
-// residual scatter of the pairs against the scatter of the centroids.
+// residual scatter of the pairs against the scatter of the centroids; and
+// the same on frames like users' (sky gradient, blends, hot pixels).
 #include "align/MatchToMaster.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,93 @@ INSTANTIATE_TEST_SUITE_P(
                     AccuracyCase{"stretched", 5.5, 61.25, 2.0, 1.0005, 3, 303, 0.005, 1.1},
                     AccuracyCase{"similaritySnapped", -40.2, 25.6, -1.2, 1.0, 2, 202, 0.01, 1.3},
                     AccuracyCase{"similarityFree", 13.37, -7.81, 0.35, 1.0, 1, 404, 0.01, 1.3}),
+    NamedCaseName());
+
+// Frames as users take them: a sky rising 15 % across the sensor, stars at
+// every separation with blended pairs, hot pixels beside the master's
+// brightest stars and beside bright stars of the frame (all of them in both
+// frames, as a sensor has them). On a rich field and on a sparse one, where
+// the brightest star with a hot pixel beside it would carry the fit if it
+// weighed by its SNR squared, the transform lands near the generator's.
+struct UsersSkyCase {
+    const char* name;
+    uint32_t seed;
+    double dx, dy, degrees;
+    int32_t width, height;
+    size_t stars, hotBeside;
+    double maxMeanError; // px, over the frame
+};
+
+void PrintTo(const UsersSkyCase& c, std::ostream* os) { *os << c.name; }
+
+class AlignmentOnUsersSkies : public testing::TestWithParam<UsersSkyCase> {};
+
+TEST_P(AlignmentOnUsersSkies, LandsNearTheTrueTransform)
+{
+    const UsersSkyCase& c = GetParam();
+    const int32_t kW = c.width, kH = c.height;
+    TRANS truth;
+    truth.SetRotScale(c.dx, c.dy, c.degrees * M_PI / 180.0, 1.0);
+    const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
+    const std::vector<FieldStar> catalogue =
+        RealisticCatalogue(c.seed, c.stars, kW / 2 + 60, kH / 2 + 60, noise, 5.0, 500.0, 1.0 / 6);
+    std::vector<FieldStar> seen; // as the frame shows them, centred
+    for (FieldStar s : catalogue) {
+        TransApply(truth, s.x, s.y, 1);
+        seen.push_back(s);
+    }
+    std::vector<std::pair<int32_t, int32_t>> hot = HotPixelsBeside(catalogue, c.hotBeside, kW / 2, kH / 2, c.seed + 3);
+    for (const auto& p : HotPixelsBeside(seen, c.hotBeside, kW / 2, kH / 2, c.seed + 4))
+        hot.push_back(p);
+    std::mt19937_64 rng(c.seed + 5);
+    while (hot.size() < c.stars / 12)
+        hot.push_back({int32_t(rng() % kW), int32_t(rng() % kH)});
+
+    auto render = [&](const std::vector<FieldStar>& stars, uint32_t seed) {
+        auto field = std::make_unique<StarField>(kW, kH, kSky, kReadNoise, seed);
+        field->AddSkyGradient(0.15, 0.5);
+        for (FieldStar s : stars) {
+            s.x += kW / 2, s.y += kH / 2;
+            if (s.x > -12 && s.y > -12 && s.x < kW + 12 && s.y < kH + 12)
+                field->AddStar(s);
+        }
+        std::mt19937_64 values(seed);
+        for (const auto& p : hot)
+            if (p.first >= 0 && p.second >= 0 && p.first < kW && p.second < kH)
+                field->AddHotPixel(p.first, p.second, 2000.0 * std::pow(20.0, double(values() % 1000) / 1000.0));
+        return field;
+    };
+    const auto masterField = render(catalogue, c.seed + 1), imageField = render(seen, c.seed + 2);
+    StarList master, image;
+    ASSERT_GT(master.Detect(masterField->Render(), false), int32_t(c.stars / 3));
+    ASSERT_GT(image.Detect(imageField->Render(), false), int32_t(c.stars / 3));
+    MatchSettings settings;
+    std::string message;
+    ASSERT_EQ(image.MatchToMaster(master, settings, message), 0) << message;
+
+    double errorSum = 0.0;
+    int points = 0;
+    for (double x = -kW / 2; x <= kW / 2; x += kW / 16.0)
+        for (double y = -kH / 2; y <= kH / 2; y += kH / 16.0) {
+            double fx = x, fy = y, tx = x, ty = y;
+            TransApply(settings.result.trans, fx, fy, 1);
+            TransApply(truth, tx, ty, 1);
+            errorSum += std::hypot(fx - tx, fy - ty);
+            ++points;
+        }
+    std::cout << "[ users    ] " << c.name << ": " << settings.result.trans.nr << " of " << settings.result.trans.nm
+              << " pairs kept, mean grid error " << errorSum / points << " px\n";
+    EXPECT_LE(errorSum / points, c.maxMeanError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, AlignmentOnUsersSkies,
+    testing::Values(UsersSkyCase{"RichDithered", 611, 13.37, -7.81, 0.05, 2048, 1536, 1000, 6, 0.0025},
+                    UsersSkyCase{"RichTurned", 612, -40.2, 25.6, -0.9, 2048, 1536, 1000, 6, 0.0025},
+                    UsersSkyCase{"RichFarShifted", 613, 48.5, 31.25, 0.6, 2048, 1536, 1000, 6, 0.0025},
+                    UsersSkyCase{"SparseDithered", 621, 13.37, -7.81, 0.05, 1024, 768, 60, 1, 0.0074},
+                    UsersSkyCase{"SparseTurned", 622, -40.2, 25.6, -0.9, 1024, 768, 60, 1, 0.0074},
+                    UsersSkyCase{"SparseFarShifted", 623, 48.5, 31.25, 0.6, 1024, 768, 60, 1, 0.0074}),
     NamedCaseName());
 
 }  // namespace ORV_UNITY_ID

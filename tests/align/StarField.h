@@ -1,7 +1,10 @@
 // Seeded synthetic star fields for the detection tests and benchmark:
 // Gaussian stars sampled at pixel centres (the profile the fit models),
 // elongated and Moffat stars, hot pixels and a satellite trail on a sky with
-// Poisson and read noise (gain 1), and the plane statistics detection reads.
+// Poisson and read noise (gain 1), optionally rising across the frame, and
+// the plane statistics detection reads. RealisticCatalogue and
+// HotPixelsBeside make fields like those users have: stars at every
+// separation, blended pairs, hot pixels beside bright stars.
 #pragma once
 
 #include <algorithm>
@@ -54,6 +57,77 @@ inline std::vector<FieldStar> StarCatalogue(uint32_t seed, size_t n, double half
     return stars;
 }
 
+// Seeded stars as a real field holds them, centred on the origin within
+// +-halfWidth, +-halfHeight: peak SNR log-uniform from snrLow to snrHigh over
+// the noise, positions anywhere (no distance kept, so some overlap), and
+// about blendShare of them with a companion 1.5 to 6 px away of 0.3 to 1
+// times their peak (a blended pair), appended right after them.
+inline std::vector<FieldStar> RealisticCatalogue(uint32_t seed, size_t n, double halfWidth, double halfHeight,
+                                                 double noise, double snrLow, double snrHigh, double blendShare,
+                                                 double width = 2.0)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<FieldStar> stars;
+    while (stars.size() < n) {
+        FieldStar s;
+        s.x = (2.0 * unit(rng) - 1.0) * halfWidth;
+        s.y = (2.0 * unit(rng) - 1.0) * halfHeight;
+        s.amplitude = noise * snrLow * std::pow(snrHigh / snrLow, unit(rng));
+        s.width = width;
+        stars.push_back(s);
+        if (unit(rng) < blendShare && stars.size() < n) {
+            const double d = 1.5 + 4.5 * unit(rng), a = 2.0 * M_PI * unit(rng);
+            FieldStar c = s;
+            c.x += d * std::cos(a);
+            c.y += d * std::sin(a);
+            c.amplitude = s.amplitude * (0.3 + 0.7 * unit(rng));
+            stars.push_back(c);
+        }
+    }
+    return stars;
+}
+
+// Pixels 1.5 to 4 px beside each of the `count` brightest stars (pixel
+// positions: the stars' centred positions plus centreX, centreY), as a
+// sensor's hot pixels lie beside some stars of every frame.
+inline std::vector<std::pair<int32_t, int32_t>> HotPixelsBeside(const std::vector<FieldStar>& stars, size_t count,
+                                                                double centreX, double centreY, uint32_t seed)
+{
+    std::vector<const FieldStar*> order;
+    for (const FieldStar& s : stars)
+        order.push_back(&s);
+    count = std::min(count, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                      [](const FieldStar* a, const FieldStar* b) { return a->amplitude > b->amplitude; });
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (size_t k = 0; k < count; ++k) {
+        const double d = 1.5 + 2.5 * unit(rng), a = 2.0 * M_PI * unit(rng);
+        out.push_back({static_cast<int32_t>(std::lround(order[k]->x + centreX + d * std::cos(a))),
+                       static_cast<int32_t>(std::lround(order[k]->y + centreY + d * std::sin(a)))});
+    }
+    return out;
+}
+
+// A sky that rises linearly by `fraction` of its level from one side of a
+// frame of width x height pixels to the other along the direction `angle`
+// (radians), the frame's centre keeping the level given.
+struct SkyGradient {
+    SkyGradient(int32_t width, int32_t height, double level, double fraction, double angle)
+        : level(level), centreX(0.5 * (width - 1)), centreY(0.5 * (height - 1))
+    {
+        const double span = std::fabs((width - 1) * std::cos(angle)) + std::fabs((height - 1) * std::sin(angle));
+        perX = level * fraction * std::cos(angle) / span;
+        perY = level * fraction * std::sin(angle) / span;
+    }
+    // The level at pixel (x, y).
+    double At(double x, double y) const { return level + perX * (x - centreX) + perY * (y - centreY); }
+
+    double level, centreX, centreY, perX = 0.0, perY = 0.0;
+};
+
 class StarField {
 public:
     StarField(int32_t width, int32_t height, double sky, double readNoise, uint32_t seed)
@@ -72,6 +146,16 @@ public:
                 signal_[Index(i, j)] += s.Value(i, j);
         stars.push_back(s);
     }
+    // A sky that rises linearly (see SkyGradient).
+    void AddSkyGradient(double fraction, double angle)
+    {
+        gradient_ = SkyGradient(width_, height_, sky_, fraction, angle);
+        for (int32_t j = 0; j < height_; ++j)
+            for (int32_t i = 0; i < width_; ++i)
+                signal_[Index(i, j)] += gradient_.At(i, j) - sky_;
+    }
+    // The sky's level at a pixel.
+    double SkyAt(double x, double y) const { return gradient_.At(x, y); }
     // A single bright pixel above the sky.
     void AddHotPixel(int32_t i, int32_t j, double value)
     {
@@ -154,6 +238,7 @@ private:
 
     int32_t width_, height_;
     double sky_, readNoise_;
+    SkyGradient gradient_{width_, height_, sky_, 0.0, 0.0};
     std::mt19937_64 rng_;
     std::vector<double> signal_;
     std::vector<uint16_t> pixels_;

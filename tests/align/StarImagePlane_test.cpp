@@ -176,6 +176,7 @@ TEST_P(StarImagePlaneTeams, SameStarsOnAnyTeam)
 {
     const TeamCase c = GetParam();
     StarField field(c.width, c.height, 1000.0, 5.0, 4242);
+    field.AddSkyGradient(0.15, 0.6); // the sky's mesh takes part
     std::uniform_real_distribution<double> x(8.0, c.width - 8.0), y(8.0, c.height - 8.0), unit(0.0, 1.0);
     for (int i = 0; i < c.stars; ++i)
         field.AddStar({x(field.Rng()), y(field.Rng()), 160.0 * std::pow(40.0, unit(field.Rng())),

@@ -1,7 +1,8 @@
 // The detection threshold in the sky's noise: on seeded fields of Gaussian
 // and Moffat stars with hot pixels, the default settings find nearly every
-// isolated star above SNR 20 and no hot pixel; where more such stars exist
-// than the star limit, the list is full and holds none below SNR 20.
+// isolated star above SNR 20 and no hot pixel, also where the sky rises
+// across the frame; where more such stars exist than the star limit, the
+// list is full and holds none below SNR 20.
 #include "align/StarList.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,15 @@ struct ThresholdField {
 
 // Stars at least `apart` px from each other and from hot pixels, peak SNR
 // log-uniform from 5 to 300, FWHM 3 to 4.5 px, every third a Moffat; hot
-// pixels of 3000 to 40000 ADU; an optional nebula (a broad glow).
-ThresholdField MakeField(uint32_t seed, int32_t size, size_t stars, size_t hot, double apart, double nebula)
+// pixels of 3000 to 40000 ADU; an optional nebula (a broad glow) and sky
+// gradient (a share of the sky across the frame, rising along angle).
+ThresholdField MakeField(uint32_t seed, int32_t size, size_t stars, size_t hot, double apart, double nebula,
+                         double gradient = 0.0, double angle = 0.0)
 {
     ThresholdField t{StarField(size, size, kSky, kReadNoise, seed), {}, {}};
     StarField& field = t.field;
+    if (gradient > 0.0)
+        field.AddSkyGradient(gradient, angle);
     const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
     std::uniform_real_distribution<double> pos(16.0, size - 16.0), unit(0.0, 1.0);
     if (nebula > 0.0) {
@@ -132,6 +137,84 @@ INSTANTIATE_TEST_SUITE_P(StarThreshold, SparseField,
                          testing::Values(SparseCase{"Plain", 21, 0.0}, SparseCase{"OtherSeed", 22, 0.0},
                                          SparseCase{"FaintGlow", 23, 150.0}),
                          [](const testing::TestParamInfo<SparseCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The matched-filter SNR of a planted star over the sky's noise where it
+// stands.
+double MatchedSnr(const StarField& field, const FieldStar& s)
+{
+    const double noise2 = field.SkyAt(s.x, s.y) + kReadNoise * kReadNoise;
+    double snr2 = 0.0;
+    for (int y = int(s.y) - 12; y <= int(s.y) + 12; ++y)
+        for (int x = int(s.x) - 12; x <= int(s.x) + 12; ++x) {
+            const double v = s.Value(x, y);
+            snr2 += v * v / (noise2 + v);
+        }
+    return std::sqrt(snr2);
+}
+
+struct SkyCase {
+    const char* name;
+    uint32_t seed;
+    double gradient, angle; // share of the sky across the frame; direction, radians
+};
+
+class SkyAcrossTheFrame : public testing::TestWithParam<SkyCase> {};
+
+// Light pollution, moonlight or vignetting make the sky rise across the
+// frame. The same stars and noise on a flat sky and on the sloping one: on
+// the flat sky every isolated star above a matched-filter SNR of 20 is
+// found, on the slope at least nine in ten, on neither a star that is not
+// there or a hot pixel, and the centres are as close on the slope.
+TEST_P(SkyAcrossTheFrame, FindsTheStarsWhereverTheSkyLies)
+{
+    const SkyCase& c = GetParam();
+    struct Outcome {
+        int bright = 0, found = 0, unplanted = 0;
+        double centre2 = 0.0;
+    } flat, sloping;
+    for (Outcome* o : {&flat, &sloping}) {
+        const bool slope = o == &sloping;
+        const ThresholdField t = MakeField(c.seed, 1536, 260, 150, 20.0, 0.0, slope ? c.gradient : 0.0, c.angle);
+        StarList list;
+        list.settings.maxStars = 100000;
+        list.Detect(t.plane, false);
+        std::vector<const StarRecord*> found(t.snr.size(), nullptr);
+        for (int32_t k = 0; k < list.Count(); ++k) {
+            const int planted = PlantedAt(t, list.Star(k));
+            if (planted >= 0)
+                found[size_t(planted)] = &list.Star(k);
+            else
+                ++o->unplanted;
+        }
+        for (size_t k = 0; k < t.snr.size(); ++k) {
+            const FieldStar& s = t.field.stars[k];
+            if (MatchedSnr(t.field, s) < 20.0)
+                continue;
+            ++o->bright;
+            if (const StarRecord* r = found[k]) {
+                ++o->found;
+                o->centre2 += std::pow(r->x + 768.0 - s.x, 2) + std::pow(r->y + 768.0 - s.y, 2);
+            }
+        }
+    }
+    const double flatRms = std::sqrt(flat.centre2 / flat.found), slopeRms = std::sqrt(sloping.centre2 / sloping.found);
+    std::cout << "[ sky      ] " << c.name << ": flat " << flat.found << " of " << flat.bright << ", sloping "
+              << sloping.found << " of " << sloping.bright << " above SNR 20, " << flat.unplanted << " / "
+              << sloping.unplanted << " not planted; centre RMS " << flatRms << " / " << slopeRms << " px\n";
+    EXPECT_EQ(flat.found, flat.bright);
+    EXPECT_GE(sloping.found, 0.9 * sloping.bright);
+    EXPECT_EQ(flat.unplanted, 0);
+    EXPECT_EQ(sloping.unplanted, 0);
+    EXPECT_LT(slopeRms, 1.1 * flatRms);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarThreshold, SkyAcrossTheFrame,
+                         testing::Values(SkyCase{"RisingAlongX", 51, 0.15, 0.0},
+                                         SkyCase{"RisingToACorner", 52, 0.15, 0.8},
+                                         SkyCase{"SteepFromBelow", 53, 0.3, -1.7}),
+                         [](const testing::TestParamInfo<SkyCase>& info) {
                              return std::string(info.param.name);
                          });
 
