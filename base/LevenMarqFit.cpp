@@ -2,10 +2,15 @@
 // the damped normal equations (alpha + lambda·diag(alpha))·d = beta, tries
 // a + d, keeps it when the chi-square fell (lambda / 10) and otherwise raises
 // lambda tenfold. Converged after two successive relative changes below tol.
+// A parameter whose derivative is 0 at every point (unused by the model, or
+// an exponential that underflowed) makes that system singular: with holding
+// on, the step then holds it and moves the others.
 #include "base/LevenMarqFit.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "base/Errors.h"
 #include "base/ProgressInfo.h"
@@ -15,7 +20,32 @@ namespace {
 constexpr double kStartLambda = 0.001;
 constexpr double kMaxLambda = 1e100;
 
+std::vector<std::string> ParamNumbers(const std::vector<int>& params)
+{
+    std::vector<std::string> numbers;
+    for (int p : params)
+        numbers.push_back(std::to_string(p + 1));
+    return numbers;
+}
+
 } // namespace
+
+std::string NoInfluenceText(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names) {
+        if (!list.empty())
+            list += ", ";
+        list += name;
+    }
+    return (names.size() == 1 ? "Der Parameter " + list + " hat" : "Die Parameter " + list + " haben") +
+           " keinen Einfluss auf das Modell!";
+}
+
+NoInfluenceError::NoInfluenceError(std::vector<int> params)
+    : MathError(NoInfluenceText(ParamNumbers(params)).c_str()), params_(std::move(params))
+{
+}
 
 LevenMarqFit::LevenMarqFit(double* params, int count, int16_t* freeFlags, FitModelFn model,
                            FitConstraintFn constraint, void* user)
@@ -115,6 +145,8 @@ FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const d
     yIter_.Advance();
     return weighted ? WeightedPoint(weight2) : FitPointPlain;
 }
+
+void LevenMarqFit::BeginWalk(const double*) {}
 
 bool LevenMarqFit::SumInBlocks(const double*, const int*, int, double**, double*, double&, uint64_t&)
 {
@@ -257,6 +289,7 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     uint64_t points = 0;
     double* d = derivs_.get();
     Rewind();
+    BeginWalk(params);
     const bool summed = SumInBlocks(params, idx, nf, matrix, vector, chi, points);
     // The walk keeps blocks of points: the free derivatives of each point
     // as a column, its residual and squared weight, and adds a block's
@@ -310,6 +343,7 @@ void LevenMarqFit::StartAfresh()
     lambda_ = kStartLambda;
     AlphaBeta(params_, alpha_.get(), beta_.get());
     bestChiSquare_ = chiSquare_;
+    bestPoints_ = pointCount_;
     layoutFree_ = FreeList(freeIdx_.get());
     freeCount_ = layoutFree_;
 }
@@ -342,8 +376,21 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
             RestoreSaved();
             return 0;
         }
+        // Parameters that move the model now; one that stops moving it on
+        // the way (an exponential that underflowed) is held by the steps
+        // and named when the run ends, so that the user can start it anew.
+        std::vector<char> moving;
+        if (holdWithoutInfluence_)
+            for (int j = 1; j <= freeCount_; ++j)
+                moving.push_back(alpha_.get()[j][j] != 0.0);
         int n = RunIterations(maxIter, tolerance, progress);
         RestoreSaved();
+        std::vector<int> lost;
+        for (size_t j = 0; j < moving.size(); ++j)
+            if (moving[j] && alpha_.get()[j + 1][j + 1] == 0.0)
+                lost.push_back(freeIdx_[j]);
+        if (!lost.empty() && n > 0)
+            throw NoInfluenceError(std::move(lost));
         // A best chi-square that is not a number means no trial was ever
         // comparable: never report that as a finished fit.
         if (n > 0 && std::isnan(bestChiSquare_))
@@ -371,13 +418,9 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
     int n = 0;
     double prevChange = 1.0;
     for (;;) {
-        for (int j = 1; j <= nf; ++j) {
-            for (int k = 1; k <= nf; ++k)
-                a[j][k] = alpha[j][k];
-            a[j][j] = alpha[j][j] * (1.0 + lambda_);
+        for (int j = 1; j <= nf; ++j)
             d[j] = beta[j];
-        }
-        GaussJordan(a, nf, d);
+        SolveStep(nf, d);
         for (int j = 0; j < nf; ++j)
             params_[idx[j]] = s[idx[j]] + d[j + 1];
         if (constraint_)
@@ -395,9 +438,12 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
             n = maxIter;  // a perfect fit, or no usable point
         }
         // A NaN trial is neither: it is simply not accepted below.
-        if (bestChiSquare_ > c) {
+        // A trial that lost points (an engine skips those its model cannot
+        // evaluate) has a smaller sum for that alone: it is not taken.
+        if (bestChiSquare_ > c && pointCount_ >= bestPoints_) {
             lambda_ *= 0.1;
             bestChiSquare_ = c;
+            bestPoints_ = pointCount_;
             for (int j = 1; j <= nf; ++j) {
                 for (int k = 1; k <= nf; ++k)
                     alpha[j][k] = a[j][k];
@@ -407,6 +453,7 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
                 s[i] = params_[i];
         } else {
             chiSquare_ = bestChiSquare_;
+            pointCount_ = bestPoints_;
             if (lambda_ < kMaxLambda) {
                 lambda_ *= 10.0;
             } else {
@@ -425,6 +472,50 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
             break;
     }
     return n;
+}
+
+void LevenMarqFit::SolveStep(int nf, double* d)
+{
+    double** a = normal_.get();
+    double** alpha = alpha_.get();
+    for (int j = 1; j <= nf; ++j) {
+        for (int k = 1; k <= nf; ++k)
+            a[j][k] = alpha[j][k];
+        a[j][j] = alpha[j][j] * (1.0 + lambda_);
+    }
+    try {
+        GaussJordan(a, nf, d);
+        return;
+    } catch (const MathError&) {
+        // Zero curvature means a derivative column of exact zeros: the
+        // parameter has no influence here and its gradient is 0 too.
+        std::vector<int> moving;
+        std::vector<int> held;
+        for (int j = 1; j <= nf; ++j)
+            (alpha[j][j] == 0.0 ? held : moving).push_back(j);
+        // Without a single point it is the data that are missing.
+        if (!holdWithoutInfluence_ || held.empty() || bestPoints_ == 0)
+            throw;
+        if (moving.empty()) {
+            for (int& j : held)
+                j = freeIdx_[static_cast<size_t>(j - 1)];
+            throw NoInfluenceError(std::move(held));
+        }
+        const int m = static_cast<int>(moving.size());
+        double* b = trialBeta_.get();
+        for (int r = 1; r <= m; ++r) {
+            const int j = moving[static_cast<size_t>(r - 1)];
+            for (int c = 1; c <= m; ++c)
+                a[r][c] = alpha[j][moving[static_cast<size_t>(c - 1)]];
+            a[r][r] = alpha[j][j] * (1.0 + lambda_);
+            b[r] = beta_.get()[j];
+        }
+        GaussJordan(a, m, b);
+        for (int j = 1; j <= nf; ++j)
+            d[j] = 0.0;
+        for (int r = 1; r <= m; ++r)
+            d[moving[static_cast<size_t>(r - 1)]] = b[r];
+    }
 }
 
 double LevenMarqFit::ChiSquare(int mode) const

@@ -6,10 +6,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/CoeffFit.h"
 
+#include "base/Errors.h"
+
 class ProgressInfo;
+
+// Thrown by Iterate when no free parameter has any influence on the model
+// (every free derivative column is exactly 0): the fit cannot move. The
+// indices are those of the parameter array; callers that know the
+// parameters' names say which they are.
+class NoInfluenceError : public MathError {
+public:
+    explicit NoInfluenceError(std::vector<int> params);
+    const std::vector<int>& Params() const { return params_; }
+
+private:
+    std::vector<int> params_;
+};
+
+// "Der Parameter b hat keinen Einfluss auf das Modell!", or the plural for
+// several names.
+std::string NoInfluenceText(const std::vector<std::string>& names);
 
 // Result of LevenMarqFit::NextPoint.
 enum FitPointCode : int {
@@ -49,6 +70,13 @@ public:
     // them). -1.0 before any evaluation.
     double ChiSquare(int mode) const;
 
+    // With holding on, a step whose system is singular holds the free
+    // parameters without influence on the model (derivative 0 at every
+    // point) and moves the others; a system of such parameters alone throws
+    // NoInfluenceError, and so does a run in which a parameter lost all its
+    // influence. Off (the default), such a system is singular.
+    void SetHoldWithoutInfluence(bool on) { holdWithoutInfluence_ = on; }
+
     uint64_t PointCount() const { return pointCount_; }
     double Lambda() const { return lambda_; }
 
@@ -63,6 +91,9 @@ protected:
     // leaves the sums to the point walk. idx holds the nf free parameters.
     virtual bool SumInBlocks(const double* params, const int* idx, int nf, double** matrix, double* vector,
                              double& chi, uint64_t& points);
+    // Called when a walk over the points begins, the cursors rewound: an
+    // engine may evaluate its model at every point here for NextPoint.
+    virtual void BeginWalk(const double* params);
     // The code of a counted point with weights bound: reads its weight; 0
     // skips the point, 1 counts it plain, else weight2 = w * w.
     FitPointCode WeightedPoint(double* weight2);
@@ -83,6 +114,11 @@ private:
     bool NeedsRestart();
     void StartAfresh();
     [[nodiscard]] int RunIterations(int maxIter, double tolerance, ProgressInfo* progress);
+    // Solves the damped system of the nf free parameters for the step d
+    // (beta on entry). A singular system whose parameters without influence
+    // (zero curvature) are held at a step of 0 is solved for the others
+    // when holding is on.
+    void SolveStep(int nf, double* d);
     void RestoreSaved();
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
@@ -107,4 +143,6 @@ private:
     double chiSquare_ = -1.0;
     uint64_t pointCount_ = 0;
     double bestChiSquare_ = 0.0;
+    uint64_t bestPoints_ = 0;  // points counted in the best chi-square
+    bool holdWithoutInfluence_ = false;
 };

@@ -3,13 +3,16 @@
 // against as many scalar evaluations of its code as the fit makes; the
 // three-peak Gauss model over 10^6 points for 20 iterations against 20
 // passes of its point function; its curve over 10^6 x against a plain
-// std::exp loop computing the same values.
+// std::exp loop computing the same values; one Gauss peak on a background
+// over 10^4 points as the built-in model and typed as a user function.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -113,6 +116,93 @@ void BM_UserEvalScalarSameCount(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UserEvalScalarSameCount)->Unit(benchmark::kMillisecond);
+
+// --- one Gauss peak on a background: built in and as a user function ---
+//
+// The same 10^4 points, start and 20 iterations (tolerance 0: no run ends
+// early). Point by point the user function took 559 ms where the built-in
+// model took 5.5 ms; it now runs over the whole x array per parameter step.
+// The user-function benchmark reports the built-in time measured beside it
+// and the ratio; "previous_ms" is the old figure.
+
+double MillisecondsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+const char kGaussUserText[] = "Var y0=0, A1=1, P1=0, B1=1; y = y0 + A1*exp(-sqr((x - P1)/B1))";
+const double kGaussStart[4] = {0.4, 2.5, 0.3, 0.9};
+
+struct GaussOnBackground {
+    GaussOnBackground()
+    {
+        InstallLanguage();
+        builtIn = std::make_unique<FitModel>(FindFitModel(FitModelGaussPeaks));
+        builtIn->ResetToDefaults();
+        builtIn->SetCount(1);
+        builtIn->ResetToDefaults();
+        builtIn->SetFree(0, true);  // y0, A1, P1, B1 free; m and a stay 0
+        user = std::make_unique<FitModel>(kGaussUserText);
+        const double truth[6] = {0.5, 0.0, 0.0, 3.0, 0.2, 1.1};
+        std::copy(truth, truth + 6, builtIn->Values());
+        const std::vector<double> xs = Ramp(-5.0, 5.0, 10000);
+        x = Vector(xs);
+        y = Vector(Noisy(*builtIn, xs));
+    }
+    void StartBuiltIn()
+    {
+        const double start[6] = {kGaussStart[0], 0.0, 0.0, kGaussStart[1], kGaussStart[2], kGaussStart[3]};
+        std::copy(start, start + 6, builtIn->Values());
+        builtIn->MarkRestart();
+    }
+    void StartUser()
+    {
+        std::copy(kGaussStart, kGaussStart + 4, user->Values());
+        user->MarkRestart();
+    }
+    std::unique_ptr<FitModel> builtIn;
+    std::unique_ptr<FitModel> user;
+    Arry x, y;
+};
+
+void BM_GaussBackgroundBuiltInFit(benchmark::State& state)
+{
+    GaussOnBackground g;
+    for (auto _ : state) {
+        g.StartBuiltIn();
+        benchmark::DoNotOptimize(g.builtIn->Fit(kIterations, g.x, g.y, nullptr, 0.0));
+    }
+}
+BENCHMARK(BM_GaussBackgroundBuiltInFit)->Unit(benchmark::kMillisecond);
+
+void BM_GaussBackgroundUserFit(benchmark::State& state)
+{
+    GaussOnBackground g;
+    if (!g.user->Function().Code().Error().empty()) {
+        state.SkipWithError(g.user->Function().Code().Error().c_str());
+        return;
+    }
+    // The built-in fit beside it, best of five.
+    double builtInMs = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        g.StartBuiltIn();
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g.builtIn->Fit(kIterations, g.x, g.y, nullptr, 0.0));
+        builtInMs = std::min(builtInMs, MillisecondsSince(t0));
+    }
+    double userMs = 1e300;
+    for (auto _ : state) {
+        g.StartUser();
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g.user->Fit(kIterations, g.x, g.y, nullptr, 0.0));
+        userMs = std::min(userMs, MillisecondsSince(t0));
+    }
+    state.counters["built_in_ms"] = builtInMs;
+    state.counters["user_ms"] = userMs;
+    state.counters["ratio"] = userMs / builtInMs;
+    state.counters["previous_ms"] = 559.0;
+}
+BENCHMARK(BM_GaussBackgroundUserFit)->Unit(benchmark::kMillisecond);
 
 // --- three Gauss peaks on a baseline ---
 

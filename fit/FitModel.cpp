@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/Arry.h"
 #include "base/Errors.h"
@@ -12,6 +14,8 @@
 #include "base/LevenMarqFit.h"
 #include "base/NanInf.h"
 #include "fit/FitModelFunctions.h"
+#include "fit/UserModelColumns.h"
+#include "script/UserFunction.h"
 
 namespace {
 
@@ -20,14 +24,17 @@ const char kUnknownModel[] = "Fitfunktion nicht identifizierbar!";
 
 // The Levenberg-Marquardt engine of the fit models: a point whose residual,
 // or the derivative of a free parameter, is not a finite number (an arc sine
-// outside -1..1) is skipped like a point without a measured value.
+// outside -1..1) is skipped like a point without a measured value. A
+// user-defined model that works element by element is evaluated over all
+// points at once when a walk begins, with the same numbers as point by point.
 class FitModelEngine : public LevenMarqFit {
 public:
     using LevenMarqFit::LevenMarqFit;
 
     FitPointCode NextPoint(double* value, double* derivatives, const double* params, double* weight2) override
     {
-        const FitPointCode code = LevenMarqFit::NextPoint(value, derivatives, params, weight2);
+        const FitPointCode code = columns_.Ready() ? ColumnPoint(value, derivatives, weight2)
+                                                   : LevenMarqFit::NextPoint(value, derivatives, params, weight2);
         if (code != FitPointPlain && code != FitPointWeighted)
             return code;
         if (!std::isfinite(*value))
@@ -37,6 +44,45 @@ public:
                 return FitPointSkipped;
         return code;
     }
+
+protected:
+    void BeginWalk(const double* params) override
+    {
+        columns_.Clear();
+        const bool symmetric = model_ == UserModelPointSymmetric;
+        if ((!symmetric && model_ != UserModelPoint) || !user_)
+            return;
+        x_.resize(xIter_.Count());
+        for (uint32_t i = 0; i < xIter_.Count(); ++i)
+            x_[i] = FitLoad(xIter_.SetPos(i));
+        xIter_.Rewind();
+        columns_.Fill(*static_cast<UserFunctionCode*>(user_), x_, const_cast<double*>(params), Count(), symmetric);
+    }
+
+private:
+    // LevenMarqFit::NextPoint with the model's numbers from the columns.
+    FitPointCode ColumnPoint(double* value, double* derivatives, double* weight2)
+    {
+        if (xIter_.AtEnd())
+            return FitPointEnd;
+        const uint32_t i = xIter_.Pos();
+        *value = FitLoad(yIter_.Ptr());
+        const bool weighted = weightIter_.Ptr() != nullptr;
+        xIter_.Advance();
+        yIter_.Advance();
+        if (std::isnan(*value)) {
+            if (weighted)
+                weightIter_.Step();
+            return FitPointSkipped;
+        }
+        *value -= columns_.Value(i);
+        for (int k = 0; k < Count(); ++k)
+            derivatives[k] = columns_.Derivative(k, i);
+        return weighted ? WeightedPoint(weight2) : FitPointPlain;
+    }
+
+    UserModelColumns columns_;
+    std::vector<double> x_;
 };
 
 // Unbinds the engine's data when a fit ends, so that nothing walks the
@@ -167,10 +213,12 @@ void FitModel::BuildEngine()
     if (!desc)
         return;
     const UserFunctionParams params = EngineParams();
-    if (desc->nonlinear)
+    if (desc->nonlinear) {
         nonlinear_ = std::make_unique<FitModelEngine>(params, desc->point, desc->limit);
-    else
+        nonlinear_->SetHoldWithoutInfluence(true);
+    } else {
         linear_ = std::make_unique<LSqLinearFit>(params, nullptr);
+    }
 }
 
 int32_t FitModel::Rebuild(bool modelChanged)
@@ -246,6 +294,23 @@ int32_t FitModel::Restore()
     return before;
 }
 
+namespace {
+
+// The engine's run; parameters without influence are named as the user knows them.
+int IterateNamingParams(LevenMarqFit& engine, const FitModel& model, int32_t iterations, double tolerance)
+{
+    try {
+        return engine.Iterate(iterations, tolerance, nullptr);
+    } catch (const NoInfluenceError& e) {
+        std::vector<std::string> names;
+        for (int i : e.Params())
+            names.push_back(model.ParamName(i));
+        throw MathError(NoInfluenceText(names).c_str());
+    }
+}
+
+} // namespace
+
 int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Arry* w, double tolerance)
 {
     const FitModelDesc* desc = Desc();
@@ -277,7 +342,7 @@ int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Ar
     if (nonlinear_) {
         if (iterations <= 0)
             iterations = iterationCount;
-        int done = nonlinear_->Iterate(iterations, tolerance, nullptr);
+        int done = IterateNamingParams(*nonlinear_, *this, iterations, tolerance);
         if (id_ == FitModelUser && done > 0 && done < iterations)
             done += RefineUserFit(iterations - done, tolerance);
         return done < 0 ? 0 : done;
@@ -310,7 +375,7 @@ int32_t FitModel::RefineUserFit(int32_t iterations, double tolerance)
         const FitModelDesc& desc_;
     } back(*this, *desc);
     nonlinear_->Rebind(EngineParams(), UserModelPointSymmetric, desc->limit);
-    const int more = nonlinear_->Iterate(iterations, tolerance, nullptr);
+    const int more = IterateNamingParams(*nonlinear_, *this, iterations, tolerance);
     return more > 0 ? more : 0;
 }
 

@@ -12,16 +12,6 @@ namespace {
 const char kSaveQuestion[] = "Neues Fit-Modell wählen: aktuelles Modell speichern?";
 const char kChoiceFailed[] = "Fehler bei der Fitmodellauswahl!";
 
-// The description follows the model when it is empty or the old model's
-// name (without an old model: only when empty).
-bool DescriptionFollowsModel(const FitDocument& doc)
-{
-    if (doc.description.empty())
-        return true;
-    const FitModelDesc* old = doc.Model() ? doc.Model()->Desc() : nullptr;
-    return old && old->name && doc.description == old->name;
-}
-
 void Install(FitDocument& doc, FitModelChoicePort& port, std::unique_ptr<FitModel> model, bool reset)
 {
     const bool follows = reset && DescriptionFollowsModel(doc);
@@ -30,13 +20,7 @@ void Install(FitDocument& doc, FitModelChoicePort& port, std::unique_ptr<FitMode
         return;
     port.SwitchMenu();
     doc.ResetAfterModelChange(true);
-    FitModel& m = *doc.Model();
-    if (follows) {
-        const FitModelDesc* desc = m.Desc();
-        doc.SetDescription(desc && desc->name ? desc->name : "");
-    } else {
-        m.SetName(doc.description.c_str());
-    }
+    NameNewModel(doc, follows);
 }
 
 // The editor on the model's function; a changed function is taken over.
@@ -53,6 +37,25 @@ void RunEditor(FitDocument& doc, FitModelChoicePort& port)
 }
 
 }  // namespace
+
+bool DescriptionFollowsModel(const FitDocument& doc)
+{
+    if (doc.description.empty())
+        return true;
+    const FitModelDesc* old = doc.Model() ? doc.Model()->Desc() : nullptr;
+    return old && old->name && doc.description == old->name;
+}
+
+void NameNewModel(FitDocument& doc, bool follows)
+{
+    FitModel& m = *doc.Model();
+    if (follows) {
+        const FitModelDesc* desc = m.Desc();
+        doc.SetDescription(desc && desc->name ? desc->name : "");
+    } else {
+        m.SetName(doc.description.c_str());
+    }
+}
 
 bool ChooseFitModel(FitDocument& doc, FitModelChoicePort& port, bool edit)
 {

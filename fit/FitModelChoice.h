@@ -28,6 +28,12 @@ public:
     virtual void ShowFitDialog() = 0;
 };
 
+// The description follows the next model when it is empty or the current
+// model's name (without a model: only when empty).
+bool DescriptionFollowsModel(const FitDocument& doc);
+// Names the model just installed: the description becomes its name when it
+// follows, else the model takes the description.
+void NameNewModel(FitDocument& doc, bool follows);
 // Asks and installs a new model (edit: open the function editor for any
 // model); true when one was installed.
 bool ChooseFitModel(FitDocument& doc, FitModelChoicePort& port, bool edit);

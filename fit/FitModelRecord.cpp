@@ -4,6 +4,8 @@
 // ideality factor scaled by the temperature.
 #include "fit/FitModel.h"
 
+#include <string>
+
 #include "base/LevenMarqFit.h"
 #include "base/NewStr.h"
 #include "base/RecordIO.h"
@@ -13,6 +15,8 @@ namespace {
 
 const char kSizeError[] = "ERR_SZ";
 const char kRecordUnknownModel[] = "Fitfunktion nicht identifizierbar!";
+// What a stored function that compiles to nothing (an empty text) is told.
+const char kNoUserFunctionText[] = "Mindestens 1 Parameter muss angegeben werden!";
 const char kTooMany[] = "Zu viele Parameter für den Export ins alte Format!";
 
 // Temperature in °C at which stored ideality factors are given.
@@ -121,7 +125,14 @@ const char* FitModel::LoadUserFunction(xdfile& file)
     function_.StoreText(stored.Text() ? stored.Text() : "");
     UserParamBlock kept;
     kept.CopyValuesAndFlags(function_.Params());
-    function_.Check(nullptr, nullptr, false);
+    const int32_t n = function_.Check(nullptr, nullptr, false);
+    const UserFunctionCode& code = function_.Code();
+    if (n <= 0 || !code.Error().empty() || !code.IsCompiled()) {
+        // Kept beyond this model: a failed load closes it before the text is shown.
+        static thread_local std::string failure;
+        failure = code.Error().empty() ? kNoUserFunctionText : code.Error();
+        return failure.c_str();
+    }
     // The compiled tree points into the parameter block: the kept values go
     // back only into a block of the same count, which is never reallocated.
     if (kept.count == function_.Params().count)

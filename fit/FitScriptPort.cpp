@@ -9,6 +9,7 @@
 #include "fit/FitArrays.h"
 #include "fit/FitDocument.h"
 #include "fit/FitModel.h"
+#include "fit/FitModelChoice.h"
 #include "fit/FitModelDesc.h"
 #include "fit/FitPlots.h"
 
@@ -329,11 +330,7 @@ int32_t FitScriptPort::Undo()
 int32_t FitScriptPort::SetIterationCount(int32_t count)
 {
     doc_.TakeDialogValues();
-    FitModel* m = doc_.Model();
-    if (!m)
-        return 0;
-    m->iterationCount = std::max(count, 1);
-    return 1;
+    return actions_ ? actions_->SetIterationCount(std::max(count, 1)) : 0;
 }
 
 int32_t FitScriptPort::SetModel(int32_t id, int64_t count, const std::string* text)
@@ -361,11 +358,12 @@ int32_t FitScriptPort::SetModel(int32_t id, int64_t count, const std::string* te
             m->ResetToDefaults();
         }
     }
+    const bool follows = DescriptionFollowsModel(doc_);
     doc_.SetModel(std::move(m));
-    doc_.SetDescription(nullptr);
-    doc_.ResetAfterModelChange(true);
     if (actions_)
         actions_->ModelSwitched();
+    doc_.ResetAfterModelChange(true);
+    NameNewModel(doc_, follows);
     return 1;
 }
 

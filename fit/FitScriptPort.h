@@ -21,6 +21,10 @@ public:
     // The floating fit dialog shown (or hidden), the window shown for 1
     // and hidden for 0 when it is not visible in the layer.
     virtual void ShowDialog(int32_t show) = 0;
+    // With the fit dialog open, its iteration count (and the model's) set
+    // to n and the previous count returned; without it nothing changes and
+    // 0 is returned.
+    virtual int32_t SetIterationCount(int32_t n) = 0;
     // The model chosen by the user; false when cancelled or not possible.
     virtual bool ChooseModel() = 0;
     // The menus follow the model.

@@ -414,19 +414,24 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
             return finish(error);
     }
 
+    // A user-defined model is installed only with a function that compiles.
+    auto dropModel = [&](const char* text) {
+        CloseModel();
+        ResetAfterModelChange(true);
+        result &= ~1;
+        return finish(text);
+    };
+    if (model && model->Id() == FitModelUser && !r.hasUserText)
+        return dropModel(DataFileErrorText(DFE_UnknownObject));
     if (r.hasUserText && model) {
         if (f.CurrentType() != XdfStrings && f.CurrentType() != XdfString)
-            return finish(DataFileErrorText(DFE_UnknownObject));
+            return dropModel(DataFileErrorText(DFE_UnknownObject));
         const uint32_t at = f.Cursor();
         error = model->LoadUserFunction(f);
         f.SetCursor(at);
         f.NextEntry();
-        if (error) {
-            CloseModel();
-            ResetAfterModelChange(true);
-            result &= ~1;
-            return finish(error);
-        }
+        if (error)
+            return dropModel(error);
         const int16_t keep = displayFlags;
         ModelChanged();
         if (mode & 4)

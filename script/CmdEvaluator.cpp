@@ -1,10 +1,12 @@
 // Tree walk of the evaluator: leaves, argument cells evaluated from the last
-// to the first, && and || decided by their left operand, statement lists
-// walked in order without recursion.
+// to the first, && and || decided by their left operand, statement lists and
+// left-leaning operator chains (a + b + c ...) walked in order without
+// recursion.
 #include "script/CmdEvaluator.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/Errors.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr uint32_t kKindOr = 6;
 constexpr uint32_t kKindAnd = 7;
+constexpr uint32_t kKindPower = 16;
 constexpr int kInlineCells = 5;
 
 int g_depth = 0;
@@ -26,7 +29,7 @@ struct DepthGuard {
     {
         if (++g_depth > kCmdMaxEvalDepth) {
             --g_depth;
-            throw AnyError(CmdParseErrorText(CMD_PERR_UNKNOWN_EXPR));
+            throw AnyError(CmdParseErrorText(CMD_PERR_TOO_DEEP));
         }
     }
     ~DepthGuard() { --g_depth; }
@@ -128,6 +131,41 @@ private:
     size_t n_ = 0;
 };
 
+// A binary operator from | to ** with both operands: one link of a chain
+// that the parser builds leaning left. || and && decide on their left
+// operand and stay with the recursion.
+bool IsChainLink(const CmdNode* node)
+{
+    return node->kind > kKindAnd && node->kind <= kKindPower && node->left && node->right;
+}
+
+// The chain ending in node, from its innermost left operand outwards: each
+// link's left operand is the cell its inner link's operator wrote, its right
+// operand is evaluated next, and the cells are let go after each operator,
+// just as the recursion would do it, link by link.
+void EvaluateChain(CmdValue& result, const CmdNode* node)
+{
+    std::vector<const CmdNode*> links;
+    const CmdNode* inner = node;
+    for (; IsChainLink(inner); inner = inner->left)
+        links.push_back(inner);
+    ArgCells first(2);
+    ArgCells second(2);
+    ArgCells* cells = &first;
+    ArgCells* next = &second;
+    CmdEvaluate((*cells)[0], inner);
+    for (size_t i = links.size(); i-- > 0;) {
+        const CmdNode* link = links[i];
+        CmdEvaluate((*cells)[1], link->right);
+        CmdValue& out = i == 0 ? result : (*next)[0];
+        out.SetNumber(0);
+        CmdCallHandler(out, link->row, cells->Data(), 2);
+        (*cells)[0].Reset();
+        (*cells)[1].Reset();
+        std::swap(cells, next);
+    }
+}
+
 // A statement list (a, b, c): every item in order, the value of the last.
 void EvaluateStatements(CmdValue& result, const CmdNode* node)
 {
@@ -156,6 +194,10 @@ void CmdEvaluate(CmdValue& result, const CmdNode* node)
     }
     if (IsComma(node)) {
         EvaluateStatements(result, node);
+        return;
+    }
+    if (IsChainLink(node) && IsChainLink(node->left)) {
+        EvaluateChain(result, node);
         return;
     }
     if (node->kind == CMD_NODE_COLUMN)

@@ -126,7 +126,7 @@ CmdNode* CmdParser::Assignment()
 {
     DepthGuard depth(*this);
     if (depth.TooDeep())
-        return Fail(CMD_PERR_UNKNOWN_EXPR);
+        return Fail(CMD_PERR_TOO_DEEP);
     CmdNode* target = Binary(kStrengthOr);
     if (!target)
         return nullptr;
@@ -170,7 +170,7 @@ CmdNode* CmdParser::Unary()
 {
     DepthGuard depth(*this);
     if (depth.TooDeep())
-        return Fail(CMD_PERR_UNKNOWN_EXPR);
+        return Fail(CMD_PERR_TOO_DEEP);
     const uint32_t type = t_.Next();
     if (type == kStrengthPrefix) {
         const int32_t row = t_.Row();

@@ -30,6 +30,7 @@ const char* const kParseErrorTexts[] = {
     "Diese Funktion kann nur auf Objekte angewandt werden",
     "Bezeichner erwartet",
     "Kein gültiger Bezeichner",
+    "Der Ausdruck ist zu tief verschachtelt",
 };
 
 // The two-character tokens; ++ and -- are read as one token but are no operators.

@@ -40,6 +40,7 @@ enum CmdParseError : int32_t {
     CMD_PERR_OBJECT_ONLY = 14,    // "Diese Funktion kann nur auf Objekte angewandt werden"
     CMD_PERR_NAME_EXPECTED = 15,  // "Bezeichner erwartet"
     CMD_PERR_INVALID_NAME = 16,   // "Kein gültiger Bezeichner"
+    CMD_PERR_TOO_DEEP = 17,       // "Der Ausdruck ist zu tief verschachtelt"
 };
 
 // German text of a parse-error code ("Interner Fehler (1)" for unknown codes).

@@ -232,6 +232,11 @@ bool IsWholeVector(const Arry& a)
 
 }  // namespace
 
+bool UserFunctionCode::IsElementwise() const
+{
+    return root_ && ::IsElementwise(root_, argLeaves_);
+}
+
 bool UserFunctionCode::RunBlocks(Arry& x, Arry& y)
 {
     const uint32_t n = x.GetSize1D();
@@ -257,7 +262,7 @@ bool UserFunctionCode::EvalArray(Arry& x, Arry& y)
     if (root_) {
         bool ok;
         if (x.GetElemCount() > kEvalBlock && IsWholeVector(x) && IsWholeVector(y) &&
-            x.GetSize1D() == y.GetSize1D() && !x.SharesBuffer(y) && IsElementwise(root_, argLeaves_)) {
+            x.GetSize1D() == y.GetSize1D() && !x.SharesBuffer(y) && IsElementwise()) {
             ok = RunBlocks(x, y);
         } else {
             for (const auto& [leaf, slot] : argLeaves_)

@@ -61,6 +61,9 @@ public:
     bool Run();
 
     bool IsCompiled() const { return root_ != nullptr; }
+    // Whether each element of Y depends only on the same element of X (the
+    // function may then run over a whole array in place of each point).
+    bool IsElementwise() const;
     const std::string& Error() const { return error_; }
     void ClearError() { error_.clear(); }
     void SetError(const char* text) { error_ = text ? text : ""; }

@@ -179,6 +179,11 @@ void FitFrameCommands::ShowDialog(int32_t show)
         frame_.hide();
 }
 
+int32_t FitFrameCommands::SetIterationCount(int32_t n)
+{
+    return frame_.Dialogs().SetIterationCount(n);
+}
+
 bool FitFrameCommands::ChooseModel()
 {
     return ChooseFitModel(frame_.Document(), frame_.Dialogs(), false);

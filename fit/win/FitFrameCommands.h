@@ -58,6 +58,7 @@ public:
     bool CopyFit() override;
     bool PasteFit() override { return Paste(false) != 0; }
     void ShowDialog(int32_t show) override;
+    int32_t SetIterationCount(int32_t n) override;
     // The model choice comes with the fit dialogs.
     // The model list of the fit dialogs, as 9315 without showing the dialog.
     bool ChooseModel() override;

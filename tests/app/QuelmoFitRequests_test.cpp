@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "fit/FitArrays.h"
 #include "fit/FitModel.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitFrameDialogs.h"
 #include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
@@ -199,6 +201,207 @@ TEST(QuelmoFitRequests, AProgramPutsItsFitIntoAPlotAndStopsAtABadTolerance)
     fit->StateRequest(STATE_MARK_FORCED);
     plot->StateRequest(STATE_MARK_FORCED);
     std::filesystem::remove(path);
+}
+
+namespace {
+
+// The fit window the client holds (the last one), and the command window's text.
+FitFrame* LastFitFrame(Quelmo& client)
+{
+    FitFrame* frame = nullptr;
+    for (DMDIChild* child : client.Children())
+        if (auto* f = dynamic_cast<FitFrame*>(child))
+            frame = f;
+    return frame;
+}
+
+std::string CmdWindowText(Quelmo& client)
+{
+    CmdFrame* cmd = CmdFrame::Find(&client);
+    return cmd && cmd->Edit() ? cmd->Edit()->toPlainText().toStdString() : std::string();
+}
+
+int RunFitProgram(Quelmo& client, const std::string& name, const std::string& text)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::ofstream(path) << text;
+    const int r = client.RunCmdFileMessage(path.c_str());
+    QApplication::processEvents();
+    std::filesystem::remove(path);
+    return r;
+}
+
+// A client with scripted prompts, for programs that drive its fit windows.
+class FitProgramClient : public testing::Test {
+protected:
+
+    // A fit file in the temporary folder, none there yet.
+    static std::string FreshFitFile(const char* name)
+    {
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        std::filesystem::remove(path);
+        return path;
+    }
+
+    // Runs a program that saves a fit; the comment asked for is taken as it is.
+    int RunSavingProgram(const char* name, const std::string& program)
+    {
+        ModalDriver driver;
+        driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+        const int r = RunFitProgram(client, name, program);
+        EXPECT_FALSE(driver.TimedOut());
+        return r;
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QuelmoApp app{{"orvanex"}};
+    Quelmo& client = [this]() -> Quelmo& {
+        app.InitMainWindow();
+        return *app.Client();
+    }();
+};
+
+}  // namespace
+
+// A program switches models as a user does in the model list: the
+// description follows each model while it is empty or the old model's name,
+// and a text of the user's own stays. Without the fit dialog SETITERCOUNT
+// changes nothing and answers 0; with it the dialog's count is set and the
+// old one answered.
+TEST_F(FitProgramClient, AProgramRenamesWithTheModelAndCountsThroughTheDialog)
+{
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_models_program.txt",
+                            "@HANDLE F\n"
+                            "@VAR CNT\n"
+                            "@F = FIT()\n"
+                            "@F.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6), VECTOR(0.2, 1.1, 3.9, 6.2, 4.1, 0.9, 0.1))\n"
+                            "@F.SETMODEL(3)\n"
+                            "@F.SETMODEL(5)\n"
+                            "@PRINT(\"1:\" + F.GETCMNT())\n"
+                            "@F.SETMODEL(\"Var a=1, b=0;\\ny = a*EXP(x) + b;\")\n"
+                            "@PRINT(\"2:\" + F.GETCMNT())\n"
+                            "@F.SETMODEL(4, 1)\n"
+                            "@PRINT(\"3:\" + F.GETCMNT())\n"
+                            "@F.SETCMNT(\"Probe 7\")\n"
+                            "@F.SETMODEL(3)\n"
+                            "@PRINT(\"4:\" + F.GETCMNT())\n"
+                            "@CNT = F.SETITERCOUNT(7)\n"
+                            "@PRINT(FORMAT(\"5:%g\", CNT))\n"),
+              1);
+    FitFrame* frame = LastFitFrame(client);
+    const std::string output = CmdWindowText(client);
+    ASSERT_NE(frame, nullptr) << output;
+    for (const char* line : {"1:Lorentz-Peak", "2:Benutzerdefinierte Funktion", "3:Gauß-Peaks mit Basislinie",
+                             "4:Probe 7", "5:0"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    FitDocument& doc = frame->Document();
+    ASSERT_NE(doc.Model(), nullptr);
+    EXPECT_EQ(doc.Model()->Name(), "Probe 7");
+    EXPECT_EQ(doc.Model()->iterationCount, 3);
+
+    frame->Dialogs().ShowFitDialog(true, false);
+    ASSERT_TRUE(frame->Dialogs().IsFitDialogOpen());
+    const int number = frame->WindowId() - 10302;
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_count_program.txt",
+                            "@HANDLE F2\n"
+                            "@VAR CNT2\n"
+                            "@F2 = FIT(" + std::to_string(number) + ")\n"
+                            "@CNT2 = F2.SETITERCOUNT(7)\n"
+                            "@PRINT(FORMAT(\"6:%g\", CNT2))\n"),
+              1);
+    const std::string after = CmdWindowText(client);
+    EXPECT_NE(after.find("6:3"), std::string::npos) << after;
+    EXPECT_EQ(doc.Model()->iterationCount, 7);
+    frame->StateRequest(STATE_MARK_FORCED);
+}
+
+// A stored user-defined fit whose text no longer compiles is refused with
+// the compiler's words when a program opens it; the window has no model.
+TEST_F(FitProgramClient, AProgramOpeningAFitWhoseFunctionDoesNotCompileGetsTheCompilersText)
+{
+    const std::string fit = FreshFitFile("orv_broken_user_fit.fmo");
+    ASSERT_EQ(RunSavingProgram("orv_fit_save_program.txt",
+                               "@HANDLE F\n"
+                               "@F = FIT()\n"
+                               "@F.SETDATA(VECTOR(0, 1, 2), VECTOR(1, 2.7, 7.4))\n"
+                               "@F.SETMODEL(\"Var a=1, b=0;\\ny = a*EXP(x) + b;\")\n"
+                               "@F.SAVEAS(\"" + fit + "\")\n"),
+              1);
+    FitFrame* first = LastFitFrame(client);
+    ASSERT_NE(first, nullptr) << CmdWindowText(client);
+    first->StateRequest(STATE_MARK_FORCED);
+    // The file edited elsewhere: the function's name misspelt.
+    std::string bytes;
+    {
+        std::ifstream in(fit, std::ios::binary);
+        ASSERT_TRUE(in) << CmdWindowText(client);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = bytes.find("a*EXP(x)");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 8, "a*EXQ(x)");
+    std::ofstream(fit, std::ios::binary | std::ios::trunc) << bytes;
+
+    const size_t boxesBefore = prompts.Boxes().size();
+    RunFitProgram(client, "orv_fit_open_program.txt",
+                  "@HANDLE FB\n"
+                  "@FB = FIT(\"" + fit + "\")\n");
+    FitFrame* second = LastFitFrame(client);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Document().Model(), nullptr);
+    bool told = false;
+    for (size_t i = boxesBefore; i < prompts.Boxes().size(); ++i)
+        told |= prompts.Boxes()[i].text.find("Syntaxfehler:  y = a*EXQ(x) + b...") != std::string::npos;
+    std::string boxes;
+    for (const auto& box : prompts.Boxes())
+        boxes += box.caption + ": " + box.text + "\n";
+    EXPECT_TRUE(told) << boxes << CmdWindowText(client);
+    second->StateRequest(STATE_MARK_FORCED);
+    std::filesystem::remove(fit);
+}
+
+// A program builds a model of two thousand terms, fits it and stores it;
+// the stored fit opens again with the same function, which still fits.
+TEST_F(FitProgramClient, AModelOfTwoThousandTermsFitsAndComesBackFromItsFile)
+{
+    const std::string fit = FreshFitFile("orv_long_user_fit.fmo");
+    ASSERT_EQ(RunSavingProgram("orv_fit_long_program.txt",
+                               "@HANDLE FL\n"
+                               "@VAR TX, IX\n"
+                               "@FL = FIT()\n"
+                               "@FL.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6, 7), VECTOR(1, 4, 7, 10, 13, 16, 19, 22))\n"
+                               "@TX = \"Var a=1, b=0;\\ny = b\"\n"
+                               "@IX = 0\n"
+                               "@WHILE(IX < 2000) { TX += \" + a*x/2000\"; IX += 1 }\n"
+                               "@FL.SETMODEL(TX)\n"
+                               "@FL.ITERATE(50, 1e-12, 0)\n"
+                               "@FL.SAVEAS(\"" + fit + "\")\n"),
+              1);
+    FitFrame* first = LastFitFrame(client);
+    ASSERT_NE(first, nullptr) << CmdWindowText(client);
+    ASSERT_NE(first->Document().Model(), nullptr) << CmdWindowText(client);
+    EXPECT_EQ(first->Document().Model()->Count(), 2);
+    EXPECT_NEAR(first->Document().Model()->Values()[0], 3.0, 1e-9) << CmdWindowText(client);
+    EXPECT_NEAR(first->Document().Model()->Values()[1], 1.0, 1e-9);
+    const std::string text = first->Document().Model()->SourceText();
+    first->StateRequest(STATE_MARK_FORCED);
+
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_long_open_program.txt",
+                            "@HANDLE FO\n"
+                            "@FO = FIT(\"" + fit + "\")\n"
+                            "@FO.SETPARAM(1, 2.5)\n"
+                            "@FO.ITERATE(50, 1e-12, 0)\n"),
+              1);
+    FitFrame* second = LastFitFrame(client);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->Document().Model(), nullptr) << CmdWindowText(client);
+    EXPECT_EQ(second->Document().Model()->SourceText(), text);
+    EXPECT_NEAR(second->Document().Model()->Values()[0], 3.0, 1e-9) << CmdWindowText(client);
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+    second->StateRequest(STATE_MARK_FORCED);
+    std::filesystem::remove(fit);
 }
 
 }  // namespace ORV_UNITY_ID

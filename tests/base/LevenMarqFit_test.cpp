@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -329,6 +330,79 @@ TEST(LevenMarqFit, SingularSystemAfterAcceptedStepLeavesTheBestParameters)
     EXPECT_EQ(calls, 40);  // the start and one trial, then the solver gave up
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(a[i], best[i]) << i;
+}
+
+// y = a0·exp(-a1·x) + a2 with a fourth parameter the model never reads; with
+// user data set the exponential has underflowed, so that no parameter but
+// a2 moves the curve, and a2 is held fixed.
+void DecayWithIdleParameter(double x, const double* a, double* value, double* d, int, void* user)
+{
+    DecayModel(x, a, value, d, 3, nullptr);
+    d[3] = 0.0;
+    if (user)
+        d[0] = d[1] = 0.0;
+}
+
+TEST(LevenMarqFit, AParameterWithoutInfluenceIsHeldWhileTheOthersFit)
+{
+    DecayData data;
+    // The reference: the same model with the idle parameter fixed.
+    double fixed[4] = {2.0, 1.0, 0.0, 7.0};
+    int16_t flags[4] = {1, 1, 1, 0};
+    LevenMarqFit reference(fixed, 4, flags, DecayWithIdleParameter, nullptr, nullptr);
+    reference.SetData(&data.x, &data.y, nullptr);
+    const int expected = reference.Iterate(200, 1e-10, nullptr);
+    ASSERT_GT(expected, 0);
+
+    double a[4] = {2.0, 1.0, 0.0, 7.0};
+    LevenMarqFit fit(a, 4, nullptr, DecayWithIdleParameter, nullptr, nullptr);
+    fit.SetData(&data.x, &data.y, nullptr);
+    // Without holding the system is singular, as it always was.
+    EXPECT_THROW((void)fit.Iterate(200, 1e-10, nullptr), MathError);
+    EXPECT_EQ(a[3], 7.0);
+    const double start[4] = {2.0, 1.0, 0.0, 7.0};
+    std::copy(start, start + 4, a);
+    fit.Restart();
+    fit.SetHoldWithoutInfluence(true);
+    EXPECT_EQ(fit.Iterate(200, 1e-10, nullptr), expected);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a[i], fixed[i]) << i;
+    EXPECT_NEAR(a[1], 0.3, 1e-7);
+}
+
+TEST(LevenMarqFit, ASystemThatCannotMoveSaysWhichParametersHaveNoInfluence)
+{
+    DecayData data;
+    struct Case {
+        const char* name;
+        int16_t flags[4];
+        bool underflow;
+        std::vector<int> params;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one idle parameter free", {0, 0, 0, 1}, false, {3},
+         "Der Parameter 4 hat keinen Einfluss auf das Modell!"},
+        {"underflowed exponential", {1, 1, 0, 1}, true, {0, 1, 3},
+         "Die Parameter 1, 2, 4 haben keinen Einfluss auf das Modell!"},
+    };
+    for (const Case& c : cases) {
+        double a[4] = {2.0, 1.0, 0.5, 7.0};
+        int16_t flags[4] = {c.flags[0], c.flags[1], c.flags[2], c.flags[3]};
+        int marker = 0;
+        LevenMarqFit fit(a, 4, flags, DecayWithIdleParameter, nullptr, c.underflow ? &marker : nullptr);
+        fit.SetHoldWithoutInfluence(true);
+        fit.SetData(&data.x, &data.y, nullptr);
+        try {
+            (void)fit.Iterate(20, 1e-10, nullptr);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const NoInfluenceError& e) {
+            EXPECT_EQ(e.Params(), c.params) << c.name;
+            EXPECT_STREQ(e.Message(), c.text) << c.name;
+        }
+        EXPECT_EQ(a[0], 2.0) << c.name;
+        EXPECT_EQ(a[3], 7.0) << c.name;
+    }
 }
 
 TEST(LevenMarqFit, CancelThroughProgressStopsWithNegativeCount)

@@ -261,4 +261,26 @@ INSTANTIATE_TEST_SUITE_P(
         Recovery{14, 1, {2e-6, 1.5, 0.5, 1e6, 0.0, 25.0, 1.0, 100.0, 1e-12},
                  {1e-6, 1.3, 1.0, 1e6, 0.0, 25.0, 1.0, 100.0, 1e-12}, {}, -0.2, 0.9}));
 
+// A user function of two thousand terms (a model typed out term by term)
+// compiles, draws and fits like its short form.
+TEST(FitModel, AUserFunctionOfTwoThousandTermsFits)
+{
+    std::string text = "Var a=1, b=0; y = b";
+    for (int i = 0; i < 2000; ++i)
+        text += " + a*x/2000";
+    FitModel model(text.c_str());
+    ASSERT_EQ(model.Function().Code().Error(), "");
+    ASSERT_EQ(model.Count(), 2);
+    const std::vector<double> xs = FitTestRamp(0, 9, 10);
+    std::vector<double> ys;
+    for (double x : xs)
+        ys.push_back(3.0 * x + 1.0);
+    EXPECT_NEAR(FitTestCurve(model, {2.0}).at(0), 2.0, 1e-12);
+    Arry x = FitTestVector(xs);
+    Arry y = FitTestVector(ys);
+    EXPECT_GT(model.Fit(50, x, y, nullptr, 1e-12), 0);
+    EXPECT_NEAR(model.Values()[0], 3.0, 1e-9);
+    EXPECT_NEAR(model.Values()[1], 1.0, 1e-9);
+}
+
 }  // namespace ORV_UNITY_ID

@@ -2,16 +2,18 @@
 // starting values, "Iterieren" pressed again while the chi-square still
 // falls, then the certified parameters to 6 significant digits and the
 // certified residual sum of squares to 9. Data and certified values are
-// NIST's (Misra1a, Eckerle4, MGH09, Thurber).
+// NIST's (Misra1a, Eckerle4, MGH09, Thurber, BoxBOD, MGH17).
 #include "fit/FitModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "FitTestSupport.h"
+#include "base/Errors.h"
 
 namespace ORV_UNITY_ID {
 
@@ -51,6 +53,32 @@ const std::vector<double> kThurberY = {
     733.054E0,  759.087E0,  894.206E0,  990.785E0,  1090.109E0, 1080.914E0, 1122.643E0, 1178.351E0,
     1260.531E0, 1273.514E0, 1288.339E0, 1327.543E0, 1353.863E0, 1414.509E0, 1425.208E0, 1421.384E0,
     1442.962E0, 1464.350E0, 1468.705E0, 1447.894E0, 1457.628E0};
+
+const std::vector<double> kBoxBodX = {1, 2, 3, 5, 7, 10};
+const std::vector<double> kBoxBodY = {109, 149, 149, 191, 213, 224};
+
+std::vector<double> Mgh17X()
+{
+    std::vector<double> x;
+    for (int i = 0; i < 33; ++i)
+        x.push_back(10.0 * i);
+    return x;
+}
+const std::vector<double> kMgh17X = Mgh17X();
+const std::vector<double> kMgh17Y = {
+    8.440000E-01, 9.080000E-01, 9.320000E-01, 9.360000E-01, 9.250000E-01, 9.080000E-01, 8.810000E-01,
+    8.500000E-01, 8.180000E-01, 7.840000E-01, 7.510000E-01, 7.180000E-01, 6.850000E-01, 6.580000E-01,
+    6.280000E-01, 6.030000E-01, 5.800000E-01, 5.580000E-01, 5.380000E-01, 5.220000E-01, 5.060000E-01,
+    4.900000E-01, 4.780000E-01, 4.670000E-01, 4.570000E-01, 4.480000E-01, 4.380000E-01, 4.310000E-01,
+    4.240000E-01, 4.200000E-01, 4.140000E-01, 4.110000E-01, 4.060000E-01};
+
+const char kBoxBodText[] = "Var b1=0, b2=0; y = b1*(1-exp(-b2*x))";
+const std::vector<double> kBoxBodCertified = {2.1380940889E+02, 5.4723748542E-01};
+constexpr double kBoxBodRss = 1.1680088766E+03;
+const char kMgh17Text[] = "Var b1=0, b2=0, b3=0, b4=0, b5=0; y = b1 + b2*exp(-x*b4) + b3*exp(-x*b5)";
+const std::vector<double> kMgh17Certified = {3.7541005211E-01, 1.9358469127E+00, -1.4646871366E+00,
+                                             1.2867534640E-02, 2.2122699662E-02};
+constexpr double kMgh17Rss = 5.4648946975E-05;
 
 struct NistProblem {
     const char* name;
@@ -153,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                     &kThurberX, &kThurberY, {1300, 1500, 500, 75, 1, 0.4, 0.05},
                     {1.2881396800E+03, 1.4910792535E+03, 5.8323836877E+02, 7.5416644291E+01, 9.6629502864E-01,
                      3.9797285797E-01, 4.9727297349E-02},
-                    5.6427082397E+03}),
+                    5.6427082397E+03},
+        NistProblem{"BoxBOD_start2", 15, kBoxBodText, &kBoxBodX, &kBoxBodY, {100.0, 0.75}, kBoxBodCertified,
+                    kBoxBodRss},
+        NistProblem{"MGH17_start2", 15, kMgh17Text, &kMgh17X, &kMgh17Y, {0.5, 1.5, -1.0, 0.01, 0.02},
+                    kMgh17Certified, kMgh17Rss}),
     [](const testing::TestParamInfo<NistProblem>& info) { return std::string(info.param.name); });
 
 TEST(NistStrdMgh09, FromTheFarStartItEndsWithoutNanAndNoWorse)
@@ -167,6 +199,65 @@ TEST(NistStrdMgh09, FromTheFarStartItEndsWithoutNanAndNoWorse)
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(std::isnan(model.Values()[i])) << i;
     EXPECT_LE(ResidualSum(model, p), before);
+}
+
+// From NIST's first start an exponential of BoxBOD and MGH17 underflows to 0
+// after a few steps, and its rate then has no influence on the model. The
+// steps hold it and fit the others; the run then ends naming it, with the
+// best parameters found, and never blames the data.
+TEST(NistStrdFirstStart, AnUnderflowedRateIsNamedNeverASingularMatrix)
+{
+    struct FirstStart {
+        NistProblem problem;
+        const char* error;
+    };
+    const FirstStart cases[] = {
+        {{"BoxBOD_start1", 15, kBoxBodText, &kBoxBodX, &kBoxBodY, {1.0, 1.0}, kBoxBodCertified, kBoxBodRss},
+         "Der Parameter b2 hat keinen Einfluss auf das Modell!"},
+        {{"MGH17_start1", 15, kMgh17Text, &kMgh17X, &kMgh17Y, {50.0, 150.0, -100.0, 1.0, 2.0}, kMgh17Certified,
+          kMgh17Rss},
+         "Die Parameter b4, b5 haben keinen Einfluss auf das Modell!"},
+    };
+    for (const FirstStart& c : cases) {
+        const NistProblem& p = c.problem;
+        auto model = MakeModel(p);
+        std::string error;
+        try {
+            FitLikeAUser(*model, p);
+        } catch (const AnyError& e) {
+            error = e.What();
+        }
+        EXPECT_EQ(error, c.error) << p.name;
+        // The chi-square shown is that of every point: a step that lost
+        // points to an overflow is never taken for a better fit.
+        EXPECT_GE(Digits(model->ChiSquare(), ResidualSum(*model, p)), 9.0) << p.name;
+        for (size_t i = 0; i < p.certified.size(); ++i)
+            EXPECT_FALSE(std::isnan(model->Values()[i])) << p.name;
+    }
+}
+
+TEST(FitUserModel, AParameterTheFunctionNeverReadsIsHeldWhileTheOthersFit)
+{
+    FitModel model("Var b1=0, b2=0, unused=0; y = b1*(1-exp(-b2*x))");
+    const double start[3] = {500.0, 1e-4, 3.0};
+    std::copy(start, start + 3, model.Values());
+    model.MarkRestart();
+    const NistProblem p{"Misra1a_unused", 15, nullptr, &kMisra1aX, &kMisra1aY, {}, {}, 0.0};
+    FitLikeAUser(model, p);
+    EXPECT_GE(Digits(model.Values()[0], 2.3894212918E+02), 6.0);
+    EXPECT_GE(Digits(model.Values()[1], 5.5015643181E-04), 6.0);
+    EXPECT_EQ(model.Values()[2], 3.0);
+
+    // With only the unused parameter free the fit cannot move and says why.
+    model.Function().SetFree(0, false);
+    model.Function().SetFree(1, false);
+    model.MarkFreeFlagsChanged();
+    try {
+        FitLikeAUser(model, p);
+        ADD_FAILURE() << "no error";
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.What(), "Der Parameter unused hat keinen Einfluss auf das Modell!");
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "FitDocumentSupport.h"
 #include "FitTestSupport.h"
 #include "base/LeBytes.h"
+#include "data/DataFileError.h"
 #include "data/DataSetStore.h"
 #include "data/FileIo.h"
 #include "data/QuelmoData.h"
@@ -559,6 +561,73 @@ TEST(FitUnsafeRecordValues, WeightsOfAnotherShapeSwitchWeightingOff)
     EXPECT_EQ(result & 4, 4);
     EXPECT_EQ(b.doc.weightMode, 0);
     EXPECT_TRUE(b.doc.weights.IsEmpty());
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A stored user-defined fit whose text no longer compiles (the file edited
+// by hand, or written by another program) is refused as a file error with
+// the compiler's words; the window keeps no model.
+TEST(FitStoredUserFunction, ATextThatDoesNotCompileIsAFileErrorAndNoModel)
+{
+    const std::string good = "Var a=1, b=0; y = a*EXP(x) + b";
+    FitDocumentRig u;
+    u.SetData({0, 1, 2, 3}, {0, 2, 8, 18});
+    u.doc.SetModel(std::make_unique<FitModel>(good.c_str()));
+    const std::vector<uint8_t> stored = Written(u.doc, 0);
+    const auto at = std::search(stored.begin(), stored.end(), good.begin(), good.end());
+    ASSERT_NE(at, stored.end());
+    struct Case {
+        const char* name;
+        std::string text;  // as long as the good one
+        std::string error;
+    };
+    const Case cases[] = {
+        {"syntax error", "Var a=1, b=0; y = a*EXP(x) + )",
+         "\nSyntaxfehler:  y = a*EXP(x) + )...   <<--  Unbekanntes Symbol"},
+        {"unknown name", "Var a=1, b=0; y = a*EXQ(x) + b",
+         "\nSyntaxfehler:  y = a*EXQ(x) + b...   <<--  Unbekanntes Symbol"},
+        {"no parameter", "              y = 2*EXP(x) + 1", "Mindestens 1 Parameter muss angegeben werden!"},
+        {"empty text", std::string(good.size(), ' '), "Funktionsdefinition fehlt!"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.text.size(), good.size()) << c.name;
+        std::vector<uint8_t> bytes = stored;
+        std::copy(c.text.begin(), c.text.end(), bytes.begin() + (at - stored.begin()));
+        FitDocumentRig r;
+        int result = -1;
+        const std::string error = Err(ReadBack(r.doc, bytes, 1, &result));
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(r.doc.Model(), nullptr) << c.name;
+        EXPECT_EQ(result & 1, 0) << c.name;
+    }
+    // A record that names no text entry for its user-defined model.
+    {
+        XtdMemFile in;
+        ASSERT_EQ(in.AttachForeign(stored.data(), stored.size()), nullptr);
+        std::vector<uint8_t> record(FitModelRecord::kSize);
+        ASSERT_EQ(in.ReadBlock(0, XdfCurveFit, record.data(), FitModelRecord::kSize, nullptr), nullptr);
+        const auto where = std::search(stored.begin(), stored.end(), record.begin(), record.end());
+        ASSERT_NE(where, stored.end());
+        std::vector<uint8_t> bytes = stored;
+        // The entry flag after the version, ten bytes before the record's end.
+        const size_t flag = static_cast<size_t>(where - stored.begin()) + FitModelRecord::kSize - 10;
+        ASSERT_EQ(bytes[flag], 1);
+        bytes[flag] = 0;
+        FitDocumentRig r;
+        int result = -1;
+        EXPECT_EQ(Err(ReadBack(r.doc, bytes, 1, &result)), DataFileErrorText(DFE_UnknownObject));
+        EXPECT_EQ(r.doc.Model(), nullptr);
+        EXPECT_EQ(result & 1, 0);
+    }
+    // The good text still loads.
+    FitDocumentRig r;
+    int result = -1;
+    EXPECT_EQ(ReadBack(r.doc, stored, 1, &result), nullptr);
+    ASSERT_NE(r.doc.Model(), nullptr);
+    EXPECT_EQ(r.doc.Model()->SourceText(), good);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -339,17 +339,41 @@ TEST_F(CmdRunTest, IndexingAndReferenceFailuresGiveTheirTexts)
     }
 }
 
-TEST(CmdEvaluator, DeepChainsEndWithAnErrorInsteadOfOverflowing)
+// A formula of thousands of terms, as a long user function has, evaluates
+// like a short one: its operator chains are walked without recursion, in
+// the order the recursion took. Nesting is what still ends in an error, and
+// its text says so.
+TEST(CmdEvaluator, LongChainsEvaluateAndDeepNestingSaysSo)
 {
-    std::string text = "1";
-    for (int i = 0; i < kCmdMaxEvalDepth + 10; ++i)
-        text += "+1";
-    double value = 0;
     CmdContext context;
-    EXPECT_STREQ(EvalExpression(text.c_str(), &context, &value, 0), "Unbekannter Ausdruck");
-    text.resize(2 * 1000 + 1);
-    EXPECT_EQ(EvalExpression(text.c_str(), &context, &value, 0), nullptr);
-    EXPECT_EQ(value, 1001);
+    struct Case {
+        std::string text;
+        double value;
+    };
+    std::string sum = "1";
+    std::string mixed = "2";
+    std::string power = "1";
+    for (int i = 0; i < 3 * kCmdMaxEvalDepth; ++i) {
+        sum += "+1";
+        mixed += i % 3 == 0 ? "*3" : i % 3 == 1 ? "/3" : "-1";
+        power += "**1";
+    }
+    const Case cases[] = {
+        {sum, 3.0 * kCmdMaxEvalDepth + 1},
+        {mixed, 2.0 - kCmdMaxEvalDepth},
+        {"(" + sum + ")*2", 2 * (3.0 * kCmdMaxEvalDepth + 1)},
+        {power, 1.0},
+    };
+    for (const Case& c : cases) {
+        double value = 0;
+        EXPECT_EQ(EvalExpression(c.text.c_str(), &context, &value, 0), nullptr) << c.text.substr(0, 20);
+        EXPECT_EQ(value, c.value) << c.text.substr(0, 20);
+    }
+    double value = 0;
+    const std::string nested = std::string(1000, '(') + "1" + std::string(1000, ')');
+    const char* error = EvalExpression(nested.c_str(), &context, &value, 0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error).find("Der Ausdruck ist zu tief verschachtelt"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -354,16 +354,16 @@ TEST_F(CmdParserTest, NodesComeFromTheSessionPool)
 TEST_F(CmdParserTest, DeepNestingIsAnErrorNotACrash)
 {
     EXPECT_EQ(Parse(std::string(100, '(') + "1" + std::string(100, ')')), "1");
-    EXPECT_EQ(Parse(std::string(100000, '(') + "1"), "err2");
-    EXPECT_EQ(Parse(std::string(100000, '!') + "1"), "err2");
+    EXPECT_EQ(Parse(std::string(100000, '(') + "1"), "err17");
+    EXPECT_EQ(Parse(std::string(100000, '!') + "1"), "err17");
     std::string chain;
     for (int i = 0; i < 5000; ++i)
         chain += "v1=";
-    EXPECT_EQ(Parse(chain + "1"), "err2");
+    EXPECT_EQ(Parse(chain + "1"), "err17");
     std::string minus;
     for (int i = 0; i < 5000; ++i)
         minus += "- ";
-    EXPECT_EQ(Parse("sqrt(" + minus + "1)"), "err2");
+    EXPECT_EQ(Parse("sqrt(" + minus + "1)"), "err17");
 }
 
 TEST(CmdParserNoSession, NeedsARunningSession)

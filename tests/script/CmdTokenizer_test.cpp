@@ -294,10 +294,11 @@ TEST(CmdParseErrorText, EveryCodeHasItsText)
         "Diese Funktion kann nur auf Objekte angewandt werden",
         "Bezeichner erwartet",
         "Kein gültiger Bezeichner",
+        "Der Ausdruck ist zu tief verschachtelt",
     };
-    for (int code = 0; code < 17; ++code)
+    for (int code = 0; code < 18; ++code)
         EXPECT_STREQ(CmdParseErrorText(code), texts[code]) << code;
-    EXPECT_STREQ(CmdParseErrorText(17), "Interner Fehler (1)");
+    EXPECT_STREQ(CmdParseErrorText(18), "Interner Fehler (1)");
     EXPECT_STREQ(CmdParseErrorText(-1), "Interner Fehler (1)");
 }
 
