@@ -70,6 +70,16 @@ public:
     virtual uint32_t RangeDialogPos() const = 0;
     virtual void OpenRangeDialogAt(uint32_t pos) = 0;
     virtual void FocusWindow() = 0;
+
+    // ---- the window's floating fit dialog, when it has one
+    virtual bool HasFitDialog() const { return false; }
+    // The dialog shows the parameters (see FitDialogHook::ShowParameters).
+    virtual void ShowDialogParameters(int /*code*/) {}
+    // The dialog hands its edited values to the model; false when there is
+    // no dialog or its values are not valid.
+    virtual bool CommitDialogValues() { return false; }
+    virtual void SaveDialogState(uint8_t /*state*/[8]) const {}
+    virtual void RestoreDialogState(const uint8_t /*state*/[8]) {}
 };
 
 class FitClient {

@@ -99,55 +99,55 @@ void SetDiagramSpareWord(Diagram& d, uint32_t word)
 
 std::string FitDocument::FitDataSetTitle() const
 {
-    const FitModelDesc* desc = model ? model->Desc() : nullptr;
-    if (!description.empty() && !(desc && desc->name && description == desc->name))
-        return description;
+    const FitModelDesc* desc = model_ ? model_->Desc() : nullptr;
+    if (!files_.description.empty() && !(desc && desc->name && files_.description == desc->name))
+        return files_.description;
     std::string source;
-    const std::string number = std::to_string(int64_t(setNumber) + 1);
-    switch (dataSource) {
+    const std::string number = std::to_string(int64_t(data_.setNumber) + 1);
+    switch (data_.dataSource) {
     case 0: source = "(aus D" + number + ")"; break;
     case 1: {
         source = "(aus D" + number;
         std::string title;
-        if (client_ && client_->SetTitle(setNumber, title) && !title.empty())
+        if (client_ && client_->SetTitle(data_.setNumber, title) && !title.empty())
             source += ", " + title;
         source += ")";
         break;
     }
-    case 3: source = dataFile.GetFileNamePart() ? dataFile.GetFileNamePart() : ""; break;
+    case 3: source = data_.dataFile.GetFileNamePart() ? data_.dataFile.GetFileNamePart() : ""; break;
     default: break;
     }
-    return source + " - " + description;
+    return source + " - " + files_.description;
 }
 
 const char* FitDocument::WriteFit(xdfile& f, int flags)
 {
     FitModelRecord r;
     r.viewFlags = view_.DisplayFlags();
-    if (fitDialog)
-        fitDialog->SaveState(dialogState.data());
-    std::copy(dialogState.begin(), dialogState.end(), r.dialogState);
+    if (view_.HasFitDialog())
+        view_.SaveDialogState(files_.dialogState.data());
+    std::copy(files_.dialogState.begin(), files_.dialogState.end(), r.dialogState);
     r.rangePos = view_.RangeDialogPos();
     const bool both = (flags & 3) != 0;
-    r.hasUserText = model && model->Id() == FitModelUser ? 1 : 0;
-    r.hasDataSet = (flags & 1) || ((flags & 2) && dataSource != 1) ? 1 : 0;
-    r.hasWeights = std::abs(weightMode) == 3 && both && !weights.IsEmpty() ? 1 : 0;
+    r.hasUserText = model_ && model_->Id() == FitModelUser ? 1 : 0;
+    r.hasDataSet = (flags & 1) || ((flags & 2) && data_.dataSource != 1) ? 1 : 0;
+    r.hasWeights = std::abs(weighting_.weightMode) == 3 && both && !weighting_.weights.IsEmpty() ? 1 : 0;
     r.curveCount = both ? 3 : 0;
     Diagram* diagram = view_.ViewDiagram();
     r.hasDiagram = both && diagram ? 1 : 0;
-    if (model) {
+    if (model_) {
         const uint16_t flagWord =
             r.hasDataSet ? static_cast<uint16_t>(f.CountEntries(XdfDataSet)) : static_cast<uint16_t>(0xFFFF);
-        if (const char* error = model->ToRecord(r.head, FitModelHead::kSize, flagWord))
+        if (const char* error = model_->ToRecord(r.head, FitModelHead::kSize, flagWord))
             return error;
     } else {
         PutU16LE(r.head, 0xFFFF);
     }
     r.state = State();
-    if ((flags & 2) && dataSource == 1 && !dataY.IsEmpty()) {
-        for (int d = 0; d < std::min(dataY.Rank(), 2); ++d) {
+    if ((flags & 2) && data_.dataSource == 1 && !data_.dataY.IsEmpty()) {
+        for (int d = 0; d < std::min(data_.dataY.Rank(), 2); ++d) {
             uint32_t start = 0, count = 0, step = 0, extent = 0;
-            dataY.GetDimInfo(d, &start, &count, &step, &extent);
+            data_.dataY.GetDimInfo(d, &start, &count, &step, &extent);
             r.sections[3 * d] = static_cast<int32_t>(start);
             r.sections[3 * d + 1] = static_cast<int32_t>(count);
             r.sections[3 * d + 2] = static_cast<int32_t>(step);
@@ -158,13 +158,13 @@ const char* FitDocument::WriteFit(xdfile& f, int flags)
     if (const char* error = f.WriteBlock(XdfCurveFit, bytes, sizeof bytes, FitModelRecord::kKey))
         return error;
     if (r.hasDataSet) {
-        const Arry* arrays[2] = {&dataX, &dataY};
-        const uint16_t key = dataDims == 2 ? kTwoArraysKey : kGridKey;
+        const Arry* arrays[2] = {&data_.dataX, &data_.dataY};
+        const uint16_t key = data_.dataDims == 2 ? kTwoArraysKey : kGridKey;
         if (const char* error = f.WriteArrays(arrays, 2, 0, FitDataSetTitle().c_str(), key))
             return error;
     }
     if (r.hasWeights)
-        if (const char* error = f.WriteArray(weights, 0, 0))
+        if (const char* error = f.WriteArray(weighting_.weights, 0, 0))
             return error;
     for (int i = 0; i < r.curveCount; ++i)
         if (const char* error = WriteStyleCurve(f, i))
@@ -179,7 +179,7 @@ const char* FitDocument::WriteFit(xdfile& f, int flags)
             return error;
     }
     if (r.hasUserText)
-        if (const char* error = f.WriteCString(model->SourceText().c_str(), 0, XdfStrings))
+        if (const char* error = f.WriteCString(model_->SourceText().c_str(), 0, XdfStrings))
             return error;
     return nullptr;
 }
@@ -188,13 +188,13 @@ const char* FitDocument::WriteFit(xdfile& f, int flags)
 // curve shows in the window (one point at the origin when they are no pair).
 const char* FitDocument::WriteStyleCurve(xdfile& f, int i)
 {
-    const Arry* pairs[3][2] = {{&dataX, &dataY}, {&modelX, &modelY}, {&dataX, &diffY}};
+    const Arry* pairs[3][2] = {{&data_.dataX, &data_.dataY}, {&curves_.modelX, &curves_.modelY}, {&data_.dataX, &curves_.diffY}};
     const Arry& x = *pairs[i][0];
     const Arry& y = *pairs[i][1];
     const bool pair = !x.IsEmpty() && x.Rank() == 1 && y.Rank() == 1 && x.GetElemCount() > 0 &&
                       x.GetElemCount() == y.GetElemCount();
     Curve styled(2);
-    styled.CopySettings(*plotCurves[static_cast<size_t>(i)]);
+    styled.CopySettings(*curves_.plotCurves[static_cast<size_t>(i)]);
     styled.form.dimension = 2;
     auto cx = std::make_unique<Arry>(pair ? FitCompactCopy(x) : FitArrayOf({0.0}));
     auto cy = std::make_unique<Arry>(pair ? FitCompactCopy(y) : FitArrayOf({0.0}));
@@ -218,7 +218,7 @@ const char* FitDocument::ReadStoredData(xdfile& f, int32_t entryIndex, int count
     taken = true;
     if (!title.empty())
         SetDescription(title.c_str());
-    fileFlag = 1;
+    files_.fileFlag = 1;
     modified_ = false;
     return nullptr;
 }
@@ -245,27 +245,27 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
     if (head.id == FitModelNone) {
         CloseModel();
     } else {
-        const bool created = !model;
+        const bool created = !model_;
         if (created)
-            model = std::make_unique<FitModel>();
-        error = model->FromRecord(r.head, FitModelHead::kSize);
+            model_ = std::make_unique<FitModel>();
+        error = model_->FromRecord(r.head, FitModelHead::kSize);
         if (error) {
             if (created)
-                model.reset();
+                model_.reset();
             modified_ = false;
             if (resultOut)
                 *resultOut = 0;
             return error;
         }
         result |= 1;
-        description.clear();
-        SetDescription(model->Name().c_str());
+        files_.description.clear();
+        SetDescription(model_->Name().c_str());
     }
     modified_ = false;
     ResetAfterModelChange(!r.hasUserText);
 
     auto finish = [&](const char* text) {
-        if ((result & 1) && model && !fitDialog)
+        if ((result & 1) && model_ && !view_.HasFitDialog())
             ShowParameterText(false);
         else
             view_.SetParameterText("");
@@ -312,9 +312,9 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
     if (result & 2) {
         SetState(r.state);
         if ((mode & 5) == 5 && (r.state.displayFlags & kDataCopy))
-            dataSource = 0;
-        if (pointMode > 0)
-            BuildSimulationGrid(pointMode);
+            data_.dataSource = 0;
+        if (grid_.pointMode > 0)
+            BuildSimulationGrid(grid_.pointMode);
     }
     if (source == SourceR) {
         error = client_ ? client_->TransferDataSet(-2, true) : "Datentransfer nicht möglich!";
@@ -322,7 +322,7 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
             ApplyStoredSections(r.sections);
     } else if (source == SourceS) {
         FitReadArrays read;
-        error = f.FindStoreSet(static_cast<uint32_t>(setNumber), read.a);
+        error = f.FindStoreSet(static_cast<uint32_t>(data_.setNumber), read.a);
         if (!error && (!read.a[0] || !read.a[1]))
             error = DataFileErrorText(DFE_UnknownObject);
         if (!error)
@@ -343,17 +343,17 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
             return finish(error);
         const uint32_t at = f.Cursor();
         if (!(result & 2)) {
-            weightMode = static_cast<int16_t>(std::abs(weightMode));
+            weighting_.weightMode = static_cast<int16_t>(std::abs(weighting_.weightMode));
         } else {
             Arry* read = nullptr;
             error = f.ReadArray(n, read, 0, static_cast<int32_t>(ArryElemType::Double));
             std::unique_ptr<Arry> owned(read);
             if (!error && owned) {
                 Arry keep;
-                keep.Swap(weights);
-                weights.Swap(*owned);
+                keep.Swap(weighting_.weights);
+                weighting_.weights.Swap(*owned);
                 WeightsFollowData();
-                if (dataY.IsEmpty() || !weights.SameShape(dataY))
+                if (data_.dataY.IsEmpty() || !weighting_.weights.SameShape(data_.dataY))
                     error = kStoredWeightsMismatch;
             } else if (!error) {
                 error = kStoredWeightsMismatch;
@@ -363,7 +363,7 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
                 result |= 4;
                 return finish(error);
             }
-            dataCheck = -1;
+            data_.dataCheck = -1;
         }
         if ((error = SkipFrom(f, at, XdfArray)) != nullptr)
             return finish(error);
@@ -380,7 +380,7 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
                 return finish(error);
             auto curve = std::make_unique<Curve>(2);
             curve->CopySettings(read);
-            plotCurves[static_cast<size_t>(i)] = std::move(curve);
+            curves_.plotCurves[static_cast<size_t>(i)] = std::move(curve);
         }
         if ((error = SkipFrom(f, at, XdfCurve)) != nullptr)
             return finish(error);
@@ -407,8 +407,8 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
                 view_.SetTextPos(x, y);
             }
             view_.AttachCurve(FitView::kDataCurve);
-            if (pointMode < 1)
-                BuildSimulationGrid(pointMode);
+            if (grid_.pointMode < 1)
+                BuildSimulationGrid(grid_.pointMode);
         }
         if ((error = SkipFrom(f, at, XdfDiagram)) != nullptr)
             return finish(error);
@@ -421,26 +421,26 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
         result &= ~1;
         return finish(text);
     };
-    if (model && model->Id() == FitModelUser && !r.hasUserText)
+    if (model_ && model_->Id() == FitModelUser && !r.hasUserText)
         return dropModel(DataFileErrorText(DFE_UnknownObject));
-    if (r.hasUserText && model) {
+    if (r.hasUserText && model_) {
         if (f.CurrentType() != XdfStrings && f.CurrentType() != XdfString)
             return dropModel(DataFileErrorText(DFE_UnknownObject));
         const uint32_t at = f.Cursor();
-        error = model->LoadUserFunction(f);
+        error = model_->LoadUserFunction(f);
         f.SetCursor(at);
         f.NextEntry();
         if (error)
             return dropModel(error);
-        const int16_t keep = displayFlags;
+        const int16_t keep = display_.displayFlags;
         ModelChanged();
         if (mode & 4)
-            displayFlags = keep;
+            display_.displayFlags = keep;
     }
 
-    std::copy(r.dialogState, r.dialogState + 8, dialogState.begin());
-    if (fitDialog)
-        fitDialog->RestoreState(r.dialogState);
+    std::copy(r.dialogState, r.dialogState + 8, files_.dialogState.begin());
+    if (view_.HasFitDialog())
+        view_.RestoreDialogState(r.dialogState);
     if ((result & 2) && (mode & 4) && r.rangePos != FitModelRecord::kNoDialog)
         view_.OpenRangeDialogAt(r.rangePos);
     view_.FocusWindow();
@@ -449,11 +449,11 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
 
 void FitDocument::ApplyStoredSections(const int32_t* sections)
 {
-    if (dataY.IsEmpty())
+    if (data_.dataY.IsEmpty())
         return;
-    const int dims = std::min(dataY.Rank(), 2);
+    const int dims = std::min(data_.dataY.Rank(), 2);
     int32_t extents[16] = {};
-    dataY.GetExtents(extents);
+    data_.dataY.GetExtents(extents);
     int used = 0;
     for (int d = 0; d < dims; ++d) {
         const int64_t start = sections[3 * d], count = sections[3 * d + 1], step = sections[3 * d + 2];
@@ -468,9 +468,9 @@ void FitDocument::ApplyStoredSections(const int32_t* sections)
         const auto start = static_cast<uint32_t>(sections[3 * d]);
         const auto count = static_cast<uint32_t>(sections[3 * d + 1]);
         const auto step = static_cast<uint32_t>(sections[3 * d + 2]);
-        dataY.SetDimRangeArgs(start, count, step, d);
-        if (d < dataX.Rank())
-            dataX.SetDimRangeArgs(start, count, step, d);
+        data_.dataY.SetDimRangeArgs(start, count, step, d);
+        if (d < data_.dataX.Rank())
+            data_.dataX.SetDimRangeArgs(start, count, step, d);
     }
 }
 
