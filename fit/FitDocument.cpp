@@ -118,7 +118,7 @@ std::string FitDocument::UpdateTitle()
     head += ": ";
     std::string s = DataSourceText();
     const std::string& d = files_.description;
-    const long limit = static_cast<long>(kTitleSize);
+    const long limit = static_cast<long>(FitFileState::kTitleSize);
     auto lengthOfD = [&] { return static_cast<long>(d.size()) + (!s.empty() && !d.empty() ? 3 : 0); };
     const long h = static_cast<long>(head.size());
     if (h + static_cast<long>(s.size()) + lengthOfD() + 1 > limit)
@@ -143,8 +143,8 @@ std::string FitDocument::UpdateTitle()
         title += CutToBuffer(s, std::max(0L, sl - (over - dl) - 3)) + "...";
     }
     // The title buffer holds 169 bytes of text whatever the parts gave.
-    if (title.size() > kTitleSize - 1)
-        title.resize(Utf8PrefixLength(title.c_str(), kTitleSize - 1));
+    if (title.size() > FitFileState::kTitleSize - 1)
+        title.resize(Utf8PrefixLength(title.c_str(), FitFileState::kTitleSize - 1));
     title_ = title;
     view_.SetWindowTitle(title);
     return title;
@@ -180,7 +180,7 @@ void FitDocument::RecomputeCurves()
             curves_.updateFlags = 0;
             curves_.recomputeState = 1;
             view_.SetBusy(true);
-            if ((taken & kModelStale) && !EvaluateModel((display_.displayFlags & kShowDiff) != 0)) {
+            if ((taken & FitCurveState::kModelStale) && !EvaluateModel((display_.displayFlags & FitDisplay::kShowDiff) != 0)) {
                 curves_.updateFlags |= taken;
                 view_.SetBusy(false);
                 ShowDataCurveAlone();
@@ -190,15 +190,15 @@ void FitDocument::RecomputeCurves()
             }
             view_.SetBusy(false);
             if (!curves_.curvesAttached) {
-                if (display_.displayFlags & kShowModel)
+                if (display_.displayFlags & FitDisplay::kShowModel)
                     view_.AttachCurve(FitView::kModelCurve);
-                if (display_.displayFlags & kShowDiff)
+                if (display_.displayFlags & FitDisplay::kShowDiff)
                     view_.AttachCurve(FitView::kDiffCurve);
                 if (ShowsCurves())
                     view_.UpdateSettingsDialogs();
                 curves_.curvesAttached = 1;
             }
-            if (taken & kRefitAxes)
+            if (taken & FitCurveState::kRefitAxes)
                 view_.FitAxes();
         } while (curves_.recomputeState == 2);
     } catch (const AnyError& e) {
@@ -244,7 +244,7 @@ int FitDocument::BuildSimulationGrid(int32_t mode)
                 n = kMaxGrid;
         }
     } else {
-        n = static_cast<uint32_t>(std::min(mode, kMaxPointMode));
+        n = static_cast<uint32_t>(std::min(mode, FitGridState::kMaxPointMode));
     }
     if (grid_.pointMode == -2 || grid_.pointMode == 0) {
         curves_.modelX = FitCompactCopy(data_.dataX);
@@ -264,7 +264,7 @@ int FitDocument::BuildSimulationGrid(int32_t mode)
         curves_.modelX = FitArrayOf(x);
     }
     curves_.modelY = FitCompactCopy(curves_.modelX);
-    curves_.updateFlags = kModelStale | kRefitAxes;
+    curves_.updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
     view_.MarkStale();
     view_.PostRecompute();
     return 1;
@@ -290,9 +290,9 @@ void FitDocument::WeightsFollowData()
 
 void FitDocument::ToggleDifference()
 {
-    display_.displayFlags = static_cast<int16_t>(display_.displayFlags ^ kShowDiff);
-    if (display_.displayFlags & kShowDiff) {
-        curves_.updateFlags = kModelStale | kRefitAxes;
+    display_.displayFlags = static_cast<int16_t>(display_.displayFlags ^ FitDisplay::kShowDiff);
+    if (display_.displayFlags & FitDisplay::kShowDiff) {
+        curves_.updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
         curves_.curvesAttached = 0;
         view_.MarkStale();
         view_.PostRecompute();
@@ -306,10 +306,10 @@ void FitDocument::ToggleDifference()
 
 void FitDocument::SwitchOnFitCurve()
 {
-    display_.displayFlags = static_cast<int16_t>(display_.displayFlags | kShowModel);
+    display_.displayFlags = static_cast<int16_t>(display_.displayFlags | FitDisplay::kShowModel);
     if (!view_.HasFitDialog())
         ShowParameterText(false);
-    curves_.updateFlags = kModelStale | kRefitAxes;
+    curves_.updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
     curves_.curvesAttached = 0;
     view_.MarkStale();
     view_.PostRecompute();
@@ -317,14 +317,14 @@ void FitDocument::SwitchOnFitCurve()
 
 void FitDocument::ToggleFitCurve(bool hideAll)
 {
-    if (display_.displayFlags & kShowModel) {
+    if (display_.displayFlags & FitDisplay::kShowModel) {
         if (hideAll && ShowsCurves()) {
-            display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~(kShowModel | kShowDiff));
+            display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~(FitDisplay::kShowModel | FitDisplay::kShowDiff));
             view_.FreeImage();
             view_.ShowDataOnly();
             curves_.curvesAttached = 0;
         } else {
-            display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~kShowModel);
+            display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~FitDisplay::kShowModel);
             view_.DetachCurve(FitView::kModelCurve);
             view_.UpdateSettingsDialogs();
             view_.FitAxes();
@@ -337,7 +337,7 @@ void FitDocument::ToggleFitCurve(bool hideAll)
 
 void FitDocument::ShowFitCurve()
 {
-    if (model_ && !(display_.displayFlags & kShowModel))
+    if (model_ && !(display_.displayFlags & FitDisplay::kShowModel))
         SwitchOnFitCurve();
 }
 
@@ -345,7 +345,7 @@ void FitDocument::HideModelCurves()
 {
     if (!ShowsCurves())
         return;
-    display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~(kShowModel | kShowDiff));
+    display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~(FitDisplay::kShowModel | FitDisplay::kShowDiff));
     view_.FreeImage();
     view_.ShowDataOnly();
     curves_.curvesAttached = 0;
@@ -414,7 +414,7 @@ void FitDocument::SetDescription(const char* text)
 {
     if (text) {
         const std::string t = text;
-        files_.description = t.substr(0, Utf8PrefixLength(t.c_str(), std::min(t.size(), kDescriptionSize - 1)));
+        files_.description = t.substr(0, Utf8PrefixLength(t.c_str(), std::min(t.size(), FitFileState::kDescriptionSize - 1)));
     }
     if (model_) {
         if (files_.description.empty())
@@ -438,9 +438,9 @@ void FitDocument::SetDataSource(int kind)
 {
     data_.dataSource = static_cast<int16_t>(kind);
     if (kind == 0)
-        display_.displayFlags = static_cast<int16_t>(display_.displayFlags | kDataCopy);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags | FitDisplay::kDataCopy);
     else
-        display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~kDataCopy);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~FitDisplay::kDataCopy);
 }
 
 const char* FitDocument::TakeData(Arry& x, Arry& y, int kind)

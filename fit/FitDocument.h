@@ -49,6 +49,8 @@ struct FitStateBlock {
 // The fit and its files: the stored-fit file, its flag byte, the
 // description and the floating fit dialog's state as last stored or read.
 struct FitFileState {
+    static constexpr size_t kDescriptionSize = 80;
+    static constexpr size_t kTitleSize = 170;
     XFileData fitFile;
     uint8_t fileFlag = 0;
     std::string description;
@@ -58,6 +60,8 @@ struct FitFileState {
 // The data the window fits: the data file, the pair of arrays, their check
 // bits, where they came from (dataSource, setNumber) and their dimension.
 struct FitDataState {
+    // dataCheck bits.
+    static constexpr int32_t kBadX = 1, kBadY = 2, kBadWeights = 8;
     XFileData dataFile;
     Arry dataX, dataY;
     int32_t dataCheck = -1;
@@ -70,6 +74,8 @@ struct FitDataState {
 // abscissae, the three style curves, which of them the view holds, and the
 // recomputation state.
 struct FitCurveState {
+    // updateFlags bits.
+    static constexpr uint32_t kModelStale = 1, kRefitAxes = 2;
     Arry modelX, modelY;
     Arry diffY;
     uint8_t curvesAttached = 0;
@@ -82,6 +88,8 @@ struct FitCurveState {
 // The range dialog's values: the simulation grid (point mode, limits) and
 // the fit range.
 struct FitGridState {
+    // The largest point count of the range dialog.
+    static constexpr int32_t kMaxPointMode = 536870911;
     int32_t pointMode = 0;
     double simFrom = 0.0, simTo = 0.0;
     double rangeFrom = 0.0, rangeTo = 0.0;
@@ -93,25 +101,16 @@ struct FitWeighting {
     int16_t weightMode = 0;
 };
 
-// The display switches (FitDocument::kShowModel...) and the plot options.
+// The display switches (the k... bits) and the plot options.
 struct FitDisplay {
+    // displayFlags bits.
+    static constexpr int16_t kShowModel = 1, kShowDiff = 2, kSaveData = 4, kDataCopy = 8;
     int16_t displayFlags = 4;
     int16_t plotOptions = 1;
 };
 
 class FitDocument {
 public:
-    // displayFlags bits.
-    static constexpr int16_t kShowModel = 1, kShowDiff = 2, kSaveData = 4, kDataCopy = 8;
-    // updateFlags bits.
-    static constexpr uint32_t kModelStale = 1, kRefitAxes = 2;
-    // dataCheck bits.
-    static constexpr int32_t kBadX = 1, kBadY = 2, kBadWeights = 8;
-    // The largest point count of the range dialog.
-    static constexpr int32_t kMaxPointMode = 536870911;
-    static constexpr size_t kDescriptionSize = 80;
-    static constexpr size_t kTitleSize = 170;
-
     // setNumber -5 (a window restored from a project) or -1 (a new window
     // taking the active set or a file).
     FitDocument(FitView& view, FitQuestions& questions, int32_t setNumber);
@@ -216,7 +215,7 @@ private:
     // Weights of the data's full shape take the data's section.
     void WeightsFollowData();
     void ShowDataCurveAlone();
-    bool ShowsCurves() const { return (display_.displayFlags & (kShowModel | kShowDiff)) != 0; }
+    bool ShowsCurves() const { return (display_.displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) != 0; }
     // The user's answer to the non-finite data question; false: cancelled.
     bool CheckData(bool testWeights);
     std::string FitDataSetTitle() const;

@@ -33,7 +33,7 @@ bool FitDocument::SaveFit(bool saveAs, int index, bool showDialog)
     }
     TakeDialogValues();
     std::string text = files_.description;
-    bool checked = (display_.displayFlags & kSaveData) != 0;
+    bool checked = (display_.displayFlags & FitDisplay::kSaveData) != 0;
     const uint32_t action = index == 1 ? 1 : index == 2 ? 4 : 3;
     const uint32_t modeWord = action | XFileData::kOpenNow;
     bool named = false;
@@ -47,12 +47,12 @@ bool FitDocument::SaveFit(bool saveAs, int index, bool showDialog)
         return false;
     if (showDialog && !questions_.EditComment(text, checked, kSavePrompt, kSaveDataCheck, files_.fitFile.GetName()))
         return false;
-    files_.description = text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), kDescriptionSize - 1)));
+    files_.description = text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), FitFileState::kDescriptionSize - 1)));
     model_->SetName(files_.description.c_str());
     if (checked)
-        display_.displayFlags = static_cast<int16_t>(display_.displayFlags | kSaveData);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags | FitDisplay::kSaveData);
     else
-        display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~kSaveData);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~FitDisplay::kSaveData);
     xdfile f;
     if (!files_.fitFile.OpenFile(f)) {
         UpdateTitle();

@@ -74,8 +74,8 @@ bool PrepareFitCurves(FitDocument& doc, uint32_t curves, std::string& error)
         return false;
     }
     const bool wantDiff = (curves & kFitPlotDifference) != 0;
-    const bool current = (doc.Display().displayFlags & FitDocument::kShowModel) && doc.Curves().updateFlags == 0 &&
-                         (!wantDiff || (doc.Display().displayFlags & FitDocument::kShowDiff));
+    const bool current = (doc.Display().displayFlags & FitDisplay::kShowModel) && doc.Curves().updateFlags == 0 &&
+                         (!wantDiff || (doc.Display().displayFlags & FitDisplay::kShowDiff));
     // A failed evaluation has shown its error.
     return current || doc.EvaluateModel(wantDiff);
 }

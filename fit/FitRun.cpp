@@ -85,11 +85,11 @@ bool FitDocument::CheckData(bool testWeights)
         return true;
     int32_t found = 0;
     if (FitHasNonFinite(data_.dataX))
-        found |= kBadX;
+        found |= FitDataState::kBadX;
     if (FitHasNonFinite(data_.dataY))
-        found |= kBadY;
+        found |= FitDataState::kBadY;
     if (testWeights && FitHasNonFinite(weighting_.weights))
-        found |= kBadWeights;
+        found |= FitDataState::kBadWeights;
     data_.dataCheck = found;
     return found == 0 || questions_.AskOkCancel(kNonFinite, kRunCaption);
 }
@@ -103,7 +103,7 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
     const bool testWeights = positive && error.empty();
     if (!CheckData(testWeights))
         return 0;
-    if (data_.dataCheck == kBadWeights) {
+    if (data_.dataCheck == FitDataState::kBadWeights) {
         if (testWeights && !weighting_.weights.IsEmpty()) {
             Arry cleaned;
             cleaned.InitMapped(ArryElemType::Double, weighting_.weights, &ZeroIfNonFinite);
@@ -115,7 +115,7 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
     const Arry* y = &data_.dataY;
     const Arry* w = weighting_.weightMode != 0 && !weighting_.weights.IsEmpty() ? &weighting_.weights : nullptr;
     Arry cx, cy, cw;
-    if (data_.dataCheck & (kBadX | kBadY)) {
+    if (data_.dataCheck & (FitDataState::kBadX | FitDataState::kBadY)) {
         cx = FitCompactCopy(data_.dataX);
         cy = FitCompactCopy(data_.dataY);
         if (w)
@@ -140,7 +140,7 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
     }
     if (showErrors && !error.empty())
         questions_.ShowError(error.c_str(), kFitFailed);
-    curves_.updateFlags |= kModelStale;
+    curves_.updateFlags |= FitCurveState::kModelStale;
     if (view_.HasFitDialog())
         view_.ShowDialogParameters(-2);
     else if (model_)
@@ -239,10 +239,10 @@ void FitDocument::ShowParameterText(bool hideOutsideLayer)
 
 void FitDocument::ModelChanged()
 {
-    curves_.updateFlags |= kModelStale;
+    curves_.updateFlags |= FitCurveState::kModelStale;
     if (view_.HasFitDialog())
         view_.ShowDialogParameters(-1);
-    if (display_.displayFlags & (kShowModel | kShowDiff)) {
+    if (display_.displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) {
         if (!view_.HasFitDialog())
             HideModelCurves();
         RequestRecompute(false);
@@ -260,7 +260,7 @@ void FitDocument::ResetAfterModelChange(bool notify)
 
 void FitDocument::ParametersChanged(int code)
 {
-    curves_.updateFlags |= kModelStale;
+    curves_.updateFlags |= FitCurveState::kModelStale;
     if (view_.HasFitDialog())
         view_.ShowDialogParameters(code - 3);
     else if (model_)
@@ -270,7 +270,7 @@ void FitDocument::ParametersChanged(int code)
 void FitDocument::TakeDialogValues()
 {
     if (view_.CommitDialogValues()) {
-        curves_.updateFlags |= kModelStale;
+        curves_.updateFlags |= FitCurveState::kModelStale;
         RequestRecompute(false);
     }
 }

@@ -69,7 +69,7 @@ int32_t FitScriptPort::OpenFit(const std::string& path, int32_t number)
 bool FitScriptPort::Save(const std::string* path, uint32_t mode)
 {
     FitDisplay display = doc_.Display();
-    display.displayFlags = static_cast<int16_t>(display.displayFlags | FitDocument::kSaveData);
+    display.displayFlags = static_cast<int16_t>(display.displayFlags | FitDisplay::kSaveData);
     doc_.CommitDisplay(display);
     if (path)
         doc_.Files().fitFile.SetNameOrCurrent(path->c_str(), nullptr);
@@ -92,8 +92,8 @@ void FitScriptPort::View(const int32_t values[3])
 {
     if (!doc_.Model())
         return;
-    const bool model = (doc_.Display().displayFlags & FitDocument::kShowModel) != 0;
-    const bool diff = (doc_.Display().displayFlags & FitDocument::kShowDiff) != 0;
+    const bool model = (doc_.Display().displayFlags & FitDisplay::kShowModel) != 0;
+    const bool diff = (doc_.Display().displayFlags & FitDisplay::kShowDiff) != 0;
     if (values[0] >= 0 && (values[0] != 0) != model)
         doc_.ToggleFitCurve(false);
     if (values[1] >= 0 && (values[1] != 0) != diff)
@@ -166,7 +166,7 @@ int32_t FitScriptPort::SetSimulationX(const Arry& x)
     FitGridState gridState = doc_.Grid();
     gridState.pointMode = static_cast<int32_t>(doc_.Curves().modelX.GetElemCount());
     doc_.CommitGrid(gridState);
-    doc_.Curves().updateFlags = FitDocument::kModelStale | FitDocument::kRefitAxes;
+    doc_.Curves().updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
     doc_.View().MarkStale();
     doc_.View().PostRecompute();
     return 1;
@@ -206,7 +206,7 @@ int32_t FitScriptPort::GetSimulation(Arry& out, int32_t which)
         return 0;
     Arry copy = FitCompactCopy(which == 0 ? doc_.Curves().modelX : doc_.Curves().modelY);
     out.Swap(copy);
-    return (doc_.Display().displayFlags & FitDocument::kShowModel) && doc_.Curves().updateFlags == 0 ? 1 : 0;
+    return (doc_.Display().displayFlags & FitDisplay::kShowModel) && doc_.Curves().updateFlags == 0 ? 1 : 0;
 }
 
 int32_t FitScriptPort::CalcSimulation(const Arry* x, Arry* y)
@@ -232,8 +232,8 @@ int32_t FitScriptPort::CalcSimulation(const Arry* x, Arry* y)
         y->Swap(ys);
         return 1;
     }
-    const bool diff = (doc_.Display().displayFlags & FitDocument::kShowDiff) != 0;
-    if (doc_.Display().displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff)) {
+    const bool diff = (doc_.Display().displayFlags & FitDisplay::kShowDiff) != 0;
+    if (doc_.Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) {
         doc_.RecomputeCurves();
         return doc_.Curves().updateFlags == 0 ? 1 : 0;
     }
@@ -327,7 +327,7 @@ int32_t FitScriptPort::Undo()
     const int32_t restored = m->Restore();
     if (restored) {
         doc_.ParametersChanged(0);
-        if (doc_.Display().displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff))
+        if (doc_.Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff))
             doc_.View().PostRecompute();
     }
     return restored;

@@ -64,7 +64,7 @@ void Sanitize(FitModelRecord& r)
     r.curveCount = static_cast<int16_t>(std::clamp<int>(r.curveCount, 0, 3));
     if (std::abs(static_cast<int>(r.state.weightMode)) > 3)
         r.state.weightMode = 0;
-    if (r.state.pointMode < -2 || r.state.pointMode > FitDocument::kMaxPointMode)
+    if (r.state.pointMode < -2 || r.state.pointMode > FitGridState::kMaxPointMode)
         r.state.pointMode = -1;
     // A grid is built from the stored count at once: a count the range
     // dialog allows but no stored fit needs would take gigabytes.
@@ -311,7 +311,7 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
 
     if (result & 2) {
         SetState(r.state);
-        if ((mode & 5) == 5 && (r.state.displayFlags & kDataCopy))
+        if ((mode & 5) == 5 && (r.state.displayFlags & FitDisplay::kDataCopy))
             data_.dataSource = 0;
         if (grid_.pointMode > 0)
             BuildSimulationGrid(grid_.pointMode);

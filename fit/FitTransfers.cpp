@@ -42,7 +42,7 @@ bool FitCurveForExport(FitDocument& doc, int kind, FitCurveExport& out)
     }
     if (!doc.Model() || (kind != 1 && kind != 2))
         return false;
-    const int16_t shown = kind == 1 ? FitDocument::kShowModel : FitDocument::kShowDiff;
+    const int16_t shown = kind == 1 ? FitDisplay::kShowModel : FitDisplay::kShowDiff;
     if ((!(doc.Display().displayFlags & shown) || doc.Curves().updateFlags != 0) && !doc.EvaluateModel(kind == 2))
         return false;
     if (kind == 1) {

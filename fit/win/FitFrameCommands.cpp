@@ -576,7 +576,7 @@ void FitFrameCommands::CeLimitOptions(CommandEnabler& ce)
 void FitFrameCommands::CeFitCurve(CommandEnabler& ce)
 {
     const FitDocument& doc = frame_.Document();
-    const bool shown = (doc.Display().displayFlags & FitDocument::kShowModel) != 0;
+    const bool shown = (doc.Display().displayFlags & FitDisplay::kShowModel) != 0;
     ce.Enable(doc.Model() != nullptr || shown);
     ce.SetCheck(shown);
 }
@@ -584,7 +584,7 @@ void FitFrameCommands::CeFitCurve(CommandEnabler& ce)
 void FitFrameCommands::CeDifference(CommandEnabler& ce)
 {
     const FitDocument& doc = frame_.Document();
-    const bool shown = (doc.Display().displayFlags & FitDocument::kShowDiff) != 0;
+    const bool shown = (doc.Display().displayFlags & FitDisplay::kShowDiff) != 0;
     ce.Enable(doc.Model() != nullptr || shown);
     ce.SetCheck(shown);
 }

@@ -303,7 +303,7 @@ bool FitFrameDialogs::DialogCommandEnabled(int id, bool& checked)
     const FitDocument& doc = Doc();
     switch (id) {
     case 9613:
-        checked = (doc.Display().displayFlags & FitDocument::kShowDiff) != 0;
+        checked = (doc.Display().displayFlags & FitDisplay::kShowDiff) != 0;
         return checked || doc.Model() != nullptr;
     default: return true;
     }

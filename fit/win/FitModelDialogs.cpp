@@ -146,7 +146,7 @@ FitRangeDialog::FitRangeDialog(QWidget* parent, FitDocument& doc)
             EnableEdits();
     });
     points_ = new ASTEdit(this, kPoints);
-    points_->SetVarRange(&pointCount_, 1u, static_cast<uint32_t>(FitDocument::kMaxPointMode));
+    points_->SetVarRange(&pointCount_, 1u, static_cast<uint32_t>(FitGridState::kMaxPointMode));
     from_ = new DblEdit(this, kFrom, &simFrom_);
     to_ = new DblEdit(this, kTo, &simTo_);
     const char* labels[3] = {"&Punkte:", "&Von:", "&Bis:"};
@@ -178,7 +178,7 @@ void FitRangeDialog::Refresh()
     from_->Refresh();
     to_->Refresh();
     const uint64_t n = doc_.Curves().modelX.IsEmpty() ? 0 : doc_.Curves().modelX.GetElemCount();
-    pointCount_ = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(n, 1), FitDocument::kMaxPointMode));
+    pointCount_ = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(n, 1), FitGridState::kMaxPointMode));
     points_->Refresh();
     const int32_t mode = doc_.Grid().pointMode;
     buttons_[mode == 0 ? 0 : mode < 0 ? 1 : 2]->setChecked(true);

@@ -179,7 +179,7 @@ void FitWindow::SetTextPos(double x, double y)
 
 void FitWindow::PaintDiagram(DrawSurface& dc, const DevRect& r, const DevRect& u)
 {
-    const bool dynamic = document_ && (document_->Display().displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff)) &&
+    const bool dynamic = document_ && (document_->Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) &&
                          document_->Curves().curvesAttached;
     if (!PaintCached(&dc, r, u, dynamic) && document_)
         document_->ShowDataOnly();
@@ -192,11 +192,11 @@ bool FitWindow::MayRemoveModelCurve(int kind, int slot)
     switch (slot) {
     case kDataCurve: return false;
     case kModelCurve:
-        if (document_ && (document_->Display().displayFlags & FitDocument::kShowModel))
+        if (document_ && (document_->Display().displayFlags & FitDisplay::kShowModel))
             document_->ToggleFitCurve(true);
         return false;
     case kDiffCurve:
-        if (document_ && (document_->Display().displayFlags & FitDocument::kShowDiff))
+        if (document_ && (document_->Display().displayFlags & FitDisplay::kShowDiff))
             document_->ToggleDifference();
         return false;
     default: return true;

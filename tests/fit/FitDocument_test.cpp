@@ -54,9 +54,9 @@ TEST(FitDocumentState, DataSourceKindSetsTheCopyBitOnlyForACopy)
 {
     FitDocumentRig rig;
     rig.doc.SetDataSource(0);
-    EXPECT_EQ(rig.doc.Display().displayFlags & FitDocument::kDataCopy, FitDocument::kDataCopy);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kDataCopy, FitDisplay::kDataCopy);
     rig.doc.SetDataSource(3);
-    EXPECT_EQ(rig.doc.Display().displayFlags & FitDocument::kDataCopy, 0);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kDataCopy, 0);
 }
 
 // ---- title
@@ -224,10 +224,10 @@ TEST(FitRecompute, ARequestDuringAPassGivesExactlyOneMorePass)
     rig.doc.SetModel(FitTestModel(FitModelPolynomial, 2));
     {
         FitDisplay display = rig.doc.Display();
-        display.displayFlags |= FitDocument::kShowModel;
+        display.displayFlags |= FitDisplay::kShowModel;
         rig.doc.CommitDisplay(display);
     }
-    rig.doc.Curves().updateFlags = FitDocument::kModelStale;
+    rig.doc.Curves().updateFlags = FitCurveState::kModelStale;
     int asked = 0;
     rig.view.onPass = [&] {
         // Three requests in the first pass still make one more pass.
@@ -250,7 +250,7 @@ TEST(FitRecompute, AThrowingModelDetachesTheCurvesAndShowsItsTextOnce)
     rig.doc.SetModel(std::make_unique<FitModel>("Var a=1; y = a*x + x[700]"));
     {
         FitDisplay display = rig.doc.Display();
-        display.displayFlags |= FitDocument::kShowModel | FitDocument::kShowDiff;
+        display.displayFlags |= FitDisplay::kShowModel | FitDisplay::kShowDiff;
         rig.doc.CommitDisplay(display);
     }
     rig.doc.BuildSimulationGrid(-1);
@@ -261,7 +261,7 @@ TEST(FitRecompute, AThrowingModelDetachesTheCurvesAndShowsItsTextOnce)
     EXPECT_EQ(rig.view.calls, std::vector<std::string>{"dataonly"});
     EXPECT_EQ(rig.doc.Curves().curvesAttached, 0);
     EXPECT_EQ(rig.doc.Curves().recomputeState, 0u);
-    EXPECT_EQ(rig.doc.Curves().updateFlags & FitDocument::kModelStale, FitDocument::kModelStale);
+    EXPECT_EQ(rig.doc.Curves().updateFlags & FitCurveState::kModelStale, FitCurveState::kModelStale);
 }
 
 TEST(FitRecompute, SwitchesOnlySetFlagsAndTheNextPassAttaches)
@@ -269,11 +269,11 @@ TEST(FitRecompute, SwitchesOnlySetFlagsAndTheNextPassAttaches)
     FitDocumentRig rig;
     rig.SetData(Ramp(4), Ramp(4));
     rig.doc.ToggleFitCurve(false);  // no model: nothing
-    EXPECT_EQ(rig.doc.Display().displayFlags & FitDocument::kShowModel, 0);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kShowModel, 0);
     rig.doc.SetModel(FitTestModel(FitModelPolynomial, 2));
     rig.view.posts = 0;
     rig.doc.ShowFitCurve();
-    EXPECT_EQ(rig.doc.Display().displayFlags & FitDocument::kShowModel, FitDocument::kShowModel);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kShowModel, FitDisplay::kShowModel);
     EXPECT_EQ(rig.view.posts, 1);
     EXPECT_EQ(rig.view.parameterTexts, 1);
     rig.doc.ToggleDifference();

@@ -94,7 +94,7 @@ TEST(FitRunData, OkFitsCleanedCopiesUntilTheDataChange)
     LineRig rig({0, 1, 2, 3}, {1, kNaN, 5, 7});
     EXPECT_EQ(rig.doc.RunFit(-1, true, 1e-8), -1);
     EXPECT_NEAR(rig.Slope(), 2.0, 1e-12);
-    EXPECT_EQ(rig.doc.Data().dataCheck, FitDocument::kBadY);
+    EXPECT_EQ(rig.doc.Data().dataCheck, FitDataState::kBadY);
     // The window keeps its data; the next run cleans again without asking.
     EXPECT_EQ(FitValues(rig.doc.Data().dataY).size(), 4u);
     rig.doc.Model()->Values()[1] = 0.0;
@@ -113,7 +113,7 @@ TEST(FitRunData, ANonFiniteXRemovesThePointWithItsWeight)
     rig.doc.SetWeights(FitTestVector({1, 1, 1, 1}));
     EXPECT_EQ(rig.doc.RunFit(-1, false, 1e-8), -1);
     EXPECT_NEAR(rig.Slope(), 2.0, 1e-12);
-    EXPECT_EQ(rig.doc.Data().dataCheck, FitDocument::kBadX);
+    EXPECT_EQ(rig.doc.Data().dataCheck, FitDataState::kBadX);
 }
 
 TEST(FitRunData, ANaNWeightAloneIsSetToZeroInTheWindowsWeights)
@@ -131,7 +131,7 @@ TEST(FitRunData, AllNaNDataStopCleaningWithoutACrash)
 {
     LineRig rig({0, 1, 2}, {kNaN, kNaN, kNaN});
     rig.doc.RunFit(-1, true, 1e-8);
-    EXPECT_EQ(rig.doc.Data().dataCheck, FitDocument::kBadY);
+    EXPECT_EQ(rig.doc.Data().dataCheck, FitDataState::kBadY);
     EXPECT_EQ(FitValues(rig.doc.Data().dataY).size(), 3u);
 }
 
@@ -142,13 +142,13 @@ TEST(FitRunDisplay, APolynomialFitReportsMinusOneAndUpdatesTheChiSquare)
     rig.view.dialog = &dialog;
     {
         FitDisplay display = rig.doc.Display();
-        display.displayFlags |= FitDocument::kShowModel;
+        display.displayFlags |= FitDisplay::kShowModel;
         rig.doc.CommitDisplay(display);
     }
     rig.view.posts = 0;
     EXPECT_EQ(rig.doc.RunFit(-1, true, 1e-8), -1);
     EXPECT_EQ(dialog.shown, std::vector<int>{-2});
-    EXPECT_EQ(rig.doc.Curves().updateFlags & FitDocument::kModelStale, FitDocument::kModelStale);
+    EXPECT_EQ(rig.doc.Curves().updateFlags & FitCurveState::kModelStale, FitCurveState::kModelStale);
     EXPECT_EQ(rig.view.posts, 1);
     EXPECT_TRUE(rig.doc.Modified());
     // Without the dialog the parameter text goes to the view.
@@ -167,7 +167,7 @@ TEST(FitRunDisplay, ParameterChangesReachTheDialogOrTheView)
     rig.view.posts = 0;
     {
         FitDisplay display = rig.doc.Display();
-        display.displayFlags |= FitDocument::kShowModel;
+        display.displayFlags |= FitDisplay::kShowModel;
         rig.doc.CommitDisplay(display);
     }
     rig.doc.TakeDialogValues();

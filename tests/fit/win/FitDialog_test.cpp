@@ -145,7 +145,7 @@ TEST_F(FitDialogFixture, AnInvalidValueKeepsTheDialogOpenButIterationStillFits)
     EXPECT_EQ(d.TakeValues(), -1);
     Doc().Curves().updateFlags = 0;
     d.HandleCommand(FitDialog::kRecompute, 0, nullptr);
-    EXPECT_EQ(Doc().Curves().updateFlags & FitDocument::kModelStale, 0u);
+    EXPECT_EQ(Doc().Curves().updateFlags & FitCurveState::kModelStale, 0u);
     EXPECT_EQ(Doc().Model()->Values()[0], before);
     // "x  &Iterieren" runs the fit with the stored values.
     d.HandleCommand(FitDialog::kIterate, 0, nullptr);
@@ -189,7 +189,7 @@ TEST_F(FitDialogFixture, DigitsShowFiveWhileTheValuesShowFourUntilChanged)
     Doc().Curves().updateFlags = 0;
     QTest::keyClick(d.ValueEdit(1), Qt::Key_Up);
     EXPECT_GT(Doc().Model()->Values()[1], before);
-    EXPECT_NE(Doc().Curves().updateFlags & FitDocument::kModelStale, 0u);
+    EXPECT_NE(Doc().Curves().updateFlags & FitCurveState::kModelStale, 0u);
 }
 
 TEST_F(FitDialogFixture, WiederherstellenTakesTheLastFitBack)

@@ -253,14 +253,14 @@ TEST(FitFrameCommands, EnablersFollowModelCurvesAndMarks)
     EXPECT_FALSE(enabled(9383));
     {
         FitDisplay display = f.Doc().Display();
-        display.displayFlags |= FitDocument::kShowModel | FitDocument::kShowDiff;
+        display.displayFlags |= FitDisplay::kShowModel | FitDisplay::kShowDiff;
         f.Doc().CommitDisplay(display);
     }
     EXPECT_TRUE(enabled(9383));
     EXPECT_TRUE(enabled(9384));
     {
         FitDisplay display = f.Doc().Display();
-        display.displayFlags &= ~(FitDocument::kShowModel | FitDocument::kShowDiff);
+        display.displayFlags &= ~(FitDisplay::kShowModel | FitDisplay::kShowDiff);
         f.Doc().CommitDisplay(display);
     }
     // The marked object's commands.

@@ -65,7 +65,7 @@ TEST(FitSetTransfer, TakesCopiesAndReferencesOfSets)
         EXPECT_EQ(f.rig.doc.Data().setNumber, c.setAfter) << c.n;
         EXPECT_EQ(f.rig.doc.Data().dataSource, c.sourceAfter) << c.n;
         EXPECT_EQ(FitValues(f.rig.doc.Data().dataX), c.x) << c.n;
-        EXPECT_EQ((f.rig.doc.Display().displayFlags & FitDocument::kDataCopy) != 0, c.sourceAfter == 0) << c.n;
+        EXPECT_EQ((f.rig.doc.Display().displayFlags & FitDisplay::kDataCopy) != 0, c.sourceAfter == 0) << c.n;
         EXPECT_EQ(f.rig.doc.Files().description, c.description) << c.n;
         EXPECT_TRUE(f.rig.questions.errors.empty()) << c.n;
     }

@@ -136,7 +136,7 @@ TEST_F(FitSubDialogTest, OkTakesTheSectionDropsTheModelCurvesAndRebuildsTheGrid)
     ASSERT_FALSE(grid.empty());
     EXPECT_DOUBLE_EQ(grid.front(), 2);
     EXPECT_DOUBLE_EQ(grid.back(), 4);
-    EXPECT_EQ(f.Doc().Curves().updateFlags, FitDocument::kModelStale | FitDocument::kRefitAxes);
+    EXPECT_EQ(f.Doc().Curves().updateFlags, FitCurveState::kModelStale | FitCurveState::kRefitAxes);
 }
 
 TEST_F(FitSubDialogTest, ASecondOpenReusesTheDialogAndAnOpenOneTakesNewLimits)

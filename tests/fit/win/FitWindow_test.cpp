@@ -92,7 +92,7 @@ TEST(FitWindowCurves, DeletingTheModelCurveOnlySwitchesItOffAndItComesBack)
 
     ASSERT_TRUE(f.Mark(DOK_Curve, 1));
     f.view->DeleteMarked();
-    EXPECT_FALSE(f.Doc().Display().displayFlags & FitDocument::kShowModel);
+    EXPECT_FALSE(f.Doc().Display().displayFlags & FitDisplay::kShowModel);
     EXPECT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Hidden);
     EXPECT_EQ(f.view->State(FitView::kDataCurve), DiagFitWin::Shown);
     EXPECT_NE(f.view->GetModelCurve(FitView::kModelCurve), nullptr);
