@@ -219,10 +219,7 @@ private:
     // The user's answer to the non-finite data question; false: cancelled.
     bool CheckData(bool testWeights);
     std::string FitDataSetTitle() const;
-    const char* ReadStoredData(xdfile& f, int32_t entryIndex, int count, bool& taken);
-    const char* WriteStyleCurve(xdfile& f, int i);
-    // The stored data sections of a referenced set, when they lie inside it.
-    void ApplyStoredSections(const int32_t* sections);
+    struct StoredFitRead;
 
     FitFileState files_;
     FitDataState data_;
