@@ -15,7 +15,7 @@
 
 class FitDocument;
 
-class FitWindow : public DiagFitWidget, public FitView {
+class FitWindow : public DiagFitWidget, public FitDialogRelay {
 public:
     static constexpr int kRecomputeCommand = 9309;
     static constexpr int kFirstWindowId = 10302;
@@ -62,26 +62,6 @@ public:
     uint32_t RangeDialogPos() const override;
     void OpenRangeDialogAt(uint32_t pos) override;
     void FocusWindow() override { setFocus(); }
-    // The floating fit dialog the frame opened (null: none); the document
-    // reaches it only through these.
-    void SetFitDialog(FitDialogHook* dialog) { fitDialog_ = dialog; }
-    bool HasFitDialog() const override { return fitDialog_ != nullptr; }
-    void ShowDialogParameters(int code) override
-    {
-        if (fitDialog_)
-            fitDialog_->ShowParameters(code);
-    }
-    bool CommitDialogValues() override { return fitDialog_ && fitDialog_->TakeValues() >= 0; }
-    void SaveDialogState(uint8_t state[8]) const override
-    {
-        if (fitDialog_)
-            fitDialog_->SaveState(state);
-    }
-    void RestoreDialogState(const uint8_t state[8]) override
-    {
-        if (fitDialog_)
-            fitDialog_->RestoreState(state);
-    }
 
 protected:
     void PaintDiagram(DrawSurface& dc, const DevRect& r, const DevRect& u) override;
@@ -102,7 +82,6 @@ protected:
 
 private:
     FitDocument* document_ = nullptr;
-    FitDialogHook* fitDialog_ = nullptr;
     std::string title_;
     bool busy_ = false;
 };

@@ -37,16 +37,7 @@ std::vector<uint8_t> RealFitFile(uint32_t kind)
         a.doc.SetModel(FitTestModel(FitModelGauss));
         a.doc.SetWeights(FitTestVector({1, 2, 3, 2, 1, 1}));
         a.doc.SetDescription("Peak");
-        {
-            FitGridState grid = a.doc.Grid();
-            grid.simFrom = 0.0;
-            a.doc.CommitGrid(grid);
-        }
-        {
-            FitGridState grid = a.doc.Grid();
-            grid.simTo = 5.0;
-            a.doc.CommitGrid(grid);
-        }
+        SetFitSimRange(a.doc, 0.0, 5.0);
         a.doc.BuildSimulationGrid(40);
         if (kind) {
             a.doc.Data().dataSource = 1;

@@ -44,24 +44,6 @@ public:
     }
     uint32_t RangeDialogPos() const override { return rangePos; }
     void OpenRangeDialogAt(uint32_t pos) override { openedRangeAt = pos; }
-    // The window's fit dialog, as the fit window forwards to it.
-    bool HasFitDialog() const override { return dialog != nullptr; }
-    void ShowDialogParameters(int code) override
-    {
-        if (dialog)
-            dialog->ShowParameters(code);
-    }
-    bool CommitDialogValues() override { return dialog && dialog->TakeValues() >= 0; }
-    void SaveDialogState(uint8_t state[8]) const override
-    {
-        if (dialog)
-            dialog->SaveState(state);
-    }
-    void RestoreDialogState(const uint8_t state[8]) override
-    {
-        if (dialog)
-            dialog->RestoreState(state);
-    }
 
     std::string title = "Kurvenfit 1";
     std::string windowTitle;
@@ -73,7 +55,6 @@ public:
     uint32_t rangePos = 0x80008000u;
     uint32_t openedRangeAt = 0;
     std::function<void()> onPass;
-    FitDialogHook* dialog = nullptr;
 };
 
 class ScriptedFitQuestions : public FitQuestions {
@@ -192,6 +173,16 @@ public:
     std::vector<std::string> recent;
     std::vector<std::string> dataLoads;
 };
+
+// The range dialog's limits of the simulation grid, committed as the dialog
+// does.
+inline void SetFitSimRange(FitDocument& doc, double from, double to)
+{
+    FitGridState grid = doc.Grid();
+    grid.simFrom = from;
+    grid.simTo = to;
+    doc.CommitGrid(grid);
+}
 
 // A document with its stand-ins.
 struct FitDocumentRig {

@@ -181,11 +181,7 @@ TEST(FitGridLog, SpacesEvenlyInTheLogarithmUnlessALimitIsNotPositive)
     EXPECT_NEAR(g[0], 1.0, 1e-12);
     EXPECT_NEAR(g[1] / 10.0, 1.0, 1e-12);
     EXPECT_NEAR(g[2] / 100.0, 1.0, 1e-12);
-    {
-        FitGridState grid = rig.doc.Grid();
-        grid.simFrom = 0.0;
-        rig.doc.CommitGrid(grid);
-    }
+    SetFitSimRange(rig.doc, 0.0, rig.doc.Grid().simTo);
     rig.doc.BuildSimulationGrid(3);
     EXPECT_EQ(FitValues(rig.doc.Curves().modelX), (std::vector<double>{0.0, 50.0, 100.0}));
 }
@@ -193,16 +189,7 @@ TEST(FitGridLog, SpacesEvenlyInTheLogarithmUnlessALimitIsNotPositive)
 TEST(FitGridEmpty, NeedsDataUnlessACountIsGiven)
 {
     FitDocumentRig rig;
-    {
-        FitGridState grid = rig.doc.Grid();
-        grid.simFrom = 0.0;
-        rig.doc.CommitGrid(grid);
-    }
-    {
-        FitGridState grid = rig.doc.Grid();
-        grid.simTo = 1.0;
-        rig.doc.CommitGrid(grid);
-    }
+    SetFitSimRange(rig.doc, 0.0, 1.0);
     EXPECT_EQ(rig.doc.BuildSimulationGrid(-1), 0);
     EXPECT_EQ(rig.doc.BuildSimulationGrid(0), 0);
     EXPECT_TRUE(rig.doc.Curves().modelX.IsEmpty());

@@ -139,7 +139,7 @@ TEST(FitRunDisplay, APolynomialFitReportsMinusOneAndUpdatesTheChiSquare)
 {
     LineRig rig({0, 1, 2}, {1, 3, 5});
     RecordingFitDialog dialog;
-    rig.view.dialog = &dialog;
+    rig.view.SetFitDialog(&dialog);
     {
         FitDisplay display = rig.doc.Display();
         display.displayFlags |= FitDisplay::kShowModel;
@@ -152,7 +152,7 @@ TEST(FitRunDisplay, APolynomialFitReportsMinusOneAndUpdatesTheChiSquare)
     EXPECT_EQ(rig.view.posts, 1);
     EXPECT_TRUE(rig.doc.Modified());
     // Without the dialog the parameter text goes to the view.
-    rig.view.dialog = nullptr;
+    rig.view.SetFitDialog(nullptr);
     rig.doc.RunFit(-1, true, 1e-8);
     EXPECT_NE(rig.view.parameterText.find("2"), std::string::npos);
 }
@@ -161,7 +161,7 @@ TEST(FitRunDisplay, ParameterChangesReachTheDialogOrTheView)
 {
     LineRig rig({0, 1}, {0, 1});
     RecordingFitDialog dialog;
-    rig.view.dialog = &dialog;
+    rig.view.SetFitDialog(&dialog);
     rig.doc.ParametersChanged(4);
     dialog.takeResult = -1;
     rig.view.posts = 0;
@@ -178,7 +178,7 @@ TEST(FitRunDisplay, ParameterChangesReachTheDialogOrTheView)
     rig.doc.ModelChanged();
     EXPECT_EQ(dialog.shown, (std::vector<int>{1, -1}));
     // ModelChanged without the dialog hides the model curves.
-    rig.view.dialog = nullptr;
+    rig.view.SetFitDialog(nullptr);
     rig.doc.ModelChanged();
     EXPECT_EQ(rig.doc.Display().displayFlags & 3, 0);
 }
@@ -215,16 +215,7 @@ TEST(FitDifferenceAt, ADefinedGridIsReadAtTheDataPositions)
     auto parabola = std::make_unique<FitModel>("Var a=1; y = a*x*x");
     rig.doc.SetModel(std::move(parabola));
     rig.doc.BuildSimulationGrid(3);  // 0.5, 1, 1.5
-    {
-        FitGridState grid = rig.doc.Grid();
-        grid.simFrom = 0.0;
-        rig.doc.CommitGrid(grid);
-    }
-    {
-        FitGridState grid = rig.doc.Grid();
-        grid.simTo = 2.0;
-        rig.doc.CommitGrid(grid);
-    }
+    SetFitSimRange(rig.doc, 0.0, 2.0);
     rig.doc.BuildSimulationGrid(3);  // 0, 1, 2
     ASSERT_TRUE(rig.doc.EvaluateModel(true));
     // The model on the grid is 0, 1, 4: read at 0.5 and 1.5 it gives 0.5

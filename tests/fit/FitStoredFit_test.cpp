@@ -64,16 +64,7 @@ struct FullRig : FitDocumentRig {
         view.textX = 0.25;
         view.textY = 0.75;
         view.flags = 0x42;
-        {
-            FitGridState grid = doc.Grid();
-            grid.simFrom = -1.0;
-            doc.CommitGrid(grid);
-        }
-        {
-            FitGridState grid = doc.Grid();
-            grid.simTo = 5.0;
-            doc.CommitGrid(grid);
-        }
+        SetFitSimRange(doc, -1.0, 5.0);
         doc.BuildSimulationGrid(30);
     }
 };

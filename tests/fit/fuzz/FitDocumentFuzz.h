@@ -32,7 +32,7 @@ inline void Check(bool condition)
 }
 
 // The window around the document, answering every question with Yes.
-class QuietView : public FitView {
+class QuietView : public FitDialogRelay {
 public:
     std::string ViewTitle() const override { return "Kurvenfit 1"; }
     void SetWindowTitle(const std::string&) override {}
