@@ -180,7 +180,8 @@ void FitDocument::RecomputeCurves()
             curves_.updateFlags = 0;
             curves_.recomputeState = 1;
             view_.SetBusy(true);
-            if ((taken & FitCurveState::kModelStale) && !EvaluateModel((display_.displayFlags & FitDisplay::kShowDiff) != 0)) {
+            if ((taken & FitCurveState::kModelStale) &&
+                !EvaluateModel((display_.displayFlags & FitDisplay::kShowDiff) != 0)) {
                 curves_.updateFlags |= taken;
                 view_.SetBusy(false);
                 ShowDataCurveAlone();

@@ -47,7 +47,8 @@ bool FitDocument::SaveFit(bool saveAs, int index, bool showDialog)
         return false;
     if (showDialog && !questions_.EditComment(text, checked, kSavePrompt, kSaveDataCheck, files_.fitFile.GetName()))
         return false;
-    files_.description = text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), FitFileState::kDescriptionSize - 1)));
+    files_.description =
+        text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), FitFileState::kDescriptionSize - 1)));
     model_->SetName(files_.description.c_str());
     if (checked)
         display_.displayFlags = static_cast<int16_t>(display_.displayFlags | FitDisplay::kSaveData);

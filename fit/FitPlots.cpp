@@ -118,7 +118,8 @@ std::string AddFitCurves(FitDocument& doc, uint32_t curves, Diagram& d, bool fre
             AddFitParameterText(*model, *c, d);
     }
     if ((curves & kFitPlotDifference) && model)
-        made += AddStyledCurve(d, *doc.Curves().plotCurves[2], doc.Data().dataX, doc.Curves().diffY, "Differenz") != nullptr;
+        made += AddStyledCurve(d, *doc.Curves().plotCurves[2], doc.Data().dataX, doc.Curves().diffY, "Differenz") !=
+                nullptr;
     d.ShowLegend(made > 0 && d.CurveCount() > 1 ? 1 : 0);
     if (fresh)
         if (Diagram* view = doc.View().ViewDiagram()) {

@@ -59,7 +59,8 @@ const char* FitDocument::PrepareWeights()
         if (weighting_.weightMode == 1 || weighting_.weightMode == 2) {
             Arry w;
             if (!data_.dataY.IsEmpty())
-                w.InitMapped(ArryElemType::Double, data_.dataY, weighting_.weightMode == 1 ? &FitInverseWeight : &FitExpWeight);
+                w.InitMapped(ArryElemType::Double, data_.dataY,
+                             weighting_.weightMode == 1 ? &FitInverseWeight : &FitExpWeight);
             weighting_.weights.Swap(w);
         } else if (weighting_.weightMode == 3) {
             if (weighting_.weights.IsEmpty() || data_.dataY.IsEmpty() || !weighting_.weights.SameShape(data_.dataY)) {

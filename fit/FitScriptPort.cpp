@@ -435,7 +435,8 @@ void FitScriptPort::DataSectionChanged()
 int32_t FitScriptPort::Sub(const int32_t range[4], int32_t dim)
 {
     doc_.SetModified(true);
-    if (dim != 0 || !Visible(doc_.Data().dataX) || !Visible(doc_.Data().dataY) || doc_.Data().dataX.Rank() != 1 || doc_.Data().dataY.Rank() != 1)
+    if (dim != 0 || !Visible(doc_.Data().dataX) || !Visible(doc_.Data().dataY) || doc_.Data().dataX.Rank() != 1 ||
+        doc_.Data().dataY.Rank() != 1)
         return 0;
     const bool relative = range[3] != 0;
     // A range outside the data leaves them as they are.

@@ -49,7 +49,8 @@ std::string& FitWeightEdit::Formula()
 
 FitWeightEdit::FitWeightEdit(FitDocument& doc) : doc_(doc)
 {
-    const bool fits = !doc.Weighting().weights.IsEmpty() && !doc.Data().dataY.IsEmpty() && doc.Weighting().weights.SameShape(doc.Data().dataY);
+    const bool fits = !doc.Weighting().weights.IsEmpty() && !doc.Data().dataY.IsEmpty() &&
+                      doc.Weighting().weights.SameShape(doc.Data().dataY);
     if (fits) {
         edited_ = FitCompactCopy(doc.Weighting().weights);
         if (std::abs(doc.Weighting().weightMode) == 3) {

@@ -17,7 +17,8 @@ DialogDescr FitSubDescr()
 }  // namespace
 
 FitSubDialog::FitSubDialog(FitFrame* frame)
-    : AusschnittDialog(frame, FitSubDescr(), &frame->Document().Data().dataX, &frame->Document().Data().dataY), frame_(frame)
+    : AusschnittDialog(frame, FitSubDescr(), &frame->Document().Data().dataX, &frame->Document().Data().dataY),
+      frame_(frame)
 {
 }
 

@@ -179,7 +179,8 @@ void FitWindow::SetTextPos(double x, double y)
 
 void FitWindow::PaintDiagram(DrawSurface& dc, const DevRect& r, const DevRect& u)
 {
-    const bool dynamic = document_ && (document_->Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) &&
+    const bool dynamic = document_ &&
+                         (document_->Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) &&
                          document_->Curves().curvesAttached;
     if (!PaintCached(&dc, r, u, dynamic) && document_)
         document_->ShowDataOnly();

@@ -53,7 +53,8 @@ std::string WriteParabolaFit(const char* name)
     doc.SetDescription("Parabel");
     {
         FitDisplay display = doc.Display();
-        display.displayFlags = static_cast<int16_t>(doc.Display().displayFlags | FitDisplay::kShowModel | FitDisplay::kShowDiff);
+        display.displayFlags =
+            static_cast<int16_t>(display.displayFlags | FitDisplay::kShowModel | FitDisplay::kShowDiff);
         doc.CommitDisplay(display);
     }
     xdfile f;

@@ -107,7 +107,8 @@ public:
 inline uint64_t LargestArray(const FitDocument& d)
 {
     uint64_t n = 0;
-    for (const Arry* a : {&d.Data().dataX, &d.Data().dataY, &d.Curves().modelX, &d.Curves().modelY, &d.Curves().diffY, &d.Weighting().weights})
+    for (const Arry* a : {&d.Data().dataX, &d.Data().dataY, &d.Curves().modelX, &d.Curves().modelY, &d.Curves().diffY,
+                          &d.Weighting().weights})
         if (!a->IsEmpty())
             n = std::max(n, a->GetElemCount());
     return n;
