@@ -45,7 +45,7 @@ void BM_EvaluateModelWithDifference(benchmark::State& state)
     for (auto _ : state) {
         const bool ok = doc.EvaluateModel(true);
         benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(doc.diffY.Data());
+        benchmark::DoNotOptimize(doc.Curves().diffY.Data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPoints));
 }

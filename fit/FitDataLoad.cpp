@@ -82,7 +82,7 @@ std::string ReadFitTextData(FitDocument& doc, AsciiFile& reader, TextImportSetti
 {
     if (taken)
         *taken = false;
-    options.owner = &doc.dataFile;
+    options.owner = &doc.Data().dataFile;
     options.flags |= 0x3C;
     d2DSet set;
     std::string error;
@@ -180,7 +180,7 @@ std::string LoadFitDataFile(FitDocument& doc, const char* path, int32_t index, T
         XtdDataFile file;
         const char* e = file.OpenHandle(handle, 0);
         if (!e)
-            e = LoadFitDataSet(doc, file, doc.dataDims, index, &taken);
+            e = LoadFitDataSet(doc, file, doc.Data().dataDims, index, &taken);
         error = e ? e : "";
         (void)file.Detach();
         break;

@@ -46,17 +46,18 @@ std::string FileNamePartOf(const std::string& path)
 }  // namespace
 
 FitDocument::FitDocument(FitView& view, FitQuestions& questions, int32_t number)
-    : setNumber(number), view_(view), questions_(questions)
+    : view_(view), questions_(questions)
 {
-    fitFile.SetFilter(kFitFilter);
-    fitFile.SetDefaultExtension("fmo");
-    fitFile.SetFileKind(XFileData::kXdf);
-    fitFile.SetOwner(&questions);
-    dataFile.SetFilter(kDataFilter);
-    dataFile.SetDefaultExtension("xdf");
-    dataFile.SetOwner(&questions);
+    data_.setNumber = number;
+    files_.fitFile.SetFilter(kFitFilter);
+    files_.fitFile.SetDefaultExtension("fmo");
+    files_.fitFile.SetFileKind(XFileData::kXdf);
+    files_.fitFile.SetOwner(&questions);
+    data_.dataFile.SetFilter(kDataFilter);
+    data_.dataFile.SetDefaultExtension("xdf");
+    data_.dataFile.SetOwner(&questions);
     // The style curves carry no data; they stand for curves of x and y.
-    for (auto& c : plotCurves) {
+    for (auto& c : curves_.plotCurves) {
         c = std::make_unique<Curve>(2);
         c->form.dimension = 2;
     }
@@ -67,45 +68,45 @@ FitDocument::~FitDocument() = default;
 FitStateBlock FitDocument::State() const
 {
     FitStateBlock s;
-    s.setNumber = setNumber;
-    s.pointMode = pointMode;
-    s.simFrom = simFrom;
-    s.simTo = simTo;
-    s.weightMode = weightMode;
-    s.dataDims = dataDims;
-    s.displayFlags = displayFlags;
-    s.plotOptions = plotOptions;
+    s.setNumber = data_.setNumber;
+    s.pointMode = grid_.pointMode;
+    s.simFrom = grid_.simFrom;
+    s.simTo = grid_.simTo;
+    s.weightMode = weighting_.weightMode;
+    s.dataDims = data_.dataDims;
+    s.displayFlags = display_.displayFlags;
+    s.plotOptions = display_.plotOptions;
     return s;
 }
 
 void FitDocument::SetState(const FitStateBlock& s)
 {
-    setNumber = s.setNumber;
-    pointMode = s.pointMode;
-    simFrom = s.simFrom;
-    simTo = s.simTo;
-    weightMode = s.weightMode;
-    dataDims = s.dataDims;
-    displayFlags = s.displayFlags;
-    plotOptions = s.plotOptions;
+    data_.setNumber = s.setNumber;
+    grid_.pointMode = s.pointMode;
+    grid_.simFrom = s.simFrom;
+    grid_.simTo = s.simTo;
+    weighting_.weightMode = s.weightMode;
+    data_.dataDims = s.dataDims;
+    display_.displayFlags = s.displayFlags;
+    display_.plotOptions = s.plotOptions;
 }
 
 // ---- title
 
 std::string FitDocument::DataSourceText() const
 {
-    if (fileFlag)
-        return fitFile.GetName() ? fitFile.GetName() : "";
-    switch (dataSource) {
-    case 0: return "(Kopie D" + std::to_string(int64_t(setNumber) + 1) + ")";
+    if (files_.fileFlag)
+        return files_.fitFile.GetName() ? files_.fitFile.GetName() : "";
+    switch (data_.dataSource) {
+    case 0: return "(Kopie D" + std::to_string(int64_t(data_.setNumber) + 1) + ")";
     case 1: {
-        std::string text = "(D" + std::to_string(int64_t(setNumber) + 1);
+        std::string text = "(D" + std::to_string(int64_t(data_.setNumber) + 1);
         std::string title;
-        if (client_ && client_->SetTitle(setNumber, title) && !title.empty())
+        if (client_ && client_->SetTitle(data_.setNumber, title) && !title.empty())
             text += ", " + title;
         return text + ")";
     }
-    case 3: return dataFile.GetName() ? dataFile.GetName() : "";
+    case 3: return data_.dataFile.GetName() ? data_.dataFile.GetName() : "";
     default: return {};
     }
 }
@@ -116,8 +117,8 @@ std::string FitDocument::UpdateTitle()
     head = head.empty() ? "KurvenFit" : head.substr(0, Utf8PrefixLength(head.c_str(), std::min(head.size(), kHeadLimit)));
     head += ": ";
     std::string s = DataSourceText();
-    const std::string& d = description;
-    const long limit = static_cast<long>(kTitleSize);
+    const std::string& d = files_.description;
+    const long limit = static_cast<long>(FitFileState::kTitleSize);
     auto lengthOfD = [&] { return static_cast<long>(d.size()) + (!s.empty() && !d.empty() ? 3 : 0); };
     const long h = static_cast<long>(head.size());
     if (h + static_cast<long>(s.size()) + lengthOfD() + 1 > limit)
@@ -142,8 +143,8 @@ std::string FitDocument::UpdateTitle()
         title += CutToBuffer(s, std::max(0L, sl - (over - dl) - 3)) + "...";
     }
     // The title buffer holds 169 bytes of text whatever the parts gave.
-    if (title.size() > kTitleSize - 1)
-        title.resize(Utf8PrefixLength(title.c_str(), kTitleSize - 1));
+    if (title.size() > FitFileState::kTitleSize - 1)
+        title.resize(Utf8PrefixLength(title.c_str(), FitFileState::kTitleSize - 1));
     title_ = title;
     view_.SetWindowTitle(title);
     return title;
@@ -154,7 +155,7 @@ std::string FitDocument::UpdateTitle()
 void FitDocument::ShowDataCurveAlone()
 {
     view_.ShowDataOnly();
-    curvesAttached = 0;
+    curves_.curvesAttached = 0;
     view_.MarkStale();
 }
 
@@ -169,43 +170,44 @@ void FitDocument::RecomputeCurves()
         view_.Redraw();
         return;
     }
-    if (recomputeState != 0) {
-        recomputeState = 2;
+    if (curves_.recomputeState != 0) {
+        curves_.recomputeState = 2;
         return;
     }
     try {
         do {
-            const uint32_t taken = updateFlags;
-            updateFlags = 0;
-            recomputeState = 1;
+            const uint32_t taken = curves_.updateFlags;
+            curves_.updateFlags = 0;
+            curves_.recomputeState = 1;
             view_.SetBusy(true);
-            if ((taken & kModelStale) && !EvaluateModel((displayFlags & kShowDiff) != 0)) {
-                updateFlags |= taken;
+            if ((taken & FitCurveState::kModelStale) &&
+                !EvaluateModel((display_.displayFlags & FitDisplay::kShowDiff) != 0)) {
+                curves_.updateFlags |= taken;
                 view_.SetBusy(false);
                 ShowDataCurveAlone();
-                recomputeState = 0;
+                curves_.recomputeState = 0;
                 view_.Redraw();
                 return;
             }
             view_.SetBusy(false);
-            if (!curvesAttached) {
-                if (displayFlags & kShowModel)
+            if (!curves_.curvesAttached) {
+                if (display_.displayFlags & FitDisplay::kShowModel)
                     view_.AttachCurve(FitView::kModelCurve);
-                if (displayFlags & kShowDiff)
+                if (display_.displayFlags & FitDisplay::kShowDiff)
                     view_.AttachCurve(FitView::kDiffCurve);
                 if (ShowsCurves())
                     view_.UpdateSettingsDialogs();
-                curvesAttached = 1;
+                curves_.curvesAttached = 1;
             }
-            if (taken & kRefitAxes)
+            if (taken & FitCurveState::kRefitAxes)
                 view_.FitAxes();
-        } while (recomputeState == 2);
+        } while (curves_.recomputeState == 2);
     } catch (const AnyError& e) {
         view_.SetBusy(false);
         ShowError(e.What());
         ShowDataCurveAlone();
     }
-    recomputeState = 0;
+    curves_.recomputeState = 0;
     view_.Redraw();
 }
 
@@ -219,51 +221,51 @@ void FitDocument::RequestRecompute(bool forceStale)
 
 int FitDocument::BuildSimulationGrid(int32_t mode)
 {
-    weightMode = static_cast<int16_t>(std::abs(weightMode));
-    if (weightMode == 3)
+    weighting_.weightMode = static_cast<int16_t>(std::abs(weighting_.weightMode));
+    if (weighting_.weightMode == 3)
         WeightsFollowData();
-    if (dataX.IsEmpty() && mode < 1)
+    if (data_.dataX.IsEmpty() && mode < 1)
         return 0;
-    pointMode = mode;
+    grid_.pointMode = mode;
     uint32_t n = 0;
     if (mode <= 0) {
         double lo = 0.0, hi = 0.0;
-        if (FitFiniteRange(dataX, lo, hi)) {
-            simFrom = lo;
-            simTo = hi;
+        if (FitFiniteRange(data_.dataX, lo, hi)) {
+            grid_.simFrom = lo;
+            grid_.simTo = hi;
         }
         if (mode < 0) {
-            pointMode = -1;
-            n = static_cast<uint32_t>(dataX.GetElemCount());
+            grid_.pointMode = -1;
+            n = static_cast<uint32_t>(data_.dataX.GetElemCount());
             if (n < kMinGrid)
                 n = kMinGrid;
             else if (n <= kMaxGrid)
-                pointMode = -2;
+                grid_.pointMode = -2;
             else
                 n = kMaxGrid;
         }
     } else {
-        n = static_cast<uint32_t>(std::min(mode, kMaxPointMode));
+        n = static_cast<uint32_t>(std::min(mode, FitGridState::kMaxPointMode));
     }
-    if (pointMode == -2 || pointMode == 0) {
-        modelX = FitCompactCopy(dataX);
+    if (grid_.pointMode == -2 || grid_.pointMode == 0) {
+        curves_.modelX = FitCompactCopy(data_.dataX);
     } else {
         std::vector<double> x(n);
-        const bool logarithmic = view_.LogX() && simFrom > 0 && simTo > 0;
-        const double a = logarithmic ? std::log(simFrom) : simFrom;
-        const double b = logarithmic ? std::log(simTo) : simTo;
+        const bool logarithmic = view_.LogX() && grid_.simFrom > 0 && grid_.simTo > 0;
+        const double a = logarithmic ? std::log(grid_.simFrom) : grid_.simFrom;
+        const double b = logarithmic ? std::log(grid_.simTo) : grid_.simTo;
         for (uint32_t i = 0; i < n; ++i) {
             const double t = n > 1 ? a + (b - a) * i / (n - 1) : a;
             x[i] = logarithmic ? std::exp(t) : t;
         }
         if (logarithmic && n > 1) {
-            x.front() = simFrom;
-            x.back() = simTo;
+            x.front() = grid_.simFrom;
+            x.back() = grid_.simTo;
         }
-        modelX = FitArrayOf(x);
+        curves_.modelX = FitArrayOf(x);
     }
-    modelY = FitCompactCopy(modelX);
-    updateFlags = kModelStale | kRefitAxes;
+    curves_.modelY = FitCompactCopy(curves_.modelX);
+    curves_.updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
     view_.MarkStale();
     view_.PostRecompute();
     return 1;
@@ -271,17 +273,17 @@ int FitDocument::BuildSimulationGrid(int32_t mode)
 
 void FitDocument::WeightsFollowData()
 {
-    if (dataY.IsEmpty() || weights.Rank() != dataY.Rank())
+    if (data_.dataY.IsEmpty() || weighting_.weights.Rank() != data_.dataY.Rank())
         return;
     int32_t a[16] = {}, b[16] = {};
-    const int n = dataY.GetExtents(a);
-    weights.GetExtents(b);
+    const int n = data_.dataY.GetExtents(a);
+    weighting_.weights.GetExtents(b);
     if (!std::equal(a, a + n, b))
         return;
     for (int d = 0; d < n; ++d) {
         uint32_t start = 0, count = 0, step = 0, extent = 0;
-        dataY.GetDimInfo(d, &start, &count, &step, &extent);
-        weights.SetDimRangeArgs(start, count, step, d);
+        data_.dataY.GetDimInfo(d, &start, &count, &step, &extent);
+        weighting_.weights.SetDimRangeArgs(start, count, step, d);
     }
 }
 
@@ -289,10 +291,10 @@ void FitDocument::WeightsFollowData()
 
 void FitDocument::ToggleDifference()
 {
-    displayFlags = static_cast<int16_t>(displayFlags ^ kShowDiff);
-    if (displayFlags & kShowDiff) {
-        updateFlags = kModelStale | kRefitAxes;
-        curvesAttached = 0;
+    display_.displayFlags = static_cast<int16_t>(display_.displayFlags ^ FitDisplay::kShowDiff);
+    if (display_.displayFlags & FitDisplay::kShowDiff) {
+        curves_.updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
+        curves_.curvesAttached = 0;
         view_.MarkStale();
         view_.PostRecompute();
         return;
@@ -305,38 +307,38 @@ void FitDocument::ToggleDifference()
 
 void FitDocument::SwitchOnFitCurve()
 {
-    displayFlags = static_cast<int16_t>(displayFlags | kShowModel);
-    if (!fitDialog)
+    display_.displayFlags = static_cast<int16_t>(display_.displayFlags | FitDisplay::kShowModel);
+    if (!view_.HasFitDialog())
         ShowParameterText(false);
-    updateFlags = kModelStale | kRefitAxes;
-    curvesAttached = 0;
+    curves_.updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
+    curves_.curvesAttached = 0;
     view_.MarkStale();
     view_.PostRecompute();
 }
 
 void FitDocument::ToggleFitCurve(bool hideAll)
 {
-    if (displayFlags & kShowModel) {
+    if (display_.displayFlags & FitDisplay::kShowModel) {
         if (hideAll && ShowsCurves()) {
-            displayFlags = static_cast<int16_t>(displayFlags & ~(kShowModel | kShowDiff));
+            display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~(FitDisplay::kShowModel | FitDisplay::kShowDiff));
             view_.FreeImage();
             view_.ShowDataOnly();
-            curvesAttached = 0;
+            curves_.curvesAttached = 0;
         } else {
-            displayFlags = static_cast<int16_t>(displayFlags & ~kShowModel);
+            display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~FitDisplay::kShowModel);
             view_.DetachCurve(FitView::kModelCurve);
             view_.UpdateSettingsDialogs();
             view_.FitAxes();
         }
         view_.Redraw();
-    } else if (model) {
+    } else if (model_) {
         SwitchOnFitCurve();
     }
 }
 
 void FitDocument::ShowFitCurve()
 {
-    if (model && !(displayFlags & kShowModel))
+    if (model_ && !(display_.displayFlags & FitDisplay::kShowModel))
         SwitchOnFitCurve();
 }
 
@@ -344,10 +346,10 @@ void FitDocument::HideModelCurves()
 {
     if (!ShowsCurves())
         return;
-    displayFlags = static_cast<int16_t>(displayFlags & ~(kShowModel | kShowDiff));
+    display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~(FitDisplay::kShowModel | FitDisplay::kShowDiff));
     view_.FreeImage();
     view_.ShowDataOnly();
-    curvesAttached = 0;
+    curves_.curvesAttached = 0;
     view_.Redraw();
 }
 
@@ -357,55 +359,55 @@ int FitDocument::SetWeightMode(int mode)
 {
     if (mode > 2)
         return 0;
-    weightMode = static_cast<int16_t>(std::max(mode, 0));
+    weighting_.weightMode = static_cast<int16_t>(std::max(mode, 0));
     if (mode <= 0)
-        weights.Free();
-    if (mode >= 0 && model)
-        model->MarkRestart();
-    dataCheck = -1;
+        weighting_.weights.Free();
+    if (mode >= 0 && model_)
+        model_->MarkRestart();
+    data_.dataCheck = -1;
     return 1;
 }
 
 int FitDocument::SetWeights(const Arry& array)
 {
-    if (std::abs(weightMode) == 3 && !weights.IsEmpty() && array.SameShape(weights)) {
-        weights.CopyValues(array);
-    } else if (!dataY.IsEmpty() && dataY.GetElemCount() > 0 && dataY.SameShape(array)) {
+    if (std::abs(weighting_.weightMode) == 3 && !weighting_.weights.IsEmpty() && array.SameShape(weighting_.weights)) {
+        weighting_.weights.CopyValues(array);
+    } else if (!data_.dataY.IsEmpty() && data_.dataY.GetElemCount() > 0 && data_.dataY.SameShape(array)) {
         int32_t extents[16] = {};
-        const int n = dataY.GetExtents(extents);
+        const int n = data_.dataY.GetExtents(extents);
         Arry w;
         w.InitN(ArryElemType::Double, n, extents);
         double* values = reinterpret_cast<double*>(w.Data());
         std::fill(values, values + w.GetElemCount(), 1.0);
         for (int d = 0; d < n; ++d) {
             uint32_t start = 0, count = 0, step = 0, extent = 0;
-            dataY.GetDimInfo(d, &start, &count, &step, &extent);
+            data_.dataY.GetDimInfo(d, &start, &count, &step, &extent);
             w.SetDimRangeArgs(start, count, step, d);
         }
         w.CopyValues(array);
-        weights.Swap(w);
+        weighting_.weights.Swap(w);
     } else {
         Arry w = FitCompactCopy(array);
-        weights.Swap(w);
+        weighting_.weights.Swap(w);
     }
-    weightMode = 3;
-    if (model)
-        model->MarkRestart();
-    dataCheck = -1;
+    weighting_.weightMode = 3;
+    if (model_)
+        model_->MarkRestart();
+    data_.dataCheck = -1;
     return 1;
 }
 
 void FitDocument::SetRangeLimits(const double* limits)
 {
     if (limits) {
-        rangeFrom = limits[0];
-        rangeTo = limits[1];
+        grid_.rangeFrom = limits[0];
+        grid_.rangeTo = limits[1];
         return;
     }
-    const std::vector<double> x = FitValues(dataX);
+    const std::vector<double> x = FitValues(data_.dataX);
     if (!x.empty()) {
-        rangeFrom = x.front();
-        rangeTo = x.back();
+        grid_.rangeFrom = x.front();
+        grid_.rangeTo = x.back();
     }
 }
 
@@ -413,13 +415,13 @@ void FitDocument::SetDescription(const char* text)
 {
     if (text) {
         const std::string t = text;
-        description = t.substr(0, Utf8PrefixLength(t.c_str(), std::min(t.size(), kDescriptionSize - 1)));
+        files_.description = t.substr(0, Utf8PrefixLength(t.c_str(), std::min(t.size(), FitFileState::kDescriptionSize - 1)));
     }
-    if (model) {
-        if (description.empty())
-            if (const FitModelDesc* desc = model->Desc())
-                description = desc->name ? desc->name : "";
-        model->SetName(description.c_str());
+    if (model_) {
+        if (files_.description.empty())
+            if (const FitModelDesc* desc = model_->Desc())
+                files_.description = desc->name ? desc->name : "";
+        model_->SetName(files_.description.c_str());
     }
     modified_ = true;
     UpdateTitle();
@@ -427,19 +429,19 @@ void FitDocument::SetDescription(const char* text)
 
 void FitDocument::ModelModified()
 {
-    if (!model)
+    if (!model_)
         return;
-    model->MarkRestart();
+    model_->MarkRestart();
     modified_ = true;
 }
 
 void FitDocument::SetDataSource(int kind)
 {
-    dataSource = static_cast<int16_t>(kind);
+    data_.dataSource = static_cast<int16_t>(kind);
     if (kind == 0)
-        displayFlags = static_cast<int16_t>(displayFlags | kDataCopy);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags | FitDisplay::kDataCopy);
     else
-        displayFlags = static_cast<int16_t>(displayFlags & ~kDataCopy);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~FitDisplay::kDataCopy);
 }
 
 const char* FitDocument::TakeData(Arry& x, Arry& y, int kind)
@@ -447,13 +449,13 @@ const char* FitDocument::TakeData(Arry& x, Arry& y, int kind)
     if (x.IsEmpty() || y.IsEmpty() || x.Rank() != 1 || y.Rank() != 1 || x.GetElemCount() != y.GetElemCount())
         return kBadShape;
     view_.SetBusy(true);
-    dataX.Swap(x);
-    dataY.Swap(y);
-    dataDims = 2;
-    if (model)
-        model->MarkRestart();
+    data_.dataX.Swap(x);
+    data_.dataY.Swap(y);
+    data_.dataDims = 2;
+    if (model_)
+        model_->MarkRestart();
     SetDataSource(kind);
-    dataCheck = -1;
+    data_.dataCheck = -1;
     UpdateTitle();
     view_.SetBusy(false);
     BuildSimulationGrid(-1);
@@ -463,7 +465,7 @@ const char* FitDocument::TakeData(Arry& x, Arry& y, int kind)
 
 void FitDocument::DataNotify(int code, bool isReferencedSet, int32_t newNumber)
 {
-    if (dataSource != 1)
+    if (data_.dataSource != 1)
         return;
     switch (code) {
     case 0:
@@ -482,8 +484,8 @@ void FitDocument::DataNotify(int code, bool isReferencedSet, int32_t newNumber)
                 ShowError(error);
         return;
     case 5:
-        if (newNumber != setNumber) {
-            setNumber = newNumber;
+        if (newNumber != data_.setNumber) {
+            data_.setNumber = newNumber;
             UpdateTitle();
         }
         return;
@@ -495,12 +497,12 @@ void FitDocument::DataNotify(int code, bool isReferencedSet, int32_t newNumber)
 
 void FitDocument::SetModel(std::unique_ptr<FitModel> m)
 {
-    model = std::move(m);
+    model_ = std::move(m);
 }
 
 void FitDocument::CloseModel()
 {
     HideModelCurves();
-    model.reset();
+    model_.reset();
     view_.SetParameterText("");
 }

@@ -46,19 +46,71 @@ struct FitStateBlock {
     }
 };
 
-class FitDocument {
-public:
-    // displayFlags bits.
-    static constexpr int16_t kShowModel = 1, kShowDiff = 2, kSaveData = 4, kDataCopy = 8;
-    // updateFlags bits.
-    static constexpr uint32_t kModelStale = 1, kRefitAxes = 2;
-    // dataCheck bits.
-    static constexpr int32_t kBadX = 1, kBadY = 2, kBadWeights = 8;
-    // The largest point count of the range dialog.
-    static constexpr int32_t kMaxPointMode = 536870911;
+// The fit and its files: the stored-fit file, its flag byte, the
+// description and the floating fit dialog's state as last stored or read.
+struct FitFileState {
     static constexpr size_t kDescriptionSize = 80;
     static constexpr size_t kTitleSize = 170;
+    XFileData fitFile;
+    uint8_t fileFlag = 0;
+    std::string description;
+    std::array<uint8_t, 8> dialogState{};
+};
 
+// The data the window fits: the data file, the pair of arrays, their check
+// bits, where they came from (dataSource, setNumber) and their dimension.
+struct FitDataState {
+    // dataCheck bits.
+    static constexpr int32_t kBadX = 1, kBadY = 2, kBadWeights = 8;
+    XFileData dataFile;
+    Arry dataX, dataY;
+    int32_t dataCheck = -1;
+    int16_t dataSource = 1;
+    int32_t setNumber = -5;
+    int16_t dataDims = 2;
+};
+
+// The computed curves: the model on its grid, the difference at the data's
+// abscissae, the three style curves, which of them the view holds, and the
+// recomputation state.
+struct FitCurveState {
+    // updateFlags bits.
+    static constexpr uint32_t kModelStale = 1, kRefitAxes = 2;
+    Arry modelX, modelY;
+    Arry diffY;
+    uint8_t curvesAttached = 0;
+    std::array<std::unique_ptr<Curve>, 3> plotCurves;
+    uint32_t plotCount = 0;
+    uint32_t updateFlags = 0;
+    uint32_t recomputeState = 0;
+};
+
+// The range dialog's values: the simulation grid (point mode, limits) and
+// the fit range.
+struct FitGridState {
+    // The largest point count of the range dialog.
+    static constexpr int32_t kMaxPointMode = 536870911;
+    int32_t pointMode = 0;
+    double simFrom = 0.0, simTo = 0.0;
+    double rangeFrom = 0.0, rangeTo = 0.0;
+};
+
+// The weights and the way they were made.
+struct FitWeighting {
+    Arry weights;
+    int16_t weightMode = 0;
+};
+
+// The display switches (the k... bits) and the plot options.
+struct FitDisplay {
+    // displayFlags bits.
+    static constexpr int16_t kShowModel = 1, kShowDiff = 2, kSaveData = 4, kDataCopy = 8;
+    int16_t displayFlags = 4;
+    int16_t plotOptions = 1;
+};
+
+class FitDocument {
+public:
     // setNumber -5 (a window restored from a project) or -1 (a new window
     // taking the active set or a file).
     FitDocument(FitView& view, FitQuestions& questions, int32_t setNumber);
@@ -67,7 +119,6 @@ public:
     FitDocument& operator=(const FitDocument&) = delete;
 
     void SetClient(FitClient* client) { client_ = client; }
-    void SetFitDialog(FitDialogHook* dialog) { fitDialog = dialog; }
 
     // ---- title
     // The data-source text.
@@ -109,11 +160,13 @@ public:
     void ModelChanged();
     void ResetAfterModelChange(bool notify);
     void ParametersChanged(int code);
+    // The window's fit dialog hands its edited values to the model; valid
+    // values mark the curves stale.
     void TakeDialogValues();
     void ShowError(const char* text);
 
     // ---- the model
-    FitModel* Model() const { return model.get(); }
+    FitModel* Model() const { return model_.get(); }
     void SetModel(std::unique_ptr<FitModel> m);
     void CloseModel();
 
@@ -139,34 +192,18 @@ public:
     bool Modified() const { return modified_; }
     void SetModified(bool on) { modified_ = on; }
 
-    // The members in the window's order.
-    XFileData fitFile;
-    uint8_t fileFlag = 0;
-    XFileData dataFile;
-    Arry dataX, dataY;
-    Arry modelX, modelY;
-    Arry diffY;
-    Arry weights;
-    int32_t dataCheck = -1;
-    uint32_t updateFlags = 0;
-    uint8_t curvesAttached = 0;
-    std::array<std::unique_ptr<Curve>, 3> plotCurves;
-    FitDialogHook* fitDialog = nullptr;
-    std::unique_ptr<FitModel> model;
-    uint32_t recomputeState = 0;
-    int16_t dataSource = 1;
-    std::string description;
-    double rangeFrom = 0.0, rangeTo = 0.0;
-    uint32_t plotCount = 0;
-    int32_t setNumber = -5;
-    int32_t pointMode = 0;
-    double simFrom = 0.0, simTo = 0.0;
-    int16_t weightMode = 0;
-    int16_t dataDims = 2;
-    int16_t displayFlags = 4;
-    int16_t plotOptions = 1;
-    // The floating fit dialog's state as last stored or read.
-    std::array<uint8_t, 8> dialogState{};
+    // ---- the state groups; the dialogs read a group and commit it in one call
+    FitFileState& Files() { return files_; }
+    const FitFileState& Files() const { return files_; }
+    FitDataState& Data() { return data_; }
+    const FitDataState& Data() const { return data_; }
+    FitCurveState& Curves() { return curves_; }
+    const FitCurveState& Curves() const { return curves_; }
+    const FitGridState& Grid() const { return grid_; }
+    void CommitGrid(const FitGridState& grid) { grid_ = grid; }
+    const FitWeighting& Weighting() const { return weighting_; }
+    const FitDisplay& Display() const { return display_; }
+    void CommitDisplay(const FitDisplay& display) { display_ = display; }
 
     FitView& View() { return view_; }
     FitQuestions& Questions() { return questions_; }
@@ -178,15 +215,19 @@ private:
     // Weights of the data's full shape take the data's section.
     void WeightsFollowData();
     void ShowDataCurveAlone();
-    bool ShowsCurves() const { return (displayFlags & (kShowModel | kShowDiff)) != 0; }
+    bool ShowsCurves() const { return (display_.displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) != 0; }
     // The user's answer to the non-finite data question; false: cancelled.
     bool CheckData(bool testWeights);
     std::string FitDataSetTitle() const;
-    const char* ReadStoredData(xdfile& f, int32_t entryIndex, int count, bool& taken);
-    const char* WriteStyleCurve(xdfile& f, int i);
-    // The stored data sections of a referenced set, when they lie inside it.
-    void ApplyStoredSections(const int32_t* sections);
+    struct StoredFitRead;
 
+    FitFileState files_;
+    FitDataState data_;
+    FitCurveState curves_;
+    FitGridState grid_;
+    FitWeighting weighting_;
+    FitDisplay display_;
+    std::unique_ptr<FitModel> model_;
     FitView& view_;
     FitQuestions& questions_;
     FitClient* client_ = nullptr;

@@ -25,36 +25,37 @@ const char kChooseCaption[] = "Fitmodell-Auswahl";
 
 bool FitDocument::SaveFit(bool saveAs, int index, bool showDialog)
 {
-    if (!model)
+    if (!model_)
         return false;
     if (index == 3) {
         modified_ = false;
         return true;
     }
     TakeDialogValues();
-    std::string text = description;
-    bool checked = (displayFlags & kSaveData) != 0;
+    std::string text = files_.description;
+    bool checked = (display_.displayFlags & FitDisplay::kSaveData) != 0;
     const uint32_t action = index == 1 ? 1 : index == 2 ? 4 : 3;
     const uint32_t modeWord = action | XFileData::kOpenNow;
     bool named = false;
-    if (!saveAs && fileFlag && fitFile.GetName() && *fitFile.GetName()) {
-        fitFile.SetMode(modeWord);
-        named = fitFile.ResolveMode();
+    if (!saveAs && files_.fileFlag && files_.fitFile.GetName() && *files_.fitFile.GetName()) {
+        files_.fitFile.SetMode(modeWord);
+        named = files_.fitFile.ResolveMode();
     } else {
-        named = fitFile.Prompt(modeWord, kSaveCaption) != 0;
+        named = files_.fitFile.Prompt(modeWord, kSaveCaption) != 0;
     }
     if (!named)
         return false;
-    if (showDialog && !questions_.EditComment(text, checked, kSavePrompt, kSaveDataCheck, fitFile.GetName()))
+    if (showDialog && !questions_.EditComment(text, checked, kSavePrompt, kSaveDataCheck, files_.fitFile.GetName()))
         return false;
-    description = text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), kDescriptionSize - 1)));
-    model->SetName(description.c_str());
+    files_.description =
+        text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), FitFileState::kDescriptionSize - 1)));
+    model_->SetName(files_.description.c_str());
     if (checked)
-        displayFlags = static_cast<int16_t>(displayFlags | kSaveData);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags | FitDisplay::kSaveData);
     else
-        displayFlags = static_cast<int16_t>(displayFlags & ~kSaveData);
+        display_.displayFlags = static_cast<int16_t>(display_.displayFlags & ~FitDisplay::kSaveData);
     xdfile f;
-    if (!fitFile.OpenFile(f)) {
+    if (!files_.fitFile.OpenFile(f)) {
         UpdateTitle();
         return false;
     }
@@ -65,19 +66,19 @@ bool FitDocument::SaveFit(bool saveAs, int index, bool showDialog)
         error = f.Close(true);
     if (!error) {
         modified_ = false;
-        fileFlag = 1;
+        files_.fileFlag = 1;
         if (client_)
-            client_->AddRecentFit(fitFile.GetName());
+            client_->AddRecentFit(files_.fitFile.GetName());
     }
     UpdateTitle();
     if (error)
-        fitFile.ShowError(error);
+        files_.fitFile.ShowError(error);
     return error == nullptr;
 }
 
 bool FitDocument::AskSaveModel(const char* text)
 {
-    if (!model || !modified_)
+    if (!model_ || !modified_)
         return true;
     switch (questions_.AskYesNoCancel(text, title_.c_str())) {
     case FitQuestions::Answer::Yes: return SaveFit(false, 0, true);
@@ -89,15 +90,15 @@ bool FitDocument::AskSaveModel(const char* text)
 int FitDocument::LoadModel(const char* name, int32_t ordinal, int dataMode)
 {
     if (name) {
-        fitFile.SetName(name, XFileData::kSetEmpty);
-    } else if (fitFile.Prompt(XFileData::kOpenDialog, kLoadCaption) == 0) {
+        files_.fitFile.SetName(name, XFileData::kSetEmpty);
+    } else if (files_.fitFile.Prompt(XFileData::kOpenDialog, kLoadCaption) == 0) {
         UpdateTitle();
         return 0;
     }
-    const std::string path = fitFile.GetName() ? fitFile.GetName() : "";
+    const std::string path = files_.fitFile.GetName() ? files_.fitFile.GetName() : "";
     xdfile f;
     if (const char* error = f.Open(path.c_str(), 0)) {
-        fitFile.ShowError(error);
+        files_.fitFile.ShowError(error);
         UpdateTitle();
         return 0;
     }
@@ -106,7 +107,7 @@ int FitDocument::LoadModel(const char* name, int32_t ordinal, int dataMode)
     if (count == 0) {
         (void)f.Close(false);
         if (ordinal >= 0)
-            fitFile.ShowError(kNoFits);
+            files_.fitFile.ShowError(kNoFits);
         else if (client_)
             client_->LoadData(path.c_str());
         UpdateTitle();
@@ -122,13 +123,13 @@ int FitDocument::LoadModel(const char* name, int32_t ordinal, int dataMode)
             return 0;
         }
     }
-    const int readMode = dataMode == -1 ? 0 : dataMode == 1 && dataSource != 1 ? 2 : 1;
+    const int readMode = dataMode == -1 ? 0 : dataMode == 1 && data_.dataSource != 1 ? 2 : 1;
     const char* error = ReadFit(f, ordinal, readMode, &result);
     (void)f.Close(false);
     if (!error && client_)
         client_->AddRecentFit(path.c_str());
     if (error)
-        fitFile.ShowError(error);
+        files_.fitFile.ShowError(error);
     UpdateTitle();
     return error ? 0 : result;
 }
@@ -149,7 +150,7 @@ void FitDocument::OpenFit()
 {
     if (!AskSaveModel(kLoadNew))
         return;
-    fitFile.SetName("", XFileData::kSetEmpty);
+    files_.fitFile.SetName("", XFileData::kSetEmpty);
     LoadModel(nullptr, -1, 0);
 }
 
@@ -174,7 +175,7 @@ const char* FitDocument::WriteToProject(xdfile& f)
 {
     if (const char* error = WriteFit(f, 2))
         return error;
-    return fitFile.WriteToXdf(f, fileFlag);
+    return files_.fitFile.WriteToXdf(f, files_.fileFlag);
 }
 
 const char* FitDocument::ReadFromProject(xdfile& f, uint32_t viewFlags)
@@ -183,12 +184,12 @@ const char* FitDocument::ReadFromProject(xdfile& f, uint32_t viewFlags)
     int result = 0;
     const char* error = ReadFit(f, -1, 5, &result);
     if (!error) {
-        BuildSimulationGrid(pointMode);
+        BuildSimulationGrid(grid_.pointMode);
         uint8_t flag = 0;
-        error = fitFile.ReadFromXdf(-1, f, &flag);
+        error = files_.fitFile.ReadFromXdf(-1, f, &flag);
         if (!error)
             f.NextEntry();
-        fileFlag = 0;
+        files_.fileFlag = 0;
     }
     UpdateTitle();
     return error;

@@ -40,10 +40,10 @@ void RunEditor(FitDocument& doc, FitModelChoicePort& port)
 
 bool DescriptionFollowsModel(const FitDocument& doc)
 {
-    if (doc.description.empty())
+    if (doc.Files().description.empty())
         return true;
     const FitModelDesc* old = doc.Model() ? doc.Model()->Desc() : nullptr;
-    return old && old->name && doc.description == old->name;
+    return old && old->name && doc.Files().description == old->name;
 }
 
 void NameNewModel(FitDocument& doc, bool follows)
@@ -53,7 +53,7 @@ void NameNewModel(FitDocument& doc, bool follows)
         const FitModelDesc* desc = m.Desc();
         doc.SetDescription(desc && desc->name ? desc->name : "");
     } else {
-        m.SetName(doc.description.c_str());
+        m.SetName(doc.Files().description.c_str());
     }
 }
 

@@ -74,8 +74,8 @@ bool PrepareFitCurves(FitDocument& doc, uint32_t curves, std::string& error)
         return false;
     }
     const bool wantDiff = (curves & kFitPlotDifference) != 0;
-    const bool current = (doc.displayFlags & FitDocument::kShowModel) && doc.updateFlags == 0 &&
-                         (!wantDiff || (doc.displayFlags & FitDocument::kShowDiff));
+    const bool current = (doc.Display().displayFlags & FitDisplay::kShowModel) && doc.Curves().updateFlags == 0 &&
+                         (!wantDiff || (doc.Display().displayFlags & FitDisplay::kShowDiff));
     // A failed evaluation has shown its error.
     return current || doc.EvaluateModel(wantDiff);
 }
@@ -96,29 +96,30 @@ std::string AddFitCurves(FitDocument& doc, uint32_t curves, Diagram& d, bool fre
     const FitModel* model = doc.Model();
     int made = 0;
     if (curves & kFitPlotData) {
-        std::string legend = doc.description;
+        std::string legend = doc.Files().description;
         const FitModelDesc* desc = model ? model->Desc() : nullptr;
         if (legend.empty() || (desc && desc->name && legend == desc->name)) {
             const std::string title = doc.UpdateTitle();
             if (!title.empty())
                 legend = title;
         }
-        Curve* c = AddStyledCurve(d, *doc.plotCurves[0], doc.dataX, doc.dataY, legend);
+        Curve* c = AddStyledCurve(d, *doc.Curves().plotCurves[0], doc.Data().dataX, doc.Data().dataY, legend);
         made += c != nullptr;
-        if (c && model && (doc.plotOptions & 2) && !(curves & kFitPlotSimulation))
+        if (c && model && (doc.Display().plotOptions & 2) && !(curves & kFitPlotSimulation))
             AddFitParameterText(*model, *c, d);
     }
     if ((curves & kFitPlotSimulation) && model) {
-        std::string legend = "Simulation " + doc.description;
+        std::string legend = "Simulation " + doc.Files().description;
         if (legend.size() > kSimulationLegendSize)
             legend.resize(Utf8PrefixLength(legend.c_str(), kSimulationLegendSize));
-        Curve* c = AddStyledCurve(d, *doc.plotCurves[1], doc.modelX, doc.modelY, legend);
+        Curve* c = AddStyledCurve(d, *doc.Curves().plotCurves[1], doc.Curves().modelX, doc.Curves().modelY, legend);
         made += c != nullptr;
-        if (c && (doc.plotOptions & 3))
+        if (c && (doc.Display().plotOptions & 3))
             AddFitParameterText(*model, *c, d);
     }
     if ((curves & kFitPlotDifference) && model)
-        made += AddStyledCurve(d, *doc.plotCurves[2], doc.dataX, doc.diffY, "Differenz") != nullptr;
+        made += AddStyledCurve(d, *doc.Curves().plotCurves[2], doc.Data().dataX, doc.Curves().diffY, "Differenz") !=
+                nullptr;
     d.ShowLegend(made > 0 && d.CurveCount() > 1 ? 1 : 0);
     if (fresh)
         if (Diagram* view = doc.View().ViewDiagram()) {

@@ -70,6 +70,16 @@ public:
     virtual uint32_t RangeDialogPos() const = 0;
     virtual void OpenRangeDialogAt(uint32_t pos) = 0;
     virtual void FocusWindow() = 0;
+
+    // ---- the window's floating fit dialog, when it has one
+    virtual bool HasFitDialog() const = 0;
+    // The dialog shows the parameters (see FitDialogHook::ShowParameters).
+    virtual void ShowDialogParameters(int code) = 0;
+    // The dialog hands its edited values to the model; false when there is
+    // no dialog or its values are not valid.
+    virtual bool CommitDialogValues() = 0;
+    virtual void SaveDialogState(uint8_t state[8]) const = 0;
+    virtual void RestoreDialogState(const uint8_t state[8]) = 0;
 };
 
 class FitClient {
@@ -98,4 +108,32 @@ public:
     virtual void ShowParameters(int code) = 0;
     virtual void SaveState(uint8_t state[8]) const = 0;
     virtual void RestoreState(const uint8_t state[8]) = 0;
+};
+
+// A view whose window may open the floating fit dialog: the document's
+// dialog calls go to the dialog the window opened, and to none while it has
+// none.
+class FitDialogRelay : public FitView {
+public:
+    void SetFitDialog(FitDialogHook* dialog) { dialog_ = dialog; }
+    bool HasFitDialog() const override { return dialog_ != nullptr; }
+    void ShowDialogParameters(int code) override
+    {
+        if (dialog_)
+            dialog_->ShowParameters(code);
+    }
+    bool CommitDialogValues() override { return dialog_ && dialog_->TakeValues() >= 0; }
+    void SaveDialogState(uint8_t state[8]) const override
+    {
+        if (dialog_)
+            dialog_->SaveState(state);
+    }
+    void RestoreDialogState(const uint8_t state[8]) override
+    {
+        if (dialog_)
+            dialog_->RestoreState(state);
+    }
+
+private:
+    FitDialogHook* dialog_ = nullptr;
 };

@@ -72,73 +72,74 @@ void FitDocument::ShowError(const char* text)
 
 const char* FitDocument::PrepareWeights()
 {
-    if (weightMode <= 0)
+    if (weighting_.weightMode <= 0)
         return nullptr;
     try {
-        if (weightMode == 1 || weightMode == 2) {
+        if (weighting_.weightMode == 1 || weighting_.weightMode == 2) {
             Arry w;
-            if (!dataY.IsEmpty())
-                w.InitMapped(ArryElemType::Double, dataY, weightMode == 1 ? &FitInverseWeight : &FitExpWeight);
-            weights.Swap(w);
-        } else if (weightMode == 3) {
-            if (weights.IsEmpty() || dataY.IsEmpty() || !weights.SameShape(dataY)) {
-                weightMode = 0;
-                weights.Free();
+            if (!data_.dataY.IsEmpty())
+                w.InitMapped(ArryElemType::Double, data_.dataY,
+                             weighting_.weightMode == 1 ? &FitInverseWeight : &FitExpWeight);
+            weighting_.weights.Swap(w);
+        } else if (weighting_.weightMode == 3) {
+            if (weighting_.weights.IsEmpty() || data_.dataY.IsEmpty() || !weighting_.weights.SameShape(data_.dataY)) {
+                weighting_.weightMode = 0;
+                weighting_.weights.Free();
                 return kWeightsMismatch;
             }
         } else {
-            weightMode = 0;
+            weighting_.weightMode = 0;
             return nullptr;
         }
     } catch (const AnyError& e) {
         weightError_ = e.What() ? e.What() : kUnclear;
         return weightError_.c_str();
     }
-    weightMode = static_cast<int16_t>(-weightMode);
+    weighting_.weightMode = static_cast<int16_t>(-weighting_.weightMode);
     return nullptr;
 }
 
 bool FitDocument::CheckData(bool testWeights)
 {
-    if (dataCheck != -1)
+    if (data_.dataCheck != -1)
         return true;
     int32_t found = 0;
-    if (FitHasNonFinite(dataX))
-        found |= kBadX;
-    if (FitHasNonFinite(dataY))
-        found |= kBadY;
-    if (testWeights && FitHasNonFinite(weights))
-        found |= kBadWeights;
-    dataCheck = found;
+    if (FitHasNonFinite(data_.dataX))
+        found |= FitDataState::kBadX;
+    if (FitHasNonFinite(data_.dataY))
+        found |= FitDataState::kBadY;
+    if (testWeights && FitHasNonFinite(weighting_.weights))
+        found |= FitDataState::kBadWeights;
+    data_.dataCheck = found;
     return found == 0 || questions_.AskOkCancel(kNonFinite, kRunCaption);
 }
 
 int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double tolerance)
 {
-    const bool positive = weightMode > 0;
+    const bool positive = weighting_.weightMode > 0;
     std::string error;
     if (const char* text = PrepareWeights())
         error = text;
     const bool testWeights = positive && error.empty();
     if (!CheckData(testWeights))
         return 0;
-    if (dataCheck == kBadWeights) {
-        if (testWeights && !weights.IsEmpty()) {
+    if (data_.dataCheck == FitDataState::kBadWeights) {
+        if (testWeights && !weighting_.weights.IsEmpty()) {
             Arry cleaned;
-            cleaned.InitMapped(ArryElemType::Double, weights, &ZeroIfNonFinite);
-            weights.CopyValues(cleaned);
+            cleaned.InitMapped(ArryElemType::Double, weighting_.weights, &ZeroIfNonFinite);
+            weighting_.weights.CopyValues(cleaned);
         }
-        dataCheck = 0;
+        data_.dataCheck = 0;
     }
-    const Arry* x = &dataX;
-    const Arry* y = &dataY;
-    const Arry* w = weightMode != 0 && !weights.IsEmpty() ? &weights : nullptr;
+    const Arry* x = &data_.dataX;
+    const Arry* y = &data_.dataY;
+    const Arry* w = weighting_.weightMode != 0 && !weighting_.weights.IsEmpty() ? &weighting_.weights : nullptr;
     Arry cx, cy, cw;
-    if (dataCheck & (kBadX | kBadY)) {
-        cx = FitCompactCopy(dataX);
-        cy = FitCompactCopy(dataY);
+    if (data_.dataCheck & (FitDataState::kBadX | FitDataState::kBadY)) {
+        cx = FitCompactCopy(data_.dataX);
+        cy = FitCompactCopy(data_.dataY);
         if (w)
-            cw.InitMapped(ArryElemType::Double, weights, &ZeroIfNonFinite);
+            cw.InitMapped(ArryElemType::Double, weighting_.weights, &ZeroIfNonFinite);
         RemoveNonFinite(cx, cy, w ? &cw : nullptr, 1);
         RemoveNonFinite(cx, cy, w ? &cw : nullptr, 2);
         x = &cx;
@@ -147,9 +148,9 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
             w = &cw;
     }
     int32_t result = 0;
-    if (error.empty() && model) {
+    if (error.empty() && model_) {
         try {
-            result = model->Fit(iterations, *x, *y, w, tolerance);
+            result = model_->Fit(iterations, *x, *y, w, tolerance);
             SetModified(true);
         } catch (const AnyError& e) {
             error = e.What() ? e.What() : kUnclear;
@@ -165,10 +166,10 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
     }
     if (showErrors && !error.empty())
         questions_.ShowError(error.c_str(), kFitFailed);
-    updateFlags |= kModelStale;
-    if (fitDialog)
-        fitDialog->ShowParameters(-2);
-    else if (model)
+    curves_.updateFlags |= FitCurveState::kModelStale;
+    if (view_.HasFitDialog())
+        view_.ShowDialogParameters(-2);
+    else if (model_)
         ShowParameterText(false);
     RequestRecompute(false);
     return result;
@@ -176,11 +177,11 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
 
 bool FitDocument::EvaluateModel(bool withDifference)
 {
-    if (!model)
+    if (!model_)
         return false;
     std::string error;
     try {
-        model->Evaluate(modelX, modelY);
+        model_->Evaluate(curves_.modelX, curves_.modelY);
         if (withDifference)
             ComputeDifference();
     } catch (const AnyError& e) {
@@ -198,54 +199,54 @@ bool FitDocument::EvaluateModel(bool withDifference)
 
 void FitDocument::ComputeDifference()
 {
-    const bool onData = pointMode == -2 || pointMode == 0;
-    const uint64_t n = dataY.IsEmpty() ? 0 : dataY.GetElemCount();
-    if (dataX.Rank() != 1 || dataY.Rank() != 1 || dataX.GetElemCount() != n || n == 0 ||
-        (onData && modelY.GetElemCount() != n)) {
+    const bool onData = grid_.pointMode == -2 || grid_.pointMode == 0;
+    const uint64_t n = data_.dataY.IsEmpty() ? 0 : data_.dataY.GetElemCount();
+    if (data_.dataX.Rank() != 1 || data_.dataY.Rank() != 1 || data_.dataX.GetElemCount() != n || n == 0 ||
+        (onData && curves_.modelY.GetElemCount() != n)) {
         // Data of other shapes go through the array engine.
-        Arry diff = FitCompactCopy(dataY);
+        Arry diff = FitCompactCopy(data_.dataY);
         if (onData) {
-            diff.BinaryOp(ArryOp::Sub, modelY);
+            diff.BinaryOp(ArryOp::Sub, curves_.modelY);
         } else {
             Arry positions;
             positions.Init1D(ArryElemType::Double, 1);
-            positions.FractionalIndex(modelX, dataX);
+            positions.FractionalIndex(curves_.modelX, data_.dataX);
             Arry at;
-            at.InitSelect(2, modelY, positions);
+            at.InitSelect(2, curves_.modelY, positions);
             diff.BinaryOp(ArryOp::Sub, at);
         }
-        diffY.Swap(diff);
+        curves_.diffY.Swap(diff);
         return;
     }
     // One-dimensional data: straight loops over the visible elements, into
     // the difference array of the last pass when it fits.
     std::vector<double> xCopy, yCopy, mCopy;
-    const double* x = FitContiguous(dataX);
-    const double* y = FitContiguous(dataY);
+    const double* x = FitContiguous(data_.dataX);
+    const double* y = FitContiguous(data_.dataY);
     if (!x) {
-        xCopy = FitValues(dataX);
+        xCopy = FitValues(data_.dataX);
         x = xCopy.data();
     }
     if (!y) {
-        yCopy = FitValues(dataY);
+        yCopy = FitValues(data_.dataY);
         y = yCopy.data();
     }
-    if (diffY.IsShared() || diffY.GetElemCount() != n || FitContiguous(diffY) == nullptr || diffY.Rank() != 1) {
+    if (curves_.diffY.IsShared() || curves_.diffY.GetElemCount() != n || FitContiguous(curves_.diffY) == nullptr || curves_.diffY.Rank() != 1) {
         Arry fresh;
         fresh.Init1D(ArryElemType::Double, static_cast<uint32_t>(n));
-        diffY.Swap(fresh);
+        curves_.diffY.Swap(fresh);
     }
-    auto* out = const_cast<double*>(FitContiguous(diffY));
+    auto* out = const_cast<double*>(FitContiguous(curves_.diffY));
     if (onData) {
-        const double* m = FitContiguous(modelY);
+        const double* m = FitContiguous(curves_.modelY);
         if (!m) {
-            mCopy = FitValues(modelY);
+            mCopy = FitValues(curves_.modelY);
             m = mCopy.data();
         }
         for (uint64_t i = 0; i < n; ++i)
             out[i] = y[i] - m[i];
     } else {
-        FitDifferenceAt(FitValues(modelX), FitValues(modelY), x, y, out, static_cast<size_t>(n));
+        FitDifferenceAt(FitValues(curves_.modelX), FitValues(curves_.modelY), x, y, out, static_cast<size_t>(n));
     }
 }
 
@@ -253,22 +254,22 @@ void FitDocument::ShowParameterText(bool hideOutsideLayer)
 {
     if (hideOutsideLayer && !View().VisibleInLayer())
         View().Hide();
-    if (!model)
+    if (!model_)
         return;
     // The window's text field holds 866 characters, of which the parameters
     // may fill 766.
     std::vector<char> text(866, '\0');
-    model->FormatParameters(text.data(), 766, nullptr);
+    model_->FormatParameters(text.data(), 766, nullptr);
     View().SetParameterText(text.data());
 }
 
 void FitDocument::ModelChanged()
 {
-    updateFlags |= kModelStale;
-    if (fitDialog)
-        fitDialog->ShowParameters(-1);
-    if (displayFlags & (kShowModel | kShowDiff)) {
-        if (!fitDialog)
+    curves_.updateFlags |= FitCurveState::kModelStale;
+    if (view_.HasFitDialog())
+        view_.ShowDialogParameters(-1);
+    if (display_.displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) {
+        if (!view_.HasFitDialog())
             HideModelCurves();
         RequestRecompute(false);
     }
@@ -276,7 +277,7 @@ void FitDocument::ModelChanged()
 
 void FitDocument::ResetAfterModelChange(bool notify)
 {
-    fileFlag = 0;
+    files_.fileFlag = 0;
     UpdateTitle();
     SetWeightMode(-1);
     if (notify)
@@ -285,17 +286,17 @@ void FitDocument::ResetAfterModelChange(bool notify)
 
 void FitDocument::ParametersChanged(int code)
 {
-    updateFlags |= kModelStale;
-    if (fitDialog)
-        fitDialog->ShowParameters(code - 3);
-    else if (model)
+    curves_.updateFlags |= FitCurveState::kModelStale;
+    if (view_.HasFitDialog())
+        view_.ShowDialogParameters(code - 3);
+    else if (model_)
         ShowParameterText(false);
 }
 
 void FitDocument::TakeDialogValues()
 {
-    if (fitDialog && fitDialog->TakeValues() >= 0) {
-        updateFlags |= kModelStale;
+    if (view_.CommitDialogValues()) {
+        curves_.updateFlags |= FitCurveState::kModelStale;
         RequestRecompute(false);
     }
 }

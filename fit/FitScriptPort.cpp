@@ -50,7 +50,7 @@ bool FitScriptPort::IsModified()
 
 std::string FitScriptPort::Comment() const
 {
-    return doc_.description;
+    return doc_.Files().description;
 }
 
 void FitScriptPort::SetComment(const std::string& text)
@@ -68,9 +68,11 @@ int32_t FitScriptPort::OpenFit(const std::string& path, int32_t number)
 
 bool FitScriptPort::Save(const std::string* path, uint32_t mode)
 {
-    doc_.displayFlags = static_cast<int16_t>(doc_.displayFlags | FitDocument::kSaveData);
+    FitDisplay display = doc_.Display();
+    display.displayFlags = static_cast<int16_t>(display.displayFlags | FitDisplay::kSaveData);
+    doc_.CommitDisplay(display);
     if (path)
-        doc_.fitFile.SetNameOrCurrent(path->c_str(), nullptr);
+        doc_.Files().fitFile.SetNameOrCurrent(path->c_str(), nullptr);
     return doc_.SaveFit(path != nullptr, static_cast<int>(mode & 0xFF), (mode & 0xFF00) != 0);
 }
 
@@ -90,8 +92,8 @@ void FitScriptPort::View(const int32_t values[3])
 {
     if (!doc_.Model())
         return;
-    const bool model = (doc_.displayFlags & FitDocument::kShowModel) != 0;
-    const bool diff = (doc_.displayFlags & FitDocument::kShowDiff) != 0;
+    const bool model = (doc_.Display().displayFlags & FitDisplay::kShowModel) != 0;
+    const bool diff = (doc_.Display().displayFlags & FitDisplay::kShowDiff) != 0;
     if (values[0] >= 0 && (values[0] != 0) != model)
         doc_.ToggleFitCurve(false);
     if (values[1] >= 0 && (values[1] != 0) != diff)
@@ -102,14 +104,14 @@ void FitScriptPort::View(const int32_t values[3])
 
 std::string FitScriptPort::FileName(bool& named) const
 {
-    named = doc_.fileFlag != 0;
-    const char* name = doc_.fitFile.GetName();
+    named = doc_.Files().fileFlag != 0;
+    const char* name = doc_.Files().fitFile.GetName();
     return name ? name : "";
 }
 
 void FitScriptPort::SetFileName(const std::string& name)
 {
-    doc_.fitFile.SetName(name.c_str(), XFileData::kSetEmpty);
+    doc_.Files().fitFile.SetName(name.c_str(), XFileData::kSetEmpty);
 }
 
 int32_t FitScriptPort::SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber)
@@ -119,7 +121,7 @@ int32_t FitScriptPort::SetData(const Arry& x, const Arry& y, int16_t source, int
     Arry cx = FitCompactCopy(x);
     Arry cy = FitCompactCopy(y);
     if (source != 4)
-        doc_.setNumber = setNumber;
+        doc_.Data().setNumber = setNumber;
     if (doc_.TakeData(cx, cy, source))
         return 0;
     doc_.SetModified(true);
@@ -130,7 +132,7 @@ bool FitScriptPort::GetData(Arry& out, int32_t which)
 {
     if (which != 0 && which != 1)
         return false;
-    Arry copy = FitCompactCopy(which == 0 ? doc_.dataX : doc_.dataY);
+    Arry copy = FitCompactCopy(which == 0 ? doc_.Data().dataX : doc_.Data().dataY);
     out.Swap(copy);
     return true;
 }
@@ -159,10 +161,12 @@ int32_t FitScriptPort::SetSimulationX(const Arry& x)
         return 0;
     Arry grid = FitCompactCopy(x);
     Arry values = FitCompactCopy(grid);
-    doc_.modelX.Swap(grid);
-    doc_.modelY.Swap(values);
-    doc_.pointMode = static_cast<int32_t>(doc_.modelX.GetElemCount());
-    doc_.updateFlags = FitDocument::kModelStale | FitDocument::kRefitAxes;
+    doc_.Curves().modelX.Swap(grid);
+    doc_.Curves().modelY.Swap(values);
+    FitGridState gridState = doc_.Grid();
+    gridState.pointMode = static_cast<int32_t>(doc_.Curves().modelX.GetElemCount());
+    doc_.CommitGrid(gridState);
+    doc_.Curves().updateFlags = FitCurveState::kModelStale | FitCurveState::kRefitAxes;
     doc_.View().MarkStale();
     doc_.View().PostRecompute();
     return 1;
@@ -181,16 +185,18 @@ int32_t FitScriptPort::SetSimulationGrid(FitOperation op, int64_t count, const d
     // The range dialog's limits hold before anything is allocated.
     if (count < 1 || count > kFitMaxGridPoints)
         return 0;
+    FitGridState grid = doc_.Grid();
     if (op == FitOperation::SimulationPoints) {
         double lo = 0, hi = 0;
-        if (!Visible(doc_.dataX) || !FitFiniteRange(doc_.dataX, lo, hi))
+        if (!Visible(doc_.Data().dataX) || !FitFiniteRange(doc_.Data().dataX, lo, hi))
             return 0;
-        doc_.simFrom = lo;
-        doc_.simTo = hi;
+        grid.simFrom = lo;
+        grid.simTo = hi;
     } else {
-        doc_.simFrom = range[0];
-        doc_.simTo = range[1];
+        grid.simFrom = range[0];
+        grid.simTo = range[1];
     }
+    doc_.CommitGrid(grid);
     return doc_.BuildSimulationGrid(static_cast<int32_t>(count));
 }
 
@@ -198,9 +204,9 @@ int32_t FitScriptPort::GetSimulation(Arry& out, int32_t which)
 {
     if (which != 0 && which != 1)
         return 0;
-    Arry copy = FitCompactCopy(which == 0 ? doc_.modelX : doc_.modelY);
+    Arry copy = FitCompactCopy(which == 0 ? doc_.Curves().modelX : doc_.Curves().modelY);
     out.Swap(copy);
-    return (doc_.displayFlags & FitDocument::kShowModel) && doc_.updateFlags == 0 ? 1 : 0;
+    return (doc_.Display().displayFlags & FitDisplay::kShowModel) && doc_.Curves().updateFlags == 0 ? 1 : 0;
 }
 
 int32_t FitScriptPort::CalcSimulation(const Arry* x, Arry* y)
@@ -226,10 +232,10 @@ int32_t FitScriptPort::CalcSimulation(const Arry* x, Arry* y)
         y->Swap(ys);
         return 1;
     }
-    const bool diff = (doc_.displayFlags & FitDocument::kShowDiff) != 0;
-    if (doc_.displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff)) {
+    const bool diff = (doc_.Display().displayFlags & FitDisplay::kShowDiff) != 0;
+    if (doc_.Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) {
         doc_.RecomputeCurves();
-        return doc_.updateFlags == 0 ? 1 : 0;
+        return doc_.Curves().updateFlags == 0 ? 1 : 0;
     }
     return doc_.EvaluateModel(diff) ? 1 : 0;
 }
@@ -321,7 +327,7 @@ int32_t FitScriptPort::Undo()
     const int32_t restored = m->Restore();
     if (restored) {
         doc_.ParametersChanged(0);
-        if (doc_.displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff))
+        if (doc_.Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff))
             doc_.View().PostRecompute();
     }
     return restored;
@@ -423,24 +429,25 @@ void FitScriptPort::DataSectionChanged()
     doc_.ModelModified();
     doc_.SetModified(true);
     doc_.ShowDataOnly();
-    doc_.BuildSimulationGrid(doc_.pointMode);
+    doc_.BuildSimulationGrid(doc_.Grid().pointMode);
 }
 
 int32_t FitScriptPort::Sub(const int32_t range[4], int32_t dim)
 {
     doc_.SetModified(true);
-    if (dim != 0 || !Visible(doc_.dataX) || !Visible(doc_.dataY) || doc_.dataX.Rank() != 1 || doc_.dataY.Rank() != 1)
+    if (dim != 0 || !Visible(doc_.Data().dataX) || !Visible(doc_.Data().dataY) || doc_.Data().dataX.Rank() != 1 ||
+        doc_.Data().dataY.Rank() != 1)
         return 0;
     const bool relative = range[3] != 0;
     // A range outside the data leaves them as they are.
-    const uint64_t n = relative ? doc_.dataX.GetElemCount() : static_cast<uint64_t>(doc_.dataX.GetDimRecord(0).extent);
+    const uint64_t n = relative ? doc_.Data().dataX.GetElemCount() : static_cast<uint64_t>(doc_.Data().dataX.GetDimRecord(0).extent);
     if (range[0] < 0 || range[1] <= 0 || range[2] <= 0 || static_cast<uint64_t>(range[0]) >= n)
         return 0;
     SubFieldRange r;
     r.start = static_cast<uint32_t>(range[0]);
     r.count = static_cast<uint32_t>(range[1]);
     r.step = static_cast<uint32_t>(range[2]);
-    for (Arry* a : {&doc_.dataX, &doc_.dataY}) {
+    for (Arry* a : {&doc_.Data().dataX, &doc_.Data().dataY}) {
         if (relative)
             a->NarrowDim(r, 0);
         else
@@ -454,12 +461,12 @@ int32_t FitScriptPort::Sub(const int32_t range[4], int32_t dim)
 int32_t FitScriptPort::Unsub(bool reset, int32_t dim)
 {
     doc_.SetModified(true);
-    if (dim > 0 || doc_.dataX.IsEmpty() || doc_.dataY.IsEmpty())
+    if (dim > 0 || doc_.Data().dataX.IsEmpty() || doc_.Data().dataY.IsEmpty())
         return 0;
     if (!reset)
-        return doc_.dataX.IsDimNarrowed(0) ? 1 : 0;
-    doc_.dataX.ResetDim(0);
-    doc_.dataY.ResetDim(0);
+        return doc_.Data().dataX.IsDimNarrowed(0) ? 1 : 0;
+    doc_.Data().dataX.ResetDim(0);
+    doc_.Data().dataY.ResetDim(0);
     doc_.SetRangeLimits(nullptr);
     DataSectionChanged();
     return 1;

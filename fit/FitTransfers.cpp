@@ -34,29 +34,29 @@ bool FitCurveForExport(FitDocument& doc, int kind, FitCurveExport& out)
 {
     out = FitCurveExport{};
     if (kind == 0) {
-        out.x = &doc.dataX;
-        out.y = &doc.dataY;
-        out.title = doc.description;
-        out.setNumber = doc.dataSource == 1 ? doc.setNumber : -1;
+        out.x = &doc.Data().dataX;
+        out.y = &doc.Data().dataY;
+        out.title = doc.Files().description;
+        out.setNumber = doc.Data().dataSource == 1 ? doc.Data().setNumber : -1;
         return true;
     }
     if (!doc.Model() || (kind != 1 && kind != 2))
         return false;
-    const int16_t shown = kind == 1 ? FitDocument::kShowModel : FitDocument::kShowDiff;
-    if ((!(doc.displayFlags & shown) || doc.updateFlags != 0) && !doc.EvaluateModel(kind == 2))
+    const int16_t shown = kind == 1 ? FitDisplay::kShowModel : FitDisplay::kShowDiff;
+    if ((!(doc.Display().displayFlags & shown) || doc.Curves().updateFlags != 0) && !doc.EvaluateModel(kind == 2))
         return false;
     if (kind == 1) {
-        out.x = &doc.modelX;
-        out.y = &doc.modelY;
+        out.x = &doc.Curves().modelX;
+        out.y = &doc.Curves().modelY;
         std::string text;
         doc.Model()->FormatParametersInto(text, nullptr);
         if (text.size() >= kTitleSize)
             text.resize(kTitleSize - 1);
         out.title = FitTitleBackslashes(text);
     } else {
-        out.x = &doc.dataX;
-        out.y = &doc.diffY;
-        out.title = doc.description;
+        out.x = &doc.Data().dataX;
+        out.y = &doc.Curves().diffY;
+        out.title = doc.Files().description;
     }
     return true;
 }
@@ -99,7 +99,7 @@ FitPaste PasteIntoFit(FitDocument& doc, ClipboardPort& port, std::string& error)
         e = doc.ReadFit(clip, 0, 1, &result);
         taken = e == nullptr;
         if (taken)
-            doc.fileFlag = 0;
+            doc.Files().fileFlag = 0;
     } else {
         const int32_t index = format == ClipStoreSet ? kFitStoreSetIndex : 0;
         e = LoadFitDataSet(doc, clip, 2, index, &taken);

@@ -49,16 +49,17 @@ std::string& FitWeightEdit::Formula()
 
 FitWeightEdit::FitWeightEdit(FitDocument& doc) : doc_(doc)
 {
-    const bool fits = !doc.weights.IsEmpty() && !doc.dataY.IsEmpty() && doc.weights.SameShape(doc.dataY);
+    const bool fits = !doc.Weighting().weights.IsEmpty() && !doc.Data().dataY.IsEmpty() &&
+                      doc.Weighting().weights.SameShape(doc.Data().dataY);
     if (fits) {
-        edited_ = FitCompactCopy(doc.weights);
-        if (std::abs(doc.weightMode) == 3) {
+        edited_ = FitCompactCopy(doc.Weighting().weights);
+        if (std::abs(doc.Weighting().weightMode) == 3) {
             shared_ = true;
-            sharedData_ = doc.weights.Data();
-            sharedSection_ = Section(doc.weights);
+            sharedData_ = doc.Weighting().weights.Data();
+            sharedSection_ = Section(doc.Weighting().weights);
         }
-    } else if (!doc.dataY.IsEmpty()) {
-        edited_.InitMapped(ArryElemType::Double, doc.dataY, &One);
+    } else if (!doc.Data().dataY.IsEmpty()) {
+        edited_.InitMapped(ArryElemType::Double, doc.Data().dataY, &One);
     }
 }
 
@@ -74,10 +75,10 @@ uint32_t FitWeightEdit::Count() const
 
 void FitWeightEdit::Fill(int rule)
 {
-    if (doc_.dataY.IsEmpty())
+    if (doc_.Data().dataY.IsEmpty())
         return;
     Arry filled;
-    filled.InitMapped(ArryElemType::Double, doc_.dataY, rule == 1 ? &FitInverseWeight : rule == 2 ? &FitExpWeight : &One);
+    filled.InitMapped(ArryElemType::Double, doc_.Data().dataY, rule == 1 ? &FitInverseWeight : rule == 2 ? &FitExpWeight : &One);
     edited_.Swap(filled);
 }
 
@@ -93,8 +94,8 @@ bool FitWeightEdit::TakeFrom(const Arry& source)
 const char* FitWeightEdit::Compute(const char* formula, CmdContext& context)
 {
     Formula() = formula ? formula : "";
-    Arry fx = FitCompactCopy(doc_.dataX);
-    Arry fy = FitCompactCopy(doc_.dataY);
+    Arry fx = FitCompactCopy(doc_.Data().dataX);
+    Arry fy = FitCompactCopy(doc_.Data().dataY);
     Arry fw = FitCompactCopy(edited_);
     CmdArgSet record;
     record.column[0] = &fx;
@@ -142,13 +143,13 @@ const char* FitWeightEdit::Compute(const char* formula, CmdContext& context)
 
 const char* FitWeightEdit::AcceptQuestion() const
 {
-    if (doc_.dataY.IsEmpty() || !edited_.SameShape(doc_.dataY))
+    if (doc_.Data().dataY.IsEmpty() || !edited_.SameShape(doc_.Data().dataY))
         return kShapeChanged;
     if (!shared_)
         return nullptr;
-    if (doc_.weights.IsEmpty() || doc_.weights.Data() != sharedData_)
+    if (doc_.Weighting().weights.IsEmpty() || doc_.Weighting().weights.Data() != sharedData_)
         return kReplaced;
-    if (Section(doc_.dataY) != sharedSection_)
+    if (Section(doc_.Data().dataY) != sharedSection_)
         return kSectionChanged;
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "script/CmdNode.h"
 #include "script/CmdNumeric.h"
 #include "script/CmdHostRequests.h"
+#include "script/FitPort.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ void Sub(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     CmdRequestArg b, c;
     b.ref = record;
     c.value = dim;
-    CmdFitRequest(request, x, 2023, b, c);
+    CmdFitRequest(request, x, static_cast<int32_t>(FitOperation::Sub), b, c);
     result.Assign(x);
 }
 
@@ -295,7 +296,7 @@ void SubState(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdRequestArg b, c;
         b.value = Reset ? 1 : 0;
         c.value = dim;
-        CmdFitRequest(request, x, 2024, b, c);
+        CmdFitRequest(request, x, static_cast<int32_t>(FitOperation::Unsub), b, c);
         narrowed = request.status != 0;
     }
     if (Reset)

@@ -225,7 +225,7 @@ int FitDialog::TakeValues()
             if (!values_[i]->Apply())
                 return -1;
             model->Values()[k] = rowValues_[i];
-            doc.updateFlags |= FitDocument::kModelStale;
+            doc.Curves().updateFlags |= FitCurveState::kModelStale;
             stored = true;
         }
         if (model->SetFree(k, boxes_[i]->isChecked()))
@@ -352,7 +352,7 @@ void FitDialog::ValueChanged()
     FitDocument& doc = host_.Doc();
     doc.ModelModified();
     TakeValues();
-    doc.updateFlags |= FitDocument::kModelStale;
+    doc.Curves().updateFlags |= FitCurveState::kModelStale;
     doc.RequestRecompute(false);
 }
 
@@ -507,12 +507,12 @@ void FitDialog::HandleCommand(int id, int code, QObject* sender)
         if (doc.Model())
             doc.Model()->Restore();
         ShowParameters(-3);
-        doc.updateFlags |= FitDocument::kModelStale;
+        doc.Curves().updateFlags |= FitCurveState::kModelStale;
         doc.RequestRecompute(false);
         return;
     case kRecompute:
         if (TakeValues() >= 0) {
-            doc.updateFlags |= FitDocument::kModelStale;
+            doc.Curves().updateFlags |= FitCurveState::kModelStale;
             doc.RequestRecompute(false);
         }
         return;
@@ -536,7 +536,7 @@ void FitDialog::HandleCommand(int id, int code, QObject* sender)
     case 9613:
         host_.DialogCommand(id);
         if (TakeValues() >= 0) {
-            doc.updateFlags |= FitDocument::kModelStale;
+            doc.Curves().updateFlags |= FitCurveState::kModelStale;
             doc.RequestRecompute(false);
         }
         return;

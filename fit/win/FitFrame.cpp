@@ -77,11 +77,11 @@ void DeliverFitNotice(FitDocument& document, int code, intptr_t object)
     case 3:
     case 6:
         if (DDtQuery* query = MessagePayload<DDtQuery>(object))
-            document.DataNotify(code, query->Matches(document.setNumber), document.setNumber);
+            document.DataNotify(code, query->Matches(document.Data().setNumber), document.Data().setNumber);
         return;
     case 5:
         if (const MoveRecord* move = MessagePayload<const MoveRecord>(object))
-            document.DataNotify(5, false, MovedIndex(document.setNumber, *move));
+            document.DataNotify(5, false, MovedIndex(document.Data().setNumber, *move));
         return;
     default: return;
     }
@@ -140,7 +140,7 @@ void FitFrame::Init(int32_t setNumber)
     dialogs_ = std::make_unique<FitFrameDialogs>(*this);
     dialogs_->switchMenu = [this] { SwitchMenu(); };
     dialogs_->editPlotCurve = [this](int curve, const char* caption) {
-        std::unique_ptr<Curve>& pattern = document_->plotCurves.at(static_cast<size_t>(curve));
+        std::unique_ptr<Curve>& pattern = document_->Curves().plotCurves.at(static_cast<size_t>(curve));
         if (pattern)
             EditLoneCurve(this, *pattern, caption);
     };
@@ -169,9 +169,9 @@ void FitFrame::SetupWindow(const char* fileName)
     try {
         ProfileSection section(GetProductKey(), kFitSection);
         std::string dir;
-        if (!*document_->fitFile.GetName() && section.ReadWorkDir(dir))
-            document_->fitFile.SetInitialDirectory(dir.c_str());
-        ReadFitCurveStyles(section, document_->plotCurves);
+        if (!*document_->Files().fitFile.GetName() && section.ReadWorkDir(dir))
+            document_->Files().fitFile.SetInitialDirectory(dir.c_str());
+        ReadFitCurveStyles(section, document_->Curves().plotCurves);
     } catch (const std::exception&) {
     }
     if (fileName && *fileName) {
@@ -181,7 +181,7 @@ void FitFrame::SetupWindow(const char* fileName)
     }
     if (!client_)
         return;
-    if (const char* error = client_->TransferDataSet(document_->setNumber, document_->dataSource == 1))
+    if (const char* error = client_->TransferDataSet(document_->Data().setNumber, document_->Data().dataSource == 1))
         document_->ShowError(error);
 }
 
@@ -211,8 +211,8 @@ void FitFrame::SaveSettings()
 {
     try {
         ProfileSection section(GetProductKey(), kFitSection);
-        section.WriteRecentDir(document_->fitFile.GetName());
-        WriteFitCurveStyles(section, document_->plotCurves);
+        section.WriteRecentDir(document_->Files().fitFile.GetName());
+        WriteFitCurveStyles(section, document_->Curves().plotCurves);
     } catch (const std::exception&) {
     }
 }
@@ -258,7 +258,7 @@ void FitFrame::OpenRecentDir(int command)
 bool FitFrame::StateRequest(int code)
 {
     if (code == STATE_MARK_FORCED)
-        document_->fileFlag = 0;
+        document_->Files().fileFlag = 0;
     return DMDIChild::StateRequest(code);
 }
 

@@ -98,7 +98,7 @@ const CommandTable<F> FitFrameCommands::kTable{FitFrameCommands::kRows};
 
 FitFrameCommands::FitFrameCommands(FitFrame& frame) : frame_(frame), plots_(std::make_unique<FitPlotCommands>(frame))
 {
-    textOptions_.owner = &frame.Document().dataFile;
+    textOptions_.owner = &frame.Document().Data().dataFile;
 }
 
 FitFrameCommands::~FitFrameCommands() = default;
@@ -220,7 +220,7 @@ void FitFrameCommands::LoadData(const char* name, int32_t index)
         path = name;
     } else {
         std::string error, caption;
-        const int32_t handle = OpenDataFileDialog(doc.dataFile, kLoadDataTitle, path, error, caption);
+        const int32_t handle = OpenDataFileDialog(doc.Data().dataFile, kLoadDataTitle, path, error, caption);
         if (handle <= 0) {
             if (!error.empty())
                 doc.Questions().FileError(path.c_str(), error.c_str(), caption.c_str());
@@ -228,10 +228,10 @@ void FitFrameCommands::LoadData(const char* name, int32_t index)
         }
         HandleCloser closer(handle);
     }
-    doc.dataFile.SetName(path.c_str(), 0);
+    doc.Data().dataFile.SetName(path.c_str(), 0);
     const std::string error = LoadFitDataFile(doc, path.c_str(), index, textOptions_, *this);
     if (!error.empty())
-        doc.dataFile.ShowErrorCaption(error.c_str(), nullptr);
+        doc.Data().dataFile.ShowErrorCaption(error.c_str(), nullptr);
 }
 
 intptr_t FitFrameCommands::OnLoadFile(int wParam, const LoadFileRequest& request)
@@ -306,12 +306,12 @@ void FitFrameCommands::RecentDirectory(int command)
         return;
     if (!doc.AskSaveModel("Soll das aktuelle Fit-Modell vor dem Öffnen einer Datei gespeichert werden?"))
         return;
-    const std::string oldName = doc.fitFile.GetName();
-    const std::string oldDir = doc.fitFile.InitialDirectory();
-    doc.fitFile.SetName("", XFileData::kSetEmpty);
-    doc.fitFile.SetInitialDirectory(dir.c_str());
-    if (doc.fitFile.RunMultiSelect("Fitmodell und -daten laden (*.fmo)")) {
-        const std::string chosen = doc.fitFile.GetName();
+    const std::string oldName = doc.Files().fitFile.GetName();
+    const std::string oldDir = doc.Files().fitFile.InitialDirectory();
+    doc.Files().fitFile.SetName("", XFileData::kSetEmpty);
+    doc.Files().fitFile.SetInitialDirectory(dir.c_str());
+    if (doc.Files().fitFile.RunMultiSelect("Fitmodell und -daten laden (*.fmo)")) {
+        const std::string chosen = doc.Files().fitFile.GetName();
         doc.LoadModel(chosen.c_str(), -1, 0);
         frame_.SwitchMenu();
         return;
@@ -321,8 +321,8 @@ void FitFrameCommands::RecentDirectory(int command)
         doc.ResetAfterModelChange(true);
         return;
     }
-    doc.fitFile.SetName(oldName.c_str(), oldName.empty() ? XFileData::kSetEmpty : 0);
-    doc.fitFile.SetInitialDirectory(oldDir.c_str());
+    doc.Files().fitFile.SetName(oldName.c_str(), oldName.empty() ? XFileData::kSetEmpty : 0);
+    doc.Files().fitFile.SetInitialDirectory(oldDir.c_str());
 }
 
 TextImportUi* FitFrameCommands::TextUi()
@@ -420,11 +420,11 @@ bool FitFrameCommands::LoadTextData(const std::string& path, const TextImportSet
     FitDocument& doc = frame_.Document();
     if (path.empty())
         return false;
-    doc.dataFile.SetName(path.c_str(), 0);
+    doc.Data().dataFile.SetName(path.c_str(), 0);
     bool taken = false;
     const std::string error = LoadFitTextFile(doc, path.c_str(), textOptions_, options, TextUi(), &taken);
     if (!error.empty())
-        doc.dataFile.ShowErrorCaption(error.c_str(), nullptr);
+        doc.Data().dataFile.ShowErrorCaption(error.c_str(), nullptr);
     return taken && error.empty();
 }
 
@@ -456,7 +456,7 @@ void FitFrameCommands::CmPrintDirect(int, int, QObject*)
     case 2: {
         // A copy of the view's diagram, its data its own, titled by the fit.
         auto copy = std::make_unique<Diagram>(view.diagram, false);
-        copy->SetTitle(frame_.Document().description);
+        copy->SetTitle(frame_.Document().Files().description);
         if (!plots_->NewFitPlot(std::move(copy)))
             frame_.Document().ShowError(kFitPlotNoWindow);
         return;
@@ -473,7 +473,7 @@ void FitFrameCommands::CmRangeDialog(int, int, QObject*)
 void FitFrameCommands::CmComment(int, int, QObject*)
 {
     FitDocument& doc = frame_.Document();
-    std::string text = doc.description;
+    std::string text = doc.Files().description;
     bool checked = false;
     const std::string caption = "Kommentar zu " + frame_.Window()->ViewTitle();
     if (!doc.Questions().EditComment(text, checked, "", nullptr, caption.c_str()))
@@ -576,7 +576,7 @@ void FitFrameCommands::CeLimitOptions(CommandEnabler& ce)
 void FitFrameCommands::CeFitCurve(CommandEnabler& ce)
 {
     const FitDocument& doc = frame_.Document();
-    const bool shown = (doc.displayFlags & FitDocument::kShowModel) != 0;
+    const bool shown = (doc.Display().displayFlags & FitDisplay::kShowModel) != 0;
     ce.Enable(doc.Model() != nullptr || shown);
     ce.SetCheck(shown);
 }
@@ -584,7 +584,7 @@ void FitFrameCommands::CeFitCurve(CommandEnabler& ce)
 void FitFrameCommands::CeDifference(CommandEnabler& ce)
 {
     const FitDocument& doc = frame_.Document();
-    const bool shown = (doc.displayFlags & FitDocument::kShowDiff) != 0;
+    const bool shown = (doc.Display().displayFlags & FitDisplay::kShowDiff) != 0;
     ce.Enable(doc.Model() != nullptr || shown);
     ce.SetCheck(shown);
 }

@@ -42,8 +42,8 @@ void FitFrameDialogs::WatchActivation()
 FitFrameDialogs::~FitFrameDialogs()
 {
     frame_.removeEventFilter(this);
-    if (dialog_)
-        frame_.Document().SetFitDialog(nullptr);
+    if (dialog_ && frame_.Window())
+        frame_.Window()->SetFitDialog(nullptr);
 }
 
 bool FitFrameDialogs::HandlesCommand(int id)
@@ -106,7 +106,7 @@ void FitFrameDialogs::ShowFitDialog(bool showCurve, bool noPlacement)
     if (!dialog_) {
         dialog_ = std::make_unique<FitDialog>(&frame_, *this);
         dialog_->setWindowTitle(frame_.windowTitle());
-        doc.SetFitDialog(dialog_.get());
+        frame_.Window()->SetFitDialog(dialog_.get());
     }
     if (noPlacement && frame_.isMinimized())
         return;
@@ -244,7 +244,7 @@ void FitFrameDialogs::EditPointDensity()
     FitRangeDialog dialog(&frame_, Doc());
     if (dialog.Execute() != IDOK)
         return;
-    Doc().BuildSimulationGrid(Doc().pointMode);
+    Doc().BuildSimulationGrid(Doc().Grid().pointMode);
     Doc().SetModified(true);
 }
 
@@ -303,7 +303,7 @@ bool FitFrameDialogs::DialogCommandEnabled(int id, bool& checked)
     const FitDocument& doc = Doc();
     switch (id) {
     case 9613:
-        checked = (doc.displayFlags & FitDocument::kShowDiff) != 0;
+        checked = (doc.Display().displayFlags & FitDisplay::kShowDiff) != 0;
         return checked || doc.Model() != nullptr;
     default: return true;
     }
@@ -363,7 +363,7 @@ void FitFrameDialogs::EditWeights()
         doc.ShowError(error);
     FitWeightDialog dialog(&frame_, doc);
     dialog.Execute();
-    doc.dataCheck = -1;
+    doc.Data().dataCheck = -1;
 }
 
 void FitFrameDialogs::EditParameterDisplay()
@@ -371,7 +371,10 @@ void FitFrameDialogs::EditParameterDisplay()
     FitDocument& doc = Doc();
     if (!doc.Model())
         return;
-    FitPOptDialog dialog(&frame_, doc.plotOptions, *doc.Model(), editPlotCurve);
-    if (dialog.Execute() == IDOK)
+    FitDisplay display = doc.Display();
+    FitPOptDialog dialog(&frame_, display.plotOptions, *doc.Model(), editPlotCurve);
+    if (dialog.Execute() == IDOK) {
+        doc.CommitDisplay(display);
         doc.SetModified(true);
+    }
 }

@@ -146,7 +146,7 @@ FitRangeDialog::FitRangeDialog(QWidget* parent, FitDocument& doc)
             EnableEdits();
     });
     points_ = new ASTEdit(this, kPoints);
-    points_->SetVarRange(&pointCount_, 1u, static_cast<uint32_t>(FitDocument::kMaxPointMode));
+    points_->SetVarRange(&pointCount_, 1u, static_cast<uint32_t>(FitGridState::kMaxPointMode));
     from_ = new DblEdit(this, kFrom, &simFrom_);
     to_ = new DblEdit(this, kTo, &simTo_);
     const char* labels[3] = {"&Punkte:", "&Von:", "&Bis:"};
@@ -173,14 +173,14 @@ FitRangeDialog::FitRangeDialog(QWidget* parent, FitDocument& doc)
 
 void FitRangeDialog::Refresh()
 {
-    simFrom_ = doc_.simFrom;
-    simTo_ = doc_.simTo;
+    simFrom_ = doc_.Grid().simFrom;
+    simTo_ = doc_.Grid().simTo;
     from_->Refresh();
     to_->Refresh();
-    const uint64_t n = doc_.modelX.IsEmpty() ? 0 : doc_.modelX.GetElemCount();
-    pointCount_ = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(n, 1), FitDocument::kMaxPointMode));
+    const uint64_t n = doc_.Curves().modelX.IsEmpty() ? 0 : doc_.Curves().modelX.GetElemCount();
+    pointCount_ = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(n, 1), FitGridState::kMaxPointMode));
     points_->Refresh();
-    const int32_t mode = doc_.pointMode;
+    const int32_t mode = doc_.Grid().pointMode;
     buttons_[mode == 0 ? 0 : mode < 0 ? 1 : 2]->setChecked(true);
     EnableEdits();
 }
@@ -194,19 +194,19 @@ void FitRangeDialog::EnableEdits()
 
 bool FitRangeDialog::Accept()
 {
+    FitGridState grid = doc_.Grid();
     if (buttons_[0]->isChecked()) {
-        doc_.pointMode = 0;
-        return true;
+        grid.pointMode = 0;
+    } else if (buttons_[1]->isChecked()) {
+        grid.pointMode = -1;
+    } else {
+        if (!points_->Apply() || !from_->Apply() || !to_->Apply())
+            return false;
+        grid.pointMode = static_cast<int32_t>(pointCount_);
+        grid.simFrom = simFrom_;
+        grid.simTo = simTo_;
     }
-    if (buttons_[1]->isChecked()) {
-        doc_.pointMode = -1;
-        return true;
-    }
-    if (!points_->Apply() || !from_->Apply() || !to_->Apply())
-        return false;
-    doc_.pointMode = static_cast<int32_t>(pointCount_);
-    doc_.simFrom = simFrom_;
-    doc_.simTo = simTo_;
+    doc_.CommitGrid(grid);
     return true;
 }
 
@@ -220,7 +220,7 @@ void FitRangeDialog::HandleCommand(int id, int code, QObject* sender)
     if (id == CM_APPLY) {
         if (!Accept())
             return;
-        doc_.BuildSimulationGrid(doc_.pointMode);
+        doc_.BuildSimulationGrid(doc_.Grid().pointMode);
         doc_.SetModified(true);
         Refresh();
         return;
@@ -238,7 +238,11 @@ namespace {
     QMdiArea area;
     int32_t counter = 10302;
     auto* frame = new FitFrame(&area, &counter);
-    frame->Document().pointMode = 200;
+    {
+        FitGridState grid = frame->Document().Grid();
+        grid.pointMode = 200;
+        frame->Document().CommitGrid(grid);
+    }
     FitRangeDialog(parent, frame->Document()).Execute();
 });
 

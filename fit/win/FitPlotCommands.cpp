@@ -67,13 +67,13 @@ int32_t FitPlotCommands::NewFitPlot(std::unique_ptr<Diagram> diagram)
 {
     FitDocument& doc = frame_.Document();
     WindowOpenRequest request;
-    request.title = FitPlotTitle(doc.plotCount + 1, frame_.windowTitle().toStdString());
+    request.title = FitPlotTitle(doc.Curves().plotCount + 1, frame_.windowTitle().toStdString());
     request.newWindow = true;
     auto* plot = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, frame_.DMDIChild::Client(), request));
     if (!plot || !plot->PlotView())
         return 0;
-    ++doc.plotCount;
-    const char* fitName = doc.fitFile.GetName();
+    ++doc.Curves().plotCount;
+    const char* fitName = doc.Files().fitFile.GetName();
     if (fitName && *fitName)
         plot->PlotView()->PlotFile().SetName(WithoutExtension(fitName).c_str(), 0);
     plot->PlotView()->AddDiagram(diagram.release(), true, nullptr, -1);

@@ -34,7 +34,7 @@ void FitSetTransfer::OwnDefaultData()
 
 const char* FitSetTransfer::TransferDataSet(int32_t n, bool reference)
 {
-    doc_.dataCheck = -1;
+    doc_.Data().dataCheck = -1;
     if (n == -5) {
         OwnDefaultData();
         return nullptr;
@@ -43,37 +43,37 @@ const char* FitSetTransfer::TransferDataSet(int32_t n, bool reference)
         return kNoTransfer;
     int32_t k = n;
     if (n == -2)
-        k = doc_.setNumber;
+        k = doc_.Data().setNumber;
     else if (n == -1)
         k = activeSet_ ? activeSet_() : -1;
     else if (n < -2)
         k = doc_.Questions().AskIndex(kChooseText, "Datentransfer", static_cast<int>(store_->SetCount()),
-                                      doc_.setNumber);
+                                      doc_.Data().setNumber);
     const QuelmoData* set = k >= 0 ? store_->GetSet(static_cast<uint32_t>(k)) : nullptr;
     if (!set) {
         // Nothing chosen: the title stays, the grid gets 10 points.
         doc_.BuildSimulationGrid(10);
         return nullptr;
     }
-    const bool hasData = !doc_.dataX.IsEmpty();
+    const bool hasData = !doc_.Data().dataX.IsEmpty();
     if (!(GetSetShape(&set->X, &set->Y, nullptr) & 0x100) || set->X.Rank() != 1) {
         if (!hasData) {
             OwnDefaultData();
             return nullptr;
         }
-        if (!reference || (n >= 0 && n != doc_.setNumber))
+        if (!reference || (n >= 0 && n != doc_.Data().setNumber))
             return kUnsuitable;
         doc_.SetDataSource(4);
-        doc_.BuildSimulationGrid(n == -2 ? doc_.pointMode : 10);
+        doc_.BuildSimulationGrid(n == -2 ? doc_.Grid().pointMode : 10);
         return nullptr;
     }
-    const int32_t storedMode = doc_.pointMode;
+    const int32_t storedMode = doc_.Grid().pointMode;
     Arry x = FitCompactCopy(set->X);
     Arry y = FitCompactCopy(set->Y);
-    const int32_t before = doc_.setNumber;
-    doc_.setNumber = k;
+    const int32_t before = doc_.Data().setNumber;
+    doc_.Data().setNumber = k;
     if (const char* error = doc_.TakeData(x, y, reference ? 1 : 0)) {
-        doc_.setNumber = before;
+        doc_.Data().setNumber = before;
         return error;
     }
     if (n == -2 && storedMode != -1)

@@ -17,7 +17,8 @@ DialogDescr FitSubDescr()
 }  // namespace
 
 FitSubDialog::FitSubDialog(FitFrame* frame)
-    : AusschnittDialog(frame, FitSubDescr(), &frame->Document().dataX, &frame->Document().dataY), frame_(frame)
+    : AusschnittDialog(frame, FitSubDescr(), &frame->Document().Data().dataX, &frame->Document().Data().dataY),
+      frame_(frame)
 {
 }
 
@@ -25,8 +26,8 @@ void FitSubDialog::SetupWindow()
 {
     AusschnittDialog::SetupWindow();
     const FitDocument& doc = frame_->Document();
-    if (doc.rangeFrom != doc.rangeTo || std::isnan(doc.rangeFrom) || std::isnan(doc.rangeTo))
-        SetRange(doc.rangeFrom, doc.rangeTo);
+    if (doc.Grid().rangeFrom != doc.Grid().rangeTo || std::isnan(doc.Grid().rangeFrom) || std::isnan(doc.Grid().rangeTo))
+        SetRange(doc.Grid().rangeFrom, doc.Grid().rangeTo);
 }
 
 bool FitSubDialog::CanClose()
@@ -39,6 +40,6 @@ bool FitSubDialog::CanClose()
     // The model curves refer to the old section: the view goes back to the
     // data curve until the grid is computed again.
     doc.ShowDataOnly();
-    doc.BuildSimulationGrid(doc.pointMode);
+    doc.BuildSimulationGrid(doc.Grid().pointMode);
     return true;
 }

@@ -91,7 +91,7 @@ FitWeightDialog::FitWeightDialog(QWidget* parent, FitDocument& doc, ClipboardPor
     grid_->setMinimumWidth(170);
     grid_->setAccessibleName(ToQ("Gewichte"));
     main->addWidget(grid_, 1);
-    int mode = std::abs(doc.weightMode);
+    int mode = std::abs(doc.Weighting().weightMode);
     SetChoice(mode > 3 ? 3 : mode);
     EnableChoice();
 }
@@ -207,7 +207,9 @@ namespace {
     Arry x = FitArrayOf({1, 2, 3, 4});
     Arry y = FitArrayOf({2, 4, 3, 1});
     frame->Document().TakeData(x, y, 4);
-    frame->Document().weightMode = 3;
+    FitStateBlock state = frame->Document().State();
+    state.weightMode = 3;
+    frame->Document().SetState(state);
     FitWeightDialog(parent, frame->Document()).Execute();
 });
 

@@ -63,9 +63,9 @@ FitWindow::~FitWindow()
 void FitWindow::Bind(FitDocument& document)
 {
     document_ = &document;
-    SetModelCurve(kDataCurve, &document.dataX, &document.dataY, 1);
-    SetModelCurve(kDiffCurve, &document.dataX, &document.diffY, 3);
-    if (Curve* model = SetModelCurve(kModelCurve, &document.modelX, &document.modelY, 2)) {
+    SetModelCurve(kDataCurve, &document.Data().dataX, &document.Data().dataY, 1);
+    SetModelCurve(kDiffCurve, &document.Data().dataX, &document.Curves().diffY, 3);
+    if (Curve* model = SetModelCurve(kModelCurve, &document.Curves().modelX, &document.Curves().modelY, 2)) {
         model->SetTextPos(0, kTextX, kTextY);
         model->ShowText(0, true);
     }
@@ -179,8 +179,9 @@ void FitWindow::SetTextPos(double x, double y)
 
 void FitWindow::PaintDiagram(DrawSurface& dc, const DevRect& r, const DevRect& u)
 {
-    const bool dynamic = document_ && (document_->displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff)) &&
-                         document_->curvesAttached;
+    const bool dynamic = document_ &&
+                         (document_->Display().displayFlags & (FitDisplay::kShowModel | FitDisplay::kShowDiff)) &&
+                         document_->Curves().curvesAttached;
     if (!PaintCached(&dc, r, u, dynamic) && document_)
         document_->ShowDataOnly();
 }
@@ -192,11 +193,11 @@ bool FitWindow::MayRemoveModelCurve(int kind, int slot)
     switch (slot) {
     case kDataCurve: return false;
     case kModelCurve:
-        if (document_ && (document_->displayFlags & FitDocument::kShowModel))
+        if (document_ && (document_->Display().displayFlags & FitDisplay::kShowModel))
             document_->ToggleFitCurve(true);
         return false;
     case kDiffCurve:
-        if (document_ && (document_->displayFlags & FitDocument::kShowDiff))
+        if (document_ && (document_->Display().displayFlags & FitDisplay::kShowDiff))
             document_->ToggleDifference();
         return false;
     default: return true;

@@ -15,7 +15,7 @@
 
 class FitDocument;
 
-class FitWindow : public DiagFitWidget, public FitView {
+class FitWindow : public DiagFitWidget, public FitDialogRelay {
 public:
     static constexpr int kRecomputeCommand = 9309;
     static constexpr int kFirstWindowId = 10302;

@@ -51,7 +51,12 @@ std::string WriteParabolaFit(const char* name)
     doc.SetModel(FitTestModel(FitModelPolynomial, 3));
     doc.RunFit(50, false, 1e-10);
     doc.SetDescription("Parabel");
-    doc.displayFlags = static_cast<int16_t>(doc.displayFlags | FitDocument::kShowModel | FitDocument::kShowDiff);
+    {
+        FitDisplay display = doc.Display();
+        display.displayFlags =
+            static_cast<int16_t>(display.displayFlags | FitDisplay::kShowModel | FitDisplay::kShowDiff);
+        doc.CommitDisplay(display);
+    }
     xdfile f;
     EXPECT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
     EXPECT_EQ(doc.WriteFit(f, 3), nullptr);
@@ -97,8 +102,8 @@ TEST(QuelmoFitFiles, CommandLineFitFileOpensInAFitWindow)
     EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes()[0].text;
     ASSERT_NE(doc.Model(), nullptr);
     EXPECT_EQ(doc.Model()->Id(), FitModelPolynomial);
-    EXPECT_EQ(FitValues(doc.dataX).size(), 40u);
-    EXPECT_EQ(doc.description, "Parabel");
+    EXPECT_EQ(FitValues(doc.Data().dataX).size(), 40u);
+    EXPECT_EQ(doc.Files().description, "Parabel");
     EXPECT_EQ(frame.MenuId(), 9300);
     EXPECT_EQ(frame.size(), QSize(600, 450));
     FitWindow& view = *frame.Window();

@@ -74,7 +74,7 @@ TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
     ASSERT_NE(frame, nullptr) << output;
     FitDocument& doc = frame->Document();
     ASSERT_NE(doc.Model(), nullptr);
-    EXPECT_EQ(FitValues(doc.dataX).size(), 14u);
+    EXPECT_EQ(FitValues(doc.Data().dataX).size(), 14u);
     EXPECT_NEAR(doc.Model()->Values()[0], 2.3894212918E+02, 2.3894212918E+02 * 1e-6);
     EXPECT_NEAR(doc.Model()->Values()[1], 5.5015643181E-04, 5.5015643181E-04 * 1e-6);
     EXPECT_NEAR(doc.Model()->ChiSquare(), 1.2455138894E-01, 1.2455138894E-01 * 1e-9);
@@ -132,7 +132,7 @@ TEST(QuelmoFitRequests, AProgramReadsAnImageWindowsPixels)
     if (CmdFrame* cmd = CmdFrame::Find(&client); cmd && cmd->Edit())
         output = cmd->Edit()->toPlainText().toStdString();
     ASSERT_NE(frame, nullptr) << output;
-    const std::vector<double> values = FitValues(frame->Document().dataY);
+    const std::vector<double> values = FitValues(frame->Document().Data().dataY);
     // The program read what the window holds, element for element.
     auto found = client.Windows()->ImageWindow(20303);
     ASSERT_TRUE(found);
@@ -197,7 +197,7 @@ TEST(QuelmoFitRequests, AProgramPutsItsFitIntoAPlotAndStopsAtABadTolerance)
     EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
     // ITERATE with a tolerance of 0 stops the program with its text.
     EXPECT_NE(output.find("Ungültiger Wert für Parameter chi_resolution!"), std::string::npos) << output;
-    EXPECT_NE(fit->Document().description, "nicht erreicht");
+    EXPECT_NE(fit->Document().Files().description, "nicht erreicht");
     fit->StateRequest(STATE_MARK_FORCED);
     plot->StateRequest(STATE_MARK_FORCED);
     std::filesystem::remove(path);

@@ -112,9 +112,9 @@ TEST_F(ClientFitsTest, CurveFitCommandOpensAWindowOnTheActiveSet)
     EXPECT_EQ(fits[0]->size(), QSize(600, 450));
     EXPECT_EQ(fits[0]->Window()->ViewTitle(), "Kurvenfit 1");
     FitDocument& doc = fits[0]->Document();
-    EXPECT_EQ(doc.setNumber, 0);
-    EXPECT_EQ(doc.dataSource, 1);
-    EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{3, 5, 7, 9}));
+    EXPECT_EQ(doc.Data().setNumber, 0);
+    EXPECT_EQ(doc.Data().dataSource, 1);
+    EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{3, 5, 7, 9}));
     EXPECT_EQ(fits[0]->Window()->State(FitView::kDataCurve), DiagFitWin::Shown);
     EXPECT_TRUE(prompts.Boxes().empty());
 
@@ -122,7 +122,7 @@ TEST_F(ClientFitsTest, CurveFitCommandOpensAWindowOnTheActiveSet)
     Pair(*window.client, 0, {1, 2, 3}, {0, 1, 0});
     window.client->Sets().GetSet(0)->flags |= CSF_Changed;
     window.client->NotifyWindows(0x4);
-    EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{0, 1, 0}));
+    EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{0, 1, 0}));
 }
 
 TEST_F(ClientFitsTest, FitWindowComesBackFromTheProjectStream)
@@ -133,8 +133,8 @@ TEST_F(ClientFitsTest, FitWindowComesBackFromTheProjectStream)
     FitDocument& doc = frame->Document();
     doc.SetModel(FitTestModel(FitModelPolynomial, 2));
     doc.SetDescription("Gerade");
-    doc.fitFile.SetName("/daten/gerade.fmo", 0);
-    doc.fileFlag = 1;
+    doc.Files().fitFile.SetName("/daten/gerade.fmo", 0);
+    doc.Files().fileFlag = 1;
     frame->Window()->options |= DPO_FixedLimits;
 
     ProjectWindowRecord record;
@@ -169,10 +169,10 @@ TEST_F(ClientFitsTest, FitWindowComesBackFromTheProjectStream)
     ASSERT_NE(loaded, nullptr);
     FitDocument& back = loaded->Document();
     ASSERT_NE(back.Model(), nullptr);
-    EXPECT_EQ(back.description, "Gerade");
-    EXPECT_EQ(FitValues(back.dataY), (std::vector<double>{2, 4, 6, 8, 10}));
-    EXPECT_EQ(std::string(back.fitFile.GetName()), "/daten/gerade.fmo");
-    EXPECT_EQ(back.fileFlag, 0);
+    EXPECT_EQ(back.Files().description, "Gerade");
+    EXPECT_EQ(FitValues(back.Data().dataY), (std::vector<double>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(std::string(back.Files().fitFile.GetName()), "/daten/gerade.fmo");
+    EXPECT_EQ(back.Files().fileFlag, 0);
     EXPECT_NE(loaded->Window()->options & DPO_FixedLimits, 0u);
     EXPECT_EQ(loaded->LayerWord(), 0x00020001u);
     EXPECT_EQ(loaded->Window()->ViewTitle(), "Kurvenfit 9");
@@ -248,7 +248,7 @@ TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheChosenCurves)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->sides[0].grid, 0) << dir;
     }
-    EXPECT_EQ(doc.plotCount, 2u);
+    EXPECT_EQ(doc.Curves().plotCount, 2u);
     EXPECT_EQ(TheFitPlotOptions().curves, 7u);
     // Cancelled, nothing is plotted.
     driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
@@ -265,7 +265,7 @@ TEST_F(ClientFitsTest, AddingToAPlotTakesTheChosenOrTheActivePlotsDiagram)
     FitFrame* fit = window.client->NewFitWindow(nullptr);
     ASSERT_NE(fit, nullptr);
     fit->Document().SetModel(FitTestModel(FitModelPolynomial, 1));
-    fit->Document().fitFile.SetName("/daten/messung.fmo", 0);
+    fit->Document().Files().fitFile.SetName("/daten/messung.fmo", 0);
     int32_t plotId = 0;
     PlotFrame* plot = window.client->NewPlotWindow(nullptr, "Ziel", &plotId);
     ASSERT_NE(plot, nullptr);
@@ -346,8 +346,8 @@ TEST_F(ClientFitsTest, PrintingIntoAPlotWindowCopiesTheViewsDiagram)
     ASSERT_EQ(d->CurveCount(), 1);
     // The copy keeps its data when the fit window's data change.
     Pair(*window.client, 0, {0, 1}, {5, 5});
-    frame->Document().dataSource = 1;
-    frame->Document().setNumber = 0;
+    frame->Document().Data().dataSource = 1;
+    frame->Document().Data().setNumber = 0;
     frame->DataClient()->TransferDataSet(0, false);
     EXPECT_EQ(FitValues(*d->GetCurve(0)->GetArray(1)), (std::vector<double>{2, 4, 6, 8}));
 }
@@ -444,14 +444,14 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
     options.layout = TextColumns;
     options.flags |= TextImportSettings::kNoDialog;
     EXPECT_EQ(request(FitOperation::OpenText, path.c_str(), &options), 1);
-    EXPECT_EQ(FitValues(doc.dataX), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{10, 20, 30}));
-    EXPECT_STREQ(doc.dataFile.GetName(), path.c_str());
+    EXPECT_EQ(FitValues(doc.Data().dataX), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{10, 20, 30}));
+    EXPECT_STREQ(doc.Data().dataFile.GetName(), path.c_str());
     EXPECT_TRUE(prompts.Boxes().empty());
     // A missing file: 0 with the error shown, the data kept.
     EXPECT_EQ(request(FitOperation::OpenText, (path + ".fehlt").c_str(), &options), 0);
     EXPECT_EQ(prompts.Boxes().size(), 1u);
-    EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{10, 20, 30}));
 
     // The view's X axis takes limits and a text.
     AxisRequest axis;

@@ -69,8 +69,8 @@ struct Rig : FitDocumentRig {
     {
         return LoadFitDataFile(doc, path.c_str(), index, options, host);
     }
-    std::vector<double> X() const { return FitValues(doc.dataX); }
-    std::vector<double> Y() const { return FitValues(doc.dataY); }
+    std::vector<double> X() const { return FitValues(doc.Data().dataX); }
+    std::vector<double> Y() const { return FitValues(doc.Data().dataY); }
     TextImportSettings options;
     NoSheets host;
 };
@@ -111,8 +111,8 @@ TEST(FitDataLoad, XdfDataSetsAreChosenOrRefused)
         const bool taken = c.y.size() == 3;
         EXPECT_EQ(rig.doc.Modified(), taken);
         if (taken) {
-            EXPECT_EQ(rig.doc.dataSource, 3);
-            EXPECT_EQ(rig.doc.description, "Satz 1");
+            EXPECT_EQ(rig.doc.Data().dataSource, 3);
+            EXPECT_EQ(rig.doc.Files().description, "Satz 1");
         }
     }
 }

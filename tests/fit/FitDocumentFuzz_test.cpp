@@ -37,13 +37,12 @@ std::vector<uint8_t> RealFitFile(uint32_t kind)
         a.doc.SetModel(FitTestModel(FitModelGauss));
         a.doc.SetWeights(FitTestVector({1, 2, 3, 2, 1, 1}));
         a.doc.SetDescription("Peak");
-        a.doc.simFrom = 0.0;
-        a.doc.simTo = 5.0;
+        SetFitSimRange(a.doc, 0.0, 5.0);
         a.doc.BuildSimulationGrid(40);
         if (kind) {
-            a.doc.dataSource = 1;
-            a.doc.setNumber = 0;
-            a.doc.dataY.SetDimRangeArgs(1, 2, 1, 0);
+            a.doc.Data().dataSource = 1;
+            a.doc.Data().setNumber = 0;
+            a.doc.Data().dataY.SetDimRangeArgs(1, 2, 1, 0);
         }
         EXPECT_EQ(kind ? a.doc.WriteToProject(mem) : a.doc.WriteFit(mem, 1), nullptr);
     }
@@ -51,7 +50,7 @@ std::vector<uint8_t> RealFitFile(uint32_t kind)
         FitDocumentRig u;
         u.SetData({0, 1, 2}, {1, 2, 5});
         u.doc.SetModel(std::make_unique<FitModel>("Var a=1, b=1; y = a*x*x + b"));
-        u.doc.dataSource = 0;
+        u.doc.Data().dataSource = 0;
         EXPECT_EQ(kind ? u.doc.WriteToProject(mem) : u.doc.WriteFit(mem, 1), nullptr);
     }
     if (kind) {

@@ -174,6 +174,16 @@ public:
     std::vector<std::string> dataLoads;
 };
 
+// The range dialog's limits of the simulation grid, committed as the dialog
+// does.
+inline void SetFitSimRange(FitDocument& doc, double from, double to)
+{
+    FitGridState grid = doc.Grid();
+    grid.simFrom = from;
+    grid.simTo = to;
+    doc.CommitGrid(grid);
+}
+
 // A document with its stand-ins.
 struct FitDocumentRig {
     RecordingFitView view;

@@ -30,23 +30,23 @@ TEST(FitDocumentState, BothStartsGiveTheDocumentedDefaults)
     ScriptedFitQuestions questions;
     FitDocument restored(view, questions, -5);
     FitDocument fresh(view, questions, -1);
-    EXPECT_EQ(restored.setNumber, -5);
-    EXPECT_EQ(fresh.setNumber, -1);
+    EXPECT_EQ(restored.Data().setNumber, -5);
+    EXPECT_EQ(fresh.Data().setNumber, -1);
     for (const FitDocument* d : {&restored, &fresh}) {
-        EXPECT_EQ(d->displayFlags, 4);
-        EXPECT_EQ(d->plotOptions, 1);
-        EXPECT_EQ(d->dataSource, 1);
-        EXPECT_EQ(d->dataDims, 2);
-        EXPECT_EQ(d->dataCheck, -1);
-        EXPECT_EQ(d->weightMode, 0);
-        EXPECT_EQ(d->recomputeState, 0u);
+        EXPECT_EQ(d->Display().displayFlags, 4);
+        EXPECT_EQ(d->Display().plotOptions, 1);
+        EXPECT_EQ(d->Data().dataSource, 1);
+        EXPECT_EQ(d->Data().dataDims, 2);
+        EXPECT_EQ(d->Data().dataCheck, -1);
+        EXPECT_EQ(d->Weighting().weightMode, 0);
+        EXPECT_EQ(d->Curves().recomputeState, 0u);
         EXPECT_EQ(d->Model(), nullptr);
-        EXPECT_STREQ(d->fitFile.DefaultExtension().c_str(), "fmo");
-        EXPECT_STREQ(d->dataFile.DefaultExtension().c_str(), "xdf");
-        ASSERT_EQ(d->fitFile.Filters().size(), 3u);
-        EXPECT_EQ(d->fitFile.Filters()[0].first, "Fit-Modell (*.fmo)");
-        ASSERT_EQ(d->dataFile.Filters().size(), 5u);
-        EXPECT_EQ(d->dataFile.Filters()[2].second, "*.txt;*.asc;*.csv");
+        EXPECT_STREQ(d->Files().fitFile.DefaultExtension().c_str(), "fmo");
+        EXPECT_STREQ(d->Data().dataFile.DefaultExtension().c_str(), "xdf");
+        ASSERT_EQ(d->Files().fitFile.Filters().size(), 3u);
+        EXPECT_EQ(d->Files().fitFile.Filters()[0].first, "Fit-Modell (*.fmo)");
+        ASSERT_EQ(d->Data().dataFile.Filters().size(), 5u);
+        EXPECT_EQ(d->Data().dataFile.Filters()[2].second, "*.txt;*.asc;*.csv");
     }
 }
 
@@ -54,9 +54,9 @@ TEST(FitDocumentState, DataSourceKindSetsTheCopyBitOnlyForACopy)
 {
     FitDocumentRig rig;
     rig.doc.SetDataSource(0);
-    EXPECT_EQ(rig.doc.displayFlags & FitDocument::kDataCopy, FitDocument::kDataCopy);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kDataCopy, FitDisplay::kDataCopy);
     rig.doc.SetDataSource(3);
-    EXPECT_EQ(rig.doc.displayFlags & FitDocument::kDataCopy, 0);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kDataCopy, 0);
 }
 
 // ---- title
@@ -77,11 +77,11 @@ TEST_P(FitTitle, IsBuiltByteForByte)
     const TitleCase& c = GetParam();
     FitDocumentRig rig;
     rig.view.title = c.viewTitle;
-    rig.doc.dataSource = static_cast<int16_t>(c.source);
-    rig.doc.setNumber = 2;
+    rig.doc.Data().dataSource = static_cast<int16_t>(c.source);
+    rig.doc.Data().setNumber = 2;
     if (!c.setTitle.empty())
         rig.client.titles[2] = c.setTitle;
-    rig.doc.description = c.description;
+    rig.doc.Files().description = c.description;
     EXPECT_EQ(rig.doc.UpdateTitle(), c.expected);
     EXPECT_EQ(rig.view.windowTitle, c.expected);
     EXPECT_LE(c.expected.size(), 169u);
@@ -122,12 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FitTitleFile, ALongPathShrinksToItsFileName)
 {
     FitDocumentRig rig;
-    rig.doc.dataSource = 3;
+    rig.doc.Data().dataSource = 3;
     const std::string path = "/" + std::string(150, 'p') + "/messung.xdf";
-    rig.doc.dataFile.SetName(path.c_str(), XFileData::kSetEmpty);
+    rig.doc.Data().dataFile.SetName(path.c_str(), XFileData::kSetEmpty);
     EXPECT_EQ(rig.doc.UpdateTitle(), "Kurvenfit 1: messung.xdf");
-    rig.doc.fileFlag = 1;
-    rig.doc.fitFile.SetName("/tmp/modelle.fmo", XFileData::kSetEmpty);
+    rig.doc.Files().fileFlag = 1;
+    rig.doc.Files().fitFile.SetName("/tmp/modelle.fmo", XFileData::kSetEmpty);
     EXPECT_EQ(rig.doc.UpdateTitle(), "Kurvenfit 1: /tmp/modelle.fmo");
 }
 
@@ -150,18 +150,18 @@ TEST_P(FitGrid, FollowsThePointCount)
     const std::vector<double> x = Ramp(c.points, -2.0, 3.0);
     rig.SetData(x, x);
     ASSERT_EQ(rig.doc.BuildSimulationGrid(c.mode), 1);
-    EXPECT_EQ(rig.doc.pointMode, c.pointMode);
-    const std::vector<double> grid = FitValues(rig.doc.modelX);
+    EXPECT_EQ(rig.doc.Grid().pointMode, c.pointMode);
+    const std::vector<double> grid = FitValues(rig.doc.Curves().modelX);
     ASSERT_EQ(grid.size(), c.gridSize);
-    EXPECT_EQ(rig.doc.simFrom, -2.0);
-    EXPECT_EQ(rig.doc.simTo, 3.0);
+    EXPECT_EQ(rig.doc.Grid().simFrom, -2.0);
+    EXPECT_EQ(rig.doc.Grid().simTo, 3.0);
     if (c.onData) {
         EXPECT_EQ(grid, x);
     }
     EXPECT_DOUBLE_EQ(grid.front(), -2.0);
     EXPECT_DOUBLE_EQ(grid.back(), 3.0);
-    EXPECT_EQ(FitValues(rig.doc.modelY).size(), c.gridSize);
-    EXPECT_EQ(rig.doc.updateFlags, 3u);
+    EXPECT_EQ(FitValues(rig.doc.Curves().modelY).size(), c.gridSize);
+    EXPECT_EQ(rig.doc.Curves().updateFlags, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FitGrid,
@@ -176,28 +176,27 @@ TEST(FitGridLog, SpacesEvenlyInTheLogarithmUnlessALimitIsNotPositive)
     rig.view.logX = true;
     rig.SetData({1.0, 100.0}, {1.0, 2.0});
     rig.doc.BuildSimulationGrid(3);
-    const std::vector<double> g = FitValues(rig.doc.modelX);
+    const std::vector<double> g = FitValues(rig.doc.Curves().modelX);
     ASSERT_EQ(g.size(), 3u);
     EXPECT_NEAR(g[0], 1.0, 1e-12);
     EXPECT_NEAR(g[1] / 10.0, 1.0, 1e-12);
     EXPECT_NEAR(g[2] / 100.0, 1.0, 1e-12);
-    rig.doc.simFrom = 0.0;
+    SetFitSimRange(rig.doc, 0.0, rig.doc.Grid().simTo);
     rig.doc.BuildSimulationGrid(3);
-    EXPECT_EQ(FitValues(rig.doc.modelX), (std::vector<double>{0.0, 50.0, 100.0}));
+    EXPECT_EQ(FitValues(rig.doc.Curves().modelX), (std::vector<double>{0.0, 50.0, 100.0}));
 }
 
 TEST(FitGridEmpty, NeedsDataUnlessACountIsGiven)
 {
     FitDocumentRig rig;
-    rig.doc.simFrom = 0.0;
-    rig.doc.simTo = 1.0;
+    SetFitSimRange(rig.doc, 0.0, 1.0);
     EXPECT_EQ(rig.doc.BuildSimulationGrid(-1), 0);
     EXPECT_EQ(rig.doc.BuildSimulationGrid(0), 0);
-    EXPECT_TRUE(rig.doc.modelX.IsEmpty());
+    EXPECT_TRUE(rig.doc.Curves().modelX.IsEmpty());
     // The default data of a window without a set give ten points.
     rig.SetData({0.0, 1.0}, {0.0, 1.0});
     EXPECT_EQ(rig.doc.BuildSimulationGrid(10), 1);
-    const std::vector<double> g = FitValues(rig.doc.modelX);
+    const std::vector<double> g = FitValues(rig.doc.Curves().modelX);
     ASSERT_EQ(g.size(), 10u);
     EXPECT_DOUBLE_EQ(g[9], 1.0);
     EXPECT_DOUBLE_EQ(g[3], 1.0 / 3.0);
@@ -210,8 +209,12 @@ TEST(FitRecompute, ARequestDuringAPassGivesExactlyOneMorePass)
     FitDocumentRig rig;
     rig.SetData(Ramp(5), Ramp(5));
     rig.doc.SetModel(FitTestModel(FitModelPolynomial, 2));
-    rig.doc.displayFlags |= FitDocument::kShowModel;
-    rig.doc.updateFlags = FitDocument::kModelStale;
+    {
+        FitDisplay display = rig.doc.Display();
+        display.displayFlags |= FitDisplay::kShowModel;
+        rig.doc.CommitDisplay(display);
+    }
+    rig.doc.Curves().updateFlags = FitCurveState::kModelStale;
     int asked = 0;
     rig.view.onPass = [&] {
         // Three requests in the first pass still make one more pass.
@@ -222,8 +225,8 @@ TEST(FitRecompute, ARequestDuringAPassGivesExactlyOneMorePass)
     rig.view.passes = 0;
     rig.doc.RecomputeCurves();
     EXPECT_EQ(rig.view.passes, 2);
-    EXPECT_EQ(rig.doc.recomputeState, 0u);
-    EXPECT_EQ(rig.doc.curvesAttached, 1);
+    EXPECT_EQ(rig.doc.Curves().recomputeState, 0u);
+    EXPECT_EQ(rig.doc.Curves().curvesAttached, 1);
     EXPECT_EQ(std::count(rig.view.calls.begin(), rig.view.calls.end(), "attach1"), 1);
 }
 
@@ -232,16 +235,20 @@ TEST(FitRecompute, AThrowingModelDetachesTheCurvesAndShowsItsTextOnce)
     FitDocumentRig rig;
     rig.SetData(Ramp(3), Ramp(3));
     rig.doc.SetModel(std::make_unique<FitModel>("Var a=1; y = a*x + x[700]"));
-    rig.doc.displayFlags |= FitDocument::kShowModel | FitDocument::kShowDiff;
+    {
+        FitDisplay display = rig.doc.Display();
+        display.displayFlags |= FitDisplay::kShowModel | FitDisplay::kShowDiff;
+        rig.doc.CommitDisplay(display);
+    }
     rig.doc.BuildSimulationGrid(-1);
     rig.view.calls.clear();
     rig.doc.RecomputeCurves();
     ASSERT_EQ(rig.questions.errors.size(), 1u);
     EXPECT_EQ(rig.questions.errors[0].rfind("Fehler bei der Modellierung!|", 0), 0u);
     EXPECT_EQ(rig.view.calls, std::vector<std::string>{"dataonly"});
-    EXPECT_EQ(rig.doc.curvesAttached, 0);
-    EXPECT_EQ(rig.doc.recomputeState, 0u);
-    EXPECT_EQ(rig.doc.updateFlags & FitDocument::kModelStale, FitDocument::kModelStale);
+    EXPECT_EQ(rig.doc.Curves().curvesAttached, 0);
+    EXPECT_EQ(rig.doc.Curves().recomputeState, 0u);
+    EXPECT_EQ(rig.doc.Curves().updateFlags & FitCurveState::kModelStale, FitCurveState::kModelStale);
 }
 
 TEST(FitRecompute, SwitchesOnlySetFlagsAndTheNextPassAttaches)
@@ -249,11 +256,11 @@ TEST(FitRecompute, SwitchesOnlySetFlagsAndTheNextPassAttaches)
     FitDocumentRig rig;
     rig.SetData(Ramp(4), Ramp(4));
     rig.doc.ToggleFitCurve(false);  // no model: nothing
-    EXPECT_EQ(rig.doc.displayFlags & FitDocument::kShowModel, 0);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kShowModel, 0);
     rig.doc.SetModel(FitTestModel(FitModelPolynomial, 2));
     rig.view.posts = 0;
     rig.doc.ShowFitCurve();
-    EXPECT_EQ(rig.doc.displayFlags & FitDocument::kShowModel, FitDocument::kShowModel);
+    EXPECT_EQ(rig.doc.Display().displayFlags & FitDisplay::kShowModel, FitDisplay::kShowModel);
     EXPECT_EQ(rig.view.posts, 1);
     EXPECT_EQ(rig.view.parameterTexts, 1);
     rig.doc.ToggleDifference();
@@ -262,7 +269,7 @@ TEST(FitRecompute, SwitchesOnlySetFlagsAndTheNextPassAttaches)
     EXPECT_EQ(rig.view.calls, (std::vector<std::string>{"attach1", "attach2"}));
     rig.view.calls.clear();
     rig.doc.ToggleFitCurve(true);
-    EXPECT_EQ(rig.doc.displayFlags & 3, 0);
+    EXPECT_EQ(rig.doc.Display().displayFlags & 3, 0);
     EXPECT_EQ(rig.view.calls, (std::vector<std::string>{"free", "dataonly"}));
 }
 
@@ -274,28 +281,28 @@ TEST(FitWeightsStore, ModeAboveTwoIsRefusedAndZeroFreesTheWeights)
     rig.SetData(Ramp(3), {1, 2, 3});
     EXPECT_EQ(rig.doc.SetWeightMode(3), 0);
     rig.doc.SetWeights(FitTestVector({1, 2, 3}));
-    EXPECT_EQ(rig.doc.weightMode, 3);
-    rig.doc.dataCheck = 0;
+    EXPECT_EQ(rig.doc.Weighting().weightMode, 3);
+    rig.doc.Data().dataCheck = 0;
     EXPECT_EQ(rig.doc.SetWeightMode(0), 1);
-    EXPECT_TRUE(rig.doc.weights.IsEmpty());
-    EXPECT_EQ(rig.doc.dataCheck, -1);
+    EXPECT_TRUE(rig.doc.Weighting().weights.IsEmpty());
+    EXPECT_EQ(rig.doc.Data().dataCheck, -1);
 }
 
 TEST(FitWeightsStore, WeightsOfTheDataShapeFollowTheDataSection)
 {
     FitDocumentRig rig;
     rig.SetData(Ramp(5), {1, 2, 3, 4, 5});
-    rig.doc.dataY.SetDimRangeArgs(1, 3, 1, 0);
-    rig.doc.dataX.SetDimRangeArgs(1, 3, 1, 0);
+    rig.doc.Data().dataY.SetDimRangeArgs(1, 3, 1, 0);
+    rig.doc.Data().dataX.SetDimRangeArgs(1, 3, 1, 0);
     rig.doc.SetWeights(FitTestVector({7, 8, 9}));
-    EXPECT_EQ(FitValues(rig.doc.weights), (std::vector<double>{7, 8, 9}));
-    rig.doc.dataY.ResetDims();
-    rig.doc.dataX.ResetDims();
+    EXPECT_EQ(FitValues(rig.doc.Weighting().weights), (std::vector<double>{7, 8, 9}));
+    rig.doc.Data().dataY.ResetDims();
+    rig.doc.Data().dataX.ResetDims();
     rig.doc.BuildSimulationGrid(-1);
-    EXPECT_EQ(FitValues(rig.doc.weights), (std::vector<double>{1, 7, 8, 9, 1}));
+    EXPECT_EQ(FitValues(rig.doc.Weighting().weights), (std::vector<double>{1, 7, 8, 9, 1}));
     // Weights of the same shape as the present ones are copied in.
     rig.doc.SetWeights(FitTestVector({2, 2, 2, 2, 2}));
-    EXPECT_EQ(FitValues(rig.doc.weights), (std::vector<double>{2, 2, 2, 2, 2}));
+    EXPECT_EQ(FitValues(rig.doc.Weighting().weights), (std::vector<double>{2, 2, 2, 2, 2}));
 }
 
 // ---- description and data notices
@@ -305,11 +312,11 @@ TEST(FitDescription, AnEmptyOneBecomesTheModelsNameAndIsMirroredIntoTheModel)
     FitDocumentRig rig;
     rig.doc.SetModel(FitTestModel(FitModelGauss));
     rig.doc.SetDescription("");
-    EXPECT_EQ(rig.doc.description, FindFitModel(FitModelGauss)->name);
+    EXPECT_EQ(rig.doc.Files().description, FindFitModel(FitModelGauss)->name);
     // 79 bytes at most, cut before a character that does not fit whole.
     rig.doc.SetDescription((std::string(78, 'x') + "\xC3\xA4").c_str());
-    EXPECT_EQ(rig.doc.description, std::string(78, 'x'));
-    EXPECT_EQ(rig.doc.Model()->Name(), rig.doc.description);
+    EXPECT_EQ(rig.doc.Files().description, std::string(78, 'x'));
+    EXPECT_EQ(rig.doc.Model()->Name(), rig.doc.Files().description);
     EXPECT_TRUE(rig.doc.Modified());
     EXPECT_EQ(rig.view.windowTitle, "Kurvenfit 1: (D0) - " + std::string(78, 'x'));
 }
@@ -329,14 +336,14 @@ TEST_P(FitDataNotice, ReactsOnlyForTheReferencedSet)
     const NoticeCase& c = GetParam();
     FitDocumentRig rig;
     rig.client.sets.push_back({{0, 1, 2}, {5, 6, 7}});
-    rig.doc.dataSource = static_cast<int16_t>(c.source);
-    rig.doc.setNumber = 2;
+    rig.doc.Data().dataSource = static_cast<int16_t>(c.source);
+    rig.doc.Data().setNumber = 2;
     rig.doc.DataNotify(c.code, c.referenced, 4);
     EXPECT_EQ(static_cast<int>(rig.client.transfers.size()), c.transfers);
-    EXPECT_EQ(rig.doc.setNumber, c.setNumber);
+    EXPECT_EQ(rig.doc.Data().setNumber, c.setNumber);
     if (c.transfers) {
         EXPECT_EQ(rig.client.transfers[0], -2);
-        EXPECT_EQ(FitValues(rig.doc.dataY), (std::vector<double>{5, 6, 7}));
+        EXPECT_EQ(FitValues(rig.doc.Data().dataY), (std::vector<double>{5, 6, 7}));
     }
 }
 

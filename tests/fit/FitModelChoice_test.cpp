@@ -88,7 +88,7 @@ TEST_F(FitModelChoiceTest, ThePolynomialAsksItsOrderAndStartsAtOneTenthSteps)
     EXPECT_EQ(doc.Model()->Values()[2], 0.01);
     EXPECT_EQ(port.menus, 1);
     EXPECT_EQ(port.edits, 0);
-    EXPECT_EQ(doc.description, "Polynom n-ter Ordnung in X");
+    EXPECT_EQ(doc.Files().description, "Polynom n-ter Ordnung in X");
 }
 
 TEST_F(FitModelChoiceTest, CancellingTheListOrTheCountKeepsTheOldModel)
@@ -113,16 +113,16 @@ TEST_F(FitModelChoiceTest, ATypedDescriptionSurvivesAModelChange)
     port.position = TablePosition(FitModelGauss);
     ASSERT_TRUE(ChooseFitModel(doc, port, false));
     const std::string gaussName = FindFitModel(FitModelGauss)->name;
-    EXPECT_EQ(doc.description, gaussName);
+    EXPECT_EQ(doc.Files().description, gaussName);
 
     port.position = TablePosition(FitModelBoltzmann);
     ASSERT_TRUE(ChooseFitModel(doc, port, false));
-    EXPECT_EQ(doc.description, FindFitModel(FitModelBoltzmann)->name);
+    EXPECT_EQ(doc.Files().description, FindFitModel(FitModelBoltzmann)->name);
 
     doc.SetDescription("Stern 12");
     port.position = TablePosition(FitModelSine);
     ASSERT_TRUE(ChooseFitModel(doc, port, false));
-    EXPECT_EQ(doc.description, "Stern 12");
+    EXPECT_EQ(doc.Files().description, "Stern 12");
     EXPECT_EQ(doc.Model()->Name(), "Stern 12");
 }
 

@@ -50,14 +50,14 @@ TEST_P(FitWeightModes, AreWorkedFromTheData)
     rig.SetData({0, 1, 2}, {2, 0, -4});
     rig.doc.SetWeightMode(GetParam().mode);
     EXPECT_EQ(rig.doc.PrepareWeights(), nullptr);
-    const std::vector<double> w = FitValues(rig.doc.weights);
+    const std::vector<double> w = FitValues(rig.doc.Weighting().weights);
     ASSERT_EQ(w.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(w[i], GetParam().expected[i], 1e-15 * std::fabs(GetParam().expected[i]));
-    EXPECT_EQ(rig.doc.weightMode, -GetParam().mode);
+    EXPECT_EQ(rig.doc.Weighting().weightMode, -GetParam().mode);
     // A prepared mode is left alone.
     EXPECT_EQ(rig.doc.PrepareWeights(), nullptr);
-    EXPECT_EQ(rig.doc.weightMode, -GetParam().mode);
+    EXPECT_EQ(rig.doc.Weighting().weightMode, -GetParam().mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FitWeightModes,
@@ -71,8 +71,8 @@ TEST(FitRunWeights, IndividualWeightsOfAnotherLengthStopTheFit)
     rig.SetData({0, 1, 2, 3}, {1, 3, 5, 7});
     const double before = rig.Slope();
     EXPECT_EQ(rig.doc.RunFit(-1, true, 1e-8), 0);
-    EXPECT_EQ(rig.doc.weightMode, 0);
-    EXPECT_TRUE(rig.doc.weights.IsEmpty());
+    EXPECT_EQ(rig.doc.Weighting().weightMode, 0);
+    EXPECT_TRUE(rig.doc.Weighting().weights.IsEmpty());
     EXPECT_EQ(rig.Slope(), before);
     ASSERT_EQ(rig.questions.errors.size(), 1u);
     EXPECT_EQ(rig.questions.errors[0], std::string("Fehler bei der Kurvenanpassung!|") + kMismatch);
@@ -87,7 +87,7 @@ TEST(FitRunData, OneNaNAsksOnceAndCancelLeavesEverything)
     EXPECT_EQ(rig.questions.asked, std::vector<std::string>{kNonFinite});
     EXPECT_EQ(rig.Slope(), before);
     EXPECT_FALSE(rig.doc.Modified());
-    EXPECT_TRUE(std::isnan(FitValues(rig.doc.dataY)[1]));
+    EXPECT_TRUE(std::isnan(FitValues(rig.doc.Data().dataY)[1]));
 }
 
 TEST(FitRunData, OkFitsCleanedCopiesUntilTheDataChange)
@@ -95,9 +95,9 @@ TEST(FitRunData, OkFitsCleanedCopiesUntilTheDataChange)
     LineRig rig({0, 1, 2, 3}, {1, kNaN, 5, 7});
     EXPECT_EQ(rig.doc.RunFit(-1, true, 1e-8), -1);
     EXPECT_NEAR(rig.Slope(), 2.0, 1e-12);
-    EXPECT_EQ(rig.doc.dataCheck, FitDocument::kBadY);
+    EXPECT_EQ(rig.doc.Data().dataCheck, FitDataState::kBadY);
     // The window keeps its data; the next run cleans again without asking.
-    EXPECT_EQ(FitValues(rig.doc.dataY).size(), 4u);
+    EXPECT_EQ(FitValues(rig.doc.Data().dataY).size(), 4u);
     rig.doc.Model()->Values()[1] = 0.0;
     EXPECT_EQ(rig.doc.RunFit(-1, true, 1e-8), -1);
     EXPECT_NEAR(rig.Slope(), 2.0, 1e-12);
@@ -114,7 +114,7 @@ TEST(FitRunData, ANonFiniteXRemovesThePointWithItsWeight)
     rig.doc.SetWeights(FitTestVector({1, 1, 1, 1}));
     EXPECT_EQ(rig.doc.RunFit(-1, false, 1e-8), -1);
     EXPECT_NEAR(rig.Slope(), 2.0, 1e-12);
-    EXPECT_EQ(rig.doc.dataCheck, FitDocument::kBadX);
+    EXPECT_EQ(rig.doc.Data().dataCheck, FitDataState::kBadX);
 }
 
 TEST(FitRunData, ANaNWeightAloneIsSetToZeroInTheWindowsWeights)
@@ -123,8 +123,8 @@ TEST(FitRunData, ANaNWeightAloneIsSetToZeroInTheWindowsWeights)
     rig.doc.SetWeights(FitTestVector({1, kNaN, 1, 1}));
     EXPECT_EQ(rig.doc.RunFit(-1, false, 1e-8), -1);
     EXPECT_EQ(rig.questions.asked.size(), 1u);
-    EXPECT_EQ(FitValues(rig.doc.weights), (std::vector<double>{1, 0, 1, 1}));
-    EXPECT_EQ(rig.doc.dataCheck, 0);
+    EXPECT_EQ(FitValues(rig.doc.Weighting().weights), (std::vector<double>{1, 0, 1, 1}));
+    EXPECT_EQ(rig.doc.Data().dataCheck, 0);
     EXPECT_NEAR(rig.Slope(), 2.0, 1e-12);
 }
 
@@ -132,24 +132,28 @@ TEST(FitRunData, AllNaNDataStopCleaningWithoutACrash)
 {
     LineRig rig({0, 1, 2}, {kNaN, kNaN, kNaN});
     rig.doc.RunFit(-1, true, 1e-8);
-    EXPECT_EQ(rig.doc.dataCheck, FitDocument::kBadY);
-    EXPECT_EQ(FitValues(rig.doc.dataY).size(), 3u);
+    EXPECT_EQ(rig.doc.Data().dataCheck, FitDataState::kBadY);
+    EXPECT_EQ(FitValues(rig.doc.Data().dataY).size(), 3u);
 }
 
 TEST(FitRunDisplay, APolynomialFitReportsMinusOneAndUpdatesTheChiSquare)
 {
     LineRig rig({0, 1, 2}, {1, 3, 5});
     RecordingFitDialog dialog;
-    rig.doc.SetFitDialog(&dialog);
-    rig.doc.displayFlags |= FitDocument::kShowModel;
+    rig.view.SetFitDialog(&dialog);
+    {
+        FitDisplay display = rig.doc.Display();
+        display.displayFlags |= FitDisplay::kShowModel;
+        rig.doc.CommitDisplay(display);
+    }
     rig.view.posts = 0;
     EXPECT_EQ(rig.doc.RunFit(-1, true, 1e-8), -1);
     EXPECT_EQ(dialog.shown, std::vector<int>{-2});
-    EXPECT_EQ(rig.doc.updateFlags & FitDocument::kModelStale, FitDocument::kModelStale);
+    EXPECT_EQ(rig.doc.Curves().updateFlags & FitCurveState::kModelStale, FitCurveState::kModelStale);
     EXPECT_EQ(rig.view.posts, 1);
     EXPECT_TRUE(rig.doc.Modified());
     // Without the dialog the parameter text goes to the view.
-    rig.doc.SetFitDialog(nullptr);
+    rig.view.SetFitDialog(nullptr);
     rig.doc.RunFit(-1, true, 1e-8);
     EXPECT_NE(rig.view.parameterText.find("2"), std::string::npos);
 }
@@ -183,11 +187,15 @@ TEST(FitRunDisplay, ParameterChangesReachTheDialogOrTheView)
 {
     LineRig rig({0, 1}, {0, 1});
     RecordingFitDialog dialog;
-    rig.doc.SetFitDialog(&dialog);
+    rig.view.SetFitDialog(&dialog);
     rig.doc.ParametersChanged(4);
     dialog.takeResult = -1;
     rig.view.posts = 0;
-    rig.doc.displayFlags |= FitDocument::kShowModel;
+    {
+        FitDisplay display = rig.doc.Display();
+        display.displayFlags |= FitDisplay::kShowModel;
+        rig.doc.CommitDisplay(display);
+    }
     rig.doc.TakeDialogValues();
     EXPECT_EQ(rig.view.posts, 0);
     dialog.takeResult = 0;
@@ -196,9 +204,9 @@ TEST(FitRunDisplay, ParameterChangesReachTheDialogOrTheView)
     rig.doc.ModelChanged();
     EXPECT_EQ(dialog.shown, (std::vector<int>{1, -1}));
     // ModelChanged without the dialog hides the model curves.
-    rig.doc.SetFitDialog(nullptr);
+    rig.view.SetFitDialog(nullptr);
     rig.doc.ModelChanged();
-    EXPECT_EQ(rig.doc.displayFlags & 3, 0);
+    EXPECT_EQ(rig.doc.Display().displayFlags & 3, 0);
 }
 
 
@@ -216,7 +224,7 @@ TEST_P(FitDifference, IsDataMinusModelAtTheDataAbscissae)
     rig.doc.BuildSimulationGrid(GetParam());
     ASSERT_TRUE(rig.doc.EvaluateModel(true));
     const std::vector<double> expected = {-1, -2, 2, 7, 23};
-    const std::vector<double> d = FitValues(rig.doc.diffY);
+    const std::vector<double> d = FitValues(rig.doc.Curves().diffY);
     ASSERT_EQ(d.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_NEAR(d[i], expected[i], 1e-12) << i;
@@ -233,13 +241,12 @@ TEST(FitDifferenceAt, ADefinedGridIsReadAtTheDataPositions)
     auto parabola = std::make_unique<FitModel>("Var a=1; y = a*x*x");
     rig.doc.SetModel(std::move(parabola));
     rig.doc.BuildSimulationGrid(3);  // 0.5, 1, 1.5
-    rig.doc.simFrom = 0.0;
-    rig.doc.simTo = 2.0;
+    SetFitSimRange(rig.doc, 0.0, 2.0);
     rig.doc.BuildSimulationGrid(3);  // 0, 1, 2
     ASSERT_TRUE(rig.doc.EvaluateModel(true));
     // The model on the grid is 0, 1, 4: read at 0.5 and 1.5 it gives 0.5
     // and 2.5, not the model's own 0.25 and 2.25.
-    EXPECT_EQ(FitValues(rig.doc.diffY), (std::vector<double>{-0.5, -2.5}));
+    EXPECT_EQ(FitValues(rig.doc.Curves().diffY), (std::vector<double>{-0.5, -2.5}));
 }
 
 }  // namespace ORV_UNITY_ID

@@ -149,7 +149,7 @@ TEST(FitScriptPort, SimulationRequestsCheckCountsAndStaleness)
     r.doc.SetModel(FitTestModel(FitModelPolynomial, 2));
     r.doc.ShowFitCurve();
     r.doc.RecomputeCurves();
-    ASSERT_EQ(r.doc.updateFlags, 0u);
+    ASSERT_EQ(r.doc.Curves().updateFlags, 0u);
     Arry sim;
     EXPECT_EQ(r.Send(FitOperation::GetSimulation, PortRig::Ref(&sim), PortRig::Num(1)).status, 1);
     const std::vector<double> before = FitValues(sim);
@@ -166,9 +166,9 @@ TEST(FitScriptPort, SimulationRequestsCheckCountsAndStaleness)
     EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(-5), PortRig::Ref(range)).status, 0);
     EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(0), PortRig::Ref(range)).status, 0);
     EXPECT_EQ(r.Send(FitOperation::SimulationRange, PortRig::Num(200), PortRig::Ref(range)).status, 1);
-    EXPECT_EQ(FitValues(r.doc.modelX).size(), 200u);
+    EXPECT_EQ(FitValues(r.doc.Curves().modelX).size(), 200u);
     EXPECT_EQ(r.Send(FitOperation::SimulationAtData).status, 1);
-    EXPECT_EQ(r.doc.pointMode, 0);
+    EXPECT_EQ(r.doc.Grid().pointMode, 0);
 
     // CALCSIM at given abscissae.
     Arry x = FitArrayOf({10, 20}), y;
@@ -182,18 +182,18 @@ TEST(FitScriptPort, SectionsNarrowBothArraysOrLeaveThem)
     r.SetData({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90});
     const int32_t outside[4] = {12, 5, 1, 0};
     EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ref(outside), PortRig::Num(0)).status, 0);
-    EXPECT_EQ(FitValues(r.doc.dataX).size(), 10u);
+    EXPECT_EQ(FitValues(r.doc.Data().dataX).size(), 10u);
     const int32_t otherDim[4] = {2, 5, 1, 0};
     EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ref(otherDim), PortRig::Num(1)).status, 0);
     EXPECT_EQ(r.Send(FitOperation::Unsub, PortRig::Num(0), PortRig::Num(0)).status, 0);
 
     EXPECT_EQ(r.Send(FitOperation::Sub, PortRig::Ref(otherDim), PortRig::Num(0)).status, 1);
-    EXPECT_EQ(FitValues(r.doc.dataX), (std::vector<double>{2, 3, 4, 5, 6}));
-    EXPECT_EQ(FitValues(r.doc.dataY), (std::vector<double>{20, 30, 40, 50, 60}));
+    EXPECT_EQ(FitValues(r.doc.Data().dataX), (std::vector<double>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(FitValues(r.doc.Data().dataY), (std::vector<double>{20, 30, 40, 50, 60}));
     EXPECT_EQ(r.Send(FitOperation::Unsub, PortRig::Num(0), PortRig::Num(0)).status, 1);  // ISSUB
     EXPECT_TRUE(r.doc.Modified());
     EXPECT_EQ(r.Send(FitOperation::Unsub, PortRig::Num(1), PortRig::Num(0)).status, 1);
-    EXPECT_EQ(FitValues(r.doc.dataX).size(), 10u);
+    EXPECT_EQ(FitValues(r.doc.Data().dataX).size(), 10u);
 }
 
 TEST(FitScriptPort, DataOfUnequalLengthAreRefused)
@@ -202,14 +202,14 @@ TEST(FitScriptPort, DataOfUnequalLengthAreRefused)
     r.SetData({0, 1}, {5, 6});
     Arry x = FitArrayOf({1, 2, 3}), y = FitArrayOf({1, 2});
     EXPECT_EQ(r.Send(FitOperation::SetData, PortRig::Ref(&x), PortRig::Ref(&y)).status, 0);
-    EXPECT_EQ(FitValues(r.doc.dataY), (std::vector<double>{5, 6}));
+    EXPECT_EQ(FitValues(r.doc.Data().dataY), (std::vector<double>{5, 6}));
     Arry y3 = FitArrayOf({4, 5, 6});
     EXPECT_EQ(r.Send(FitOperation::SetData, PortRig::Ref(&x), PortRig::Ref(&y3)).status, 1);
     Arry back;
     EXPECT_EQ(r.Send(FitOperation::GetData, PortRig::Ref(&back), PortRig::Num(1)).status, 1);
     EXPECT_EQ(FitValues(back), (std::vector<double>{4, 5, 6}));
     EXPECT_EQ(r.Send(FitOperation::GetData, PortRig::Ref(&back), PortRig::Num(2)).status, 0);
-    EXPECT_EQ(r.doc.dataSource, 4);
+    EXPECT_EQ(r.doc.Data().dataSource, 4);
 }
 
 TEST(FitScriptPort, TheNistMisra1aFitThroughRequests)

@@ -60,12 +60,11 @@ struct FullRig : FitDocumentRig {
         doc.Model()->Values()[0] = 5.5;
         doc.SetDescription("Messreihe");
         doc.SetWeights(FitTestVector({1, 2, 3, 2, 1}));
-        doc.plotCurves[1]->style.colorNumber = 7;
+        doc.Curves().plotCurves[1]->style.colorNumber = 7;
         view.textX = 0.25;
         view.textY = 0.75;
         view.flags = 0x42;
-        doc.simFrom = -1.0;
-        doc.simTo = 5.0;
+        SetFitSimRange(doc, -1.0, 5.0);
         doc.BuildSimulationGrid(30);
     }
 };
@@ -175,22 +174,22 @@ TEST(FitStoredRoundTrip, ModelDataWeightsCurvesAndDiagramComeBack)
     ASSERT_NE(b.doc.Model(), nullptr);
     EXPECT_EQ(b.doc.Model()->Id(), FitModelGauss);
     EXPECT_EQ(b.doc.Model()->Values()[0], 5.5);
-    EXPECT_EQ(b.doc.description, "Messreihe");
-    EXPECT_EQ(FitValues(b.doc.dataX), FitValues(a.doc.dataX));
-    EXPECT_EQ(FitValues(b.doc.dataY), FitValues(a.doc.dataY));
-    EXPECT_EQ(FitValues(b.doc.weights), FitValues(a.doc.weights));
-    EXPECT_EQ(b.doc.weightMode, 3);
-    EXPECT_EQ(b.doc.pointMode, 30);
-    EXPECT_EQ(b.doc.simFrom, -1.0);
-    EXPECT_EQ(b.doc.simTo, 5.0);
-    EXPECT_EQ(FitValues(b.doc.modelX).size(), 30u);
-    EXPECT_EQ(b.doc.plotCurves[1]->style.colorNumber, 7);
+    EXPECT_EQ(b.doc.Files().description, "Messreihe");
+    EXPECT_EQ(FitValues(b.doc.Data().dataX), FitValues(a.doc.Data().dataX));
+    EXPECT_EQ(FitValues(b.doc.Data().dataY), FitValues(a.doc.Data().dataY));
+    EXPECT_EQ(FitValues(b.doc.Weighting().weights), FitValues(a.doc.Weighting().weights));
+    EXPECT_EQ(b.doc.Weighting().weightMode, 3);
+    EXPECT_EQ(b.doc.Grid().pointMode, 30);
+    EXPECT_EQ(b.doc.Grid().simFrom, -1.0);
+    EXPECT_EQ(b.doc.Grid().simTo, 5.0);
+    EXPECT_EQ(FitValues(b.doc.Curves().modelX).size(), 30u);
+    EXPECT_EQ(b.doc.Curves().plotCurves[1]->style.colorNumber, 7);
     EXPECT_EQ(b.view.flags, 0x42u);
     EXPECT_EQ(b.view.diagram->s.title, "Gauss-Fit");
     EXPECT_NEAR(b.view.textX, 0.25, 1.0 / 4096);
     EXPECT_NEAR(b.view.textY, 0.75, 1.0 / 2048);
     EXPECT_EQ(GetDiagramSpareWord(*a.view.diagram), 0u);
-    EXPECT_EQ(b.doc.fileFlag, 1);
+    EXPECT_EQ(b.doc.Files().fileFlag, 1);
     EXPECT_FALSE(b.doc.Modified());
 }
 
@@ -200,12 +199,12 @@ TEST(FitStoredRoundTrip, AModelOnlyRecordKeepsTheWindowsDataAndStyles)
     const std::vector<uint8_t> bytes = Written(a.doc, 0);
     FitDocumentRig b;
     b.SetData({9, 8}, {7, 6});
-    b.doc.plotCurves[0]->style.colorNumber = 12;
+    b.doc.Curves().plotCurves[0]->style.colorNumber = 12;
     int result = 0;
     ASSERT_EQ(Err(ReadBack(b.doc, bytes, 1, &result)), "");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(FitValues(b.doc.dataX), (std::vector<double>{9, 8}));
-    EXPECT_EQ(b.doc.plotCurves[0]->style.colorNumber, 12);
+    EXPECT_EQ(FitValues(b.doc.Data().dataX), (std::vector<double>{9, 8}));
+    EXPECT_EQ(b.doc.Curves().plotCurves[0]->style.colorNumber, 12);
     EXPECT_EQ(b.doc.Model()->Id(), FitModelGauss);
 }
 
@@ -213,7 +212,7 @@ TEST(FitStoredRoundTrip, NoModelLoadsDataCurvesAndDiagramButNoModel)
 {
     FitDocumentRig a;
     a.SetData({1, 2, 3}, {4, 5, 6});
-    a.doc.plotCurves[2]->style.colorNumber = 9;
+    a.doc.Curves().plotCurves[2]->style.colorNumber = 9;
     const std::vector<uint8_t> bytes = Written(a.doc, 1);
     FitDocumentRig b;
     b.doc.SetModel(FitTestModel(FitModelLorentz));
@@ -221,8 +220,8 @@ TEST(FitStoredRoundTrip, NoModelLoadsDataCurvesAndDiagramButNoModel)
     ASSERT_EQ(Err(ReadBack(b.doc, bytes, 1, &result)), "");
     EXPECT_EQ(result, 2);
     EXPECT_EQ(b.doc.Model(), nullptr);
-    EXPECT_EQ(FitValues(b.doc.dataY), (std::vector<double>{4, 5, 6}));
-    EXPECT_EQ(b.doc.plotCurves[2]->style.colorNumber, 9);
+    EXPECT_EQ(FitValues(b.doc.Data().dataY), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(b.doc.Curves().plotCurves[2]->style.colorNumber, 9);
 }
 
 TEST(FitStoredRoundTrip, AskingBeforeReplacingOwnDataTakesTheAnswer)
@@ -236,7 +235,7 @@ TEST(FitStoredRoundTrip, AskingBeforeReplacingOwnDataTakesTheAnswer)
     ASSERT_EQ(Err(ReadBack(b.doc, bytes, 2, &result)), "");
     EXPECT_EQ(b.questions.asked, std::vector<std::string>{kReplaceFit});
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(FitValues(b.doc.dataX), (std::vector<double>{9, 8}));
+    EXPECT_EQ(FitValues(b.doc.Data().dataX), (std::vector<double>{9, 8}));
 }
 
 TEST(FitStoredRoundTrip, AVersionZeroRecordReadsTheModelAndTheDataItsHeadAllows)
@@ -258,10 +257,10 @@ TEST(FitStoredRoundTrip, AVersionZeroRecordReadsTheModelAndTheDataItsHeadAllows)
         int result = 0;
         ASSERT_EQ(Err(ReadBack(b.doc, bytes, 1, &result)), "");
         EXPECT_EQ(result, noData ? 1 : 3);
-        EXPECT_EQ(FitValues(b.doc.dataX).size(), noData ? 2u : 5u);
+        EXPECT_EQ(FitValues(b.doc.Data().dataX).size(), noData ? 2u : 5u);
         // Weights and styles are not read from a version-0 record.
-        EXPECT_TRUE(b.doc.weights.IsEmpty());
-        EXPECT_EQ(b.doc.plotCurves[1]->style.colorNumber, Curve(2).style.colorNumber);
+        EXPECT_TRUE(b.doc.Weighting().weights.IsEmpty());
+        EXPECT_EQ(b.doc.Curves().plotCurves[1]->style.colorNumber, Curve(2).style.colorNumber);
     }
 }
 
@@ -275,7 +274,7 @@ TEST(FitModelFile, TwoFitsInOneFileTheSecondUserDefined)
     a.questions.fileName = path;
     ASSERT_TRUE(a.doc.SaveFit(true, 0, true));
     EXPECT_FALSE(a.doc.Modified());
-    EXPECT_EQ(a.doc.fileFlag, 1);
+    EXPECT_EQ(a.doc.Files().fileFlag, 1);
     EXPECT_EQ(a.client.recent, std::vector<std::string>{path});
 
     FitDocumentRig u;
@@ -283,7 +282,7 @@ TEST(FitModelFile, TwoFitsInOneFileTheSecondUserDefined)
     u.doc.SetModel(std::make_unique<FitModel>("Var a=1, b=0; y = a*x*x + b"));
     u.doc.Model()->Values()[0] = 2.0;
     u.doc.SetWeights(FitTestVector({1, 1, 0.5, 0.5}));
-    u.doc.plotCurves[0]->style.colorNumber = 5;
+    u.doc.Curves().plotCurves[0]->style.colorNumber = 5;
     u.doc.SetDescription("Parabel");
     u.questions.fileName = path;
     ASSERT_TRUE(u.doc.SaveFit(true, 2, false));  // appends
@@ -297,10 +296,10 @@ TEST(FitModelFile, TwoFitsInOneFileTheSecondUserDefined)
     EXPECT_EQ(c.doc.Model()->Id(), FitModelUser);
     EXPECT_EQ(c.doc.Model()->SourceText(), "Var a=1, b=0; y = a*x*x + b");
     EXPECT_EQ(c.doc.Model()->Values()[0], 2.0);
-    EXPECT_EQ(c.doc.description, "Parabel");
-    EXPECT_EQ(FitValues(c.doc.dataY), (std::vector<double>{0, 2, 8, 18}));
-    EXPECT_EQ(FitValues(c.doc.weights), (std::vector<double>{1, 1, 0.5, 0.5}));
-    EXPECT_EQ(c.doc.plotCurves[0]->style.colorNumber, 5);
+    EXPECT_EQ(c.doc.Files().description, "Parabel");
+    EXPECT_EQ(FitValues(c.doc.Data().dataY), (std::vector<double>{0, 2, 8, 18}));
+    EXPECT_EQ(FitValues(c.doc.Weighting().weights), (std::vector<double>{1, 1, 0.5, 0.5}));
+    EXPECT_EQ(c.doc.Curves().plotCurves[0]->style.colorNumber, 5);
     // The first fit by its ordinal.
     FitDocumentRig d;
     EXPECT_EQ(d.doc.LoadModel(path.c_str(), 0, 0), 3);
@@ -387,7 +386,7 @@ TEST(FitModelFile, OpeningAFileAsksToSaveThenLoadsTheFitOrHandsTheDataOn)
     b.questions.yesNoCancel = FitQuestions::Answer::No;
     b.doc.OpenFile(path.c_str());
     EXPECT_EQ(b.doc.Model()->Id(), FitModelGauss);
-    EXPECT_EQ(b.doc.fileFlag, 1);
+    EXPECT_EQ(b.doc.Files().fileFlag, 1);
     EXPECT_EQ(b.view.windowTitle, "Kurvenfit 1: " + path + " - Messreihe");
 
     // The menu's open: the dialog names the file; model only by the command.
@@ -396,9 +395,9 @@ TEST(FitModelFile, OpeningAFileAsksToSaveThenLoadsTheFitOrHandsTheDataOn)
     c.questions.fileName = path;
     c.doc.LoadModelCommand();
     EXPECT_EQ(c.doc.Model()->Id(), FitModelGauss);
-    EXPECT_EQ(FitValues(c.doc.dataX), (std::vector<double>{9, 8}));
+    EXPECT_EQ(FitValues(c.doc.Data().dataX), (std::vector<double>{9, 8}));
     c.doc.OpenFit();
-    EXPECT_EQ(FitValues(c.doc.dataX).size(), 5u);
+    EXPECT_EQ(FitValues(c.doc.Data().dataX).size(), 5u);
 
     // A file without fits goes to the data loader.
     FitDocumentRig d;
@@ -411,12 +410,12 @@ TEST(FitModelFile, OpeningAFileAsksToSaveThenLoadsTheFitOrHandsTheDataOn)
 TEST(FitProject, AReferencedSetIsTakenAgainOrTheStoreRecordRead)
 {
     FullRig a;
-    a.doc.dataSource = 1;
-    a.doc.setNumber = 1;
-    a.doc.dataY.SetDimRangeArgs(1, 3, 1, 0);
-    a.doc.dataX.SetDimRangeArgs(1, 3, 1, 0);
-    a.doc.fileFlag = 1;
-    a.doc.fitFile.SetName("/tmp/alt.fmo", XFileData::kSetEmpty);
+    a.doc.Data().dataSource = 1;
+    a.doc.Data().setNumber = 1;
+    a.doc.Data().dataY.SetDimRangeArgs(1, 3, 1, 0);
+    a.doc.Data().dataX.SetDimRangeArgs(1, 3, 1, 0);
+    a.doc.Files().fileFlag = 1;
+    a.doc.Files().fitFile.SetName("/tmp/alt.fmo", XFileData::kSetEmpty);
     XtdMemFile mem;
     mem.InitForWriting(kProjectKind, "");
     ASSERT_EQ(a.doc.WriteToProject(mem), nullptr);
@@ -439,10 +438,10 @@ TEST(FitProject, AReferencedSetIsTakenAgainOrTheStoreRecordRead)
     ASSERT_EQ(in.SeekEntry(0, XdfCurveFit), nullptr);
     ASSERT_EQ(Err(r.doc.ReadFromProject(in, 0x40)), "");
     EXPECT_EQ(r.client.transfers, std::vector<int32_t>{-2});
-    EXPECT_EQ(FitValues(r.doc.dataX), (std::vector<double>{21, 22, 23}));
+    EXPECT_EQ(FitValues(r.doc.Data().dataX), (std::vector<double>{21, 22, 23}));
     EXPECT_EQ(r.doc.Model()->Id(), FitModelGauss);
-    EXPECT_EQ(r.doc.fileFlag, 0);
-    EXPECT_STREQ(r.doc.fitFile.GetName(), "/tmp/alt.fmo");
+    EXPECT_EQ(r.doc.Files().fileFlag, 0);
+    EXPECT_STREQ(r.doc.Files().fitFile.GetName(), "/tmp/alt.fmo");
 
     // Loading without the window: the project's store record.
     FitDocumentRig s;
@@ -451,8 +450,8 @@ TEST(FitProject, AReferencedSetIsTakenAgainOrTheStoreRecordRead)
     int result = 0;
     ASSERT_EQ(Err(s.doc.ReadFit(in2, 0, 1, &result)), "");
     EXPECT_EQ(result, 3);
-    EXPECT_EQ(FitValues(s.doc.dataX), (std::vector<double>{10, 11, 12, 13, 14}));
-    EXPECT_EQ(s.doc.dataSource, 3);
+    EXPECT_EQ(FitValues(s.doc.Data().dataX), (std::vector<double>{10, 11, 12, 13, 14}));
+    EXPECT_EQ(s.doc.Data().dataSource, 3);
 }
 
 TEST(FitClipboard, AStoredFitCopiedFromAFileGivesTheSameModel)
@@ -478,7 +477,7 @@ TEST(FitClipboard, AStoredFitCopiedFromAFileGivesTheSameModel)
     EXPECT_EQ(result, 3);
     EXPECT_EQ(c.doc.Model()->SourceText(), u.doc.Model()->SourceText());
     EXPECT_EQ(c.doc.Model()->Values()[1], 1.5);
-    EXPECT_EQ(FitValues(c.doc.dataY), (std::vector<double>{1, 2, 5}));
+    EXPECT_EQ(FitValues(c.doc.Data().dataY), (std::vector<double>{1, 2, 5}));
 }
 
 // ---- unsafe stored values
@@ -495,8 +494,8 @@ class FitUnsafeRecord : public testing::TestWithParam<PatchCase> {};
 TEST_P(FitUnsafeRecord, IsReadWithoutHarm)
 {
     FullRig a;
-    a.doc.dataSource = 1;
-    a.doc.dataY.SetDimRangeArgs(1, 2, 1, 0);
+    a.doc.Data().dataSource = 1;
+    a.doc.Data().dataY.SetDimRangeArgs(1, 2, 1, 0);
     std::vector<uint8_t> bytes = Written(a.doc, 1, kProjectKind);
     XtdMemFile probe;
     ASSERT_EQ(probe.AttachForeign(bytes.data(), bytes.size()), nullptr);
@@ -512,13 +511,13 @@ TEST_P(FitUnsafeRecord, IsReadWithoutHarm)
     int result = 0;
     const char* error = ReadBack(b.doc, bytes, 1, &result);
     // Either the stored data or the window's own are there, whole.
-    const std::vector<double> x = FitValues(b.doc.dataX);
-    EXPECT_EQ(x.size(), FitValues(b.doc.dataY).size());
+    const std::vector<double> x = FitValues(b.doc.Data().dataX);
+    EXPECT_EQ(x.size(), FitValues(b.doc.Data().dataY).size());
     EXPECT_EQ(x.size(), error && !(result & 2) ? 2u : 5u);
-    EXPECT_GE(b.doc.pointMode, -2);
-    EXPECT_LE(b.doc.pointMode, 1 << 20);
-    EXPECT_LE(FitValues(b.doc.modelX).size(), 1u << 20);
-    EXPECT_LE(std::abs(b.doc.weightMode), 3);
+    EXPECT_GE(b.doc.Grid().pointMode, -2);
+    EXPECT_LE(b.doc.Grid().pointMode, 1 << 20);
+    EXPECT_LE(FitValues(b.doc.Curves().modelX).size(), 1u << 20);
+    EXPECT_LE(std::abs(b.doc.Weighting().weightMode), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -545,9 +544,9 @@ TEST(FitUnsafeRecordValues, OutOfRangeValuesGetTheirSafeMeaning)
     FitDocumentRig b;
     int result = 0;
     EXPECT_EQ(Err(ReadBack(b.doc, bytes, 1, &result)), "") ;
-    EXPECT_EQ(b.doc.weightMode, 0);
-    EXPECT_EQ(b.doc.plotCurves[1]->style.colorNumber, 7);
-    EXPECT_TRUE(b.doc.pointMode == -1 || b.doc.pointMode == -2);
+    EXPECT_EQ(b.doc.Weighting().weightMode, 0);
+    EXPECT_EQ(b.doc.Curves().plotCurves[1]->style.colorNumber, 7);
+    EXPECT_TRUE(b.doc.Grid().pointMode == -1 || b.doc.Grid().pointMode == -2);
 }
 
 TEST(FitUnsafeRecordValues, WeightsOfAnotherShapeSwitchWeightingOff)
@@ -559,8 +558,8 @@ TEST(FitUnsafeRecordValues, WeightsOfAnotherShapeSwitchWeightingOff)
     int result = 0;
     EXPECT_NE(ReadBack(b.doc, bytes, 1, &result), nullptr);
     EXPECT_EQ(result & 4, 4);
-    EXPECT_EQ(b.doc.weightMode, 0);
-    EXPECT_TRUE(b.doc.weights.IsEmpty());
+    EXPECT_EQ(b.doc.Weighting().weightMode, 0);
+    EXPECT_TRUE(b.doc.Weighting().weights.IsEmpty());
 }
 
 }  // namespace ORV_UNITY_ID

@@ -81,7 +81,7 @@ TEST_F(FitWeightEditTest, AsksTheRightQuestionBeforeAccepting)
         EXPECT_EQ(e.AcceptQuestion(), nullptr);
         e.Fill(1);
         e.Accept(3);
-        EXPECT_EQ(rig.doc.weightMode, 3);
+        EXPECT_EQ(rig.doc.Weighting().weightMode, 3);
     }
     {
         // The data changed their shape while the dialog was open.
@@ -104,19 +104,19 @@ TEST_F(FitWeightEditTest, AsksTheRightQuestionBeforeAccepting)
     {
         // Another section of the same shape.
         rig.SetData({1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6});
-        rig.doc.dataX.SetDimRangeArgs(0, 4, 1, 0);
-        rig.doc.dataY.SetDimRangeArgs(0, 4, 1, 0);
+        rig.doc.Data().dataX.SetDimRangeArgs(0, 4, 1, 0);
+        rig.doc.Data().dataY.SetDimRangeArgs(0, 4, 1, 0);
         rig.doc.SetWeights(FitArrayOf({1, 2, 3, 4}));
         FitWeightEdit e(rig.doc);
         EXPECT_EQ(e.AcceptQuestion(), nullptr);
-        rig.doc.dataY.SetDimRangeArgs(2, 4, 1, 0);
+        rig.doc.Data().dataY.SetDimRangeArgs(2, 4, 1, 0);
         EXPECT_STREQ(e.AcceptQuestion(), "Der Ausschnitt der Fitdaten wurde geändert!\nSollen die Gewichte auf den "
                                          "neuen Ausschnitt übertragen werden?)");
     }
     // The other choices set the weight mode.
     FitWeightEdit e(rig.doc);
     e.Accept(2);
-    EXPECT_EQ(rig.doc.weightMode, 2);
+    EXPECT_EQ(rig.doc.Weighting().weightMode, 2);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -32,7 +32,7 @@ inline void Check(bool condition)
 }
 
 // The window around the document, answering every question with Yes.
-class QuietView : public FitView {
+class QuietView : public FitDialogRelay {
 public:
     std::string ViewTitle() const override { return "Kurvenfit 1"; }
     void SetWindowTitle(const std::string&) override {}
@@ -107,7 +107,8 @@ public:
 inline uint64_t LargestArray(const FitDocument& d)
 {
     uint64_t n = 0;
-    for (const Arry* a : {&d.dataX, &d.dataY, &d.modelX, &d.modelY, &d.diffY, &d.weights})
+    for (const Arry* a : {&d.Data().dataX, &d.Data().dataY, &d.Curves().modelX, &d.Curves().modelY, &d.Curves().diffY,
+                          &d.Weighting().weights})
         if (!a->IsEmpty())
             n = std::max(n, a->GetElemCount());
     return n;
@@ -138,8 +139,8 @@ inline void ReadOne(const uint8_t* data, size_t size, int32_t n, int mode, std::
     } else {
         error = doc.ReadFit(f, n, mode, &result);
     }
-    const std::vector<double> dx = FitValues(doc.dataX);
-    Check(dx.size() == FitValues(doc.dataY).size());
+    const std::vector<double> dx = FitValues(doc.Data().dataX);
+    Check(dx.size() == FitValues(doc.Data().dataY).size());
     if (error) {
         errors.emplace_back(error);
         Check(*error != 0);

@@ -143,9 +143,9 @@ TEST_F(FitDialogFixture, AnInvalidValueKeepsTheDialogOpenButIterationStillFits)
     d.HandleCommand(IDOK, 0, nullptr);
     EXPECT_TRUE(d.IsOpen());
     EXPECT_EQ(d.TakeValues(), -1);
-    Doc().updateFlags = 0;
+    Doc().Curves().updateFlags = 0;
     d.HandleCommand(FitDialog::kRecompute, 0, nullptr);
-    EXPECT_EQ(Doc().updateFlags & FitDocument::kModelStale, 0u);
+    EXPECT_EQ(Doc().Curves().updateFlags & FitCurveState::kModelStale, 0u);
     EXPECT_EQ(Doc().Model()->Values()[0], before);
     // "x  &Iterieren" runs the fit with the stored values.
     d.HandleCommand(FitDialog::kIterate, 0, nullptr);
@@ -186,10 +186,10 @@ TEST_F(FitDialogFixture, DigitsShowFiveWhileTheValuesShowFourUntilChanged)
     EXPECT_EQ(FromQ(iterations->text()), "5");
     // Stepping a value with the keyboard takes it into the model at once.
     const double before = Doc().Model()->Values()[1];
-    Doc().updateFlags = 0;
+    Doc().Curves().updateFlags = 0;
     QTest::keyClick(d.ValueEdit(1), Qt::Key_Up);
     EXPECT_GT(Doc().Model()->Values()[1], before);
-    EXPECT_NE(Doc().updateFlags & FitDocument::kModelStale, 0u);
+    EXPECT_NE(Doc().Curves().updateFlags & FitCurveState::kModelStale, 0u);
 }
 
 TEST_F(FitDialogFixture, WiederherstellenTakesTheLastFitBack)
@@ -245,7 +245,7 @@ TEST_F(FitDialogFixture, TheStateRoundTripsThroughAFitRecord)
     ASSERT_EQ(in.AttachForeign(bytes.data(), bytes.size()), nullptr);
     int result = 0;
     ASSERT_EQ(Doc().ReadFit(in, 0, 1, &result), nullptr);
-    EXPECT_TRUE(std::equal(written, written + 8, Doc().dialogState.begin()));
+    EXPECT_TRUE(std::equal(written, written + 8, Doc().Files().dialogState.begin()));
     EXPECT_TRUE(Dialogs().IsFitDialogOpen());
     EXPECT_EQ(Dialogs().SetDataCurveStyle(-1), 2);
     EXPECT_TRUE(d.Placement().options & FitDialogPlace::kFixed);
@@ -341,25 +341,29 @@ TEST_F(FitDialogFixture, AProgramsModelChoiceGoesThroughTheModelList)
 TEST_F(FitDialogFixture, ThePointDensityShowsOptimisedAndStoresMinusOne)
 {
     Doc().SetModel(FitTestModel(FitModelGauss));
-    Doc().pointMode = -2;
+    {
+        FitGridState grid = Doc().Grid();
+        grid.pointMode = -2;
+        Doc().CommitGrid(grid);
+    }
     FitRangeDialog d(frame, Doc());
     EXPECT_TRUE(d.Button(1)->isChecked());
     EXPECT_FALSE(d.Item(FitRangeDialog::kPoints)->isEnabled());
     SaveFitDialogShot(&d, "fit_range_dialog");
     EXPECT_TRUE(d.Accept());
-    EXPECT_EQ(Doc().pointMode, -1);
+    EXPECT_EQ(Doc().Grid().pointMode, -1);
     d.Button(2)->setChecked(true);
     EXPECT_TRUE(d.Item(FitRangeDialog::kPoints)->isEnabled());
     Type(static_cast<QLineEdit*>(d.Item(FitRangeDialog::kPoints)), "0");
     EXPECT_FALSE(d.Accept());
-    EXPECT_EQ(Doc().pointMode, -1);
+    EXPECT_EQ(Doc().Grid().pointMode, -1);
     Type(static_cast<QLineEdit*>(d.Item(FitRangeDialog::kPoints)), "200");
     Type(static_cast<QLineEdit*>(d.Item(FitRangeDialog::kFrom)), "-2");
     Type(static_cast<QLineEdit*>(d.Item(FitRangeDialog::kTo)), "2");
     EXPECT_TRUE(d.Accept());
-    EXPECT_EQ(Doc().pointMode, 200);
-    EXPECT_EQ(Doc().simFrom, -2.0);
-    EXPECT_EQ(Doc().simTo, 2.0);
+    EXPECT_EQ(Doc().Grid().pointMode, 200);
+    EXPECT_EQ(Doc().Grid().simFrom, -2.0);
+    EXPECT_EQ(Doc().Grid().simTo, 2.0);
 }
 
 }  // namespace ORV_UNITY_ID

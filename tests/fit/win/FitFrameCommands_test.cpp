@@ -251,10 +251,18 @@ TEST(FitFrameCommands, EnablersFollowModelCurvesAndMarks)
     // Curves shown without a model still let themselves be switched off.
     f.Doc().CloseModel();
     EXPECT_FALSE(enabled(9383));
-    f.Doc().displayFlags |= FitDocument::kShowModel | FitDocument::kShowDiff;
+    {
+        FitDisplay display = f.Doc().Display();
+        display.displayFlags |= FitDisplay::kShowModel | FitDisplay::kShowDiff;
+        f.Doc().CommitDisplay(display);
+    }
     EXPECT_TRUE(enabled(9383));
     EXPECT_TRUE(enabled(9384));
-    f.Doc().displayFlags &= ~(FitDocument::kShowModel | FitDocument::kShowDiff);
+    {
+        FitDisplay display = f.Doc().Display();
+        display.displayFlags &= ~(FitDisplay::kShowModel | FitDisplay::kShowDiff);
+        f.Doc().CommitDisplay(display);
+    }
     // The marked object's commands.
     f.ShowModel();
     EXPECT_FALSE(enabled(6674));
@@ -273,11 +281,11 @@ TEST(FitFrameCommands, ExportingTheHiddenModelCurveEvaluatesItFirst)
 
     f.ShowModel();
     f.frame->HandleCommand(9383, 0, nullptr);  // hidden
-    f.Doc().modelY = FitArrayOf(std::vector<double>(FitValues(f.Doc().modelX).size(), -1.0));
+    f.Doc().Curves().modelY = FitArrayOf(std::vector<double>(FitValues(f.Doc().Curves().modelX).size(), -1.0));
     f.frame->HandleCommand(9377, 0, nullptr);
     const std::vector<double> y = ClipboardSet(title);
     ASSERT_FALSE(y.empty());
-    const std::vector<double> x = FitValues(f.Doc().modelX);
+    const std::vector<double> x = FitValues(f.Doc().Curves().modelX);
     ASSERT_EQ(y.size(), x.size());
     // The line y = 2x of the data, fitted by the linear model's defaults
     // or not: the values are the model's, never the stale -1.
@@ -297,7 +305,7 @@ TEST(FitFrameCommands, AFitCopiedAndPastedArrivesWholeWithoutAQuestion)
     Fixture a;
     a.ShowModel();
     a.Doc().SetWeights(FitArrayOf({1, 2, 3, 4, 5}));
-    a.Doc().plotCurves[1]->style.colorNumber = 9;
+    a.Doc().Curves().plotCurves[1]->style.colorNumber = 9;
     a.view->diagram.GetAxisAt(0, 0)->SetLimits(-3, 12, 5);
     a.frame->HandleCommand(9380, 0, nullptr);
 
@@ -306,14 +314,14 @@ TEST(FitFrameCommands, AFitCopiedAndPastedArrivesWholeWithoutAQuestion)
     FitDocument& doc = b.Doc();
     ASSERT_NE(doc.Model(), nullptr);
     EXPECT_EQ(doc.Model()->Id(), a.Doc().Model()->Id());
-    EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{2, 4, 6, 8, 10}));
-    EXPECT_EQ(FitValues(doc.weights), (std::vector<double>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(doc.plotCurves[1]->style.colorNumber, 9);
+    EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(FitValues(doc.Weighting().weights), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(doc.Curves().plotCurves[1]->style.colorNumber, 9);
     double limits[2] = {};
     b.view->diagram.GetAxisAt(0, 0)->LimitsInData(limits);
     EXPECT_DOUBLE_EQ(limits[0], -3);
     EXPECT_TRUE(doc.Modified());
-    EXPECT_EQ(doc.fileFlag, 0);
+    EXPECT_EQ(doc.Files().fileFlag, 0);
     EXPECT_EQ(b.frame->MenuId(), kFitModelMenu);
     EXPECT_TRUE(b.prompts.Boxes().empty());
 }
@@ -329,7 +337,7 @@ TEST(FitFrameCommands, PastingWithAMarkedObjectNeverReadsAFitOrASet)
     b.frame->HandleCommand(9381, 0, nullptr);
     ASSERT_NE(b.Doc().Model(), nullptr);
     EXPECT_EQ(b.Doc().Model()->Id(), id);
-    EXPECT_EQ(FitValues(b.Doc().dataY), (std::vector<double>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(FitValues(b.Doc().Data().dataY), (std::vector<double>{2, 4, 6, 8, 10}));
 }
 
 TEST(FitFrameCommands, ThreeDroppedFilesAnsweredNoOpenOnlyTheFirst)
@@ -413,7 +421,7 @@ TEST(FitFrameCommands, ObjectsOfTheFileInformationLoad)
             EXPECT_NE(f.prompts.Boxes()[0].text.find(c.refusal), std::string::npos);
             EXPECT_NE(f.prompts.Boxes()[0].text.find(path), std::string::npos);
         } else {
-            EXPECT_EQ(FitValues(f.Doc().dataY), c.y);
+            EXPECT_EQ(FitValues(f.Doc().Data().dataY), c.y);
             EXPECT_TRUE(f.prompts.Boxes().empty());
         }
     }

@@ -51,8 +51,8 @@ struct Fixture {
     // Data of a straight line with a linear model whose curve is attached.
     void ShowModel()
     {
-        Doc().dataSource = 1;
-        Doc().setNumber = 2;
+        Doc().Data().dataSource = 1;
+        Doc().Data().setNumber = 2;
         ASSERT_EQ(pairs->TransferDataSet(2, true), nullptr);
         Doc().SetModel(FitTestModel(FitModelPolynomial, 2));
         Doc().ShowFitCurve();

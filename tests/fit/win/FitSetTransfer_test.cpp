@@ -62,11 +62,11 @@ TEST(FitSetTransfer, TakesCopiesAndReferencesOfSets)
     for (const Case& c : cases) {
         Fixture f;
         EXPECT_EQ(f.transfer.TransferDataSet(c.n, c.reference), nullptr) << c.n;
-        EXPECT_EQ(f.rig.doc.setNumber, c.setAfter) << c.n;
-        EXPECT_EQ(f.rig.doc.dataSource, c.sourceAfter) << c.n;
-        EXPECT_EQ(FitValues(f.rig.doc.dataX), c.x) << c.n;
-        EXPECT_EQ((f.rig.doc.displayFlags & FitDocument::kDataCopy) != 0, c.sourceAfter == 0) << c.n;
-        EXPECT_EQ(f.rig.doc.description, c.description) << c.n;
+        EXPECT_EQ(f.rig.doc.Data().setNumber, c.setAfter) << c.n;
+        EXPECT_EQ(f.rig.doc.Data().dataSource, c.sourceAfter) << c.n;
+        EXPECT_EQ(FitValues(f.rig.doc.Data().dataX), c.x) << c.n;
+        EXPECT_EQ((f.rig.doc.Display().displayFlags & FitDisplay::kDataCopy) != 0, c.sourceAfter == 0) << c.n;
+        EXPECT_EQ(f.rig.doc.Files().description, c.description) << c.n;
         EXPECT_TRUE(f.rig.questions.errors.empty()) << c.n;
     }
 }
@@ -77,15 +77,15 @@ TEST(FitSetTransfer, UnequalSetsAreRefusedWhileTheWindowHasData)
     ASSERT_EQ(f.transfer.TransferDataSet(0, true), nullptr);
     for (bool reference : {true, false}) {
         EXPECT_STREQ(f.transfer.TransferDataSet(1, reference), "Der Datensatz ist nicht für Fits geeignet!");
-        EXPECT_EQ(FitValues(f.rig.doc.dataY), (std::vector<double>{2, 4, 6, 8, 10}));
-        EXPECT_EQ(f.rig.doc.setNumber, 0);
+        EXPECT_EQ(FitValues(f.rig.doc.Data().dataY), (std::vector<double>{2, 4, 6, 8, 10}));
+        EXPECT_EQ(f.rig.doc.Data().setNumber, 0);
     }
     // Without data the window takes its own two points.
     Fixture empty;
     EXPECT_EQ(empty.transfer.TransferDataSet(1, true), nullptr);
-    EXPECT_EQ(FitValues(empty.rig.doc.dataX), (std::vector<double>{0, 1}));
-    EXPECT_EQ(empty.rig.doc.dataSource, 4);
-    EXPECT_EQ(empty.rig.doc.modelX.GetElemCount(), 10u);
+    EXPECT_EQ(FitValues(empty.rig.doc.Data().dataX), (std::vector<double>{0, 1}));
+    EXPECT_EQ(empty.rig.doc.Data().dataSource, 4);
+    EXPECT_EQ(empty.rig.doc.Curves().modelX.GetElemCount(), 10u);
 }
 
 TEST(FitSetTransfer, AChoiceCancelledChangesNothing)
@@ -96,13 +96,13 @@ TEST(FitSetTransfer, AChoiceCancelledChangesNothing)
     EXPECT_EQ(f.transfer.TransferDataSet(-3, true), nullptr);
     EXPECT_EQ(f.rig.questions.asked.back(), "Datensatz für den Transfer auswählen:");
     EXPECT_EQ(f.rig.questions.lastPreset, 2);
-    EXPECT_EQ(f.rig.doc.setNumber, 2);
-    EXPECT_EQ(FitValues(f.rig.doc.dataX), (std::vector<double>{7, 8}));
+    EXPECT_EQ(f.rig.doc.Data().setNumber, 2);
+    EXPECT_EQ(FitValues(f.rig.doc.Data().dataX), (std::vector<double>{7, 8}));
     // Chosen: set 1 of the list.
     f.rig.questions.index = 0;
     EXPECT_EQ(f.transfer.TransferDataSet(-3, false), nullptr);
-    EXPECT_EQ(f.rig.doc.setNumber, 0);
-    EXPECT_EQ(f.rig.doc.description, "Messung");
+    EXPECT_EQ(f.rig.doc.Data().setNumber, 0);
+    EXPECT_EQ(f.rig.doc.Files().description, "Messung");
 
     std::string title;
     EXPECT_TRUE(f.transfer.SetTitle(0, title));

@@ -43,8 +43,8 @@ void Section(const Arry& a, uint32_t& start, uint32_t& count)
 struct FitSubDialogTest : testing::Test {
     FitSubDialogTest()
     {
-        f.Doc().dataSource = 1;
-        f.Doc().setNumber = 2;
+        f.Doc().Data().dataSource = 1;
+        f.Doc().Data().setNumber = 2;
         EXPECT_EQ(f.pairs->TransferDataSet(2, true), nullptr);  // x 1..5
     }
     FitSubDialog* Open(const double* limits)
@@ -66,8 +66,8 @@ TEST_F(FitSubDialogTest, OpensModelessWithTheGivenLimitsAndTheViewsTitle)
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->isModal());
     EXPECT_EQ(FromQ(d->windowTitle()), "Ausschnitt (" + f.Doc().View().ViewTitle() + ")");
-    EXPECT_DOUBLE_EQ(f.Doc().rangeFrom, 4.2);
-    EXPECT_DOUBLE_EQ(f.Doc().rangeTo, 1.5);
+    EXPECT_DOUBLE_EQ(f.Doc().Grid().rangeFrom, 4.2);
+    EXPECT_DOUBLE_EQ(f.Doc().Grid().rangeTo, 1.5);
     // Elements 1 to 3 (values 2 to 4) lie inside.
     EXPECT_EQ(d->Start(), 1u);
     EXPECT_EQ(d->Last(), 3u);
@@ -76,15 +76,15 @@ TEST_F(FitSubDialogTest, OpensModelessWithTheGivenLimitsAndTheViewsTitle)
     SaveFitDialogShot(d, "fit_range_dialog");
     // Nothing is applied before OK.
     uint32_t start, count;
-    Section(f.Doc().dataX, start, count);
+    Section(f.Doc().Data().dataX, start, count);
     EXPECT_EQ(count, 5u);
     EXPECT_FALSE(f.Doc().Modified());
 }
 
 TEST_F(FitSubDialogTest, WithoutLimitsTheCommandShowsTheVisibleXRange)
 {
-    f.Doc().dataX.SetDimRangeArgs(1, 3, 1, 0);
-    f.Doc().dataY.SetDimRangeArgs(1, 3, 1, 0);
+    f.Doc().Data().dataX.SetDimRangeArgs(1, 3, 1, 0);
+    f.Doc().Data().dataY.SetDimRangeArgs(1, 3, 1, 0);
     for (int command : {9361, 9612}) {
         if (command == 9361)
             f.frame->HandleCommand(command, 0, nullptr);
@@ -93,8 +93,8 @@ TEST_F(FitSubDialogTest, WithoutLimitsTheCommandShowsTheVisibleXRange)
         FitSubDialog* d = f.frame->RangeDialog();
         ASSERT_NE(d, nullptr) << command;
         EXPECT_TRUE(d->isVisible()) << command;
-        EXPECT_DOUBLE_EQ(f.Doc().rangeFrom, 2) << command;
-        EXPECT_DOUBLE_EQ(f.Doc().rangeTo, 4) << command;
+        EXPECT_DOUBLE_EQ(f.Doc().Grid().rangeFrom, 2) << command;
+        EXPECT_DOUBLE_EQ(f.Doc().Grid().rangeTo, 4) << command;
         EXPECT_EQ(d->Start(), 1u) << command;
         EXPECT_EQ(d->Last(), 3u) << command;
         EXPECT_DOUBLE_EQ(Shown(d, IDC_RANGE_LOWER), 2) << command;
@@ -110,7 +110,7 @@ TEST_F(FitSubDialogTest, OkTakesTheSectionDropsTheModelCurvesAndRebuildsTheGrid)
 {
     f.ShowModel();
     ASSERT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Shown);
-    const int32_t mode = f.Doc().pointMode;
+    const int32_t mode = f.Doc().Grid().pointMode;
     f.Doc().SetModified(false);
     FitSubDialog* d = Open(nullptr);
     Type(d, IDC_RANGE_LOWER, "2");
@@ -118,25 +118,25 @@ TEST_F(FitSubDialogTest, OkTakesTheSectionDropsTheModelCurvesAndRebuildsTheGrid)
     ModalDriver::ClickCtrl(d, IDOK);
     EXPECT_FALSE(d->isVisible());
     uint32_t start, count;
-    Section(f.Doc().dataX, start, count);
+    Section(f.Doc().Data().dataX, start, count);
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(count, 3u);
-    Section(f.Doc().dataY, start, count);
+    Section(f.Doc().Data().dataY, start, count);
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(count, 3u);
     EXPECT_TRUE(f.Doc().Modified());
     EXPECT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Hidden);
     EXPECT_EQ(f.view->State(FitView::kDataCurve), DiagFitWin::Shown);
-    EXPECT_EQ(f.Doc().curvesAttached, 0);
+    EXPECT_EQ(f.Doc().Curves().curvesAttached, 0);
     // The grid follows the new section in the stored mode.
-    EXPECT_EQ(f.Doc().pointMode, mode);
-    EXPECT_DOUBLE_EQ(f.Doc().simFrom, 2);
-    EXPECT_DOUBLE_EQ(f.Doc().simTo, 4);
-    const std::vector<double> grid = FitTestValues(f.Doc().modelX);
+    EXPECT_EQ(f.Doc().Grid().pointMode, mode);
+    EXPECT_DOUBLE_EQ(f.Doc().Grid().simFrom, 2);
+    EXPECT_DOUBLE_EQ(f.Doc().Grid().simTo, 4);
+    const std::vector<double> grid = FitTestValues(f.Doc().Curves().modelX);
     ASSERT_FALSE(grid.empty());
     EXPECT_DOUBLE_EQ(grid.front(), 2);
     EXPECT_DOUBLE_EQ(grid.back(), 4);
-    EXPECT_EQ(f.Doc().updateFlags, FitDocument::kModelStale | FitDocument::kRefitAxes);
+    EXPECT_EQ(f.Doc().Curves().updateFlags, FitCurveState::kModelStale | FitCurveState::kRefitAxes);
 }
 
 TEST_F(FitSubDialogTest, ASecondOpenReusesTheDialogAndAnOpenOneTakesNewLimits)
@@ -183,7 +183,7 @@ TEST_F(FitSubDialogTest, ConflictingInputKeepsTheDialogOpenAndTheDataAsTheyWere)
     ASSERT_EQ(f.prompts.Boxes().size(), 1u);
     EXPECT_EQ(f.prompts.Boxes()[0].caption, "Fehler - unverträgliche Eingaben:");
     uint32_t start, count;
-    Section(f.Doc().dataX, start, count);
+    Section(f.Doc().Data().dataX, start, count);
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(count, 5u);
     EXPECT_FALSE(f.Doc().Modified());

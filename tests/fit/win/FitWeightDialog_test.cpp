@@ -28,7 +28,7 @@ struct FitWeightDialogTest : testing::Test {
         rig.SetData({1, 2, 3, 4}, {1.0, -2.0, 3.0, 0.5});
         rig.doc.SetModel(FitTestModel(FitModelGauss));
     }
-    std::vector<double> Weights() { return FitTestValues(rig.doc.weights); }
+    std::vector<double> Weights() { return FitTestValues(rig.doc.Weighting().weights); }
     ScriptedPrompts prompts;
     PromptsScope promptsScope{prompts};
     FitDocumentRig rig;
@@ -49,7 +49,7 @@ TEST_F(FitWeightDialogTest, TheFormulaSquaresEachYAndBecomesTheIndividualWeights
     d.HandleCommand(FitWeightDialog::kCompute, 0, nullptr);
     SaveFitDialogShot(&d, "fit_weight_dialog");
     EXPECT_TRUE(d.Accept());
-    EXPECT_EQ(rig.doc.weightMode, 3);
+    EXPECT_EQ(rig.doc.Weighting().weightMode, 3);
     EXPECT_EQ(Weights(), (std::vector<double>{1.0, 4.0, 9.0, 0.25}));
     EXPECT_EQ(FitWeightEdit::Formula(), "FY*FY");
 }
@@ -74,7 +74,7 @@ TEST_F(FitWeightDialogTest, TheRulesFillTheGridAndSetTheMode)
     d.HandleCommand(FitWeightDialog::kFill, 0, nullptr);
     EXPECT_EQ(d.Weights().Values()[1], 0.5);
     EXPECT_TRUE(d.Accept());
-    EXPECT_EQ(rig.doc.weightMode, 1);
+    EXPECT_EQ(rig.doc.Weighting().weightMode, 1);
     FitWeightDialog again(nullptr, rig.doc);
     EXPECT_EQ(again.Choice(), 1);
 }
@@ -91,10 +91,10 @@ TEST_F(FitWeightDialogTest, ChangedDataAskBeforeTheWeightsAreTaken)
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Fitgewichte übernehmen:");
     EXPECT_NE(prompts.Boxes()[0].text.find("Trotzdem beenden?"), std::string::npos);
-    EXPECT_NE(rig.doc.weightMode, 3);
+    EXPECT_NE(rig.doc.Weighting().weightMode, 3);
     prompts.QueueAnswer(IDOK);
     EXPECT_TRUE(d.Accept());
-    EXPECT_EQ(rig.doc.weightMode, 3);
+    EXPECT_EQ(rig.doc.Weighting().weightMode, 3);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -49,7 +49,7 @@ TEST(FitFrame, BindsItsViewToTheDocumentsArrays)
     FitDocument& doc = frame->Document();
     EXPECT_EQ(frame->WindowId(), 10303);
     EXPECT_EQ(view.ViewTitle(), "Kurvenfit 1");
-    EXPECT_EQ(doc.setNumber, -1);
+    EXPECT_EQ(doc.Data().setNumber, -1);
     struct Case {
         int slot;
         const Arry* x;
@@ -57,9 +57,9 @@ TEST(FitFrame, BindsItsViewToTheDocumentsArrays)
         int color;
     };
     const Case cases[] = {
-        {FitView::kDataCurve, &doc.dataX, &doc.dataY, 1},
-        {FitView::kModelCurve, &doc.modelX, &doc.modelY, 2},
-        {FitView::kDiffCurve, &doc.dataX, &doc.diffY, 3},
+        {FitView::kDataCurve, &doc.Data().dataX, &doc.Data().dataY, 1},
+        {FitView::kModelCurve, &doc.Curves().modelX, &doc.Curves().modelY, 2},
+        {FitView::kDiffCurve, &doc.Data().dataX, &doc.Curves().diffY, 3},
     };
     for (const Case& c : cases) {
         Curve* curve = view.GetModelCurve(c.slot);
@@ -92,7 +92,7 @@ TEST(FitWindowCurves, DeletingTheModelCurveOnlySwitchesItOffAndItComesBack)
 
     ASSERT_TRUE(f.Mark(DOK_Curve, 1));
     f.view->DeleteMarked();
-    EXPECT_FALSE(f.Doc().displayFlags & FitDocument::kShowModel);
+    EXPECT_FALSE(f.Doc().Display().displayFlags & FitDisplay::kShowModel);
     EXPECT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Hidden);
     EXPECT_EQ(f.view->State(FitView::kDataCurve), DiagFitWin::Shown);
     EXPECT_NE(f.view->GetModelCurve(FitView::kModelCurve), nullptr);
@@ -124,21 +124,21 @@ TEST(FitWindowNotices, TheClientsNoticesReachTheDocument)
     for (const Case& c : cases) {
         Fixture f;
         f.pairs->transfers.clear();
-        f.Doc().dataSource = 1;
-        f.Doc().setNumber = 2;
+        f.Doc().Data().dataSource = 1;
+        f.Doc().Data().setNumber = 2;
         DDtQuery query(&store, c.criterion);
         SendPayloadTo(f.frame, UM_DATANOTIFY, static_cast<uintptr_t>(c.code), query);
         EXPECT_EQ(f.pairs->transfers, c.transfers) << c.code << " " << c.criterion;
-        EXPECT_EQ(f.Doc().setNumber, c.setAfter) << c.code;
+        EXPECT_EQ(f.Doc().Data().setNumber, c.setAfter) << c.code;
     }
     // Renumbering: set 2 moved to the front.
     Fixture f;
-    f.Doc().dataSource = 1;
-    f.Doc().setNumber = 2;
+    f.Doc().Data().dataSource = 1;
+    f.Doc().Data().setNumber = 2;
     MoveRecord move{2, 0, 1};
     SendPayloadTo(f.frame, UM_DATANOTIFY, 5, move);
-    EXPECT_EQ(f.Doc().setNumber, MovedIndex(2, move));
-    EXPECT_NE(f.Doc().setNumber, 2);
+    EXPECT_EQ(f.Doc().Data().setNumber, MovedIndex(2, move));
+    EXPECT_NE(f.Doc().Data().setNumber, 2);
     // No object: nothing.
     f.frame->HandleMessage(UM_DATANOTIFY, 5, 0);
 }
@@ -174,7 +174,7 @@ TEST(FitWindowDrops, TwoDraggedSetsTakeTheFirstWithTheMessage)
                       std::string::npos);
         }
     }
-    EXPECT_EQ(f.Doc().dataSource, 0);
+    EXPECT_EQ(f.Doc().Data().dataSource, 0);
 }
 
 }  // namespace ORV_UNITY_ID
@@ -292,13 +292,13 @@ TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
         QTest::mouseMove(f.view, from + (to - from) * i / 4);
     QTest::mouseRelease(f.view, Qt::LeftButton, Qt::ControlModifier, to);
     const double span = upper - lower;
-    EXPECT_NEAR(f.Doc().rangeFrom, lower + 0.3 * span, 0.05 * span);
-    EXPECT_NEAR(f.Doc().rangeTo, lower + 0.7 * span, 0.05 * span);
+    EXPECT_NEAR(f.Doc().Grid().rangeFrom, lower + 0.3 * span, 0.05 * span);
+    EXPECT_NEAR(f.Doc().Grid().rangeTo, lower + 0.7 * span, 0.05 * span);
     // The range dialog opens with the dragged limits.
     ASSERT_NE(f.frame->RangeDialog(), nullptr);
     EXPECT_TRUE(f.frame->RangeDialog()->isVisible());
     EXPECT_DOUBLE_EQ(FindCtrlAs<DblEdit>(f.frame->RangeDialog(), IDC_RANGE_LOWER)->M().Value,
-                     FitTestValues(f.Doc().dataX)[f.frame->RangeDialog()->Start()]);
+                     FitTestValues(f.Doc().Data().dataX)[f.frame->RangeDialog()->Start()]);
     EXPECT_DOUBLE_EQ(x.scale.lower, lower);
     EXPECT_DOUBLE_EQ(x.scale.upper, upper);
 }
