@@ -193,7 +193,7 @@ void ClientWindowController::SetBackground(int32_t id, uint32_t c, bool diagramV
     DMDIChild* frame = client_.FindChildById(id);
     QWidget* view = ViewOf(id);
     if (auto* diagram = dynamic_cast<DiagWindow*>(view); diagram && diagramView) {
-        diagram->paperColor = c;
+        diagram->Page().Settings().paperColor = c;
         view->update();
         return;
     }

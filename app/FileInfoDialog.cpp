@@ -539,7 +539,7 @@ void FileInfoDialog::PreviewXdfObject()
     const uint16_t type = error || index < 0 ? 0 : file.GetEntryType(uint32_t(index));
     const int32_t ordinal = type ? file.GetOrdinal(index, type) : -1;
     preview_->DeleteDiagrams();
-    preview_->Window().paperColor = 0xFFFFFF;
+    preview_->Window().Page().Settings().paperColor = 0xFFFFFF;
     std::string title;
     switch (type) {
     case XdfArray:
@@ -585,9 +585,9 @@ void FileInfoDialog::PreviewXdfObject()
     }
     case XdfPlot: {
         PlotPageCounts counts;
-        error = ReadPage(file, ordinal, preview_->Window(), counts);
-        if (preview_->Window().paperColor == uint32_t(-5))
-            preview_->Window().paperColor = 0xFFFFFF;
+        error = ReadPage(file, ordinal, preview_->Window().Page(), counts);
+        if (preview_->Window().Page().Settings().paperColor == uint32_t(-5))
+            preview_->Window().Page().Settings().paperColor = 0xFFFFFF;
         if (!error)
             error = preview_->LoadDiagrams(file, counts.first, counts.diagrams);
         break;

@@ -78,10 +78,10 @@ PlotFrame* Quelmo::NewPlotWindow(Diagram* first, const char* title, int32_t* out
     auto* frame = new PlotFrame(this, IdCounter(WK_PLOT), view);
     const int32_t id = frame->WindowId();
     if (!title)
-        view->SetName("Plot " + std::to_string(id - PlotWindow::kFirstWindowId + 1));
+        view->Page().Settings().SetName("Plot " + std::to_string(id - PlotWindow::kFirstWindowId + 1));
     frame->SetupWindow();
     int32_t width = 0, height = 0;
-    PlotFrameSize(view->paperWidth, view->paperHeight, width, height);
+    PlotFrameSize(view->Page().Settings().paperWidth, view->Page().Settings().paperHeight, width, height);
     frame->CreateInLayer(width, height, CurrentLayerIndex());
     view->UpdateCaption(nullptr);
     if (currentPlotId_ >= 0)

@@ -2,7 +2,6 @@
 #include "app/ClientRequestService.h"
 
 #include "app/ClientSetDialogs.h"
-#include "app/Quelmo.h"
 #include "ui/QuelmoSubDialog.h"
 
 intptr_t ShowSectionDialogFromRequest(Quelmo& client, ClientServiceRequest& request, bool withLimits)

@@ -123,6 +123,15 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    struct CommandSets;
+    // The steps of HandleCommand, each true when it took the command.
+    bool RunMathOnSecondSet(int id, int32_t second);
+    bool FollowListNotice(int id, int code, const CommandSets& sets);
+    bool RunClipboardCommand(int id, const CommandSets& sets);
+    bool ShowSelectedSet(int id, const CommandSets& sets);
+    bool EditSetList(int id, const CommandSets& sets);
+    bool EditCurrentSet(int id, int code);
+    bool RunTransfer(int id);
     void Build();
     QWidget* BuildFormPage();
     QWidget* BuildTransferPage();

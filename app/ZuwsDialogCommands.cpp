@@ -144,44 +144,75 @@ bool ZuwsDialog::PreProcessKey(QKeyEvent& event)
     return HDialog::PreProcessKey(event);
 }
 
+// The selected set, the set it is drawn on and the second set of the
+// transfer page, as a command finds them before it acts.
+struct ZuwsDialog::CommandSets {
+    int32_t selected;
+    QuelmoData* set;
+    int32_t second;
+};
+
 void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
 {
-    DataSetStore& store = client_.Sets();
     const int32_t selected = list_->GetSelKey();
-    QuelmoData* set = Set(selected);
-    const int32_t second = SecondSet();
+    const CommandSets sets{selected, Set(selected), SecondSet()};
+    if (RunMathOnSecondSet(id, sets.second) || FollowListNotice(id, code, sets) || RunClipboardCommand(id, sets)
+        || ShowSelectedSet(id, sets) || EditSetList(id, sets) || EditCurrentSet(id, code) || RunTransfer(id))
+        return;
+    HDialog::HandleCommand(id, code, sender);
+}
+
+bool ZuwsDialog::RunMathOnSecondSet(int id, int32_t second)
+{
     if (id >= CM_MATH_FIRST && id <= CM_MATH_LAST) {
         if (second >= 0)
             ClientMathCommands(client_).MathCommand(id, second);
-        return;
+        return true;
     }
     if (id >= 7131 && id <= 7157) {
         if (second >= 0)
             ClientMathCommands(client_).FilterCommand(id, second);
-        return;
+        return true;
     }
+    return false;
+}
+
+bool ZuwsDialog::FollowListNotice(int id, int code, const CommandSets& sets)
+{
+    DataSetStore& store = client_.Sets();
+    const int32_t selected = sets.selected, second = sets.second;
     switch (id) {
     case kSetList:
         if (showing_)
-            return;
+            return true;
         if (code == LBN_SELCHANGE)
             ShowSet(-1, false);
         else if (code == 2 && selected >= 0)
             store.SelectActiveSet(static_cast<unsigned>(selected));
-        return;
+        return true;
     case kSecondList:
         if (showing_)
-            return;
+            return true;
         if (code == LBN_SELCHANGE)
             UpdateTransfers();
         else if (code == 2 && second >= 0)
             store.SelectActiveSet(static_cast<unsigned>(second));
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZuwsDialog::RunClipboardCommand(int id, const CommandSets& sets)
+{
+    DataSetStore& store = client_.Sets();
+    const int32_t selected = sets.selected, second = sets.second;
+    switch (id) {
     case kCopy:
     case kCopySecond: {
         QtClipboardPort port(this);
         (void)CopySetToClipboard(port, store, id == kCopy ? selected : second);
-        return;
+        return true;
     }
     case kPaste:
     case kPasteData:
@@ -190,31 +221,42 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
     case kPasteSecond: {
         const int32_t target = id == kPasteSecond ? second : current_;
         if (target < 0)
-            return;
+            return true;
         QtClipboardPort port(this);
         WindowPasteHost host(this);
         const uint32_t flags = id == kPasteAll       ? 0
                                : id == kPasteSection ? kPasteHeaderOnly | kPastePrivate
                                                      : kPasteHeaderOnly;
         (void)PasteIntoSet(port, client_.Loader(), target, flags, host);
-        return;
+        return true;
     }
     case kClearSecond:
         if (second >= 0)
             ClientSetList(client_).ClearSet(second);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZuwsDialog::ShowSelectedSet(int id, const CommandSets& sets)
+{
+    DataSetStore& store = client_.Sets();
+    const int32_t selected = sets.selected;
+    const QuelmoData* set = sets.set;
+    switch (id) {
     case kShowData:
         if (!set || set->GetShapeKind() == 0) {
             QApplication::beep();
-            return;
+            return true;
         }
         if (DataFrame* view = client_.ShowSetInDataView(selected, true))
             client_.ActivateChild(view);
-        return;
+        return true;
     case kShowPlot: {
         if (!set || set->GetShapeKind() == 0) {
             QApplication::beep();
-            return;
+            return true;
         }
         PlotSelection plot(&store);
         plot.MoveTo(selected);
@@ -226,95 +268,118 @@ void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
         KillTimer(kActivationTimer);
         if (DMDIChild* frame = client_.MakePlot(plot, target, false))
             client_.ActivateChild(frame);
-        return;
+        return true;
     }
     case kShowInput:
         if (selected >= 0)
             (void)client_.OpenInputWindow(selected);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZuwsDialog::EditSetList(int id, const CommandSets& sets)
+{
+    DataSetStore& store = client_.Sets();
+    const int32_t selected = sets.selected;
+    switch (id) {
     case kSection:
     case kCtrlA:
         if (selected >= 0)
             ClientSetDialogs(client_).ShowSectionDialog(selected, 0, 1, "Ausschnitte von Datensätzen definieren", 0, 0);
-        return;
+        return true;
     case kInsertOne:
         if (!store.InsertSets(static_cast<unsigned>(std::max(0, current_)), 1))
             ErrorBoxCaption(this, kNoMemoryForSet, kZuwsErrorCaption);
-        return;
+        return true;
     case kDeleteOne:
         (void)ClientSetList(client_).DeleteSetsDialog(current_, 0);
         activateWindow();
-        return;
+        return true;
     case kNewSets:
         (void)ClientSetList(client_).CreateSetsDialog(static_cast<int32_t>(store.SetCount()), 1);
-        return;
+        return true;
     case kRemoveSets:
         (void)ClientSetList(client_).DeleteSetsDialog(current_, 1);
-        return;
+        return true;
     case kMoveSets:
         (void)ClientSetList(client_).MoveSetsDialog(current_, 1);
-        return;
+        return true;
     case kClearSet:
         ClientSetList(client_).ClearSet(current_);
-        return;
+        return true;
     case kChooseActive:
         (void)ClientSetList(client_).ChooseActiveSetFrom(current_);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZuwsDialog::EditCurrentSet(int id, int code)
+{
+    DataSetStore& store = client_.Sets();
+    switch (id) {
     case kForm:
         FormChanged(form_->GetValue());
-        return;
+        return true;
     case kApplyDims:
         (void)ApplyDims();
-        return;
+        return true;
     case kSwapXY:
         if (QuelmoData* c = Current()) {
             client_.AnnounceSetData(true, current_);
             c->SwapXY();
             store.MarkChangedAndNotify(current_, true);
         }
-        return;
+        return true;
     case kFlatten:
         FlattenGrid();
-        return;
+        return true;
     case kSort:
         ClientMathCommands(client_).FilterCommand(CM_SORTUPX, current_);
-        return;
+        return true;
     case kCopyMode:
         copyMode_ = static_cast<int16_t>(std::max(0, copyGroup_->GetValue()));
-        return;
+        return true;
     case kLine:
     case kSymbol:
     case kLabels:
         StyleChanged(id);
-        return;
+        return true;
     case kFix:
-        return;
+        return true;
     case kColour:
         if (code == UM_PREVIEWCHANGED)
             ColourPicked();
-        return;
+        return true;
     case kFold:
         if (Folded())
             Unfold();
         else
             SelectPage(5);
-        return;
+        return true;
     case kEsc:
         Escape();
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+bool ZuwsDialog::RunTransfer(int id)
+{
     for (const TransferButton& b : kTransferButtons)
         if (b.id == id) {
             Transfer(id);
-            return;
+            return true;
         }
     if (id == kExchange || id == kCopyAll) {
         Transfer(id);
-        return;
+        return true;
     }
-    HDialog::HandleCommand(id, code, sender);
+    return false;
 }
 
 void ZuwsDialog::EnableCommand(CommandEnabler& ce)

@@ -493,10 +493,10 @@ void ZuwsDialog::DrawPreview()
         while (kept->CurveCount() > 0)
             kept->DeleteCurve(kept->CurveCount() - 1);
         if (set && set->GetShapeKind() != 0)
-            AddDataSetToDiagram(kept, *set, set, set->Title(), &preview_->Window());
+            AddDataSetToDiagram(kept, *set, set, set->Title(), &preview_->Window().Page());
     } else {
         preview_->DeleteDiagrams();
-        preview_->Window().paperColor = 0xFFFFFF;
+        preview_->Window().Page().Settings().paperColor = 0xFFFFFF;
         if (set && set->GetShapeKind() != 0)
             MakePreviewDiagram(*preview_, *set, set, set->Title());
         if (set) {

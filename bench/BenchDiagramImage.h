@@ -20,18 +20,18 @@ class BenchImageWindow : public DiagWindow {
 public:
     explicit BenchImageWindow(int width = 1920, int height = 1080) : image(width, height, QImage::Format_RGB32)
     {
-        SetStretchMode(true);
+        Page().Settings().SetStretchMode(true);
     }
     void Paint(Diagram& d)
     {
         image.fill(Qt::white);
         QPainter painter(&image);
         QtDrawSurface surface(painter, SurfaceKind::Image);
-        SetDevice(&surface);
-        SetupPage({0, 0, image.width(), image.height()}, nullptr);
-        DrawDiagram(d, this, 0, false);
+        Page().SetDevice(&surface);
+        Page().SetupPage({0, 0, image.width(), image.height()}, nullptr);
+        DrawDiagram(d, &Page(), 0, false);
         surface.Flush();
-        SetDevice(nullptr);
+        Page().SetDevice(nullptr);
     }
     QImage image;
 };

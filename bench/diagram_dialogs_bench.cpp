@@ -92,11 +92,11 @@ class MeasuringWindow : public DiagWindow {
 public:
     MeasuringWindow() : image(1280, 720, QImage::Format_RGB32), painter(&image), surface(painter, SurfaceKind::Image)
     {
-        SetStretchMode(true);
-        SetDevice(&surface);
-        SetupPage({0, 0, image.width(), image.height()}, nullptr);
+        Page().Settings().SetStretchMode(true);
+        Page().SetDevice(&surface);
+        Page().SetupPage({0, 0, image.width(), image.height()}, nullptr);
     }
-    ~MeasuringWindow() override { SetDevice(nullptr); }
+    ~MeasuringWindow() override { Page().SetDevice(nullptr); }
     QImage image;
     QPainter painter;
     QtDrawSurface surface;
@@ -108,9 +108,9 @@ struct LegendCase {
     LegendCase()
     {
         d->s.legendShown = 1;
-        DrawDiagram(*d, &window, 0, false);
-        PrepareForDrawing(*d, &window);
-        DiagramPainter painter(*d, &window);
+        DrawDiagram(*d, &window.Page(), 0, false);
+        PrepareForDrawing(*d, &window.Page());
+        DiagramPainter painter(*d, &window.Page());
         DiagramLegend(painter).MeasureLegend();
         d->LastDrawing() = painter.Drawing();
     }

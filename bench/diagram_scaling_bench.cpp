@@ -156,10 +156,10 @@ void BM_DrawRichText(benchmark::State& state)
     Diagram diagram(DT_2D);
     NullSurface surface;
     DiagWindow window;
-    window.SetDevice(&surface);
-    window.SetupPage({0, 0, 1920, 1080}, nullptr);
-    PrepareForDrawing(diagram, &window);
-    DiagramPainter painter(diagram, &window);
+    window.Page().SetDevice(&surface);
+    window.Page().SetupPage({0, 0, 1920, 1080}, nullptr);
+    PrepareForDrawing(diagram, &window.Page());
+    DiagramPainter painter(diagram, &window.Page());
     TextPlacement p;
     p.SetPage(0.5, 0.5);
     p.color = -1;

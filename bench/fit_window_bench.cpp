@@ -73,14 +73,14 @@ void BM_FitWindowCachedRepaint(benchmark::State& state)
     auto dynamicAlone = [&] {
         QPainter painter(&target);
         QtDrawSurface surface(painter, SurfaceKind::Image);
-        w.SetDevice(&surface);
-        w.SetupPage(r, nullptr);
-        w.FitAspect();
+        w.Page().SetDevice(&surface);
+        w.Page().SetupPage(r, nullptr);
+        w.Page().Mapping().FitAspect();
         DrawDiagramCurve(prn.diagram, &w.OwnerPage(), 1, false);
         DrawDiagramCurve(prn.diagram, &w.OwnerPage(), 2, false);
         surface.Flush();
-        w.ReleaseDCObjects();
-        w.SetDevice(nullptr);
+        w.Page().Canvas().ReleaseDCObjects();
+        w.Page().SetDevice(nullptr);
     };
     using Clock = std::chrono::steady_clock;
     double first = 0, cached = 0, alone = 0;

@@ -22,7 +22,7 @@ constexpr double kPxPerMm = 96 / 25.4;
 struct Page {
     Page()
     {
-        window.fnamePrnPos = 0;
+        window.Page().Settings().fnamePrnPos = 0;
         window.AddDiagram(bench_walk::WalkDiagram(1000000).release(), true, nullptr, -1);
     }
     PlotWindow window{"Seite"};

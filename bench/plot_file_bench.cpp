@@ -172,8 +172,8 @@ void BM_DrawPolylineMapped(benchmark::State& state)
     const Curve* c = d.FirstCurve();
     const auto* x = reinterpret_cast<const double*>(c->GetArray(0)->Data());
     const auto* y = reinterpret_cast<const double*>(c->GetArray(1)->Data());
-    const double left = w->DevX(d.s.boxX), right = w->DevX(d.s.boxX + d.s.boxWidth);
-    const double bottom = w->DevY(d.s.boxY), top = w->DevY(d.s.boxY + d.s.boxHeight);
+    const double left = w->Page().Mapping().DevX(d.s.boxX), right = w->Page().Mapping().DevX(d.s.boxX + d.s.boxWidth);
+    const double bottom = w->Page().Mapping().DevY(d.s.boxY), top = w->Page().Mapping().DevY(d.s.boxY + d.s.boxHeight);
     QPolygonF points(static_cast<int>(kPoints));
     for (uint32_t i = 0; i < kPoints; ++i)
         points[int(i)] = QPointF(left + (x[i] - ax->scale.lower) / (ax->scale.upper - ax->scale.lower) * (right - left),

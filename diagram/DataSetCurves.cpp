@@ -89,7 +89,7 @@ int AddDataSetToDiagram(Diagram* d, d2DSet& set, const CurveLayoutX* layout, con
         c->SetTexts(kNames[i]);
         c->SetColor(i + 2);
         if (page)
-            c->colors.meshColor = ScaleColor(page->GetColor(i + 2), 0.625);
+            c->colors.meshColor = ScaleColor(page->Settings().GetColor(i + 2), 0.625);
         if (kind == 2) {
             // The index values get their own scale.
             if (Axis* x = d->GetAxisAt(0, 1)) {

@@ -64,7 +64,7 @@ uint32_t DiagramPainter::ColorOf(int number) const
 
 const ColorPalette* DiagramPainter::Palette() const
 {
-    return page_ ? &page_->Palette() : nullptr;
+    return page_ ? &page_->Settings().Palette() : nullptr;
 }
 
 double DiagramPainter::PageAspect() const
@@ -78,8 +78,8 @@ DiagError PrepareForDrawing(Diagram& d, PageMapping* page)
     DiagSettings& s = d.s;
     error.Clear();
     if (page) {
-        d.pageChars.decimal = page->GetDecimalChar();
-        d.pageChars.middleDot = page->multiplChar != 0;
+        d.pageChars.decimal = page->Settings().GetDecimalChar();
+        d.pageChars.middleDot = page->Settings().multiplChar != 0;
     }
     if (s.version == 6) {
         // Colours of old records are palette numbers until the first output.
@@ -100,7 +100,7 @@ DiagError PrepareForDrawing(Diagram& d, PageMapping* page)
             d.ClearLayoutDirty();
         }
         if (page)
-            page->SetFontSize(s.textSize, s.minTextHeight, d.metrics);
+            page->Canvas().SetFontSize(s.textSize, s.minTextHeight, d.metrics);
     } catch (const AnyError& e) {
         error.Set(51520, 3, DA_PrepareOutput, 0, e.What(), 0);
     }
@@ -164,101 +164,101 @@ void DiagramPainter::LineByRelative(double du, double dv)
 void DiagramPainter::MoveTo(double x, double y)
 {
     if (page_)
-        page_->MoveTo(x, y, false);
+        page_->Canvas().MoveTo(x, y, false);
 }
 
 void DiagramPainter::MoveBy(double dx, double dy)
 {
     if (page_)
-        page_->MoveTo(dx, dy, true);
+        page_->Canvas().MoveTo(dx, dy, true);
 }
 
 void DiagramPainter::LineTo(double x, double y)
 {
     if (page_)
-        page_->LineTo(x, y, false);
+        page_->Canvas().LineTo(x, y, false);
 }
 
 void DiagramPainter::LineBy(double dx, double dy)
 {
     if (page_)
-        page_->LineTo(dx, dy, true);
+        page_->Canvas().LineTo(dx, dy, true);
 }
 
 void DiagramPainter::DrawPolygon(const double* xy, int n, bool filled)
 {
     if (page_)
-        page_->DrawPolygon(xy, n, filled);
+        page_->Canvas().DrawPolygon(xy, n, filled);
 }
 
 void DiagramPainter::DrawCuboid(const BoxGeometry& g, uint32_t color, bool filled)
 {
     if (page_)
-        page_->DrawBox3D(g, color, filled);
+        page_->Canvas().DrawBox3D(g, color, filled);
 }
 
 void DiagramPainter::FillRect(const DiagRect& r)
 {
     if (page_)
-        page_->FillRect(r.x0, r.y1, r.x1, r.y0);
+        page_->Canvas().FillRect(r.x0, r.y1, r.x1, r.y0);
 }
 
 void DiagramPainter::SetFillColor(uint32_t color)
 {
     if (page_)
-        page_->SetFillColor(color);
+        page_->Canvas().SetFillColor(color);
 }
 
 void DiagramPainter::SetFillColorScaled(uint32_t color, const double* factors)
 {
     if (page_)
-        page_->SetShadedFillColor(color, factors);
+        page_->Canvas().SetShadedFillColor(color, factors);
 }
 
 void DiagramPainter::SetFillToDrawColor()
 {
     if (page_)
-        page_->SetFillColor(page_->DrawColor());
+        page_->Canvas().SetFillColor(page_->Canvas().DrawColor());
 }
 
 void DiagramPainter::SetDrawColor(uint32_t color)
 {
     if (page_)
-        page_->SetDrawColor(color);
+        page_->Canvas().SetDrawColor(color);
 }
 
 void DiagramPainter::SetDrawColorIndex(int number)
 {
     if (page_)
-        page_->SetDrawColor(page_->GetColor(number));
+        page_->Canvas().SetDrawColor(page_->Settings().GetColor(number));
 }
 
 void DiagramPainter::SetPenWidth(double width)
 {
     if (page_)
-        page_->SetPenWidth(Metrics().lineHeight / std::sqrt(PageAspect()) * width / 2000);
+        page_->Canvas().SetPenWidth(Metrics().lineHeight / std::sqrt(PageAspect()) * width / 2000);
 }
 
 void DiagramPainter::DrawText(const std::string& text)
 {
     if (page_)
-        page_->TextOut(text);
+        page_->Canvas().TextOut(text);
 }
 
 double DiagramPainter::MeasureText(const std::string& text) const
 {
-    return page_ ? page_->GetTextWidth(text) : 0;
+    return page_ ? page_->Canvas().GetTextWidth(text) : 0;
 }
 
 void DiagramPainter::TextMoveTo(double x, double y)
 {
     if (page_)
-        page_->MovePen(x, y);
+        page_->Canvas().MovePen(x, y);
 }
 
 double DiagramPainter::TextRaise(double d)
 {
-    return page_ ? page_->ShiftBaseline(d) : d;
+    return page_ ? page_->Canvas().ShiftBaseline(d) : d;
 }
 
 bool DiagramPainter::SetFont(double factor, int minimumHeight)
@@ -267,29 +267,29 @@ bool DiagramPainter::SetFont(double factor, int minimumHeight)
     if (!page_)
         return false;
     measured_ = true;
-    return page_->SetFontSize(factor, minimumHeight, metrics_);
+    return page_->Canvas().SetFontSize(factor, minimumHeight, metrics_);
 }
 
 double DiagramPainter::SetTextScale(double factor)
 {
-    textScale_ = page_ ? page_->ScaleFont(factor) : factor;
+    textScale_ = page_ ? page_->Canvas().ScaleFont(factor) : factor;
     return textScale_;
 }
 
 double DiagramPainter::SetTextAngle(double radians)
 {
-    textAngle_ = page_ ? page_->SetTextAngle(radians) : radians;
+    textAngle_ = page_ ? page_->Canvas().SetTextAngle(radians) : radians;
     return textAngle_;
 }
 
 int DiagramPainter::ChangeFontStyle(int bits, int mode)
 {
-    return page_ ? page_->SetFontStyle(bits, mode) : 0;
+    return page_ ? page_->Canvas().SetFontStyle(bits, mode) : 0;
 }
 
 int DiagramPainter::SetCharset(int kind)
 {
-    const int previous = page_ ? page_->SetCharset(kind) : charset_;
+    const int previous = page_ ? page_->Canvas().SetCharset(kind) : charset_;
     if (kind >= 1 && kind <= 3)
         charset_ = kind;
     return previous;
@@ -303,14 +303,14 @@ int DiagramPainter::GetMetric(int code) const
 void DiagramPainter::DrawSymbol(const SymbolShape& shape, double rx, double ry, double cx, double cy, bool fill)
 {
     if (page_)
-        page_->DrawSymbol(shape, rx, ry, cx, cy, fill);
+        page_->Canvas().DrawSymbol(shape, rx, ry, cx, cy, fill);
 }
 
 void DiagramPainter::SetOutputEnabled(bool on)
 {
     measuring_ = !on;
     if (page_)
-        page_->SetOutputEnabled(on ? 1 : 0);
+        page_->Canvas().SetOutputEnabled(on ? 1 : 0);
 }
 
 

@@ -26,10 +26,10 @@ const char* WritePage(xdfile& f, const PageMapping& window, int32_t diagramCount
     PlotPageHead h;
     h.diagramCount = static_cast<uint16_t>(diagramCount);
     h.firstDiagram = static_cast<uint16_t>(f.CountEntries(XdfDiagram));
-    h.paperColor = window.paperColor;
-    h.paperHeight = window.paperHeight;
-    h.paperWidth = window.paperWidth;
-    const PageFont& font = window.GetPageFontRaw();
+    h.paperColor = window.Settings().paperColor;
+    h.paperHeight = window.Settings().paperHeight;
+    h.paperWidth = window.Settings().paperWidth;
+    const PageFont& font = window.Settings().GetPageFontRaw();
     h.fontHeight = static_cast<int16_t>(font.height);
     h.fontWidth = static_cast<int16_t>(font.width);
     h.escapement = static_cast<int16_t>(font.escapement);
@@ -39,16 +39,16 @@ const char* WritePage(xdfile& f, const PageMapping& window, int32_t diagramCount
                               font.outPrecision, font.clipPrecision, font.quality,   font.pitchAndFamily};
     std::memcpy(h.fontBytes, bytes, sizeof bytes);
     h.face = font.face;
-    h.legacyValue = static_cast<uint16_t>(window.pageValue);
-    h.numberChars[0] = static_cast<uint8_t>(window.decimalChar);
-    h.numberChars[1] = static_cast<uint8_t>(window.multiplChar);
-    h.fnamePrnPos = static_cast<uint16_t>(window.fnamePrnPos);
-    h.name = window.Name();
+    h.legacyValue = static_cast<uint16_t>(window.Settings().pageValue);
+    h.numberChars[0] = static_cast<uint8_t>(window.Settings().decimalChar);
+    h.numberChars[1] = static_cast<uint8_t>(window.Settings().multiplChar);
+    h.fnamePrnPos = static_cast<uint16_t>(window.Settings().fnamePrnPos);
+    h.name = window.Settings().Name();
 
     uint8_t record[kPageBytes] = {};
     WriteRecord(h, record);
     for (int i = 0; i < PlotFile::kPaletteEntries; ++i)
-        PutU32LE(record + PlotPageHead::kSize + 4 * i, window.Palette().GetColor(i));
+        PutU32LE(record + PlotPageHead::kSize + 4 * i, window.Settings().Palette().GetColor(i));
     return f.WriteFixedRecord(XdfPlot, record, kPageBytes, key);
 }
 
@@ -114,14 +114,14 @@ const char* ReadPage(xdfile& f, int32_t n, PageMapping& window, PlotPageCounts& 
         return DataFileErrorText(DFE_UnknownPlot);
 
     for (size_t i = 0; i < palette.size() && i < size_t(PlotFile::kPaletteEntries); ++i)
-        window.SetPaletteEntry(static_cast<int>(i), palette[i]);
-    window.SetName(h.name);
-    window.paperWidth = width;
-    window.paperHeight = height;
+        window.Settings().SetPaletteEntry(static_cast<int>(i), palette[i]);
+    window.Settings().SetName(h.name);
+    window.Settings().paperWidth = width;
+    window.Settings().paperHeight = height;
     if (version < 2) {
-        window.pageValue = static_cast<int16_t>(h.legacyValue);
-        if (version <= 0 && window.pageValue <= 0)
-            window.pageValue = 100;
+        window.Settings().pageValue = static_cast<int16_t>(h.legacyValue);
+        if (version <= 0 && window.Settings().pageValue <= 0)
+            window.Settings().pageValue = 100;
     }
     PageFont font;
     font.height = h.fontHeight;
@@ -143,9 +143,9 @@ const char* ReadPage(xdfile& f, int32_t n, PageMapping& window, PlotPageCounts& 
     font.pitchAndFamily = h.fontBytes[7];
     font.face = h.face;
     window.SetPageFont(font, 2);
-    window.fnamePrnPos = static_cast<int16_t>(h.fnamePrnPos);
-    window.decimalChar = static_cast<int8_t>(h.numberChars[0]);
-    window.multiplChar = static_cast<int8_t>(h.numberChars[1]);
-    window.paperColor = version < 3 ? window.GetColor(GetI16LE(raw + 10)) : h.paperColor;
+    window.Settings().fnamePrnPos = static_cast<int16_t>(h.fnamePrnPos);
+    window.Settings().decimalChar = static_cast<int8_t>(h.numberChars[0]);
+    window.Settings().multiplChar = static_cast<int8_t>(h.numberChars[1]);
+    window.Settings().paperColor = version < 3 ? window.Settings().GetColor(GetI16LE(raw + 10)) : h.paperColor;
     return nullptr;
 }

@@ -46,7 +46,7 @@ DiffHistoDialog::DiffHistoDialog(QWidget* parent, const ImageList& list)
 {
     setWindowTitle(ToQ("Histogramm der Ausrichtungsabweichungen"));
     control_->SetAspectMode(AM_Ignore);
-    control_->paperColor = DiagWindow::kNone;
+    control_->Page().Settings().paperColor = PageMapping::kNone;
     control_->setMinimumSize(460, 300);
 
     auto* main = new QVBoxLayout(this);

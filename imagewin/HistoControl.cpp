@@ -35,13 +35,13 @@ double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
 HistoControl::HistoControl(QWidget* parent, int controlId, HistoHost& host) : DiagControl(parent, controlId), host_(host)
 {
     for (int i = 0; i < 6; ++i)
-        SetPaletteEntry(i, kHistoPalette[i]);
+        Page().Settings().SetPaletteEntry(i, kHistoPalette[i]);
     setFocusPolicy(Qt::ClickFocus);
 }
 
 int HistoControl::Tolerance() const
 {
-    return std::max<int32_t>(HitTolerance(), 4);
+    return std::max<int32_t>(PageMapping::HitTolerance(), 4);
 }
 
 uint32_t HistoControl::DragKeys(Qt::KeyboardModifiers mods)
@@ -56,10 +56,11 @@ uint32_t HistoControl::DragKeys(Qt::KeyboardModifiers mods)
 
 std::vector<QPoint> HistoControl::CurvePixels()
 {
+    const DeviceMapping& map = Page().Mapping();
     std::vector<QPoint> pixels;
     Diagram* d = diagrams.GetDiagram(0);
     const Curve* c = d && curveIndex >= 0 ? d->GetCurve(curveIndex) : nullptr;
-    if (!c || !MappingValid())
+    if (!c || !map.MappingValid())
         return pixels;
     const Arry* xs = c->GetArray(0);
     const Arry* ys = c->GetArray(1);
@@ -70,7 +71,7 @@ std::vector<QPoint> HistoControl::CurvePixels()
     for (size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
         double px = 0, py = 0;
         HistogramDiagram::PagePoint(*d, curveIndex, x[i], y[i], px, py);
-        pixels.emplace_back(DevX(px), DevY(py));
+        pixels.emplace_back(map.DevX(px), map.DevY(py));
     }
     return pixels;
 }
@@ -174,7 +175,7 @@ void HistoControl::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_ || !(event->buttons() & Qt::LeftButton) || p == lastPoint)
         return;
     double px = 0, py = 0;
-    DeviceToPage(p.x(), p.y(), px, py);
+    Page().Mapping().DeviceToPage(p.x(), p.y(), px, py);
     dragPoint_ = host_.HistoDrag(dragPoint_, px, py, DragKeys(event->modifiers()));
     lastPoint = p;
 }
@@ -197,8 +198,8 @@ void HistoControl::mouseReleaseEvent(QMouseEvent* event)
     if (!d || std::abs(end.x() - selectStart_.x()) < kMinSelection)
         return;
     double a = 0, b = 0, y = 0;
-    DeviceToPage(selectStart_.x(), selectStart_.y(), a, y);
-    DeviceToPage(end.x(), end.y(), b, y);
+    Page().Mapping().DeviceToPage(selectStart_.x(), selectStart_.y(), a, y);
+    Page().Mapping().DeviceToPage(end.x(), end.y(), b, y);
     double x0 = 0, x1 = 0;
     if (HistogramDiagram::HistogramRange(*d, a, b, x0, x1))
         host_.HistoStretch((event->modifiers() & Qt::ControlModifier) != 0, x0, x1);

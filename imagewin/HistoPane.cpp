@@ -46,7 +46,7 @@ HistoPane::HistoPane(QWidget* dialog, ImageViewParams& params, HistoPaneOwner& o
     : params_(params), owner_(owner), control_(new HistoControl(dialog, kControlId, *this))
 {
     control_->SetAspectMode(AM_Ignore);
-    control_->paperColor = DiagWindow::kNone;
+    control_->Page().Settings().paperColor = PageMapping::kNone;
 }
 
 HistoPane::~HistoPane()
@@ -204,7 +204,7 @@ void HistoPane::HistoCommand(int id)
         if (!d)
             break;
         double px = 0, py = 0, x0 = 0, y = 0;
-        control_->DeviceToPage(control_->lastPoint.x(), control_->lastPoint.y(), px, py);
+        control_->Page().Mapping().DeviceToPage(control_->lastPoint.x(), control_->lastPoint.y(), px, py);
         HistogramDiagram::GradationValues(*d, px, py, x0, y);
         CurvePoints curve = GetCurvePoints(params_);
         AddCurvePoint(curve, std::clamp(x0, 0.0, 1.0), y);

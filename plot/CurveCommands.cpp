@@ -590,7 +590,7 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
         }
         added->SetLineStyle(layout.line);
         added->SetColor(layout.colors.colorNumber);
-        added->SetAreaColor(2, ScaleColor(w.GetColor(layout.colors.colorNumber), 0.625));
+        added->SetAreaColor(2, ScaleColor(w.Page().Settings().GetColor(layout.colors.colorNumber), 0.625));
         if (layout.HasDataLabels())
             added->SetDataLabelParams(*layout.DataLabels());
         if (target->Type() == DT_Contour)

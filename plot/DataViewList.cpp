@@ -86,7 +86,7 @@ DataViewList MakeViewList(DataWindow& view)
     if (options & DVO_AutoLegend)
         list.typeWord |= DataViewList::kAutoLegend;
     if (view.Own()) {
-        const ColorPalette& palette = view.Printable().Window().Palette();
+        const ColorPalette& palette = view.Printable().Window().Page().Settings().Palette();
         for (int c = 0; c < ColorPalette::kSize; ++c)
             list.palette.push_back(palette.GetColor(c));
     }
@@ -113,11 +113,11 @@ void ApplyViewList(DataWindow& view, const DataViewList& list)
     view.typeCommand = static_cast<int32_t>(list.typeWord & 0xFFFF);
     view.Printable().SetOptions(DVO_AutoLegend, (list.typeWord & DataViewList::kAutoLegend) != 0);
     if (view.Own() && !list.palette.empty()) {
-        ColorPalette palette = view.Printable().Window().Palette();
+        ColorPalette palette = view.Printable().Window().Page().Settings().Palette();
         const size_t n = std::min<size_t>(list.palette.size(), ColorPalette::kSize);
         for (size_t c = 0; c < n; ++c)
             palette.SetColor(static_cast<int>(c), list.palette[c]);
-        view.Printable().Window().SetPalette(&palette);
+        view.Printable().Window().Page().Settings().SetPalette(&palette);
     }
 }
 

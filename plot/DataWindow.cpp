@@ -58,7 +58,7 @@ uint32_t& DataWindow::WordAt(uint32_t n)
 
 void DataWindow::TakeClientPalette()
 {
-    window_.Window().SetPalette(&host_.ClientPalette());
+    window_.Window().Page().Settings().SetPalette(&host_.ClientPalette());
 }
 
 void DataWindow::DeleteCurves()
@@ -249,7 +249,7 @@ void DataWindow::ApplySelection(PlotSelection& chosen, const ColorPalette& palet
     bool redraw = false;
     if (!own)
         host_.SetViewPalette(palette);
-    else if (window_.Window().SetPalette(&palette))
+    else if (window_.Window().Page().Settings().SetPalette(&palette))
         redraw = true;
     UpdateTypeCommand();
     bool shownChanged = false, layoutChanged = false;

@@ -272,7 +272,7 @@ void DataWindow::DiagramChanged(const DiagChange* change)
     if (layoutTaken)
         host_.NotifyDisplayChanged(-1);
     if (!Own())
-        host_.SetViewPalette(window_.Window().Palette());
+        host_.SetViewPalette(window_.Window().Page().Settings().Palette());
 }
 
 // ---- the client's notices
@@ -358,7 +358,7 @@ bool DataWindow::Notice(int code, int32_t a, int64_t b, const MoveRecord* move)
     case 5:
         return ShowsFlaggedSets(static_cast<uint32_t>(a), static_cast<int>(b));
     case 7:
-        if (!Own() && window_.Window().SetPalette(&host_.ClientPalette()))
+        if (!Own() && window_.Window().Page().Settings().SetPalette(&host_.ClientPalette()))
             Redraw();
         return false;
     case 8:

@@ -11,7 +11,7 @@ ArrangeGrid ArrangeGridFor(const DiagWindow& window, int n, int count, double ma
                            uint32_t options)
 {
     double paper[4];
-    window.GetPaperSize(paper, (options & kArrangePrintable) != 0);
+    window.Page().GetPaperSize(paper, (options & kArrangePrintable) != 0);
     const double W = paper[0], H = paper[1];
     ArrangeGrid g;
     const int k = std::max(count, 1);

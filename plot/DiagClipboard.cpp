@@ -96,7 +96,7 @@ const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
     switch (r->kind) {
     case DOK_Frame:
     case DOK_Box:
-        return PutStream(port, ClipDiagram, [&](xdfile& f) { return WriteDiagram(f, d, 0, name_); });
+        return PutStream(port, ClipDiagram, [&](xdfile& f) { return WriteDiagram(f, d, 0, Page().Settings().Name()); });
     case DOK_Curve: {
         const Curve* c = d.GetCurve(r->index);
         if (!c)

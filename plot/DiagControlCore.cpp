@@ -95,15 +95,15 @@ bool DiagControlCore::SetCurrent(int index, bool force)
 
 void DiagControlCore::SetAspectMode(int mode)
 {
-    if (mode == window_.aspectMode)
+    if (mode == window_.Page().Settings().aspectMode)
         return;
     if (mode == AM_AdjustFrame) {
-        window_.aspectMode = AM_AdjustFrame;
+        window_.Page().Settings().aspectMode = AM_AdjustFrame;
         int32_t cx = 0, cy = 0;
         ControlSize(cx, cy);
         window_.AdjustFrameToPaper(cx, cy);
     }
-    window_.aspectMode = static_cast<int16_t>(mode);
+    window_.Page().Settings().aspectMode = static_cast<int16_t>(mode);
     window_.Invalidate(true);
 }
 
@@ -119,40 +119,40 @@ void DiagControlCore::SetMaxPoints(int32_t n)
 
 DiagError DiagControlCore::DrawDiagram(Diagram& d, int /*index*/)
 {
-    return ::DrawDiagram(d, &window_, 0, false);
+    return ::DrawDiagram(d, &window_.Page(), 0, false);
 }
 
 void DiagControlCore::FillDevice(DrawSurface& dc, uint32_t color, int32_t l, int32_t t, int32_t r, int32_t b)
 {
     // The device gets the brush even when the window thinks it made it in
     // an earlier paint.
-    window_.SetFillColor(color);
-    dc.SetBrush(window_.FillColor());
+    window_.Page().Canvas().SetFillColor(color);
+    dc.SetBrush(window_.Page().Canvas().FillColor());
     dc.FillRect(l, t, r, b);
 }
 
 DiagControlCore::PaintReport DiagControlCore::DrawAll(DrawSurface& dc, const DevRect& r, DrawSurface* measure)
 {
     PaintReport report;
-    if (window_.Device())
+    if (window_.Page().Canvas().Device())
         return report;
     const SurfaceKind kind = dc.Kind();
     const bool screen = kind != SurfaceKind::Printer && kind != SurfaceKind::Metafile;
-    window_.SetDevice(&dc, kind == SurfaceKind::Metafile ? measure : nullptr);
+    window_.Page().SetDevice(&dc, kind == SurfaceKind::Metafile ? measure : nullptr);
     if (!screen || !currentOnly_)
-        FillDevice(dc, window_.paperColor, r.left, r.top, r.right, r.bottom);
-    if (diagrams.Count() > 0 && window_.SetupPage(r, nullptr)) {
+        FillDevice(dc, window_.Page().Settings().paperColor, r.left, r.top, r.right, r.bottom);
+    if (diagrams.Count() > 0 && window_.Page().SetupPage(r, nullptr)) {
         if (screen) {
-            window_.FitAspect();
-            const int32_t left = window_.DevX(0), right = window_.DevX(1);
-            const int32_t top = window_.DevY(1), bottom = window_.OriginY();
-            const int32_t width = window_.PageWidthPx();
-            if (width - window_.OriginX() > window_.ScaleX())
-                FillDevice(dc, kStripColor, right, top, width, window_.PageHeightPx());
+            window_.Page().Mapping().FitAspect();
+            const int32_t left = window_.Page().Mapping().DevX(0), right = window_.Page().Mapping().DevX(1);
+            const int32_t top = window_.Page().Mapping().DevY(1), bottom = window_.Page().Mapping().OriginY();
+            const int32_t width = window_.Page().Mapping().PageWidthPx();
+            if (width - window_.Page().Mapping().OriginX() > window_.Page().Mapping().ScaleX())
+                FillDevice(dc, kStripColor, right, top, width, window_.Page().Mapping().PageHeightPx());
             const int32_t height = r.bottom - r.top;
             if (bottom < height)
                 FillDevice(dc, kStripColor, left, bottom, width, height);
-            if (window_.aspectMode == AM_FitAndClip)
+            if (window_.Page().Settings().aspectMode == AM_FitAndClip)
                 dc.SetClip(left, top, right, bottom);
         }
         const int current = diagrams.GetCurrentIndex();
@@ -174,7 +174,7 @@ DiagControlCore::PaintReport DiagControlCore::DrawAll(DrawSurface& dc, const Dev
         }
     }
     currentOnly_ = false;
-    window_.ReleaseDCObjects();
-    window_.SetDevice(nullptr);
+    window_.Page().Canvas().ReleaseDCObjects();
+    window_.Page().SetDevice(nullptr);
     return report;
 }

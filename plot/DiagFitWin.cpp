@@ -163,16 +163,16 @@ bool DiagFitWin::PaintCached(DrawSurface* dc, const DevRect& r, const DevRect& u
     DiagWindow& w = prn_.Window();
     Diagram& d = FitDiagram();
     bool result = true;
-    w.SetDevice(dc);
+    w.Page().SetDevice(dc);
     auto finish = [&] {
-        w.ReleaseDCObjects();
-        w.SetDevice(nullptr);
+        w.Page().Canvas().ReleaseDCObjects();
+        w.Page().SetDevice(nullptr);
         return result;
     };
     auto mapPage = [&] {
-        if (!w.SetupPage(r, nullptr))
+        if (!w.Page().SetupPage(r, nullptr))
             return false;
-        w.FitAspect();
+        w.Page().Mapping().FitAspect();
         return true;
     };
     if (prn_.drawingStopped || !mapPage()) {
@@ -200,32 +200,32 @@ bool DiagFitWin::PaintCached(DrawSurface* dc, const DevRect& r, const DevRect& u
     }
     if (!valid) {
         if (!(prn_.options & DPO_LayoutByHand)) {
-            w.AutoLayout(d, 0, static_cast<int>(LayoutSideMask()));
+            w.Page().AutoLayout(d, 0, static_cast<int>(LayoutSideMask()));
             ReloadLayoutDialog();
         }
         DiagError error;
         if (!useCache) {
-            error = DrawDiagram(d, &w, 0, false);
+            error = DrawDiagram(d, &w.Page(), 0, false);
         } else {
             DrawSurface* pic = image_.BeginImage(width, height);
             if (!pic) {
                 // Without a picture the diagram is drawn whole on the paint.
-                error = DrawDiagram(d, &w, 0, false);
+                error = DrawDiagram(d, &w.Page(), 0, false);
             } else {
-                w.SetDevice(pic);
+                w.Page().SetDevice(pic);
                 mapPage();
-                w.SetFillColor(w.GetColor(0));
-                w.SetFillColor(w.paperColor);
+                w.Page().Canvas().SetFillColor(w.Page().Settings().GetColor(0));
+                w.Page().Canvas().SetFillColor(w.Page().Settings().paperColor);
                 pic->FillRect(r.left, r.top, r.right, r.bottom);
-                error = DrawDiagram(d, &w, -1, false);
+                error = DrawDiagram(d, &w.Page(), -1, false);
                 if (error.Severity() < 3)
                     error.Merge(DrawSlots(true));
-                w.ReleaseDCObjects();
+                w.Page().Canvas().ReleaseDCObjects();
                 image_.EndImage();
             }
             imageStale_ = !pic || error.Severity() >= 2;
             blit = pic && error.Severity() < 2;
-            w.SetDevice(dc);
+            w.Page().SetDevice(dc);
             mapPage();
         }
         prn_.drawingStopped = error.Severity() >= 3;

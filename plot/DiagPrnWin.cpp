@@ -71,7 +71,7 @@ DiagPrnWin::DiagPrnWin(DiagWindow& window) : window_(window)
     window_.SetCurrentDiagram(&diagram);
     diagram.KeepUndoCopy(false);
     diagram.SetLegendPos(0.7, 0.95, 0);
-    window_.SetStretchMode(true);
+    window_.Page().Settings().SetStretchMode(true);
 }
 
 DiagPrnWin::~DiagPrnWin()
@@ -362,18 +362,18 @@ bool DiagPrnWin::SetAxisFromRequest(const AxisRequest& r, AxisValues& v)
 
 DiagError DiagPrnWin::DrawPrintedPage()
 {
-    return DrawDiagram(diagram, &window_, 0, false);
+    return DrawDiagram(diagram, &window_.Page(), 0, false);
 }
 
 void DiagPrnWin::PrintDiagram(DrawSurface& dc, const DevRect& page, int /*flags*/)
 {
-    window_.SetDevice(&dc);
+    window_.Page().SetDevice(&dc);
     dc.Save();
-    if (window_.SetupPage(page, nullptr) && !drawingStopped) {
+    if (window_.Page().SetupPage(page, nullptr) && !drawingStopped) {
         const DiagSettings saved = diagram.s;
-        const PageFont font = window_.GetPageFont(0);
-        window_.AutoLayout(diagram, 12, 4 | 8);
-        const double W = window_.GetDeviceMetric(&dc, 1), H = window_.GetDeviceMetric(&dc, 9);
+        const PageFont font = window_.Page().GetPageFont(0);
+        window_.Page().AutoLayout(diagram, 12, 4 | 8);
+        const double W = window_.Page().GetDeviceMetric(&dc, 1), H = window_.Page().GetDeviceMetric(&dc, 9);
         diagram.SetPosition(28 / W, 20 / H);
         if (diagram.Type() == DT_2D)
             diagram.SetSize(1 - 43 / W, 1 - 40 / H, 0);
@@ -386,9 +386,9 @@ void DiagPrnWin::PrintDiagram(DrawSurface& dc, const DevRect& page, int /*flags*
         diagram.s.boxWidth = saved.boxWidth;
         diagram.s.boxHeight = saved.boxHeight;
         diagram.s.spaceLength = saved.spaceLength;
-        window_.SetPageFont(font, 0);
+        window_.Page().SetPageFont(font, 0);
     }
-    window_.ReleaseDCObjects();
+    window_.Page().Canvas().ReleaseDCObjects();
     dc.Restore();
-    window_.SetDevice(nullptr);
+    window_.Page().SetDevice(nullptr);
 }

@@ -45,12 +45,12 @@ Diagram* DiagPrnWin::CopyToPlot(PlotWindow* target, bool copyData)
         return nullptr;
     auto copy = std::make_unique<Diagram>(diagram, !copyData);
     // The copy keeps its text sizes on the target's page font and paper.
-    const double ft = target->GetPageFont(2).height;
-    const double fs = window_.GetPageFont(2).height;
+    const double ft = target->Page().GetPageFont(2).height;
+    const double fs = window_.Page().GetPageFont(2).height;
     const double k = diagram.s.textSize;
     const double c = fs > 0 && k > 0 ? ft / (fs * k) : 1;
-    const double paperRatio = target->paperHeight > 0 ? target->paperWidth / target->paperHeight : 1;
-    const double d = c / paperRatio * window_.Aspect();
+    const double paperRatio = target->Page().Settings().paperHeight > 0 ? target->Page().Settings().paperWidth / target->Page().Settings().paperHeight : 1;
+    const double d = c / paperRatio * window_.Page().Mapping().Aspect();
     const double x = copy->s.boxX, y = copy->s.boxY;
     const double w = copy->s.boxWidth, h = copy->s.boxHeight;
     copy->SetPosition(d * x + 0.025, c * y + 0.025);
@@ -66,6 +66,6 @@ Diagram* DiagPrnWin::CopyToPlot(PlotWindow* target, bool copyData)
     Diagram* placed = copy.get();
     if (target->AddDiagram(copy.release(), true, nullptr, -1) < 0)
         return nullptr;
-    target->SetPalette(&window_.Palette());
+    target->Page().Settings().SetPalette(&window_.Page().Settings().Palette());
     return placed;
 }

@@ -1,29 +1,29 @@
 // The diagram window base: the window's side of a page (its name as title,
 // the modified marks, the capture settings of the mouse, fitting the frame to
 // the paper); the page settings, the mapping and the drawing primitives are
-// its PageMapping. The windows of the plot library derive from it.
+// the PageMapping it holds. The windows of the plot library derive from it.
 #include "plot/DiagWindow.h"
 
 #include <cmath>
 
-DiagWindow::DiagWindow(const char* name) : PageMapping(name) {}
+DiagWindow::DiagWindow(const char* name) : page_(name, this) {}
 
 DiagWindow::~DiagWindow() = default;
 
 void DiagWindow::LoadSettings()
 {
-    ResetPageSettings();
+    page_.ResetPageSettings();
     EnsureCaptureSettings();
 }
 
 void DiagWindow::EnsureCaptureSettings()
 {
-    if (CaptureRange() >= 0 && HitTolerance() >= 0)
+    if (PageMapping::CaptureRange() >= 0 && PageMapping::HitTolerance() >= 0)
         return;
     int32_t range = 10, tolerance = 10;
     if (!ReadCaptureSettings(range, tolerance))
         range = tolerance = 10;
-    SetCaptureSettings(range, tolerance);
+    PageMapping::SetCaptureSettings(range, tolerance);
 }
 
 void DiagWindow::DiagramChanged(DiagChange* /*change*/)
@@ -37,7 +37,7 @@ void DiagWindow::DiagramChanged(DiagChange* /*change*/)
 std::string DiagWindow::GetTitle() const
 {
     std::string caption = ParentCaption();
-    return caption.empty() ? Name() : caption;
+    return caption.empty() ? page_.Settings().Name() : caption;
 }
 
 void DiagWindow::SetModified(bool on)
@@ -50,16 +50,17 @@ void DiagWindow::SetModified(bool on)
 void DiagWindow::AdjustFrameToPaper(int32_t cx, int32_t cy)
 {
     int32_t w = 0, h = 0;
-    if (aspectMode != AM_AdjustFrame || cx <= 5 || cy <= 5 || !FrameSize(w, h))
+    const PageSettings& paper = page_.Settings();
+    if (paper.aspectMode != AM_AdjustFrame || cx <= 5 || cy <= 5 || !FrameSize(w, h))
         return;
-    const double ratio = paperWidth / paperHeight;
+    const double ratio = paper.PaperAspect();
     const double window = static_cast<double>(cx) / cy;
     if (!(std::fabs(ratio / window - 1) > 0.05))
         return;
     if (ratio > window)
-        h += RoundToDevice(cx / ratio) - cy;
+        h += DeviceMapping::RoundToDevice(cx / ratio) - cy;
     else
-        w += RoundToDevice(cy * ratio) - cx;
+        w += DeviceMapping::RoundToDevice(cy * ratio) - cx;
     ResizeFrame(w, h);
 }
 

@@ -1,8 +1,8 @@
-// The base of every window that shows diagrams, without Qt: the page it
-// draws on (its PageMapping: settings, mapping, drawing primitives), the
-// owner side a diagram reports its changes to, the modified marks, the
-// mouse and the marked object. The windows of the Qt side derive from it
-// and set the device.
+// The base of every window that shows diagrams, without Qt: it holds the
+// page it draws on (a PageMapping: settings, mapping, canvas) and answers
+// the page's device questions, is the owner side a diagram reports its
+// changes to, and keeps the modified marks, the mouse and the marked
+// object. The windows of the Qt side derive from it and set the device.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class Axis;
 class ClipboardPort;
 class Diagram;
 
-class DiagWindow : public PageMapping, public DiagramOwner {
+class DiagWindow : public DiagramOwner, public PageHost {
 public:
     explicit DiagWindow(const char* name = nullptr);
     virtual ~DiagWindow();
@@ -35,7 +35,10 @@ public:
     virtual void LoadSettings();
     // Sends UM_FRAMESTATE (0, 1), sets the modified marks and redraws.
     void DiagramChanged(DiagChange* change) override;
-    PageMapping& OwnerPage() override { return *this; }
+    PageMapping& OwnerPage() override { return page_; }
+    // The page the window draws on.
+    PageMapping& Page() { return page_; }
+    const PageMapping& Page() const { return page_; }
     void DiagramModified() override;
     // Page font changes redraw the window.
     void PageChanged() override;
@@ -73,7 +76,7 @@ public:
     // Reads the capture settings once per program run (10 and 10 without a
     // section); the constructors of the derived windows call it.
     void EnsureCaptureSettings();
-    void SaveCaptureSettings() { WriteCaptureSettings(CaptureRange(), HitTolerance()); }
+    void SaveCaptureSettings() { WriteCaptureSettings(PageMapping::CaptureRange(), PageMapping::HitTolerance()); }
 
     // ---- the mouse and the marked object (DiagWindowMouse.cpp,
     // DiagWindowObjects.cpp); points are device units of the page mapping
@@ -154,6 +157,7 @@ public:
     virtual void ShowPasteError(const std::string& text, const std::string& caption) {}
 
 private:
+    PageMapping page_;
     bool modified_ = false, changedSincePaint_ = false;
     Diagram* diagram_ = nullptr;
     DiagTracker tracker_;

@@ -43,13 +43,14 @@ int32_t MouseRound(double v)
 
 void DiagWindow::TrackerToPage(DevPoint p, double& x, double& y) const
 {
-    x = (p.x - originX_) / scaleX_;
-    y = (originY_ - p.y) / scaleY_;
+    const DeviceMapping& map = Page().Mapping();
+    x = (p.x - map.OriginX()) / map.ScaleX();
+    y = (map.OriginY() - p.y) / map.ScaleY();
 }
 
 bool DiagWindow::StartTracker()
 {
-    return mappingValid_ && tracker_.Begin(this);
+    return Page().Mapping().MappingValid() && tracker_.Begin(this);
 }
 
 bool DiagWindow::CancelTracking(int flags)
@@ -68,6 +69,7 @@ bool DiagWindow::CancelTracking(int flags)
 
 void DiagWindow::OnLButtonDown(uint32_t keys, DevPoint p)
 {
+    const DeviceMapping& map = Page().Mapping();
     statusShown_ = false;
     if (ignoreNextPress_) {
         ignoreNextPress_ = false;
@@ -75,7 +77,7 @@ void DiagWindow::OnLButtonDown(uint32_t keys, DevPoint p)
     }
     DiagTracker& t = tracker_;
     if (!t.HasDC()) {
-        if (mappingValid_)
+        if (map.MappingValid())
             t.Begin(this);
     } else {
         const uint32_t m = t.flags & 0x107;
@@ -88,7 +90,7 @@ void DiagWindow::OnLButtonDown(uint32_t keys, DevPoint p)
     Diagram* d = diagram_;
     double slope = DiagTracker::kNoSlope;
     if (d && d->Type() == DT_3D)
-        slope = d->LayoutDirty() ? 0 : d->Projection().tanA / scaleX_ * scaleY_;
+        slope = d->LayoutDirty() ? 0 : d->Projection().tanA / map.ScaleX() * map.ScaleY();
     t.StartDrag(p, slope);
     if (d) {
         DiagObjRef previous;
@@ -175,6 +177,7 @@ void DiagWindow::ShowDragHint(uint32_t keys, const char* bandHint)
 
 bool DiagWindow::BuildMarking(bool draw)
 {
+    const DeviceMapping& map = Page().Mapping();
     DiagTracker& t = tracker_;
     t.outline.Clear();
     Diagram* d = diagram_;
@@ -185,13 +188,13 @@ bool DiagWindow::BuildMarking(bool draw)
         Curve* c = d->GetCurve(t.ref.index);
         if (!c)
             return false;
-        const int32_t a = std::clamp(static_cast<int32_t>(std::floor(scaleX_ * 0.005)), 1, 5);
+        const int32_t a = std::clamp(static_cast<int32_t>(std::floor(map.ScaleX() * 0.005)), 1, 5);
         const double height = d->Projection().height;
         std::vector<double>* xy = d->PointBuffer();
         bool first = true;
         DevPoint origin;
         const auto addPage = [&](double x, double y, int n) {
-            const DevPoint D{DevX(x), DevY(y)};
+            const DevPoint D{map.DevX(x), map.DevY(y)};
             if (first) {
                 t.outline.InitSquares(D, a, static_cast<uint32_t>(n));
                 origin = D;
@@ -264,13 +267,13 @@ bool DiagWindow::BuildMarking(bool draw)
         }
         if (first) {
             // No point inside the box: the box itself stands for the curve.
-            t.outline.InitRect(RectFromPoints({DevX(d->s.boxX), DevY(d->s.boxY + height)},
-                                              {DevX(d->s.boxX + d->s.boxWidth), DevY(d->s.boxY)}));
+            t.outline.InitRect(RectFromPoints({map.DevX(d->s.boxX), map.DevY(d->s.boxY + height)},
+                                              {map.DevX(d->s.boxX + d->s.boxWidth), map.DevY(d->s.boxY)}));
         }
     } else {
         const auto dev = [&](double x, double y) {
-            return DevPoint{originX_ + static_cast<int32_t>(std::floor(scaleX_ * x + 0.4999997)),
-                            originY_ - static_cast<int32_t>(std::floor(scaleY_ * y + 0.4999997))};
+            return DevPoint{map.OriginX() + static_cast<int32_t>(std::floor(map.ScaleX() * x + 0.4999997)),
+                            map.OriginY() - static_cast<int32_t>(std::floor(map.ScaleY() * y + 0.4999997))};
         };
         t.outline.InitRect(RectFromPoints(dev(r.x0, r.y1), dev(r.x1, r.y0)));
     }
@@ -307,6 +310,7 @@ void DiagWindow::RedrawTracker(DrawSurface* paint)
 
 Axis* DiagWindow::SelectionToAxisRange(int axisIndex, double range[2])
 {
+    const DeviceMapping& map = Page().Mapping();
     Diagram* d = diagram_;
     if (!d)
         return nullptr;
@@ -319,17 +323,17 @@ Axis* DiagWindow::SelectionToAxisRange(int axisIndex, double range[2])
     const double slope = t.HasRecedingAxis() ? t.recedingSlope : 0;
     double b = 0, c = 0;
     if (dir == 0) {
-        b = (t.start.x - t.depthStart - originX_) / scaleX_;
-        c = (t.current.x - t.depthCurrent - originX_) / scaleX_;
+        b = (t.start.x - t.depthStart - map.OriginX()) / map.ScaleX();
+        c = (t.current.x - t.depthCurrent - map.OriginX()) / map.ScaleX();
     } else if (dir == vertical) {
-        b = (originY_ - t.start.y - MouseRound(t.depthStart * slope)) / scaleY_;
-        c = (originY_ - t.current.y - MouseRound(t.depthCurrent * slope)) / scaleY_;
+        b = (map.OriginY() - t.start.y - MouseRound(t.depthStart * slope)) / map.ScaleY();
+        c = (map.OriginY() - t.current.y - MouseRound(t.depthCurrent * slope)) / map.ScaleY();
     } else {
         if (d->Type() != DT_3D)
             return nullptr;
         const double cosA = d->Projection().cosA;
-        b = t.depthStart / scaleX_ / cosA;
-        c = t.depthCurrent / scaleX_ / cosA;
+        b = t.depthStart / map.ScaleX() / cosA;
+        c = t.depthCurrent / map.ScaleX() / cosA;
     }
     range[0] = a->ValueAtPage(b);
     range[1] = a->ValueAtPage(c);
@@ -353,8 +357,9 @@ bool DiagWindow::SelectionInBox(Diagram* d) const
 
 void DiagWindow::ShowCoordinates(uint32_t keys, int diagramIndex)
 {
+    const DeviceMapping& map = Page().Mapping();
     Diagram* d = diagram_;
-    if (!mappingValid_ || !d || d->LayoutDirty())
+    if (!map.MappingValid() || !d || d->LayoutDirty())
         return;
     const DiagTracker& t = tracker_;
     uint32_t recordFlags = 0x02;
@@ -376,9 +381,9 @@ void DiagWindow::ShowCoordinates(uint32_t keys, int diagramIndex)
     if (t.HasDC() && is3D && !(shift && ctrl)) {
         const double cosA = d->Projection().cosA;
         const double slope = t.HasRecedingAxis() ? t.recedingSlope : 0;
-        V[0] = (t.current.x - t.depthCurrent - originX_) / scaleX_;
-        V[1] = cosA != 0 ? t.depthCurrent / scaleX_ / cosA : 0;
-        V[2] = (originY_ - t.current.y - MouseRound(t.depthCurrent * slope)) / scaleY_;
+        V[0] = (t.current.x - t.depthCurrent - map.OriginX()) / map.ScaleX();
+        V[1] = cosA != 0 ? t.depthCurrent / map.ScaleX() / cosA : 0;
+        V[2] = (map.OriginY() - t.current.y - MouseRound(t.depthCurrent * slope)) / map.ScaleY();
         if (cosA != 0)
             recordFlags |= 0x20;
         DiagramObjEdit(*d, this).RelativeToAxisValues(0, V, ctrl, digits);

@@ -30,7 +30,7 @@ bool DiagWindow::GetMarkedName(std::string& out, int maxLength, int number)
 {
     out.clear();
     if (const DiagObjRef* r = GetMarkedObject())
-        diagram_->GetObjectName(*r, out, maxLength, number, this);
+        diagram_->GetObjectName(*r, out, maxLength, number, &Page());
     return !out.empty();
 }
 
@@ -90,7 +90,7 @@ bool DiagWindow::MarkObject(const DiagObjRef& ref, bool draw)
     }
     tracker_.ref = ref;
     DiagramHitTest(*diagram_, this).SetObjectHandles(tracker_.ref);
-    if (mappingValid_)
+    if (Page().Mapping().MappingValid())
         tracker_.Begin(this);
     if (draw)
         return BuildMarking(true);
@@ -105,7 +105,7 @@ bool DiagWindow::KeepMarkingOnClick()
     const int kind = tracker_.ref.kind;
     if (kind != DOK_Box && kind != DOK_Axis && kind != DOK_Curve && kind != DOK_Polynomial)
         return false;
-    if (mappingValid_)
+    if (Page().Mapping().MappingValid())
         tracker_.Begin(this);
     return BuildMarking(true) && kind != DOK_Box;
 }
@@ -147,7 +147,7 @@ bool DiagWindow::OnKeyDown(int key, uint32_t keys)
         std::swap(dx, dy);
     double sx = 0, sy = 0;
     if (keys & TK_Shift)
-        sx = GetMetric(4) * 0.001, sy = GetMetric(5) * 0.001;
+        sx = Page().GetMetric(4) * 0.001, sy = Page().GetMetric(5) * 0.001;
     if (DiagramObjEdit(*diagram_, this).MoveObject(*r, dx, dy, sx, sy))
         Notify(*this, *r);
     if (tracker_.HasDC()) {
@@ -159,9 +159,10 @@ bool DiagWindow::OnKeyDown(int key, uint32_t keys)
 
 bool DiagWindow::ApplyMove(uint32_t keys)
 {
+    const DeviceMapping& map = Page().Mapping();
     double sx = 0, sy = 0;
     if (!(keys & TK_Control))
-        sx = GetMetric(4) * 0.001, sy = GetMetric(5) * 0.001;
+        sx = Page().GetMetric(4) * 0.001, sy = Page().GetMetric(5) * 0.001;
     return ApplyDrag([&](Diagram& d, const DiagObjRef& r, double dx, double dy) {
         const DiagTracker& t = tracker_;
         if (t.HasRecedingAxis() && (r.handles & DOH_MoveDepth)) {
@@ -169,11 +170,11 @@ bool DiagWindow::ApplyMove(uint32_t keys)
             const double delta = t.depthCurrent - t.depthStart;
             const double cosA = d.Projection().cosA, sinA = d.Projection().sinA;
             if (r.handles & DOH_MoveX) {
-                dx = (t.current.x - t.start.x - delta) / scaleX_;
-                dy = (t.start.y - t.current.y) / scaleY_ + delta / cosA / scaleX_;
+                dx = (t.current.x - t.start.x - delta) / map.ScaleX();
+                dy = (t.start.y - t.current.y) / map.ScaleY() + delta / cosA / map.ScaleX();
             } else {
-                dx = (t.start.y + delta - t.current.y) / scaleY_;
-                dy = -(delta / sinA * AspectOnPage(this, d.s.pageAspect)) / scaleX_;
+                dx = (t.start.y + delta - t.current.y) / map.ScaleY();
+                dy = -(delta / sinA * AspectOnPage(&Page(), d.s.pageAspect)) / map.ScaleX();
             }
         }
         return DiagramObjEdit(d, this).MoveObject(r, dx, dy, sx, sy);
@@ -198,7 +199,7 @@ bool DiagWindow::ApplyDrag(const std::function<bool(Diagram&, const DiagObjRef&,
     bool changed = false;
     if (!d.LayoutDirty()) {
         d.RenewUndoCopy();
-        changed = apply(d, *r, (t.current.x - t.start.x) / scaleX_, (t.start.y - t.current.y) / scaleY_);
+        changed = apply(d, *r, (t.current.x - t.start.x) / Page().Mapping().ScaleX(), (t.start.y - t.current.y) / Page().Mapping().ScaleY());
         if (changed)
             Notify(*this, *r);
     }

@@ -22,7 +22,7 @@ int DiagramAtPoint(const DiagList& diagrams, const DiagWindow& window, int32_t x
     if (!current)
         return -1;
     double px = 0, py = 0;
-    window.DeviceToPage(x, y, px, py);
+    window.Page().Mapping().DeviceToPage(x, y, px, py);
     if (mode == -1 && InExtent(*current, px, py))
         return ci;
     for (int i = 0; i < diagrams.Count(); ++i) {

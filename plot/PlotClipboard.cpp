@@ -27,13 +27,13 @@ bool IsDiagramKind(int kind)
 // behind the window's diagrams.
 bool PastePlot(PlotWindow& w, ClipboardPort& port)
 {
-    const std::string remembered = w.Name();
+    const std::string remembered = w.Page().Settings().Name();
     XtdClipbdFile in(port, ClipPlot);
     if (in.CheckOpen())
         return false;
     PlotPageCounts counts;
     if (in.CountEntries(XdfPlot) > 0) {
-        if (ReadPage(in, 0, w, counts))
+        if (ReadPage(in, 0, w.Page(), counts))
             return false;
     } else {
         counts.diagrams = static_cast<int32_t>(in.CountEntries(XdfDiagram));
@@ -44,7 +44,7 @@ bool PastePlot(PlotWindow& w, ClipboardPort& port)
     if (w.diagrams.Count() > before && w.diagrams.GetCurrentIndex() < 0)
         w.SelectDiagram(before, false);
     w.Tracker().Reset();
-    w.SetName(PastedPageName(remembered, w.Name()));
+    w.Page().Settings().SetName(PastedPageName(remembered, w.Page().Settings().Name()));
     w.UpdateCaption(nullptr);
     w.DiagramChanged(nullptr);
     return error == nullptr;

@@ -14,26 +14,26 @@ bool Checked(const PlotWindow& w, int id)
 {
     switch (id) {
     case CM_PLOT_PORTRAIT:
-        return w.paperHeight > w.paperWidth;
+        return w.Page().Settings().paperHeight > w.Page().Settings().paperWidth;
     case CM_PLOT_LANDSCAPE:
-        return w.paperWidth > w.paperHeight;
+        return w.Page().Settings().paperWidth > w.Page().Settings().paperHeight;
     case CM_PLOT_FNAME_LOWERLEFT:
     case CM_PLOT_FNAME_LOWERRIGHT:
     case CM_PLOT_FNAME_UPPERLEFT:
     case CM_PLOT_FNAME_UPPERRIGHT:
-        return w.fnamePrnPos == id - CM_PLOT_FNAME_LOWERLEFT + 1;
+        return w.Page().Settings().fnamePrnPos == id - CM_PLOT_FNAME_LOWERLEFT + 1;
     case CM_PLOT_OUTLINE:
         return w.outlineMode == 1;
     case CM_PLOT_OUTLINE_ALL:
         return w.outlineMode == -1;
     case CM_PLOT_ASPECT_FRAME:
-        return w.aspectMode == AM_AdjustFrame;
+        return w.Page().Settings().aspectMode == AM_AdjustFrame;
     case CM_PLOT_ASPECT_FIT:
-        return w.aspectMode == AM_FitPage;
+        return w.Page().Settings().aspectMode == AM_FitPage;
     case CM_PLOT_ASPECT_CLIP:
-        return w.aspectMode == AM_FitAndClip;
+        return w.Page().Settings().aspectMode == AM_FitAndClip;
     case CM_PLOT_ASPECT_IGNORE:
-        return w.aspectMode == AM_Ignore;
+        return w.Page().Settings().aspectMode == AM_Ignore;
     case CM_PLOT_ZOOM:
         return w.zoom;
     case CM_PLOT_PRINTABLE:
@@ -134,8 +134,8 @@ bool RunPlotViewCommand(PlotWindow& w, int id)
     case CM_PLOT_PORTRAIT:
     case CM_PLOT_LANDSCAPE:
         // Only a page of the other orientation turns.
-        if (id == CM_PLOT_PORTRAIT ? w.paperWidth > w.paperHeight : w.paperHeight > w.paperWidth) {
-            std::swap(w.paperWidth, w.paperHeight);
+        if (id == CM_PLOT_PORTRAIT ? w.Page().Settings().paperWidth > w.Page().Settings().paperHeight : w.Page().Settings().paperHeight > w.Page().Settings().paperWidth) {
+            std::swap(w.Page().Settings().paperWidth, w.Page().Settings().paperHeight);
             w.DiagramChanged(nullptr);
         }
         return true;
@@ -144,7 +144,7 @@ bool RunPlotViewCommand(PlotWindow& w, int id)
     case CM_PLOT_FNAME_UPPERLEFT:
     case CM_PLOT_FNAME_UPPERRIGHT: {
         const int16_t code = static_cast<int16_t>(id - CM_PLOT_FNAME_LOWERLEFT + 1);
-        w.fnamePrnPos = w.fnamePrnPos == code ? 0 : code;
+        w.Page().Settings().fnamePrnPos = w.Page().Settings().fnamePrnPos == code ? 0 : code;
         w.DiagramChanged(nullptr);
         return true;
     }
@@ -162,8 +162,8 @@ bool RunPlotViewCommand(PlotWindow& w, int id)
         w.Invalidate(true);
         return true;
     case CM_PLOT_ASPECT_FRAME:
-        if (w.aspectMode != AM_AdjustFrame) {
-            w.aspectMode = AM_AdjustFrame;
+        if (w.Page().Settings().aspectMode != AM_AdjustFrame) {
+            w.Page().Settings().aspectMode = AM_AdjustFrame;
             int32_t cx = 0, cy = 0;
             if (w.ClientSize(cx, cy))
                 w.AdjustFrameToPaper(cx, cy);
@@ -174,8 +174,8 @@ bool RunPlotViewCommand(PlotWindow& w, int id)
     case CM_PLOT_ASPECT_CLIP:
     case CM_PLOT_ASPECT_IGNORE: {
         const int16_t mode = id == CM_PLOT_ASPECT_FIT ? AM_FitPage : id == CM_PLOT_ASPECT_CLIP ? AM_FitAndClip : AM_Ignore;
-        if (w.aspectMode != mode) {
-            w.aspectMode = mode;
+        if (w.Page().Settings().aspectMode != mode) {
+            w.Page().Settings().aspectMode = mode;
             w.Invalidate(true);
         }
         return true;

@@ -141,7 +141,7 @@ bool PlotWindow::LoadObject(int what, int32_t kind, int32_t index, const std::st
             if (!QuerySave(kLoadQuestion))
                 break;
             PlotPageCounts counts;
-            if ((error = ReadPage(f, n, *this, counts)) != nullptr)
+            if ((error = ReadPage(f, n, Page(), counts)) != nullptr)
                 break;
             SetNamedByFile(true);
             UpdateCaption(nullptr);

@@ -155,12 +155,12 @@ PlotWindow* MakePlot(PlotSelection& sets, int32_t target[2], const ColorPalette*
         return nullptr;
     target[1] = 1;
     if (palette)
-        window->SetPalette(palette);
+        window->Page().Settings().SetPalette(palette);
     if (!chosen.empty()) {
         std::vector<int> numbers;
         for (const Chosen& c : chosen)
             numbers.push_back(static_cast<int>(c.index) + 1);
-        window->SetName(PlotNameOfSets(window->Name(), numbers, legend));
+        window->Page().Settings().SetName(PlotNameOfSets(window->Page().Settings().Name(), numbers, legend));
         window->UpdateCaption(nullptr);
     }
     if (!error.empty())

@@ -70,30 +70,33 @@ bool PlotWindow::errorShown = false;
 
 void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part, DrawSurface* measure)
 {
-    if (Device() || (diagrams.Count() == 0 && paperColor == kNone))
+    const PageSettings& paper = Page().Settings();
+    DeviceMapping& map = Page().Mapping();
+    PageCanvas& canvas = Page().Canvas();
+    if (canvas.Device() || (diagrams.Count() == 0 && paper.paperColor == PageMapping::kNone))
         return;
     const SurfaceKind kind = dc.Kind();
     const bool metafile = kind == SurfaceKind::Metafile;
     const bool printer = kind == SurfaceKind::Printer;
     const bool screen = !metafile && !printer;
-    SetDevice(&dc, metafile ? measure : nullptr);
+    Page().SetDevice(&dc, metafile ? measure : nullptr);
     DiagError worst;
     std::string caption;
     const bool currentOnly = paintCurrentOnly;
     const DevRect& fill = part ? *part : r;
-    if (paperColor != kNone && !(screen && currentOnly)) {
-        SetFillColor(GetColor(0));
-        SetFillColor(paperColor);
-        dc.SetBrush(FillColor());
+    if (paper.paperColor != PageMapping::kNone && !(screen && currentOnly)) {
+        canvas.SetFillColor(paper.GetColor(0));
+        canvas.SetFillColor(paper.paperColor);
+        dc.SetBrush(canvas.FillColor());
         dc.FillRect(fill.left, fill.top, fill.right, fill.bottom);
     }
-    const Mapping saved = GetMapping();
+    const DeviceMapping::Mapping saved = map.GetMapping();
     bool aborted = false, zoomRedo = false;
-    if (diagrams.Count() > 0 && SetupPage(r, part)) {
+    if (diagrams.Count() > 0 && Page().SetupPage(r, part)) {
         const int current = diagrams.GetCurrentIndex();
         double f = 0;
         if (screen) {
-            FitAspect();
+            map.FitAspect();
             Diagram* cd = diagrams.GetDiagram(current);
             DiagRect e;
             if (zoom && cd) {
@@ -101,17 +104,17 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
                 const double side = std::max(e.x1 - e.x0, e.y1 - e.y0);
                 if (side > 0) {
                     f = (drawn ? 0.95 : 0.9) / side;
-                    ScalePage(f, f);
-                    SetPageOrigin(e.x0 + (e.x1 - e.x0) / 2 - 0.5 / f, e.y0 + (e.y1 - e.y0) / 2 - 0.5 / f);
+                    map.ScalePage(f, f);
+                    map.SetPageOrigin(e.x0 + (e.x1 - e.x0) / 2 - 0.5 / f, e.y0 + (e.y1 - e.y0) / 2 - 0.5 / f);
                 }
             }
             // The window outside the page.
-            const int32_t ox = OriginX(), oy = OriginY(), pw = PageWidthPx();
-            const int32_t sx = Floor(ScaleX() + kRound), sy = Floor(ScaleY() + kRound);
+            const int32_t ox = map.OriginX(), oy = map.OriginY(), pw = map.PageWidthPx();
+            const int32_t sx = Floor(map.ScaleX() + DeviceMapping::kRound), sy = Floor(map.ScaleY() + DeviceMapping::kRound);
             const int32_t height = r.bottom - r.top;
-            SetFillColor(kMarginGrey);
-            dc.SetBrush(FillColor());
-            if (pw - ox > ScaleX())
+            canvas.SetFillColor(kMarginGrey);
+            dc.SetBrush(canvas.FillColor());
+            if (pw - ox > map.ScaleX())
                 dc.FillRect(ox + sx, r.top, pw, r.bottom);
             if (ox > 0)
                 dc.FillRect(0, r.top, ox, r.bottom);
@@ -119,7 +122,7 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
                 dc.FillRect(ox - 1, oy, pw + 1, height);
             if (oy - sy > 0)
                 dc.FillRect(ox - 1, 0, pw + 1, oy - sy);
-            if (aspectMode == AM_FitAndClip)
+            if (paper.aspectMode == AM_FitAndClip)
                 dc.SetClip(ox, oy - sy, ox + sx, oy);
         }
         for (int i = diagrams.Count() - 1; i >= 0; --i) {
@@ -128,13 +131,13 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
                 continue;
             const int n = i + 1;
             const bool outline = outlineMode != 0 && screen && !(i == current && outlineMode >= 0);
-            worst.Merge(DrawDiagram(*d, this, outline ? n : 0, screen && indexing));
+            worst.Merge(DrawDiagram(*d, &Page(), outline ? n : 0, screen && indexing));
             if (worst.Severity() >= 3) {
                 char text[80];
                 std::snprintf(text, sizeof text, "Abbruch nach Fehler beim Zeichnen von Diagramm %d!", n);
                 caption = text;
                 if (screen) {
-                    DiagramPainter painter(*d, this);
+                    DiagramPainter painter(*d, &Page());
                     painter.SetOutputEnabled(true);
                     TextPlacement p;
                     p.InitFor(*d);
@@ -160,15 +163,15 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
         }
     }
     if (!metafile && !aborted && !zoomRedo) {
-        const bool which = printer ? fnamePrnPos != 0 && namedByFile_ : fnamePrnPos != 0 || showPrintable;
-        if (which && MappingValid())
+        const bool which = printer ? paper.fnamePrnPos != 0 && namedByFile_ : paper.fnamePrnPos != 0 || showPrintable;
+        if (which && map.MappingValid())
             DrawPageMarks(dc, screen);
     }
     if (printer)
-        SetMapping(saved);
+        map.SetMapping(saved);
     paintCurrentOnly = false;
-    ReleaseDCObjects();
-    SetDevice(nullptr);
+    canvas.ReleaseDCObjects();
+    Page().SetDevice(nullptr);
     if (zoomRedo)
         return;
     if (worst.Severity() != 0 && !errorShown) {
@@ -180,49 +183,52 @@ void PlotWindow::DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part
 
 void PlotWindow::DrawPageMarks(DrawSurface& dc, bool screen)
 {
+    const PageSettings& paper = Page().Settings();
+    const DeviceMapping& map = Page().Mapping();
     double mx = 0, my = 0;
     bool landscape = false;
     if (screen && PrinterMargins(mx, my, landscape)) {
-        if (landscape != (paperWidth / paperHeight > 1))
+        if (landscape != (paper.paperWidth / paper.paperHeight > 1))
             std::swap(mx, my);
     } else {
-        mx = GetDeviceMetric(&dc, 3);
-        my = GetDeviceMetric(&dc, 11);
+        mx = Page().GetDeviceMetric(&dc, 3);
+        my = Page().GetDeviceMetric(&dc, 11);
     }
     // The page's own texts go through a diagram of their own.
     Diagram context;
-    PrepareForDrawing(context, this);
-    DiagramPainter contextPainter(context, this);
-    if (fnamePrnPos != 0) {
+    PrepareForDrawing(context, &Page());
+    DiagramPainter contextPainter(context, &Page());
+    if (paper.fnamePrnPos != 0) {
         TextPlacement p;
         p.Init();
-        switch (fnamePrnPos) {
+        switch (paper.fnamePrnPos) {
         case 1: p.SetPage(mx, my), p.flags = 0x10; break;
         case 2: p.SetPage(1 - mx, my), p.flags = 0x12; break;
         case 3: p.SetPage(mx, 1 - my), p.flags = 0x30; break;
         default: p.SetPage(1 - mx, 1 - my), p.flags = 0x32; break;
         }
-        const int32_t tenths = GetPageFont(2).height;
+        const int32_t tenths = Page().GetPageFont(2).height;
         p.size = tenths != 0 ? 70.0 / tenths : 1;
         const char* name = namedByFile_ ? plotFile_.GetName() : "(unbenannt)";
         contextPainter.DrawRichText(Escaped(name).c_str(), p, false, nullptr);
     }
     if (screen && showPrintable) {
-        dc.SetPen(FrameColor(paperColor != kNone ? paperColor : BackColor()), 1, false);
-        DottedRect(dc, DevX(mx), DevY(1 - my), DevX(1 - mx), DevY(my));
-        ReleaseDCObjects();
+        dc.SetPen(FrameColor(paper.paperColor != PageMapping::kNone ? paper.paperColor : paper.BackColor()), 1, false);
+        DottedRect(dc, map.DevX(mx), map.DevY(1 - my), map.DevX(1 - mx), map.DevY(my));
+        Page().Canvas().ReleaseDCObjects();
     }
 }
 
 bool PlotWindow::CheckPrintFormat(DevRect& print, double sheetWidth, double sheetHeight)
 {
-    if (std::fabs(sheetWidth - paperWidth) > 12 || std::fabs(sheetHeight - paperHeight) > 12) {
+    const PageSettings& paper = Page().Settings();
+    if (std::fabs(sheetWidth - paper.paperWidth) > 12 || std::fabs(sheetHeight - paper.paperHeight) > 12) {
         switch (Ask("Das gewählte Plotformat stimmt nicht mit dem am Drucker eingestellten Papierformat überein!\n"
                     "Soll der Plot auf die Größe und das Seitenverhältnis des Druckerformats skaliert werden?",
-                    Name(), true)) {
+                    paper.Name(), true)) {
         case PlotAnswer::Yes: break;
         case PlotAnswer::No: {
-            const double fx = paperWidth / sheetWidth, fy = paperHeight / sheetHeight;
+            const double fx = paper.paperWidth / sheetWidth, fy = paper.paperHeight / sheetHeight;
             const int32_t w = print.right - print.left, h = print.bottom - print.top;
             const int32_t left = fx >= 1 ? 0 : static_cast<int32_t>(w * (1 - fx) * 0.5);
             const int32_t top = fy >= 1 ? 0 : static_cast<int32_t>(h * (1 - fy) * 0.5);

@@ -54,7 +54,7 @@ void MarkLoaded(DiagWindow& window, PlotLoadResult& result)
 
 const char* WritePlot(xdfile& f, const DiagWindow& window, const DiagList& diagrams)
 {
-    if (const char* error = WritePage(f, window, diagrams.Count(), PlotFile::kPageKey))
+    if (const char* error = WritePage(f, window.Page(), diagrams.Count(), PlotFile::kPageKey))
         return error;
     for (int i = 0; i < diagrams.Count(); ++i) {
         const DiagListNode* node = diagrams.Node(i);
@@ -119,7 +119,7 @@ PlotLoadResult LoadPlotPage(xdfile& f, DiagWindow& window, DiagList& list, bool 
     PlotLoadResult result;
     if (f.CountEntries(XdfPlot) > 0) {
         PlotPageCounts counts;
-        if ((result.error = ReadPage(f, index, window, counts)) != nullptr)
+        if ((result.error = ReadPage(f, index, window.Page(), counts)) != nullptr)
             return result;
         result.pageRead = true;
         if (!settingsOnly) {

@@ -43,7 +43,7 @@ const char* PlotWindow::ReadProjectPlot(xdfile& f, const std::function<d2DSet*(i
     if (page < 0)
         return DataFileErrorText(DFE_UnknownObject);
     PlotPageCounts counts;
-    if (const char* error = ReadPage(f, page, *this, counts))
+    if (const char* error = ReadPage(f, page, Page(), counts))
         return error;
     ClearPage();
     const char* error = nullptr;

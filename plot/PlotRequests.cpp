@@ -56,7 +56,7 @@ void StyleFromSet(const Diagram& d, const PageMapping& page, Curve& c, const Que
 {
     c.SetLegendText(set.Title(), 0);
     c.ApplyLayout(set);
-    c.SetAreaColor(2, ScaleColor(page.GetColor(c.style.colorNumber), 0.625));
+    c.SetAreaColor(2, ScaleColor(page.Settings().GetColor(c.style.colorNumber), 0.625));
     if (set.HasDataLabels())
         c.SetDataLabelParams(*set.DataLabels());
     if (d.Type() == DT_Contour)
@@ -173,12 +173,12 @@ bool PlotRequests::SetModified(bool on)
 
 std::string PlotRequests::Name() const
 {
-    return w_.Name();
+    return w_.Page().Settings().Name();
 }
 
 void PlotRequests::SetName(const std::string& name)
 {
-    w_.SetName(FitStoredText(name, kPageNameSize));
+    w_.Page().Settings().SetName(FitStoredText(name, kPageNameSize));
     w_.Invalidate(true);
 }
 
@@ -219,7 +219,7 @@ bool PlotRequests::AddCurveTo(Diagram& d, const PlotCurveSource& source)
             c->Data()->dataSetNumber = source.setIndex;
         else
             c->dataSet = nullptr;
-        StyleFromSet(d, w_, *c, *source.set);
+        StyleFromSet(d, w_.Page(), *c, *source.set);
         return true;
     }
     CopiedArrays a(source);

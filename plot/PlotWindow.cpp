@@ -364,7 +364,7 @@ bool PlotWindow::QuerySave(const char* question)
             return false;
     }
     if (Modified() && diagrams.Count() > 0) {
-        switch (Ask(question ? question : "", Name(), true)) {
+        switch (Ask(question ? question : "", Page().Settings().Name(), true)) {
         case PlotAnswer::Yes:
             if (!SavePlot())
                 return false;
@@ -376,7 +376,7 @@ bool PlotWindow::QuerySave(const char* question)
         }
     }
     if (printing) {
-        if (Ask("Laufenden Ausdruck abbrechen?", Name(), false) != PlotAnswer::Yes)
+        if (Ask("Laufenden Ausdruck abbrechen?", Page().Settings().Name(), false) != PlotAnswer::Yes)
             return false;
         AbortPrint();
     }
@@ -458,7 +458,7 @@ bool PlotWindow::NewPlot()
     ClearPage();
     namedByFile_ = false;
     LoadPageSettings();
-    SetName("");
+    Page().Settings().SetName("");
     DiagramChanged(nullptr);
     SetModified(false);
     UpdateCaption(nullptr);
@@ -489,7 +489,7 @@ std::string PlotWindow::BuildTitle(const char* text, bool withNumber) const
     std::string d;
     if (withNumber && diagrams.Count() > 1 && number > 0)
         d = Numbered(", Diagramm %d", number);
-    const std::string& name = Name();
+    const std::string& name = Page().Settings().Name();
     size_t length = prefix.size() + name.size() + d.size() + 1;
     if (length > kTitleSize && !d.empty()) {
         d = Numbered(", Dgm %d", number);
@@ -529,7 +529,7 @@ DiagError PlotWindow::DrawDiagrams()
         // Outlines carry the diagram's number; mode 1 and 2 draw the
         // current diagram in full, -1 none.
         const bool outline = outlineMode < 0 || ((outlineMode == 1 || outlineMode == 2) && i != current);
-        worst.Merge(DrawDiagram(*d, this, outline ? i + 1 : 0, false));
+        worst.Merge(DrawDiagram(*d, &Page(), outline ? i + 1 : 0, false));
     }
     return worst;
 }
@@ -539,7 +539,7 @@ DiagError PlotWindow::DrawDiagrams()
 uint32_t PlotWindow::GetStateFlags() const
 {
     return (static_cast<uint32_t>(outlineMode) & 3) | (indexing ? 4u : 0u) | (showPrintable ? 8u : 0u) |
-           (zoom ? 16u : 0u) | ((static_cast<uint32_t>(aspectMode) & 3) << 5);
+           (zoom ? 16u : 0u) | ((static_cast<uint32_t>(Page().Settings().aspectMode) & 3) << 5);
 }
 
 void PlotWindow::SetStateFlags(uint32_t flags)
@@ -550,12 +550,12 @@ void PlotWindow::SetStateFlags(uint32_t flags)
     indexing = (flags & 4) != 0;
     showPrintable = (flags & 8) != 0;
     zoom = (flags & 16) != 0;
-    aspectMode = static_cast<int16_t>((flags >> 5) & 3);
+    Page().Settings().aspectMode = static_cast<int16_t>((flags >> 5) & 3);
 }
 
 void PlotWindow::ApplySettings(const PlotWinSettings& settings)
 {
-    aspectMode = settings.aspectMode;
+    Page().Settings().aspectMode = settings.aspectMode;
     indexing = settings.indexing != 0;
     showPrintable = settings.showPrintable != 0;
     templateRules = settings.templateRules;
@@ -566,7 +566,7 @@ void PlotWindow::ApplySettings(const PlotWinSettings& settings)
 PlotWinSettings PlotWindow::CollectSettings() const
 {
     PlotWinSettings s;
-    s.aspectMode = aspectMode;
+    s.aspectMode = Page().Settings().aspectMode;
     s.indexing = indexing ? 1 : 0;
     s.showPrintable = showPrintable ? 1 : 0;
     s.templateRules = templateRules;

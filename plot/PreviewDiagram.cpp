@@ -36,7 +36,7 @@ Diagram* MakePreviewDiagram(DiagControlCore& control, d2DSet& set, const CurveLa
     for (int dir = 0; dir < kind; ++dir)
         if (Axis* a = d->GetAxisAt(dir, gridGroup))
             a->sides[0].grid = -0.03;
-    control.Window().AutoLayout(*d, 0, 1 | 2 | 4 | 8);
+    control.Window().Page().AutoLayout(*d, 0, 1 | 2 | 4 | 8);
     d->SetPosition(0.1, 0.07);
     if (type == DT_2D) {
         d->SetSize(0.88, 0.86, 0);
@@ -49,7 +49,7 @@ Diagram* MakePreviewDiagram(DiagControlCore& control, d2DSet& set, const CurveLa
         d->ScaleSize(1.1, 1.1, 1);
     }
     control.AddDiagram(d, true, nullptr, 1);
-    AddDataSetToDiagram(d, set, style, title, &control.Window());
+    AddDataSetToDiagram(d, set, style, title, &control.Window().Page());
     d->FitAllAxes(true);
     if (type == DT_3D) {
         // A matrix of one row or column: one labelled tick in the middle.

@@ -108,7 +108,7 @@ bool RunArrangeDialog(PlotWidget& view)
         return false;
     int32_t number = current + 1;
     ArrangeSettings& kept = KeptArrangeSettings();
-    if (!AskArrangement(&view, kept, number, view.diagrams.Count(), view.paperWidth, view.paperHeight))
+    if (!AskArrangement(&view, kept, number, view.diagrams.Count(), view.Page().Settings().paperWidth, view.Page().Settings().paperHeight))
         return false;
     // The arrangement moves diagrams without copies of its own: take one of
     // each, and keep those of the diagrams that moved as the undo step.

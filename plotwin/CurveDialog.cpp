@@ -92,7 +92,7 @@ CurveDialog::CurveDialog(QWidget* parent, Curve* curve, const std::string& capti
 {
     setWindowTitle(ToQ(caption));
     if (DiagramOwner* window = d ? OpeningWindow(this) : nullptr)
-        palette_ = window->OwnerPage().Palette();
+        palette_ = window->OwnerPage().Settings().Palette();
     Build();
 }
 
@@ -613,7 +613,7 @@ void CurveDialog::StoreCurve(Curve& c)
     if (kind & CK_Sections)
         ApplySections();
     if (DiagramOwner* window = d_ ? OpeningWindow(this) : nullptr) {
-        window->OwnerPage().SetPalette(&palette_);
+        window->OwnerPage().Settings().SetPalette(&palette_);
         NoticeModified(this, *d_);
     }
 }

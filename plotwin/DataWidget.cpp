@@ -190,7 +190,7 @@ void DataWidget::DrawPage()
     if (drawingStopped)
         return;
     if (!(options & DPO_LayoutByHand) && (!Dialog(SDK_Layout) || !(options & DVO_AutoLayoutDone))) {
-        AutoLayout(diagram, 0, 255);
+        Page().AutoLayout(diagram, 0, 255);
         options |= DVO_AutoLayoutDone;
         if (options & DVO_AutoLegend)
             diagram.SetLegendPos(0.995, 0.995, 0x50);

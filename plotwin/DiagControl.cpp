@@ -29,7 +29,7 @@ DiagControl::DiagControl(QWidget* parent, int controlId) : DiagWindowWidget(null
     setWindowTitle(QString());
     if (parent)
         AdoptCtrlSlot(parent, controlId, this);
-    SetBackColor(ButtonFace(*this));
+    Page().Settings().SetBackColor(ButtonFace(*this));
 }
 
 DiagControl::~DiagControl()
@@ -40,9 +40,9 @@ DiagControl::~DiagControl()
 void DiagControl::LoadSettings()
 {
     DiagWindowWidget::LoadSettings();
-    PageFont font = GetPageFontRaw();
+    PageFont font = Page().Settings().GetPageFontRaw();
     font.height = 180;
-    SetPageFont(font, 2);
+    Page().SetPageFont(font, 2);
 }
 
 void DiagControl::ControlSize(int32_t& cx, int32_t& cy) const

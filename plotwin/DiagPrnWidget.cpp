@@ -104,10 +104,10 @@ bool DiagPrnWidget::Print()
         ErrorBox(this, "Kann Drucker nicht ansprechen!");
         return false;
     }
-    printer->SetOrientationForAspect(paperWidth / paperHeight);
+    printer->SetOrientationForAspect(Page().Settings().paperWidth / Page().Settings().paperHeight);
     std::string title = ParentCaption();
     if (title.empty())
-        title = Name();
+        title = Page().Settings().Name();
     printer->Printer().setDocName(QString::fromStdString(title));
     DiagPrintout printout(*this, *printer);
     printer->Print(this, printout, true);

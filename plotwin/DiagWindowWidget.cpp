@@ -168,23 +168,23 @@ void DiagWindowWidget::ResizeFrame(int32_t width, int32_t height)
 
 bool AskDiagCaptureRange(QWidget* owner, DiagWindow& window)
 {
-    int32_t v = DiagWindow::CaptureRange() >= 0 ? DiagWindow::CaptureRange() : 10;
+    int32_t v = PageMapping::CaptureRange() >= 0 ? PageMapping::CaptureRange() : 10;
     IntInputDialog dlg("Fangbereich einstellen", "Breite des Fangbereichs in Pixeln:", &v, 0, 100, 0, owner);
     if (dlg.Execute() != IDOK)
         return false;
-    DiagWindow::SetCaptureSettings(v, DiagWindow::HitTolerance() >= 0 ? DiagWindow::HitTolerance() : 10);
+    PageMapping::SetCaptureSettings(v, PageMapping::HitTolerance() >= 0 ? PageMapping::HitTolerance() : 10);
     window.SaveCaptureSettings();
     return true;
 }
 
 bool AskDiagHitTolerance(QWidget* owner, DiagWindow& window)
 {
-    int32_t v = DiagWindow::HitTolerance() >= 0 ? DiagWindow::HitTolerance() : 10;
+    int32_t v = PageMapping::HitTolerance() >= 0 ? PageMapping::HitTolerance() : 10;
     IntInputDialog dlg("Selektionstoleranz einstellen", "Abstandstoleranz für das Markieren mit der Maus in Pixeln:",
                        &v, 1, 100, 0, owner);
     if (dlg.Execute() != IDOK)
         return false;
-    DiagWindow::SetCaptureSettings(DiagWindow::CaptureRange() >= 0 ? DiagWindow::CaptureRange() : 10, v);
+    PageMapping::SetCaptureSettings(PageMapping::CaptureRange() >= 0 ? PageMapping::CaptureRange() : 10, v);
     window.SaveCaptureSettings();
     return true;
 }
@@ -202,27 +202,27 @@ bool DiagWindowWidget::AskHitTolerance()
 void DiagWindowWidget::DrawPage()
 {
     if (Diagram* d = CurrentDiagram())
-        DrawDiagram(*d, this, 0, false);
+        DrawDiagram(*d, &Page(), 0, false);
 }
 
 void PaintDiagPage(DiagWindow& w, QPainter& painter, const QRect& area, const std::function<void()>& draw)
 {
     QtDrawSurface surface(painter, SurfaceKind::Screen);
-    w.SetDevice(&surface);
+    w.Page().SetDevice(&surface);
     // Without a paper colour the background is erased; with one the page
     // (after fitting) is filled with it.
     painter.fillRect(area, Qt::white);
-    if (w.SetupPage({area.left(), area.top(), area.right() + 1, area.bottom() + 1}, nullptr)) {
-        w.FitAspect();
-        if (w.paperColor != DiagWindow::kNone)
-            painter.fillRect(QRect(0, 0, w.DevX(1), w.PageHeightPx()), QtDrawSurface::ToQColor(w.paperColor));
-        if (w.aspectMode == AM_FitAndClip)
-            surface.SetClip(0, 0, w.DevX(1), w.PageHeightPx());
+    if (w.Page().SetupPage({area.left(), area.top(), area.right() + 1, area.bottom() + 1}, nullptr)) {
+        w.Page().Mapping().FitAspect();
+        if (w.Page().Settings().paperColor != PageMapping::kNone)
+            painter.fillRect(QRect(0, 0, w.Page().Mapping().DevX(1), w.Page().Mapping().PageHeightPx()), QtDrawSurface::ToQColor(w.Page().Settings().paperColor));
+        if (w.Page().Settings().aspectMode == AM_FitAndClip)
+            surface.SetClip(0, 0, w.Page().Mapping().DevX(1), w.Page().Mapping().PageHeightPx());
         draw();
     }
     surface.Flush();
-    w.ReleaseDCObjects();
-    w.SetDevice(nullptr);
+    w.Page().Canvas().ReleaseDCObjects();
+    w.Page().SetDevice(nullptr);
 }
 
 void DiagWindowWidget::Paint(QPainter& painter, const QRect& area)

@@ -87,7 +87,7 @@ void DiagrDialog::SetupWindow()
     HDialog::SetupWindow();
     ownSettings_ = view_.Own();
     panel_.TakeWords(selection_);
-    panel_.Palette() = view_.Printable().Window().Palette();
+    panel_.Palette() = view_.Printable().Window().Page().Settings().Palette();
     own_->setChecked(ownSettings_);
     if (panel_.Fill() == 0) {
         ErrorBox(this, kNoSuitable);
@@ -114,7 +114,7 @@ void DiagrDialog::OwnSettingsChanged()
     } else if (ownSettings_) {
         selection_ = view_;
         panel_.TakeWords(selection_);
-        panel_.Palette() = view_.Printable().Window().Palette();
+        panel_.Palette() = view_.Printable().Window().Page().Settings().Palette();
     }
     panel_.Update(true, true);
 }

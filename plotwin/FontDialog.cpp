@@ -57,7 +57,7 @@ FontDialog::FontDialog(QWidget* parent, DiagWindow& window, DiagList* list)
 {
     setWindowTitle(ToQ("Schriftart auswählen"));
     auto* main = new QVBoxLayout(this);
-    chooser_ = new QFontDialog(QFontOfPageFont(window.GetPageFont(2)), this);
+    chooser_ = new QFontDialog(QFontOfPageFont(window.Page().GetPageFont(2)), this);
     chooser_->setOption(QFontDialog::NoButtons);
     chooser_->setOption(QFontDialog::DontUseNativeDialog);
     chooser_->setWindowFlags(Qt::Widget);
@@ -87,7 +87,7 @@ FontDialog::FontDialog(QWidget* parent, DiagWindow& window, DiagList* list)
 
 void FontDialog::Apply()
 {
-    window_.SetPageFont(PageFontOfQFont(chooser_->currentFont(), window_.GetPageFont(2)), 2);
+    window_.Page().SetPageFont(PageFontOfQFont(chooser_->currentFont(), window_.Page().GetPageFont(2)), 2);
     if (list_)
         for (int i = 0; i < list_->Count(); ++i)
             if (Diagram* d = list_->GetDiagram(i))

@@ -131,7 +131,7 @@ void PAuswahlDialog::UpdatePalette()
     const int32_t key = Plots()->GetSelKey();
     if (ClientQueries* client = ClientQueriesOf(parentWidget()); client && key > 0)
         if (auto* frame = dynamic_cast<PlotFrame*>(client->PlotWindowById(key)))
-            palette = &frame->PlotView()->Palette();
+            palette = &frame->PlotView()->Page().Settings().Palette();
     panel_.Palette() = *palette;
     panel_.Colour()->UpdateTextColor();
 }

@@ -133,7 +133,7 @@ void NewCurve(PlotWidget& view, Diagram& d)
         return;
     }
     view.DiagramChanged(nullptr);
-    ApplyTemplateRules(d, view.templateRules, &view);
+    ApplyTemplateRules(d, view.templateRules, &view.Page());
     if (descr.chosen != 2)
         EditCurveData(view, PlotCurveHost::Of(view), d, d.CurveCount() - 1);
 }
@@ -214,7 +214,7 @@ void ApplyTemplate(PlotWidget& view, Diagram& d)
             const int16_t mask = c->form.groupMask;
             d.ApplyTemplateTo(*c, i);
             c->form.groupMask = mask;
-            ApplyTemplateRules(d, view.templateRules, &view);
+            ApplyTemplateRules(d, view.templateRules, &view.Page());
         }
     if (!curves.empty())
         view.DiagramChanged(nullptr);
@@ -342,7 +342,7 @@ void PlotWindowCommands::CmCurve(int id, int, QObject*)
         return;
     case 6780:
         if (d->TemplateCurve()) {
-            ApplyTemplateRules(*d, view_.templateRules, &view_);
+            ApplyTemplateRules(*d, view_.templateRules, &view_.Page());
             view_.DiagramChanged(nullptr);
         }
         return;

@@ -127,13 +127,13 @@ void PlotWidget::LoadPageSettings()
         ProfileSection section(GetProductKey(), kPlotSection);
         double v = 0;
         if (section.ReadDoubleList("PaperWidth", &v, 1) == 1)
-            paperWidth = v;
+            Page().Settings().paperWidth = v;
         if (section.ReadDoubleList("PaperHeight", &v, 1) == 1)
-            paperHeight = v;
-        fnamePrnPos = static_cast<int16_t>(section.ReadInt("FNamePrnPos", 1));
-        decimalChar = static_cast<int16_t>(section.ReadInt("DecimalChar", 0));
-        multiplChar = static_cast<int16_t>(section.ReadInt("MultiplChar", 0));
-        PageFont font = GetPageFontRaw();
+            Page().Settings().paperHeight = v;
+        Page().Settings().fnamePrnPos = static_cast<int16_t>(section.ReadInt("FNamePrnPos", 1));
+        Page().Settings().decimalChar = static_cast<int16_t>(section.ReadInt("DecimalChar", 0));
+        Page().Settings().multiplChar = static_cast<int16_t>(section.ReadInt("MultiplChar", 0));
+        PageFont font = Page().Settings().GetPageFontRaw();
         double points = 12;
         section.ReadDoubleList("FontHeight", &points, 1);
         font.height = static_cast<int32_t>(std::floor(points * 10 + 0.5));
@@ -147,37 +147,38 @@ void PlotWidget::LoadPageSettings()
         char face[32];
         section.ReadString("fFaceName", face, sizeof face, "Arial");
         font.face = face;
-        SetPageFont(font, 2);
+        Page().SetPageFont(font, 2);
         for (int i = 1; i <= ColorPalette::kSize; ++i) {
             double rgb[3];
             if (section.ReadDoubleListIndexed("RGB%d", i, rgb, 3) == 3)
-                SetPaletteEntry(i - 1, ClampRGB(int(rgb[0]), int(rgb[1]), int(rgb[2])));
+                Page().Settings().SetPaletteEntry(i - 1, ClampRGB(int(rgb[0]), int(rgb[1]), int(rgb[2])));
         }
         const int32_t missing = static_cast<int32_t>(0x80000000u);
         const int32_t paper = section.ReadInt("PaperColorVal", missing);
-        paperColor = paper != missing ? static_cast<uint32_t>(paper) : GetColor(section.ReadInt("PaperColor", 0));
+        Page().Settings().paperColor = paper != missing ? static_cast<uint32_t>(paper) : Page().Settings().GetColor(section.ReadInt("PaperColor", 0));
     } catch (const std::exception&) {
     }
 }
 
 void PlotWidget::SavePageDefaults()
 {
+    const PageSettings& paper = Page().Settings();
     try {
         ProfileSection section(GetProductKey(), kPlotSection);
-        section.WriteInt("PaperColorVal", static_cast<int32_t>(paperColor));
-        section.WriteDoubleList("PaperWidth", &paperWidth, 1);
-        section.WriteDoubleList("PaperHeight", &paperHeight, 1);
-        section.WriteInt("DecimalChar", decimalChar);
-        section.WriteInt("MultiplChar", multiplChar);
-        section.WriteInt("FNamePrnPos", fnamePrnPos);
-        const PageFont& font = GetPageFontRaw();
+        section.WriteInt("PaperColorVal", static_cast<int32_t>(paper.paperColor));
+        section.WriteDoubleList("PaperWidth", &paper.paperWidth, 1);
+        section.WriteDoubleList("PaperHeight", &paper.paperHeight, 1);
+        section.WriteInt("DecimalChar", paper.decimalChar);
+        section.WriteInt("MultiplChar", paper.multiplChar);
+        section.WriteInt("FNamePrnPos", paper.fnamePrnPos);
+        const PageFont& font = paper.GetPageFontRaw();
         const double points = font.height / 10.0;
         section.WriteDoubleList("FontHeight", &points, 1);
         for (const FontField& f : kFontFields)
             section.WriteInt(f.name, f.wide ? font.*f.wide : font.*f.narrow);
         section.WriteString("fFaceName", font.face.c_str());
         for (int i = 1; i <= ColorPalette::kSize; ++i) {
-            const uint32_t c = Palette().GetColor(i - 1);
+            const uint32_t c = paper.Palette().GetColor(i - 1);
             const int32_t rgb[3] = {int32_t(c & 0xFF), int32_t((c >> 8) & 0xFF), int32_t((c >> 16) & 0xFF)};
             section.WriteLongListIndexed("RGB%d", i, rgb, 3);
         }

@@ -100,15 +100,15 @@ bool PlotWidget::SavePlotAs()
     std::string path;
     if (!ChooseSaveName(path) || path.empty())
         return false;
-    std::string name = Name();
+    std::string name = Page().Settings().Name();
     if (EditComment(name, path, false) < 0)
         return false;
-    SetName(name);
+    Page().Settings().SetName(name);
     if (!SavePlotTo(path))
         return false;
     TheRecentMenus().AddFile(RL_PLOTS, path);
     // The printed file name changed.
-    if (path != old && fnamePrnPos != 0)
+    if (path != old && Page().Settings().fnamePrnPos != 0)
         Invalidate(true);
     return true;
 }

@@ -36,7 +36,7 @@ int PlotWidget::AskZoomGroup(int count)
                       diagrams.GetCurrentIndex() + 1);
     else
         std::snprintf(prompt, sizeof prompt, "Achsengruppe, die neu skaliert werden soll:");
-    IntScrollDialog dlg(Name().c_str(), prompt, &g, 1, count, 4490, this);
+    IntScrollDialog dlg(Page().Settings().Name().c_str(), prompt, &g, 1, count, 4490, this);
     return dlg.Execute() == IDOK ? g : 0;
 }
 

@@ -36,7 +36,7 @@ double ScreenPxPerMm(bool vertical)
 
 void PlotWidget::Paint(QPainter& painter, const QRect& area)
 {
-    painter.fillRect(area, QtDrawSurface::ToQColor(BackColor()));
+    painter.fillRect(area, QtDrawSurface::ToQColor(Page().Settings().BackColor()));
     QtDrawSurface surface(painter, SurfaceKind::Screen);
     DrawPage(surface, {area.left(), area.top(), area.right() + 1, area.bottom() + 1}, nullptr);
     surface.Flush();
@@ -54,28 +54,30 @@ void PlotWidget::ShowDrawError(const std::string& text, const std::string& capti
 
 bool PlotWidget::Print(AppPrinter* printer, bool prompt)
 {
+    const PageSettings& paper = Page().Settings();
     if (!printer) {
         ErrorBox(this, "Kann Drucker nicht ansprechen!");
         return false;
     }
-    printer->SetOrientationForAspect(paperWidth / paperHeight);
-    printer->Printer().setDocName(QString::fromStdString(Name()));
+    printer->SetOrientationForAspect(paper.paperWidth / paper.paperHeight);
+    printer->Printer().setDocName(QString::fromStdString(paper.Name()));
     PlotPrintout printout(*this, *printer);
     return printer->Print(this, printout, prompt);
 }
 
 std::vector<uint8_t> PlotWidget::MetafileBytes(bool highResolution)
 {
+    const PageSettings& paper = Page().Settings();
     const MetafileSize size =
-        MetafileSizeFor(paperWidth, paperHeight, highResolution, ScreenPxPerMm(false), ScreenPxPerMm(true));
+        MetafileSizeFor(paper.paperWidth, paper.paperHeight, highResolution, ScreenPxPerMm(false), ScreenPxPerMm(true));
     // Text is measured on an image: its pixels are the metafile's units.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter measurePainter(&scratch);
     QtDrawSurface measure(measurePainter, SurfaceKind::Image);
-    EmfSurface emf(size, paperWidth, paperHeight, &measure);
+    EmfSurface emf(size, paper.paperWidth, paper.paperHeight, &measure);
     DrawPage(emf, {0, 0, size.width, size.height}, nullptr, &measure);
     // The window's own mapping again.
-    SetupPage({0, 0, width(), height()}, nullptr);
+    Page().SetupPage({0, 0, width(), height()}, nullptr);
     return emf.Finish();
 }
 
@@ -106,8 +108,8 @@ bool PlotWidget::ExportMetafile(uint32_t flags)
         return true;
     }
     // The clipboard: the metafile and a picture of the page beside it.
-    QImage picture(std::max(1, int(paperWidth * kClipboardPxPerMm + 0.5)),
-                   std::max(1, int(paperHeight * kClipboardPxPerMm + 0.5)), QImage::Format_RGB32);
+    QImage picture(std::max(1, int(Page().Settings().paperWidth * kClipboardPxPerMm + 0.5)),
+                   std::max(1, int(Page().Settings().paperHeight * kClipboardPxPerMm + 0.5)), QImage::Format_RGB32);
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
@@ -117,7 +119,7 @@ bool PlotWidget::ExportMetafile(uint32_t flags)
         QtDrawSurface surface(painter, SurfaceKind::Metafile);
         DrawPage(surface, {0, 0, picture.width(), picture.height()}, nullptr, &measure);
         surface.Flush();
-        SetupPage({0, 0, width(), height()}, nullptr);
+        Page().SetupPage({0, 0, width(), height()}, nullptr);
     }
     QByteArray png;
     QBuffer buffer(&png);

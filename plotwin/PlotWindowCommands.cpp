@@ -327,10 +327,10 @@ void PlotWindowCommands::CmView(int id, int, QObject*)
 
 void PlotWindowCommands::CmDescription(int, int, QObject*)
 {
-    std::string text = view_.Name();
+    std::string text = view_.Page().Settings().Name();
     if (view_.EditComment(text, "Plot-Beschreibung bearbeiten", false) < 0)
         return;
-    view_.SetName(text);
+    view_.Page().Settings().SetName(text);
     view_.SetModified(true);
     view_.UpdateCaption(nullptr);
 }
@@ -341,7 +341,7 @@ void PlotWindowCommands::CmStandardPalette(int, int, QObject*)
                   false) != PlotAnswer::Yes)
         return;
     const ColorPalette standard;
-    view_.SetPalette(&standard);
+    view_.Page().Settings().SetPalette(&standard);
     view_.DiagramChanged(nullptr);
 }
 

@@ -61,7 +61,7 @@ PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::
 {
     setWindowTitle(ToQ(caption));
     if (DiagramOwner* window = d ? OpeningWindow(this) : nullptr)
-        palette_ = window->OwnerPage().Palette();
+        palette_ = window->OwnerPage().Settings().Palette();
 
     modeGroup_ = new RadioGroup(this, kMode, 8, true);
     modeGroup_->setTitle(ToQ("Polynomdarstellung"));

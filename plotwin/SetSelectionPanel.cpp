@@ -210,10 +210,10 @@ void SetSelectionPanel::Update(bool rebuild, bool leaveMark)
     preview_->DeleteDiagrams();
     QuelmoData* set = keys.size() == 1 && store_ ? store_->GetSet(static_cast<uint32_t>(keys[0])) : nullptr;
     if (set) {
-        preview_->Window().paperColor = 0xFFFFFF;
+        preview_->Window().Page().Settings().paperColor = 0xFFFFFF;
         MakePreviewDiagram(*preview_, *set, set, set->Title());
     } else {
-        preview_->Window().paperColor = kNoColor;
+        preview_->Window().Page().Settings().paperColor = kNoColor;
     }
     preview_->update();
 }

@@ -83,14 +83,14 @@ void VorgabeDialog::SetupWindow()
 
 void VorgabeDialog::LoadControls()
 {
-    decimal_ = window_.decimalChar != 0 ? 1 : 0;
-    multiply_ = window_.multiplChar != 0 ? 1 : 0;
+    decimal_ = window_.Page().Settings().decimalChar != 0 ? 1 : 0;
+    multiply_ = window_.Page().Settings().multiplChar != 0 ? 1 : 0;
     decimals_->SetValue(decimal_, false);
     multiplies_->SetValue(multiply_, false);
-    color_ = window_.paperColor;
+    color_ = window_.Page().Settings().paperColor;
     colorPick_->Bind(&color_);
-    width_ = window_.paperWidth;
-    height_ = window_.paperHeight;
+    width_ = window_.Page().Settings().paperWidth;
+    height_ = window_.Page().Settings().paperHeight;
     widthEdit_->Refresh();
     heightEdit_->Refresh();
     const int choice = ChoosePaper(width_, height_);
@@ -129,11 +129,11 @@ bool VorgabeDialog::CanClose()
     if (!widthEdit_->Validate(false) || !heightEdit_->Validate(false))
         return false;
     colorPick_->Store();
-    window_.paperColor = color_;
-    StoreChanged(widthEdit_, window_.paperWidth);
-    StoreChanged(heightEdit_, window_.paperHeight);
-    window_.decimalChar = static_cast<int16_t>(decimals_->GetValue() == 1 ? 1 : 0);
-    window_.multiplChar = static_cast<int16_t>(multiplies_->GetValue() == 1 ? 1 : 0);
+    window_.Page().Settings().paperColor = color_;
+    StoreChanged(widthEdit_, window_.Page().Settings().paperWidth);
+    StoreChanged(heightEdit_, window_.Page().Settings().paperHeight);
+    window_.Page().Settings().decimalChar = static_cast<int16_t>(decimals_->GetValue() == 1 ? 1 : 0);
+    window_.Page().Settings().multiplChar = static_cast<int16_t>(multiplies_->GetValue() == 1 ? 1 : 0);
     DiagChange change{DC_PageLayout};
     window_.DiagramChanged(&change);
     return true;

@@ -25,7 +25,7 @@ TEST(AppStartUp, InstallsTheDiagramExpressionEvaluator)
     Diagram diagram(DT_2D);
     RecordingWindow window;
     window.Attach(diagram);
-    DiagramPainter painter(diagram, &window);
+    DiagramPainter painter(diagram, &window.Page());
     RecordingSurface& surface = window.surface;
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);

@@ -118,7 +118,7 @@ TEST_F(ClientViewsTest, SharedPaletteIsStoredAndReachesEveryView)
     window.client->SetViewPalette(palette);
     for (DataFrame* f : {a, b})
         for (int i = 0; i < ColorPalette::kSize; ++i)
-            EXPECT_EQ(f->DataView()->Palette().GetColor(i), palette.GetColor(i)) << i;
+            EXPECT_EQ(f->DataView()->Page().Settings().Palette().GetColor(i), palette.GetColor(i)) << i;
     ProfileSection s(GetProductKey(), "Client");
     ColorPalette stored;
     HColorDialog::LoadCustomColors(stored, &s, "RGB%d");
@@ -132,7 +132,7 @@ TEST_F(ClientViewsTest, SharedPaletteIsStoredAndReachesEveryView)
     window.client->HandleCommand(7235, 0, nullptr);
     const ColorPalette standard;
     for (DataFrame* f : {a, b})
-        EXPECT_FALSE(f->DataView()->Palette().Differs(standard));
+        EXPECT_FALSE(f->DataView()->Page().Settings().Palette().Differs(standard));
     HColorDialog::LoadCustomColors(stored, &s, "RGB%d");
     EXPECT_FALSE(stored.Differs(standard));
 }

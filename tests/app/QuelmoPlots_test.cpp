@@ -47,9 +47,9 @@ std::string WriteThreeDiagramPage(const std::string& name)
 {
     DiagWindow page;
     DiagList list;
-    page.SetName("Drei Diagramme");
-    page.paperWidth = 297;
-    page.paperHeight = 210;
+    page.Page().Settings().SetName("Drei Diagramme");
+    page.Page().Settings().paperWidth = 297;
+    page.Page().Settings().paperHeight = 210;
     std::unique_ptr<Diagram> diagrams[] = {plot_fixture::TwoD(), plot_fixture::Grid3D(), plot_fixture::Contour()};
     const char* names[] = {"links", "mitte", "rechts"};
     for (int i = 0; i < 3; ++i) {
@@ -140,8 +140,8 @@ TEST_F(PlotFilesTest, CommandLinePlotFileOpensInAPlotWindowShowingItsPage)
     // Each diagram leaves ink in its third of the page.
     const QImage shot = view->grab().toImage();
     for (int i = 0; i < 3; ++i) {
-        const QRect third(view->DevX(0.06 + i * 0.33), view->DevY(0.75), view->DevX(0.22) - view->DevX(0),
-                          view->DevY(0.25) - view->DevY(0.75));
+        const QRect third(view->Page().Mapping().DevX(0.06 + i * 0.33), view->Page().Mapping().DevY(0.75), view->Page().Mapping().DevX(0.22) - view->Page().Mapping().DevX(0),
+                          view->Page().Mapping().DevY(0.25) - view->Page().Mapping().DevY(0.75));
         EXPECT_GT(Ink(shot, third), 0.003) << i;
     }
 }
@@ -162,7 +162,7 @@ TEST_F(PlotFilesTest, TheFactoryMakesEmptyAndFilePlotWindows)
     auto* empty = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, app.Client(), request));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->PlotView()->diagrams.Count(), 0);
-    EXPECT_EQ(empty->PlotView()->Name(), "Plot 3");
+    EXPECT_EQ(empty->PlotView()->Page().Settings().Name(), "Plot 3");
     EXPECT_EQ(empty->WindowId(), loaded->WindowId() + 1);
     // Restored from a project: the stored id.
     WindowOpenRequest restored;
@@ -197,7 +197,7 @@ TEST_F(PlotFilesTest, SelectedSetsBecomeANewPlotWindowAndJoinItAsTarget)
     PlotFrame* frame = app.Client()->MakePlot(sel, target, false);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(driver.Acted(), 1);
-    EXPECT_EQ(frame->PlotView()->Name(), "Plot 2: D2, D3");
+    EXPECT_EQ(frame->PlotView()->Page().Settings().Name(), "Plot 2: D2, D3");
     EXPECT_EQ(frame->windowTitle().toStdString(), "Plot 2: D2, D3");
     ASSERT_EQ(frame->PlotView()->diagrams.Count(), 1);
     EXPECT_EQ(frame->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 2);

@@ -357,7 +357,7 @@ TEST_F(SetMessages, SetDroppedOnAPlotGoesUnderTheCursorAndItsCurveOpensTheSetsIn
     for (int y = 0; y < view->height() && at.x() < 0; y += 4)
         for (int x = 0; x < view->width() && at.x() < 0; x += 4) {
             double px = 0, py = 0;
-            view->DeviceToPage(x, y, px, py);
+            view->Page().Mapping().DeviceToPage(x, y, px, py);
             const bool inLeft = px > left.x0 && px < left.x1 && py > left.y0 && py < left.y1;
             const bool inRight = px >= right.x0 && px <= right.x1 && py >= right.y0 && py <= right.y1;
             if (inLeft && !inRight)

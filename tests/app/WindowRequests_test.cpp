@@ -244,7 +244,7 @@ TEST_F(WindowRequests, DataViewCodesReachTheView)
     EXPECT_EQ(Send(1045, 100, 0, 0, &axis, "x").status, 0);
     // A data view's background is its paper colour.
     EXPECT_EQ(Send(1008, 100, 0x00FF00).status, 100);
-    EXPECT_EQ(view->paperColor, 0x00FF00u);
+    EXPECT_EQ(view->Page().Settings().paperColor, 0x00FF00u);
 }
 
 TEST_F(WindowRequests, FindWindowsOfAKind)

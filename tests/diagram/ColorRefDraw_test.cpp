@@ -251,7 +251,7 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
     for (const auto& e : cases) {
         d.s.frameParts = e.parts;
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
         DiagRect bar;
         ASSERT_TRUE(ColorRefPainter::GetColorRefRect(d, *c, bar));
         double labelsRight = 0;
@@ -272,13 +272,13 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
     // Unframed: the extent is the box widened by every part.
     d.s.frameDrawn = 0;
     window.Attach(d);
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     EXPECT_GE(d.LastDrawing().extent.x1, 0.79);
 }
 
 TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
 {
-    DiagWindow::SetCaptureSettings(10, 100);
+    PageMapping::SetCaptureSettings(10, 100);
     c->colorRef.x = 1.1;
     Curve* second = d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.5, 0.5}).release(), nullptr, 1, true,
                                false);
@@ -287,7 +287,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     second->colorRef.labelled = 0;
     second->colorRef.x = -0.3;   // {-0.08, 0.1, -0.05, 0.6}
     window.Attach(d);
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     const struct {
         const char* what;
         double x, y;
@@ -324,7 +324,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     c->style.colorNumber = 0;
     DiagramHitTest(d, &window).HitTest(0.775, 0.3, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
-    DiagWindow::ForgetCaptureSettings();
+    PageMapping::ForgetCaptureSettings();
 }
 
 TEST_F(ColorRef2D, ResizingTheTopEdgeMovesThePosition)

@@ -261,7 +261,7 @@ TEST_F(CurveDrawing, SymbolCodesAndRadii)
 {
     Curve* c = Add({0.5}, {0.5});
     window.Attach(d);
-    DiagramPainter painter(d, &window);
+    DiagramPainter painter(d, &window.Page());
     const double r = 100 * 0.0045 * 0.032;   // size 100 on an em of 0.032
     const struct {
         int code;
@@ -388,7 +388,7 @@ TEST(ColorScales, GradientRedToBlue)
     s.palette = &palette;
     EXPECT_EQ(s.ColorAt(0.7), 0x0000FFu);
     EXPECT_EQ(s.ColorAt(1), 0x123456u);
-    EXPECT_EQ(s.ColorAt(9), DiagWindow::kNone);
+    EXPECT_EQ(s.ColorAt(9), PageMapping::kNone);
     EXPECT_EQ(ColorScale::Hue(0x0000FF), 0);
     EXPECT_EQ(ColorScale::Hue(0x00FFFF), 128);
     EXPECT_EQ(ColorScale::Hue(0xFF0000), 512);
@@ -403,7 +403,7 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     Curve* second = Add({0.3, 0.4}, {0.3, 0.4});
     first->style.colorNumber = 2;
     second->style.colorNumber = 3;
-    DrawDiagram(d, &window, 0, true);
+    DrawDiagram(d, &window.Page(), 0, true);
     // Data area, axes, curves last to first (each with its number), title, caption.
     std::vector<std::string> order;
     for (const std::string& call : surface.calls) {
@@ -423,11 +423,11 @@ TEST_F(CurveDrawing, DiagramDrawOrderAndCurveNumbers)
     EXPECT_EQ(std::vector<std::string>(texts.end() - 4, texts.end()), (std::vector<std::string>{"2", "1", "T", "C"}));
     // Number -1: no curves; colour number 0: nothing of the curve.
     surface.Clear();
-    DrawDiagram(d, &window, -1, false);
+    DrawDiagram(d, &window.Page(), -1, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());
     second->style.colorNumber = 0;
     surface.Clear();
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     EXPECT_TRUE(surface.Calls("pen 00ff00").empty());
 }
 

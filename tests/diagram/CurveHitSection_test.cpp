@@ -41,7 +41,7 @@ TEST_P(HitSection, EveryPointAndTheLineBetween)
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     // Relative (along, height) placed in the view: 3D (x, depth, height),
     // contour (x, y) seen from above, where the height is the colour.
     const auto at = [&](double along, double height, CurveHitPoint* sel) {

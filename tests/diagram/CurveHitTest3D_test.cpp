@@ -34,7 +34,7 @@ protected:
     {
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
         // The receding axis shifts the points: the projection matters.
         if (d.Type() == DT_3D) {
             ASSERT_NE(d.Projection().depthX, 0.0);
@@ -133,7 +133,7 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
     gc->bars.width = 0.02;
     window.SetCurrentDiagram(&g);
     window.Attach(g);
-    DrawDiagram(g, &window, 0, false);
+    DrawDiagram(g, &window.Page(), 0, false);
     double x = 0, y = 0;
     RelativeToPage(g, 0.5, 0, 0.2, x, y);
     CurveHitPoint hit;
@@ -265,7 +265,7 @@ TEST_F(HitContour, BarsSeenFromAbove)
     c->bars.on = 1;
     c->bars.width = 0.1;
     Draw();
-    const double w = c->bars.depth * AspectOnPage(&window, d.s.pageAspect) * 0.05 * 0.005 * 2 * std::fabs(d.Projection().sinA) *
+    const double w = c->bars.depth * AspectOnPage(&window.Page(), d.s.pageAspect) * 0.05 * 0.005 * 2 * std::fabs(d.Projection().sinA) *
                      d.s.boxWidth / d.Projection().height;
     ASSERT_GT(w, 0.0) << "the bar's depth shows";
     EXPECT_EQ(At(0.5 + 0.03, 0.5, 0), 2) << "within the bar's half width, beyond the point";

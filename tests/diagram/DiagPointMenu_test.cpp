@@ -92,7 +92,7 @@ TEST(DiagPointMenu, PointOfASectionNamesItsRowAndColumn)
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     DiagObjRef curve;
     curve.Set(DOK_Curve, 0, 0);
     ASSERT_TRUE(window.MarkObject(curve, false));
@@ -105,12 +105,12 @@ TEST(DiagPointMenu, PointOfASectionNamesItsRowAndColumn)
         {1, 0.4, {"[2, 0]: x=1, y=0.25, z=0.4, Farbe=3", "... bearbeiten"}, "1\t0.25\t0.4"},
     };
     for (const auto& k : cases) {
-        const DevPoint p{window.DevX(0.15 + 0.75 * k.x), window.DevY(0.15 + 0.75 * k.z)};
+        const DevPoint p{window.Page().Mapping().DevX(0.15 + 0.75 * k.x), window.Page().Mapping().DevY(0.15 + 0.75 * k.z)};
         EXPECT_EQ(window.PointMenuLines(p), k.lines);
         EXPECT_EQ(DiagWindow::PointCopyText(), k.copy);
     }
     // No point there: no lines, and the copy text is emptied.
-    EXPECT_TRUE(window.PointMenuLines({window.DevX(0.5), window.DevY(0.5)}).empty());
+    EXPECT_TRUE(window.PointMenuLines({window.Page().Mapping().DevX(0.5), window.Page().Mapping().DevY(0.5)}).empty());
     EXPECT_EQ(DiagWindow::PointCopyText(), "");
 }
 

@@ -120,7 +120,7 @@ TEST(DiagramDrawFuzz, HostileValuesOnARecordingWindow)
         }
         RecordingWindow window;
         for (const int number : {0, -1, 2})
-            DrawDiagram(d, &window, number, true);
+            DrawDiagram(d, &window.Page(), number, true);
         // At most 1001 ticks with 1000 dots each per grid: the output is bounded.
         EXPECT_LT(window.surface.calls.size(), 13000000u);
 

@@ -58,7 +58,7 @@ protected:
 TEST_F(DiagramDrawing, UnframedOrderAndExtent)
 {
     d.s.dataAreaColor = 0x00FFFF;
-    const DiagError e = DrawDiagram(d, &window, 0, false);
+    const DiagError e = DrawDiagram(d, &window.Page(), 0, false);
     EXPECT_EQ(e.Severity(), 0);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "text T", "text C"}));
     EXPECT_EQ(surface.Calls("fillrect"), (std::vector<std::string>{"fillrect 0.1500 0.9000 0.9000 0.1500"}));
@@ -83,7 +83,7 @@ TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
 {
     d.s.frameDrawn = 1;
     d.s.backgroundColor = 0xFFFF00;
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     // The measuring run leaves nothing on the device: the title and the
     // caption come once, after the frame.
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "line", "line", "line", "line", "fillrect",
@@ -101,26 +101,26 @@ TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
 TEST_F(DiagramDrawing, PlaceHoldersAndMissingCurves)
 {
     // A numbered place-holder: its label below the box's upper left corner.
-    DrawDiagram(d, &window, 3, false);
+    DrawDiagram(d, &window.Page(), 3, false);
     EXPECT_EQ(surface.Calls("text"), (std::vector<std::string>{"text 0.1500 0.8600  Diagramm 3"}));
     // With an extent from an earlier draw its outline comes first, in palette colour 1.
     surface.Clear();
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     surface.Clear();
-    DrawDiagram(d, &window, 2, false);
+    DrawDiagram(d, &window.Page(), 2, false);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"line", "line", "line", "line", "text  Diagramm 2"}));
-    EXPECT_EQ(window.DrawColor(), window.GetColor(1));
+    EXPECT_EQ(window.Page().Canvas().DrawColor(), window.Page().Settings().GetColor(1));
     // A missing curve stops the draw before the front axes (severity 3).
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
     c->form.dimension = 0;
     surface.Clear();
-    const DiagError e = DrawDiagram(d, &window, 0, false);
+    const DiagError e = DrawDiagram(d, &window.Page(), 0, false);
     EXPECT_EQ(e.Severity(), 3);
     EXPECT_EQ(e.Code(), 410);
     EXPECT_TRUE(surface.Calls("text").empty());
     // Number -1 leaves the curves out and draws the rest.
     surface.Clear();
-    EXPECT_EQ(DrawDiagram(d, &window, -1, false).Severity(), 0);
+    EXPECT_EQ(DrawDiagram(d, &window.Page(), -1, false).Severity(), 0);
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"T", "C"}));
 }
 
@@ -130,14 +130,14 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
     d.s.legacyDataArea = 3;
     d.s.legacyColorNumbers[0] = 2;
     d.s.legacyColorNumbers[2] = 0;
-    PrepareForDrawing(d, &window);
+    PrepareForDrawing(d, &window.Page());
     EXPECT_EQ(d.s.version, 9);
     EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
     EXPECT_EQ(d.s.captionColor, 0x0000FFu);
     EXPECT_EQ(d.s.labelColor, 0x0000FFu);
     EXPECT_EQ(d.s.axisColor, kDiagNoColor);
-    window.SetPaletteEntry(2, 0x123456);
-    PrepareForDrawing(d, &window);
+    window.Page().Settings().SetPaletteEntry(2, 0x123456);
+    PrepareForDrawing(d, &window.Page());
     EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
     // Old curve records: colour numbers become colours once, version 12.
     Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
@@ -160,7 +160,7 @@ TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
 TEST_F(DiagramDrawing, SurfaceForwardsToTheOwner)
 {
     window.Attach(d);
-    DiagramPainter painter(d, &window);
+    DiagramPainter painter(d, &window.Page());
     painter.SetDrawColorIndex(2);
     painter.SetPenWidth(1000);   // half a line height: 0.02
     painter.MoveTo(0.1, 0.1);
@@ -178,7 +178,7 @@ TEST_F(DiagramDrawing, SurfaceForwardsToTheOwner)
     EXPECT_NEAR(painter.MeasureText("abc"), 0.03, 1e-12);
     EXPECT_EQ(painter.ChangeFontStyle(1, 1), 0);
     EXPECT_EQ(painter.ChangeFontStyle(1, 0), 1);
-    EXPECT_EQ(painter.Palette(), &window.Palette());
+    EXPECT_EQ(painter.Palette(), &window.Page().Settings().Palette());
     // Relative points on the box.
     double x, y, u, v;
     RelativeToPage(d, 0.5, 0.5, 0, x, y);

@@ -33,10 +33,10 @@ class HitFixture : public testing::Test {
 protected:
     HitFixture()
     {
-        DiagWindow::SetCaptureSettings(10, 100);
+        PageMapping::SetCaptureSettings(10, 100);
         AddPlainAxes(d, 2);
     }
-    ~HitFixture() override { DiagWindow::ForgetCaptureSettings(); }
+    ~HitFixture() override { PageMapping::ForgetCaptureSettings(); }
     Curve* Add(const std::vector<double>& x, const std::vector<double>& y)
     {
         Curve* c = d.AddCurve(ValuesArry(x).release(), ValuesArry(y).release(), nullptr, 1, true, false);
@@ -47,7 +47,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
     }
     // Page coordinates of a point relative to the box.
     static double PX(double u) { return 0.15 + 0.75 * u; }
@@ -339,19 +339,19 @@ TEST_F(HitFixture, NamesByteForByte)
     };
     for (const auto& e : cases) {
         r.Set(e.kind, e.index, e.sub);
-        EXPECT_TRUE(d.GetObjectName(r, name, -1, -1, &window));
+        EXPECT_TRUE(d.GetObjectName(r, name, -1, -1, &window.Page()));
         EXPECT_EQ(name, e.name);
     }
     r.Set(DOK_Frame, 0, 0);
-    d.GetObjectName(r, name, -1, 2, &window);
+    d.GetObjectName(r, name, -1, 2, &window.Page());
     EXPECT_EQ(name, "Diagramm 2");
     r.Set(DOK_Polynomial, 0, 0);
-    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window)) << "no polynomial shown";
+    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window.Page())) << "no polynomial shown";
     r.Set(DOK_Curve, 7, 0);
-    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window));
+    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window.Page()));
     c0->style.colorNumber = 0;
     r.Set(DOK_Curve, 0, 0);
-    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window)) << "hidden";
+    EXPECT_FALSE(d.GetObjectName(r, name, -1, -1, &window.Page())) << "hidden";
 }
 
 TEST(DiagObjRefHandles, TableIn2DAnd3D)

@@ -36,7 +36,7 @@ protected:
             "Kurve";
         d.s.legendShown = 1;
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
     }
     Diagram d{DT_2D};
     RecordingWindow window;

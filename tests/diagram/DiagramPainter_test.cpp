@@ -32,7 +32,7 @@ class SurfacePage : public PageMapping, public DiagramOwner {
 public:
     SurfacePage(DrawSurface& surface, int32_t width, int32_t height, DrawSurface* measure = nullptr)
     {
-        SetStretchMode(true);
+        Settings().SetStretchMode(true);
         SetDevice(&surface, measure);
         SetupPage({0, 0, width, height}, nullptr);
     }

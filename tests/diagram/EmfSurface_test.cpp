@@ -156,8 +156,8 @@ TEST(EmfSurface, PlotPageInAMetafileCarriesNoFileName)
     PlotWindow w("Seite");
     w.AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
     RecordingSurface measure;
-    const MetafileSize size = MetafileSizeFor(w.paperWidth, w.paperHeight, false, 96 / 25.4, 96 / 25.4);
-    EmfSurface emf(size, w.paperWidth, w.paperHeight, &measure);
+    const MetafileSize size = MetafileSizeFor(w.Page().Settings().paperWidth, w.Page().Settings().paperHeight, false, 96 / 25.4, 96 / 25.4);
+    EmfSurface emf(size, w.Page().Settings().paperWidth, w.Page().Settings().paperHeight, &measure);
     w.DrawPage(emf, {0, 0, size.width, size.height}, nullptr, &measure);
     const std::vector<uint8_t> bytes = emf.Finish();
     const Walk walk = WalkRecords(bytes);

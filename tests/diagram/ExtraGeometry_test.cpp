@@ -108,7 +108,7 @@ TEST_F(ErrorBars, ProportionalOnALogAxis)
     window.Attach(d);
     ExtraGeometry g;
     const std::vector<double> data[2] = {{0.5}, {1}};
-    g.Prepare(*c, d, LogAxisMask(d, c), data, AspectOnPage(&window, d.s.pageAspect));
+    g.Prepare(*c, d, LogAxisMask(d, c), data, AspectOnPage(&window.Page(), d.s.pageAspect));
     g.slot = 3;
     ASSERT_TRUE(g.BarEnd(0.5, 0.5, 0));
     EXPECT_NEAR(g.end[1], std::log10(1.5) / 2, 1e-12);
@@ -117,7 +117,7 @@ TEST_F(ErrorBars, ProportionalOnALogAxis)
     EXPECT_NEAR(g.end[1], std::log10(0.5) / 2, 1e-12);
     // A proportion of 1 or more leaves the minus side without bars.
     Slot(2, EK_Relative, 1);
-    g.Prepare(*c, d, LogAxisMask(d, c), data, AspectOnPage(&window, d.s.pageAspect));
+    g.Prepare(*c, d, LogAxisMask(d, c), data, AspectOnPage(&window.Page(), d.s.pageAspect));
     g.slot = 2;
     EXPECT_FALSE(g.BarEnd(0.5, 0.5, 0));
 }

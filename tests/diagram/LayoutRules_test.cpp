@@ -148,7 +148,7 @@ TEST(PageFit, InputOfADrawnDiagramUsesItsExtentAndDescent)
     AddPlainAxes(d, 2);
     RecordingWindow window;
     window.Attach(d);
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     const PageFitInput in = PageFitInputFor(d, d.Type(), 297, 210, 0, 0, 10);
     DiagRect r;
     ASSERT_TRUE(GetExtent(d, r));

@@ -45,7 +45,7 @@ protected:
     Diagram d{DT_2D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;
-    DiagramPainter painter{d, &window};
+    DiagramPainter painter{d, &window.Page()};
 };
 
 }  // namespace
@@ -188,7 +188,7 @@ TEST_F(LegendDrawing, OutsideTheFrameInsideTheExtent)
     d.s.frameDrawn = 1;
     d.s.shadowWidth = 0;
     d.s.legendX = 1.1;   // right of the box
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     DiagRect legend;
     ASSERT_TRUE(DiagramLegend::GetLegendRect(d, legend));
     // The frame (the first outline) ends left of the legend; the extent holds it.

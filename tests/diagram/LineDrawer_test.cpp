@@ -29,7 +29,7 @@ protected:
     Diagram d{DT_2D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;
-    DiagramPainter painter{d, &window};
+    DiagramPainter painter{d, &window.Page()};
     LineDrawer drawer;
 };
 

@@ -29,21 +29,21 @@ constexpr uint32_t kThird = 0x123456;   // palette number 3 (entry 2)
 TEST(PageReads, ColoursAndAspectComeFromTheGivenPage)
 {
     RecordingWindow window;
-    window.SetPaletteEntry(2, kThird);
+    window.Page().Settings().SetPaletteEntry(2, kThird);
     Diagram d(DT_2D);
     window.Attach(d);
-    DiagramPainter painter(d, &window);
+    DiagramPainter painter(d, &window.Page());
     // The model and the painter read one page alike, numbers wrapping
     // around the palette; 0 and below are no colour.
     for (const int number : {-1, 0, 1, 3, 3 + ColorPalette::kSize}) {
         SCOPED_TRACE(number);
-        EXPECT_EQ(ColorOnPage(&window, number), painter.ColorOf(number));
+        EXPECT_EQ(ColorOnPage(&window.Page(), number), painter.ColorOf(number));
         EXPECT_EQ(ColorOnPage(nullptr, number), kDiagNoColor);
     }
-    EXPECT_EQ(ColorOnPage(&window, 3), kThird);
-    EXPECT_EQ(AspectOnPage(&window, 7), painter.PageAspect());
-    EXPECT_GT(window.Aspect(), 0);
-    EXPECT_EQ(AspectOnPage(&window, 7), window.Aspect());
+    EXPECT_EQ(ColorOnPage(&window.Page(), 3), kThird);
+    EXPECT_EQ(AspectOnPage(&window.Page(), 7), painter.PageAspect());
+    EXPECT_GT(window.Page().Mapping().Aspect(), 0);
+    EXPECT_EQ(AspectOnPage(&window.Page(), 7), window.Page().Mapping().Aspect());
     // Without a page: the diagram's last aspect, 1 while it has none.
     EXPECT_EQ(AspectOnPage(nullptr, 1.5), 1.5);
     EXPECT_EQ(AspectOnPage(nullptr, 0), 1);
@@ -52,7 +52,7 @@ TEST(PageReads, ColoursAndAspectComeFromTheGivenPage)
 TEST(PageReads, FreeTextsInCurveColourShowOnlyOnAPage)
 {
     PageMapping page;
-    page.SetPaletteEntry(2, kThird);
+    page.Settings().SetPaletteEntry(2, kThird);
     const struct {
         const char* what;
         bool inCurveColor;
@@ -85,7 +85,7 @@ TEST(PageReads, FreeTextsInCurveColourShowOnlyOnAPage)
 TEST(PageReads, DataSetCurvesTakeTheirMeshColourFromThePagePalette)
 {
     PageMapping page;
-    page.SetPaletteEntry(1, 0x808080);   // number 2, the first array's
+    page.Settings().SetPaletteEntry(1, 0x808080);   // number 2, the first array's
     d2DSet set;
     set.X.Swap(*ValuesArry({5, 4, 8}));
     std::unique_ptr<Diagram> shown(NewDiagramFromProfile(DT_2D, ND_Standard, nullptr));

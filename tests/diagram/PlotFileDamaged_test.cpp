@@ -216,8 +216,8 @@ TEST(PlotFileDamaged, UnterminatedTextsEndInsideTheirFields)
     DiagWindow w;
     DiagList list;
     ASSERT_EQ(LoadPage(bytes, w, list), nullptr);
-    EXPECT_EQ(w.GetPageFontRaw().face, std::string(31, 'F'));
-    EXPECT_EQ(w.Name(), std::string(79, 'P'));
+    EXPECT_EQ(w.Page().Settings().GetPageFontRaw().face, std::string(31, 'F'));
+    EXPECT_EQ(w.Page().Settings().Name(), std::string(79, 'P'));
     EXPECT_EQ(list.Node(0)->name, std::string(79, 'D'));
 }
 

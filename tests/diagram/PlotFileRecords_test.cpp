@@ -62,9 +62,9 @@ struct SmallPage {
     DiagList list;
     SmallPage()
     {
-        window.paperWidth = 297;
-        window.paperHeight = 210;
-        window.paperColor = 0x00C0FFEE;
+        window.Page().Settings().paperWidth = 297;
+        window.Page().Settings().paperHeight = 210;
+        window.Page().Settings().paperColor = 0x00C0FFEE;
         auto d = std::make_unique<Diagram>(DT_2D);
         AddPlainAxes(*d, 2);
         d->AddCurve(ValuesArry({1, 2}).release(), ValuesArry({3, 4}).release(), nullptr, 1, true, false);
@@ -173,9 +173,9 @@ TEST(PlotFileRecords, PageWrittenReadAndWrittenAgainGivesTheSameBytes)
     ASSERT_EQ(r.error, nullptr);
     EXPECT_TRUE(r.pageRead);
     EXPECT_FALSE(back.Modified());
-    EXPECT_EQ(back.Name(), "Seite mit drei Diagrammen");
-    EXPECT_EQ(back.GetPageFontRaw(), w.GetPageFontRaw());
-    EXPECT_FALSE(back.Palette().Differs(w.Palette()));
+    EXPECT_EQ(back.Page().Settings().Name(), "Seite mit drei Diagrammen");
+    EXPECT_EQ(back.Page().Settings().GetPageFontRaw(), w.Page().Settings().GetPageFontRaw());
+    EXPECT_FALSE(back.Page().Settings().Palette().Differs(w.Page().Settings().Palette()));
     ASSERT_EQ(read.Count(), 3);
     EXPECT_EQ(read.Node(2)->name, "H\xC3\xB6henlinien");
     const Curve* c = read.GetDiagram(0)->FirstCurve();

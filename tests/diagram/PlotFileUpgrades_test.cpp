@@ -71,7 +71,7 @@ void ReadBackPage(PlotPageHead& h, void (*patch)(uint8_t*), DiagWindow& w)
     XtdMemFile in;
     EXPECT_EQ(in.AttachForeign(bytes.data(), bytes.size()), nullptr);
     PlotPageCounts counts;
-    EXPECT_EQ(ReadPage(in, 0, w, counts), nullptr);
+    EXPECT_EQ(ReadPage(in, 0, w.Page(), counts), nullptr);
 }
 
 }  // namespace
@@ -279,12 +279,12 @@ TEST(PlotFileUpgrades, PagesOfVersionOneAndTwoTakeOrKeepTheLegacyValue)
         h.paperHeight = 50;
         h.paperColor = 0x0003CDEF;   // palette number 3 in its high word
         DiagWindow w;
-        w.pageValue = 90;
+        w.Page().Settings().pageValue = 90;
         ReadBackPage(h, nullptr, w);
-        EXPECT_EQ(w.pageValue, version < 2 ? 60 : 90) << version;
+        EXPECT_EQ(w.Page().Settings().pageValue, version < 2 ? 60 : 90) << version;
         // Before version 3 the paper colour is a palette number (1-based).
-        EXPECT_EQ(w.paperColor, version < 3 ? 0x020202u : 0x0003CDEFu) << version;
-        EXPECT_EQ(w.paperWidth, 100) << version;
+        EXPECT_EQ(w.Page().Settings().paperColor, version < 3 ? 0x020202u : 0x0003CDEFu) << version;
+        EXPECT_EQ(w.Page().Settings().paperWidth, 100) << version;
     }
 }
 
@@ -301,11 +301,11 @@ TEST(PlotFileUpgrades, VersionZeroPageSizesItsPaperFromAreaAndScale)
         PutF64LE(head + 20, 2.614720725068 * 100);   // scale
     }, w);
     // sqrt(4) x 261.47... / 2.6147... = 200; 261.47... / sqrt(4) / 2.6147... = 50.
-    EXPECT_DOUBLE_EQ(w.paperWidth, 200);
-    EXPECT_DOUBLE_EQ(w.paperHeight, 50);
-    EXPECT_EQ(w.GetPageFontRaw().height, 90);   // floor(12 x 7.5 + 0.5)
-    EXPECT_EQ(w.pageValue, 100);
-    EXPECT_EQ(w.paperColor, 0x010101u);
+    EXPECT_DOUBLE_EQ(w.Page().Settings().paperWidth, 200);
+    EXPECT_DOUBLE_EQ(w.Page().Settings().paperHeight, 50);
+    EXPECT_EQ(w.Page().Settings().GetPageFontRaw().height, 90);   // floor(12 x 7.5 + 0.5)
+    EXPECT_EQ(w.Page().Settings().pageValue, 100);
+    EXPECT_EQ(w.Page().Settings().paperColor, 0x010101u);
 
     DiagWindow negative;
     ReadBackPage(h, [](uint8_t* head) {
@@ -313,8 +313,8 @@ TEST(PlotFileUpgrades, VersionZeroPageSizesItsPaperFromAreaAndScale)
         PutF64LE(head + 12, 1);
         PutF64LE(head + 20, 2.614720725068 * 297);
     }, negative);
-    EXPECT_EQ(negative.GetPageFontRaw().height, 30);   // floor(-3 x -10 + 0.5)
-    EXPECT_DOUBLE_EQ(negative.paperWidth, 297);
+    EXPECT_EQ(negative.Page().Settings().GetPageFontRaw().height, 30);   // floor(-3 x -10 + 0.5)
+    EXPECT_DOUBLE_EQ(negative.Page().Settings().paperWidth, 297);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -32,8 +32,8 @@ protected:
     {
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
-        ty = DiagramPainter(d, &window).GetMetric(7) * 0.001 / d.Projection().height;
+        DrawDiagram(d, &window.Page(), 0, false);
+        ty = DiagramPainter(d, &window.Page()).GetMetric(7) * 0.001 / d.Projection().height;
         if (d.Type() == DT_3D) {
             ASSERT_NE(d.Projection().depthX, 0.0);
             ASSERT_NE(d.Projection().depthY, 0.0);

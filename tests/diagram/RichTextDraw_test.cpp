@@ -40,7 +40,7 @@ protected:
     Diagram diagram{DT_2D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;
-    DiagramPainter painter{diagram, &window};
+    DiagramPainter painter{diagram, &window.Page()};
     TextPlacement placement;
     DiagRect bounds;
 };
@@ -92,7 +92,7 @@ TEST_F(RichTextDrawing, GreekSymbolsBackslashesAndUnknownCodes)
     EXPECT_EQ(painter.SetCharset(4), 1);   // the text ends in the normal set
     Draw("\\b\\ix");
     EXPECT_EQ(surface.Calls("font").back(), "font 320 0 700 100 0");   // bold and italic
-    EXPECT_EQ(window.SetFontStyle(0xF, 2), 0);   // cleared at the end
+    EXPECT_EQ(window.Page().Canvas().SetFontStyle(0xF, 2), 0);   // cleared at the end
 }
 
 TEST(DiagramCharset, KeepsAndReportsTheKind)

@@ -121,7 +121,7 @@ TEST(SurfaceDashes, HorizonOnlyWhereItHasColumnsToHide)
     AddPlainAxes(d, 3);
     RecordingWindow window;
     window.Attach(d);
-    DiagramPainter painter(d, &window);
+    DiagramPainter painter(d, &window.Page());
     LineDrawer drawer;
     EXPECT_GE(painter.InitLineDrawer(drawer, true), 2);
     ASSERT_TRUE(drawer.HasHorizon());
@@ -133,7 +133,7 @@ TEST(SurfaceDashes, HorizonOnlyWhereItHasColumnsToHide)
     AddPlainAxes(flat, 3);
     window.Attach(flat);
     flat.s.boxWidth = 1e-4;
-    DiagramPainter flatPainter(flat, &window);   // the drawer draws through it
+    DiagramPainter flatPainter(flat, &window.Page());   // the drawer draws through it
     EXPECT_EQ(flatPainter.InitLineDrawer(drawer, true), 1);
     EXPECT_FALSE(drawer.HasHorizon());
     drawer.MoveTo(0, 0);

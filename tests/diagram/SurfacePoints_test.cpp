@@ -111,7 +111,7 @@ TEST_F(PointDrawing, BarIsACuboidWithItsCutFaceDarker)
         c->bars.width = 0.2;
         c->bars.base = k.base;
         c->bars.depth = 100;
-        window.SetPaletteEntry(c->style.colorNumber - 1, 0xA00000);
+        window.Page().Settings().SetPaletteEntry(c->style.colorNumber - 1, 0xA00000);
         const uint32_t before = surface.brushColor;
         Draw();
         const std::vector<std::string> polygons = surface.Calls("polygon");

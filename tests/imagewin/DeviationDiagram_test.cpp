@@ -60,7 +60,7 @@ struct Fixture {
     {
         window.surface.Clear();
         // A paint takes the device itself.
-        window.SetDevice(nullptr);
+        window.Page().SetDevice(nullptr);
         control.DrawAll(window.surface, {0, 0, RecordingWindow::kPage, RecordingWindow::kPage});
         return window.surface.texts;
     }

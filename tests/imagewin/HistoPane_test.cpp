@@ -124,7 +124,7 @@ protected:
     {
         double px = 0, py = 0;
         HistogramDiagram::PagePoint(*c->diagrams.GetDiagram(0), curve, x, y, px, py);
-        return {c->DevX(px), c->DevY(py)};
+        return {c->Page().Mapping().DevX(px), c->Page().Mapping().DevY(py)};
     }
 
     ScriptedPrompts prompts;

@@ -68,7 +68,7 @@ struct Fixture {
     std::vector<std::string> PaintedTexts()
     {
         window.surface.Clear();
-        window.SetDevice(nullptr);
+        window.Page().SetDevice(nullptr);
         control.DrawAll(window.surface, {0, 0, RecordingWindow::kPage, RecordingWindow::kPage});
         return window.surface.texts;
     }

@@ -42,9 +42,9 @@ public:
 
 void SetFontHeight(DiagWindow& w, int32_t tenths)
 {
-    PageFont f = w.GetPageFontRaw();
+    PageFont f = w.Page().Settings().GetPageFontRaw();
     f.height = tenths;
-    w.SetPageFont(f, 2);
+    w.Page().SetPageFont(f, 2);
 }
 
 }  // namespace
@@ -59,11 +59,11 @@ TEST(CopyToPlot, PlacesTheCopyByTheTwoPageFontsAndThePaper)
     AddPlainAxes(win.diagram, 2);
     win.diagram.SetPosition(0.2, 0.1);
     win.diagram.SetSize(0.6, 0.7, 0);
-    source.SetPaletteEntry(2, 0x00ABCDEF);
+    source.Page().Settings().SetPaletteEntry(2, 0x00ABCDEF);
     PlotWindow target;
     SetFontHeight(target, 150);
-    target.paperWidth = 297;
-    target.paperHeight = 210;
+    target.Page().Settings().paperWidth = 297;
+    target.Page().Settings().paperHeight = 210;
 
     Diagram* copy = win.CopyToPlot(&target, true);
     ASSERT_NE(copy, nullptr);
@@ -78,7 +78,7 @@ TEST(CopyToPlot, PlacesTheCopyByTheTwoPageFontsAndThePaper)
     EXPECT_EQ(target.diagrams.Count(), 1);
     EXPECT_EQ(target.diagrams.GetDiagram(0), copy);
     EXPECT_TRUE(target.diagrams.Node(0)->owned);
-    EXPECT_EQ(target.Palette().GetColor(2), 0x00ABCDEFu);
+    EXPECT_EQ(target.Page().Settings().Palette().GetColor(2), 0x00ABCDEFu);
     EXPECT_EQ(win.CopyToPlot(nullptr, true), nullptr);
 }
 
@@ -93,8 +93,8 @@ TEST(CopyToPlot, ASpaceAxisPointingLeftShiftsThe3DCopyRight)
     const double a = win.diagram.Projection().angle;
     ASSERT_LT(std::cos(a), 0);
     PlotWindow target;
-    target.paperWidth = target.paperHeight = 200;
-    SetFontHeight(target, source.GetPageFont(2).height);
+    target.Page().Settings().paperWidth = target.Page().Settings().paperHeight = 200;
+    SetFontHeight(target, source.Page().GetPageFont(2).height);
     const double x = win.diagram.s.boxX, y = win.diagram.s.boxY;
     Diagram* copy = win.CopyToPlot(&target, false);
     ASSERT_NE(copy, nullptr);

@@ -31,7 +31,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
     }
     // Marks the object; the outline's squares as device points (the first
     // the base's centre, the others by their offsets).
@@ -51,7 +51,7 @@ protected:
     {
         double x = 0, y = 0;
         RelativeToPage(d, u, v, w, x, y);
-        return {window.DevX(x), window.DevY(y)};
+        return {window.Page().Mapping().DevX(x), window.Page().Mapping().DevY(y)};
     }
     Diagram d;
     RecordingWindow window;
@@ -88,7 +88,7 @@ TEST_F(Marking, PolynomialOfATwoDimensionalCurve)
     c->poly.coeffs[0] = 1.5;
     ASSERT_TRUE(window.BuildMarking(false));
     EXPECT_EQ(t.outline.offsets.size(), 1u);
-    EXPECT_EQ(t.outline.base.right - t.outline.base.left, window.DevX(0.9) - window.DevX(0.15));
+    EXPECT_EQ(t.outline.base.right - t.outline.base.left, window.Page().Mapping().DevX(0.9) - window.Page().Mapping().DevX(0.15));
     // A steep polynomial that only crosses the box: the middle of the piece inside.
     // y = -12 + 25 x: points 3 and 4 at y -9/7 and 16/7; it crosses the box
     // from x 0.48 to 0.52.

@@ -71,7 +71,7 @@ void MakeOwnView(View& v)
     ColorPalette palette;
     for (int i = 0; i < ColorPalette::kSize; ++i)
         palette.SetColor(i, 0x10u * static_cast<uint32_t>(i + 1));
-    v.win.SetPalette(&palette);
+    v.win.Page().Settings().SetPalette(&palette);
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ TEST(DataViewList, ProjectRoundTripRestoresSetsColoursPaletteTypeAndLegendMode)
     EXPECT_FALSE(b.prn.options & DVO_AutoLegend);
     EXPECT_TRUE(b.prn.options & DPO_FixedLimits);
     for (int i = 0; i < ColorPalette::kSize; ++i)
-        EXPECT_EQ(b.win.Palette().GetColor(i), 0x10u * static_cast<uint32_t>(i + 1)) << i;
+        EXPECT_EQ(b.win.Page().Settings().Palette().GetColor(i), 0x10u * static_cast<uint32_t>(i + 1)) << i;
     EXPECT_EQ(b.view.diagram().Type(), DT_3D);
     ASSERT_EQ(b.view.diagram().CurveCount(), 2);
     EXPECT_EQ(b.view.diagram().GetCurve(1)->RawArray(1), &store.GetSet(2)->Y);

@@ -80,7 +80,7 @@ struct View {
     explicit View(int32_t mask = -1) : prn(win), view(prn, &store, client, mask)
     {
         // A page mapping lets the window mark objects.
-        win.SetupPage(DevRect{0, 0, 500, 400}, nullptr);
+        win.Page().SetupPage(DevRect{0, 0, 500, 400}, nullptr);
     }
     // Shows exactly the listed sets (store indices) and rebuilds.
     void Show(std::vector<int32_t> sets) { view.SetShownSets(sets.data(), static_cast<int>(sets.size()), 1012); }
@@ -294,11 +294,11 @@ TEST(DataWindowNotices, PaletteNoticeOnlyWithoutOwnSettings)
     v.Show({0});
     v.client.palette.SetColor(1, 0x123456);
     v.view.Notice(7, 0, 0, nullptr);
-    EXPECT_EQ(v.win.Palette().GetColor(1), 0x123456u);
+    EXPECT_EQ(v.win.Page().Settings().Palette().GetColor(1), 0x123456u);
     v.prn.options |= DVO_OwnSettings;
     v.client.palette.SetColor(1, 0x654321);
     v.view.Notice(7, 0, 0, nullptr);
-    EXPECT_EQ(v.win.Palette().GetColor(1), 0x123456u);
+    EXPECT_EQ(v.win.Page().Settings().Palette().GetColor(1), 0x123456u);
 }
 
 TEST(DataWindowNotices, MovesRebuildOnlyWhenAShownSetMoved)
@@ -373,7 +373,7 @@ TEST(DataWindowSelection, SharedPaletteGoesToTheClientOwnPaletteStaysInTheView)
     palette.SetColor(0, 0x010203);
     v.view.ApplySelection(chosen, palette, true);
     EXPECT_EQ(v.client.paletteSets, 1);
-    EXPECT_EQ(v.win.Palette().GetColor(0), 0x010203u);
+    EXPECT_EQ(v.win.Page().Settings().Palette().GetColor(0), 0x010203u);
     EXPECT_TRUE(v.view.Own());
 }
 

@@ -85,8 +85,8 @@ TEST(DiagArrange, FiveDiagramsFillTheGridInEitherOrder)
 TEST(DiagArrange, FourDiagramsFillTheLandscapePage)
 {
     DiagWindow w;
-    w.paperWidth = 297;
-    w.paperHeight = 210;
+    w.Page().Settings().paperWidth = 297;
+    w.Page().Settings().paperHeight = 210;
     DiagList list;
     Fill(list, 4);
     ASSERT_TRUE(ArrangeDiagrams(w, list, 2, 0, 2, 0, kArrangeResize));

@@ -51,7 +51,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
     }
     void Mark(int kind, int index = 0, int sub = 0)
     {

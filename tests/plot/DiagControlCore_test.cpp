@@ -84,17 +84,17 @@ struct Fixture {
 TEST(DiagControlCore, AnEmptyControlFillsOnlyItsBackground)
 {
     Fixture f;
-    f.window.SetBackColor(0xABCDEF);
-    f.window.paperColor = DiagWindow::kNone;
+    f.window.Page().Settings().SetBackColor(0xABCDEF);
+    f.window.Page().Settings().paperColor = PageMapping::kNone;
     const auto report = f.Paint();
     EXPECT_EQ(f.surface.Calls("fillrect"), std::vector<std::string>{"fillrect 0 0 400 200"});
     EXPECT_EQ(f.BrushOfFill("fillrect 0 0 400 200"), "brush abcdef");
     EXPECT_EQ(f.surface.Calls("line").size() + f.surface.Calls("text").size(), 0u);
     EXPECT_EQ(report.error.Severity(), 0);
-    EXPECT_EQ(f.window.Device(), nullptr);
+    EXPECT_EQ(f.window.Page().Canvas().Device(), nullptr);
 
     // A paper colour of its own is the background.
-    f.window.paperColor = 0x123456;
+    f.window.Page().Settings().paperColor = 0x123456;
     f.Paint();
     EXPECT_EQ(f.BrushOfFill("fillrect 0 0 400 200"), "brush 123456");
 }
@@ -231,11 +231,11 @@ TEST(DiagControlCore, DiagramAtFindsTheDrawnExtentsByMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " mode " + std::to_string(c.mode));
-        EXPECT_EQ(f.control.DiagramAt(f.window.DevX(c.x), f.window.DevY(c.y), c.mode), c.expected);
+        EXPECT_EQ(f.control.DiagramAt(f.window.Page().Mapping().DevX(c.x), f.window.Page().Mapping().DevY(c.y), c.mode), c.expected);
     }
 
     f.control.DeleteDiagrams();
-    EXPECT_EQ(f.control.DiagramAt(f.window.DevX(0.55), f.window.DevY(0.55), 0), -1);
+    EXPECT_EQ(f.control.DiagramAt(f.window.Page().Mapping().DevX(0.55), f.window.Page().Mapping().DevY(0.55), 0), -1);
 }
 
 TEST(DiagControlCore, AddsDiagramsWithTheControlsSettings)
@@ -300,22 +300,22 @@ TEST(DiagControlCore, DeletesOwnedDiagramsOnlyAndFollowsTheCurrentOne)
 TEST(DiagControlCore, ChangesTheAspectModeOnlyWhenItDiffers)
 {
     Fixture f;
-    f.window.aspectMode = AM_FitPage;
+    f.window.Page().Settings().aspectMode = AM_FitPage;
     f.control.SetAspectMode(AM_FitPage);
     EXPECT_TRUE(f.window.invalidations.empty());
     f.control.SetAspectMode(AM_FitAndClip);
     f.control.SetAspectMode(AM_AdjustFrame);
-    EXPECT_EQ(f.window.aspectMode, AM_AdjustFrame);
+    EXPECT_EQ(f.window.Page().Settings().aspectMode, AM_AdjustFrame);
     EXPECT_EQ(f.window.invalidations, (std::vector<bool>{true, true}));
 
     // No paint while another one holds the window's device.
     RecordingSurface other;
-    f.window.SetDevice(&other);
+    f.window.Page().SetDevice(&other);
     f.control.AddDiagram(NewDiagram(0.1, 0.1, 0.3, 0.3), true, nullptr, -1);
     f.Paint();
     EXPECT_TRUE(f.surface.calls.empty());
-    EXPECT_EQ(f.window.Device(), &other);
-    f.window.SetDevice(nullptr);
+    EXPECT_EQ(f.window.Page().Canvas().Device(), &other);
+    f.window.Page().SetDevice(nullptr);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -37,7 +37,7 @@ TEST(DiagEnablePaste, ByTheFirstPastableFormat)
         RecordingWindow window;
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
         DiagObjRef r;
         r.Set(DOK_Title, 0, 0);
         ASSERT_TRUE(window.MarkObject(r, false));

@@ -120,8 +120,8 @@ struct Fixture {
     // Marks an object on a mapped page, as a click does.
     bool Mark(int32_t kind, int index)
     {
-        window.SetDevice(&dc);
-        window.SetupPage({0, 0, 400, 300}, nullptr);
+        window.Page().SetDevice(&dc);
+        window.Page().SetupPage({0, 0, 400, 300}, nullptr);
         DiagObjRef ref;
         ref.Set(kind, index, 0);
         return window.MarkObject(ref, false);

@@ -28,7 +28,7 @@ TEST(DiagPointLine, ValuesAndColourOfThePointUnderTheMouse)
     RecordingWindow window;
     window.SetCurrentDiagram(&d);
     window.Attach(d);
-    DrawDiagram(d, &window, 0, false);
+    DrawDiagram(d, &window.Page(), 0, false);
     DiagObjRef curve;
     curve.Set(DOK_Curve, 0, 0);
     ASSERT_TRUE(window.MarkObject(curve, false));
@@ -46,11 +46,11 @@ TEST(DiagPointLine, ValuesAndColourOfThePointUnderTheMouse)
     std::string line, copy;
     for (const auto& k : cases) {
         const double v = 0.2 + 0.4 * k.u;
-        ASSERT_TRUE(window.PointLine({window.DevX(0.15 + 0.75 * k.u), window.DevY(0.15 + 0.75 * v)}, line, copy));
+        ASSERT_TRUE(window.PointLine({window.Page().Mapping().DevX(0.15 + 0.75 * k.u), window.Page().Mapping().DevY(0.15 + 0.75 * v)}, line, copy));
         EXPECT_EQ(line, k.line);
         EXPECT_EQ(copy, k.copy);
     }
-    EXPECT_FALSE(window.PointLine({window.DevX(0.5), window.DevY(0.8)}, line, copy)) << "no point there";
+    EXPECT_FALSE(window.PointLine({window.Page().Mapping().DevX(0.5), window.Page().Mapping().DevY(0.8)}, line, copy)) << "no point there";
 }
 
 }  // namespace ORV_UNITY_ID

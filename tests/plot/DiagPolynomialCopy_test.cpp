@@ -61,7 +61,7 @@ TEST(DiagPolynomialCopy, DataSetOfThePolynomialByMode)
         RecordingWindow window;
         window.SetCurrentDiagram(&d);
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
         DiagObjRef r;
         r.Set(k.kind, 0, 0);
         ASSERT_TRUE(window.MarkObject(r, false)) << k.what;

@@ -83,7 +83,7 @@ TEST(DiagPrnWin, StartsWithOneLinkedUpDiagramAndTheDefaultOptions)
     EXPECT_TRUE(p.diagram.UndoDisabled());
     EXPECT_DOUBLE_EQ(p.diagram.s.legendX, 0.7);
     EXPECT_DOUBLE_EQ(p.diagram.s.legendY, 0.95);
-    EXPECT_EQ(w.aspectMode, AM_Ignore);
+    EXPECT_EQ(w.Page().Settings().aspectMode, AM_Ignore);
 }
 
 TEST(DiagPrnWin, AxisRequests)
@@ -301,7 +301,7 @@ TEST(DiagPrnWin, PrintedPageHasFixedMarginsAndTheScreenLayoutReturns)
             f.win.ChangeType(c.type);
         f.win.drawingStopped = false;
         const DiagSettings before = f.win.diagram.s;
-        const PageFont font = f.window.GetPageFontRaw();
+        const PageFont font = f.window.Page().Settings().GetPageFontRaw();
         RecordingSurface printer;
         printer.kind = SurfaceKind::Printer;
         printer.metrics.horzSizeMM = c.mmW;
@@ -326,8 +326,8 @@ TEST(DiagPrnWin, PrintedPageHasFixedMarginsAndTheScreenLayoutReturns)
         EXPECT_EQ(after.boxWidth, before.boxWidth);
         EXPECT_EQ(after.boxHeight, before.boxHeight);
         EXPECT_EQ(after.spaceLength, before.spaceLength);
-        EXPECT_EQ(f.window.GetPageFontRaw(), font);
-        EXPECT_EQ(f.window.Device(), nullptr);
+        EXPECT_EQ(f.window.Page().Settings().GetPageFontRaw(), font);
+        EXPECT_EQ(f.window.Page().Canvas().Device(), nullptr);
         EXPECT_TRUE(f.win.errors.empty());
     }
 }

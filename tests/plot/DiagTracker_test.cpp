@@ -43,7 +43,7 @@ protected:
     void Draw()
     {
         window.Attach(d);
-        DrawDiagram(d, &window, 0, false);
+        DrawDiagram(d, &window.Page(), 0, false);
     }
     // A curve with a legend entry, the legend shown and drawn.
     void ShowLegend()
@@ -53,7 +53,7 @@ protected:
             "a";
         Draw();
     }
-    DevPoint Dev(double x, double y) const { return {window.DevX(x), window.DevY(y)}; }
+    DevPoint Dev(double x, double y) const { return {window.Page().Mapping().DevX(x), window.Page().Mapping().DevY(y)}; }
     // Press, moves and release with the keys.
     void Gesture(DevPoint from, const std::vector<DevPoint>& moves, uint32_t keys = 0)
     {
@@ -244,10 +244,10 @@ TEST_F(TrackerFixture, CurveMarkingHasASquarePerPoint)
     curve.Set(DOK_Curve, 0, 0);
     ASSERT_TRUE(window.MarkObject(curve, true));
     // Half size floor(10000 x 0.005) = 50, at most 5.
-    EXPECT_EQ(t.outline.base, (TrackerRect{window.DevX(0.15) - 5, window.DevY(0.3) - 5, window.DevX(0.15) + 5,
-                                           window.DevY(0.3) + 5}));
+    EXPECT_EQ(t.outline.base, (TrackerRect{window.Page().Mapping().DevX(0.15) - 5, window.Page().Mapping().DevY(0.3) - 5, window.Page().Mapping().DevX(0.15) + 5,
+                                           window.Page().Mapping().DevY(0.3) + 5}));
     ASSERT_EQ(t.outline.offsets.size(), 3u);
-    EXPECT_EQ(t.outline.offsets[2], (DevPoint{window.DevX(0.9) - window.DevX(0.15), window.DevY(0.6) - window.DevY(0.3)}));
+    EXPECT_EQ(t.outline.offsets[2], (DevPoint{window.Page().Mapping().DevX(0.9) - window.Page().Mapping().DevX(0.15), window.Page().Mapping().DevY(0.6) - window.Page().Mapping().DevY(0.3)}));
     EXPECT_EQ(window.Overlay().Count(), 9u);
 }
 
@@ -261,13 +261,13 @@ TEST_F(TrackerFixture, LineThroughTheBoxIsMarkedAtTheMiddleOfItsPassage)
     DiagObjRef curve;
     curve.Set(DOK_Curve, 0, 0);
     ASSERT_TRUE(window.MarkObject(curve, true));
-    const int32_t x = window.DevX(0.15 + 0.5 * 0.75), y = window.DevY(0.15 + 0.5 * 0.75);
+    const int32_t x = window.Page().Mapping().DevX(0.15 + 0.5 * 0.75), y = window.Page().Mapping().DevY(0.15 + 0.5 * 0.75);
     EXPECT_EQ(t.outline.base, (TrackerRect{x - 5, y - 5, x + 5, y + 5}));
     EXPECT_EQ(t.outline.offsets.size(), 1u);
     // Without a line the box stands for the curve.
     c->line.density = 0;
     ASSERT_TRUE(window.BuildMarking(false));
-    EXPECT_EQ(t.outline.base, (TrackerRect{window.DevX(0.15), window.DevY(0.9), window.DevX(0.9), window.DevY(0.15)}));
+    EXPECT_EQ(t.outline.base, (TrackerRect{window.Page().Mapping().DevX(0.15), window.Page().Mapping().DevY(0.9), window.Page().Mapping().DevX(0.9), window.Page().Mapping().DevY(0.15)}));
 }
 
 TEST_F(TrackerFixture, ZoomRectangleGivesAxisRanges)

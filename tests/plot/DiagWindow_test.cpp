@@ -60,8 +60,8 @@ class DiagWindowPage : public testing::Test {
 protected:
     void Page(int32_t w, int32_t h)
     {
-        window.SetDevice(&surface);
-        window.SetupPage({0, 0, w, h}, nullptr);
+        window.Page().SetDevice(&surface);
+        window.Page().SetupPage({0, 0, w, h}, nullptr);
         surface.Clear();
     }
     TestWindow window;
@@ -73,49 +73,49 @@ protected:
 TEST_F(DiagWindowPage, PositionsRoundJustBelowOneHalf)
 {
     Page(3, 3);
-    EXPECT_EQ(window.DevX(0.5), 1);   // 1.5 + 0.49999971 stays below 2
-    EXPECT_EQ(window.DevY(0.5), 2);
-    EXPECT_EQ(window.DevX(1), 3);
+    EXPECT_EQ(window.Page().Mapping().DevX(0.5), 1);   // 1.5 + 0.49999971 stays below 2
+    EXPECT_EQ(window.Page().Mapping().DevY(0.5), 2);
+    EXPECT_EQ(window.Page().Mapping().DevX(1), 3);
     double x, y;
-    window.DeviceToPage(1, 2, x, y);
+    window.Page().Mapping().DeviceToPage(1, 2, x, y);
     EXPECT_DOUBLE_EQ(x, 1.0 / 3);
     EXPECT_DOUBLE_EQ(y, 1.0 / 3);
     // Out-of-range and NaN positions stay finite device units.
-    EXPECT_GT(window.DevX(1e300), 100000000);
-    EXPECT_LT(window.DevX(std::nan("")), -100000000);
+    EXPECT_GT(window.Page().Mapping().DevX(1e300), 100000000);
+    EXPECT_LT(window.Page().Mapping().DevX(std::nan("")), -100000000);
     // Below three units the painter draws nothing, the mapping is set all the same.
-    window.SetDevice(&surface);
-    EXPECT_FALSE(window.SetupPage({0, 0, 2, 100}, nullptr));
-    EXPECT_TRUE(window.MappingValid());
-    EXPECT_TRUE(window.SetupPage({0, 0, 3, 3}, nullptr));
+    window.Page().SetDevice(&surface);
+    EXPECT_FALSE(window.Page().SetupPage({0, 0, 2, 100}, nullptr));
+    EXPECT_TRUE(window.Page().Mapping().MappingValid());
+    EXPECT_TRUE(window.Page().SetupPage({0, 0, 3, 3}, nullptr));
 }
 
 TEST_F(DiagWindowPage, FitAspectKeepsThePaperProportions)
 {
     // A4 landscape in an 800 x 400 window, aspect mode 2.
     Page(800, 400);
-    EXPECT_NEAR(window.Aspect(), 297.0 / 210, 1e-12);
-    window.FitAspect();
-    EXPECT_NEAR(window.ScaleX(), 565.714, 1e-3);
-    EXPECT_EQ(window.ScaleY(), 400);
-    EXPECT_EQ(window.OriginX(), 0);
-    EXPECT_EQ(window.OriginY(), 400);
+    EXPECT_NEAR(window.Page().Mapping().Aspect(), 297.0 / 210, 1e-12);
+    window.Page().Mapping().FitAspect();
+    EXPECT_NEAR(window.Page().Mapping().ScaleX(), 565.714, 1e-3);
+    EXPECT_EQ(window.Page().Mapping().ScaleY(), 400);
+    EXPECT_EQ(window.Page().Mapping().OriginX(), 0);
+    EXPECT_EQ(window.Page().Mapping().OriginY(), 400);
     // Too high a window: the page shrinks in height and hangs from the top.
     Page(800, 800);
-    window.FitAspect();
-    EXPECT_EQ(window.ScaleX(), 800);
-    EXPECT_NEAR(window.ScaleY(), 565.657, 1e-3);
-    EXPECT_EQ(window.PageHeightPx(), 566);
-    EXPECT_EQ(window.OriginY(), 566);
+    window.Page().Mapping().FitAspect();
+    EXPECT_EQ(window.Page().Mapping().ScaleX(), 800);
+    EXPECT_NEAR(window.Page().Mapping().ScaleY(), 565.657, 1e-3);
+    EXPECT_EQ(window.Page().Mapping().PageHeightPx(), 566);
+    EXPECT_EQ(window.Page().Mapping().OriginY(), 566);
     // Mode 1 stretches: the aspect is the device's.
-    window.SetStretchMode(true);
+    window.Page().Settings().SetStretchMode(true);
     Page(800, 400);
-    EXPECT_EQ(window.Aspect(), 2);
-    window.ScalePage(2, 0.5);
-    EXPECT_EQ(window.ScaleX(), 1600);
-    window.SetPageOrigin(0.25, 0.5);
-    EXPECT_EQ(window.DevX(0.25), 0);
-    EXPECT_EQ(window.DevY(0.5), 400);
+    EXPECT_EQ(window.Page().Mapping().Aspect(), 2);
+    window.Page().Mapping().ScalePage(2, 0.5);
+    EXPECT_EQ(window.Page().Mapping().ScaleX(), 1600);
+    window.Page().Mapping().SetPageOrigin(0.25, 0.5);
+    EXPECT_EQ(window.Page().Mapping().DevX(0.25), 0);
+    EXPECT_EQ(window.Page().Mapping().DevY(0.5), 400);
 }
 
 TEST_F(DiagWindowPage, PrinterPageCoversTheWholeSheet)
@@ -127,40 +127,40 @@ TEST_F(DiagWindowPage, PrinterPageCoversTheWholeSheet)
     surface.metrics.physicalOffsetX = 150, surface.metrics.physicalOffsetY = 100;
     Page(4800, 6400);
     // Page x = 0 lies the offset left of the printable area, y = 0 below it.
-    EXPECT_EQ(window.DevX(0), -150);
-    EXPECT_EQ(window.DevY(0), 6500);
-    EXPECT_NEAR(window.ScaleX(), 5100, 1e-9);
-    EXPECT_NEAR(window.GetDeviceMetric(nullptr, 9), 270 * (1 + 200.0 / 6600), 1e-9);
-    EXPECT_NEAR(window.GetDeviceMetric(nullptr, 3), 150.0 / 5100, 1e-12);
-    EXPECT_NEAR(window.GetDeviceMetric(nullptr, 2), 200 * 150.0 / 5100, 1e-12);
-    EXPECT_EQ(window.GetDeviceMetric(nullptr, 5), 200);
+    EXPECT_EQ(window.Page().Mapping().DevX(0), -150);
+    EXPECT_EQ(window.Page().Mapping().DevY(0), 6500);
+    EXPECT_NEAR(window.Page().Mapping().ScaleX(), 5100, 1e-9);
+    EXPECT_NEAR(window.Page().GetDeviceMetric(nullptr, 9), 270 * (1 + 200.0 / 6600), 1e-9);
+    EXPECT_NEAR(window.Page().GetDeviceMetric(nullptr, 3), 150.0 / 5100, 1e-12);
+    EXPECT_NEAR(window.Page().GetDeviceMetric(nullptr, 2), 200 * 150.0 / 5100, 1e-12);
+    EXPECT_EQ(window.Page().GetDeviceMetric(nullptr, 5), 200);
     // A part of the page printed on its own: the right half of the sheet.
     const DevRect half{2400, 0, 4800, 6400};
-    window.SetupPage({0, 0, 4800, 6400}, &half);
-    EXPECT_NEAR(window.ScaleX(), 2550, 1e-9);
-    EXPECT_EQ(window.OriginX(), 2400 * 5100 / 4800 - 150);
+    window.Page().SetupPage({0, 0, 4800, 6400}, &half);
+    EXPECT_NEAR(window.Page().Mapping().ScaleX(), 2550, 1e-9);
+    EXPECT_EQ(window.Page().Mapping().OriginX(), 2400 * 5100 / 4800 - 150);
     // Screens have no margins.
     RecordingSurface screen;
     screen.kind = SurfaceKind::Screen;
     screen.metrics.horzSizeMM = 300;
-    EXPECT_EQ(window.GetDeviceMetric(&screen, 3), 0);
-    EXPECT_EQ(window.GetDeviceMetric(&screen, 1), 300);
+    EXPECT_EQ(window.Page().GetDeviceMetric(&screen, 3), 0);
+    EXPECT_EQ(window.Page().GetDeviceMetric(&screen, 1), 300);
 }
 
 TEST(DiagWindowLayout, AutoLayoutWithoutMapping)
 {
     TestWindow window;
     Diagram d(DT_2D);
-    window.AutoLayout(d, 0, 0);
-    EXPECT_EQ(window.GetPageFontRaw().height, 286);
+    window.Page().AutoLayout(d, 0, 0);
+    EXPECT_EQ(window.Page().Settings().GetPageFontRaw().height, 286);
     EXPECT_NEAR(d.s.boxX, 0.136667, 1e-6);
     EXPECT_NEAR(d.s.boxY, 0.144286, 1e-6);
     EXPECT_NEAR(d.s.boxWidth, 0.773333, 1e-6);
     EXPECT_NEAR(d.s.boxHeight, 0.775714, 1e-6);
     // Given points and every room switched off; 3D and contour depths.
     Diagram c(DT_Contour);
-    window.AutoLayout(c, 9, 15);
-    EXPECT_EQ(window.GetPageFontRaw().height, 90);
+    window.Page().AutoLayout(c, 9, 15);
+    EXPECT_EQ(window.Page().Settings().GetPageFontRaw().height, 90);
     EXPECT_NEAR(c.s.boxX, 20.0 / 300 + 0.04, 1e-12);
     EXPECT_NEAR(c.s.boxWidth, 0.7 - c.s.boxX, 1e-12);
 }
@@ -170,34 +170,34 @@ TEST_F(DiagWindowPage, FontSizesHaveThePageFontAsFloor)
     Page(1000, 1000);
     DiagTextMetrics m;
     // 8 points on a 12-point page font give 12 points: 120 x 0.03527778 / 210 mm.
-    ASSERT_TRUE(window.SetFontSize(1, 8, m));
-    EXPECT_EQ(window.FontHeightPx(), 20);
-    EXPECT_TRUE(window.SetFontSize(1, 16, m));
-    EXPECT_EQ(window.FontHeightPx(), 27);
+    ASSERT_TRUE(window.Page().Canvas().SetFontSize(1, 8, m));
+    EXPECT_EQ(window.Page().Canvas().FontHeightPx(), 20);
+    EXPECT_TRUE(window.Page().Canvas().SetFontSize(1, 16, m));
+    EXPECT_EQ(window.Page().Canvas().FontHeightPx(), 27);
     // Recorded metrics of a 27-unit font: ascent 27, descent and leading 6.
     EXPECT_DOUBLE_EQ(m.characterHeight, 0.027);
     EXPECT_DOUBLE_EQ(m.lineHeight, 0.033);
     EXPECT_DOUBLE_EQ(m.descent, 0.006);
     EXPECT_DOUBLE_EQ(m.digitWidth, 0.017);   // (5 x 27 + 4) / 8 units
-    EXPECT_NEAR(window.ScaleFont(0.5), 14 / 27.0, 1e-12);
+    EXPECT_NEAR(window.Page().Canvas().ScaleFont(0.5), 14 / 27.0, 1e-12);
     // Without a colour nothing measures.
-    window.SetDrawColor(DiagWindow::kNone);
-    EXPECT_EQ(window.GetTextWidth("abc"), 0);
-    window.SetFontSize(1, 16, m);
+    window.Page().Canvas().SetDrawColor(PageMapping::kNone);
+    EXPECT_EQ(window.Page().Canvas().GetTextWidth("abc"), 0);
+    window.Page().Canvas().SetFontSize(1, 16, m);
     EXPECT_EQ(m.digitWidth, 0);
     // A surface that cannot measure and no measuring surface: the fallbacks.
-    window.SetDrawColor(0);
+    window.Page().Canvas().SetDrawColor(0);
     surface.measures = false;
-    EXPECT_FALSE(window.SetFontSize(1, 0, m));
+    EXPECT_FALSE(window.Page().Canvas().SetFontSize(1, 0, m));
     const double h = 120 * 0.03527778 / 210;
     EXPECT_DOUBLE_EQ(m.characterHeight, h);
     EXPECT_DOUBLE_EQ(m.lineHeight, 1.25 * h);
-    EXPECT_DOUBLE_EQ(m.digitWidth, 0.6 * h / window.Aspect());
-    EXPECT_DOUBLE_EQ(window.GetTextWidth("ab"), 2 * 20 * 0.45 / 1000);
+    EXPECT_DOUBLE_EQ(m.digitWidth, 0.6 * h / window.Page().Mapping().Aspect());
+    EXPECT_DOUBLE_EQ(window.Page().Canvas().GetTextWidth("ab"), 2 * 20 * 0.45 / 1000);
     // A measuring surface beside it measures.
     RecordingSurface measure;
-    window.SetDevice(&surface, &measure);
-    EXPECT_TRUE(window.SetFontSize(1, 0, m));
+    window.Page().SetDevice(&surface, &measure);
+    EXPECT_TRUE(window.Page().Canvas().SetFontSize(1, 0, m));
     EXPECT_EQ(measure.Calls("font").size(), 1u);
 }
 
@@ -205,34 +205,34 @@ TEST(DiagWindowNoDevice, PrimitivesAreInertAndFallBack)
 {
     TestWindow window;
     const double xy[4] = {0, 0, 1, 1};
-    window.DrawPolygon(xy, 2, true);
-    window.LineTo(1, 1, false);
-    window.TextOut("x");
+    window.Page().Canvas().DrawPolygon(xy, 2, true);
+    window.Page().Canvas().LineTo(1, 1, false);
+    window.Page().Canvas().TextOut("x");
     DiagTextMetrics m;
-    EXPECT_FALSE(window.SetFontSize(1, 0, m));
-    EXPECT_EQ(window.GetMetric(0), 0);
-    EXPECT_EQ(window.GetDeviceMetric(nullptr, 0), 0);
+    EXPECT_FALSE(window.Page().Canvas().SetFontSize(1, 0, m));
+    EXPECT_EQ(window.Page().GetMetric(0), 0);
+    EXPECT_EQ(window.Page().GetDeviceMetric(nullptr, 0), 0);
 }
 
 TEST_F(DiagWindowPage, LineWithOutputOffNeitherDrawsNorMoves)
 {
     Page(1000, 1000);
-    window.MoveTo(0.1, 0.1, false);
-    window.SetOutputEnabled(0);
-    window.LineTo(0.5, 0.5, false);
-    window.SetOutputEnabled(1);
-    window.LineTo(0.1, 0.2, true);
+    window.Page().Canvas().MoveTo(0.1, 0.1, false);
+    window.Page().Canvas().SetOutputEnabled(0);
+    window.Page().Canvas().LineTo(0.5, 0.5, false);
+    window.Page().Canvas().SetOutputEnabled(1);
+    window.Page().Canvas().LineTo(0.1, 0.2, true);
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"move 100 900", "line 200 700"}));
     // Nothing at all reaches the device while output is off.
     surface.Clear();
-    window.SetOutputEnabled(0);
+    window.Page().Canvas().SetOutputEnabled(0);
     const double xy[6] = {0, 0, 1, 0, 1, 1};
-    window.SetFillColor(0xFF);
-    window.DrawPolygon(xy, 3, true);
-    window.FillRect(0, 0, 1, 1);
-    window.DrawSymbol({4, 45, 90}, 0.1, 0.1, 0.5, 0.5, true);
-    window.DrawBox3D({0.5, 0.1, 0.1, 0.02, 0.02, 0.5}, 0, true);
-    window.TextOut("x");
+    window.Page().Canvas().SetFillColor(0xFF);
+    window.Page().Canvas().DrawPolygon(xy, 3, true);
+    window.Page().Canvas().FillRect(0, 0, 1, 1);
+    window.Page().Canvas().DrawSymbol({4, 45, 90}, 0.1, 0.1, 0.5, 0.5, true);
+    window.Page().Canvas().DrawBox3D({0.5, 0.1, 0.1, 0.02, 0.02, 0.5}, 0, true);
+    window.Page().Canvas().TextOut("x");
     EXPECT_TRUE(surface.Calls("polygon").empty());
     EXPECT_TRUE(surface.Calls("fillrect").empty());
     EXPECT_TRUE(surface.Calls("text").empty());
@@ -241,88 +241,88 @@ TEST_F(DiagWindowPage, LineWithOutputOffNeitherDrawsNorMoves)
 TEST(DiagWindowColours, PaletteNumbers)
 {
     TestWindow window;
-    EXPECT_EQ(window.GetColor(0), DiagWindow::kNone);
-    EXPECT_EQ(window.GetColor(-3), DiagWindow::kNone);
-    EXPECT_EQ(window.GetColor(17), window.Palette().GetColor(0));
-    EXPECT_EQ(window.GetColor(16), window.Palette().GetColor(15));
-    EXPECT_EQ(window.GetColor(2), 0x0000FFu);
-    EXPECT_FALSE(window.SetPaletteEntry(1, 0x0000FF));
-    EXPECT_TRUE(window.SetPaletteEntry(1, 0x123456));
-    EXPECT_EQ(window.GetColor(18), 0x123456u);
-    EXPECT_FALSE(window.SetPalette(nullptr));
+    EXPECT_EQ(window.Page().Settings().GetColor(0), PageMapping::kNone);
+    EXPECT_EQ(window.Page().Settings().GetColor(-3), PageMapping::kNone);
+    EXPECT_EQ(window.Page().Settings().GetColor(17), window.Page().Settings().Palette().GetColor(0));
+    EXPECT_EQ(window.Page().Settings().GetColor(16), window.Page().Settings().Palette().GetColor(15));
+    EXPECT_EQ(window.Page().Settings().GetColor(2), 0x0000FFu);
+    EXPECT_FALSE(window.Page().Settings().SetPaletteEntry(1, 0x0000FF));
+    EXPECT_TRUE(window.Page().Settings().SetPaletteEntry(1, 0x123456));
+    EXPECT_EQ(window.Page().Settings().GetColor(18), 0x123456u);
+    EXPECT_FALSE(window.Page().Settings().SetPalette(nullptr));
     ColorPalette p;
-    EXPECT_TRUE(window.SetPalette(&p));
-    EXPECT_FALSE(window.SetPalette(&p));
-    EXPECT_EQ(window.GetDecimalChar(), '.');
-    window.decimalChar = 1;
-    EXPECT_EQ(window.GetDecimalChar(), ',');
-    EXPECT_EQ(window.GetMultiplyChar(), -41);
-    window.multiplChar = 1;
-    EXPECT_EQ(window.GetMultiplyChar(), -73);
+    EXPECT_TRUE(window.Page().Settings().SetPalette(&p));
+    EXPECT_FALSE(window.Page().Settings().SetPalette(&p));
+    EXPECT_EQ(window.Page().Settings().GetDecimalChar(), '.');
+    window.Page().Settings().decimalChar = 1;
+    EXPECT_EQ(window.Page().Settings().GetDecimalChar(), ',');
+    EXPECT_EQ(window.Page().Settings().GetMultiplyChar(), -41);
+    window.Page().Settings().multiplChar = 1;
+    EXPECT_EQ(window.Page().Settings().GetMultiplyChar(), -73);
 }
 
 TEST_F(DiagWindowPage, FillColoursPensAndShades)
 {
     Page(1000, 1000);
     // The page set-up drops the brush: no fill until a colour is set.
-    window.FillRect(0, 0, 0.5, 0.5);
+    window.Page().Canvas().FillRect(0, 0, 0.5, 0.5);
     EXPECT_TRUE(surface.Calls("fillrect").empty());
-    window.SetFillColor(DiagWindow::kNone);   // the background colour stands in
-    window.FillRect(0.1, 0.2, 0.3, 0.4);
+    window.Page().Canvas().SetFillColor(PageMapping::kNone);   // the background colour stands in
+    window.Page().Canvas().FillRect(0.1, 0.2, 0.3, 0.4);
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"brush ffffff", "fillrect 100 600 300 800"}));
-    window.paperColor = 0x00FFFF;
+    window.Page().Settings().paperColor = 0x00FFFF;
     surface.Clear();
-    window.SetFillColor(DiagWindow::kNone);
+    window.Page().Canvas().SetFillColor(PageMapping::kNone);
     const double half[3] = {0.5, 0.25, 1.5};
-    window.SetShadedFillColor(0x808080, half);
+    window.Page().Canvas().SetShadedFillColor(0x808080, half);
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"brush 00ffff", "brush c02040"}));
     // Pen widths: sqrt(aspect) x w x scaleY, at least 1; only changes reach the device.
     surface.Clear();
-    window.SetPenWidth(0.003 / std::sqrt(window.Aspect()));
-    window.SetPenWidth(0.003 / std::sqrt(window.Aspect()));
-    window.SetPenWidth(0);
-    window.SetDrawColor(DiagWindow::kNone);
+    window.Page().Canvas().SetPenWidth(0.003 / std::sqrt(window.Page().Mapping().Aspect()));
+    window.Page().Canvas().SetPenWidth(0.003 / std::sqrt(window.Page().Mapping().Aspect()));
+    window.Page().Canvas().SetPenWidth(0);
+    window.Page().Canvas().SetDrawColor(PageMapping::kNone);
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"pen 000000 3", "pen 000000 1", "pen null"}));
 }
 
 TEST_F(DiagWindowPage, TextAnglesStylesAndCharsets)
 {
     Page(1000, 1000);
-    EXPECT_EQ(window.SetTextAngle(0.0001), 0);
-    EXPECT_NEAR(window.SetTextAngle(0.5), 286 * std::numbers::pi / 1800, 1e-15);
-    EXPECT_EQ(window.SetCharset(2), 1);
-    EXPECT_EQ(window.SetCharset(4), 2);   // changes nothing
-    EXPECT_EQ(window.SetCharset(3), 2);
-    EXPECT_EQ(window.SetFontStyle(3, 1), 0);
-    EXPECT_EQ(window.SetFontStyle(1, 2), 1);
-    EXPECT_EQ(window.SetFontStyle(3, 7), 2);
-    window.SetTextAngle(std::numbers::pi / 2);
-    window.MovePen(0.5, 0.5);
-    window.TextOut("ab");
-    window.TextOut("c");
+    EXPECT_EQ(window.Page().Canvas().SetTextAngle(0.0001), 0);
+    EXPECT_NEAR(window.Page().Canvas().SetTextAngle(0.5), 286 * std::numbers::pi / 1800, 1e-15);
+    EXPECT_EQ(window.Page().Canvas().SetCharset(2), 1);
+    EXPECT_EQ(window.Page().Canvas().SetCharset(4), 2);   // changes nothing
+    EXPECT_EQ(window.Page().Canvas().SetCharset(3), 2);
+    EXPECT_EQ(window.Page().Canvas().SetFontStyle(3, 1), 0);
+    EXPECT_EQ(window.Page().Canvas().SetFontStyle(1, 2), 1);
+    EXPECT_EQ(window.Page().Canvas().SetFontStyle(3, 7), 2);
+    window.Page().Canvas().SetTextAngle(std::numbers::pi / 2);
+    window.Page().Canvas().MovePen(0.5, 0.5);
+    window.Page().Canvas().TextOut("ab");
+    window.Page().Canvas().TextOut("c");
     // The font made once; the second text starts where the first ended (up).
     EXPECT_EQ(surface.Calls("font"), (std::vector<std::string>{"font 5 900 400 100 2"}));
     EXPECT_EQ(surface.Calls("text"), (std::vector<std::string>{"text 500 500 ab", "text 500 494 c"}));
     // A raise moves across the text direction: to the left of upward text.
-    window.SetTextAngle(0);
-    window.MovePen(0.5, 0.5);
+    window.Page().Canvas().SetTextAngle(0);
+    window.Page().Canvas().MovePen(0.5, 0.5);
     DiagTextMetrics m;
-    window.SetFontSize(1, 0, m);
-    window.ShiftBaseline(1);
-    window.TextOut("x");
+    window.Page().Canvas().SetFontSize(1, 0, m);
+    window.Page().Canvas().ShiftBaseline(1);
+    window.Page().Canvas().TextOut("x");
     EXPECT_EQ(surface.Calls("text").back(), "text 500 480 x");
 }
 
 TEST_F(DiagWindowPage, CirclesStarsAndPolygons)
 {
     Page(1000, 1000);
-    window.SetFillColor(0x00FF00);
+    window.Page().Canvas().SetFillColor(0x00FF00);
     surface.Clear();
-    window.DrawSymbol({0, 0, 0}, 0.003, 0.003, 0.5, 0.5, false);
-    window.DrawSymbol({0, 0, 0}, 0.003, 0.003, 0.5, 0.5, true);
+    window.Page().Canvas().DrawSymbol({0, 0, 0}, 0.003, 0.003, 0.5, 0.5, false);
+    window.Page().Canvas().DrawSymbol({0, 0, 0}, 0.003, 0.003, 0.5, 0.5, true);
     // At two pixels or less the circle becomes a hexagon of 0.7 times the radii.
-    window.DrawSymbol({0, 0, 0}, 0.002, 0.002, 0.5, 0.5, false);
-    window.DrawSymbol({-2, 0, 90}, 0.01, 0.02, 0.5, 0.5, true);
+    window.Page().Canvas().DrawSymbol({0, 0, 0}, 0.002, 0.002, 0.5, 0.5, false);
+    window.Page().Canvas().DrawSymbol({-2, 0, 90}, 0.01, 0.02, 0.5, 0.5, true);
     EXPECT_EQ(surface.calls,
               (std::vector<std::string>{
                   "arc 497 497 503 503 503 500 503 500", "ellipse 497 497 503 503",
@@ -331,18 +331,18 @@ TEST_F(DiagWindowPage, CirclesStarsAndPolygons)
     // The filled pentagram with another outline colour: a wide outline,
     // then the fill without pen.
     surface.Clear();
-    window.DrawSymbol({5, 90, 144}, 0.1, 0.1, 0.5, 0.5, true);
+    window.Page().Canvas().DrawSymbol({5, 90, 144}, 0.1, 0.1, 0.5, 0.5, true);
     EXPECT_EQ(surface.calls,
               (std::vector<std::string>{"pen 000000 2",
                                         "polyline 500 400 441 581 595 469 405 469 559 581 500 400",
                                         "pen null", "polygonw 500 400 441 581 595 469 405 469 559 581",
                                         "pen 000000 1"}));
     // Same colours: one winding polygon; other polygons alternate.
-    window.SetFillColor(0);
+    window.Page().Canvas().SetFillColor(0);
     surface.Clear();
-    window.DrawSymbol({5, 90, 144}, 0.1, 0.1, 0.5, 0.5, true);
-    window.DrawSymbol({4, 45, 90}, 0.1, 0.1, 0.5, 0.5, true);
-    window.DrawSymbol({8, 0, 45}, 0.1, 0.1, 0.5, 0.5, false);
+    window.Page().Canvas().DrawSymbol({5, 90, 144}, 0.1, 0.1, 0.5, 0.5, true);
+    window.Page().Canvas().DrawSymbol({4, 45, 90}, 0.1, 0.1, 0.5, 0.5, true);
+    window.Page().Canvas().DrawSymbol({8, 0, 45}, 0.1, 0.1, 0.5, 0.5, false);
     ASSERT_EQ(surface.calls.size(), 3u);
     EXPECT_EQ(surface.calls[0].substr(0, 9), "polygonw ");
     EXPECT_EQ(surface.calls[1], "polygon 571 429 429 429 429 571 571 571");
@@ -362,10 +362,10 @@ TEST_F(DiagWindowPage, CuboidSilhouettes)
         {-0.05, 0.02, "polygon 420 850 620 850 620 450 580 350 380 350 380 750", "580 750"},
         {-0.05, -0.02, "polygon 580 850 620 750 620 350 420 350 380 450 380 850", "420 750"},
     };
-    window.SetFillColor(0x00FF00);
+    window.Page().Canvas().SetFillColor(0x00FF00);
     for (const auto& c : cases) {
         surface.Clear();
-        window.DrawBox3D({0.5, 0.2, 0.1, c.dy, c.dx, 0.6}, 0, true);
+        window.Page().Canvas().DrawBox3D({0.5, 0.2, 0.1, c.dy, c.dx, 0.6}, 0, true);
         ASSERT_EQ(surface.calls.size(), 3u) << c.silhouette;
         EXPECT_EQ(surface.calls[0], c.silhouette);
         EXPECT_NE(surface.calls[1].find(c.inner), std::string::npos) << surface.calls[1];
@@ -373,51 +373,51 @@ TEST_F(DiagWindowPage, CuboidSilhouettes)
     }
     // Outline only in another colour: a temporary pen, three polylines.
     surface.Clear();
-    window.DrawBox3D({0.5, 0.2, 0.1, 0.05, 0.02, 0.6}, 0xFF, false);
+    window.Page().Canvas().DrawBox3D({0.5, 0.2, 0.1, 0.05, 0.02, 0.6}, 0xFF, false);
     EXPECT_EQ(surface.calls,
               (std::vector<std::string>{"pen 0000ff 1", "polyline 380 850 580 850 620 750 620 350 420 350 380 450",
                                         "polyline 580 850 580 450 620 350", "polyline 380 850 380 450 580 450",
                                         "pen 000000 1"}));
     // Fill in the fill colour without outline; nothing without fill and colour.
     surface.Clear();
-    window.DrawBox3D({0.5, 0.2, 0.1, 0.05, 0.02, 0.6}, 0x00FF00, true);
+    window.Page().Canvas().DrawBox3D({0.5, 0.2, 0.1, 0.05, 0.02, 0.6}, 0x00FF00, true);
     EXPECT_EQ(surface.calls.front(), "pen null");
     surface.Clear();
-    window.DrawBox3D({0.5, 0.2, 0.1, 0.05, 0.02, 0.6}, DiagWindow::kNone, false);
+    window.Page().Canvas().DrawBox3D({0.5, 0.2, 0.1, 0.05, 0.02, 0.6}, PageMapping::kNone, false);
     EXPECT_TRUE(surface.calls.empty());
 }
 
 TEST(DiagWindowSettings, CaptureSettingsAreReadOnce)
 {
-    DiagWindow::ForgetCaptureSettings();
+    PageMapping::ForgetCaptureSettings();
     TestWindow a;
     a.EnsureCaptureSettings();
     TestWindow b;
     b.EnsureCaptureSettings();
     b.LoadSettings();
     EXPECT_EQ(a.reads + b.reads, 1);
-    EXPECT_EQ(DiagWindow::CaptureRange(), 7);
-    EXPECT_EQ(a.GetMetric(1), 4);
+    EXPECT_EQ(PageMapping::CaptureRange(), 7);
+    EXPECT_EQ(a.Page().GetMetric(1), 4);
     a.SaveCaptureSettings();
     EXPECT_EQ(a.written, (std::vector<int>{7, 4}));
     // Without a section both become 10.
-    DiagWindow::ForgetCaptureSettings();
+    PageMapping::ForgetCaptureSettings();
     a.section = false;
     a.EnsureCaptureSettings();
-    EXPECT_EQ(DiagWindow::CaptureRange(), 10);
-    EXPECT_EQ(DiagWindow::HitTolerance(), 10);
+    EXPECT_EQ(PageMapping::CaptureRange(), 10);
+    EXPECT_EQ(PageMapping::HitTolerance(), 10);
     // Tolerances in thousandths of the page.
     RecordingSurface s;
-    a.SetDevice(&s);
-    a.SetupPage({0, 0, 500, 250}, nullptr);
-    EXPECT_EQ(a.GetMetric(2), 500);
-    EXPECT_EQ(a.GetMetric(6), 20);
-    EXPECT_EQ(a.GetMetric(7), 40);
-    EXPECT_EQ(a.GetMetric(8), 3);
-    EXPECT_EQ(a.GetMetric(0), 0);
+    a.Page().SetDevice(&s);
+    a.Page().SetupPage({0, 0, 500, 250}, nullptr);
+    EXPECT_EQ(a.Page().GetMetric(2), 500);
+    EXPECT_EQ(a.Page().GetMetric(6), 20);
+    EXPECT_EQ(a.Page().GetMetric(7), 40);
+    EXPECT_EQ(a.Page().GetMetric(8), 3);
+    EXPECT_EQ(a.Page().GetMetric(0), 0);
     s.kind = SurfaceKind::Metafile;
-    EXPECT_EQ(a.GetMetric(0), 1);
-    DiagWindow::ForgetCaptureSettings();
+    EXPECT_EQ(a.Page().GetMetric(0), 1);
+    PageMapping::ForgetCaptureSettings();
 }
 
 TEST(DiagWindowSettings, ChangesMarkTheFrameAndRedraw)
@@ -434,18 +434,18 @@ TEST(DiagWindowSettings, ChangesMarkTheFrameAndRedraw)
     w.SetModified(false);
     EXPECT_EQ(w.frameStates.size(), 1u);
     // Page fonts in points and screen units.
-    PageFont f = w.GetPageFontRaw();
+    PageFont f = w.Page().Settings().GetPageFontRaw();
     f.height = 10;
-    w.SetPageFont(f, 1);
-    EXPECT_EQ(w.GetPageFont(2).height, 100);
-    EXPECT_EQ(w.GetPageFont(0).height, -13);
+    w.Page().SetPageFont(f, 1);
+    EXPECT_EQ(w.Page().GetPageFont(2).height, 100);
+    EXPECT_EQ(w.Page().GetPageFont(0).height, -13);
     f.height = -16;
-    w.SetPageFont(f, 0);
-    EXPECT_EQ(w.GetPageFont(2).height, 120);
+    w.Page().SetPageFont(f, 0);
+    EXPECT_EQ(w.Page().GetPageFont(2).height, 120);
     // Long names are cut to 79 characters.
     const std::string name(100, 'n');
     DiagWindow long_(name.c_str());
-    EXPECT_EQ(long_.Name().size(), 79u);
+    EXPECT_EQ(long_.Page().Settings().Name().size(), 79u);
     DiagWindow none(nullptr);
     EXPECT_EQ(none.GetTitle(), "");
 }
@@ -453,7 +453,7 @@ TEST(DiagWindowSettings, ChangesMarkTheFrameAndRedraw)
 TEST(DiagWindowSettings, FrameFollowsThePaperBeyondFivePercent)
 {
     TestWindow w;
-    w.aspectMode = AM_AdjustFrame;
+    w.Page().Settings().aspectMode = AM_AdjustFrame;
     w.frameW = 610, w.frameH = 430;
     w.AdjustFrameToPaper(600, 400);   // 1.5 against 1.414: 6 % off
     ASSERT_EQ(w.resized.size(), 1u);
@@ -465,18 +465,18 @@ TEST(DiagWindowSettings, FrameFollowsThePaperBeyondFivePercent)
     w.hasFrame = false;
     w.AdjustFrameToPaper(400, 400);
     w.hasFrame = true;
-    w.aspectMode = AM_FitPage;
+    w.Page().Settings().aspectMode = AM_FitPage;
     w.AdjustFrameToPaper(400, 400);
     EXPECT_EQ(w.resized.size(), 2u);
     // Paper size with the printer's margins, exchanged for another orientation.
     double paper[4];
-    w.GetPaperSize(paper, true);
+    w.Page().GetPaperSize(paper, true);
     EXPECT_EQ(paper[2], 0);
     w.margins = true;
-    w.GetPaperSize(paper, true);   // a portrait printer for landscape paper
+    w.Page().GetPaperSize(paper, true);   // a portrait printer for landscape paper
     EXPECT_DOUBLE_EQ(paper[2], 0.03 * 297);
     EXPECT_DOUBLE_EQ(paper[3], 0.02 * 210);
-    w.GetPaperSize(paper, false);
+    w.Page().GetPaperSize(paper, false);
     EXPECT_EQ(paper[3], 0);
 }
 

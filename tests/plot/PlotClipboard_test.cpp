@@ -26,10 +26,10 @@ class PageUnderTest : public PlotWindow {
 public:
     explicit PageUnderTest(const std::string& name, const std::vector<std::string>& titles)
     {
-        SetStretchMode(true);
-        SetDevice(&surface);
-        SetupPage({0, 0, 1000, 1000}, nullptr);
-        SetName(name);
+        Page().Settings().SetStretchMode(true);
+        Page().SetDevice(&surface);
+        Page().SetupPage({0, 0, 1000, 1000}, nullptr);
+        Page().Settings().SetName(name);
         for (const std::string& t : titles) {
             auto d = std::make_unique<Diagram>(DT_2D);
             AddPlainAxes(*d, 2);
@@ -76,7 +76,7 @@ TEST(PlotClipboard, WholePlotPastedWithThePageNameRule)
         EXPECT_TRUE(PlotCanPaste(target, clip));
         ASSERT_TRUE(PlotPaste(target, clip, true)) << c.pasted;
         EXPECT_EQ(target.Titles(), (std::vector<std::string>{"alt", "eins", "zwei"})) << c.pasted;
-        EXPECT_EQ(target.Name(), c.expected) << c.window;
+        EXPECT_EQ(target.Page().Settings().Name(), c.expected) << c.window;
         EXPECT_TRUE(target.errors.empty());
     }
 }
@@ -141,7 +141,7 @@ TEST(PlotClipboard, FailedPastesChangeNothing)
     block.resize(block.size() / 2);
     EXPECT_FALSE(PlotPaste(w, clip, true));
     EXPECT_EQ(w.Titles(), (std::vector<std::string>{"eins"}));
-    EXPECT_EQ(w.Name(), "Plot 1");
+    EXPECT_EQ(w.Page().Settings().Name(), "Plot 1");
     EXPECT_EQ(w.errors, (std::vector<std::string>{"Fehler beim Einfügen: Fehler beim Zugriff auf die Zwischenablage!"}));
     // Without the message in the command language.
     EXPECT_FALSE(PlotPaste(w, clip, false));

@@ -91,13 +91,13 @@ TEST(PlotCommands, RulesFollowThePage)
 TEST(PlotCommands, FileNamePositionSwitchesOffWhenChosenAgain)
 {
     CountingPlot w;
-    w.fnamePrnPos = 1;
+    w.Page().Settings().fnamePrnPos = 1;
     ASSERT_TRUE(RunPlotViewCommand(w, CM_PLOT_FNAME_UPPERLEFT));
-    EXPECT_EQ(w.fnamePrnPos, 3);
+    EXPECT_EQ(w.Page().Settings().fnamePrnPos, 3);
     EXPECT_TRUE(PlotCommandState(w, CM_PLOT_FNAME_UPPERLEFT, PlotRule::Check, {}).checked);
     EXPECT_FALSE(PlotCommandState(w, CM_PLOT_FNAME_LOWERLEFT, PlotRule::Check, {}).checked);
     ASSERT_TRUE(RunPlotViewCommand(w, CM_PLOT_FNAME_UPPERLEFT));
-    EXPECT_EQ(w.fnamePrnPos, 0);
+    EXPECT_EQ(w.Page().Settings().fnamePrnPos, 0);
     EXPECT_FALSE(PlotCommandState(w, CM_PLOT_FNAME_UPPERLEFT, PlotRule::Check, {}).checked);
     EXPECT_TRUE(w.Modified());
 }
@@ -105,15 +105,15 @@ TEST(PlotCommands, FileNamePositionSwitchesOffWhenChosenAgain)
 TEST(PlotCommands, OrientationTurnsOnlyAPageOfTheOtherKind)
 {
     CountingPlot w;
-    w.paperWidth = 297;
-    w.paperHeight = 210;
+    w.Page().Settings().paperWidth = 297;
+    w.Page().Settings().paperHeight = 210;
     EXPECT_TRUE(PlotCommandState(w, CM_PLOT_LANDSCAPE, PlotRule::Check, {}).checked);
     ASSERT_TRUE(RunPlotViewCommand(w, CM_PLOT_LANDSCAPE));
     EXPECT_EQ(w.notices, 0);
     EXPECT_FALSE(w.Modified());
     ASSERT_TRUE(RunPlotViewCommand(w, CM_PLOT_PORTRAIT));
-    EXPECT_EQ(w.paperWidth, 210);
-    EXPECT_EQ(w.paperHeight, 297);
+    EXPECT_EQ(w.Page().Settings().paperWidth, 210);
+    EXPECT_EQ(w.Page().Settings().paperHeight, 297);
     EXPECT_TRUE(w.Modified());
     EXPECT_TRUE(PlotCommandState(w, CM_PLOT_PORTRAIT, PlotRule::Check, {}).checked);
 }
@@ -162,9 +162,9 @@ TEST(PlotCommands, AspectModesRepaintOnlyWhenTheyChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         CountingPlot w;
-        w.aspectMode = c.from;
+        w.Page().Settings().aspectMode = c.from;
         ASSERT_TRUE(RunPlotViewCommand(w, c.id));
-        EXPECT_EQ(w.aspectMode, c.to);
+        EXPECT_EQ(w.Page().Settings().aspectMode, c.to);
         EXPECT_EQ(w.repaints, c.repaints);
         EXPECT_TRUE(PlotCommandState(w, c.id, PlotRule::Check, {}).checked);
     }

@@ -191,7 +191,7 @@ TEST(PlotLoadObject, DiagramsAndPages)
     EXPECT_EQ(w.questions, std::vector<std::string>{"Plot-Datei laden: sollen die Plotdaten zuvor gesichert werden?"});
     ASSERT_EQ(w.diagrams.Count(), 3);
     EXPECT_EQ(w.diagrams.Node(2)->name, "H\xC3\xB6henlinien");
-    EXPECT_EQ(w.Name(), "Seite mit drei Diagrammen");
+    EXPECT_EQ(w.Page().Settings().Name(), "Seite mit drei Diagrammen");
     EXPECT_TRUE(w.NamedByFile());
     EXPECT_FALSE(w.Modified());
 }

@@ -47,7 +47,7 @@ std::string WritePages(const std::string& file, int pages)
     EXPECT_EQ(out.Create(path.c_str(), 0, "", 1), nullptr);
     for (int p = 0; p < pages; ++p) {
         DiagWindow page;
-        page.SetName("Seite " + std::to_string(p));
+        page.Page().Settings().SetName("Seite " + std::to_string(p));
         DiagList list;
         for (int i = 0; i <= p; ++i)
             list.Insert(new Diagram(DT_2D), true, "S" + std::to_string(p) + "D" + std::to_string(i), -1);
@@ -94,7 +94,7 @@ TEST(PlotLoadPage, ChoosesThePageOfSeveral)
             EXPECT_EQ(w.asked.front(), std::make_pair(3, 2));
             EXPECT_EQ(w.caption, *k.path);
         }
-        EXPECT_EQ(w.Name(), k.page) << k.index;
+        EXPECT_EQ(w.Page().Settings().Name(), k.page) << k.index;
         const int p = k.page.back() - '0';
         EXPECT_EQ(w.diagrams.Count(), p + 1) << k.index;
         EXPECT_EQ(w.diagrams.Node(0)->name, "S" + std::to_string(p) + "D0");

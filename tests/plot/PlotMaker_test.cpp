@@ -100,9 +100,9 @@ TEST(PlotMaker, NewPlotWindowIsNamedAfterItsSetsWithAnAxisGroupEach)
     palette.SetColor(1, 0x00112233);
     PlotWindow* w = MakePlot(sel, target, &palette, false, host);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Name(), "Plot 4: D1 - D7, D9");
+    EXPECT_EQ(w->Page().Settings().Name(), "Plot 4: D1 - D7, D9");
     EXPECT_EQ(target[1], 1);
-    EXPECT_EQ(w->Palette().GetColor(1), 0x00112233u);
+    EXPECT_EQ(w->Page().Settings().Palette().GetColor(1), 0x00112233u);
     Diagram* d = w->diagrams.GetDiagram(0);
     ASSERT_EQ(d->CurveCount(), 8);
     // One group per set, from 0.
@@ -126,7 +126,7 @@ TEST(PlotMaker, OneSetNamesThePageByItsTitleAndSharedAxesStartAtTheSecondGroup)
     int32_t target[2] = {0, 0};
     PlotWindow* w = MakePlot(sel, target, nullptr, false, host);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Name(), "Plot 4: Messreihe 2");
+    EXPECT_EQ(w->Page().Settings().Name(), "Plot 4: Messreihe 2");
     EXPECT_EQ(w->diagrams.GetDiagram(0)->FirstCurve()->dataSet, store.GetSet(1));
 
     sel.SetAllFlagWords(0);
@@ -135,7 +135,7 @@ TEST(PlotMaker, OneSetNamesThePageByItsTitleAndSharedAxesStartAtTheSecondGroup)
     host.made.reset();
     w = MakePlot(sel, target, nullptr, false, host);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Name(), "Plot 4: D2, D3");
+    EXPECT_EQ(w->Page().Settings().Name(), "Plot 4: D2, D3");
     // Copies leave the sets their arrays.
     EXPECT_EQ(store.GetSet(2)->Y.GetElemCount(), 3u);
     EXPECT_EQ(w->diagrams.GetDiagram(0)->FirstCurve()->dataSet, nullptr);

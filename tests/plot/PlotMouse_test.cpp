@@ -38,9 +38,9 @@ class RecordingPlot : public PlotWindow {
 public:
     RecordingPlot()
     {
-        SetStretchMode(true);
-        SetDevice(&surface);
-        SetupPage({0, 0, 1000, 1000}, nullptr);
+        Page().Settings().SetStretchMode(true);
+        Page().SetDevice(&surface);
+        Page().SetupPage({0, 0, 1000, 1000}, nullptr);
     }
     RecordingSurface surface;
 };
@@ -75,10 +75,10 @@ TEST(PlotMouseUp, RectangleWithShiftRescalesGroupTwo)
     w.AddDiagram(GroupDiagram(2, {}).release(), true, "A", -1);
     ASSERT_TRUE(w.SelectDiagram(0, true));
     Diagram& d = *w.CurrentDiagram();
-    DrawDiagram(d, &w, 0, false);
+    DrawDiagram(d, &w.Page(), 0, false);
     // From relative (0.2, 0.3) to (0.6, 0.7) of the box 0.15 + 0.75 u, with
     // Shift: group 2 (axes 3 and 4).
-    const auto dev = [&](double u, double v) { return DevPoint{w.DevX(0.15 + 0.75 * u), w.DevY(0.15 + 0.75 * v)}; };
+    const auto dev = [&](double u, double v) { return DevPoint{w.Page().Mapping().DevX(0.15 + 0.75 * u), w.Page().Mapping().DevY(0.15 + 0.75 * v)}; };
     w.OnLButtonDown(TK_LButton | TK_Shift, dev(0.2, 0.3));
     w.OnMouseMove(TK_LButton, dev(0.6, 0.7));   // Shift released while dragging
     w.OnLButtonUp(TK_Shift, dev(0.6, 0.7));

@@ -60,7 +60,7 @@ TEST(PlotPageFile, SaveFailingAtAnyWriteLeavesTheOldFile)
 
     // The page changes; each save fails at a later write until one succeeds.
     list.Delete(1);
-    w.SetName("Zweite Fassung");
+    w.Page().Settings().SetName("Zweite Fassung");
     int failures = 0;
     for (int n = 1;; ++n) {
         SetWriteFault(n);
@@ -78,7 +78,7 @@ TEST(PlotPageFile, SaveFailingAtAnyWriteLeavesTheOldFile)
     DiagWindow back;
     DiagList read;
     ASSERT_EQ(LoadFile(path, back, read, false).error, nullptr);
-    EXPECT_EQ(back.Name(), "Zweite Fassung");
+    EXPECT_EQ(back.Page().Settings().Name(), "Zweite Fassung");
     EXPECT_EQ(read.Count(), 2);
 }
 
@@ -97,7 +97,7 @@ TEST(PlotPageFile, DiagramFileLoadsItsDiagramsAsAPage)
     ASSERT_EQ(r.error, nullptr);
     EXPECT_FALSE(r.pageRead);
     EXPECT_FALSE(back.Modified());
-    EXPECT_EQ(back.Name(), "Vorher");   // no page settings in the file
+    EXPECT_EQ(back.Page().Settings().Name(), "Vorher");   // no page settings in the file
     ASSERT_EQ(read.Count(), 2);
     EXPECT_EQ(read.Node(0)->name, "H\xC3\xB6henlinien");
     EXPECT_EQ(read.Node(1)->name, "Erstes");
@@ -141,7 +141,7 @@ TEST(PlotPageFile, SettingsOnlyLeaveTheDiagrams)
     const PlotLoadResult r = LoadFile(path, back, mine, true);
     ASSERT_EQ(r.error, nullptr);
     EXPECT_TRUE(r.pageRead);
-    EXPECT_EQ(back.paperWidth, 210);
+    EXPECT_EQ(back.Page().Settings().paperWidth, 210);
     ASSERT_EQ(mine.Count(), 1);
     EXPECT_EQ(mine.Node(0)->name, "meins");
 }

@@ -25,9 +25,9 @@ struct Box {
     bool severe;
 };
 
-class Page : public PlotWindow {
+class PageWindow : public PlotWindow {
 public:
-    Page() : PlotWindow("Seite") { errorShown = false; }
+    PageWindow() : PlotWindow("Seite") { errorShown = false; }
     PlotAnswer Ask(const std::string& text, const std::string& caption, bool withCancel) override
     {
         asked.push_back(text + "|" + caption + (withCancel ? "|3" : "|2"));
@@ -89,7 +89,7 @@ TEST(PlotPage, FileNameAndPrintableFrameByDevice)
         {SurfaceKind::Metafile, true, false, false},
     };
     for (const Case& c : cases) {
-        Page w;
+        PageWindow w;
         w.AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
         if (c.named) {
             w.PlotFile().SetName("/tmp/seite.dgm", 0);
@@ -105,7 +105,7 @@ TEST(PlotPage, FileNameAndPrintableFrameByDevice)
         const bool frame = std::count(s.calls.begin(), s.calls.end(), "pen bfbfbf 1") > 0;
         EXPECT_EQ(frame, c.frameShown) << int(c.kind);
         EXPECT_TRUE(w.boxes.empty());
-        EXPECT_EQ(w.Device(), nullptr);
+        EXPECT_EQ(w.Page().Canvas().Device(), nullptr);
     }
 }
 
@@ -123,8 +123,8 @@ TEST(PlotPage, OutlineModesOnTheScreenOnly)
         {-1, SurfaceKind::Printer, {}},
     };
     for (const Case& c : cases) {
-        Page w;
-        w.fnamePrnPos = 0;
+        PageWindow w;
+        w.Page().Settings().fnamePrnPos = 0;
         w.showPrintable = false;
         w.AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
         w.AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
@@ -143,7 +143,7 @@ TEST(PlotPage, OutlineModesOnTheScreenOnly)
 
 TEST(PlotPage, SevereErrorStopsThePageAndIsWrittenIntoItsDiagram)
 {
-    Page w;
+    PageWindow w;
     w.AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
     w.AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
     Break(*w.diagrams.GetDiagram(1));
@@ -179,20 +179,20 @@ TEST(PlotPage, SevereErrorStopsThePageAndIsWrittenIntoItsDiagram)
 
 TEST(PlotPage, PrintedPageLeavesTheScreenMapping)
 {
-    Page w;
+    PageWindow w;
     w.AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
     RecordingSurface screen = Surface(SurfaceKind::Screen);
     w.DrawPage(screen, {0, 0, 600, 420}, nullptr);
-    const DiagWindow::Mapping before = w.GetMapping();
+    const DeviceMapping::Mapping before = w.Page().Mapping().GetMapping();
     RecordingSurface printer = Surface(SurfaceKind::Printer);
     const DevRect part{100, 50, 2000, 1500};
     w.DrawPage(printer, {0, 0, 2970, 2100}, &part);
-    const DiagWindow::Mapping after = w.GetMapping();
+    const DeviceMapping::Mapping after = w.Page().Mapping().GetMapping();
     EXPECT_EQ(after.scaleX, before.scaleX);
     EXPECT_EQ(after.originY, before.originY);
     EXPECT_EQ(after.pageWidthPx, before.pageWidthPx);
     // The paper colour fills the part of the sheet only.
-    w.paperColor = 0x00FFFFFF;
+    w.Page().Settings().paperColor = 0x00FFFFFF;
     RecordingSurface filled = Surface(SurfaceKind::Printer);
     w.DrawPage(filled, {0, 0, 2970, 2100}, &part);
     EXPECT_EQ(filled.Calls("fillrect").front(), "fillrect 100 50 2000 1500");
@@ -200,11 +200,11 @@ TEST(PlotPage, PrintedPageLeavesTheScreenMapping)
 
 TEST(PlotPage, EmptyPageDrawsOnlyItsPaper)
 {
-    Page w;
+    PageWindow w;
     RecordingSurface none = Surface(SurfaceKind::Screen);
     w.DrawPage(none, {0, 0, 600, 420}, nullptr);
     EXPECT_TRUE(none.calls.empty());
-    w.paperColor = 0x00FFFFFF;
+    w.Page().Settings().paperColor = 0x00FFFFFF;
     RecordingSurface paper = Surface(SurfaceKind::Printer);
     w.DrawPage(paper, {0, 0, 600, 420}, nullptr);
     EXPECT_EQ(paper.Calls("fillrect"), (std::vector<std::string>{"fillrect 0 0 600 420"}));
@@ -242,9 +242,9 @@ TEST(PlotPage, PaperFormatQuestion)
         {210, 148, 210, 297, PlotAnswer::Cancel, true, false, {0, 0, 2100, 2970}},
     };
     for (const Case& c : cases) {
-        Page w;
-        w.paperWidth = c.paperW;
-        w.paperHeight = c.paperH;
+        PageWindow w;
+        w.Page().Settings().paperWidth = c.paperW;
+        w.Page().Settings().paperHeight = c.paperH;
         w.answer = c.answer;
         DevRect p{0, 0, 2100, 2970};
         EXPECT_EQ(w.CheckPrintFormat(p, c.sheetW, c.sheetH), c.goesOn) << c.paperW << "x" << c.paperH;

@@ -90,7 +90,7 @@ TEST(PlotProject, PageComesBackOnTheProjectsSets)
     ASSERT_EQ(w.diagrams.Count(), 2);
     EXPECT_EQ(w.diagrams.Node(0)->name, "Erstes");
     EXPECT_EQ(w.diagrams.Node(1)->name, "Satz");
-    EXPECT_EQ(w.Name(), "Seite mit drei Diagrammen");
+    EXPECT_EQ(w.Page().Settings().Name(), "Seite mit drei Diagrammen");
     const Curve* c = w.diagrams.GetDiagram(1)->GetCurve(0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Data()->dataSetNumber, 3);

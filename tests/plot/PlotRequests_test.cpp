@@ -277,7 +277,7 @@ TEST_F(PlotRequestPage, NewCurveOfADataSetTakesItsTitleLayoutAndIndex)
     EXPECT_EQ(c.style.colorNumber, 3);
     ASSERT_NE(c.Data(), nullptr);
     EXPECT_EQ(c.Data()->dataSetNumber, 4);
-    EXPECT_EQ(c.colors.meshColor, ScaleColor(window.GetColor(3), 0.625));
+    EXPECT_EQ(c.colors.meshColor, ScaleColor(window.Page().Settings().GetColor(3), 0.625));
 
     s.set = nullptr;
     EXPECT_EQ(ops.AddCurve(PlotAddress{1, 0}, s), 0);

@@ -311,7 +311,7 @@ TEST(PlotWindowFlags, StateWordRoundTrip)
     EXPECT_TRUE(w.indexing);
     EXPECT_FALSE(w.showPrintable);
     EXPECT_TRUE(w.zoom);
-    EXPECT_EQ(w.aspectMode, AM_Ignore);
+    EXPECT_EQ(w.Page().Settings().aspectMode, AM_Ignore);
     EXPECT_EQ(w.GetStateFlags(), 3u | 4u | 16u | (1u << 5));
     w.SetStateFlags(2 | 8);
     EXPECT_EQ(w.outlineMode, 2);
@@ -387,7 +387,7 @@ TEST(PlotWindowFiles, NewPlotEmptiesThePageAfterTheQuestion)
     EXPECT_TRUE(w.NewPlot());
     EXPECT_EQ(w.asked.back().text, "Neuer Plot: sollen die Plotdaten zuvor gesichert werden?");
     EXPECT_EQ(w.diagrams.Count(), 0);
-    EXPECT_EQ(w.Name(), "");
+    EXPECT_EQ(w.Page().Settings().Name(), "");
     EXPECT_FALSE(w.Modified());
 }
 

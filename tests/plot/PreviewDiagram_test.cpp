@@ -99,7 +99,7 @@ TEST(MakePreviewDiagram, MatricesGive3DSizedByTheirShape)
         // What AutoLayout gives before the preview scales it (negative
         // sizes in the table are factors of it).
         Diagram laid(DT_3D);
-        p.window.AutoLayout(laid, 0, 15);
+        p.window.Page().AutoLayout(laid, 0, 15);
         d2DSet set;
         PutMatrix(set.X, c.n0, c.n1);
         Diagram* d = MakePreviewDiagram(p.control, set, nullptr, nullptr);

@@ -181,11 +181,11 @@ TEST_F(DataViewHost, ConvertToPlotWindowCopiesTheDiagramAndKeepsTheView)
     Open({0, 1});
     PlotWindow* plot = view->ConvertToPlotWindow();
     ASSERT_NE(plot, nullptr);
-    EXPECT_EQ(plot->Name(), "Plot von Datenansicht D1, D2");
+    EXPECT_EQ(plot->Page().Settings().Name(), "Plot von Datenansicht D1, D2");
     Diagram* copy = plot->GetCurrentDiagram();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->CurveCount(), 2);
-    EXPECT_EQ(copy->s.textColor, DiagWindow::kNone);
+    EXPECT_EQ(copy->s.textColor, PageMapping::kNone);
     EXPECT_EQ(copy->GetCurve(0)->legend.text, "Messung");
     // The automatic legend sits at the top right with anchor 0x50: the copy
     // takes its rectangle's top left corner, kept on the page, with anchor 0.
@@ -213,10 +213,10 @@ TEST_F(DataViewHost, ZoomSetsTheDraggedRangeExactlyWithShiftAndRoundedWithout)
     Open({0});
     Axis* x = view->diagram.GetAxisAt(0, 0);
     ASSERT_NE(x, nullptr);
-    ASSERT_TRUE(view->MappingValid());
-    const int x1 = view->OriginX() + view->PageWidthPx() / 3, x2 = view->OriginX() + view->PageWidthPx() / 2;
-    const double lo = x->ValueAtPage((x1 - view->OriginX()) / view->ScaleX());
-    const double hi = x->ValueAtPage((x2 - view->OriginX()) / view->ScaleX());
+    ASSERT_TRUE(view->Page().Mapping().MappingValid());
+    const int x1 = view->Page().Mapping().OriginX() + view->Page().Mapping().PageWidthPx() / 3, x2 = view->Page().Mapping().OriginX() + view->Page().Mapping().PageWidthPx() / 2;
+    const double lo = x->ValueAtPage((x1 - view->Page().Mapping().OriginX()) / view->Page().Mapping().ScaleX());
+    const double hi = x->ValueAtPage((x2 - view->Page().Mapping().OriginX()) / view->Page().Mapping().ScaleX());
     auto drag = [&] {
         view->Tracker().start = DevPoint{x1, 100};
         view->Tracker().current = DevPoint{x2, 200};
@@ -231,8 +231,8 @@ TEST_F(DataViewHost, ZoomSetsTheDraggedRangeExactlyWithShiftAndRoundedWithout)
 
     view->options &= ~DPO_FixedLimits;
     view->FitAxes(false);
-    const double lo2 = x->ValueAtPage((x1 - view->OriginX()) / view->ScaleX());
-    const double hi2 = x->ValueAtPage((x2 - view->OriginX()) / view->ScaleX());
+    const double lo2 = x->ValueAtPage((x1 - view->Page().Mapping().OriginX()) / view->Page().Mapping().ScaleX());
+    const double hi2 = x->ValueAtPage((x2 - view->Page().Mapping().OriginX()) / view->Page().Mapping().ScaleX());
     drag();
     view->Core().ZoomToSelection(false);
     EXPECT_LE(x->scale.lower, lo2);

@@ -78,7 +78,7 @@ TEST(DiagControl, TakesTheDialogsControlAndShowsTheButtonFace)
 
     const QColor face = control->palette().color(QPalette::Button);
     const uint32_t ref = static_cast<uint32_t>(face.red() | face.green() << 8 | face.blue() << 16);
-    EXPECT_EQ(control->BackColor(), ref);
+    EXPECT_EQ(control->Page().Settings().BackColor(), ref);
     RecordingSurface surface;
     surface.kind = SurfaceKind::Screen;
     control->PaintOn(surface, {0, 0, 300, 200});
@@ -89,7 +89,7 @@ TEST(DiagControl, TakesTheDialogsControlAndShowsTheButtonFace)
     EXPECT_EQ(surface.Calls("fillrect"), std::vector<std::string>{"fillrect 0 0 300 200"});
 
     control->LoadSettings();
-    EXPECT_EQ(control->GetPageFont(2).height, 180);
+    EXPECT_EQ(control->Page().GetPageFont(2).height, 180);
 }
 
 TEST(DiagControl, ShowsTheWorstDrawingErrorOncePerPaint)

@@ -80,7 +80,7 @@ TEST(DiagEventRecord, ChangedRecordsReachTheClientOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     w->repaint();
 
-    const QPoint inside(w->DevX(0.5), w->DevY(0.5));
+    const QPoint inside(w->Page().Mapping().DevX(0.5), w->Page().Mapping().DevY(0.5));
     QTest::mouseMove(w, inside);
     QTest::mouseMove(w, inside);
     QTest::mouseMove(w, inside + QPoint(40, 0));

@@ -96,8 +96,8 @@ TEST(DiagFitWidget, DoubleClicksCountOnlyWhileDrawing)
         // Inside the data area, off the curves: the axes are fitted again
         // and the limits freed.
         const DiagSettings& s = f.w.diagram.s;
-        const QPoint at(f.w.DevX(s.boxX + 0.9 * s.boxWidth),
-                        f.w.DevY(s.boxY + 0.9 * f.w.diagram.Projection().height));
+        const QPoint at(f.w.Page().Mapping().DevX(s.boxX + 0.9 * s.boxWidth),
+                        f.w.Page().Mapping().DevY(s.boxY + 0.9 * f.w.diagram.Projection().height));
         QTest::mouseMove(&f.w, at);
         QTest::mouseDClick(&f.w, Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_EQ((f.w.options & DPO_FixedLimits) != 0, stopped) << stopped;

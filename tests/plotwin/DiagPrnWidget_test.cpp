@@ -302,7 +302,7 @@ TEST(DiagPrnWidget, PrintsToPdfWithFixedMarginsAndAsksBeforeClosingDuringTheJob)
         prompts.QueueAnswer(c.answer);
         Window w;
         const DiagSettings before = w.diagram.s;
-        const PageFont font = w.GetPageFontRaw();
+        const PageFont font = w.Page().Settings().GetPageFontRaw();
         AppPrinter app;
         QPrinter& printer = app.Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -334,7 +334,7 @@ TEST(DiagPrnWidget, PrintsToPdfWithFixedMarginsAndAsksBeforeClosingDuringTheJob)
         EXPECT_EQ(w.diagram.s.boxY, before.boxY);
         EXPECT_EQ(w.diagram.s.boxWidth, before.boxWidth);
         EXPECT_EQ(w.diagram.s.boxHeight, before.boxHeight);
-        EXPECT_EQ(w.GetPageFontRaw(), font);
+        EXPECT_EQ(w.Page().Settings().GetPageFontRaw(), font);
         if (!c.closes) {
             EXPECT_GT(QFile(path).size(), 0);
         }

@@ -130,7 +130,7 @@ TEST_F(DiagWindowHost, ChangesReachTheFrameAndTheFocusClickIsIgnored)
 
 TEST_F(DiagWindowHost, FrameTakesThePapersProportionsBeyondFivePercent)
 {
-    window->aspectMode = AM_AdjustFrame;
+    window->Page().Settings().aspectMode = AM_AdjustFrame;
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     frame.resize(600, 400);
@@ -144,10 +144,10 @@ TEST_F(DiagWindowHost, FrameTakesThePapersProportionsBeyondFivePercent)
 
 TEST_F(DiagWindowHost, CaptureDialogsStoreOnOkOnly)
 {
-    DiagWindow::ForgetCaptureSettings();
+    PageMapping::ForgetCaptureSettings();
     window->EnsureCaptureSettings();
-    EXPECT_EQ(DiagWindow::CaptureRange(), 10);
-    EXPECT_EQ(DiagWindow::HitTolerance(), 10);
+    EXPECT_EQ(PageMapping::CaptureRange(), 10);
+    EXPECT_EQ(PageMapping::HitTolerance(), 10);
     const auto look = [&](const char* caption, const char* prompt, const char* shot) {
         return [=](QWidget* w) {
             EXPECT_EQ(CtrlText(w), caption);
@@ -162,7 +162,7 @@ TEST_F(DiagWindowHost, CaptureDialogsStoreOnOkOnly)
     });
     EXPECT_FALSE(window->AskCaptureRange());
     EXPECT_EQ(StoredInt("CaptureRange"), -99);
-    EXPECT_EQ(DiagWindow::CaptureRange(), 10);
+    EXPECT_EQ(PageMapping::CaptureRange(), 10);
     driver.Then([&](QWidget* w) {
         look("Selektionstoleranz einstellen", "Abstandstoleranz für das Markieren mit der Maus in Pixeln:",
              "HitToleranceDialog.png")(w);
@@ -183,12 +183,12 @@ TEST_F(DiagWindowHost, CaptureDialogsStoreOnOkOnly)
     EXPECT_TRUE(window->AskCaptureRange());
     EXPECT_EQ(StoredInt("CaptureRange"), 25);
     // A new window reads what was stored once the settings are read again.
-    DiagWindow::ForgetCaptureSettings();
+    PageMapping::ForgetCaptureSettings();
     DiagWindowWidget other;
-    EXPECT_EQ(DiagWindow::CaptureRange(), 25);
-    EXPECT_EQ(DiagWindow::HitTolerance(), 7);
+    EXPECT_EQ(PageMapping::CaptureRange(), 25);
+    EXPECT_EQ(PageMapping::HitTolerance(), 7);
     EXPECT_FALSE(driver.TimedOut());
-    DiagWindow::ForgetCaptureSettings();
+    PageMapping::ForgetCaptureSettings();
 }
 
 }  // namespace ORV_UNITY_ID

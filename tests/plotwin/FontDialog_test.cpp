@@ -51,7 +51,7 @@ TEST(FontDialog, ApplyKeepsTheDialogOpenAndCancelKeepsTheFont)
         chooser->setCurrentFont(font);
         ModalDriver::ClickCtrl(modal, FontDialog::kApply);
         openAfterApply = modal->isVisible();
-        heightAfterApply = page.view.GetPageFont(2).height;
+        heightAfterApply = page.view.Page().GetPageFont(2).height;
         dirtyAfterApply = page.view.diagrams.GetDiagram(0)->LayoutDirty() &&
                           page.view.diagrams.GetDiagram(1)->LayoutDirty();
         ModalDriver::ClickCtrl(modal, IDCANCEL);
@@ -60,7 +60,7 @@ TEST(FontDialog, ApplyKeepsTheDialogOpenAndCancelKeepsTheFont)
     EXPECT_TRUE(openAfterApply);
     EXPECT_TRUE(dirtyAfterApply);
     EXPECT_EQ(heightAfterApply, 200);
-    EXPECT_EQ(page.view.GetPageFont(2).height, 200);
+    EXPECT_EQ(page.view.Page().GetPageFont(2).height, 200);
     EXPECT_FALSE(driver.TimedOut());
 }
 

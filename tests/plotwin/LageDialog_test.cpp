@@ -93,7 +93,7 @@ TEST(LageDialog, FitAfterANewLayoutAsksAndNoFitsTheStoredDiagram)
     ASSERT_TRUE(page.exposed);
     QTest::qWait(50);   // drawn once: the extent is known
     Diagram& d = page.Current();
-    page.view.paperWidth = 297, page.view.paperHeight = 210;
+    page.view.Page().Settings().paperWidth = 297, page.view.Page().Settings().paperHeight = 210;
     prompts.QueueAnswer(IDNO);
     ModalDriver driver;
     double height = 0, length = 0, width = 0;
@@ -135,7 +135,7 @@ TEST(LageDialog, PageTooSmallForAMarginChangesNothing)
     PromptsScope scope(prompts);
     Page page(1);
     ASSERT_TRUE(page.exposed);
-    page.view.paperWidth = 1.5, page.view.paperHeight = 1.5;
+    page.view.Page().Settings().paperWidth = 1.5, page.view.Page().Settings().paperHeight = 1.5;
     ModalDriver driver;
     std::string before, after;
     driver.Then([&](QWidget* modal) {

@@ -146,7 +146,7 @@ TEST(PlotContextMenu, TheRightButtonShowsTheObjectPopupBeforeThePageItems)
     // On the legend: its popup first, titled with its name, and it is marked.
     DiagRect r;
     ASSERT_TRUE(DiagramLegend::GetLegendRect(*w.CurrentDiagram(), r));
-    const QPoint legend(w.DevX((r.x0 + r.x1) / 2), w.DevY((r.y0 + r.y1) / 2));
+    const QPoint legend(w.Page().Mapping().DevX((r.x0 + r.x1) / 2), w.Page().Mapping().DevY((r.y0 + r.y1) / 2));
     QTest::mouseClick(&w, Qt::RightButton, Qt::NoModifier, legend);
     ASSERT_EQ(w.menus.size(), 2u);
     const std::vector<Shown>& menu = w.menus[1];
@@ -187,7 +187,7 @@ TEST(PlotContextMenu, CurvePopupShowsItsDescriptionAndDataPoint)
     ASSERT_TRUE(Show(w, 1));
     // Point 10 of the curve (x 0.5, y 0.5) in the box at 0.15 (0.75 wide,
     // 0.7 high in effect).
-    const QPoint point(w.DevX(0.525), w.DevY(0.5));
+    const QPoint point(w.Page().Mapping().DevX(0.525), w.Page().Mapping().DevY(0.5));
     QTest::mouseClick(&w, Qt::RightButton, Qt::NoModifier, point);
     ASSERT_EQ(w.menus.size(), 1u);
     ASSERT_EQ(w.menus[0][0].id, -1);

@@ -102,7 +102,7 @@ TEST_F(PlotFrameHost, APageRoundTripsThroughTheWindowByteForByte)
     frame->close();
     Open();
     ASSERT_TRUE(view->LoadPlotFile(first));
-    EXPECT_EQ(view->Name(), "Seite mit drei Diagrammen");
+    EXPECT_EQ(view->Page().Settings().Name(), "Seite mit drei Diagrammen");
     EXPECT_EQ(view->diagrams.Node(2)->name, "H\xC3\xB6henlinien");
     const std::string second = TestTempPath("seite_2.dgm");
     ASSERT_TRUE(view->SavePlotTo(second));
@@ -177,7 +177,7 @@ TEST_F(PlotFrameHost, KeysOfTheTableRunTheirCommandsWhileEnabled)
     QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(view->outlineMode, 1);
     QTest::keyClick(view, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_GT(view->paperHeight, view->paperWidth);
+    EXPECT_GT(view->Page().Settings().paperHeight, view->Page().Settings().paperWidth);
     // Ctrl+D chooses among two or more diagrams: greyed here, no dialog.
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(driver.Acted(), 0);
@@ -228,15 +228,15 @@ TEST_F(PlotFrameHost, CloseQueryAsksAboutAChangedPage)
 TEST_F(PlotFrameHost, StandardPaletteReplacesThePageColoursWhenAnswered)
 {
     const uint32_t standard = ColorPalette().GetColor(3);
-    view->SetPaletteEntry(3, 0x123456);
+    view->Page().Settings().SetPaletteEntry(3, 0x123456);
     prompts.QueueAnswer(IDNO);
     frame->HandleCommand(6922, 0, nullptr);
-    EXPECT_EQ(view->Palette().GetColor(3), 0x123456u);
+    EXPECT_EQ(view->Page().Settings().Palette().GetColor(3), 0x123456u);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Standard-Palette");
     prompts.QueueAnswer(IDYES);
     frame->HandleCommand(6922, 0, nullptr);
-    EXPECT_EQ(view->Palette().GetColor(3), standard);
+    EXPECT_EQ(view->Page().Settings().Palette().GetColor(3), standard);
 }
 
 TEST_F(PlotFrameHost, OrderListShowsTheDiagramsAndReplaysTheMoves)
@@ -286,11 +286,11 @@ TEST_F(PlotFrameHost, CaptureRangeIsAskedAndKeptInPlotWin)
     });
     frame->HandleCommand(6678, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 1);
-    EXPECT_EQ(DiagWindow::CaptureRange(), 17);
+    EXPECT_EQ(PageMapping::CaptureRange(), 17);
     int32_t range = 0, tolerance = 0;
     ASSERT_TRUE(view->ReadCaptureSettings(range, tolerance));
     EXPECT_EQ(range, 17);
-    DiagWindow::ForgetCaptureSettings();
+    PageMapping::ForgetCaptureSettings();
 }
 
 TEST_F(PlotFrameHost, RecentPlotFilesAndFoldersOpenPages)

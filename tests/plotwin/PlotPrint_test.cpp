@@ -61,7 +61,7 @@ protected:
         frame.resize(600, 425);
         plot->setGeometry(0, 0, 600, 425);
         plot->AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
-        plot->SetName("Seite");
+        plot->Page().Settings().SetName("Seite");
         pdf = TestTempPath("plot.pdf");
         std::filesystem::remove(pdf);
         QPrinter& p = printer.Printer();
@@ -94,8 +94,8 @@ TEST_F(PlotPrint, MatchingSheetPrintsWithoutTheQuestion)
 
 TEST_F(PlotPrint, CancelInTheFormatQuestionPrintsNoPage)
 {
-    plot->paperWidth = 210;
-    plot->paperHeight = 148;
+    plot->Page().Settings().paperWidth = 210;
+    plot->Page().Settings().paperHeight = 148;
     printer.Printer().setPageOrientation(QPageLayout::Portrait);
     PlotPrintout printout(*plot, printer);
     prompts.QueueAnswer(IDCANCEL);
@@ -110,8 +110,8 @@ TEST_F(PlotPrint, CancelInTheFormatQuestionPrintsNoPage)
 
 TEST_F(PlotPrint, NoKeepsTheSizeOfTheSmallerPlot)
 {
-    plot->paperWidth = 210;
-    plot->paperHeight = 148;
+    plot->Page().Settings().paperWidth = 210;
+    plot->Page().Settings().paperHeight = 148;
     printer.Printer().setPageOrientation(QPageLayout::Portrait);
     PlotPrintout printout(*plot, printer);
     prompts.QueueAnswer(IDNO);

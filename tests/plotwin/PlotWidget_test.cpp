@@ -43,9 +43,9 @@ std::string WriteTwoDiagramPage(const std::string& name)
 {
     DiagWindow page;
     DiagList list;
-    page.SetName("Zwei Diagramme");
-    page.paperWidth = 297;
-    page.paperHeight = 210;
+    page.Page().Settings().SetName("Zwei Diagramme");
+    page.Page().Settings().paperWidth = 297;
+    page.Page().Settings().paperHeight = 210;
     auto left = plot_fixture::TwoD();
     left->SetPosition(0.08, 0.15);
     left->SetSize(0.36, 0.65, 0);
@@ -109,10 +109,10 @@ TEST_F(PlotWidgetHost, ShowsBothDiagramsOfALoadedPage)
     image.save(ArtefactPath("PlotWidget_two_diagrams.png"));
     // Each diagram leaves ink in its own half of the page, and the strip
     // between them stays white.
-    const int mid = plot->DevX(0.5);
-    EXPECT_GT(Ink(image, plot->DevX(0.08), plot->DevY(0.8), plot->DevX(0.44), plot->DevY(0.15)), 0.005);
-    EXPECT_GT(Ink(image, plot->DevX(0.58), plot->DevY(0.9), plot->DevX(0.95), plot->DevY(0.1)), 0.005);
-    EXPECT_EQ(Ink(image, mid - 5, plot->DevY(0.95), mid + 5, plot->DevY(0.05)), 0.0);
+    const int mid = plot->Page().Mapping().DevX(0.5);
+    EXPECT_GT(Ink(image, plot->Page().Mapping().DevX(0.08), plot->Page().Mapping().DevY(0.8), plot->Page().Mapping().DevX(0.44), plot->Page().Mapping().DevY(0.15)), 0.005);
+    EXPECT_GT(Ink(image, plot->Page().Mapping().DevX(0.58), plot->Page().Mapping().DevY(0.9), plot->Page().Mapping().DevX(0.95), plot->Page().Mapping().DevY(0.1)), 0.005);
+    EXPECT_EQ(Ink(image, mid - 5, plot->Page().Mapping().DevY(0.95), mid + 5, plot->Page().Mapping().DevY(0.05)), 0.0);
 
     // Only the current diagram: the other half of the page stays white
     // (without the printable frame, which runs along the page's edges).
@@ -121,14 +121,14 @@ TEST_F(PlotWidgetHost, ShowsBothDiagramsOfALoadedPage)
     plot->paintCurrentOnly = true;
     QImage current(1200, 850, QImage::Format_RGB32);
     plot->RenderTo(current);
-    EXPECT_EQ(Ink(current, plot->DevX(0.52), plot->DevY(1), plot->DevX(1), plot->DevY(0)), 0.0);
+    EXPECT_EQ(Ink(current, plot->Page().Mapping().DevX(0.52), plot->Page().Mapping().DevY(1), plot->Page().Mapping().DevX(1), plot->Page().Mapping().DevY(0)), 0.0);
     EXPECT_FALSE(plot->paintCurrentOnly);
 }
 
 TEST_F(PlotWidgetHost, CloseQuestionAndSaveDialogGoThroughThePrompts)
 {
     plot->AddDiagram(plot_fixture::TwoD().release(), true, nullptr, -1);
-    plot->SetName("Seite");
+    plot->Page().Settings().SetName("Seite");
     plot->DiagramChanged(nullptr);
     prompts.QueueAnswer(IDNO);
     EXPECT_TRUE(plot->QuerySave("Plotfenster schließen: sollen die Plotdaten zuvor gesichert werden?"));
@@ -157,14 +157,14 @@ TEST_F(PlotWidgetHost, CloseQuestionAndSaveDialogGoThroughThePrompts)
 TEST_F(PlotWidgetHost, SettingsReachTheNextWindow)
 {
     undo_fixture::DepthScope depth(7);
-    plot->aspectMode = AM_Ignore;
+    plot->Page().Settings().aspectMode = AM_Ignore;
     plot->indexing = true;
     plot->showPrintable = false;
     plot->templateRules = 5;
     plot->SaveSettings();
     SetUndoDepth(-1);
     PlotWidget second(nullptr, "Plot 2");
-    EXPECT_EQ(second.aspectMode, AM_Ignore);
+    EXPECT_EQ(second.Page().Settings().aspectMode, AM_Ignore);
     EXPECT_TRUE(second.indexing);
     EXPECT_FALSE(second.showPrintable);
     EXPECT_EQ(second.templateRules, 5);
@@ -175,7 +175,7 @@ TEST_F(PlotWidgetHost, SettingsReachTheNextWindow)
 
     // The defaults go back for the other tests.
     PlotWidget defaults(nullptr, "Plot 4");
-    defaults.aspectMode = AM_FitPage;
+    defaults.Page().Settings().aspectMode = AM_FitPage;
     defaults.indexing = false;
     defaults.showPrintable = true;
     defaults.templateRules = 15;
@@ -191,15 +191,15 @@ TEST_F(PlotWidgetHost, PageDefaultsComeBackInANewPlot)
     PlotWidget fresh(&frame, "Plot 2");
     fresh.AddDiagram(new Diagram(DT_2D), true, nullptr, -1);
     ASSERT_TRUE(fresh.NewPlot());
-    EXPECT_EQ(fresh.paperWidth, plot->paperWidth);
-    EXPECT_EQ(fresh.paperHeight, plot->paperHeight);
-    EXPECT_EQ(fresh.paperColor, plot->paperColor);
-    EXPECT_EQ(fresh.fnamePrnPos, plot->fnamePrnPos);
-    EXPECT_EQ(fresh.decimalChar, plot->decimalChar);
-    EXPECT_EQ(fresh.multiplChar, plot->multiplChar);
-    EXPECT_EQ(fresh.GetPageFontRaw(), plot->GetPageFontRaw());
+    EXPECT_EQ(fresh.Page().Settings().paperWidth, plot->Page().Settings().paperWidth);
+    EXPECT_EQ(fresh.Page().Settings().paperHeight, plot->Page().Settings().paperHeight);
+    EXPECT_EQ(fresh.Page().Settings().paperColor, plot->Page().Settings().paperColor);
+    EXPECT_EQ(fresh.Page().Settings().fnamePrnPos, plot->Page().Settings().fnamePrnPos);
+    EXPECT_EQ(fresh.Page().Settings().decimalChar, plot->Page().Settings().decimalChar);
+    EXPECT_EQ(fresh.Page().Settings().multiplChar, plot->Page().Settings().multiplChar);
+    EXPECT_EQ(fresh.Page().Settings().GetPageFontRaw(), plot->Page().Settings().GetPageFontRaw());
     for (int i = 0; i < ColorPalette::kSize; ++i)
-        EXPECT_EQ(fresh.Palette().GetColor(i), plot->Palette().GetColor(i)) << i;
+        EXPECT_EQ(fresh.Page().Settings().Palette().GetColor(i), plot->Page().Settings().Palette().GetColor(i)) << i;
     EXPECT_EQ(fresh.diagrams.Count(), 0);
 
     // The defaults of a plain page go back for the other tests.
@@ -228,7 +228,7 @@ TEST_F(PlotWidgetHost, DefaultsOfAnEmptyPageAreOnlyThePage)
         s.ReadDoubleList(name, &v, 1);
         return v;
     };
-    plot->paperWidth = 123;
+    plot->Page().Settings().paperWidth = 123;
     plot->SaveDefaults();   // no question without diagrams
     EXPECT_EQ(stored("Plot", "PaperWidth"), 123);
     EXPECT_EQ(stored("Diag2D", "Position"), -1);
@@ -236,7 +236,7 @@ TEST_F(PlotWidgetHost, DefaultsOfAnEmptyPageAreOnlyThePage)
     // With a diagram the answer "Diagrammvorgaben" writes only its defaults.
     plot->AddDiagram(new Diagram(DT_2D), true, nullptr, -1);
     plot->GetCurrentDiagram()->SetPosition(0.3, 0.2);
-    plot->paperWidth = 200;
+    plot->Page().Settings().paperWidth = 200;
     driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, 1287); });
     plot->SaveDefaults();
     EXPECT_EQ(stored("Plot", "PaperWidth"), 123);

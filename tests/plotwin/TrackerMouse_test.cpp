@@ -93,7 +93,7 @@ public:
 
 QPoint Dev(DiagWindow& w, double x, double y)
 {
-    return {w.DevX(x), w.DevY(y)};
+    return {w.Page().Mapping().DevX(x), w.Page().Mapping().DevY(y)};
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ TEST(TrackerMouse, ClickMarksTheLegendOfAPlot)
     QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, legend + QPoint(30, 0));
     EXPECT_EQ(w.Tracker().GetState(2, 2), 3) << "moved and marked again";
     // 30 pixels of the 600-pixel page on a box 0.75 wide.
-    EXPECT_NEAR(d.s.legendX - x0, 30.0 / w.ScaleX() / 0.75, 1e-9);
+    EXPECT_NEAR(d.s.legendX - x0, 30.0 / w.Page().Mapping().ScaleX() / 0.75, 1e-9);
     QCoreApplication::processEvents();
     EXPECT_GT(w.View().Renders(), renders);
 
@@ -191,7 +191,7 @@ TEST(TrackerMouse, ControlZoomsGroupTwoWithCtrlAndShift)
     control->repaint();
     Diagram& d = *control->GetCurrentDiagram();
     const auto rel = [&](double u, double v) {
-        return QPoint(control->DevX(d.s.boxX + d.s.boxWidth * u), control->DevY(d.s.boxY + d.Projection().height * v));
+        return QPoint(control->Page().Mapping().DevX(d.s.boxX + d.s.boxWidth * u), control->Page().Mapping().DevY(d.s.boxY + d.Projection().height * v));
     };
     const Qt::KeyboardModifiers keys = Qt::ControlModifier | Qt::ShiftModifier;
     // The mouse comes in before it clicks: the press that focused the

@@ -50,7 +50,7 @@ TEST(VorgabeDialog, ChoosesTheSizeButtonOfThePage)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         CountingWindow window;
-        window.paperWidth = c.w, window.paperHeight = c.h;
+        window.Page().Settings().paperWidth = c.w, window.Page().Settings().paperHeight = c.h;
         ModalDriver driver;
         int button = -1;
         bool enabled = !c.editsEnabled;
@@ -70,7 +70,7 @@ TEST(VorgabeDialog, ChoosesTheSizeButtonOfThePage)
 TEST(VorgabeDialog, OkStoresSizeAndSymbols)
 {
     CountingWindow window;
-    window.paperWidth = 100, window.paperHeight = 50;
+    window.Page().Settings().paperWidth = 100, window.Page().Settings().paperHeight = 50;
     ModalDriver driver;
     std::string shownWidth;
     driver.Then([&](QWidget* modal) {
@@ -83,10 +83,10 @@ TEST(VorgabeDialog, OkStoresSizeAndSymbols)
     VorgabeDialog dialog(nullptr, window);
     dialog.Execute();
     EXPECT_EQ(shownWidth, "210");
-    EXPECT_EQ(window.paperWidth, 210);
-    EXPECT_EQ(window.paperHeight, 297);
-    EXPECT_EQ(window.decimalChar, 1);
-    EXPECT_EQ(window.multiplChar, 1);
+    EXPECT_EQ(window.Page().Settings().paperWidth, 210);
+    EXPECT_EQ(window.Page().Settings().paperHeight, 297);
+    EXPECT_EQ(window.Page().Settings().decimalChar, 1);
+    EXPECT_EQ(window.Page().Settings().multiplChar, 1);
     EXPECT_EQ(window.codes, (std::vector<uint32_t>{DC_PageLayout}));
 }
 
@@ -95,7 +95,7 @@ TEST(VorgabeDialog, RefusesAFreeSizeOutOfRange)
     ScriptedPrompts prompts;
     PromptsScope scope(prompts);
     CountingWindow window;
-    window.paperWidth = 100, window.paperHeight = 50;
+    window.Page().Settings().paperWidth = 100, window.Page().Settings().paperHeight = 50;
     ModalDriver driver;
     driver.Then([&](QWidget* modal) {
         for (const char* bad : {"0.5", "nan", "1e9"}) {
@@ -107,7 +107,7 @@ TEST(VorgabeDialog, RefusesAFreeSizeOutOfRange)
     VorgabeDialog dialog(nullptr, window);
     dialog.Execute();
     EXPECT_EQ(prompts.Boxes().size(), 3u);
-    EXPECT_EQ(window.paperWidth, 100);
+    EXPECT_EQ(window.Page().Settings().paperWidth, 100);
     EXPECT_TRUE(window.codes.empty());
 }
 

@@ -106,7 +106,7 @@ TEST_F(DiagExpressions, ColourCodeEvaluatesItsNumber)
 {
     RecordingWindow window;
     window.Attach(diagram);
-    DiagramPainter painter(diagram, &window);
+    DiagramPainter painter(diagram, &window.Page());
     RecordingSurface& surface = window.surface;
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);

@@ -43,12 +43,12 @@ public:
         image.fill(Qt::white);
         QPainter painter(&image);
         QtDrawSurface surface(painter, SurfaceKind::Image);
-        SetDevice(&surface);
-        SetupPage({0, 0, w, h}, nullptr);
-        FitAspect();
-        DrawDiagram(d, this, 0, false);
+        Page().SetDevice(&surface);
+        Page().SetupPage({0, 0, w, h}, nullptr);
+        Page().Mapping().FitAspect();
+        DrawDiagram(d, &Page(), 0, false);
         surface.Flush();
-        SetDevice(nullptr);
+        Page().SetDevice(nullptr);
         return image;
     }
 };

@@ -71,6 +71,6 @@ inline DiagError DrawAllCurves(RecordingWindow& window, Diagram& d)
     window.Attach(d);
     d.error.Clear();
     for (int i = d.CurveCount() - 1; i >= 0; --i)
-        DrawDiagramCurve(d, &window, i, false);
+        DrawDiagramCurve(d, &window.Page(), i, false);
     return d.error;
 }

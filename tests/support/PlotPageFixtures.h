@@ -72,20 +72,20 @@ inline std::unique_ptr<Diagram> Contour()
 // The window's page settings made different from every default.
 inline void SetPage(DiagWindow& w)
 {
-    w.SetName("Seite mit drei Diagrammen");
-    w.paperWidth = 210;
-    w.paperHeight = 297;
-    w.paperColor = 0x00F0E0D0;
-    w.fnamePrnPos = 3;
-    w.decimalChar = 1;
-    w.multiplChar = 1;
-    PageFont f = w.GetPageFontRaw();
+    w.Page().Settings().SetName("Seite mit drei Diagrammen");
+    w.Page().Settings().paperWidth = 210;
+    w.Page().Settings().paperHeight = 297;
+    w.Page().Settings().paperColor = 0x00F0E0D0;
+    w.Page().Settings().fnamePrnPos = 3;
+    w.Page().Settings().decimalChar = 1;
+    w.Page().Settings().multiplChar = 1;
+    PageFont f = w.Page().Settings().GetPageFontRaw();
     f.height = 140;
     f.weight = 700;
     f.italic = 1;
     f.face = "Liberation Sans";
-    w.SetPageFont(f, 2);
-    w.SetPaletteEntry(3, 0x123456);
+    w.Page().SetPageFont(f, 2);
+    w.Page().Settings().SetPaletteEntry(3, 0x123456);
 }
 
 inline void FillPage(DiagWindow& w, DiagList& list)

@@ -17,23 +17,23 @@ public:
 
     RecordingWindow() : DiagWindow("Aufzeichnung")
     {
-        SetStretchMode(true);
+        Page().Settings().SetStretchMode(true);
         // The 12-point page font is 0.032 of a page this high: 320 units.
-        paperHeight = 120 * 0.03527778 / 0.032;
+        Page().Settings().paperHeight = 120 * 0.03527778 / 0.032;
         Begin();
     }
 
     // Sets the device and the mapping, as a painter does.
     void Begin()
     {
-        SetDevice(&surface);
-        SetupPage({0, 0, kPage, kPage}, nullptr);
+        Page().SetDevice(&surface);
+        Page().SetupPage({0, 0, kPage, kPage}, nullptr);
         surface.SetPageView(kPage, kPage, 0, kPage);
     }
     // Prepares the diagram for this window and empties the log.
     void Attach(Diagram& d)
     {
-        PrepareForDrawing(d, this);
+        PrepareForDrawing(d, &Page());
         surface.Clear();
     }
 

@@ -58,16 +58,16 @@ inline void DrawDiagram(Diagram& d)
 {
     CountingSurface surface;
     DiagWindow window("Fuzz");
-    window.SetStretchMode(true);
-    window.SetDevice(&surface);
-    window.SetupPage({0, 0, 800, 600}, nullptr);
+    window.Page().Settings().SetStretchMode(true);
+    window.Page().SetDevice(&surface);
+    window.Page().SetupPage({0, 0, 800, 600}, nullptr);
     for (const int number : {0, -1, 3, 0})
-        ::DrawDiagram(d, &window, number, number == 0);
+        ::DrawDiagram(d, &window.Page(), number, number == 0);
     LegendEntryAtLine(d, 3);
     std::string text;
     GetLegendText(d, -1, text);
     GetLegendText(d, 1, text);
-    window.SetDevice(nullptr);
+    window.Page().SetDevice(nullptr);
 }
 
 inline void DiagramDrawAll(const uint8_t* data, size_t size)

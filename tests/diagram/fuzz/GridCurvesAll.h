@@ -98,11 +98,11 @@ inline std::unique_ptr<Diagram> WorkCase(const GridCase& g)
     std::unique_ptr<Diagram> d = MakeDiagram(g);
     diagram_fuzz::CountingSurface surface;
     DiagWindow window("Fuzz");
-    window.SetStretchMode(true);
-    window.SetDevice(&surface);
-    window.SetupPage({0, 0, 800, 600}, nullptr);
+    window.Page().Settings().SetStretchMode(true);
+    window.Page().SetDevice(&surface);
+    window.Page().SetupPage({0, 0, 800, 600}, nullptr);
     for (const int number : {0, -1, 3, 0})
-        DrawDiagram(*d, &window, number, number == 0);
+        DrawDiagram(*d, &window.Page(), number, number == 0);
     for (int i = 0; i <= 5; ++i)
         for (int j = 0; j <= 5; ++j) {
             const double x = -0.1 + i * 0.24, y = -0.1 + j * 0.24;
@@ -116,7 +116,7 @@ inline std::unique_ptr<Diagram> WorkCase(const GridCase& g)
     ref.Set(DOK_ColorRef, 0, 0);
     DiagRect r;
     DiagramHitTest(*d, &window).GetObjectRect(ref, r);
-    window.SetDevice(nullptr);
+    window.Page().SetDevice(nullptr);
     return d;
 }
 

@@ -26,7 +26,7 @@ inline void RichTextAll(const uint8_t* data, size_t size)
     Diagram diagram(DT_2D);
     RecordingWindow window;
     window.Attach(diagram);
-    DiagramPainter painter(diagram, &window);
+    DiagramPainter painter(diagram, &window.Page());
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);
     placement.color = -1;

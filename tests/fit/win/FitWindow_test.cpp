@@ -282,8 +282,8 @@ TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
     f.view->repaint();
     const DiagSettings& s = f.view->diagram.s;
     const double h = f.view->diagram.Projection().height;
-    const QPoint from(f.view->DevX(s.boxX + 0.3 * s.boxWidth), f.view->DevY(s.boxY + 0.8 * h));
-    const QPoint to(f.view->DevX(s.boxX + 0.7 * s.boxWidth), f.view->DevY(s.boxY + 0.2 * h));
+    const QPoint from(f.view->Page().Mapping().DevX(s.boxX + 0.3 * s.boxWidth), f.view->Page().Mapping().DevY(s.boxY + 0.8 * h));
+    const QPoint to(f.view->Page().Mapping().DevX(s.boxX + 0.7 * s.boxWidth), f.view->Page().Mapping().DevY(s.boxY + 0.2 * h));
     const Axis& x = *f.view->diagram.GetAxisAt(0, 0);
     const double lower = x.scale.lower, upper = x.scale.upper;
     QTest::mouseMove(f.view, from);
