@@ -156,7 +156,7 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
             error = e.What() ? e.What() : kUnclear;
             // Residuals at the rounding level leave the normal equations
             // without a step to solve for: the fit has converged.
-            if (error == kSingularMatrixText && ResidualsAtRoundingLevel(*y, w, model->ChiSquare())) {
+            if (error == kSingularMatrixText && ResidualsAtRoundingLevel(*y, w, model_->ChiSquare())) {
                 error.clear();
                 result = 1;
             }
