@@ -10,7 +10,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,5 +166,76 @@ TEST(AllDialogs, EveryDialogFitsLabelsItsFieldsAndShowsWholeTexts)
 }
 
 } // namespace
+
+namespace {
+
+// The text a field shows, whatever kind of text field it is.
+QString FieldText(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->toPlainText();
+    return {};
+}
+
+}  // namespace
+
+// Strg+V with nothing on the clipboard, typed into every text field of every
+// dialog: no dialog ends the program, and no field changes.
+TEST(AllDialogs, PastingAnEmptyClipboardChangesNoField)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QWidget parent;
+    parent.resize(1280, 720);
+    parent.show();
+    int fields = 0;
+    for (const CatalogEntry& entry : DialogCatalog()) {
+        SCOPED_TRACE(entry.name);
+        ModalDriver driver;
+        driver.Then([&](QWidget* modal) {
+            std::vector<QWidget*> texts;
+            for (QWidget* w : modal->findChildren<QWidget*>()) {
+                const bool editable = (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
+                                      (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
+                                      (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly());
+                if (editable && w->isVisibleTo(modal) && w->isEnabled())
+                    texts.push_back(w);
+            }
+            if (!texts.empty()) {
+                QApplication::setActiveWindow(modal);
+                QApplication::processEvents();
+            }
+            for (QWidget* w : texts) {
+                QApplication::clipboard()->clear();
+                const QString before = FieldText(w);
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+                QApplication::processEvents();
+                EXPECT_EQ(FromQ(FieldText(w)), FromQ(before)) << Describe(w);
+                ++fields;
+            }
+            // Cancelled as the user would; a running job's window may need
+            // a few tries.
+            QPointer<QWidget> open = modal;
+            (void)QTest::qWaitFor([&] {
+                if (!open || !open->isVisible())
+                    return true;
+                if (QWidget* cancel = FindCtrl(open, IDCANCEL); cancel && !cancel->isEnabled())
+                    ModalDriver::ClickCtrl(open, IDOK);
+                else if (!ModalDriver::ClickCtrl(open, IDCANCEL))
+                    if (auto* d = qobject_cast<QDialog*>(open.data()))
+                        d->reject();
+                return !open || !open->isVisible();
+            });
+        });
+        entry.run(&parent);
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    EXPECT_GT(fields, 100);
+}
 
 }  // namespace ORV_UNITY_ID
