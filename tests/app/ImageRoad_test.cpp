@@ -468,6 +468,13 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
             savedFits = out;
         std::filesystem::remove(out);
         prompts.QueueFiles({out}, save.filter);
+        // The focus left in the main window, as a window manager may leave it
+        // when the stack's progress window closes: the stack's window, shown
+        // active, still takes Strg+S.
+        QApplication::setActiveWindow(program.app.Frame());
+        QApplication::processEvents();
+        program.app.Frame()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), program.app.Frame());
         bool rawProposed = false;
         driver.Then([&](QWidget* d) {
             EXPECT_EQ(title(d), "Bild(er) speichern als:");
