@@ -96,6 +96,10 @@ std::vector<std::string> Findings(QWidget* dialog)
             continue;
         if (IsValueField(w) && FieldLabelText(w).isEmpty())
             out.push_back("no label: " + Describe(w));
+        // A value field shows at least a number like 297.1 whole.
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && IsValueField(w) &&
+            e->width() < e->fontMetrics().horizontalAdvance(QStringLiteral("297.1")) + 8)
+            out.push_back("field too narrow (" + std::to_string(e->width()) + " px): " + Describe(w));
         if (auto* b = qobject_cast<QPushButton*>(w); b && b->text().trimmed().isEmpty() && b->icon().isNull())
             out.push_back("button without text: " + Describe(w));
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->pixmap().isNull()) {
