@@ -96,6 +96,16 @@ std::vector<std::string> Findings(QWidget* dialog)
             continue;
         if (IsValueField(w) && FieldLabelText(w).isEmpty())
             out.push_back("no label: " + Describe(w));
+        // A field named by one choice of a radio group lies on that choice's
+        // line, right beside it.
+        if (auto* b = qobject_cast<QRadioButton*>(w->property("fieldLabel").value<QObject*>());
+            b && IsValueField(w) && b->isVisibleTo(dialog)) {
+            const QRect label(b->mapTo(dialog, QPoint(0, 0)), b->size());
+            const QRect field(w->mapTo(dialog, QPoint(0, 0)), w->size());
+            if (field.center().y() < label.top() || field.center().y() > label.bottom() ||
+                field.left() < label.right() || field.left() - label.right() > 40)
+                out.push_back("field away from its choice \"" + FromQ(b->text()) + "\": " + Describe(w));
+        }
         // A value field shows at least a number like 297.1 whole.
         if (auto* e = qobject_cast<QLineEdit*>(w); e && IsValueField(w) &&
             e->width() < e->fontMetrics().horizontalAdvance(QStringLiteral("297.1")) + 8)
