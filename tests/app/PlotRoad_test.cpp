@@ -695,6 +695,11 @@ TEST_F(PlotRoad, ModalDialogsKeepTheKeysOfTheWindowBehind)
     QWidget* axes = QApplication::activeWindow();
     ASSERT_NE(axes, nullptr);
     ASSERT_TRUE(dynamic_cast<AchsenDialog*>(axes) != nullptr);
+    // It opens over the main window, not at the screen's corner over the
+    // menu bar.
+    const QRect menuBar(program.Menus()->mapToGlobal(QPoint(0, 0)), program.Menus()->size());
+    EXPECT_FALSE(axes->frameGeometry().intersects(menuBar)) << "at " << axes->x() << ", " << axes->y();
+    EXPECT_TRUE(program.app.Frame()->frameGeometry().contains(axes->frameGeometry().center()));
     prompts.QueueFiles({});
     const size_t asked = prompts.FileQuestions().size();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : axes, Qt::Key_S, Qt::ControlModifier);
