@@ -209,7 +209,9 @@ TEST_F(SaveChoicesTest, ReloadingShowsTheWrittenFileWithoutMastersAndWithDefault
     const std::string out = TestTempPath("neu-geladen.tif");
     std::remove(out.c_str());
     prompts.QueueFiles({out}, 1);
-    SaveDialogChecks({18982});
+    // The stretched image proposes its raw data; the user unticks it for
+    // the picture.
+    SaveDialogChecks({18982, 18980});
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
     EXPECT_FALSE(view->Document().Masters().GetMaster(MasterKind::Dark).HasImage());
     EXPECT_EQ(view->Document().FileImage().name, out);
