@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -128,7 +129,12 @@ void DecMDIFrame::SetMainMenu()
         a->setShortcut(QKeySequence(acc.key));
         a->setShortcutContext(Qt::WindowShortcut);
         const int id = acc.command;
-        connect(a, &QAction::triggered, this, [this, id] {
+        const QKeyCombination keys = QKeyCombination::fromCombined(acc.key);
+        connect(a, &QAction::triggered, this, [this, id, keys] {
+            // The document window shown active takes its own keys, also when
+            // the focus was left outside it (after a dialog or a job's window).
+            if (GiveKeyToActiveChild(keys))
+                return;
             // A key sends its command only while the command is enabled.
             CommandEnabler ce(id);
             EnableCommand(ce);
@@ -398,6 +404,35 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
     }
+}
+
+bool DecMDIFrame::GiveKeyToActiveChild(QKeyCombination keys)
+{
+    DMDIChild* child = client_ ? client_->ActiveChild() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    // A key from a dialog (another window) is the main window's own.
+    if (!child || !child->isVisible() || (focus && (focus->window() != this || focus == child || child->isAncestorOf(focus))))
+        return false;
+    child->setFocus(Qt::OtherFocusReason);
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !(target == child || child->isAncestorOf(target)))
+        return false;
+    const QKeySequence sequence(keys);
+    for (QAction* a : child->findChildren<QAction*>())
+        if (a->shortcut() == sequence && a->shortcutContext() == Qt::WidgetWithChildrenShortcut && a->isEnabled()) {
+            a->trigger();
+            return true;
+        }
+    // As the shortcut system asks: the key is the child's when its control
+    // claims it; then it arrives there as a key press.
+    QKeyEvent claim(QEvent::ShortcutOverride, keys.key(), keys.keyboardModifiers());
+    claim.ignore();
+    QCoreApplication::sendEvent(target, &claim);
+    if (!claim.isAccepted())
+        return false;
+    QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+    QCoreApplication::sendEvent(target, &press);
+    return true;
 }
 
 void DecMDIFrame::keyPressEvent(QKeyEvent* event)

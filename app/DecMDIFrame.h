@@ -115,6 +115,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Hands a main-window shortcut to the active document window when the
+    // focus lies outside it and the window takes the key; false otherwise.
+    bool GiveKeyToActiveChild(QKeyCombination keys);
+
     void ReadPlacement();
     void NotePlacement();
     intptr_t StatusText(uintptr_t code, const char* text);

@@ -129,13 +129,13 @@ bool ZuwsDialog::PreProcessKey(QKeyEvent& event)
         id = kShowPlot;
     else if (key == (C | S | Qt::Key_G))
         id = kShowInput;
-    else if (key == (C | Qt::Key_A))
+    else if (key == (C | Qt::Key_A) && !IsTextFieldKey(event))
         id = kCtrlA;
     if (id) {
         HandleCommand(id, BN_CLICKED, nullptr);
         return true;
     }
-    if (IsOwnerKey(key))
+    if (IsOwnerKey(key) && PassesShortcut(event))
         for (const Accelerator& a : MainAccelerators())
             if (a.key == key) {
                 client_.HandleCommand(a.command, 0, nullptr);

@@ -102,6 +102,17 @@ AxisTypeControls TypeControls(int type, bool ownScale)
     return t;
 }
 
+AxisLimitPair LimitsForType(AxisLimitPair shown, bool wasLog, bool isLog)
+{
+    if (wasLog == isLog)
+        return shown;
+    if (!isLog)
+        return {std::pow(10.0, shown.lower), std::pow(10.0, shown.upper)};
+    if (shown.lower > 0 && shown.upper > 0)
+        return {std::log10(shown.lower), std::log10(shown.upper)};
+    return {0.0, 3.0};
+}
+
 bool AxisDeletable(const Diagram& d, int index)
 {
     if (index < 0)

@@ -63,6 +63,16 @@ struct AxisTypeControls {
 };
 AxisTypeControls TypeControls(int type, bool ownScale);
 
+// The limits shown when the dialog switches an axis between a linear type
+// and a logarithmic one, whose limits are decades: positive limits become
+// their log10, a range that is not positive the decades 0 to 3 (1 to 1000);
+// back to linear, decades become the values 10^x. Unchanged between two
+// types of the same kind.
+struct AxisLimitPair {
+    double lower = 0, upper = 0;
+};
+AxisLimitPair LimitsForType(AxisLimitPair shown, bool wasLog, bool isLog);
+
 // The axis of index may be deleted: its direction is not valid in the
 // diagram's type, or another group holds an axis of that direction.
 bool AxisDeletable(const Diagram& d, int index);

@@ -5,6 +5,7 @@
 #include "data/XFileData.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
+#include "image/ImageViewParams.h"
 #include "imagedoc/BayerMosaic.h"
 #include "imagedoc/ImageFileChoice.h"
 #include "imagedoc/ImageQuestions.h"
@@ -87,6 +88,16 @@ int WriteImageSave(ImageDocument& doc, int code, const std::string& path, const 
     }
     doc.View().jpegQuality = params.jpegQuality;
     return SaveImageAs(doc, code, path, params.image, &o, params.comment);
+}
+
+bool ShowsStretched(const ImageViewParams& view)
+{
+    return !view.IsLinear() || view.gain != 1.0 || view.gainFactorR != 1.0 || view.gainFactorG != 1.0;
+}
+
+bool HoldsImageData(int code)
+{
+    return code == ImageFileType::Fits || code == ImageFileType::Tiff16 || code == ImageFileType::Xdf;
 }
 
 void PrepareGraphicsSave(ImageDocument& doc, const GraphicsSaveParams& params, GraphicsSaveImage& out)

@@ -63,6 +63,14 @@ struct GraphicsSaveImage {
     int pattern = -1;             // the Bayer pattern written, -1 none
 };
 
+// Whether the display is stretched (levels, gains, gamma or a curve), so
+// that the picture's values are not the image's data.
+bool ShowsStretched(const ImageViewParams& view);
+// Whether a file type holds data rather than a picture: FITS, 16-bit TIFF
+// and the xdf container. A stretched image saved as graphics into one of
+// them is proposed as its own data.
+bool HoldsImageData(int code);
+
 // The image and description of a graphics save; a Bayer encoding asks for
 // its pattern through the document's questions. The document's own image
 // is never changed.

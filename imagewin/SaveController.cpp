@@ -100,7 +100,8 @@ XFileData& SaveController::ImageFiles()
     return imageFiles_;
 }
 
-int SaveController::SaveImage(XFileData& files, ImageSaveParams params)
+int SaveController::SaveImage(XFileData& files, ImageSaveParams params,
+                              const std::function<bool(int code, ImageSaveParams& params)>& chosen)
 {
     ImageDocument& doc = view_.Document();
     if (!params.image && doc.IsEmpty()) {
@@ -108,7 +109,7 @@ int SaveController::SaveImage(XFileData& files, ImageSaveParams params)
         return 0;
     }
     const int code = ChooseImageSaveFile(files, params);
-    if (code == 0)
+    if (code == 0 || (chosen && !chosen(code, params)))
         return 0;
     params.jpegQuality = view_.Settings().jpegQuality;
     WaitCursor wait;
@@ -155,16 +156,26 @@ void SaveController::CmSave(int, int, QObject*)
         if (!(format & kFormatBayer) && weights_)
             o.checkEnable |= kSaveWeights;
     }
+    // A stretched image is proposed as its data (which holds for the types
+    // that hold data); the proposal goes again with its reason.
+    const bool propose = (o.checkEnable & kSaveRawData) && ShowsStretched(doc.View().ownParams);
+    if (o.rawProposed && !propose)
+        o.checked &= ~kSaveRawData;
+    o.rawProposed = propose && (o.rawProposed || !(o.checked & kSaveRawData));
+    if (propose)
+        o.checked |= kSaveRawData;
     if (doc.Masters().GetMaster(MasterKind::Dark).HasImage())
         o.radioEnable |= 1u << kSaveDark;
     if (doc.Masters().GetMaster(MasterKind::Flat).HasImage())
         o.radioEnable |= 1u << kSaveFlat;
     const int r = SaveDialog::Ask(&view_, o);
+    if (!(o.checked & kSaveRawData))
+        o.rawProposed = false;
     if (r <= 0)
         return;
     switch (o.choice) {
     case kSaveProcessing: view_.Processing().Save(r > 1, 0, r > 1); break;
-    case kSaveGraphics: SaveGraphics(o.Checks()); break;
+    case kSaveGraphics: SaveGraphics(o.Checks(), o.rawProposed); break;
     case kSaveDark: SaveMasterAs(MasterKind::Dark); break;
     case kSaveFlat: SaveMasterAs(MasterKind::Flat); break;
     default: break;
@@ -193,11 +204,16 @@ bool SaveController::SaveMasterAs(int kind)
     return MasterFiles(doc).Save(kind, files.GetName(), code) != 0;
 }
 
-void SaveController::SaveGraphics(uint32_t checks)
+void SaveController::SaveGraphics(uint32_t checks, bool rawProposed)
 {
     ImageDocument& doc = view_.Document();
     GraphicsSaveParams params;
     params.rawData = checks & kSaveRawData;
+    // A proposed raw save starts as the picture and becomes the data once a
+    // type that holds data is chosen.
+    const bool byType = params.rawData && rawProposed && !(checks & kSaveBayer);
+    if (byType)
+        params.rawData = false;
     params.wholeRaw = checks & kSaveWholeRaw;
     params.bayer = checks & kSaveBayer;
     params.weights = checks & kSaveWeights;
@@ -213,7 +229,19 @@ void SaveController::SaveGraphics(uint32_t checks)
         questions_.Error("Die Bilddaten sind nicht für eine Bayer-Kodierung geeignet!", "Fehler:");
         return;
     }
-    if (SaveImage(ImageFiles(), GraphicsSaveRequest(params, prepared)) == 0 || !params.reload)
+    const auto chosen = [&](int code, ImageSaveParams& request) {
+        if (!byType || !HoldsImageData(code))
+            return true;
+        params.rawData = true;
+        PrepareGraphicsSave(doc, params, prepared);
+        if (prepared.outcome != GraphicsSaveImage::Ready) {
+            questions_.Error(kNoImageDataText, "Fehler:");
+            return false;
+        }
+        request = GraphicsSaveRequest(params, prepared);
+        return true;
+    };
+    if (SaveImage(ImageFiles(), GraphicsSaveRequest(params, prepared), chosen) == 0 || !params.reload)
         return;
     // The written file replaces an active list only when the user agrees.
     if (doc.IsImageListActive() && doc.List().Count() > 0 && !view_.AskSaveBeforeListChange())

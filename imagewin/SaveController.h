@@ -37,7 +37,9 @@ public:
     // Asks for the file and writes the image (params.image, or the
     // displayed image computed for null) with the window's JPEG quality:
     // 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
-    int SaveImage(XFileData& files, ImageSaveParams params);
+    // chosen, when given, may change the request once the type is known.
+    int SaveImage(XFileData& files, ImageSaveParams params,
+                  const std::function<bool(int code, ImageSaveParams& params)>& chosen = {});
     // Writes the master dark or flat as a file of its own.
     bool SaveMasterAs(int kind);
     // Whether the image in force carries pixel weights (as of the last
@@ -54,7 +56,9 @@ private:
     void CmSaveImage(int id, int code, QObject* sender);
     void CeSaveImage(CommandEnabler& ce);
     void CmSave(int id, int code, QObject* sender);
-    void SaveGraphics(uint32_t checks);
+    // rawProposed: the raw-data box was ticked as the dialog's proposal,
+    // which holds only for a type that holds data.
+    void SaveGraphics(uint32_t checks, bool rawProposed);
 
     static const CommandRow<SaveController> kRows[];
 

@@ -29,6 +29,7 @@ struct SaveAsOptions {
     uint32_t radioEnable = 0;
     uint32_t checkEnable = 0;
     int result = 0;     // 1 "&Speichern", 2 "... speichern unter", 0 cancelled
+    bool rawProposed = false;  // "Rohdaten des Bildes" was ticked as a proposal
 
     // The checked boxes that were enabled in the last run.
     uint32_t Checks() const { return static_cast<uint32_t>(checked) & checkEnable; }

@@ -3,8 +3,15 @@
 // half-destroyed window finds nothing instead of a dangling object.
 #include "platform/PWindow.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -18,14 +25,40 @@ namespace {
 
 const char* const kPWindowProperty = "orvPWindow";
 
+bool IsEditableText(const QObject* obj)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(obj))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(obj))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(obj))
+        return !e->isReadOnly();
+    if (auto* cb = qobject_cast<const QComboBox*>(obj))
+        return cb->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(obj) != nullptr;
+}
+
+// A paste with no text on the clipboard: the field would only lose its
+// selection, or read a clipboard that holds nothing at all.
+bool PastesNothing(const QObject* obj, const QKeyEvent& key)
+{
+    if (!key.matches(QKeySequence::Paste) || !IsEditableText(obj))
+        return false;
+    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+    return !data || !data->hasText() || data->text().isEmpty();
+}
+
 // One application-wide filter gives each window the first look at every key
-// pressed in it, as the message loop's pre-processing did.
+// pressed in it, as the message loop's pre-processing did. Pasting an empty
+// clipboard into a text field changes nothing.
 class KeyPreprocessor : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
         if (ev->type() != QEvent::KeyPress || !obj->isWidgetType())
             return false;
+        if (PastesNothing(obj, *static_cast<QKeyEvent*>(ev)))
+            return true;
         QWidget* top = static_cast<QWidget*>(obj)->window();
         PWindow* pw = AsPWindow(top);
         return pw && pw->PreProcessKey(*static_cast<QKeyEvent*>(ev));

@@ -413,6 +413,9 @@ void AchsenDialog::UpdateTypeControls()
     if (VisiblePage() == 0) {
         ShowCtrl(kSubdivision, t.subdivisionShown);
         ShowCtrl(kIntermediate, t.intermediateShown);
+        const bool log = types_->GetValue() + 1 > AT_Linear;
+        ShowCtrl(kLowerUnit, log);
+        ShowCtrl(kUpperUnit, log);
     }
     const AxisScaleEnabling e = axis_ ? ScaleEnabling(*d_, index_) : AxisScaleEnabling{};
     EnableCtrl(kSubdivision, t.subdivisionEnabled && e.scale);
@@ -438,6 +441,23 @@ void AchsenDialog::AutoLimits(bool round)
             labelInterCheck_->SetCheck(axis_->scale.labelIntermediate);
     }
     RestoreSnapshot(true);
+}
+
+void AchsenDialog::ConvertShownLimits(bool wasLog)
+{
+    // The limits as typed, converted between values and decades; a typed
+    // limit that is not a number stays for its own message.
+    if (!lowerEdit_->Validate(true) || !upperEdit_->Validate(true))
+        return;
+    const AxisLimitPair shown{lowerEdit_->M().Value, upperEdit_->M().Value};
+    const AxisLimitPair now = LimitsForType(shown, wasLog, axis_->IsLogType());
+    if (now.lower == shown.lower && now.upper == shown.upper)
+        return;
+    lowerEdit_->Display(now.lower);
+    upperEdit_->Display(now.upper);
+    lowerEdit_->setModified(true);
+    upperEdit_->setModified(true);
+    AutoDivision();
 }
 
 void AchsenDialog::AutoDivision()
@@ -557,7 +577,9 @@ void AchsenDialog::HandleCommand(int id, int code, QObject* sender)
         return;
     case kTypes:
         if (axis_) {
+            const bool wasLog = axis_->IsLogType();
             axis_->SetType(types_->GetValue() + 1, 0);
+            ConvertShownLimits(wasLog);
             UpdateTypeControls();
             FindCtrlAs<QLabel>(this, kMinDigitsLabel)->setText(ToQ(MinDigitsLabel(types_->GetValue() + 1)));
         }

@@ -44,7 +44,7 @@ public:
         kHead1 = 1781, kHead2 = 1782, kPos1 = 1747, kPos2 = 1748, kGrid1 = 1777, kDotted1 = 1778, kGrid2 = 1779,
         kDotted2 = 1780, kArrow = 1753, kArrowFilled = 1754, kLineWidth = 1741, kGridWidth = 1770,
         kAxisColor = 1758, kGridColor = 1760, kLabelColor = 1761, kCaptionColor = 1762, kHead3 = 1783,
-        kHead4 = 1784, kKeyLegend = 1136,
+        kHead4 = 1784, kKeyLegend = 1136, kLowerUnit = 1690, kUpperUnit = 1691,
     };
 
     // index: the axis to start at (negative: the first); page 0 "Skalierung",
@@ -74,6 +74,9 @@ public:
     void UpdateTypeControls();
     void AutoLimits(bool round);
     void AutoDivision();
+    // After a change of type: the shown limits converted between values and
+    // decades (a logarithmic axis takes its limits in decades).
+    void ConvertShownLimits(bool wasLog);
     void DeleteAxis();
 
     int CurrentIndex() const { return index_; }

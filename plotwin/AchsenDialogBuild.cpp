@@ -33,7 +33,8 @@ constexpr double kAchsenDialogBuildFloatMin = 1.1754943508222875e-38;
 
 const int16_t kScaleIds[] = {1622, 1640, 1641, 1642, 1643, 1644, 1625, 1626, 1627, 1628, 1629, 1630, 1604, 1614,
                              1618, 1608, 1609, 1617, 1616, 1615, 1607, 1606, 1620, 1601, 1619, 1602, 1610, 1623,
-                             1650, 1651, 1652, 1653, 1654, 1655, 1656, 1657, 1658, 1659, 1660, 1661, 1662};
+                             1650, 1651, 1652, 1653, 1654, 1655, 1656, 1657, 1658, 1659, 1660, 1661, 1662,
+                             1690, 1691};
 const int16_t kLabelIds[] = {1749, 1750, 1751, 1771, 1775, 1743, 1768, 1757, 1752, 1744, 1745, 1767, 1765, 1746, 1769,
                              1664, 1684, 1665, 1666, 1667, 1668, 1669, 1670, 1675, 1682, 1683, 1781, 1782, 1772, 1776};
 const int16_t kPositionIds[] = {1747, 1777, 1778, 1773, 1753, 1754, 1741, 1770, 1758, 1760, 1761, 1762, 1671, 1672, 1673,
@@ -144,6 +145,9 @@ QWidget* AchsenDialog::BuildScalePage()
         *e.edit = new DblEdit(page, e.id, e.var, e.lo, e.hi);
         (*e.edit)->SetDigits(e.digits);
         AddCtrl(*e.edit, e.id);
+        // The limits of a logarithmic axis are decades; the unit shows beside them.
+        if (e.id == kLower || e.id == kUpper)
+            g->addWidget(Static(this, page, e.id == kLower ? kLowerUnit : kUpperUnit, "Dekaden"), r, 2);
         Row(g, r++, Static(this, page, e.label, e.text), {*e.edit});
     }
     unlabelledEdit_ = new S16Edit(page, kUnlabelled, &unlabelled_, 0, 32767);

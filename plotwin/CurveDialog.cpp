@@ -276,6 +276,7 @@ void CurveDialog::LoadCurve(Curve& c)
         c.SetDataLabelParams(GetDefaultDataLabelParams());
     const DataLabelParams& p = *c.GetDataLabelParams();
     intervalEdit_->SetVarValue(p.interval == 0 ? -1 : p.interval);
+    FollowSignBox(intervalEdit_);
     labelSizeEdit_->SetVarValue(static_cast<int16_t>(std::clamp<int>(p.size, 1, 10000)));
     asCurve_ = p.colorAsCurve;
     asCurveCheck_->Bind(&asCurve_);
@@ -336,6 +337,15 @@ void CurveDialog::LoadCurve(Curve& c)
 
 // ---- enabling
 
+void FollowSignBox(S32ChkEdit* edit)
+{
+    // The box is the value's sign and enables the edit; the box itself stays
+    // open to the user.
+    edCheck* box = edit->SignBox();
+    edit->setEnabled(box->isChecked());
+    box->setEnabled(true);
+}
+
 void CurveDialog::UpdateLinePage()
 {
     if (!curve_)
@@ -392,6 +402,7 @@ void CurveDialog::UpdatePage()
     switch (ShownPage()) {
     case PG_Line: UpdateLinePage(); break;
     case PG_Symbol: UpdateSymbolPage(); break;
+    case PG_Labels: FollowSignBox(intervalEdit_); break;
     case PG_Colors: UpdateColorPage(); break;
     case PG_Lights:
         if (curve_)

@@ -197,3 +197,6 @@ class KurvenDialog : public CurveDialog {
 public:
     KurvenDialog(QWidget* parent, Diagram* d, int curve, int pageCode, const std::string& caption);
 };
+
+// A check-box edit whose box enables it: the edit follows its box.
+void FollowSignBox(S32ChkEdit* edit);

@@ -114,8 +114,8 @@ QWidget* CurveDialog::BuildLinePage()
     slopeEdit_ = new DblEdit(page, kSlope, &slope_, 0, 90);
     AddCtrl(slopeEdit_, kSlope);
     LabelField(lineGroup_->Button(1), slopeEdit_);
-    g->addWidget(lineGroup_, r, 0, 1, 3);
-    g->addWidget(slopeEdit_, r++, 3, Qt::AlignTop);
+    lineGroup_->PlaceBeside(1, slopeEdit_);
+    g->addWidget(lineGroup_, r++, 0, 1, 3);
 
     g->addWidget(CurveDialogBuildStatic(this, page, 3030, "Flächenfarben:"), r++, 0, 1, 4);
     const struct {
@@ -180,11 +180,11 @@ QWidget* CurveDialog::BuildSymbolPage()
     charEdit_ = new HEdit(page, kCharSymbol, 5);
     AddCtrl(charEdit_, kCharSymbol);
     LabelField(shapeGroup_->Button(11), charEdit_);
+    shapeGroup_->PlaceBeside(11, charEdit_);
     filledCheck_ = new Check16(page, kFilled, "S&ymbole füllen");
     AddCtrl(filledCheck_, kFilled);
     g->addWidget(shapeGroup_, r, 0, 3, 2);
-    g->addWidget(filledCheck_, r, 2);
-    g->addWidget(charEdit_, r + 2, 2, Qt::AlignBottom);
+    g->addWidget(filledCheck_, r, 2, Qt::AlignTop);
     r += 3;
 
     barsCheck_ = new V16Check(page, kBars, &barsOn_);
@@ -221,6 +221,7 @@ QWidget* CurveDialog::BuildLabelPage()
     edCheck* shown = intervalEdit_->SignBox();
     shown->setText(ToQ("Datenpunkte b&eschriften"));
     AddCtrl(shown, kLabelsShown);
+    QObject::connect(shown, &QAbstractButton::toggled, this, [this] { FollowSignBox(intervalEdit_); });
     g->addWidget(shown, r++, 0, 1, 2);
     g->addWidget(CurveDialogBuildStatic(this, page, 3018, "&Intervall", intervalEdit_), r, 0);
     g->addWidget(intervalEdit_, r++, 1);
@@ -391,8 +392,8 @@ QWidget* CurveDialog::BuildSectionPage()
     sectionEdit_->SetDigits(12);
     AddCtrl(sectionEdit_, kSectionPos);
     LabelField(sectionGroup_->Button(0), sectionEdit_);
-    g->addWidget(sectionGroup_, r, 0);
-    g->addWidget(sectionEdit_, r++, 1, Qt::AlignTop);
+    sectionGroup_->PlaceBeside(0, sectionEdit_);
+    g->addWidget(sectionGroup_, r++, 0, 1, 2);
     g->addWidget(AddButton(kSectionButton, "2D-Kurven gleichmäßig verteilen"), r++, 0);
     QLabel* note = CurveDialogBuildStatic(this, page, kSectionNote, "Schnitte können nur für 3D-Kurven in 2D-Diagrammen angezeigt werden.");
     QLabel* hint = CurveDialogBuildStatic(this, page, kSectionHint,

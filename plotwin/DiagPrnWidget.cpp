@@ -203,7 +203,10 @@ void DiagPrnWidget::BringUpDialog(DiagSettingsDialog* d)
         return;
     }
     // The dialog base forwards its Ctrl shortcuts (font sizes, open, save)
-    // to this window.
+    // to this window. A dialog with no place of its own opens centred on the
+    // main window, as the modal ones do, not over the menu bar.
+    if (d->ModeFlags() == 0)
+        d->SetModeFlags(kExecuteModeFlags);
     if (CreateSettingsDialog(d))
         d->show();
 }

@@ -75,11 +75,13 @@ public:
     explicit FormBody(QWidget* parent) : QWidget(parent)
     {
         setObjectName(kFormBodyName);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
+        row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(0, 0, 0, 0);
+        // The second column takes a share of the width only once it holds
+        // groups; empty, it would squeeze the fields of the first.
         for (QVBoxLayout*& c : columns_) {
             c = new QVBoxLayout;
-            row->addLayout(c, 1);
+            row_->addLayout(c, c == columns_[0] ? 1 : 0);
         }
         columns_[0]->addStretch(1);
         columns_[1]->addStretch(1);
@@ -114,6 +116,7 @@ public:
         }
         for (size_t k = best; k < groups_.size(); ++k)
             columns_[1]->insertWidget(columns_[1]->count() - 1, groups_[k]);
+        row_->setStretch(1, 1);
         // The layouts keep their sizes until told (this window is not shown yet).
         for (QLayout* l : findChildren<QLayout*>())
             l->invalidate();
@@ -121,6 +124,7 @@ public:
     }
 
 private:
+    QHBoxLayout* row_;
     QVBoxLayout* columns_[2];
     std::vector<QWidget*> groups_;
 };

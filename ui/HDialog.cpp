@@ -49,6 +49,10 @@ int HDialog::ExecuteMode(int flags)
     modeFlags_ = flags;
     if (!Create())
         return -1;
+    // A dialog that closed itself while it was set up (nothing to show) is
+    // not shown.
+    if (!created_)
+        return result();
     // The main window is disabled while the dialog runs, whether through the
     // application's modal loop (bit 0) or as an ordinary modal dialog.
     setWindowModality(Qt::ApplicationModal);
@@ -97,7 +101,7 @@ bool HDialog::Create()
 
 void HDialog::ShowModeless()
 {
-    if (Create())
+    if (Create() && created_)
         show();
 }
 

@@ -83,6 +83,9 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
     bool PreProcessKey(QKeyEvent& event) override;
+    // Whether a shortcut typed here may go on to the window behind: never
+    // from a modal dialog, and not the editing keys of a focused text field.
+    bool PassesShortcut(const QKeyEvent& event) const;
 
     // Controls by id.
     QWidget* Item(int id) const;
@@ -164,5 +167,8 @@ private:
 // Closes the window with the code; a modeless one that is gone and deletes
 // itself on close is handed over for deletion.
 void CloseAndCondemn(HDialog* dialog, int code);
+// Whether the key is an editing key (select all, undo, redo) of the focused
+// control and that control edits text: such keys stay with the field.
+bool IsTextFieldKey(const QKeyEvent& event);
 // The focused control when its id is one of the ids (and not 0), else null.
 QWidget* FocusedCtrlIn(const uint16_t* ids, int count);

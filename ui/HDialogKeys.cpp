@@ -2,9 +2,13 @@
 // attached list, Alt hotkeys, Ctrl shortcuts passed on to the parent, F1 help,
 // the resize table and anchored controls (see HDialog.h).
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -54,6 +58,19 @@ int RowCountOf(const QWidget* list)
 
 } // namespace
 
+bool IsTextFieldKey(const QKeyEvent& e)
+{
+    if (!e.matches(QKeySequence::SelectAll) && !e.matches(QKeySequence::Undo) && !e.matches(QKeySequence::Redo))
+        return false;
+    const QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return false;
+    if (auto* cb = qobject_cast<const QComboBox*>(f))
+        return cb->isEditable();
+    return qobject_cast<const QLineEdit*>(f) || qobject_cast<const QAbstractSpinBox*>(f) ||
+           qobject_cast<const QPlainTextEdit*>(f) || qobject_cast<const QTextEdit*>(f);
+}
+
 bool HDialog::PreProcessKey(QKeyEvent& e)
 {
     int key = e.key();
@@ -80,17 +97,30 @@ bool HDialog::PreProcessKey(QKeyEvent& e)
             }
         }
     }
-    if (ctrl && !alt && !(mods & Qt::ShiftModifier) && parentWidget() && IsForwardedKey(key)) {
+    if (ctrl && !alt && !(mods & Qt::ShiftModifier) && parentWidget() && IsForwardedKey(key) &&
+        PassesShortcut(e)) {
         HandleCommand(CM_FORWARD_BASE + key, 1, nullptr);
         return true;
     }
     return false;
 }
 
+bool HDialog::PassesShortcut(const QKeyEvent& e) const
+{
+    // While a modal dialog waits, nothing may change the window behind it or
+    // open a dialog over it; the key stays here.
+    if (windowModality() != Qt::NonModal)
+        return false;
+    return !IsTextFieldKey(e);
+}
+
 void HDialog::ForwardKey(int key, Qt::KeyboardModifiers mods)
 {
     // Only Ctrl shortcuts are forwarded; the parent sees them as such, so its
-    // own Ctrl shortcut runs rather than a plain letter.
+    // own Ctrl shortcut runs rather than a plain letter. A modal dialog
+    // forwards nothing.
+    if (windowModality() != Qt::NonModal)
+        return;
     if (QWidget* p = parentWidget())
         QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, key, mods));
 }

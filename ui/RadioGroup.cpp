@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "platform/Controls.h"
@@ -192,6 +193,36 @@ void RadioGroup::showEvent(QShowEvent* e)
     ApplyRules(-1);
     if (bound_)
         SetValue(*bound_, notifyAtSetup_);
+}
+
+void RadioGroup::PlaceBeside(int choice, QWidget* field)
+{
+    QRadioButton* b = Button(choice);
+    QLayout* l = layout();
+    if (!b || !field || !l)
+        return;
+    const int index = l->indexOf(b);
+    if (index < 0)
+        return;
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(index, &row, &col, &rows, &cols);
+        delete grid->takeAt(index);
+        line->addWidget(b);
+        line->addWidget(field);
+        line->addStretch(1);
+        grid->addLayout(line, row, col, rows, cols);
+    } else if (auto* box = qobject_cast<QBoxLayout*>(l)) {
+        delete box->takeAt(index);
+        line->addWidget(b);
+        line->addWidget(field);
+        line->addStretch(1);
+        box->insertLayout(index, line);
+    } else {
+        delete line;
+    }
 }
 
 void RadioGroup::ArrangeInColumns(int columns)

@@ -30,6 +30,9 @@ public:
     // Lays the group's buttons out in rows of `columns` (a group that made
     // its own buttons shows them one under the other).
     void ArrangeInColumns(int columns);
+    // Puts a field that belongs to one choice right beside its button, inside
+    // the group (call after ArrangeInColumns).
+    void PlaceBeside(int choice, QWidget* field);
 
     // The first checked button; -1 when none.
     int GetValue() const;

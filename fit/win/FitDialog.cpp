@@ -88,7 +88,8 @@ void FitDialog::Build()
     main->setMenuBar(menu_);
     auto* rows = new QGridLayout;
     factor_ = new DblEditSPwr(this, kFactor, kFactorScroll);
-    factor_->SetDigits(5);
+    // An edit's digit setting shows one significant digit more than it says.
+    factor_->SetDigits(5 - 1);
     factor_->SetEditFlags(static_cast<uint16_t>(factor_->EditFlags() | WriteThrough | NotifyOnStep | NotifyOnEdit));
     auto* factorLabel = new QLabel(ToQ("&Variationsfaktor:"), this);
     factorLabel->setBuddy(factor_);
@@ -112,7 +113,7 @@ void FitDialog::Build()
     for (int i = 0; i < kRows; ++i) {
         values_[i] = new DblEditSFac(this, kFirstValue + i, 0, factor_);
         values_[i]->SetVar(&rowValues_[i]);
-        values_[i]->SetDigits(4);
+        values_[i]->SetDigits(4 - 1);
         values_[i]->SetEditFlags(static_cast<uint16_t>(values_[i]->EditFlags() | NotifyOnStep));
         boxes_[i] = new QCheckBox(this);
         AddCtrl(boxes_[i], kFirstBox + i);
@@ -322,10 +323,11 @@ void FitDialog::ShowRows()
 
 void FitDialog::SetRowDigits(int digits)
 {
+    // "Stellen" counts the significant digits a value shows.
     FitModel* model = host_.Doc().Model();
     for (int i = 0; i < kRows; ++i)
         if (model && first_ + i < model->Count())
-            values_[i]->SetDigits(digits);
+            values_[i]->SetDigits(digits - 1);
 }
 
 void FitDialog::StoreSettings(int id)

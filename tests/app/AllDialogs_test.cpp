@@ -10,7 +10,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +96,20 @@ std::vector<std::string> Findings(QWidget* dialog)
             continue;
         if (IsValueField(w) && FieldLabelText(w).isEmpty())
             out.push_back("no label: " + Describe(w));
+        // A field named by one choice of a radio group lies on that choice's
+        // line, right beside it.
+        if (auto* b = qobject_cast<QRadioButton*>(w->property("fieldLabel").value<QObject*>());
+            b && IsValueField(w) && b->isVisibleTo(dialog)) {
+            const QRect label(b->mapTo(dialog, QPoint(0, 0)), b->size());
+            const QRect field(w->mapTo(dialog, QPoint(0, 0)), w->size());
+            if (field.center().y() < label.top() || field.center().y() > label.bottom() ||
+                field.left() < label.right() || field.left() - label.right() > 40)
+                out.push_back("field away from its choice \"" + FromQ(b->text()) + "\": " + Describe(w));
+        }
+        // A value field shows at least a number like 297.1 whole.
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && IsValueField(w) &&
+            e->width() < e->fontMetrics().horizontalAdvance(QStringLiteral("297.1")) + 8)
+            out.push_back("field too narrow (" + std::to_string(e->width()) + " px): " + Describe(w));
         if (auto* b = qobject_cast<QPushButton*>(w); b && b->text().trimmed().isEmpty() && b->icon().isNull())
             out.push_back("button without text: " + Describe(w));
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->pixmap().isNull()) {
@@ -162,5 +180,76 @@ TEST(AllDialogs, EveryDialogFitsLabelsItsFieldsAndShowsWholeTexts)
 }
 
 } // namespace
+
+namespace {
+
+// The text a field shows, whatever kind of text field it is.
+QString FieldText(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->toPlainText();
+    return {};
+}
+
+}  // namespace
+
+// Strg+V with nothing on the clipboard, typed into every text field of every
+// dialog: no dialog ends the program, and no field changes.
+TEST(AllDialogs, PastingAnEmptyClipboardChangesNoField)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QWidget parent;
+    parent.resize(1280, 720);
+    parent.show();
+    int fields = 0;
+    for (const CatalogEntry& entry : DialogCatalog()) {
+        SCOPED_TRACE(entry.name);
+        ModalDriver driver;
+        driver.Then([&](QWidget* modal) {
+            std::vector<QWidget*> texts;
+            for (QWidget* w : modal->findChildren<QWidget*>()) {
+                const bool editable = (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
+                                      (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
+                                      (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly());
+                if (editable && w->isVisibleTo(modal) && w->isEnabled())
+                    texts.push_back(w);
+            }
+            if (!texts.empty()) {
+                QApplication::setActiveWindow(modal);
+                QApplication::processEvents();
+            }
+            for (QWidget* w : texts) {
+                QApplication::clipboard()->clear();
+                const QString before = FieldText(w);
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+                QApplication::processEvents();
+                EXPECT_EQ(FromQ(FieldText(w)), FromQ(before)) << Describe(w);
+                ++fields;
+            }
+            // Cancelled as the user would; a running job's window may need
+            // a few tries.
+            QPointer<QWidget> open = modal;
+            (void)QTest::qWaitFor([&] {
+                if (!open || !open->isVisible())
+                    return true;
+                if (QWidget* cancel = FindCtrl(open, IDCANCEL); cancel && !cancel->isEnabled())
+                    ModalDriver::ClickCtrl(open, IDOK);
+                else if (!ModalDriver::ClickCtrl(open, IDCANCEL))
+                    if (auto* d = qobject_cast<QDialog*>(open.data()))
+                        d->reject();
+                return !open || !open->isVisible();
+            });
+        });
+        entry.run(&parent);
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    EXPECT_GT(fields, 100);
+}
 
 }  // namespace ORV_UNITY_ID

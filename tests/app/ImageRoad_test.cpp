@@ -13,7 +13,10 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QDropEvent>
+#include <algorithm>
+#include <fitsio.h>
 #include <fstream>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <array>
@@ -96,6 +99,27 @@ std::vector<std::string> WriteRoadFrames()
                   nullptr);
     }
     return paths;
+}
+
+// The median of the first image of a FITS file (the primary one or the
+// first extension, compressed or not), read by the FITS library.
+double FitsImageMedian(const std::string& path)
+{
+    fitsfile* f = nullptr;
+    int status = 0;
+    if (fits_open_image(&f, path.c_str(), READONLY, &status))
+        return -1;
+    long dims[3] = {0, 0, 0};
+    fits_get_img_size(f, 3, dims, &status);
+    std::vector<double> values(size_t(std::max(0L, dims[0])) * size_t(std::max(0L, dims[1])));
+    int anyNull = 0;
+    if (!values.empty())
+        fits_read_img(f, TDOUBLE, 1, static_cast<LONGLONG>(values.size()), nullptr, values.data(), &anyNull, &status);
+    fits_close_file(f, &status);
+    if (status != 0 || values.empty())
+        return -1;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 // In the settings dialog over an image: the level slider moved up by steps
@@ -428,29 +452,48 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched) << "the stack shows as stretched";
     RoadShot(program.app.Frame(), "image", "14_stacked");
 
-    // 5. Saved with Strg+S as a graphic, once as FITS and once as TIFF.
+    // 5. Saved with Strg+S right away (the stack's window takes the key), as
+    // a graphic, once as FITS and once as TIFF: the display is stretched,
+    // so both formats, which hold data, are proposed the stack's own data.
     const struct {
         const char* name;
         int filter;
         const char* magic;
     } saves[] = {{"strasse_summe.fits", 6, "SIMPLE"}, {"strasse_summe.tif", 4, "MM"}};
+    std::string savedFits;
     for (const auto& save : saves) {
         SCOPED_TRACE(save.name);
         const std::string out = TestTempPath(save.name);
+        if (save.filter == 6)
+            savedFits = out;
         std::filesystem::remove(out);
         prompts.QueueFiles({out}, save.filter);
+        // The focus left in the main window, as a window manager may leave it
+        // when the stack's progress window closes: the stack's window, shown
+        // active, still takes Strg+S.
+        QApplication::setActiveWindow(program.app.Frame());
+        QApplication::processEvents();
+        program.app.Frame()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), program.app.Frame());
+        bool rawProposed = false;
         driver.Then([&](QWidget* d) {
             EXPECT_EQ(title(d), "Bild(er) speichern als:");
             ModalDriver::ClickCtrl(d, 18974);  // as a graphic
+            rawProposed = FindCtrlAs<QAbstractButton>(d, SaveDialog::kFirstCheck + 2)->isChecked();
+
             ModalDriver::ClickCtrl(d, SaveDialog::kSaveButton);
         });
         Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(rawProposed) << "Rohdaten des Bildes";
         std::ifstream in(out, std::ios::binary);
         std::string head(6, '\0');
         in.read(head.data(), 6);
         EXPECT_EQ(head.substr(0, std::strlen(save.magic)), save.magic);
         EXPECT_GT(std::filesystem::file_size(out), 240u * 180u);
     }
+    // The FITS holds the stack's sky, about 900 with a noise of 30 in each
+    // frame, not the stretched picture.
+    EXPECT_NEAR(FitsImageMedian(savedFits), 900.0, 30.0);
     for (const auto& b : prompts.Boxes())
         ADD_FAILURE() << b.caption << ": " << b.text;
 

@@ -40,6 +40,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
 #include "fit/win/FitFrame.h"
+#include "image/FitsWriter.h"
 #include "../fit/FitTestSupport.h"
 #include "plotwin/DataFrame.h"
 #include "plotwin/DataWidget.h"
@@ -200,6 +201,80 @@ protected:
         ClickRow(list, 0);
         ModalDriver::ClickCtrl(dialog, markId);
         QApplication::processEvents();
+    }
+
+    // In a modal dialog: every Ctrl and Ctrl+Shift key with a letter or a
+    // digit, typed on one of its buttons, reaches no window behind it and
+    // opens nothing; in its first text field Strg+A selects the text and
+    // Strg+Z undoes the typing. A count of the keys that went elsewhere.
+    static void ExpectModalKeepsItsKeys(QWidget* modal, const std::string& which)
+    {
+        SCOPED_TRACE(which);
+        struct Outside : QObject {
+            QWidget* modal = nullptr;
+            int events = 0;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::Shortcut;
+                auto* w = qobject_cast<QWidget*>(o);
+                if (key && !(w && (w == modal || modal->isAncestorOf(w))))
+                    ++events;
+                return false;
+            }
+        } outside;
+        outside.modal = modal;
+        // The keys are typed where the user types them: in the dialog, the
+        // active window.
+        QApplication::setActiveWindow(modal);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        qApp->installEventFilter(&outside);
+        const auto shown = [&] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += w->isVisible() && w != modal;
+            return n;
+        };
+        const int shownBefore = shown();
+        QWidget* button = nullptr;
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && !button)
+                button = b;
+        ASSERT_NE(button, nullptr);
+        button->setFocus();
+        std::vector<int> keys;
+        for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+            keys.push_back(k);
+        for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
+            keys.push_back(k);
+        for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                 Qt::ControlModifier | Qt::ShiftModifier})
+            for (int k : keys) {
+                QTest::keyClick(button, static_cast<Qt::Key>(k), mods);
+                QApplication::processEvents();
+                ASSERT_EQ(QApplication::activeModalWidget(), modal) << "key " << k;
+            }
+        EXPECT_EQ(outside.events, 0) << "keys reached the window behind";
+        EXPECT_EQ(shown(), shownBefore) << "a window opened";
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : modal->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && !field)
+                field = e;
+        ASSERT_NE(field, nullptr);
+        const QString original = field->text();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "4711");
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(FromQ(field->selectedText()), "4711");
+        QTest::keyClicks(field, "9");
+        EXPECT_EQ(FromQ(field->text()), "9");
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FromQ(field->text()), "4711");
+        field->setText(original);
+        QApplication::processEvents();
+        EXPECT_EQ(outside.events, 0);
+        qApp->removeEventFilter(&outside);
     }
 
     ScriptedPrompts prompts;
@@ -535,6 +610,102 @@ TEST_F(PlotRoad, FitWindowTakesItsOwnOpenAndSaveKeys)
         ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
         EXPECT_EQ(prompts.FileQuestions().back().question.caption, step.caption);
     }
+}
+
+// A modal dialog over the main window, a plot window and a fit window keeps
+// every key typed in it: nothing changes behind it and no dialog opens over
+// it, while its text fields keep their own select-all and undo. A modeless
+// dialog of the fit window still passes the window's keys on.
+TEST_F(PlotRoad, ModalDialogsKeepTheKeysOfTheWindowBehind)
+{
+    // The main window: the text import dialog.
+    prompts.QueueFiles({WriteColumns()});
+    driver.Then([](QWidget* d) {
+        ExpectModalKeepsItsKeys(d, "text import");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "&Import", "&Textformate..."}));
+    ASSERT_EQ(driver.Acted(), 2);
+    ASSERT_NE(Client().Sets().GetSet(0), nullptr);
+
+    // A plot of the set; Strg+A there is its axis dialog.
+    driver.Then([&](QWidget* d) {
+        MarkTheSet(d, PAuswahlIds::kList, PAuswahlIds::kMark);
+        QTimer::singleShot(0, FindCtrlAs<QAbstractButton>(d, IDOK), &QAbstractButton::click);
+    });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Fenster", "&Plotfenster..."}));
+    auto* plotFrame = dynamic_cast<PlotFrame*>(Client().ActiveChild());
+    ASSERT_NE(plotFrame, nullptr);
+    Diagram* diagram = plotFrame->PlotView()->CurrentDiagram();
+    ASSERT_NE(diagram, nullptr);
+    const double xUpper = diagram->GetAxisSlot(0)->scale.upper;
+    driver.Then([](QWidget* d) {
+        ExpectModalKeepsItsKeys(d, "axis dialog of the plot");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(driver.Acted(), 5);
+    EXPECT_EQ(plotFrame->PlotView()->CurrentDiagram(), diagram);
+    EXPECT_EQ(diagram->GetAxisSlot(0)->scale.upper, xUpper);
+
+    // An image window: the settings dialog that opens over a loaded sky
+    // frame (a gradient with noise), or, where the settings keep it closed,
+    // the background dialog (Strg+U).
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(Client().ActiveChild(), nullptr);
+    ASSERT_EQ(Client().ActiveChild()->Kind(), WK_IMAGE);
+    const std::string frame = TestTempPath("himmel.fits");
+    ASSERT_EQ(WriteFitsPlanes(frame.c_str(), 160, 120, 1, false, false,
+                              [](int, void* samples) {
+                                  auto* out = static_cast<uint16_t*>(samples);
+                                  for (int i = 0; i < 160 * 120; ++i)
+                                      out[i] = static_cast<uint16_t>(1200 + (i % 160) * 3 + (i * 7919) % 41);
+                              },
+                              "Himmel"),
+              nullptr);
+    prompts.QueueFiles({frame});
+    driver.Then([](QWidget* d) {
+        ExpectModalKeepsItsKeys(d, "a dialog of the image window");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    Press(Qt::Key_O, Qt::ControlModifier);
+    if (driver.Acted() == 5)
+        Press(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(driver.Acted(), 6);
+
+    // A fit window and its function editor.
+    Press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(Client().ActiveChild(), nullptr);
+    ASSERT_EQ(Client().ActiveChild()->Kind(), WK_FIT);
+    auto* fit = static_cast<FitFrame*>(Client().ActiveChild());
+    fit->Document().SetModel(FitTestModel(FitModelPolynomial, 1));
+    fit->SwitchMenu();
+    driver.Then([](QWidget* d) {
+        ExpectModalKeepsItsKeys(d, "function editor of the fit window");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Bearbeiten  ", "Fitf&unktion..."}));
+    EXPECT_EQ(driver.Acted(), 7);
+
+    // The fit window's axis dialog is modeless: Strg+S typed there is still
+    // the fit window's "Fit speichern".
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Bearbeiten  ", "&Diagrammoptionen", "Achsen &skalieren..."}));
+    QWidget* axes = QApplication::activeWindow();
+    ASSERT_NE(axes, nullptr);
+    ASSERT_TRUE(dynamic_cast<AchsenDialog*>(axes) != nullptr);
+    // It opens over the main window, not at the screen's corner over the
+    // menu bar.
+    const QRect menuBar(program.Menus()->mapToGlobal(QPoint(0, 0)), program.Menus()->size());
+    EXPECT_FALSE(axes->frameGeometry().intersects(menuBar)) << "at " << axes->x() << ", " << axes->y();
+    EXPECT_TRUE(program.app.Frame()->frameGeometry().contains(axes->frameGeometry().center()));
+    prompts.QueueFiles({});
+    const size_t asked = prompts.FileQuestions().size();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : axes, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Fitmodell speichern (*.fmo)");
 }
 
 }  // namespace ORV_UNITY_ID

@@ -199,6 +199,38 @@ TEST_F(SaveChoicesTest, RawDataWithASectionWritesOnlyTheSectionUnlessTheWholeIma
     }
 }
 
+// A stretched star field saved as a graphic with the dialog as it opens: the
+// raw data are proposed, and the file holds them where its type holds data;
+// a 16-bit PNG, a picture format, gets the stretched picture.
+TEST_F(SaveChoicesTest, AStretchedImageProposesItsDataForTheTypesThatHoldData)
+{
+    const struct {
+        const char* name;
+        int filter;
+        bool data;
+    } cases[] = {{"gedehnt.fits", 6, true}, {"gedehnt.tif", 4, true}, {"gedehnt.png", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RememberedDialogs().saveAs = SaveAsOptions{};
+        BitmapView* view = StarWindow("sterne.fits", 24, 16);
+        view->Document().View().ownParams.gamma = 2.0;
+        const Arry own = Current(view);
+        const std::string out = TestTempPath(c.name);
+        std::remove(out.c_str());
+        prompts.QueueFiles({out}, c.filter);
+        bool proposed = false;
+        driver.Then([&](QWidget* w) {
+            ModalDriver::ClickCtrl(w, 18974);
+            proposed = FindCtrlAs<QAbstractButton>(w, SaveDialog::kFirstCheck + 2)->isChecked();
+            ModalDriver::ClickCtrl(w, SaveDialog::kSaveButton);
+        });
+        view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
+        EXPECT_TRUE(proposed);
+        const Arry written = Current(Open(out)->ImageView());
+        EXPECT_EQ(Colours(written) == Colours(own), c.data);
+    }
+}
+
 TEST_F(SaveChoicesTest, ReloadingShowsTheWrittenFileWithoutMastersAndWithDefaultParameters)
 {
     BitmapView* view = StarWindow("neu-laden.fits", 24, 16);
@@ -208,7 +240,9 @@ TEST_F(SaveChoicesTest, ReloadingShowsTheWrittenFileWithoutMastersAndWithDefault
     const std::string out = TestTempPath("neu-geladen.tif");
     std::remove(out.c_str());
     prompts.QueueFiles({out}, 1);
-    SaveDialogChecks({18982});
+    // The stretched image proposes its raw data; the user unticks it for
+    // the picture.
+    SaveDialogChecks({18982, 18980});
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
     EXPECT_FALSE(view->Document().Masters().GetMaster(MasterKind::Dark).HasImage());
     EXPECT_EQ(view->Document().FileImage().name, out);

@@ -79,6 +79,55 @@ TEST(AchsenDialog, CancelRestoresTypeAndScaleExactly)
     EXPECT_EQ(page.view.History().Count(), 0);
 }
 
+// Switching the type converts the limits the dialog shows, since a
+// logarithmic axis takes its limits in decades, and says so beside them; OK
+// stores the decades.
+TEST(AchsenDialog, SwitchingToAndFromLogConvertsTheLimitsToAndFromDecades)
+{
+    const struct {
+        const char* name;
+        int type;
+        double lower, upper;
+        int button;
+        const char* shownLower;
+        const char* shownUpper;
+        bool decades;
+    } cases[] = {
+        {"counts from 0.1 to 1000", AT_Linear, 0.1, 1000, 1643, "-1", "3", true},
+        {"a spectrum from 0 to 350", AT_Linear, 0, 350, 1644, "0", "3", true},
+        {"two decades back to values", AT_Log, 1, 3, 1642, "10", "1000", false},
+        {"between two log types", AT_Log, 1, 3, 1644, "1", "3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        PromptsScope scope(prompts);
+        Page page(1);
+        ASSERT_TRUE(page.exposed);
+        Axis& y = *page.Current().GetAxis(1);
+        y.SetType(c.type, 1);
+        y.SetLimits(c.lower, c.upper, 4);
+        std::string lower, upper;
+        bool unitBefore = true, unitAfter = false;
+        RunAxisDialog(page, 1, [&](AchsenDialog* d) {
+            unitBefore = Visible(d, AchsenDialog::kLowerUnit);
+            FindCtrlAs<QRadioButton>(d, c.button)->click();
+            lower = TextOf(d, AchsenDialog::kLower);
+            upper = TextOf(d, AchsenDialog::kUpper);
+            unitAfter = Visible(d, AchsenDialog::kLowerUnit) && Visible(d, AchsenDialog::kUpperUnit);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+        EXPECT_EQ(unitBefore, c.type > AT_Linear);
+        EXPECT_EQ(unitAfter, c.decades);
+        EXPECT_EQ(lower, c.shownLower);
+        EXPECT_EQ(upper, c.shownUpper);
+        const Axis& after = *page.Current().GetAxis(1);
+        EXPECT_DOUBLE_EQ(after.scale.lower, std::stod(c.shownLower));
+        EXPECT_DOUBLE_EQ(after.scale.upper, std::stod(c.shownUpper));
+        EXPECT_TRUE(prompts.Boxes().empty());
+    }
+}
+
 TEST(AchsenDialog, LimitsThenOkStoreTheFittedLimitsWithTheOldStep)
 {
     ScriptedPrompts prompts;

@@ -200,6 +200,41 @@ TEST(CurveDialog, DataLabelAngleWithTheRelativeBox)
     }
 }
 
+// "Datenpunkte beschriften" is the interval's sign and enables it: a curve
+// without labels shows the interval greyed, the box opens it and stays open
+// itself; an interval typed then labels every n-th point.
+TEST(CurveDialog, TheLabelBoxEnablesTheInterval)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Page page(1);
+    Curve& curve = *page.Current().GetCurve(0);
+    DataLabelParams p = GetDefaultDataLabelParams();
+    p.interval = -5;
+    curve.SetDataLabelParams(p);
+    bool enabledAtFirst = true, enabledTicked = false, enabledCleared = true, boxOpen = false;
+    ModalDriver driver;
+    driver.Then([&](QWidget* m) {
+        GoToPage(m, CD::PG_Labels);
+        enabledAtFirst = FindCtrl(m, CD::kLabelInterval)->isEnabled();
+        Tick(m, CD::kLabelsShown, true);
+        enabledTicked = FindCtrl(m, CD::kLabelInterval)->isEnabled();
+        Tick(m, CD::kLabelsShown, false);
+        enabledCleared = FindCtrl(m, CD::kLabelInterval)->isEnabled();
+        boxOpen = FindCtrl(m, CD::kLabelsShown)->isEnabled();
+        Tick(m, CD::kLabelsShown, true);
+        TypeInto(m, CD::kLabelInterval, "3");
+        ModalDriver::ClickCtrl(m, IDOK);
+    });
+    ShowCurveDialog(page.view, 0, 0);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_FALSE(enabledAtFirst);
+    EXPECT_TRUE(enabledTicked);
+    EXPECT_FALSE(enabledCleared);
+    EXPECT_TRUE(boxOpen);
+    EXPECT_EQ(curve.GetDataLabelParams()->interval, 3);
+}
+
 TEST(CurveDialog, SectionButtonSpreadsFlatCurvesOrCopiesTheMode)
 {
     ScriptedPrompts prompts;

@@ -112,6 +112,33 @@ protected:
 
 }  // namespace
 
+// Nothing a diagram can show: the message, and the dialog closes without
+// showing, run modally from the view or opened modelessly.
+TEST(SelectionDialogsWithoutSets, NoSuitableSetSaysSoAndTheDialogCloses)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    DataSetStore store;
+    ViewClient client;
+    DataWidget view(nullptr, &store, client, -1);
+    view.Core().Setup();
+    bool shown = false;
+    driver.Then([&](QWidget* d) {
+        shown = true;
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    EXPECT_EQ(RunDisplaySelection(nullptr, view.Core(), client.palette), IDCANCEL);
+    EXPECT_FALSE(shown) << "the empty selection stayed open";
+    DiagrDialog modeless(nullptr, view.Core(), client.palette, true);
+    modeless.ShowModeless();
+    EXPECT_FALSE(modeless.isVisible());
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    for (const auto& box : prompts.Boxes())
+        EXPECT_EQ(box.text, "Kein Datensatz ist für die grafische Darstellung geeignet!");
+    EXPECT_FALSE(driver.TimedOut());
+}
+
 TEST_F(SelectionDialogs, CurveBoxShowsTheMixedStateAndOneClickSetsBoth)
 {
     auto d = Display();

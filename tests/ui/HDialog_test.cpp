@@ -312,6 +312,60 @@ TEST_F(HDialogTest, CtrlShortcutsReachTheParentAsKeysExceptClipboardKeys)
     dlg.Destroy(IDCANCEL);
 }
 
+// The keys of one dialog: shortcuts typed on a button and in a text field,
+// and the field's own editing keys. A modal dialog passes nothing on; a
+// modeless one passes the shortcuts but leaves select-all and undo to the field.
+TEST_F(HDialogTest, ModalDialogsPassNoShortcutAndTextFieldsKeepTheirEditingKeys)
+{
+    const struct {
+        bool modal;
+        std::vector<int> forwarded;
+    } cases[] = {{true, {}}, {false, {'B', '7', 'A', 'Z'}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modal ? "modal" : "modeless");
+        Owner owner;
+        TestDialog dlg(&owner);
+        auto* edit = new QLineEdit(&dlg);
+        edit->setGeometry(10, 50, 200, 25);
+        std::string selected, replaced, undone;
+        const auto walk = [&](QWidget*) {
+            edit->setFocus();
+            QTest::keyClicks(edit, "M 42 Orion");
+            QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_7, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            selected = FromQ(edit->selectedText());
+            QTest::keyClicks(edit, "Trapez");
+            replaced = FromQ(edit->text());
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            undone = FromQ(edit->text());
+            // The same keys with the focus on a button.
+            QWidget* ok = FindCtrl(&dlg, IDOK);
+            ok->setFocus();
+            QTest::keyClick(ok, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(ok, Qt::Key_Z, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        };
+        if (c.modal) {
+            driver.Then([&](QWidget* w) {
+                walk(w);
+                ModalDriver::ClickCtrl(w, IDCANCEL);
+            });
+            dlg.Execute();
+        } else {
+            dlg.ShowModeless();
+            QApplication::setActiveWindow(&dlg);
+            walk(&dlg);
+            dlg.Destroy(IDCANCEL);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(owner.keys, c.forwarded);
+        EXPECT_EQ(selected, "M 42 Orion");
+        EXPECT_EQ(replaced, "Trapez");
+        EXPECT_EQ(undone, "M 42 Orion");
+    }
+}
+
 TEST_F(HDialogTest, AltDigitsSelectFromTheTopRowOfAList)
 {
     TestDialog dlg(nullptr);

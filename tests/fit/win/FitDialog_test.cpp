@@ -167,12 +167,21 @@ TEST_F(FitDialogFixture, DigitsShowFiveWhileTheValuesShowFourUntilChanged)
     FitDialog& d = Open(FitTestModel(FitModelGauss));
     auto* digits = FindCtrlAs<IntEdit>(&d, FitDialog::kDigits);
     ASSERT_NE(digits, nullptr);
+    // A fitted amplitude as small as a flux in W/m².
+    Doc().Model()->Values()[0] = 1.6505713123e-10;
+    d.ShowParameters(-1);
     EXPECT_EQ(FromQ(digits->text()), "5");
-    EXPECT_EQ(d.ValueEdit(0)->Digits(), 4);
-    Type(digits, "7");
-    d.HandleCommand(FitDialog::kDigits, EN_VALUECHANGED, digits);
-    EXPECT_EQ(Doc().Model()->digits, 7);
-    EXPECT_EQ(d.ValueEdit(0)->Digits(), 7);
+    EXPECT_EQ(FromQ(d.ValueEdit(0)->text()), "1.651e-10");
+    const struct {
+        const char* typed;
+        const char* shown;
+    } counts[] = {{"1", "2e-10"}, {"2", "1.7e-10"}, {"8", "1.6505713e-10"}};
+    for (const auto& c : counts) {
+        Type(digits, c.typed);
+        d.HandleCommand(FitDialog::kDigits, EN_VALUECHANGED, digits);
+        EXPECT_EQ(Doc().Model()->digits, std::atoi(c.typed));
+        EXPECT_EQ(FromQ(d.ValueEdit(0)->text()), c.shown) << c.typed;
+    }
     // The other settings reach the model as they are typed.
     auto* iterations = FindCtrlAs<IntEdit>(&d, FitDialog::kIterations);
     QTest::keyClick(iterations, Qt::Key_Up);
