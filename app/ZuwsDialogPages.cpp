@@ -156,6 +156,8 @@ void ZuwsDialog::Destroy(int code)
     position_ = PackPosition(at.x(), at.y());
     grid_->SetDataSet(nullptr, false, false);
     pending_ = 0;
+    // A closed manager no longer takes the menu from the window in front.
+    KillTimer(kActivationTimer);
     HDialog::Destroy(code);
     PostMessageTo(&client_, UM_CLIENTFOCUS, 2, 0);
 }

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char kNoInfluenceEnd[] = " keinen Einfluss auf das Modell!";
+
 constexpr double kStartLambda = 0.001;
 constexpr double kMaxLambda = 1e100;
 
@@ -39,7 +41,14 @@ std::string NoInfluenceText(const std::vector<std::string>& names)
         list += name;
     }
     return (names.size() == 1 ? "Der Parameter " + list + " hat" : "Die Parameter " + list + " haben") +
-           " keinen Einfluss auf das Modell!";
+           kNoInfluenceEnd;
+}
+
+bool IsNoInfluenceText(const std::string& text)
+{
+    const std::string end = kNoInfluenceEnd;
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0 &&
+           (text.rfind("Der Parameter ", 0) == 0 || text.rfind("Die Parameter ", 0) == 0);
 }
 
 NoInfluenceError::NoInfluenceError(std::vector<int> params)

@@ -31,6 +31,8 @@ private:
 // "Der Parameter b hat keinen Einfluss auf das Modell!", or the plural for
 // several names.
 std::string NoInfluenceText(const std::vector<std::string>& names);
+// Whether text is such a message.
+bool IsNoInfluenceText(const std::string& text);
 
 // Result of LevenMarqFit::NextPoint.
 enum FitPointCode : int {

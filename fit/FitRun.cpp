@@ -10,6 +10,7 @@
 #include "base/ArryOp.h"
 #include "base/Errors.h"
 #include "base/FitMatrix.h"
+#include "base/LevenMarqFit.h"
 #include "base/TextFuncs.h"
 #include "data/RemoveMarkedPoints.h"
 #include "fit/FitArrays.h"
@@ -155,8 +156,10 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
         } catch (const AnyError& e) {
             error = e.What() ? e.What() : kUnclear;
             // Residuals at the rounding level leave the normal equations
-            // without a step to solve for: the fit has converged.
-            if (error == kSingularMatrixText && ResidualsAtRoundingLevel(*y, w, model_->ChiSquare())) {
+            // without a step to solve for (a singular system, or derivatives
+            // that vanish there): the fit has converged.
+            if ((error == kSingularMatrixText || IsNoInfluenceText(error)) &&
+                ResidualsAtRoundingLevel(*y, w, model_->ChiSquare())) {
                 error.clear();
                 result = 1;
             }

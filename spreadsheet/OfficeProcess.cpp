@@ -151,7 +151,9 @@ bool OfficeConnection::BeginStart()
     // (or is the start program of one that did): it is ended, not waited for.
     if (process_.IsRunning())
         process_.Kill();
-    startedAtMs_ = NowMs();
+    // From the next whole millisecond: NowMs drops the fraction, and the
+    // limit must never pass early.
+    startedAtMs_ = NowMs() + 1;
     restarts_ = 0;
     return StartProcess();
 }
