@@ -527,7 +527,7 @@ const std::string& LabelFactory::Format(const char* format, bool signedMode)
             output_ += LabelPrintf("%.0f", value);
             continue;
         }
-        const char* spec = p;
+        const char* fieldStart = p;
         char directive[kFormatSpecSize];
         const int caret = ParseFormatSpec(directive, sizeof directive, p, true);
         const char type = *p;
@@ -537,7 +537,7 @@ const std::string& LabelFactory::Format(const char* format, bool signedMode)
         // A date field keeps its whole pattern, however long.
         const char* bracket = std::strchr(directive, '[');
         const char* open =
-            bracket ? static_cast<const char*>(std::memchr(spec, '[', static_cast<size_t>(p - spec))) : nullptr;
+            bracket ? static_cast<const char*>(std::memchr(fieldStart, '[', static_cast<size_t>(p - fieldStart))) : nullptr;
         if (open) {
             const std::string dated =
                 std::string(directive, static_cast<size_t>(bracket - directive)) + std::string(open, p - 1);
