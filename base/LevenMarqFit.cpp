@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char kNoInfluenceEnd[] = " keinen Einfluss auf das Modell!";
-
 constexpr double kStartLambda = 0.001;
 constexpr double kMaxLambda = 1e100;
 
@@ -41,18 +39,16 @@ std::string NoInfluenceText(const std::vector<std::string>& names)
         list += name;
     }
     return (names.size() == 1 ? "Der Parameter " + list + " hat" : "Die Parameter " + list + " haben") +
-           kNoInfluenceEnd;
-}
-
-bool IsNoInfluenceText(const std::string& text)
-{
-    const std::string end = kNoInfluenceEnd;
-    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0 &&
-           (text.rfind("Der Parameter ", 0) == 0 || text.rfind("Die Parameter ", 0) == 0);
+           " keinen Einfluss auf das Modell!";
 }
 
 NoInfluenceError::NoInfluenceError(std::vector<int> params)
     : MathError(NoInfluenceText(ParamNumbers(params)).c_str()), params_(std::move(params))
+{
+}
+
+NoInfluenceError::NoInfluenceError(std::vector<int> params, const std::vector<std::string>& names)
+    : MathError(NoInfluenceText(names).c_str()), params_(std::move(params))
 {
 }
 

@@ -22,6 +22,8 @@ class ProgressInfo;
 class NoInfluenceError : public MathError {
 public:
     explicit NoInfluenceError(std::vector<int> params);
+    // The same parameters, told by the names the caller knows them by.
+    NoInfluenceError(std::vector<int> params, const std::vector<std::string>& names);
     const std::vector<int>& Params() const { return params_; }
 
 private:
@@ -31,8 +33,6 @@ private:
 // "Der Parameter b hat keinen Einfluss auf das Modell!", or the plural for
 // several names.
 std::string NoInfluenceText(const std::vector<std::string>& names);
-// Whether text is such a message.
-bool IsNoInfluenceText(const std::string& text);
 
 // Result of LevenMarqFit::NextPoint.
 enum FitPointCode : int {

@@ -305,7 +305,7 @@ int IterateNamingParams(LevenMarqFit& engine, const FitModel& model, int32_t ite
         std::vector<std::string> names;
         for (int i : e.Params())
             names.push_back(model.ParamName(i));
-        throw MathError(NoInfluenceText(names).c_str());
+        throw NoInfluenceError(e.Params(), names);
     }
 }
 

@@ -158,7 +158,7 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
             // Residuals at the rounding level leave the normal equations
             // without a step to solve for (a singular system, or derivatives
             // that vanish there): the fit has converged.
-            if ((error == kSingularMatrixText || IsNoInfluenceText(error)) &&
+            if ((error == kSingularMatrixText || dynamic_cast<const NoInfluenceError*>(&e)) &&
                 ResidualsAtRoundingLevel(*y, w, model_->ChiSquare())) {
                 error.clear();
                 result = 1;
