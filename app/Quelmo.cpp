@@ -24,6 +24,7 @@
 #include "shell/PrivateMessages.h"
 #include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
+#include "app/ClientScriptPorts.h"
 #include "app/ClientRecentItems.h"
 #include "app/ClientRequestService.h"
 #include "app/ClientSetDialogs.h"
@@ -118,6 +119,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
     g_client = this;
     sets_.SetObserver(this);
     new ClientEvents(*this);
+    new ClientScriptPorts(*this);
     AttachClientServices(*this);
     CmdContext::Global().SetDataSets(&scriptSets_);
     setBackground(palette().brush(QPalette::Dark));

@@ -119,6 +119,11 @@ public:
     // (with the block state reset) when the run was stopped meanwhile.
     bool WaitWhilePaused();
 
+    // The client whose windows and services the programs reach directly;
+    // none: they reach none.
+    void SetClient(CmdClient* client) { client_ = client; }
+    CmdPorts Ports() override { return client_ ? client_->ScriptPorts() : CmdPorts{}; }
+
 protected:
     void HandleRequest(CmdRequest& request) override;
 
@@ -147,6 +152,7 @@ private:
     CmdContext* context_;
     CmdProcessPort* processPort_ = nullptr;
     CmdPipePort* pipePort_ = nullptr;
+    CmdClient* client_ = nullptr;
     DroppedFiles selection_;
     CmdBlockState blocks_;
     std::unique_ptr<CmdReader> reader_;

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "script/CmdPorts.h"
+
 // The request types, numbered as the host and the built-ins share them.
 enum CmdRequestType : int32_t {
     CRQ_EXIT = 1,
@@ -165,6 +167,9 @@ public:
     virtual ~CmdHost() = default;
 
     void Serve(CmdRequest& request);
+    // The ports the run reaches directly (the client's windows and
+    // services); none by default.
+    virtual CmdPorts Ports() { return {}; }
 
 protected:
     virtual void HandleRequest(CmdRequest& request) = 0;

@@ -221,6 +221,12 @@ void CmdHostCall(CmdRequest& request)
         throw AnyError("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
 }
 
+CmdPorts CmdSessionPorts()
+{
+    CmdRequireHost();
+    return g_current->Host()->Ports();
+}
+
 int32_t CmdHostRequest(int32_t type)
 {
     CmdRequest request;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "script/CmdPorts.h"
 #include "script/CmdValue.h"
 
 class Arry;
@@ -110,6 +111,9 @@ private:
 // unhandled (type and status -1): AnyError "Dieser Befehl ist im aktuellen
 // Kontext nicht verfügbar!". The running session is restored afterwards.
 void CmdHostCall(CmdRequest& request);
+// The ports of the running session's host (see CmdPorts.h); AnyError "Diese
+// Funktion ist hier nicht erlaubt!" without a host.
+CmdPorts CmdSessionPorts();
 // A request with only a type; returns the host's status.
 int32_t CmdHostRequest(int32_t type);
 // AnyError "Diese Funktion ist hier nicht erlaubt!" without a host.

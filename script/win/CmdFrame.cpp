@@ -156,6 +156,8 @@ CmdFrame* CmdFrame::Create(QWidget* client, const std::string& title)
 void CmdFrame::BindClient(QWidget* client, CmdDataSetList* sets)
 {
     clientWindow_ = client;
+    QObject* ports = client ? client->findChild<QObject*>(kCmdClientObjectName, Qt::FindDirectChildrenOnly) : nullptr;
+    document_.SetClient(dynamic_cast<CmdClient*>(ports));
     if (sets)
         context_.SetDataSets(sets);
 }

@@ -1,0 +1,21 @@
+// What the programs of the command window reach of the client directly: its
+// window registry, its own services (ClientPort) and the opening of windows,
+// one typed call per window family and form. A child of the client that the
+// command window finds by its object name.
+#pragma once
+
+#include <QObject>
+
+#include "script/CmdPorts.h"
+
+class Quelmo;
+
+class ClientScriptPorts : public QObject, public CmdClient, public CmdWindowOpener {
+public:
+    explicit ClientScriptPorts(Quelmo& client);
+
+    CmdPorts ScriptPorts() override;
+
+private:
+    Quelmo& client_;
+};

@@ -1,0 +1,36 @@
+// The window ports of the handles (see CmdWindowPorts.h).
+#include "script/CmdWindowPorts.h"
+
+#include "script/CmdArgs.h"
+#include "script/CmdSession.h"
+#include "script/WindowRegistry.h"
+
+namespace {
+
+template <class Port>
+Port* PortOfKind(const CmdValue& handle, CmdValueKind kind,
+                 WindowLookup<Port> (WindowRegistry::*find)(int32_t) const)
+{
+    CmdFailWrongType(handle.Kind() != kind);
+    const CmdPorts ports = CmdSessionPorts();
+    if (!ports.windows)
+        return nullptr;
+    return (ports.windows->*find)(handle.HandleNumber()).port;
+}
+
+}  // namespace
+
+FitPort* CmdFitPortOf(const CmdValue& handle)
+{
+    return PortOfKind(handle, CmdValueKind::Fit, &WindowRegistry::Fit);
+}
+
+PlotPort* CmdPlotPortOf(const CmdValue& handle)
+{
+    return PortOfKind(handle, CmdValueKind::Plot, &WindowRegistry::Plot);
+}
+
+ImageWindowPort* CmdImagePortOf(const CmdValue& handle)
+{
+    return PortOfKind(handle, CmdValueKind::ImageWindow, &WindowRegistry::ImageWindow);
+}
