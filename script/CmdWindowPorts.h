@@ -2,8 +2,17 @@
 // it through the running session's ports. A handle of another kind fails
 // with the wrong-type error every window built-in gives; a run without a
 // host fails "Diese Funktion ist hier nicht erlaubt!"; a window that is gone
-// (or a client without windows) gives null, which the built-ins answer as 0.
+// (or a client without windows) gives null, which the built-ins answer as a
+// window that refuses.
+//
+// A built-in whose first argument is a window of one kind is bound through
+// CmdWithPort: the binding names the port (and so the window kind), the
+// dispatcher checks the kind once and hands the built-in its port:
+//     CmdBindHandler("GETPARAM", CmdWithPort<FitPort, GetParam>);
+//     void GetParam(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count);
 #pragma once
+
+#include <cstdint>
 
 #include "script/CmdValue.h"
 
@@ -14,3 +23,33 @@ class PlotPort;
 FitPort* CmdFitPortOf(const CmdValue& handle);
 PlotPort* CmdPlotPortOf(const CmdValue& handle);
 ImageWindowPort* CmdImagePortOf(const CmdValue& handle);
+
+// The port of a window of the kind Port stands for.
+template <class Port>
+Port* CmdPortOf(const CmdValue& handle);
+template <>
+inline FitPort* CmdPortOf<FitPort>(const CmdValue& handle)
+{
+    return CmdFitPortOf(handle);
+}
+template <>
+inline PlotPort* CmdPortOf<PlotPort>(const CmdValue& handle)
+{
+    return CmdPlotPortOf(handle);
+}
+template <>
+inline ImageWindowPort* CmdPortOf<ImageWindowPort>(const CmdValue& handle)
+{
+    return CmdImagePortOf(handle);
+}
+
+template <class Port>
+using CmdPortHandler = void (*)(CmdValue& result, Port* port, CmdValue* args, int32_t count);
+
+// The handler of the symbol table for a built-in on a window of Port's kind
+// (its first argument); the port is null when the window is gone.
+template <class Port, CmdPortHandler<Port> Handler>
+void CmdWithPort(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    Handler(result, CmdPortOf<Port>(args[0]), args, count);
+}
