@@ -62,10 +62,7 @@ protected:
         }
         std::string line = std::to_string(request.type) + " " + std::to_string(request.argA.value) + " " +
                            std::to_string(request.status);
-        if (request.type == CRQ_DATASET && request.status >= 1047 && request.status <= 1051) {
-            const auto* R = request.argB.Ref<const int32_t>();
-            line += " R2=" + std::to_string(R[2]);
-        } else if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_SETRANGE) {
+        if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_SETRANGE) {
             const auto* rec = request.argB.Ref<const CmdSetRangeRecord>();
             const auto* v = request.argC.Ref<const CmdSetRangeValues>();
             line += " " + std::to_string(rec->section) + " " + std::to_string(rec->given) + " " +
@@ -203,8 +200,6 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
         std::string request;
     };
     const Case cases[] = {
-        {"D.SETSYMBOL(5)", "16 1 1051 R2=5"},
-        {"D.SETCURVESTYLE(2)", "16 1 1047 R2=2"},
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
         {"F.ADDTOPLOT(P, 2, -1)", "13 10303 1036 15303 767"},
         {"IMG.SETAXIS(1, , 0, 10, 2)", "15 20303 1044 1 14 -2"},

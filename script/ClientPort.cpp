@@ -1,13 +1,15 @@
-// The client's own requests of the command language (see ClientRequests.h
-// and ClientPort.h).
-#include "script/ClientRequests.h"
+// The client's own services of the command language (see ClientPort.h), and
+// the request records of the old route read into them (ClientRequests.h).
+#include "script/ClientPort.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "base/Arry.h"
-#include "script/ClientPort.h"
+#include "base/Errors.h"
+#include "script/ClientRequests.h"
+#include "script/CmdSession.h"
 #include "script/CmdWindowRequests.h"
 
 namespace {
@@ -105,6 +107,14 @@ bool ServeSetRequest(CmdPanelRequest& r, ClientPort& port)
 }
 
 }  // namespace
+
+ClientPort& CmdSessionClient()
+{
+    ClientPort* client = CmdSessionPorts().client;
+    if (!client)
+        throw AnyError("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+    return *client;
+}
 
 int32_t ApplyUserButtonChange(UserButtonSet& set, const UserButtonChange& c)
 {
