@@ -132,14 +132,14 @@ TEST_F(ClientBuiltins, StylesOfADataSetAreChangesOfItsLayout)
     };
     const std::string slot = std::to_string(CRQ_DATASLOT);
     const Case cases[] = {
-        {"DS(3).SETSYMBOL(5)", {"Layout 2 1051 0 0 5 0"}, {}, 1},
-        {"DS(3).SETCURVESTYLE(2, , 4)", {"Layout 2 1047 0 0 2 -1 4 -1"}, {}, 1},
-        {"DS(3).SETCOLORCODING(1)", {"Layout 2 1049 0 0 1 -1 -2 -2 2147483647 -1"}, {}, 1},
-        {"DS(3).SETCURVECOLOR(17, 3)", {"Layout 2 1048 0 0 1 3 -2 -2 -2"}, {}, 1},
-        {"DS(9).SETSYMBOL(5)", {"Layout 8 1051 0 0 5 0"}, {slot + " 8"}, 1},
+        {"DS(3).SETSYMBOL(5)", {"Layout 2 Symbol 0 0 5 0"}, {}, 1},
+        {"DS(3).SETCURVESTYLE(2, , 4)", {"Layout 2 LineStyle 0 0 2 -1 4 -1"}, {}, 1},
+        {"DS(3).SETCOLORCODING(1)", {"Layout 2 ColorScale 0 0 1 -1 -2 -2 2147483647 -1"}, {}, 1},
+        {"DS(3).SETCURVECOLOR(17, 3)", {"Layout 2 Colors 0 0 1 3 -2 -2 -2"}, {}, 1},
+        {"DS(9).SETSYMBOL(5)", {"Layout 8 Symbol 0 0 5 0"}, {slot + " 8"}, 1},
         // The colours of one set read and given to another.
         {"DS(3).SETCURVECOLOR(DS(1))",
-         {"Layout 0 1048 0 0 -1 -2 -2 -2 -2 read", "Layout 2 1048 0 0 9 -1 -1 3 -1"},
+         {"Layout 0 Colors 0 0 -1 -2 -2 -2 -2 read", "Layout 2 Colors 0 0 9 -1 -1 3 -1"},
          {},
          1},
         {"DS(3).SETCOLORREF(3, , 0.5, , 40)", {"ColorRef 2 21 30 0 5 0 400 0"}, {}, 1},

@@ -47,7 +47,8 @@ public:
     }
     int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) override
     {
-        std::string line = "Layout " + std::to_string(n) + " " + std::to_string(static_cast<int32_t>(code));
+        const char* names[] = {"LineStyle", "Colors", "ColorScale", "Symbol"};
+        std::string line = "Layout " + std::to_string(n) + " " + names[static_cast<int32_t>(code)];
         for (int32_t e : entries)
             line += " " + std::to_string(e);
         calls.push_back(line + (read ? " read" : ""));
