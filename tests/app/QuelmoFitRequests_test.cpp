@@ -80,17 +80,12 @@ TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
     EXPECT_NEAR(doc.Model()->ChiSquare(), 1.2455138894E-01, 1.2455138894E-01 * 1e-9);
     EXPECT_EQ(frame->MenuId(), 9300);
 
-    // A request for a window id that is no fit window answers 0.
-    CmdPanelRequest r;
-    r.code = CMD_CLIENT_FIT;
-    r.status = static_cast<int32_t>(FitOperation::ParamCount);
-    r.argA.value = frame->WindowId() + 1;
-    EXPECT_TRUE(client.ServePanelRequest(r));
-    EXPECT_EQ(r.status, 0);
-    r.status = static_cast<int32_t>(FitOperation::ParamCount);
-    r.argA.value = frame->WindowId();
-    EXPECT_TRUE(client.ServePanelRequest(r));
-    EXPECT_EQ(r.status, 2);
+    // The client's registry finds the fit window's port by its id only.
+    ASSERT_NE(client.Windows(), nullptr);
+    EXPECT_EQ(client.Windows()->Fit(frame->WindowId() + 1).port, nullptr);
+    FitPort* port = client.Windows()->Fit(frame->WindowId()).port;
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->ParamCount(), 2);
     frame->StateRequest(STATE_MARK_FORCED);
     std::filesystem::remove(path);
 }
