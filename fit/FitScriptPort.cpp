@@ -412,11 +412,12 @@ int32_t FitScriptPort::SetAxisText(const AxisRequest& r, const std::string& text
     return actions_ && actions_->SetAxisText(r, text) ? 1 : 0;
 }
 
-int32_t FitScriptPort::AddToPlot(int32_t plot, uint32_t word)
+int32_t FitScriptPort::AddToPlot(const FitPlotTarget& target)
 {
     doc_.TakeDialogValues();
     FitPlotOptions& options = TheFitPlotOptions();
-    const bool ask = ApplyAddToPlotWord(options, plot, word, doc_.Model() != nullptr);
+    const uint32_t word = (static_cast<uint32_t>(target.diagram) << 8) | (static_cast<uint32_t>(target.curves) & 255u);
+    const bool ask = ApplyAddToPlotWord(options, target.plot, word, doc_.Model() != nullptr);
     // A cancelled choice plots nothing and answers 0.
     if (!actions_ || (ask && !actions_->ChoosePlot(options)))
         return 0;

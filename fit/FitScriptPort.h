@@ -87,7 +87,7 @@ public:
     int32_t ModelId() override;
     std::string ModelName() override;
     std::string Equation() override;
-    int32_t AddToPlot(int32_t plot, uint32_t word) override;
+    int32_t AddToPlot(const FitPlotTarget& target) override;
     int32_t Sub(const FitSubRange& range, int32_t dim) override;
     int32_t Unsub(bool reset, int32_t dim) override;
 

@@ -213,9 +213,9 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         target = CmdArgHandle(args[1]);
     const int32_t a = CmdArgIntOr(args, count, 2, -1);
     const int32_t b = CmdArgIntOr(args, count, 3, -1);
-    const uint32_t word = static_cast<uint32_t>((static_cast<int64_t>(a) << 8) | (b & 255));
     if (args[0].Kind() == CmdValueKind::Fit) {
-        const int32_t id = FitPortAnswer(CmdFitPortOf(args[0]), 0, [&](FitPort& fit) { return fit.AddToPlot(target, word); });
+        const FitPlotTarget plot{target, a, b};
+        const int32_t id = FitPortAnswer(CmdFitPortOf(args[0]), 0, [&](FitPort& fit) { return fit.AddToPlot(plot); });
         result.SetHandle(CmdValueKind::Plot, id);
         return;
     }

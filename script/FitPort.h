@@ -115,6 +115,15 @@ struct FitSimulationGrid {
     double to = 0;
 };
 
+// ADDTOPLOT's target: the plot (0: chosen by the user), its diagram and the
+// curves as ADDTOPLOT numbers them; a diagram or curves of 0 ask, -1 keep the
+// last choice.
+struct FitPlotTarget {
+    int32_t plot = 0;
+    int32_t diagram = -1;
+    int32_t curves = -1;
+};
+
 // SUB's section of the data: count elements from start in steps of step,
 // counted in the visible section (relative) or the whole data.
 struct FitSubRange {
@@ -183,9 +192,8 @@ public:
     virtual int32_t ModelId() = 0;
     virtual std::string ModelName() = 0;
     virtual std::string Equation() = 0;
-    // ADDTOPLOT: the plot id (0: asked) and the packed word; the plot's id,
-    // or 0 when nothing was plotted.
-    virtual int32_t AddToPlot(int32_t plot, uint32_t word) = 0;
+    // The plot's id, or 0 when nothing was plotted.
+    virtual int32_t AddToPlot(const FitPlotTarget& target) = 0;
     // The section on dimension dim.
     virtual int32_t Sub(const FitSubRange& range, int32_t dim) = 0;
     virtual int32_t Unsub(bool reset, int32_t dim) = 0;

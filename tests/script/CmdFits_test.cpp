@@ -106,9 +106,9 @@ TEST_F(FitBuiltins, EachBuiltInHandsThePortItsArgumentRecord)
         {"SUB(F, -3, 4, 2, 0, 1)", "Sub 0 4 2 1 0"},
         {"F.UNSUB()", "Unsub 1 -1"},
         {"F.ISSUB(0)", "Unsub 0 0"},
-        // AddToPlot plot word (a << 8 | b & 255)
-        {"F.ADDTOPLOT(, 1, 2)", "AddToPlot 0 258"},
-        {"F.ADDTOPLOT()", "AddToPlot 0 4294967295"},
+        // AddToPlot plot diagram curves
+        {"F.ADDTOPLOT(, 1, 2)", "AddToPlot 0 1 2"},
+        {"F.ADDTOPLOT()", "AddToPlot 0 -1 -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -75,7 +75,7 @@ public:
     int32_t ModelId() override { return Log("ModelId"); }
     std::string ModelName() override { return Log("ModelName"), "Modell"; }
     std::string Equation() override { return Log("Equation"), "y = a*x"; }
-    int32_t AddToPlot(int32_t plot, uint32_t word) override { return Log("AddToPlot", plot, word); }
+    int32_t AddToPlot(const FitPlotTarget& t) override { return Log("AddToPlot", t.plot, t.diagram, t.curves); }
     int32_t Sub(const FitSubRange& r, int32_t dim) override { return Log("Sub", r.start, r.count, r.step, r.relative, dim); }
     int32_t Unsub(bool reset, int32_t dim) override { return Log("Unsub", reset, dim); }
 
