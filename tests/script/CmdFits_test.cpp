@@ -109,6 +109,7 @@ TEST_F(FitBuiltins, EachBuiltInHandsThePortItsArgumentRecord)
         // AddToPlot plot diagram curves
         {"F.ADDTOPLOT(, 1, 2)", "AddToPlot 0 1 2"},
         {"F.ADDTOPLOT()", "AddToPlot 0 -1 -1"},
+        {"F.ADDTOPLOT(P, 2, -1)", "AddToPlot 15303 2 -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
