@@ -18,8 +18,9 @@ public:
     virtual ~CmdWindowOpener() = default;
 
     // FIT: a new fit window (empty or loading a fit file), or the id of fit
-    // window n; the new window's id, 0 when none was made.
-    virtual int32_t OpenFitWindow(const FitOpenForm& form) = 0;
+    // window n; the new window's id, 0 when none was made (an opener that
+    // opens no fit windows).
+    virtual int32_t OpenFitWindow(const FitOpenForm&) { return 0; }
 };
 
 struct CmdPorts {
