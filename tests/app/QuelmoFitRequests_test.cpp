@@ -1,7 +1,7 @@
 // A command file drives a real fit window through the client: FIT opens it,
 // SETDATA, SETMODEL and ITERATE fit NIST's Misra1a data, and the window's
 // document holds the certified values; a request for a closed or foreign
-// window answers 0.
+// window answers 0; SETAXIS and SETAXISTEXT set the view's axis.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,8 @@ TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
                "@F.ITERATE(1000, 1e-12, 0)\n"
                "@F.ITERATE(1000, 1e-12, 0)\n"
                "@F.ITERATE(1000, 1e-12, 0)\n"
-               "@F.SETCMNT(FORMAT(\"%.10g %.10g\", F.GETPARAM(1), F.GETCHISQR()))\n";
+               "@F.SETCMNT(FORMAT(\"%.10g %.10g\", F.GETPARAM(1), F.GETCHISQR()))\n"
+               "@PRINT(FORMAT(\"%g;%g;\", F.SETAXIS(0, , 50, 800), F.SETAXISTEXT(0, \"Last\")))\n";
     }
     ASSERT_EQ(client.RunCmdFileMessage(path.c_str()), 1);
     QApplication::processEvents();
@@ -79,6 +80,13 @@ TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
     EXPECT_NEAR(doc.Model()->Values()[1], 5.5015643181E-04, 5.5015643181E-04 * 1e-6);
     EXPECT_NEAR(doc.Model()->ChiSquare(), 1.2455138894E-01, 1.2455138894E-01 * 1e-9);
     EXPECT_EQ(frame->MenuId(), 9300);
+    // The view's X axis took the program's limits and text.
+    EXPECT_NE(output.find("1;1;"), std::string::npos) << output;
+    const Axis* x = frame->Window()->diagram.GetAxisAt(0, 0);
+    ASSERT_NE(x, nullptr);
+    EXPECT_DOUBLE_EQ(x->scale.lower, 50);
+    EXPECT_DOUBLE_EQ(x->scale.upper, 800);
+    EXPECT_EQ(x->text, "Last");
 
     // The client's registry finds the fit window's port by its id only.
     ASSERT_NE(client.Windows(), nullptr);
