@@ -18,6 +18,7 @@
 
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "data/QuelmoData.h"
 #include "fit/FitArrays.h"
 #include "fit/FitModel.h"
 #include "fit/win/FitFrame.h"
@@ -266,6 +267,38 @@ protected:
 };
 
 }  // namespace
+
+// SETDATA with a data set: 0 takes a copy of the client's set, the default
+// a reference to it; a set that is not there is refused.
+TEST_F(FitProgramClient, AProgramTakesASetAsACopyOrAReference)
+{
+    ASSERT_TRUE(client.Sets().EnsureSet(1));
+    QuelmoData* set = client.Sets().GetSet(1);
+    Arry x = FitArrayOf({1, 2, 3, 4}), y = FitArrayOf({2.5, 4.1, 5.9, 8.2});
+    set->X.Swap(x);
+    set->Y.Swap(y);
+    set->Set2D(true);
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_set_program.txt",
+                            "@HANDLE FA\n"
+                            "@HANDLE FB\n"
+                            "@FA = FIT()\n"
+                            "@FB = FIT()\n"
+                            "@PRINT(FORMAT(\"%g;%g;%g;\", FA.SETDATA(DS(2), 0), FB.SETDATA(DS(2)), FB.SETDATA(DS(9))))\n"),
+              1);
+    const std::string output = CmdWindowText(client);
+    EXPECT_NE(output.find("1;1;0;"), std::string::npos) << output;
+    std::vector<FitFrame*> frames;
+    for (DMDIChild* child : client.Children())
+        if (auto* f = dynamic_cast<FitFrame*>(child))
+            frames.push_back(f);
+    ASSERT_EQ(frames.size(), 2u) << output;
+    for (FitFrame* frame : frames) {
+        EXPECT_EQ(FitValues(frame->Document().Data().dataY), (std::vector<double>{2.5, 4.1, 5.9, 8.2}));
+        EXPECT_EQ(frame->Document().Data().setNumber, 1);
+    }
+    EXPECT_EQ(frames[0]->Document().Data().dataSource, 0);
+    EXPECT_EQ(frames[1]->Document().Data().dataSource, 1);
+}
 
 // A program switches models as a user does in the model list: the
 // description follows each model while it is empty or the old model's name,
