@@ -17,3 +17,8 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     ports.opener = this;
     return ports;
 }
+
+int32_t ClientScriptPorts::OpenFitWindow(const FitOpenForm& form)
+{
+    return ServeFitRequest(client_, form);
+}

@@ -16,6 +16,8 @@ public:
 
     CmdPorts ScriptPorts() override;
 
+    int32_t OpenFitWindow(const FitOpenForm& form) override;
+
 private:
     Quelmo& client_;
 };

@@ -5,14 +5,22 @@
 // then answers as for a window that is gone.
 #pragma once
 
+#include <cstdint>
+
 class ClientPort;
 class WindowRegistry;
+struct FitOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
 // window family and form.
 class CmdWindowOpener {
 public:
     virtual ~CmdWindowOpener() = default;
+
+    // FIT: a new fit window (empty or loading a fit file), or the id of fit
+    // window n; the new window's id, 0 when none was made (an opener that
+    // opens no fit windows).
+    virtual int32_t OpenFitWindow(const FitOpenForm&) { return 0; }
 };
 
 struct CmdPorts {

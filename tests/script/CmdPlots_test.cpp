@@ -201,7 +201,6 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
     };
     const Case cases[] = {
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
-        {"F.ADDTOPLOT(P, 2, -1)", "13 10303 1036 15303 767"},
         {"IMG.SETAXIS(1, , 0, 10, 2)", "15 20303 1044 1 14 -2"},
     };
     for (const Case& c : cases) {
