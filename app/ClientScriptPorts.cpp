@@ -3,6 +3,7 @@
 
 #include "app/ClientEvents.h"
 #include "app/Quelmo.h"
+#include "script/PlotPort.h"
 
 ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client)
 {
@@ -16,4 +17,9 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     ports.client = ClientEvents::Of(&client_);
     ports.opener = this;
     return ports;
+}
+
+int32_t ClientScriptPorts::OpenPlotWindow(const PlotOpenForm& form)
+{
+    return ServePlotRequest(client_, form);
 }

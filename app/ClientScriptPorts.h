@@ -16,6 +16,9 @@ public:
 
     CmdPorts ScriptPorts() override;
 
+    // CmdWindowOpener
+    int32_t OpenPlotWindow(const PlotOpenForm& form) override;
+
 private:
     Quelmo& client_;
 };

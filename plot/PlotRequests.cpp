@@ -306,13 +306,14 @@ int32_t PlotRequests::Remove(const PlotAddress& t)
     return done ? 1 : 0;
 }
 
-int32_t PlotRequests::SetLineStyle(const PlotAddress& t, const int32_t values[4])
+int32_t PlotRequests::SetLineStyle(const PlotAddress& t, const PlotLineStyle& style)
 {
     Curve* c = CurveOf(t);
     if (!c)
         return 0;
     LineStyle s = c->GetLineStyle();
     int16_t* fields[4] = {&s.pattern, &s.density, &s.penWidth, &s.connection};
+    const int32_t values[4] = {style.pattern, style.density, style.width, style.connection};
     for (int i = 0; i < 4; ++i)
         if (values[i] != -1)
             *fields[i] = static_cast<int16_t>(values[i]);
@@ -354,8 +355,10 @@ int32_t PlotRequests::SetColorCoding(const PlotAddress& t, const PlotColorCoding
     return 1;
 }
 
-int32_t PlotRequests::SetColorRef(const PlotAddress& t, uint32_t mask, const double values[6])
+int32_t PlotRequests::SetColorRef(const PlotAddress& t, const PlotColorRef& ref)
 {
+    const uint32_t mask = ref.mask;
+    const std::array<double, 6>& values = ref.values;
     Curve* c = CurveOf(t);
     if (!c)
         return 0;

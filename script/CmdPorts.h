@@ -5,14 +5,21 @@
 // then answers as for a window that is gone.
 #pragma once
 
+#include <cstdint>
+
 class ClientPort;
 class WindowRegistry;
+struct PlotOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
 // window family and form.
 class CmdWindowOpener {
 public:
     virtual ~CmdWindowOpener() = default;
+
+    // PLOT: the id of the new plot window (or of plot window n), 0 when none
+    // was made.
+    virtual int32_t OpenPlotWindow(const PlotOpenForm& form) = 0;
 };
 
 struct CmdPorts {

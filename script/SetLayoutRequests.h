@@ -34,6 +34,8 @@ bool ApplySetLayout(CurveLayout& layout, SetLayoutCode code, std::vector<int32_t
 // entry 2.
 constexpr int32_t kSetColorRefCode = 1050;
 constexpr size_t kSetColorRefEntries = 3;
+// The request code of a copy of another curve layout into the set's.
+constexpr int32_t kSetCopyLayoutCode = 1054;
 
 // The colour reference's values that the mask picks from the six: bit 0 the
 // flags (their low 16 bits), bits 1 to 3 the X, Y and Z positions, bits 4 and

@@ -56,15 +56,15 @@ TEST_F(PlotRequestPage, TargetsBeyondTheListsAnswerZeroAndChangeNothing)
                                   {INT_MIN, 5}};
     for (const PlotAddress& t : targets) {
         SCOPED_TRACE(std::to_string(t.diagram) + "/" + std::to_string(t.curve));
-        const int32_t style[4] = {1, 2, 3, 4};
+        const PlotLineStyle style{1, 2, 3, 4};
         PlotCurveColors colors;
         colors.color = 5;
-        const double values[6] = {1, 2, 3, 4, 5, 6};
+        const PlotColorRef ref{63, {1, 2, 3, 4, 5, 6}};
         EXPECT_EQ(ops.SetSymbol(t, 5, 10), 0);
         EXPECT_EQ(ops.SetLineStyle(t, style), 0);
         EXPECT_EQ(ops.Colors(t, colors, false), 0);
         EXPECT_EQ(ops.SetColorCoding(t, PlotColorCoding{}), 0);
-        EXPECT_EQ(ops.SetColorRef(t, 63, values), 0);
+        EXPECT_EQ(ops.SetColorRef(t, ref), 0);
         EXPECT_EQ(ops.SetLegend(t, -1, "neu"), 0);
         EXPECT_EQ(ops.Selection(t).curve, 0);
     }

@@ -232,10 +232,7 @@ Outcome ServeClient(CmdPanelRequest& r)
 Outcome ServePlot(CmdPanelRequest& r)
 {
     plot_fake::FakePlotPort port;
-    PlotRequestContext context;
-    context.plotWindow = [](int32_t) -> PlotPort* { return nullptr; };
-    context.dataSet = [](int32_t) -> QuelmoData* { return nullptr; };
-    CmdServePlotRequest(r, port, context);
+    CmdServePlotRequest(r, port);
     return {true, r.status, r.text, port.calls};
 }
 

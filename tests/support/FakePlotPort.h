@@ -2,11 +2,14 @@
 // the plot requests and the plot built-ins.
 #pragma once
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "diagram/Curve.h"
+#include "script/ClientPort.h"
+#include "script/CmdPorts.h"
 #include "script/PlotPort.h"
 
 namespace plot_fake {
@@ -22,6 +25,7 @@ public:
     std::vector<std::string> calls;
     bool modified = false;
     Curve curve;  // what FindCurve finds at diagram 2, curve 1
+    int32_t removeAnswer = 1;
 
     void Add(const std::string& call) { calls.push_back(call); }
 
@@ -71,10 +75,11 @@ public:
     int32_t Remove(const PlotAddress& t) override
     {
         Add("Remove " + T(t));
-        return 1;
+        return removeAnswer;
     }
-    int32_t SetLineStyle(const PlotAddress& t, const int32_t v[4]) override
+    int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& s) override
     {
+        const int32_t v[4] = {s.pattern, s.density, s.width, s.connection};
         Add("SetLineStyle " + T(t) + " " + Join(v, 4));
         return 1;
     }
@@ -98,9 +103,9 @@ public:
         Add(o.str());
         return 1;
     }
-    int32_t SetColorRef(const PlotAddress& t, uint32_t mask, const double v[6]) override
+    int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& r) override
     {
-        Add("SetColorRef " + T(t) + " " + std::to_string(mask) + " " + std::to_string(int(v[5])));
+        Add("SetColorRef " + T(t) + " " + std::to_string(r.mask) + " " + std::to_string(int(r.values[5])));
         return 1;
     }
     int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) override
@@ -163,5 +168,42 @@ private:
     }
 };
 
+// The client as the plot built-ins reach it: its data sets by index, and
+// PLOT's window opening (a number n answers 15302 + n, a new window
+// newWindowId), each form written down.
+class FakePlotClient : public ClientPort, public CmdWindowOpener {
+public:
+    std::map<int32_t, QuelmoData*> sets;
+    std::vector<std::string> opened;
+    int32_t newWindowId = 15310;
+
+    int32_t OpenPlotWindow(const PlotOpenForm& form) override
+    {
+        switch (form.source) {
+        case PlotOpenForm::Source::Number:
+            opened.push_back("number " + std::to_string(form.number));
+            return form.number + 15302;
+        case PlotOpenForm::Source::File:
+            opened.push_back("file " + form.file);
+            return newWindowId;
+        case PlotOpenForm::Source::Empty:
+            opened.push_back("empty");
+            return newWindowId;
+        }
+        return 0;
+    }
+    QuelmoData* DataSet(int32_t n) override
+    {
+        const auto it = sets.find(n);
+        return it == sets.end() ? nullptr : it->second;
+    }
+    int32_t ChangeUserButtons(const UserButtonChange&) override { return 0; }
+    bool RunningEventValues(bool, std::vector<double>&) override { return false; }
+    std::string DataFileName(bool) override { return ""; }
+    int32_t FindSet(const std::string&, int32_t, bool) override { return -1; }
+    int32_t ChangeSetLayout(int32_t, SetLayoutCode, std::vector<int32_t>&, bool) override { return 0; }
+    int32_t ChangeSetColorRef(int32_t, uint32_t, const std::array<double, 6>&) override { return 0; }
+    int32_t CopySetLayout(int32_t, int32_t) override { return 0; }
+};
 
 }  // namespace plot_fake

@@ -22,6 +22,11 @@ inline void SetHandleVariable(const char* name, CmdValueKind kind, int32_t numbe
 class RegistryCmdHost : public CmdHost {
 public:
     WindowRegistry windows;
+    // The client's services and window opening a run reaches; null: none.
+    ClientPort* client = nullptr;
+    CmdWindowOpener* opener = nullptr;
+
+    CmdPorts Ports() override { return CmdPorts{&windows, client, opener}; }
 
 protected:
     void HandleRequest(CmdRequest& request) override
