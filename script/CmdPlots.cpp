@@ -310,7 +310,7 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         return;
     }
     CmdRequest request;
-    CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_PLOT | CMD_MASK_FIT | CMD_MASK_OPTICS);
+    CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_FIT | CMD_MASK_OPTICS);
     request.status = kWindowSetAxisText;
     request.argB = CmdRefArg(R);
     request.argC = CmdRefArg(text.c_str());
