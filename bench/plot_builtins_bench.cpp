@@ -47,7 +47,7 @@ double DirectSeconds(plot_fake::PagePort& port, int32_t& selected)
         port.SetLineStyle(t, PlotLineStyle{1, -1, 3, -1});
         PlotCurveColors colors;
         colors.color = 4;
-        port.Colors(t, colors, false);
+        port.SetColors(t, colors);
         selected = port.Selection(t).curve;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

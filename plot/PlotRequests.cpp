@@ -322,20 +322,25 @@ int32_t PlotRequests::SetLineStyle(const PlotAddress& t, const PlotLineStyle& st
     return 1;
 }
 
-int32_t PlotRequests::Colors(const PlotAddress& t, PlotCurveColors& colors, bool read)
+int32_t PlotRequests::ReadColors(const PlotAddress& t, PlotCurveColors& colors) const
+{
+    const Curve* c = CurveOf(t);
+    if (!c)
+        return 0;
+    const uint32_t stored[4] = {c->colors.fillColor, c->colors.colorA, c->colors.colorB, c->colors.meshColor};
+    colors.color = c->style.colorNumber;
+    for (int i = 0; i < 4; ++i)
+        colors.area[i] = stored[i] == kNoColor ? -1 : static_cast<int64_t>(stored[i]);
+    return 1;
+}
+
+int32_t PlotRequests::SetColors(const PlotAddress& t, const PlotCurveColors& colors)
 {
     Curve* c = CurveOf(t);
     if (!c)
         return 0;
     // The area colours in request order: 3, 0, 1, 2.
     static const int kAreas[4] = {3, 0, 1, 2};
-    if (read) {
-        const uint32_t stored[4] = {c->colors.fillColor, c->colors.colorA, c->colors.colorB, c->colors.meshColor};
-        colors.color = c->style.colorNumber;
-        for (int i = 0; i < 4; ++i)
-            colors.area[i] = stored[i] == kNoColor ? -1 : static_cast<int64_t>(stored[i]);
-        return 1;
-    }
     if (colors.color != -1)
         c->SetColor(colors.color);
     for (int i = 0; i < 4; ++i)

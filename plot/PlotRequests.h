@@ -122,8 +122,9 @@ public:
     // when something went.
     int32_t Remove(const PlotAddress& t);
     int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& style);
-    // read: the curve's colours into colors; else colors set.
-    int32_t Colors(const PlotAddress& t, PlotCurveColors& colors, bool read);
+    // The curve's colours into colors (no colour: -1).
+    int32_t ReadColors(const PlotAddress& t, PlotCurveColors& colors) const;
+    int32_t SetColors(const PlotAddress& t, const PlotCurveColors& colors);
     int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding);
     int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref);
     // Type 1 to 17 stored plus 3, below 0 kept; size 1 and more set.

@@ -25,7 +25,8 @@ public:
     int32_t SetAxisText(const PlotAddress& t, const std::string& s) override { return ops_.SetAxisText(t, s); }
     int32_t Remove(const PlotAddress& t) override { return ops_.Remove(t); }
     int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& s) override { return ops_.SetLineStyle(t, s); }
-    int32_t Colors(const PlotAddress& t, PlotCurveColors& c, bool read) override { return ops_.Colors(t, c, read); }
+    int32_t ReadColors(const PlotAddress& t, PlotCurveColors& c) const override { return ops_.ReadColors(t, c); }
+    int32_t SetColors(const PlotAddress& t, const PlotCurveColors& c) override { return ops_.SetColors(t, c); }
     int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& c) override
     {
         return ops_.SetColorCoding(t, c);

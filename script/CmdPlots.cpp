@@ -386,7 +386,7 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         const int32_t read = StyleRequest(args[1], Code(SetLayoutCode::Colors), R, CmdNumberArg(1),
                                           [&](PlotPort& p, const PlotAddress& t) {
                                               PlotCurveColors colors;
-                                              const int32_t done = p.Colors(t, colors, true);
+                                              const int32_t done = p.ReadColors(t, colors);
                                               if (done)
                                                   ColorsToList(colors, R);
                                               return done;
@@ -403,8 +403,7 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     result.SetNumber(StyleRequest(args[0], Code(SetLayoutCode::Colors), R, CmdNumberArg(0),
                                   [&](PlotPort& p, const PlotAddress& t) {
-                                      PlotCurveColors colors = ColorsOfList(R);
-                                      return p.Colors(t, colors, false);
+                                      return p.SetColors(t, ColorsOfList(R));
                                   }));
 }
 

@@ -56,7 +56,8 @@ public:
     virtual int32_t SetAxisText(const PlotAddress& t, const std::string& text) = 0;
     virtual int32_t Remove(const PlotAddress& t) = 0;
     virtual int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& style) = 0;
-    virtual int32_t Colors(const PlotAddress& t, PlotCurveColors& colors, bool read) = 0;
+    virtual int32_t ReadColors(const PlotAddress& t, PlotCurveColors& colors) const = 0;
+    virtual int32_t SetColors(const PlotAddress& t, const PlotCurveColors& colors) = 0;
     virtual int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding) = 0;
     virtual int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref) = 0;
     virtual int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) = 0;

@@ -62,7 +62,7 @@ TEST_F(PlotRequestPage, TargetsBeyondTheListsAnswerZeroAndChangeNothing)
         const PlotColorRef ref{63, {1, 2, 3, 4, 5, 6}};
         EXPECT_EQ(ops.SetSymbol(t, 5, 10), 0);
         EXPECT_EQ(ops.SetLineStyle(t, style), 0);
-        EXPECT_EQ(ops.Colors(t, colors, false), 0);
+        EXPECT_EQ(ops.SetColors(t, colors), 0);
         EXPECT_EQ(ops.SetColorCoding(t, PlotColorCoding{}), 0);
         EXPECT_EQ(ops.SetColorRef(t, ref), 0);
         EXPECT_EQ(ops.SetLegend(t, -1, "neu"), 0);
@@ -127,9 +127,9 @@ TEST_F(PlotRequestPage, ColoursReadNoneAsMinusOneAndKeepMinusTwo)
     write.color = 7;
     write.area[0] = 0x123456;  // area colour 3, the fill
     write.area[1] = -1;        // colour A: none
-    EXPECT_EQ(ops.Colors(t, write, false), 1);
+    EXPECT_EQ(ops.SetColors(t, write), 1);
     PlotCurveColors read;
-    EXPECT_EQ(ops.Colors(t, read, true), 1);
+    EXPECT_EQ(ops.ReadColors(t, read), 1);
     EXPECT_EQ(read.color, 7);
     EXPECT_EQ(read.area[0], 0x123456);
     EXPECT_EQ(read.area[1], -1);

@@ -22,7 +22,7 @@ inline std::string T(const PlotAddress& t)
 // Records every call as a line of text and answers 1 (numbers: 3 curves).
 class FakePlotPort : public PlotPort {
 public:
-    std::vector<std::string> calls;
+    mutable std::vector<std::string> calls;  // the reads too
     bool modified = false;
     Curve curve;  // what FindCurve finds at diagram 2, curve 1
     int32_t removeAnswer = 1;
@@ -83,16 +83,19 @@ public:
         Add("SetLineStyle " + T(t) + " " + Join(v, 4));
         return 1;
     }
-    int32_t Colors(const PlotAddress& t, PlotCurveColors& c, bool read) override
+    int32_t ReadColors(const PlotAddress& t, PlotCurveColors& c) const override
     {
-        if (read) {
-            c.color = 4;
-            c.area[0] = -1;
-            c.area[1] = 0x102030;
-            c.area[2] = -1;
-            c.area[3] = 5;
-        }
-        Add("Colors " + T(t) + (read ? " read" : " " + std::to_string(c.color) + " " + std::to_string(c.area[3])));
+        c.color = 4;
+        c.area[0] = -1;
+        c.area[1] = 0x102030;
+        c.area[2] = -1;
+        c.area[3] = 5;
+        calls.push_back("Colors " + T(t) + " read");
+        return 1;
+    }
+    int32_t SetColors(const PlotAddress& t, const PlotCurveColors& c) override
+    {
+        Add("Colors " + T(t) + " " + std::to_string(c.color) + " " + std::to_string(c.area[3]));
         return 1;
     }
     int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& k) override
