@@ -397,24 +397,26 @@ int32_t PlotRequests::SetSymbol(const PlotAddress& t, int32_t type, int32_t size
     return 1;
 }
 
-int32_t PlotRequests::SetLegend(const PlotAddress& t, int32_t flag, const std::string& text)
+int32_t PlotRequests::SetLegendText(const PlotAddress& t, const std::string& text)
+{
+    Curve* c = CurveOf(t);
+    if (!DiagramOf(t) || !c)
+        return 0;
+    c->SetLegendText(text, 0);
+    if (!text.empty())
+        return ShowLegend(t, true);
+    w_.DiagramChanged(nullptr);
+    return 1;
+}
+
+int32_t PlotRequests::ShowLegend(const PlotAddress& t, bool shown)
 {
     Diagram* d = DiagramOf(t);
-    Curve* c = CurveOf(t);
-    if (!d || !c)
+    if (!d || !CurveOf(t))
         return 0;
     DiagLegend legend;
     d->GetLegend(legend);
-    if (flag == -1) {
-        c->SetLegendText(text, 0);
-        if (text.empty()) {
-            w_.DiagramChanged(nullptr);
-            return 1;
-        }
-        legend.shown = 1;
-    } else {
-        legend.shown = static_cast<int16_t>(flag != 0);
-    }
+    legend.shown = shown ? 1 : 0;
     d->SetLegend(legend);
     w_.DiagramChanged(nullptr);
     return 1;

@@ -129,9 +129,12 @@ public:
     int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref);
     // Type 1 to 17 stored plus 3, below 0 kept; size 1 and more set.
     int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size);
-    // flag -1: the curve's legend text (an empty text does nothing more),
-    // then the legend shown; else the legend shown or hidden by flag.
-    int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& text);
+    // The curve's legend text, then (unless it is empty) the diagram's
+    // legend shown.
+    int32_t SetLegendText(const PlotAddress& t, const std::string& text);
+    // The legend of the target's diagram shown or hidden (the curve must
+    // exist).
+    int32_t ShowLegend(const PlotAddress& t, bool shown);
     // The styles of a curve, or of a data set's curve layout (data labels
     // copied or removed).
     int32_t CopyStyle(const PlotAddress& t, const Curve& source);

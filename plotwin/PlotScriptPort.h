@@ -36,10 +36,8 @@ public:
     {
         return ops_.SetSymbol(t, type, size);
     }
-    int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& s) override
-    {
-        return ops_.SetLegend(t, flag, s);
-    }
+    int32_t SetLegendText(const PlotAddress& t, const std::string& s) override { return ops_.SetLegendText(t, s); }
+    int32_t ShowLegend(const PlotAddress& t, bool shown) override { return ops_.ShowLegend(t, shown); }
     const Curve* FindCurve(const PlotAddress& t) const override { return ops_.CurveOf(t); }
     int32_t CopyStyle(const PlotAddress& t, const Curve& s) override { return ops_.CopyStyle(t, s); }
     int32_t CopyStyle(const PlotAddress& t, const CurveLayoutX& s) override { return ops_.CopyStyle(t, s); }

@@ -459,10 +459,8 @@ void SetStyles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void SetLegend(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& object = args[0];
-    std::string text;
-    int32_t flag = -1;
     if (count > 1 && args[1].IsStringKind()) {
-        text = CmdArgString(args[1]);
+        const std::string text = CmdArgString(args[1]);
         if (object.Kind() == CmdValueKind::DataSet) {
             CmdRequest request;
             CmdDataSetTarget(request, object, false);
@@ -473,13 +471,16 @@ void SetLegend(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             return;
         }
         CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
-    } else {
-        CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
-        flag = CmdArgIntOr(args, count, 1, 0) != 0 ? 1 : 0;
+        PlotPort* port = CmdPlotPortOf(object);
+        const PlotAddress t = CmdPlotTargetOf(object);
+        result.SetNumber(CmdPlotCall(port, [&](PlotPort& p) { return p.SetLegendText(t, text); }));
+        return;
     }
+    CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
+    const bool shown = CmdArgIntOr(args, count, 1, 0) != 0;
     PlotPort* port = CmdPlotPortOf(object);
     const PlotAddress t = CmdPlotTargetOf(object);
-    result.SetNumber(CmdPlotCall(port, [&](PlotPort& p) { return p.SetLegend(t, flag, text); }));
+    result.SetNumber(CmdPlotCall(port, [&](PlotPort& p) { return p.ShowLegend(t, shown); }));
 }
 
 }  // namespace

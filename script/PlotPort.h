@@ -61,7 +61,8 @@ public:
     virtual int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding) = 0;
     virtual int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref) = 0;
     virtual int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) = 0;
-    virtual int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& text) = 0;
+    virtual int32_t SetLegendText(const PlotAddress& t, const std::string& text) = 0;
+    virtual int32_t ShowLegend(const PlotAddress& t, bool shown) = 0;
     // The curve a target names in this window, null when there is none:
     // the source of another window's CopyStyle.
     virtual const Curve* FindCurve(const PlotAddress& t) const = 0;

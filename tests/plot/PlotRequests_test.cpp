@@ -65,7 +65,7 @@ TEST_F(PlotRequestPage, TargetsBeyondTheListsAnswerZeroAndChangeNothing)
         EXPECT_EQ(ops.SetColors(t, colors), 0);
         EXPECT_EQ(ops.SetColorCoding(t, PlotColorCoding{}), 0);
         EXPECT_EQ(ops.SetColorRef(t, ref), 0);
-        EXPECT_EQ(ops.SetLegend(t, -1, "neu"), 0);
+        EXPECT_EQ(ops.SetLegendText(t, "neu"), 0);
         EXPECT_EQ(ops.Selection(t).curve, 0);
     }
     EXPECT_EQ(CurveAt(0).style.symbol, 0);
@@ -294,12 +294,12 @@ TEST_F(PlotRequestPage, SelectionNumbersAndLegend)
     EXPECT_EQ(n.curve, 2);
     EXPECT_EQ(ops.Selection(PlotAddress{1, 3}).curve, 0);
 
-    EXPECT_EQ(ops.SetLegend(PlotAddress{1, 2}, -1, "Zweite"), 1);
+    EXPECT_EQ(ops.SetLegendText(PlotAddress{1, 2}, "Zweite"), 1);
     DiagLegend legend;
     First().GetLegend(legend);
     EXPECT_EQ(CurveAt(1).legend.text, "Zweite");
     EXPECT_EQ(legend.shown, 1);
-    EXPECT_EQ(ops.SetLegend(PlotAddress{1, 2}, 0, ""), 1);
+    EXPECT_EQ(ops.ShowLegend(PlotAddress{1, 2}, false), 1);
     First().GetLegend(legend);
     EXPECT_EQ(legend.shown, 0);
 }

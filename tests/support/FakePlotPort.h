@@ -116,9 +116,14 @@ public:
         Add("SetSymbol " + T(t) + " " + std::to_string(type) + " " + std::to_string(size));
         return 1;
     }
-    int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& text) override
+    int32_t SetLegendText(const PlotAddress& t, const std::string& text) override
     {
-        Add("SetLegend " + T(t) + " " + std::to_string(flag) + " " + text);
+        Add("SetLegendText " + T(t) + " " + text);
+        return 1;
+    }
+    int32_t ShowLegend(const PlotAddress& t, bool shown) override
+    {
+        Add("ShowLegend " + T(t) + " " + std::to_string(shown));
         return 1;
     }
     const Curve* FindCurve(const PlotAddress& t) const override

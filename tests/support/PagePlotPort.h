@@ -44,10 +44,8 @@ public:
     }
     int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& r) override { return ops_.SetColorRef(t, r); }
     int32_t SetSymbol(const PlotAddress& t, int32_t a, int32_t b) override { return ops_.SetSymbol(t, a, b); }
-    int32_t SetLegend(const PlotAddress& t, int32_t f, const std::string& s) override
-    {
-        return ops_.SetLegend(t, f, s);
-    }
+    int32_t SetLegendText(const PlotAddress& t, const std::string& s) override { return ops_.SetLegendText(t, s); }
+    int32_t ShowLegend(const PlotAddress& t, bool shown) override { return ops_.ShowLegend(t, shown); }
     const Curve* FindCurve(const PlotAddress& t) const override { return ops_.CurveOf(t); }
     int32_t CopyStyle(const PlotAddress& t, const Curve& s) override { return ops_.CopyStyle(t, s); }
     int32_t CopyStyle(const PlotAddress& t, const CurveLayoutX& s) override { return ops_.CopyStyle(t, s); }
