@@ -50,7 +50,7 @@ void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve
 
 // A style request to the curve layout of a data set: the code with the value
 // list R (R[0] and R[1] 0), as the client serves it.
-int32_t SetLayoutRequest(CmdValue& set, int32_t code, int32_t* R, CmdRequestArg c)
+int32_t DataSetStyleRequest(CmdValue& set, int32_t code, int32_t* R, CmdRequestArg c)
 {
     CmdRequest request;
     CmdDataSetTarget(request, set, false);
@@ -69,13 +69,13 @@ template <class Call>
 int32_t StyleRequest(CmdValue& object, int32_t setCode, int32_t* R, CmdRequestArg c, Call&& call)
 {
     if (object.Kind() == CmdValueKind::DataSet)
-        return SetLayoutRequest(object, setCode, R, c);
+        return DataSetStyleRequest(object, setCode, R, c);
     PlotPort* port = CmdPlotPortOf(object);
     const PlotAddress t = CmdPlotTargetOf(object);
     return CmdPlotCall(port, [&](PlotPort& plot) { return call(plot, t); });
 }
 
-constexpr int32_t Code(SetLayoutCode code)
+constexpr int32_t LayoutCode(SetLayoutCode code)
 {
     return static_cast<int32_t>(code);
 }
@@ -334,7 +334,7 @@ void SetCurveStyle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t R[6];
     StyleValues<4>(R, args, count, {-1, -1, -1, -1});
     const PlotLineStyle style{R[2], R[3], R[4], R[5]};
-    result.SetNumber(StyleRequest(args[0], Code(SetLayoutCode::LineStyle), R, {},
+    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::LineStyle), R, {},
                                   [&](PlotPort& p, const PlotAddress& t) { return p.SetLineStyle(t, style); }));
 }
 
@@ -343,7 +343,7 @@ void SetSymbol(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     int32_t R[4];
     StyleValues<2>(R, args, count, {-1, 0});
-    result.SetNumber(StyleRequest(args[0], Code(SetLayoutCode::Symbol), R, {},
+    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::Symbol), R, {},
                                   [&](PlotPort& p, const PlotAddress& t) { return p.SetSymbol(t, R[2], R[3]); }));
 }
 
@@ -353,7 +353,7 @@ void SetColorCoding(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t R[8];
     StyleValues<6>(R, args, count, {-1, -1, -2, -2, INT_MAX, -1});
     const PlotColorCoding coding{R[2], R[3], R[4], R[5], R[6], R[7]};
-    result.SetNumber(StyleRequest(args[0], Code(SetLayoutCode::ColorScale), R, {},
+    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::ColorScale), R, {},
                                   [&](PlotPort& p, const PlotAddress& t) { return p.SetColorCoding(t, coding); }));
 }
 
@@ -383,7 +383,7 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (count > 1 && args[1].IsHandleKind()) {
         for (int32_t i = 2; i < count; ++i)
             CmdFailIf(CmdArgGiven(args[i]), kColorSourceText);
-        const int32_t read = StyleRequest(args[1], Code(SetLayoutCode::Colors), R, CmdNumberArg(1),
+        const int32_t read = StyleRequest(args[1], LayoutCode(SetLayoutCode::Colors), R, CmdNumberArg(1),
                                           [&](PlotPort& p, const PlotAddress& t) {
                                               PlotCurveColors colors;
                                               const int32_t done = p.ReadColors(t, colors);
@@ -401,7 +401,7 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         if (R[2] >= 1)
             R[2] = ((R[2] - 1) & 15) + 1;
     }
-    result.SetNumber(StyleRequest(args[0], Code(SetLayoutCode::Colors), R, CmdNumberArg(0),
+    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::Colors), R, CmdNumberArg(0),
                                   [&](PlotPort& p, const PlotAddress& t) {
                                       return p.SetColors(t, ColorsOfList(R));
                                   }));
