@@ -4,16 +4,21 @@
 // built-ins (SETCURVESTYLE, SETSYMBOL, SETCURVECOLOR, SETCOLORCODING,
 // SETCOLORREF, SETSTYLES, SETLEGEND) act on the selected curve of a plot or
 // on the curve layout of a data set. An action on a plot window is a call
-// on its port; a data set's layout and other windows get requests to the
-// host. A window that is gone or refuses answers 0.
+// on its port; a data set's layout is changed by the client's services,
+// other windows get requests to the host. A window that is gone or refuses answers 0.
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/Arry.h"
 #include "data/QuelmoData.h"
 #include "plot/DiagPrnWin.h"
 #include "plot/PlotRequests.h"
+#include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -48,36 +53,47 @@ void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve
     result = changed;
 }
 
-// A style request to the curve layout of a data set: the code with the value
-// list R (R[0] and R[1] 0), as the client serves it.
-int32_t DataSetStyleRequest(CmdValue& set, int32_t code, int32_t* R, CmdRequestArg c)
+// The data set whose curve layout a style built-in changes; a missing set
+// is made first.
+int32_t LayoutSetOf(CmdValue& object)
 {
     CmdRequest request;
-    CmdDataSetTarget(request, set, false);
-    R[0] = R[1] = 0;
-    request.status = code;
-    request.argB = CmdRefArg(R);
-    request.argC = c;
-    CmdHostCall(request);
-    return request.status;
+    CmdDataSetTarget(request, object, false);
+    return static_cast<int32_t>(request.argA.value);
 }
 
-// A style built-in on a data set's curve layout (setCode with the list R),
-// else on the curve a plot handle selects (call with the port and that
-// target); other objects are refused with the wrong-type text.
-template <class Call>
-int32_t StyleRequest(CmdValue& object, int32_t setCode, int32_t* R, CmdRequestArg c, Call&& call)
+// The values R[2] onwards of a style built-in as a change of a set's curve
+// layout by the client; with read (the colours only) the set's colours come
+// back in R.
+int32_t ChangeSetLayout(ClientPort& client, int32_t set, SetLayoutCode code, int32_t* R, bool read)
 {
-    if (object.Kind() == CmdValueKind::DataSet)
-        return DataSetStyleRequest(object, setCode, R, c);
+    R[0] = R[1] = 0;
+    std::vector<int32_t> entries(R, R + SetLayoutEntryCount(code));
+    const int32_t answer = client.ChangeSetLayout(set, code, entries, read);
+    if (read)
+        std::copy(entries.begin(), entries.end(), R);
+    return answer;
+}
+
+// A style built-in on a data set's curve layout (onSet with the client and
+// the set), else on the curve a plot handle selects (onPlot with the port
+// and that target); other objects are refused with the wrong-type text.
+template <class SetCall, class PlotCall>
+int32_t StyleRequest(CmdValue& object, SetCall&& onSet, PlotCall&& onPlot)
+{
+    if (object.Kind() == CmdValueKind::DataSet) {
+        const int32_t set = LayoutSetOf(object);
+        return onSet(CmdSessionClient(), set);
+    }
     PlotPort* port = CmdPlotPortOf(object);
     const PlotAddress t = CmdPlotTargetOf(object);
-    return CmdPlotCall(port, [&](PlotPort& plot) { return call(plot, t); });
+    return CmdPlotCall(port, [&](PlotPort& plot) { return onPlot(plot, t); });
 }
 
-constexpr int32_t LayoutCode(SetLayoutCode code)
+// The change of a set's layout by the list R (nothing read back).
+auto LayoutListChange(SetLayoutCode code, int32_t* R)
 {
-    return static_cast<int32_t>(code);
+    return [code, R](ClientPort& client, int32_t set) { return ChangeSetLayout(client, set, code, R, false); };
 }
 
 // PLOT(source): no source opens an empty plot window, a text a window that
@@ -334,7 +350,7 @@ void SetCurveStyle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t R[6];
     StyleValues<4>(R, args, count, {-1, -1, -1, -1});
     const PlotLineStyle style{R[2], R[3], R[4], R[5]};
-    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::LineStyle), R, {},
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::LineStyle, R),
                                   [&](PlotPort& p, const PlotAddress& t) { return p.SetLineStyle(t, style); }));
 }
 
@@ -343,7 +359,7 @@ void SetSymbol(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     int32_t R[4];
     StyleValues<2>(R, args, count, {-1, 0});
-    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::Symbol), R, {},
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::Symbol, R),
                                   [&](PlotPort& p, const PlotAddress& t) { return p.SetSymbol(t, R[2], R[3]); }));
 }
 
@@ -353,7 +369,7 @@ void SetColorCoding(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t R[8];
     StyleValues<6>(R, args, count, {-1, -1, -2, -2, INT_MAX, -1});
     const PlotColorCoding coding{R[2], R[3], R[4], R[5], R[6], R[7]};
-    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::ColorScale), R, {},
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::ColorScale, R),
                                   [&](PlotPort& p, const PlotAddress& t) { return p.SetColorCoding(t, coding); }));
 }
 
@@ -383,8 +399,10 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (count > 1 && args[1].IsHandleKind()) {
         for (int32_t i = 2; i < count; ++i)
             CmdFailIf(CmdArgGiven(args[i]), kColorSourceText);
-        const int32_t read = StyleRequest(args[1], LayoutCode(SetLayoutCode::Colors), R, CmdNumberArg(1),
-                                          [&](PlotPort& p, const PlotAddress& t) {
+        const int32_t read = StyleRequest(
+            args[1],
+            [&](ClientPort& client, int32_t set) { return ChangeSetLayout(client, set, SetLayoutCode::Colors, R, true); },
+            [&](PlotPort& p, const PlotAddress& t) {
                                               PlotCurveColors colors;
                                               const int32_t done = p.ReadColors(t, colors);
                                               if (done)
@@ -401,7 +419,7 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         if (R[2] >= 1)
             R[2] = ((R[2] - 1) & 15) + 1;
     }
-    result.SetNumber(StyleRequest(args[0], LayoutCode(SetLayoutCode::Colors), R, CmdNumberArg(0),
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::Colors, R),
                                   [&](PlotPort& p, const PlotAddress& t) {
                                       return p.SetColors(t, ColorsOfList(R));
                                   }));
@@ -417,9 +435,9 @@ void SetColorRef(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         ref.mask |= 1u << (i - 1);
         ref.values[static_cast<size_t>(i - 1)] = CmdArgNumber(args[i]);
     }
-    int32_t R[3] = {0, 0, static_cast<int32_t>(ref.mask)};
-    result.SetNumber(StyleRequest(args[0], kSetColorRefCode, R, CmdRefArg(ref.values.data()),
-                                  [&](PlotPort& p, const PlotAddress& t) { return p.SetColorRef(t, ref); }));
+    result.SetNumber(StyleRequest(
+        args[0], [&](ClientPort& client, int32_t set) { return client.ChangeSetColorRef(set, ref.mask, ref.values); },
+        [&](PlotPort& p, const PlotAddress& t) { return p.SetColorRef(t, ref); }));
 }
 
 // The styles of a source's curve copied onto the target: another plot's
@@ -450,9 +468,11 @@ void SetStyles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         from[1] = s.diagram;
         from[2] = s.curve;
     }
-    int32_t R[2] = {};
-    result.SetNumber(StyleRequest(args[0], kSetCopyLayoutCode, R, CmdRefArg(from),
-                                  [&](PlotPort& p, const PlotAddress& t) { return CopyStyleFrom(p, t, from); }));
+    result.SetNumber(StyleRequest(
+        args[0],
+        // A plot curve as the source of a set's layout is not copied.
+        [&](ClientPort& client, int32_t set) { return from[0] == 0 ? client.CopySetLayout(set, from[1]) : 0; },
+        [&](PlotPort& p, const PlotAddress& t) { return CopyStyleFrom(p, t, from); }));
 }
 
 // SETLEGEND(object, flag or text).

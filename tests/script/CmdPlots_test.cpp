@@ -43,10 +43,7 @@ protected:
     {
         std::string line = std::to_string(request.type) + " " + std::to_string(request.argA.value) + " " +
                            std::to_string(request.status);
-        if (request.type == CRQ_DATASET && request.status >= 1047 && request.status <= 1051) {
-            const auto* R = request.argB.Ref<const int32_t>();
-            line += " R2=" + std::to_string(R[2]);
-        } else if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_SETRANGE) {
+        if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_SETRANGE) {
             const auto* rec = request.argB.Ref<const CmdSetRangeRecord>();
             const auto* v = request.argC.Ref<const CmdSetRangeValues>();
             line += " " + std::to_string(rec->section) + " " + std::to_string(rec->given) + " " +
@@ -201,14 +198,9 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
         std::string request;
     };
     const Case cases[] = {
-        {"D.SETSYMBOL(5)", "16 1 1051 R2=5"},
-        {"D.SETCURVESTYLE(2)", "16 1 1047 R2=2"},
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
         {"F.ADDTOPLOT(P, 2, -1)", "13 10303 1036 15303 767"},
         {"IMG.SETAXIS(1, , 0, 10, 2)", "15 20303 1044 1 14 -2"},
-        {"D.SETCOLORREF(, 2)", "16 1 1050"},
-        {"D.SETCURVECOLOR(P)", "16 1 1048"},
-        {"D.SETSTYLES(P)", "16 1 1054"},
         {"DV.SETAXIS(1, , 0, 10)", "11 101 1044"},
         {"F.SETAXISTEXT(1, \"t\")", "13 10303 1045"},
     };
@@ -235,15 +227,43 @@ TEST_F(PlotBuiltins, PlotOpensThroughTheClientsOpener)
 
 TEST_F(PlotBuiltins, ColoursOfASourceCurveGoOnTheTarget)
 {
-    // The fake's curve has colour 4 and area colours -1, 0x102030, -1, 5.
-    ASSERT_EQ(Run("P.SETCURVECOLOR(PQ)").error, "");
-    EXPECT_EQ(port.calls, std::vector<std::string>{"Colors 0/0 4 5"});
-    EXPECT_EQ(other.calls, std::vector<std::string>{"Colors 0/0 read"});
-    port.calls.clear();
-    ASSERT_EQ(Run("D.SETCURVECOLOR(PQ)").error, "");
-    ASSERT_EQ(host.others.size(), 1u);
-    EXPECT_EQ(host.others[0], "16 1 1048 R2=4");
+    // The fake's curve has colour 4 and area colours -1, 0x102030, -1, 5;
+    // the client's set colour 9 and area colours -1, -1, 3, -1.
+    struct Case {
+        const char* program;
+        std::vector<std::string> plotCalls, sourceCalls, clientCalls;
+    };
+    const Case cases[] = {
+        {"P.SETCURVECOLOR(PQ)", {"Colors 0/0 4 5"}, {"Colors 0/0 read"}, {}},
+        {"D.SETCURVECOLOR(PQ)", {}, {"Colors 0/0 read"}, {"Layout 1 Colors 0 0 4 -1 1056816 -1 5"}},
+        {"P.SETCURVECOLOR(D)", {"Colors 0/0 9 -1"}, {}, {"Layout 1 Colors 0 0 -1 -2 -2 -2 -2 read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        port.calls.clear();
+        other.calls.clear();
+        client.calls.clear();
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.number, 1);
+        EXPECT_EQ(port.calls, c.plotCalls);
+        EXPECT_EQ(other.calls, c.sourceCalls);
+        EXPECT_EQ(client.calls, c.clientCalls);
+        EXPECT_TRUE(host.others.empty());
+    }
+}
+
+TEST_F(PlotBuiltins, ASetsLayoutChangesThroughTheClientAndNotFromAPlotCurve)
+{
+    ASSERT_EQ(Run("D.SETCOLORREF(, 2)").error, "");
+    EXPECT_EQ(client.calls, std::vector<std::string>{"ColorRef 1 2 0 20 0 0 0 0"});
+    client.calls.clear();
+    const CmdProgramValue v = Run("D.SETSTYLES(P)");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 0);
+    EXPECT_TRUE(client.calls.empty());
     EXPECT_TRUE(port.calls.empty());
+    EXPECT_TRUE(host.others.empty());
 }
 
 TEST_F(PlotBuiltins, WhatTheWindowThrowsItReportsAndTheAnswerIsZero)

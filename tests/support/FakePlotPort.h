@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "diagram/Curve.h"
-#include "script/ClientPort.h"
 #include "script/CmdPorts.h"
 #include "script/PlotPort.h"
+#include "support/FakeClientPort.h"
 
 namespace plot_fake {
 
@@ -176,10 +176,11 @@ private:
     }
 };
 
-// The client as the plot built-ins reach it: its data sets by index, and
-// PLOT's window opening (a number n answers 15302 + n, a new window
-// newWindowId), each form written down.
-class FakePlotClient : public ClientPort, public CmdWindowOpener {
+// The client as the plot built-ins reach it: its services as the fake
+// client writes them down, its data sets by index, and PLOT's window
+// opening (a number n answers 15302 + n, a new window newWindowId), each
+// form written down.
+class FakePlotClient : public client_fake::FakeClientPort, public CmdWindowOpener {
 public:
     std::map<int32_t, QuelmoData*> sets;
     std::vector<std::string> opened;
@@ -205,13 +206,6 @@ public:
         const auto it = sets.find(n);
         return it == sets.end() ? nullptr : it->second;
     }
-    int32_t ChangeUserButtons(const UserButtonChange&) override { return 0; }
-    bool RunningEventValues(bool, std::vector<double>&) override { return false; }
-    std::string DataFileName(bool) override { return ""; }
-    int32_t FindSet(const std::string&, int32_t, bool) override { return -1; }
-    int32_t ChangeSetLayout(int32_t, SetLayoutCode, std::vector<int32_t>&, bool) override { return 0; }
-    int32_t ChangeSetColorRef(int32_t, uint32_t, const std::array<double, 6>&) override { return 0; }
-    int32_t CopySetLayout(int32_t, int32_t) override { return 0; }
 };
 
 }  // namespace plot_fake
