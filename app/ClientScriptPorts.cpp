@@ -19,6 +19,11 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     return ports;
 }
 
+int32_t ClientScriptPorts::OpenFitWindow(const FitOpenForm& form)
+{
+    return ServeFitRequest(client_, form);
+}
+
 int32_t ClientScriptPorts::OpenPlotWindow(const PlotOpenForm& form)
 {
     return ServePlotRequest(client_, form);

@@ -16,7 +16,7 @@ public:
 
     CmdPorts ScriptPorts() override;
 
-    // CmdWindowOpener
+    int32_t OpenFitWindow(const FitOpenForm& form) override;
     int32_t OpenPlotWindow(const PlotOpenForm& form) override;
 
 private:

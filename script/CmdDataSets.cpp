@@ -18,6 +18,7 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
+#include "script/FitPort.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ enum : int32_t {
     kAddToView = 1010,
     kRemoveFromView = 1011,
     kShowInView = 1012,
-    kWindowView = 1030,
     kSetActive = 1060,
     kGetActive = 1061,
 };
@@ -367,16 +367,25 @@ void WindowView(CmdValue& result, CmdValue* args, int32_t count)
             values[i - 1] = CmdArgInt(args[i]);
         }
     }
+    if (handle.Kind() == CmdValueKind::Fit) {
+        const FitViewChange change{values[0], values[1], values[2]};
+        result.SetNumber(FitPortAnswer(CmdFitPortOf(handle), 0, [&](FitPort& fit) {
+            const int32_t status = fit.HasModel() ? 1 : 0;
+            fit.View(change);
+            return status;
+        }));
+        return;
+    }
+    // Optics and image windows read the same code as the fit window.
+    constexpr int32_t viewCode = static_cast<int32_t>(FitOperation::View);
     CmdRequest request;
     CmdRequestArg record, none;
     record.ref = values;
     int32_t status = 0;
-    if (handle.Kind() == CmdValueKind::Fit)
-        status = CmdFitRequest(request, handle, kWindowView, record, none);
-    else if (handle.Kind() == CmdValueKind::Optics)
-        status = CmdOpticsRequest(request, handle, kWindowView, record, none);
+    if (handle.Kind() == CmdValueKind::Optics)
+        status = CmdOpticsRequest(request, handle, viewCode, record, none);
     else
-        status = CmdImageRequest(request, handle, kWindowView, record, none);
+        status = CmdImageRequest(request, handle, viewCode, record, none);
     result.SetNumber(status);
 }
 

@@ -26,6 +26,7 @@
 #include "script/CmdPlotCalls.h"
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
+#include "script/FitPort.h"
 #include "script/PlotPort.h"
 #include "script/SetLayoutRequests.h"
 
@@ -36,9 +37,8 @@ const char kSectionArgsText[] = "Ausschnitt deaktivieren: Kein weiterer Paramete
 const char kSingleArraysText[] = "Einzelfelder können von Kurven derzeit nicht referenziert werden!";
 const char kColorSourceText[] = "Nach einem Handle als Farbquelle sind keine weiteren Angaben erlaubt!";
 
-constexpr int32_t kAddToPlot = 1036;
 constexpr int32_t kSetComment = 1015;
-// The axis requests of the data views, fit and optics windows.
+// The axis requests of the data views and optics windows.
 constexpr int32_t kWindowSetAxis = 1044;
 constexpr int32_t kWindowSetAxisText = 1045;
 
@@ -234,10 +234,16 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         target = CmdArgHandle(args[1]);
     const int32_t a = CmdArgIntOr(args, count, 2, -1);
     const int32_t b = CmdArgIntOr(args, count, 3, -1);
+    if (args[0].Kind() == CmdValueKind::Fit) {
+        const FitPlotTarget plot{target, a, b};
+        const int32_t id = FitPortAnswer(CmdFitPortOf(args[0]), 0, [&](FitPort& fit) { return fit.AddToPlot(plot); });
+        result.SetHandle(CmdValueKind::Plot, id);
+        return;
+    }
     CmdRequest request;
     int32_t id = 0;
     if (CmdObjectTarget(request, args[0], false, 0)) {
-        request.status = kAddToPlot;
+        request.status = static_cast<int32_t>(FitOperation::AddToPlot);
         request.argB = CmdNumberArg(target);
         request.argC = CmdNumberArg((static_cast<int64_t>(a) << 8) | (b & 255));
         CmdHostCall(request);
@@ -300,6 +306,12 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetNumber(CmdPlotCall(CmdPlotPortOf(window), [&](PlotPort& p) { return p.SetAxis(t, axes); }) != 0);
         return;
     }
+    if (window.Kind() == CmdValueKind::Fit) {
+        const AxisRequest axisRequest{s.diagram, axis, static_cast<int32_t>(flags), type};
+        FitPort* fit = CmdFitPortOf(window);
+        result.SetNumber(FitPortAnswer(fit, 0, [&](FitPort& port) { return port.SetAxis(axisRequest, change); }) != 0);
+        return;
+    }
     int32_t R[4] = {s.diagram, axis, static_cast<int32_t>(flags), type};
     CmdRequest request;
     CmdHandleObjectCode(request, window, 0);
@@ -317,6 +329,12 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailWrongType(window.Kind() == CmdValueKind::ImageWindow || window.Kind() == CmdValueKind::DataSet);
     const std::string text = count > 2 && CmdArgGiven(args[2]) ? CmdArgString(args[2]) : std::string();
     const CmdPlotSelection s = CmdPlotSelectionOf(window);
+    if (window.Kind() == CmdValueKind::Fit) {
+        const AxisRequest axisRequest{s.diagram, CmdArgInt(args[1]), 0, 0};
+        FitPort* fit = CmdFitPortOf(window);
+        result.SetNumber(FitPortAnswer(fit, 0, [&](FitPort& port) { return port.SetAxisText(axisRequest, text); }) != 0);
+        return;
+    }
     // The record of the data views' axis requests: {diagram, axis, flags, value}.
     int32_t R[4] = {s.diagram, CmdArgInt(args[1]), 0, 0};
     if (window.Kind() == CmdValueKind::Plot) {

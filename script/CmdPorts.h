@@ -9,6 +9,7 @@
 
 class ClientPort;
 class WindowRegistry;
+struct FitOpenForm;
 struct PlotOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
@@ -17,9 +18,15 @@ class CmdWindowOpener {
 public:
     virtual ~CmdWindowOpener() = default;
 
-    // PLOT: the id of the new plot window (or of plot window n), 0 when none
-    // was made.
-    virtual int32_t OpenPlotWindow(const PlotOpenForm& form) = 0;
+    // FIT: a new fit window (empty or loading a fit file), or the id of fit
+    // window n; the new window's id, 0 when none was made (an opener that
+    // opens no fit windows).
+    virtual int32_t OpenFitWindow(const FitOpenForm&) { return 0; }
+
+    // PLOT: a new plot window (empty or loading a plot file), or the id of
+    // plot window n; the new window's id, 0 when none was made (an opener
+    // that opens no plot windows).
+    virtual int32_t OpenPlotWindow(const PlotOpenForm&) { return 0; }
 };
 
 struct CmdPorts {

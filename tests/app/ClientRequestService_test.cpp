@@ -19,7 +19,10 @@
 #include "plot/PlotWindow.h"
 #include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
+#include "script/CmdPorts.h"
 #include "script/CmdWindowRequests.h"
+#include "script/FitPort.h"
+#include "script/WindowRegistry.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "shell/DMDIChild.h"
@@ -302,24 +305,22 @@ TEST_F(ClientService, ProgramsChangeTheCurveLayoutOfASet)
 
 TEST_F(ClientService, FitRequestsReachFitWindowsOnlyAndTheDataFileIsNamed)
 {
-    // FIT(1, 3) names window 3 without making one; FIT() makes one.
-    CmdPanelRequest named = Panel(CMD_CLIENT_FIT, 17, 0);
-    named.argB.value = 3;
-    named.argC.value = 1;
-    EXPECT_EQ(SendPanel(named), kMessageHandled);
-    EXPECT_EQ(named.status, 10305);
-    CmdPanelRequest fit = Panel(CMD_CLIENT_FIT, 17, 0);
-    fit.argC.value = 2;
-    EXPECT_EQ(SendPanel(fit), kMessageHandled);
-    EXPECT_EQ(fit.status, 10303);
-    // The parameter count of the new window; an id of no fit window gives 0.
-    CmdPanelRequest count = Panel(CMD_CLIENT_FIT, 2009, 10303);
-    SendPanel(count);
-    EXPECT_EQ(count.status, 0);
-    CmdPanelRequest wrong = Panel(CMD_CLIENT_FIT, 2009, 10305);
-    SendPanel(wrong);
-    EXPECT_EQ(wrong.status, 0);
-    EXPECT_EQ(wrong.argA.value, 0);
+    // The client's opener, as the command window finds it: FIT(3) names
+    // window 3 without making one; FIT() makes one.
+    auto* scriptClient = dynamic_cast<CmdClient*>(Client().findChild<QObject*>(kCmdClientObjectName));
+    ASSERT_NE(scriptClient, nullptr);
+    const CmdPorts ports = scriptClient->ScriptPorts();
+    ASSERT_NE(ports.opener, nullptr);
+    ASSERT_NE(ports.windows, nullptr);
+    FitOpenForm named;
+    named.source = FitOpenForm::Source::Number;
+    named.number = 3;
+    EXPECT_EQ(ports.opener->OpenFitWindow(named), 10305);
+    EXPECT_EQ(ports.opener->OpenFitWindow(FitOpenForm{}), 10303);
+    // The new window's port has no model yet; an id of no fit window has no port.
+    ASSERT_NE(ports.windows->Fit(10303).port, nullptr);
+    EXPECT_EQ(ports.windows->Fit(10303).port->ParamCount(), 0);
+    EXPECT_EQ(ports.windows->Fit(10305).port, nullptr);
 }
 
 TEST_F(ClientService, AWindowIsOfferedEverySetAndTheSetsItTakesAloneAreMarked)

@@ -11,6 +11,8 @@
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "script/WindowRegistry.h"
+#include "support/RecordingFitPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -30,15 +32,19 @@ public:
     };
     std::vector<Seen> seen;
     int32_t answer = 1;
+    // The fit windows the built-ins reach through the ports.
+    WindowRegistry windows;
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
     {
         Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}, {}};
-        if (request.type == CRQ_FIT && request.status == 2023) {
-            const auto* f = request.argB.Ref<const int32_t>();
-            s.fields.assign(f, f + 4);
-        }
         if (request.type == CRQ_IMAGEWIN) {
             const auto* r = request.argB.Ref<const double>();
             s.record.assign(r, r + 4);
@@ -148,14 +154,11 @@ TEST_F(CmdDataSetViewTest, DimSizesTheColumnsOfASet)
 
 TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
 {
+    fit_fake::RecordingFitPort fit;
+    host.windows.AddFitWindow(10302, fit);
     ASSERT_EQ(Run("FT.SUB(2, 5, 1, 0, 1), FT.ISSUB()"), CMD_RUN_OK) << message;
-    ASSERT_EQ(host.seen.size(), 2u);
-    EXPECT_EQ(host.seen[0].type, CRQ_FIT);
-    EXPECT_EQ(host.seen[0].a, 10302);
-    EXPECT_EQ(host.seen[0].status, 2023);
-    EXPECT_EQ(host.seen[0].fields, (std::vector<int32_t>{2, 5, 1, 1}));
-    EXPECT_EQ(host.seen[1].status, 2024);
-    EXPECT_EQ(host.seen[1].b, 0);
+    EXPECT_TRUE(host.seen.empty());
+    EXPECT_EQ(fit.calls, (std::vector<std::string>{"Sub 2 5 1 1 0", "Unsub 0 -1"}));
     host.answer = 7;
     ASSERT_EQ(Run("VAR RS, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
     const WindowHost::Seen& image = host.seen.back();

@@ -199,10 +199,9 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
     };
     const Case cases[] = {
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
-        {"F.ADDTOPLOT(P, 2, -1)", "13 10303 1036 15303 767"},
         {"IMG.SETAXIS(1, , 0, 10, 2)", "15 20303 1044 1 14 -2"},
         {"DV.SETAXIS(1, , 0, 10)", "11 101 1044"},
-        {"F.SETAXISTEXT(1, \"t\")", "13 10303 1045"},
+        {"DV.SETAXISTEXT(1, \"t\")", "11 101 1045"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -346,8 +346,9 @@ const std::vector<FamilyCase>& Families()
         {"image window", CMD_CLIENT_IMAGEWIN, Range(1000, 1050), {kImageId, 1, 1}, ServeImage},
         {"image window, copy into a window", CMD_CLIENT_IMAGEWIN, {1028}, {kImageId, 0, kImageId}, ServeImage},
         {"image window, a set shown", CMD_CLIENT_IMAGEWIN, {1033}, {kImageId, 0, ~int64_t(1)}, ServeImage},
-        {"fit window", CMD_CLIENT_FIT, Join(Range(1000, 1050), Range(2000, 2025)), {kFitId, 1, 1}, ServeFit},
-        {"fit window, a model program", CMD_CLIENT_FIT, {2019}, {kFitId, -1, 0}, ServeFit},
+        // The fit window's own operations are typed calls on its port (a
+        // wrong payload does not compile: DesignGuard.WrongPayloadDoesNotCompile).
+        {"fit window", CMD_CLIENT_FIT, Range(1000, 1050), {kFitId, 1, 1}, ServeFit},
         {"message box", CRQ_MSGBOX, Range(0, 3), {0, 0, 0x21}, ServeFrame},
         {"input dialogs", CRQ_INPUTNUMBERS, {0, 1}, {0, 0, 3}, ServeFrame},
         {"input dialogs", CRQ_INPUTTEXT, {0, 1}, {0, 0, 0}, ServeFrame},
@@ -435,7 +436,7 @@ TEST(WindowRequestHandles, AnotherKindOrAClosedWindowIsAnsweredZeroWithoutACall)
          [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
         {"image copy into a window", {1028}, {kImageId}, kPlotId,
          [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
-        {"fit window", Join(Range(1013, 1045), Range(2000, 2024)),
+        {"fit window", Range(1013, 1045),
          {kImageId, kPlotId, kBareId, kClosedFitId, 0, -1}, 1,
          [&](CmdPanelRequest& r) { CmdServeFitWindowRequest(r, windows, {}); }},
     };

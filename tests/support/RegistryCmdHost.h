@@ -1,8 +1,11 @@
 // A host of a program's run that serves its image-window and fit-window
 // requests through a WindowRegistry, as the client does, and hands the
-// answer back as the command window copies it back.
+// answer back as the command window copies it back. Its ports hand out the
+// same registry (the window built-ins that call ports directly find their
+// windows there) and the opener the test sets.
 #pragma once
 
+#include "script/CmdPorts.h"
 #include "script/CmdRequest.h"
 #include "script/CmdWindowRequests.h"
 #include "script/FitWindowRequests.h"
@@ -26,7 +29,14 @@ public:
     ClientPort* client = nullptr;
     CmdWindowOpener* opener = nullptr;
 
-    CmdPorts Ports() override { return CmdPorts{&windows, client, opener}; }
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        ports.client = client;
+        ports.opener = opener;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
