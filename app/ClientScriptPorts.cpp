@@ -3,6 +3,7 @@
 
 #include "app/ClientEvents.h"
 #include "app/Quelmo.h"
+#include "script/PlotPort.h"
 
 ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client)
 {
@@ -21,4 +22,9 @@ CmdPorts ClientScriptPorts::ScriptPorts()
 int32_t ClientScriptPorts::OpenFitWindow(const FitOpenForm& form)
 {
     return ServeFitRequest(client_, form);
+}
+
+int32_t ClientScriptPorts::OpenPlotWindow(const PlotOpenForm& form)
+{
+    return ServePlotRequest(client_, form);
 }

@@ -13,6 +13,8 @@
 #include "data/UserButtonSet.h"
 #include "script/SetLayoutRequests.h"
 
+class QuelmoData;
+
 // A change of the user buttons or handlers as TOOLBUTTON and SETEVENTLINK
 // ask for it. selector 0-19 is a button, -1 asks for the next free handler,
 // -3 and below is handler selector + 2; withSource tells a definition from a
@@ -53,6 +55,10 @@ public:
     virtual int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) = 0;
     // Set source's curve layout copied into set n; 0 when either is missing.
     virtual int32_t CopySetLayout(int32_t n, int32_t source) = 0;
+
+    // The client's set n (a plot curve's data or style source); null when
+    // there is none.
+    virtual QuelmoData* DataSet(int32_t /*n*/) { return nullptr; }
 };
 
 // Applies a change to the set; the answer as ClientPort gives it.

@@ -10,6 +10,7 @@
 class ClientPort;
 class WindowRegistry;
 struct FitOpenForm;
+struct PlotOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
 // window family and form.
@@ -21,6 +22,11 @@ public:
     // window n; the new window's id, 0 when none was made (an opener that
     // opens no fit windows).
     virtual int32_t OpenFitWindow(const FitOpenForm&) { return 0; }
+
+    // PLOT: a new plot window (empty or loading a plot file), or the id of
+    // plot window n; the new window's id, 0 when none was made (an opener
+    // that opens no plot windows).
+    virtual int32_t OpenPlotWindow(const PlotOpenForm&) { return 0; }
 };
 
 struct CmdPorts {

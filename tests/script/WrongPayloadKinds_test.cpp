@@ -184,10 +184,7 @@ Outcome ServeWindows(CmdPanelRequest& r)
 Outcome ServePlot(CmdPanelRequest& r)
 {
     plot_fake::FakePlotPort port;
-    PlotRequestContext context;
-    context.plotWindow = [](int32_t) -> PlotPort* { return nullptr; };
-    context.dataSet = [](int32_t) -> QuelmoData* { return nullptr; };
-    CmdServePlotRequest(r, port, context);
+    CmdServePlotRequest(r, port);
     return {true, r.status, r.text, port.calls};
 }
 
