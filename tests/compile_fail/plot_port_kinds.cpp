@@ -1,5 +1,5 @@
 // Calls between the plot built-ins and the plot port with arguments of a
-// wrong kind: each case must fail to compile (plot_kinds_compile_check.cmake
+// wrong kind: each case must fail to compile (tests/compile_fail_check.cmake
 // compiles it once per case); the calls of the right kinds compile.
 #include <cstdint>
 
