@@ -17,8 +17,8 @@ namespace {
 
 constexpr double kFwhmPerWidth = 1.66511;
 constexpr int kProfileParams = 5;
-// A spike's residual stands out of all its eight neighbours' by more than
-// the largest of them and by more than kSpikeNoises times the pixel's noise
+// A spike's residual stands out of the fit and of all its eight neighbours'
+// by more than the largest of them and by kSpikeNoises times the pixel's noise
 // plus kSpikeShare of the profile's light there (a star is no exact
 // Gaussian).
 constexpr double kSpikeNoises = 5.0;
@@ -169,9 +169,14 @@ int StarProfileFit::MaskSpikes(const double* p)
     double* z = Doubles(window_);
     const size_t n = static_cast<size_t>(side_) * static_cast<size_t>(side_);
     residual_.resize(n);
+    light_.resize(n);
     for (int32_t i = 0; i < side_; ++i)
-        for (int32_t j = 0; j < side_; ++j)
-            residual_[static_cast<size_t>(i * side_ + j)] = z[i * side_ + j] - ModelAt(p, i, j);
+        for (int32_t j = 0; j < side_; ++j) {
+            const size_t k = static_cast<size_t>(i * side_ + j);
+            const double model = ModelAt(p, i, j);
+            residual_[k] = z[k] - model;
+            light_[k] = std::max(model - p[0], 0.0);
+        }
     // The window's noise from the middle spread of its residuals (the sky's
     // pixels are most of it), which a few spikes do not move; the light's
     // own noise on top, in the proportion the sky's noise has to its level
@@ -187,19 +192,23 @@ int StarProfileFit::MaskSpikes(const double* p)
     if (!(noise > 0.0))
         return 0;
     const double perLight = noise * noise / std::max(p[0], noise * noise);
-    // A spike stands out of every neighbour's residual, by more than the
-    // largest of them; a star's misfit (the profile is no exact Gaussian, the
-    // star elongated, a neighbour's light) runs smoothly over several pixels.
+    // A spike stands out of the fit and of every neighbour's residual, by
+    // more than the largest of them; a star's misfit (the profile is no exact
+    // Gaussian, the star elongated, a neighbour's light) runs smoothly over
+    // several pixels.
     for (int32_t i = 0; i < side_; ++i)
         for (int32_t j = 0; j < side_; ++j) {
+            const size_t k = static_cast<size_t>(i * side_ + j);
+            if (residual_[k] <= kSpikeNoises * noise) // below any limit: most of the window
+                continue;
             double highest = -HUGE_VAL;
             for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
                 for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
                     if (a != i || b != j)
                         highest = std::max(highest, residual_[static_cast<size_t>(a * side_ + b)]);
-            const double light = std::max(ModelAt(p, i, j) - p[0], 0.0);
-            const double limit = kSpikeNoises * std::sqrt(noise * noise + perLight * light) + kSpikeShare * light;
-            if (residual_[static_cast<size_t>(i * side_ + j)] - highest > std::max(limit, highest))
+            const double limit =
+                kSpikeNoises * std::sqrt(noise * noise + perLight * light_[k]) + kSpikeShare * light_[k];
+            if (residual_[k] - std::max(highest, 0.0) > std::max(limit, highest))
                 masked_.push_back(i * side_ + j);
         }
     // More than a row of them is no spike but what the window holds.

@@ -56,5 +56,5 @@ private:
     Arry x_, y_, window_;
     Arry coreX_, coreY_, core_;
     std::vector<int32_t> masked_;        // window elements a spike took
-    std::vector<double> residual_, sorted_; // per window element
+    std::vector<double> residual_, light_, sorted_; // per window element
 };
