@@ -198,29 +198,24 @@ bool SearchWindows(MatchRun& run)
 }
 
 // The refit weighs each pair by the inverse of its two centres' variance as
-// far as the noise tells it. A faint star's centre errs as the sky's noise
-// over its peak; a bright one's as its own light's noise, which grows with
-// the root of the peak: in a share of the noise the variance goes as
-// 1/snr^2 + 1/(kFitSnrTurn snr), so above kFitSnrTurn a star weighs as its
-// SNR, not its square, and no bright pair carries the fit alone. What the
-// noise leaves out (a clipped peak) sets a floor at kFitSnrCap. A pair whose
-// centre a hot pixel or a blended neighbour moved is dropped by the fit's
-// rounds of clipping in the same units. Without the noise of both lists
-// all pairs weigh alike.
-void WeighPairs(const MatchRun& run, StarPairs& pairs)
+// the stars' profile fits tell it (the misfit over the squared amplitude):
+// the sky's noise sets it for a faint star, its own light's for a bright
+// one, and a blended neighbour's light, which no single profile fits, for a
+// blend however bright. No centre counts as surer than kCentreFloor
+// (pixels, per axis), which the fits' own limits set, so that a handful of
+// bright pairs cannot carry the fit alone. Without a fit for every star all
+// pairs weigh alike.
+void WeighPairs(StarPairs& pairs)
 {
-    constexpr double kFitSnrTurn = 100.0, kFitSnrCap = 1000.0;
-    if (run.master.skyNoise <= 0.0 || run.image.skyNoise <= 0.0)
-        return;
-    auto weigh = [](std::vector<MatchStar>& stars, double noise) {
-        for (MatchStar& s : stars) {
-            // mag is the negated amplitude, a share of 65535.
-            const double snr = std::max(-s.mag * 65535.0 / noise, 1.0);
-            s.spread = 1.0 / (snr * snr) + 1.0 / (kFitSnrTurn * snr) + 1.0 / (kFitSnrCap * kFitSnrCap);
-        }
+    constexpr double kCentreFloor = 0.003;
+    const auto fitted = [](const std::vector<MatchStar>& stars) {
+        return std::all_of(stars.begin(), stars.end(), [](const MatchStar& s) { return s.centreVariance > 0.0; });
     };
-    weigh(pairs.a, run.master.skyNoise);
-    weigh(pairs.b, run.image.skyNoise);
+    if (!fitted(pairs.a) || !fitted(pairs.b))
+        return;
+    for (std::vector<MatchStar>* stars : {&pairs.a, &pairs.b})
+        for (MatchStar& s : *stars)
+            s.spread = s.centreVariance + kCentreFloor * kCentreFloor;
 }
 
 // Steps 6 and 7: pairing under the present transform, scatter, refit.
@@ -249,7 +244,7 @@ bool PairAndRefit(MatchRun& run)
         m.y = it->y;
     }
     StarPairs fit{std::move(masters), pairs.b};
-    WeighPairs(run, fit);
+    WeighPairs(fit);
     if (atRecalcTrans(fit.a, fit.b, run.params, run.trans, run.message) != 0)
         return false;
     run.settings.result.StoreTrans(run.trans);

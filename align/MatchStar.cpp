@@ -3,6 +3,7 @@
 #include "align/MatchStar.h"
 
 #include "align/StarList.h"
+#include "align/StarProfileFit.h"
 
 std::vector<MatchStar> MatchStarsFromStarList(const StarList& list)
 {
@@ -15,6 +16,7 @@ std::vector<MatchStar> MatchStarsFromStarList(const StarList& list)
         m.x = star->x;
         m.y = star->y;
         m.mag = star->sortKey;
+        m.centreVariance = StarProfileFit::CentreVariance(*star, list.settings.fitRadius);
         faintestFirst.push_back(m);
     }
     std::vector<MatchStar> stars(faintestFirst.rbegin(), faintestFirst.rend());

@@ -15,9 +15,12 @@ struct MatchStar {
     double y = 0.0;
     double mag = 0.0;     // the star's sortKey: ascending order puts the brightest first
     int32_t index = -1;   // position in the list the matcher was handed
-    // The variance of the star's centre in a share of the noise's (0 when
-    // not known): a fit weighs each pair by the inverse of its two stars'
-    // sum when every star of the fit has one, else all pairs alike.
+    // The variance of the star's centre as its profile fit tells it, pixels
+    // squared (0 without a fit).
+    double centreVariance = 0.0;
+    // The variance a fit takes for the star's centre (0 when not known): a
+    // fit weighs each pair by the inverse of its two stars' sum when every
+    // star of the fit has one, else all pairs alike.
     double spread = 0.0;
 };
 

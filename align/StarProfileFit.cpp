@@ -1,9 +1,11 @@
 // Profile fit of a star candidate. Model, for an offset (x, y) from the
 // candidate pixel: z = p0 + p1·exp(-((x - p2)² + (y - p3)²) / p4²), so
-// FWHM = 2·sqrt(ln 2)·p4 = 1.66511·p4. The core's quadratic form
+// FWHM = 2·sqrt(ln 2)·p4 = 1.66511·p4. A hot pixel or a cosmic ray's hit in
+// the window is left out of a second fit. The core's quadratic form
 // a·x² + b·x·y + c·y² gives the ellipse of the star's shape.
 #include "align/StarProfileFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "align/StarPlane.h"
@@ -14,6 +16,24 @@
 namespace {
 
 constexpr double kFwhmPerWidth = 1.66511;
+constexpr int kProfileParams = 5;
+// A spike's residual stands out of the fit and of all its eight neighbours'
+// by more than the largest of them and by kSpikeNoises times the pixel's noise
+// plus kSpikeShare of the profile's light there (a star is no exact
+// Gaussian).
+constexpr double kSpikeNoises = 5.0;
+constexpr double kSpikeShare = 0.1;
+
+// The deformation's scale for a window of half size radius (see the
+// constructor).
+double DeformationScale(int32_t radius, int32_t stepX, int32_t stepY)
+{
+    // Chi-square per pixel relative to the squared amplitude per FWHM, over
+    // the area of the window (4·R²·sx·sy pixels, a 32-bit product).
+    const uint32_t area = 4u * static_cast<uint32_t>(radius) * static_cast<uint32_t>(radius) *
+                          static_cast<uint32_t>(stepX) * static_cast<uint32_t>(stepY);
+    return (area / M_PI) * 4.0 / 100.0;
+}
 
 double* Doubles(const Arry& a)
 {
@@ -73,11 +93,7 @@ void QuadraticBasis(double x, double y, double* values, int)
 StarProfileFit::StarProfileFit(int32_t radius, int32_t stepX, int32_t stepY)
     : radius_(radius), side_(2 * radius + 1)
 {
-    // Chi-square per pixel relative to the squared amplitude per FWHM, over
-    // the area of the window (4·R²·sx·sy pixels, a 32-bit product).
-    const uint32_t area = 4u * static_cast<uint32_t>(radius) * static_cast<uint32_t>(radius) *
-                          static_cast<uint32_t>(stepX) * static_cast<uint32_t>(stepY);
-    deformScale_ = (area / M_PI) * 4.0 / 100.0;
+    deformScale_ = DeformationScale(radius, stepX, stepY);
     x_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
     y_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
     coreX_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
@@ -101,20 +117,20 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
         for (int32_t i = 0; i < side_; ++i)
             z[i * side_ + j] = src[i];
     }
-    double p[5] = {plane.mean, static_cast<double>(peak), 0.0, 0.0, 3.0};
-    double radius = radius_;
+    double p[kProfileParams] = {plane.mean, static_cast<double>(peak), 0.0, 0.0, 3.0};
     double chi2 = 0.0;
-    try {
-        LevenMarq2DFit fit(p, 5, nullptr, GaussModel, GaussConstraint, &radius);
-        fit.SetData(&x_, &y_, &window_, nullptr);
-        // The parameters hold the best values found, also after a failed run.
-        (void)fit.Iterate(100, 1e-8, nullptr);
-        chi2 = fit.ChiSquare(2);
-    } catch (const AnyError&) {
+    if (!FitProfile(p, chi2))
         return false;
+    // A hot pixel beside a bright star pulls its centre by a tenth of a
+    // pixel and more: the values that stand out alone are left out, and the
+    // fit runs again from where it stands.
+    if (MaskSpikes(p) > 0) {
+        if (!FitProfile(p, chi2))
+            return false;
+        FillMasked(p);
     }
     const double w = p[4];
-    if (!(w > 0.7 && w < radius))
+    if (!(w > 0.7 && w < radius_))
         return false;
     record = StarRecord{};
     record.amplitude = p[1];
@@ -124,6 +140,92 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     const double perFwhm = p[1] / record.fwhm;
     record.deformation = chi2 / (perFwhm * perFwhm) * deformScale_;
     return MeasureShape(p, record);
+}
+
+bool StarProfileFit::FitProfile(double* p, double& chi2)
+{
+    double radius = radius_;
+    try {
+        LevenMarq2DFit fit(p, kProfileParams, nullptr, GaussModel, GaussConstraint, &radius);
+        fit.SetData(&x_, &y_, &window_, nullptr);
+        // The parameters hold the best values found, also after a failed run.
+        (void)fit.Iterate(100, 1e-8, nullptr);
+        chi2 = fit.ChiSquare(2);
+    } catch (const AnyError&) {
+        return false;
+    }
+    return true;
+}
+
+double StarProfileFit::ModelAt(const double* p, int32_t i, int32_t j) const
+{
+    const double dx = Doubles(x_)[i] - p[2], dy = Doubles(y_)[j] - p[3];
+    return p[0] + p[1] * std::exp(-(dx * dx + dy * dy) / (p[4] * p[4]));
+}
+
+int StarProfileFit::MaskSpikes(const double* p)
+{
+    masked_.clear();
+    double* z = Doubles(window_);
+    const size_t n = static_cast<size_t>(side_) * static_cast<size_t>(side_);
+    residual_.resize(n);
+    light_.resize(n);
+    for (int32_t i = 0; i < side_; ++i)
+        for (int32_t j = 0; j < side_; ++j) {
+            const size_t k = static_cast<size_t>(i * side_ + j);
+            const double model = ModelAt(p, i, j);
+            residual_[k] = z[k] - model;
+            light_[k] = std::max(model - p[0], 0.0);
+        }
+    // The window's noise from the middle spread of its residuals (the sky's
+    // pixels are most of it), which a few spikes do not move; the light's
+    // own noise on top, in the proportion the sky's noise has to its level
+    // (of photons counted one to one, less where the level holds an offset).
+    sorted_.assign(residual_.begin(), residual_.end());
+    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(sorted_.begin(), middle, sorted_.end());
+    const double centre = *middle;
+    for (double& v : sorted_)
+        v = std::fabs(v - centre);
+    std::nth_element(sorted_.begin(), middle, sorted_.end());
+    const double noise = 1.4826 * *middle;
+    if (!(noise > 0.0))
+        return 0;
+    const double perLight = noise * noise / std::max(p[0], noise * noise);
+    // A spike stands out of the fit and of every neighbour's residual, by
+    // more than the largest of them; a star's misfit (the profile is no exact
+    // Gaussian, the star elongated, a neighbour's light) runs smoothly over
+    // several pixels.
+    for (int32_t i = 0; i < side_; ++i)
+        for (int32_t j = 0; j < side_; ++j) {
+            const size_t k = static_cast<size_t>(i * side_ + j);
+            if (residual_[k] <= kSpikeNoises * noise) // below any limit: most of the window
+                continue;
+            double highest = -HUGE_VAL;
+            for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
+                for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
+                    if (a != i || b != j)
+                        highest = std::max(highest, residual_[static_cast<size_t>(a * side_ + b)]);
+            const double limit =
+                kSpikeNoises * std::sqrt(noise * noise + perLight * light_[k]) + kSpikeShare * light_[k];
+            if (residual_[k] - std::max(highest, 0.0) > std::max(limit, highest))
+                masked_.push_back(i * side_ + j);
+        }
+    // More than a row of them is no spike but what the window holds.
+    if (masked_.size() > static_cast<size_t>(side_)) {
+        masked_.clear();
+        return 0;
+    }
+    for (const int32_t m : masked_)
+        z[m] = NAN;
+    return static_cast<int>(masked_.size());
+}
+
+void StarProfileFit::FillMasked(const double* p)
+{
+    double* z = Doubles(window_);
+    for (const int32_t m : masked_)
+        z[m] = ModelAt(p, m / side_, m % side_);
 }
 
 bool StarProfileFit::MeasureShape(const double* p, StarRecord& record)
@@ -226,4 +328,15 @@ bool StarProfileFit::WeightedShape(const double* p, StarRecord& record)
         angle = 0.0;
     record.angle = angle;
     return true;
+}
+
+double StarProfileFit::CentreVariance(const StarRecord& record, int32_t radius)
+{
+    if (radius < 1 || !(record.fwhm > 0.0) || !(record.deformation > 0.0))
+        return 0.0;
+    // The deformation is the chi-square per pixel and parameter over the
+    // squared amplitude per FWHM, times the window's scale.
+    const double residualShare =
+        kProfileParams * record.deformation / (DeformationScale(radius, 1, 1) * record.fwhm * record.fwhm);
+    return 2.0 / M_PI * residualShare;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "align/StarRecord.h"
 #include "base/Arry.h"
@@ -24,7 +25,25 @@ public:
     bool Measure(const StarPlane& plane, int32_t column, int32_t row, uint16_t peak,
                  StarRecord& record);
 
+    // The variance (pixels squared, per axis) of a record's centre as its
+    // fit tells it, for a detection with window half size radius: the fit's
+    // mean squared residual over the squared amplitude, times 2/pi (what a
+    // Gaussian profile's centre varies by on noise of that variance). It
+    // holds the sky's noise for a faint star, its own light's for a bright
+    // one and the misfit of a blended neighbour. 0 for a record without fit.
+    static double CentreVariance(const StarRecord& record, int32_t radius);
+
 private:
+    // The profile fit on the window as it stands, from the start values in
+    // p; false when the fit threw.
+    bool FitProfile(double* p, double& chi2);
+    // The fitted profile at window element (i, j).
+    double ModelAt(const double* p, int32_t i, int32_t j) const;
+    // Marks the window's spikes under the fit p (see Measure): their values
+    // become NaN, which the next fit passes over; the number marked.
+    int MaskSpikes(const double* p);
+    // The marked values replaced by the profile p, for the shape measures.
+    void FillMasked(const double* p);
     // Eccentricity and angle from the core of the fitted profile; false when
     // the core is no ellipse (the star is discarded).
     bool MeasureShape(const double* p, StarRecord& record);
@@ -36,4 +55,6 @@ private:
     double deformScale_;
     Arry x_, y_, window_;
     Arry coreX_, coreY_, core_;
+    std::vector<int32_t> masked_;        // window elements a spike took
+    std::vector<double> residual_, light_, sorted_; // per window element
 };

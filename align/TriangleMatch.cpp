@@ -250,15 +250,15 @@ int iter_trans(int nbright, std::span<const MatchStar> starsA, std::span<const M
         if (o == 0)
             return 1;
         // The distance at the 70 % rank of the near pairs. Weighed, a pair
-        // goes beyond 4 times that (about 2.9 sigma per axis): a bright
-        // star's centre errs a little more than its noise tells.
+        // goes beyond 9 times that (about 4.7 sigma, as the variances are
+        // themselves estimates and blends err more widely than they tell).
         ranked = q;
         std::sort(ranked.begin(), ranked.end());
         const double t = o == 1 ? 0.0
                                 : ranked[std::min(static_cast<size_t>(std::floor(0.7 * static_cast<double>(o) + 0.5)), o - 1)];
         if (params.haltSigma >= t)
             break;
-        dropped = keepWithin(true, (weighed ? 4.0 : 3.0) * t) || dropped;
+        dropped = keepWithin(true, (weighed ? 9.0 : 3.0) * t) || dropped;
         if (!dropped)
             break;
         if (static_cast<int>(pairA.size()) < required)

@@ -229,9 +229,9 @@ TEST_P(AlignmentOnUsersSkies, LandsNearTheTrueTransform)
 
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, AlignmentOnUsersSkies,
-    testing::Values(UsersSkyCase{"RichDithered", 611, 13.37, -7.81, 0.05, 2048, 1536, 1000, 6, 0.0025},
-                    UsersSkyCase{"RichTurned", 612, -40.2, 25.6, -0.9, 2048, 1536, 1000, 6, 0.0025},
-                    UsersSkyCase{"RichFarShifted", 613, 48.5, 31.25, 0.6, 2048, 1536, 1000, 6, 0.0025},
+    testing::Values(UsersSkyCase{"RichDithered", 611, 13.37, -7.81, 0.05, 2048, 1536, 1000, 6, 0.002},
+                    UsersSkyCase{"RichTurned", 612, -40.2, 25.6, -0.9, 2048, 1536, 1000, 6, 0.002},
+                    UsersSkyCase{"RichFarShifted", 613, 48.5, 31.25, 0.6, 2048, 1536, 1000, 6, 0.002},
                     UsersSkyCase{"SparseDithered", 621, 13.37, -7.81, 0.05, 1024, 768, 60, 1, 0.0074},
                     UsersSkyCase{"SparseTurned", 622, -40.2, 25.6, -0.9, 1024, 768, 60, 1, 0.0074},
                     UsersSkyCase{"SparseFarShifted", 623, 48.5, 31.25, 0.6, 1024, 768, 60, 1, 0.0074}),

@@ -12,6 +12,7 @@
 
 #include "align/MatchToMaster.h"
 #include "align/StarList.h"
+#include "align/StarProfileFit.h"
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "image/dRGB16Pixel.h"
@@ -140,47 +141,75 @@ TEST(MatchFrontEnd, APairSixtyPixelsOffIsDropped)
     EXPECT_NEAR(settings.result.linear.rotation, M_PI / 180.0, 1e-7);
 }
 
-// Centres whose error grows as the noise over the star's peak: with the
-// lists' sky noise known, the refit weighs each pair by its centres' error
-// and lands nearer the truth than when every pair weighs alike (no noise
-// known).
-TEST(MatchFrontEnd, TheRefitWeighsPairsByTheirCentresSignal)
+// Centres whose error grows as the noise over the star's peak, and a few
+// bright blends whose centres err by some hundredths of a pixel, a few times
+// their light's noise (no clipping drops them). With every star's
+// profile fit telling its centre's variance (for a blend, its misfit), the
+// refit weighs each pair by it and lands nearer the truth than when every
+// pair weighs alike (no fits) or when the blends claim a clean fit, as a
+// weight by brightness would have them.
+TEST(MatchFrontEnd, TheRefitWeighsPairsByTheirFitsVariance)
 {
-    const double noise = 0.02 * 65535.0; // a brightness of 0.02 is a peak at the noise
-    // The mean of the worst grid errors over the fields, without and with
-    // the lists' sky noise.
-    double error[2] = {0.0, 0.0};
+    const double noise = 0.02; // a brightness of 0.02 is a peak at the noise
+    StarRecord unit;
+    unit.fwhm = 3.3;
+    unit.deformation = 1.0;
+    const double perDeformation = StarProfileFit::CentreVariance(unit, 5);
+    ASSERT_GT(perDeformation, 0.0);
+    // The mean of the worst grid errors over the fields: without fits, with
+    // the fits as they are, with the blends' fits as clean as their light.
+    double error[3] = {0.0, 0.0, 0.0};
     for (uint32_t seed = 21; seed < 31; ++seed) {
         // As in a star field, the fainter a star the more there are: peaks
         // of 2 to 50 times the noise, evenly on a log scale.
         std::vector<Point> points = RandomPoints(80, 1000, 800, seed);
         for (Point& p : points)
             p.brightness = 0.04 * std::pow(25.0, (p.brightness - 0.05));
+        // Every eighth star a bright blend.
+        for (size_t k = 0; k < points.size(); k += 8)
+            points[k].brightness = 0.9;
         const TRANS truth = Similarity(9.4, -3.1, 0.6, 1.0);
         std::vector<Point> master = points, image = Mapped(points, truth, 1);
         std::mt19937 rng(seed);
         std::normal_distribution<double> err(0.0, 1.0);
-        auto blur = [&](std::vector<Point>& list) {
-            for (Point& p : list) {
-                const double spread = 0.7 / (p.brightness * 65535.0 / noise); // px
-                p.x += spread * err(rng);
-                p.y += spread * err(rng);
+        // Each star's centre variance as its light tells it, and as its fit
+        // tells it (a blend's off in the image).
+        std::vector<double> clean(points.size()), told(points.size());
+        for (size_t k = 0; k < points.size(); ++k) {
+            const double spread = 0.7 * noise / points[k].brightness; // px
+            for (Point* p : {&master[k], &image[k]}) {
+                p->x += spread * err(rng);
+                p->y += spread * err(rng);
             }
-        };
-        blur(master);
-        blur(image);
-        for (int known = 0; known < 2; ++known) {
+            clean[k] = told[k] = spread * spread;
+            if (k % 8 == 0) {
+                image[k].x += 0.04;
+                image[k].y -= 0.02;
+                told[k] = 0.002;
+            }
+        }
+        // The lists' records carry the brightness; their fits by it.
+        for (int fits = 0; fits < 3; ++fits) {
             StarList m = ListOf(master, 1000, 800);
             StarList i = ListOf(image, 1000, 800);
-            if (known)
-                m.skyNoise = i.skyNoise = noise;
+            for (StarList* list : {&m, &i})
+                for (int32_t r = 0; r < list->Count(); ++r) {
+                    StarRecord& star = list->Star(r);
+                    const std::vector<Point>& own = list == &m ? master : image;
+                    size_t k = 0;
+                    while (own[k].x != star.x || own[k].y != star.y)
+                        ++k;
+                    star.fwhm = fits ? unit.fwhm : 0.0;
+                    star.deformation = fits ? (fits == 1 ? told[k] : clean[k]) / perDeformation : 0.0;
+                }
             MatchSettings settings;
             std::string message;
             ASSERT_EQ(reset_A_coords(m, i, settings, nullptr, message), 0) << message;
-            error[known] += WorstGridError(settings.result.trans, truth, 1000, 800) / 10.0;
+            error[fits] += WorstGridError(settings.result.trans, truth, 1000, 800) / 10.0;
         }
     }
     EXPECT_LT(error[1], 0.7 * error[0]);
+    EXPECT_LT(error[1], 0.7 * error[2]);
 }
 
 TEST(MatchFrontEnd, DistortionStepFitsOnlyTheDistortionTerms)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -60,6 +61,97 @@ TEST(StarProfileFit, HotPixelIsNoStar)
         field.AddHotPixel(20, 20, value);
         StarRecord r;
         EXPECT_FALSE(MeasureAt(field.Render(), 20, 20, r)) << value;
+    }
+}
+
+// A hot pixel beside a bright star, as a sensor has them wherever the star
+// falls: the centre comes out where the star is, not pulled toward it (a fit
+// through the hot pixel errs by up to a tenth of a pixel and more), and the
+// star's misfit stays that of a clean star.
+struct HotBesideCase {
+    const char* name;
+    int32_t dx, dy; // from the star's pixel
+    double value;   // above the sky, ADU
+};
+
+void PrintTo(const HotBesideCase& c, std::ostream* os) { *os << c.name; }
+
+class HotPixelBesideStar : public testing::TestWithParam<HotBesideCase> {};
+
+TEST_P(HotPixelBesideStar, LeavesTheCentreWhereTheStarIs)
+{
+    const HotBesideCase& c = GetParam();
+    double worst = 0.0, cleanMisfit = 0.0, misfit = 0.0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        const double x = 20.0 + 0.1 * seed - 0.4, y = 20.0 - 0.07 * seed + 0.3;
+        StarField clean(40, 40, 1000.0, 5.0, seed), hot(40, 40, 1000.0, 5.0, seed);
+        for (StarField* f : {&clean, &hot})
+            f->AddStar({x, y, 15000.0, 2.0});
+        hot.AddHotPixel(20 + c.dx, 20 + c.dy, c.value);
+        StarRecord rc, rh;
+        ASSERT_TRUE(MeasureAt(clean.Render(), 20, 20, rc));
+        ASSERT_TRUE(MeasureAt(hot.Render(), 20, 20, rh));
+        worst = std::max(worst, std::hypot(rh.x - (x - 20.0), rh.y - (y - 20.0)));
+        cleanMisfit = std::max(cleanMisfit, rc.deformation);
+        misfit = std::max(misfit, rh.deformation);
+    }
+    // A centre of this star errs by about 0.005 px per axis.
+    EXPECT_LT(worst, 0.025);
+    EXPECT_LT(misfit, 2.0 * cleanMisfit);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarProfileFit, HotPixelBesideStar,
+                         testing::Values(HotBesideCase{"CloseFaint", 2, 0, 2000.0},
+                                         HotBesideCase{"CloseBright", -1, 1, 25000.0},
+                                         HotBesideCase{"Diagonal", 2, -2, 8000.0},
+                                         HotBesideCase{"OnTheWing", 0, 3, 40000.0},
+                                         HotBesideCase{"AtTheEdge", -4, -1, 20000.0}),
+                         NamedCaseName());
+
+// The centre's variance a fit tells against what the centres scatter by
+// over many noisy stars: a faint star's (the sky's noise), a bright one's
+// (its own light's noise on top, which the window's mean residual tells only
+// in part: the refit's floor makes that up) and a blend's (its misfit, many
+// times a lone star's and more than its noise: how far a blend's centre
+// strays as it falls on the pixels is no noise of one place).
+TEST(StarProfileFit, CentreVarianceTellsTheCentresScatter)
+{
+    struct Kind {
+        double amplitude, companion; // the companion's peak, 3 px away
+        double low, high;            // bounds of told / scatter (standard deviations)
+    };
+    double lone8000 = 0.0;
+    for (const Kind k : {Kind{400.0, 0.0, 0.7, 1.3}, Kind{3000.0, 0.0, 0.6, 1.3}, Kind{30000.0, 0.0, 0.4, 1.3},
+                         Kind{8000.0, 0.0, 0.5, 1.3}, Kind{8000.0, 4000.0, 1.0, HUGE_VAL}}) {
+        double told = 0.0, sum = 0.0, squares = 0.0;
+        int n = 0;
+        for (uint32_t seed = 1; seed <= 120; ++seed) {
+            const double x = 20.0 + 0.0137 * seed - 0.8, y = 20.0 + 0.0091 * seed - 0.55;
+            StarField field(40, 40, 1000.0, 5.0, seed);
+            field.AddStar({x, y, k.amplitude, 2.0});
+            if (k.companion > 0.0)
+                field.AddStar({x + 2.4, y - 1.8, k.companion, 2.0});
+            StarRecord r;
+            if (!MeasureAt(field.Render(), 20, 20, r))
+                continue;
+            told += StarProfileFit::CentreVariance(r, 5);
+            // About the mean: a blend's centre lies between its stars.
+            const double d = r.x - (x - 20.0);
+            sum += d;
+            squares += d * d;
+            ++n;
+        }
+        ASSERT_GT(n, 100) << k.amplitude;
+        const double toldSpread = std::sqrt(told / n), scatter = std::sqrt(squares / n - (sum / n) * (sum / n));
+        std::cout << "[ centre   ] amplitude " << k.amplitude << ", companion " << k.companion << ": told "
+                  << toldSpread << " px, scatter " << scatter << " px\n";
+        EXPECT_GT(toldSpread, k.low * scatter) << k.amplitude << " " << k.companion;
+        EXPECT_LT(toldSpread, k.high * scatter) << k.amplitude << " " << k.companion;
+        if (k.amplitude == 8000.0 && k.companion == 0.0) {
+            lone8000 = toldSpread;
+        } else if (k.companion > 0.0) {
+            EXPECT_GT(toldSpread, 5.0 * lone8000);
+        }
     }
 }
 
