@@ -16,6 +16,8 @@ public:
 
     CmdPorts ScriptPorts() override;
 
+    int32_t OpenImageWindow(const ImageWindowOpenForm& form) override;
+
 private:
     Quelmo& client_;
 };

@@ -1,7 +1,7 @@
-// The client's router of the command language's image requests: windows
-// made or named by IMAGE, star matches and image mappings of plain arrays,
-// and every other request served on the port of the addressed image window,
-// found in the client's window registry.
+// The client's router of the command language's image requests that still
+// come as requests: star matches and image mappings of plain arrays, and the
+// document requests served on the port of the addressed image window, found
+// in the client's window registry.
 #include "app/Quelmo.h"
 
 #include <exception>
@@ -13,7 +13,6 @@
 #include "script/CmdWindowRequests.h"
 #include "script/ImageWindowRequests.h"
 #include "script/WindowRegistry.h"
-#include "shell/WindowKind.h"
 #include "stack/ImageMapping.h"
 
 void RouteImageRequest(Quelmo& client, CmdPanelRequest& r)
@@ -22,16 +21,6 @@ void RouteImageRequest(Quelmo& client, CmdPanelRequest& r)
     const auto id = static_cast<int32_t>(r.argA.value);
     r.status = 0;
     try {
-        if (code == CMD_IMG_OPEN) {
-            const auto form = static_cast<int32_t>(r.argC.value);
-            if (form == CMD_OPEN_NUMBER) {
-                r.status = static_cast<int32_t>(r.argB.value) + kCmdImageIdBase;
-            } else if (form == CMD_OPEN_NONE || form == CMD_OPEN_DATASET) {
-                const int32_t set = form == CMD_OPEN_NONE ? -1 : static_cast<int32_t>(r.argB.value);
-                r.status = client.CreateImageWindow(set, nullptr, false, &client) ? client.Counter(WK_IMAGE) : 0;
-            }
-            return;
-        }
         if (code == CMD_IMG_MATCHSTARS && id == 0) {
             const auto* block = r.argC.Ref<const CmdMatchStarsBlock>();
             if (block && block->stars && block->reference && block->result)

@@ -16,6 +16,8 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "script/CmdWindowPorts.h"
+#include "script/ImageWindowPort.h"
 
 namespace {
 
@@ -369,16 +371,20 @@ void WindowView(CmdValue& result, CmdValue* args, int32_t count)
             values[i - 1] = CmdArgInt(args[i]);
         }
     }
+    if (image) {
+        const ImageViewChange change{values[0], values[1], values[2], values[3], values[4]};
+        result.SetNumber(
+            ImageWindowAnswer(CmdImagePortOf(handle), [&](ImageWindowPort& p) { return p.SetView(change); }));
+        return;
+    }
     CmdRequest request;
     CmdRequestArg record, none;
     record.ref = values;
     int32_t status = 0;
     if (handle.Kind() == CmdValueKind::Fit)
         status = CmdFitRequest(request, handle, kWindowView, record, none);
-    else if (handle.Kind() == CmdValueKind::Optics)
-        status = CmdOpticsRequest(request, handle, kWindowView, record, none);
     else
-        status = CmdImageRequest(request, handle, kWindowView, record, none);
+        status = CmdOpticsRequest(request, handle, kWindowView, record, none);
     result.SetNumber(status);
 }
 

@@ -16,7 +16,9 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
+#include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
+#include "script/ImageWindowPort.h"
 #include "script/PlotPort.h"
 
 namespace {
@@ -25,7 +27,15 @@ using FitOp = FitOperation;
 
 const char kChiResolutionText[] =
     "Ungültiger Wert für Parameter chi_resolution! (War vor Version 5.5 nicht vorhanden!)";
-constexpr int32_t kImageGetData = 1035, kImageSetData = 1034, kImageDataSet = 1033;
+
+// SETDATA(image, set, reference): a reference shows the data set in the
+// window; the image window takes no copy of a set (answers 0).
+int32_t ImageShowDataSet(const CmdValue& image, int32_t index, bool reference)
+{
+    if (!reference)
+        return 0;
+    return ImageWindowAnswer(CmdImagePortOf(image), [&](ImageWindowPort& p) { return p.ShowDataSet(index); });
+}
 
 bool FitArgGiven(const CmdValue* args, int32_t count, int32_t i)
 {
@@ -96,8 +106,9 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     case CmdValueKind::ImageWindow: {
         Arry* out = NewFitResultArray(result);
-        const int32_t pair[2] = {which, CmdArgIntOr(args, count, 2, 0)};
-        CmdImageRequest(request, object, kImageGetData, CmdRefArg(out), CmdRefArg(pair));
+        const int32_t index = CmdArgIntOr(args, count, 2, 0);
+        ImageWindowAnswer(CmdImagePortOf(object),
+                          [&](ImageWindowPort& p) { return p.GetData(*out, uint32_t(which), index); });
         return;
     }
     case CmdValueKind::Fit: {
@@ -146,7 +157,7 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             const bool reference = CmdArgIntOr(args, count, 2, 1) != 0;
             const CmdRequestArg word = CmdNumberArg(reference ? ~static_cast<int64_t>(index) : index);
             status = fit ? CmdFitRequest(request, object, Code(FitOp::SetDataSet), {}, word)
-                         : CmdImageRequest(request, object, kImageDataSet, {}, word);
+                         : ImageShowDataSet(object, index, reference);
             break;
         }
         if (fit) {
@@ -163,14 +174,16 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             text = CmdArgString(args[3]);
             record.text = text.c_str();
         }
-        CmdRequestArg data;
+        ImageDataChange change;
         if (source.IsArrayKind()) {
-            data.ref = CmdArgArray(source);
+            change.array = CmdArgArray(source);
         } else if (FitArgGiven(args, count, 1)) {
-            data.ref = CmdArgNumberAddress(source);
+            change.value = CmdArgNumberAddress(source);
             record.flags |= 0x10000;
         }
-        status = CmdImageRequest(request, object, kImageSetData, data, CmdRefArg(&record));
+        change.flags = record.flags;
+        change.text = record.text;
+        status = ImageWindowAnswer(CmdImagePortOf(object), [&](ImageWindowPort& p) { return p.SetData(change); });
         break;
     }
     default: CmdFailWrongType(true);

@@ -9,18 +9,16 @@
 
 class Arry;
 
-// Operations of image-window requests (CRQ_IMAGEWIN, the operation in status,
-// argA the window id, argB and argC the request's two values).
+// Operations of the requests that still go to the client (the operation in
+// status, argA the window id, argB and argC the request's two values): OPTICS,
+// the clipboard's copy and paste of an image window, and MATCHSTARS and
+// MAPIMAGE on arrays alone (window id 0), which the client computes.
 enum CmdImageOperation : int32_t {
     CMD_IMG_OPEN = 17,
     CMD_IMG_COPY = 1028,
     CMD_IMG_PASTE = 1029,
-    CMD_IMG_SETGRADATION = 1038,
-    CMD_IMG_FINDSTARS = 1039,
-    CMD_IMG_ADDSTARS = 1040,
     CMD_IMG_MATCHSTARS = 1041,
     CMD_IMG_MAPIMAGE = 1042,
-    CMD_IMG_SETRANGE = 1044,
 };
 
 // The form of IMAGE and OPTICS (operation 17) in argC: argB holds the window
@@ -30,6 +28,14 @@ enum CmdOpenForm : int32_t {
     CMD_OPEN_NUMBER = 1,
     CMD_OPEN_NONE = 2,
     CMD_OPEN_DATASET = 3,
+};
+
+// IMAGE(source): a new empty image window (CMD_OPEN_NONE), one showing data
+// set value (CMD_OPEN_DATASET), or only the id of image window value
+// (CMD_OPEN_NUMBER).
+struct ImageWindowOpenForm {
+    CmdOpenForm form = CMD_OPEN_NONE;
+    int32_t value = 0;
 };
 
 // First ids of the optics and image windows: window n has id base + n.

@@ -5,14 +5,21 @@
 // then answers as for a window that is gone.
 #pragma once
 
+#include <cstdint>
+
 class ClientPort;
 class WindowRegistry;
+struct ImageWindowOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
 // window family and form.
 class CmdWindowOpener {
 public:
     virtual ~CmdWindowOpener() = default;
+
+    // IMAGE: the id of the image window made (empty or showing a data set)
+    // or named by its number; 0 when none was made.
+    virtual int32_t OpenImageWindow(const ImageWindowOpenForm& form) = 0;
 };
 
 struct CmdPorts {

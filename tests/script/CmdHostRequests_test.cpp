@@ -11,14 +11,34 @@
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "script/ImageWindowPort.h"
+#include "script/WindowRegistry.h"
+#include "support/FakeImagePort.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// Records the requests of data sets and windows with their fields.
+// The port of an image window that keeps each new image's form.
+struct DimImagePort : image_fake::FakeImagePort {
+    std::vector<NewImageForm> forms;
+    void NewImage(const NewImageForm& form) override { forms.push_back(form); }
+};
+
+// Records the requests of data sets and windows with their fields; its
+// image window 20302 is reached through its registry.
 class WindowHost : public CmdHost {
 public:
+    WindowHost() { windows.AddImageWindow(20302, image); }
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        return ports;
+    }
+    DimImagePort image;
+    WindowRegistry windows;
+
     struct Seen {
         int32_t type;
         int64_t a;
@@ -26,7 +46,6 @@ public:
         int64_t c;
         int32_t status;
         std::vector<int32_t> fields;
-        std::vector<double> record;
     };
     std::vector<Seen> seen;
     int32_t answer = 1;
@@ -34,14 +53,10 @@ public:
 protected:
     void HandleRequest(CmdRequest& request) override
     {
-        Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}, {}};
+        Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}};
         if (request.type == CRQ_FIT && request.status == 2023) {
             const auto* f = request.argB.Ref<const int32_t>();
             s.fields.assign(f, f + 4);
-        }
-        if (request.type == CRQ_IMAGEWIN) {
-            const auto* r = request.argB.Ref<const double>();
-            s.record.assign(r, r + 4);
         }
         seen.push_back(s);
         request.status = answer;
@@ -157,17 +172,17 @@ TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
     EXPECT_EQ(host.seen[1].status, 2024);
     EXPECT_EQ(host.seen[1].b, 0);
     host.answer = 7;
-    ASSERT_EQ(Run("VAR RS, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
-    const WindowHost::Seen& image = host.seen.back();
-    EXPECT_EQ(image.type, CRQ_IMAGEWIN);
-    EXPECT_EQ(image.status, 1037);
-    ASSERT_EQ(image.record.size(), 4u);
-    EXPECT_EQ(image.record[0], 100);
-    EXPECT_EQ(image.record[1], 50);
+    ASSERT_EQ(Run("VAR RS, RS = 3, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(host.seen.size(), 2u);  // the image window is no request
+    ASSERT_EQ(host.image.forms.size(), 1u);
+    const NewImageForm& image = host.image.forms.back();
+    EXPECT_EQ(image.width, 100);
+    EXPECT_EQ(image.height, 50);
     uint64_t fill;
-    std::memcpy(&fill, &image.record[2], sizeof fill);
+    std::memcpy(&fill, &image.fill, sizeof fill);
     EXPECT_EQ(fill, uint64_t(0xBF8D) << 48);
-    EXPECT_EQ(Value("RS"), 7);
+    EXPECT_EQ(image.extra, 0);
+    EXPECT_EQ(Value("RS"), 3);  // the window answers nothing
     EXPECT_EQ(Run("DIM(IW, 0, 5)"), CMD_RUN_MATH_ERROR);
     EXPECT_EQ(message, "Ungültige Bildgröße");
 }

@@ -65,11 +65,6 @@ protected:
         if (request.type == CRQ_DATASET && request.status >= 1047 && request.status <= 1051) {
             const auto* R = request.argB.Ref<const int32_t>();
             line += " R2=" + std::to_string(R[2]);
-        } else if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_SETRANGE) {
-            const auto* rec = request.argB.Ref<const CmdSetRangeRecord>();
-            const auto* v = request.argC.Ref<const CmdSetRangeValues>();
-            line += " " + std::to_string(rec->section) + " " + std::to_string(rec->given) + " " +
-                    std::to_string(int(v->y));
         } else {
             line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
         }
@@ -207,7 +202,6 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
         {"D.SETCURVESTYLE(2)", "16 1 1047 R2=2"},
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
         {"F.ADDTOPLOT(P, 2, -1)", "13 10303 1036 15303 767"},
-        {"IMG.SETAXIS(1, , 0, 10, 2)", "15 20303 1044 1 14 -2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

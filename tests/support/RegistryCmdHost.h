@@ -3,6 +3,7 @@
 // answer back as the command window copies it back.
 #pragma once
 
+#include "script/CmdPorts.h"
 #include "script/CmdRequest.h"
 #include "script/CmdWindowRequests.h"
 #include "script/FitWindowRequests.h"
@@ -45,6 +46,18 @@ protected:
         request.argB = panel.argB;
         request.argC = panel.argC;
         request.text = panel.text;
+    }
+
+public:
+    // The image built-ins reach their windows through the registry, and
+    // IMAGE opens through this opener (none: IMAGE answers 0).
+    CmdWindowOpener* opener = nullptr;
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        ports.opener = opener;
+        return ports;
     }
 };
 
