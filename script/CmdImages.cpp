@@ -1,13 +1,15 @@
 // Image built-ins: IMAGE and OPTICS make window handles; SETGRADATION,
 // FINDSTARS, ADDSTARS and SETRANGE act on an image window; MATCHSTARS and
 // MAPIMAGE work through a window or on arrays alone. IMAGE asks the client's
-// opener, the window actions call the window's port, the rest are requests
-// to the host; a failure on the window's side (or a window that is gone)
-// comes back as a zero status or an empty result array.
+// opener, the window actions call the window's port, the array-only forms
+// the client's port, and OPTICS is a request to the host; a failure on the
+// window's side (or a window that is gone) comes back as a zero status or an
+// empty result array.
 #include <cstdint>
 #include <string>
 
 #include "base/Arry.h"
+#include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -29,20 +31,6 @@ Arry* NewResultArray(CmdValue& result)
     auto* array = new Arry;
     result.SetTempArray(array);
     return array;
-}
-
-// A request of MATCHSTARS or MAPIMAGE on arrays alone, which the client
-// computes (window id 0).
-int32_t ImageWindowRequest(int32_t id, int32_t operation, CmdRequestArg b, CmdRequestArg c)
-{
-    CmdRequest request;
-    request.type = CRQ_IMAGEWIN;
-    request.argA.value = id;
-    request.argB = b;
-    request.argC = c;
-    request.status = operation;
-    CmdHostCall(request);
-    return request.status;
 }
 
 // IMAGE(source): no source opens a new image window, a data set opens one
@@ -149,10 +137,11 @@ void MatchStars(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     CmdArgOptInt(args[3], &block.options);
     CmdArgOptNumber(args[4], &block.radius);
     block.result = NewResultArray(result);
-    if (window)
+    if (window) {
         ImageWindowAnswer(port, [&](ImageWindowPort& p) { return p.MatchStars(block); });
-    else
-        ImageWindowRequest(0, CMD_IMG_MATCHSTARS, CmdRequestArg{}, CmdRefArg(&block));
+    } else if (ClientPort* client = CmdSessionPorts().client) {
+        client->MatchTables(block);
+    }
 }
 
 // The transform of MAPIMAGE: four numbers unchecked, otherwise the order 1
@@ -182,10 +171,11 @@ void MapImage(CmdValue& result, int32_t, CmdValue* args, int32_t)
     CmdArgOptInt(args[3], &block.options);
     CheckTransform(*block.transform, block.options);
     block.result = NewResultArray(result);
-    if (window)
+    if (window) {
         ImageWindowAnswer(port, [&](ImageWindowPort& p) { return p.MapImage(block); });
-    else
-        ImageWindowRequest(0, CMD_IMG_MAPIMAGE, CmdRequestArg{}, CmdRefArg(&block));
+    } else if (ClientPort* client = CmdSessionPorts().client) {
+        client->MapArray(block);
+    }
 }
 
 // img.SETRANGE(section or regions, mode, x, y, width, height): sets, clears

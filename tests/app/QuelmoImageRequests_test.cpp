@@ -378,4 +378,24 @@ TEST(ImageBuiltinsOnTheClient, OpenImgWithAWildcardAsksThroughTheFileDialog)
     EXPECT_EQ(doc.List().Count(), 2);
 }
 
+TEST(ImageBuiltinsOnTheClient, ArraysAloneAreMappedAndMatchedByTheClient)
+{
+    ClientFixture f;
+    // A 2-D array kept at its size through the identity placement.
+    std::string values;
+    for (int i = 0; i < 24; ++i)
+        values += ", " + std::to_string(1000 + 10 * i);
+    const CmdProgramValue mapped = f.Run("MAPIMAGE(MATRIX(6" + values + "), VECTOR(0, 0, 1, 0), 0, 1)");
+    ASSERT_EQ(mapped.error, "");
+    EXPECT_EQ(mapped.counts, (std::vector<int32_t>{6, 4}));
+    // Tables without stars do not match: an empty transform, and no window
+    // was asked.
+    const size_t before = f.client->Children().size();
+    const CmdProgramValue matched = f.Run("MATCHSTARS(MATRIX(17, VECTOR(17)), MATRIX(17, VECTOR(17)))");
+    ASSERT_EQ(matched.error, "");
+    EXPECT_TRUE(matched.values.empty());
+    EXPECT_EQ(f.client->Children().size(), before);
+    EXPECT_TRUE(f.prompts.Boxes().empty());
+}
+
 }  // namespace ORV_UNITY_ID

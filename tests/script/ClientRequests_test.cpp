@@ -84,6 +84,8 @@ public:
         copies.push_back({n, source});
         return 1;
     }
+    bool MatchTables(const CmdMatchStarsBlock&) override { return false; }
+    bool MapArray(const CmdMapImageBlock&) override { return false; }
     UserButtonSet set;
     std::vector<std::string> found;
     std::vector<std::vector<int32_t>> layouts;

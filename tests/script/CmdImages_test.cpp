@@ -1,19 +1,20 @@
 // Image built-ins against a recording image window found in a registry, a
-// recording opener and a recording host: the typed payloads of IMAGE,
-// SETGRADATION, FINDSTARS, ADDSTARS, MATCHSTARS, MAPIMAGE and SETRANGE, the
-// records of OPTICS and of the array-only MATCHSTARS and MAPIMAGE, what the
-// window writes into the result arrays, and the errors that stop a call
-// before any.
+// recording opener, client port and host: the typed payloads of IMAGE,
+// SETGRADATION, FINDSTARS, ADDSTARS, MATCHSTARS, MAPIMAGE (with a window or
+// on arrays alone) and SETRANGE, the records of OPTICS, what the window
+// writes into the result arrays, and the errors that stop a call before any.
 #include "script/CmdBuiltins.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "CmdCaseTable.h"
 #include "base/Arry.h"
+#include "script/ClientPort.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPorts.h"
 #include "script/CmdRequest.h"
@@ -162,15 +163,54 @@ private:
     WindowScript& script_;
 };
 
-// A host with the image window in its registry; the requests that still
-// reach the host (OPTICS, MATCHSTARS and MAPIMAGE on arrays alone) are
-// recorded as they come.
+// The client's own port: MATCHSTARS and MAPIMAGE on arrays alone.
+class RecordingClient : public ClientPort {
+public:
+    explicit RecordingClient(WindowScript& script) : script_(script) {}
+    int32_t ChangeUserButtons(const UserButtonChange&) override { return 0; }
+    bool RunningEventValues(bool, std::vector<double>&) override { return false; }
+    std::string DataFileName(bool) override { return {}; }
+    int32_t FindSet(const std::string&, int32_t, bool) override { return -1; }
+    int32_t ChangeSetLayout(int32_t, SetLayoutCode, std::vector<int32_t>&, bool) override { return 0; }
+    int32_t ChangeSetColorRef(int32_t, uint32_t, const std::array<double, 6>&) override { return 0; }
+    int32_t CopySetLayout(int32_t, int32_t) override { return 0; }
+    bool MatchTables(const CmdMatchStarsBlock& block) override
+    {
+        Seen s;
+        s.call = "MatchTables";
+        s.match = block;
+        s.stars = Values(block.stars);
+        s.reference = Values(block.reference);
+        script_.FillResult(block.result);
+        script_.seen.push_back(s);
+        return script_.answer != 0;
+    }
+    bool MapArray(const CmdMapImageBlock& block) override
+    {
+        Seen s;
+        s.call = "MapArray";
+        s.map = block;
+        s.source = Values(block.source);
+        s.transform = Values(block.transform);
+        script_.FillResult(block.result);
+        script_.seen.push_back(s);
+        return script_.answer != 0;
+    }
+
+private:
+    WindowScript& script_;
+};
+
+// A host with the image window in its registry, the opener and the client's
+// port; the requests that still reach the host (OPTICS) are recorded as
+// they come.
 class RecordingHost : public CmdHost {
 public:
     WindowScript script;
     WindowRegistry windows;
     RecordingImagePort port{script};
     RecordingOpener opener{script};
+    RecordingClient client{script};
     std::vector<Seen>& seen = script.seen;
     int32_t& answer = script.answer;
     std::vector<double>& fill = script.fill;
@@ -183,6 +223,7 @@ public:
         CmdPorts ports;
         ports.windows = &windows;
         ports.opener = &opener;
+        ports.client = &client;
         return ports;
     }
 
@@ -198,19 +239,6 @@ protected:
         s.c = request.argC.value;
         s.bNull = !request.argB.HasRef();
         s.cNull = !request.argC.HasRef();
-        Arry* result = nullptr;
-        if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_MATCHSTARS) {
-            s.match = *request.argC.Ref<const CmdMatchStarsBlock>();
-            s.stars = Values(s.match.stars);
-            s.reference = Values(s.match.reference);
-            result = s.match.result;
-        } else if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_MAPIMAGE) {
-            s.map = *request.argC.Ref<const CmdMapImageBlock>();
-            s.source = Values(s.map.source);
-            s.transform = Values(s.map.transform);
-            result = s.map.result;
-        }
-        script.FillResult(result);
         seen.push_back(s);
         request.status = answer;
     }
@@ -377,9 +405,7 @@ TEST_F(CmdImageBuiltins, MatchStarsSendsItsBlockWithTheWindowOrWithoutOne)
     host.fill = std::vector<double>(23, 0.5);
     CmdProgramValue v = Run("MATCHSTARS(MATRIX(17, VECTOR(1, 2)), MATRIX(17, VECTOR(3)), 2.7, 9.9, 4.2)");
     ASSERT_EQ(v.error, "");
-    EXPECT_EQ(Only().type, CRQ_IMAGEWIN);
-    EXPECT_EQ(Only().operation, CMD_IMG_MATCHSTARS);
-    EXPECT_EQ(Only().id, 0);  // no window: the client matches the tables
+    EXPECT_EQ(Only().call, "MatchTables");  // no window: the client matches the tables
     EXPECT_EQ(Only().stars, (std::vector<double>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Only().reference.size(), 17u);
     EXPECT_EQ(Only().match.colours, 2);
@@ -442,7 +468,7 @@ TEST_P(MapImageTransforms, AreCheckedBeforeAnyRequest)
         EXPECT_TRUE(host.seen.empty());
     } else {
         EXPECT_EQ(v.error, "");
-        EXPECT_EQ(Only().operation, CMD_IMG_MAPIMAGE);
+        EXPECT_EQ(Only().call, "MapArray");
         EXPECT_EQ(Only().transform.size(), static_cast<size_t>(c.count));
         EXPECT_EQ(Only().map.options, c.options);
     }
@@ -471,8 +497,7 @@ TEST_F(CmdImageBuiltins, MapImageSendsTheArrayOrTheWindow)
     host.fillColumns = 2;
     CmdProgramValue v = Run("MAPIMAGE(MATRIX(2, 1, 2, 3, 4), VECTOR(1, 0, 0, 1), 0x80, 1)");
     ASSERT_EQ(v.error, "");
-    EXPECT_EQ(Only().call, "request");
-    EXPECT_EQ(Only().id, 0);
+    EXPECT_EQ(Only().call, "MapArray");
     EXPECT_EQ(Only().source, (std::vector<double>{1, 3, 2, 4}));
     EXPECT_EQ(Only().transform, (std::vector<double>{1, 0, 0, 1}));
     EXPECT_EQ(Only().map.mode, 0x80);

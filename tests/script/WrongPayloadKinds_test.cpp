@@ -84,6 +84,8 @@ public:
         calls.push_back("Copy " + std::to_string(n) + " " + std::to_string(source));
         return 1;
     }
+    bool MatchTables(const CmdMatchStarsBlock&) override { return calls.push_back("MatchTables"), false; }
+    bool MapArray(const CmdMapImageBlock&) override { return calls.push_back("MapArray"), false; }
 };
 
 using fit_fake::RecordingFitPort;
