@@ -24,6 +24,11 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     return ports;
 }
 
+int32_t ClientScriptPorts::OpenFitWindow(const FitOpenForm& form)
+{
+    return ServeFitRequest(client_, form);
+}
+
 int32_t ClientScriptPorts::OpenImageWindow(const ImageWindowOpenForm& form)
 {
     if (form.form == CMD_OPEN_NUMBER)

@@ -16,6 +16,7 @@ public:
 
     CmdPorts ScriptPorts() override;
 
+    int32_t OpenFitWindow(const FitOpenForm& form) override;
     int32_t OpenImageWindow(const ImageWindowOpenForm& form) override;
 
 private:

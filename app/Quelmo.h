@@ -50,6 +50,7 @@ class QuelmoData;
 struct SectionDialogRecord;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
+struct FitOpenForm;
 struct SheetRequest;
 struct CurveSetRequest;
 class DMDIChild;
@@ -480,9 +481,12 @@ void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
 // window; every other code goes to the port of the plot window whose id
 // argA names, else answers 0 with argA cleared.
 void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r);
-// The fit requests of the command language: FIT makes or names a fit
-// window, every other code goes to the port of the addressed fit window.
+// The fit window's document requests (modified mark, comment, files, copy
+// and paste) go to the port of the addressed fit window.
 void RouteFitRequest(Quelmo& client, CmdPanelRequest& r);
+// The client's fit service: FIT's forms (see FitOpenForm) make a fit window
+// or name one; the new window's id, 0 when none was made.
+int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form);
 
 // UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
 // changed first; every value ends with the notice of changed data. 1000.

@@ -10,10 +10,8 @@
 #include "app/ClientClipboardService.h"
 #include "app/ClientWindowController.h"
 #include "script/ClientWindowRequests.h"
-#include "app/ClientEvents.h"
 #include "app/WindowPasteHost.h"
 #include "platform/QtClipboardPort.h"
-#include "script/ClientRequests.h"
 #include "script/CmdClipboardRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdLoadRequests.h"
@@ -196,19 +194,9 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
         ServeClipboardPaste(port, panel);
         return true;
     }
-    case CMD_CLIENT_TOOLBUTTON:
-    case CMD_CLIENT_EVENTINFO:
-    case CMD_CLIENT_FILEDATA:
-        if (ClientEvents* events = ClientEvents::Of(this))
-            return CmdServeClientRequest(panel, *events);
-        return false;
     case CMD_CLIENT_FIT:
         RouteFitRequest(*this, panel);
         return true;
-    case CMD_CLIENT_DATASET:
-        if (ClientEvents* events = ClientEvents::Of(this); events && CmdServeClientRequest(panel, *events))
-            return true;
-        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 
 #include "data/QuelmoData.h"
 #include "fit/win/FitFrame.h"
+#include "script/FitPort.h"
 #include "script/FitWindowRequests.h"
 #include "script/WindowRegistry.h"
 #include "fit/win/FitSetTransfer.h"
@@ -60,29 +61,22 @@ void Quelmo::RegisterFitWindows()
     });
 }
 
+int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form)
+{
+    if (form.source == FitOpenForm::Source::Number)
+        return form.number + kFitFirstWindowId;
+    const char* name = form.source == FitOpenForm::Source::File ? form.file.c_str() : nullptr;
+    FitFrame* frame = client.NewFitWindow(name);
+    return frame ? frame->WindowId() : 0;
+}
+
 void RouteFitRequest(Quelmo& client, CmdPanelRequest& r)
 {
-    if (r.status == static_cast<int32_t>(FitOperation::Open)) {
-        // FIT's forms: a file name, a window number, an empty window.
-        const int64_t mode = r.argC.value;
-        r.status = 0;
-        if (mode == 1) {
-            r.status = static_cast<int32_t>(r.argB.value) + kFitFirstWindowId;
-        } else if (mode == 0 || mode == 2) {
-            const char* name = mode == 0 ? r.argB.Ref<const char>() : nullptr;
-            if (FitFrame* frame = client.NewFitWindow(name))
-                r.status = frame->WindowId();
-        }
-        return;
-    }
     WindowRegistry* windows = client.Windows();
     if (!windows) {
         r.status = 0;
         r.argA = CmdRequestArg{};
         return;
     }
-    const DataSetStore& sets = client.Sets();
-    CmdServeFitWindowRequest(r, *windows, [&sets](int32_t index) {
-        return index >= 0 ? const_cast<QuelmoData*>(sets.GetSet(static_cast<uint32_t>(index))) : nullptr;
-    });
+    CmdServeFitWindowRequest(r, *windows, nullptr);
 }

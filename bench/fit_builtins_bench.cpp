@@ -1,8 +1,8 @@
 // Fits made by a program through the fit built-ins against the same fits made
 // by FitModel::Fit directly, measured in the same run: 1000 fits of a Gauss
 // peak (3 parameters) to 200 points each, every fit from the model's start
-// values. The program's requests go through the fit window's typed port over
-// a fit document, as the client hands them over. The counter "ratio" gives
+// values. The built-ins call the fit window's typed port over a fit
+// document, found in the client's window registry. The counter "ratio" gives
 // built-ins / direct.
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,8 @@
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdValue.h"
-#include "script/FitWindowRequests.h"
+#include "script/CmdPorts.h"
+#include "script/WindowRegistry.h"
 #include "tests/fit/fuzz/FitDocumentFuzz.h"
 
 namespace {
@@ -33,31 +34,24 @@ constexpr int kFits = 1000;
 constexpr int kPoints = 200;
 constexpr int32_t kWindowId = 10303;
 
-// The client as far as the fit requests go.
+// The client as far as the fit built-ins go: its window registry, holding
+// the one fit window.
 class FitBenchHost : public CmdHost {
 public:
-    explicit FitBenchHost(FitPort& port) : port_(port) {}
+    explicit FitBenchHost(FitPort& port) { windows_.AddFitWindow(kWindowId, port); }
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    CmdPorts Ports() override
     {
-        if (request.type != CRQ_FIT) {
-            request.status = 1;
-            return;
-        }
-        CmdPanelRequest panel;
-        panel.code = 5;
-        panel.status = request.status;
-        panel.argA = request.argA;
-        panel.argB = request.argB;
-        panel.argC = request.argC;
-        CmdServeFitRequest(panel, port_, nullptr);
-        request.status = panel.status;
-        request.text = std::move(panel.text);
+        CmdPorts ports;
+        ports.windows = &windows_;
+        return ports;
     }
 
+protected:
+    void HandleRequest(CmdRequest& request) override { request.status = 1; }
+
 private:
-    FitPort& port_;
+    WindowRegistry windows_;
 };
 
 std::string Vector(const std::vector<double>& v)

@@ -88,18 +88,18 @@ bool FitScriptPort::Paste()
     return actions_ && actions_->PasteFit();
 }
 
-void FitScriptPort::View(const int32_t values[3])
+void FitScriptPort::View(const FitViewChange& change)
 {
     if (!doc_.Model())
         return;
     const bool model = (doc_.Display().displayFlags & FitDisplay::kShowModel) != 0;
     const bool diff = (doc_.Display().displayFlags & FitDisplay::kShowDiff) != 0;
-    if (values[0] >= 0 && (values[0] != 0) != model)
+    if (change.modelCurve >= 0 && (change.modelCurve != 0) != model)
         doc_.ToggleFitCurve(false);
-    if (values[1] >= 0 && (values[1] != 0) != diff)
+    if (change.difference >= 0 && (change.difference != 0) != diff)
         doc_.ToggleDifference();
-    if (values[2] >= 0 && actions_)
-        actions_->ShowDialog(values[2]);
+    if (change.dialog >= 0 && actions_)
+        actions_->ShowDialog(change.dialog);
 }
 
 std::string FitScriptPort::FileName(bool& named) const
@@ -172,10 +172,11 @@ int32_t FitScriptPort::SetSimulationX(const Arry& x)
     return 1;
 }
 
-int32_t FitScriptPort::SetSimulationGrid(FitOperation op, int64_t count, const double* range)
+int32_t FitScriptPort::SetSimulationGrid(const FitSimulationGrid& request)
 {
     doc_.SetModified(true);
-    switch (op) {
+    const int64_t count = request.count;
+    switch (request.form) {
     case FitOperation::SimulationAtData: return doc_.BuildSimulationGrid(0);
     case FitOperation::SimulationOptimised: return doc_.BuildSimulationGrid(-1);
     case FitOperation::SimulationPoints:
@@ -186,15 +187,15 @@ int32_t FitScriptPort::SetSimulationGrid(FitOperation op, int64_t count, const d
     if (count < 1 || count > kFitMaxGridPoints)
         return 0;
     FitGridState grid = doc_.Grid();
-    if (op == FitOperation::SimulationPoints) {
+    if (request.form == FitOperation::SimulationPoints) {
         double lo = 0, hi = 0;
         if (!Visible(doc_.Data().dataX) || !FitFiniteRange(doc_.Data().dataX, lo, hi))
             return 0;
         grid.simFrom = lo;
         grid.simTo = hi;
     } else {
-        grid.simFrom = range[0];
-        grid.simTo = range[1];
+        grid.simFrom = request.from;
+        grid.simTo = request.to;
     }
     doc_.CommitGrid(grid);
     return doc_.BuildSimulationGrid(static_cast<int32_t>(count));
@@ -255,17 +256,17 @@ bool FitScriptPort::GetParam(int32_t number, double& value)
     return true;
 }
 
-bool FitScriptPort::SetParam(int32_t word, double value)
+bool FitScriptPort::SetParam(const FitParamChange& change)
 {
-    const int32_t i = ParameterIndex(word);
+    const int32_t i = ParameterIndex(change.number);
     if (i < 0)
         return false;
     doc_.TakeDialogValues();
     FitModel& m = *doc_.Model();
-    if (!(word & kFitKeepFree) && m.SetFree(i, (word & kFitFree) != 0))
+    if (!change.keepFree && m.SetFree(i, change.free))
         doc_.SetModified(true);
-    if (!(word & kFitKeepValue)) {
-        m.Values()[i] = value;
+    if (!change.keepValue) {
+        m.Values()[i] = change.value;
         doc_.ModelModified();
     }
     doc_.ParametersChanged(0);
@@ -307,10 +308,10 @@ void FitScriptPort::SetParamFormat(const std::string& format)
         m->SetFormatText(format.c_str());
 }
 
-int32_t FitScriptPort::Iterate(int32_t count, bool showErrors, double tolerance)
+int32_t FitScriptPort::Iterate(const FitIteration& run)
 {
     doc_.TakeDialogValues();
-    return doc_.RunFit(count, showErrors, tolerance);
+    return doc_.RunFit(run.count, run.showErrors, run.tolerance);
 }
 
 double FitScriptPort::ChiSquare()
@@ -411,11 +412,12 @@ int32_t FitScriptPort::SetAxisText(const AxisRequest& r, const std::string& text
     return actions_ && actions_->SetAxisText(r, text) ? 1 : 0;
 }
 
-int32_t FitScriptPort::AddToPlot(int32_t plot, uint32_t word)
+int32_t FitScriptPort::AddToPlot(const FitPlotTarget& target)
 {
     doc_.TakeDialogValues();
     FitPlotOptions& options = TheFitPlotOptions();
-    const bool ask = ApplyAddToPlotWord(options, plot, word, doc_.Model() != nullptr);
+    const uint32_t word = (static_cast<uint32_t>(target.diagram) << 8) | (static_cast<uint32_t>(target.curves) & 255u);
+    const bool ask = ApplyAddToPlotWord(options, target.plot, word, doc_.Model() != nullptr);
     // A cancelled choice plots nothing and answers 0.
     if (!actions_ || (ask && !actions_->ChoosePlot(options)))
         return 0;
@@ -432,21 +434,21 @@ void FitScriptPort::DataSectionChanged()
     doc_.BuildSimulationGrid(doc_.Grid().pointMode);
 }
 
-int32_t FitScriptPort::Sub(const int32_t range[4], int32_t dim)
+int32_t FitScriptPort::Sub(const FitSubRange& range, int32_t dim)
 {
     doc_.SetModified(true);
     if (dim != 0 || !Visible(doc_.Data().dataX) || !Visible(doc_.Data().dataY) || doc_.Data().dataX.Rank() != 1 ||
         doc_.Data().dataY.Rank() != 1)
         return 0;
-    const bool relative = range[3] != 0;
+    const bool relative = range.relative;
     // A range outside the data leaves them as they are.
     const uint64_t n = relative ? doc_.Data().dataX.GetElemCount() : static_cast<uint64_t>(doc_.Data().dataX.GetDimRecord(0).extent);
-    if (range[0] < 0 || range[1] <= 0 || range[2] <= 0 || static_cast<uint64_t>(range[0]) >= n)
+    if (range.start < 0 || range.count <= 0 || range.step <= 0 || static_cast<uint64_t>(range.start) >= n)
         return 0;
     SubFieldRange r;
-    r.start = static_cast<uint32_t>(range[0]);
-    r.count = static_cast<uint32_t>(range[1]);
-    r.step = static_cast<uint32_t>(range[2]);
+    r.start = static_cast<uint32_t>(range.start);
+    r.count = static_cast<uint32_t>(range.count);
+    r.step = static_cast<uint32_t>(range.step);
     for (Arry* a : {&doc_.Data().dataX, &doc_.Data().dataY}) {
         if (relative)
             a->NarrowDim(r, 0);

@@ -62,7 +62,7 @@ public:
     bool Save(const std::string* path, uint32_t mode) override;
     bool Copy() override;
     bool Paste() override;
-    void View(const int32_t values[3]) override;
+    void View(const FitViewChange& change) override;
     std::string FileName(bool& named) const override;
     void SetFileName(const std::string& name) override;
     int32_t SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber) override;
@@ -70,16 +70,16 @@ public:
     int32_t SetWeights(const Arry& weights) override;
     int32_t SetWeightMode(int32_t mode) override;
     int32_t SetSimulationX(const Arry& x) override;
-    int32_t SetSimulationGrid(FitOperation op, int64_t count, const double* range) override;
+    int32_t SetSimulationGrid(const FitSimulationGrid& grid) override;
     int32_t GetSimulation(Arry& out, int32_t which) override;
     int32_t CalcSimulation(const Arry* x, Arry* y) override;
     int32_t ParamCount() override;
     bool GetParam(int32_t number, double& value) override;
-    bool SetParam(int32_t word, double value) override;
+    bool SetParam(const FitParamChange& change) override;
     bool ParamName(int32_t number, std::string& name) override;
     bool ParamText(int32_t number, std::string& text) override;
     void SetParamFormat(const std::string& format) override;
-    int32_t Iterate(int32_t count, bool showErrors, double tolerance) override;
+    int32_t Iterate(const FitIteration& run) override;
     double ChiSquare() override;
     int32_t Undo() override;
     int32_t SetIterationCount(int32_t count) override;
@@ -87,8 +87,8 @@ public:
     int32_t ModelId() override;
     std::string ModelName() override;
     std::string Equation() override;
-    int32_t AddToPlot(int32_t plot, uint32_t word) override;
-    int32_t Sub(const int32_t range[4], int32_t dim) override;
+    int32_t AddToPlot(const FitPlotTarget& target) override;
+    int32_t Sub(const FitSubRange& range, int32_t dim) override;
     int32_t Unsub(bool reset, int32_t dim) override;
 
 private:

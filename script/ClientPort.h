@@ -1,7 +1,8 @@
 // What the command language asks of the client itself, one typed operation
-// per request: the user's tool buttons and event handlers, and the values of
-// the event whose handler runs. The client implements it; tests put a fake
-// in its place.
+// per request: the user's tool buttons and event handlers, the values of the
+// event whose handler runs, and the sets found by name and their curve
+// layouts. The client implements it; tests put a fake in its place. The
+// built-ins reach it through the running session's ports.
 #pragma once
 
 #include <array>
@@ -64,3 +65,9 @@ public:
 
 // Applies a change to the set; the answer as ClientPort gives it.
 int32_t ApplyUserButtonChange(UserButtonSet& set, const UserButtonChange& change);
+
+// The client services of the running session's host (see CmdSessionPorts).
+// A run without a client fails "Dieser Befehl ist im aktuellen Kontext nicht
+// verfügbar!", as a request its host does not serve; a run without a host
+// "Diese Funktion ist hier nicht erlaubt!".
+ClientPort& CmdSessionClient();

@@ -17,6 +17,7 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
+#include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
 
 namespace {
@@ -30,7 +31,6 @@ enum : int32_t {
     kRemoveFromView = 1011,
     kRemoveCurve = 1046,
     kShowInView = 1012,
-    kWindowView = 1030,
     kSetActive = 1060,
     kGetActive = 1061,
 };
@@ -371,21 +371,27 @@ void WindowView(CmdValue& result, CmdValue* args, int32_t count)
             values[i - 1] = CmdArgInt(args[i]);
         }
     }
+    if (handle.Kind() == CmdValueKind::Fit) {
+        const FitViewChange change{values[0], values[1], values[2]};
+        result.SetNumber(FitPortAnswer(CmdFitPortOf(handle), 0, [&](FitPort& fit) {
+            const int32_t status = fit.HasModel() ? 1 : 0;
+            fit.View(change);
+            return status;
+        }));
+        return;
+    }
     if (image) {
         const ImageViewChange change{values[0], values[1], values[2], values[3], values[4]};
         result.SetNumber(
             ImageWindowAnswer(CmdImagePortOf(handle), [&](ImageWindowPort& p) { return p.SetView(change); }));
         return;
     }
+    // Optics windows read the same code as the fit window.
+    constexpr int32_t viewCode = static_cast<int32_t>(FitOperation::View);
     CmdRequest request;
     CmdRequestArg record, none;
     record.ref = values;
-    int32_t status = 0;
-    if (handle.Kind() == CmdValueKind::Fit)
-        status = CmdFitRequest(request, handle, kWindowView, record, none);
-    else
-        status = CmdOpticsRequest(request, handle, kWindowView, record, none);
-    result.SetNumber(status);
+    result.SetNumber(CmdOpticsRequest(request, handle, viewCode, record, none));
 }
 
 void View(CmdValue& result, int32_t, CmdValue* args, int32_t count)

@@ -3,8 +3,8 @@
 // SETWEIGHT, GETSIM, SETSIM and CALCSIM set weights and the model curve;
 // GETMODEL, SETMODEL, GETNAME and GETEQUATION the model; GETPARAM, SETPARAM,
 // GETPARNAME, GETPARSTR, SETPARFMT and GETPARCOUNT its parameters;
-// SETITERCOUNT, ITERATE, GETCHISQR and UNDO the fit. Every action is one
-// request to the window; a window that is gone or refuses answers 0.
+// SETITERCOUNT, ITERATE, GETCHISQR and UNDO the fit. Every action on a fit
+// window is one call on its port; a window that is gone or refuses answers 0.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +14,7 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
+#include "script/CmdPorts.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdWindowPorts.h"
@@ -47,6 +48,13 @@ int32_t Code(FitOp op)
     return static_cast<int32_t>(op);
 }
 
+// The answer of a call on the port, 0 when the window is gone or throws.
+template <class Call>
+int32_t FitStatus(FitPort* fit, Call call)
+{
+    return FitPortAnswer(fit, 0, call);
+}
+
 // A new empty array registered as the result.
 Arry* NewFitResultArray(CmdValue& result)
 {
@@ -55,36 +63,23 @@ Arry* NewFitResultArray(CmdValue& result)
     return array;
 }
 
-int32_t FitCall(CmdValue& fit, FitOp op, CmdRequestArg b = {}, CmdRequestArg c = {}, std::string* text = nullptr)
-{
-    CmdRequest request;
-    const int32_t status = CmdFitRequest(request, fit, Code(op), b, c);
-    if (text)
-        *text = status ? request.text : std::string();
-    return status;
-}
-
 // FIT(source): no source opens an empty fit window, a text one that loads
 // that fit file, a number n answers the id of fit window n.
 void Fit(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    CmdRequest request;
-    request.type = CRQ_FIT;
-    request.status = Code(FitOp::Open);
-    std::string name;
-    if (!FitArgGiven(args, count, 0)) {
-        request.argC.value = 2;
-    } else if (args[0].IsStringKind()) {
-        name = CmdArgString(args[0]);
-        request.argB.ref = name.data();
-        request.argC.value = 0;
-    } else {
-        request.argB.value = CmdArgInt(args[0]);
-        request.argC.value = 1;
+    FitOpenForm form;
+    if (FitArgGiven(args, count, 0)) {
+        if (args[0].IsStringKind()) {
+            form.source = FitOpenForm::Source::File;
+            form.file = CmdArgString(args[0]);
+        } else {
+            form.source = FitOpenForm::Source::Number;
+            form.number = CmdArgInt(args[0]);
+        }
     }
     result.SetHandle(CmdValueKind::Fit, 0);
-    CmdHostCall(request);
-    result.SetHandle(CmdValueKind::Fit, request.status);
+    CmdWindowOpener* opener = CmdSessionPorts().opener;
+    result.SetHandle(CmdValueKind::Fit, opener ? opener->OpenFitWindow(form) : 0);
 }
 
 // GETDATA(object, which, index): a new array the object fills.
@@ -112,12 +107,35 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         return;
     }
     case CmdValueKind::Fit: {
+        FitPort* fit = CmdFitPortOf(object);
         Arry* out = NewFitResultArray(result);
-        CmdFitRequest(request, object, Code(FitOp::GetData), CmdRefArg(out), CmdNumberArg(which));
+        FitStatus(fit, [&](FitPort& port) { return port.GetData(*out, which) ? 1 : 0; });
         return;
     }
     default: CmdFailWrongType(true);
     }
+}
+
+// SETDATA on a fit window: a data set (reference or copy) or two arrays.
+int32_t SetFitData(CmdValue& object, CmdValue& source, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(FitArgGiven(args, count, 3));
+    if (source.Kind() == CmdValueKind::DataSet) {
+        const int32_t index = CmdArgDataSetIndex(source, false);
+        const bool reference = CmdArgIntOr(args, count, 2, 1) != 0;
+        FitPort* fit = CmdFitPortOf(object);
+        if (!fit || !CmdHasDataSet(index))
+            return 0;
+        const Arry* x = CmdDataSetColumn(index, 0);
+        const Arry* y = CmdDataSetColumn(index, 1);
+        if (!x || !y)
+            return 0;
+        return FitStatus(fit, [&](FitPort& port) { return port.SetData(*x, *y, reference ? 1 : 0, index); });
+    }
+    const Arry* x = CmdArgArray(source);
+    const Arry* y = FitArgGiven(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
+    FitPort* fit = CmdFitPortOf(object);
+    return FitStatus(fit, [&](FitPort& port) { return y ? port.SetData(*x, *y, 4, -5) : 0; });
 }
 
 // SETDATA(object, source, a, b): a data set (reference or copy) or arrays
@@ -148,23 +166,13 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                                 CmdRefArg(R), CmdRefArg(&src));
         break;
     }
-    case CmdValueKind::ImageWindow:
-    case CmdValueKind::Fit: {
-        const bool fit = object.Kind() == CmdValueKind::Fit;
+    case CmdValueKind::Fit: status = SetFitData(object, source, args, count); break;
+    case CmdValueKind::ImageWindow: {
         if (setSource) {
             CmdFailTooMany(FitArgGiven(args, count, 3));
             const int32_t index = CmdArgDataSetIndex(source, false);
             const bool reference = CmdArgIntOr(args, count, 2, 1) != 0;
-            const CmdRequestArg word = CmdNumberArg(reference ? ~static_cast<int64_t>(index) : index);
-            status = fit ? CmdFitRequest(request, object, Code(FitOp::SetDataSet), {}, word)
-                         : ImageShowDataSet(object, index, reference);
-            break;
-        }
-        if (fit) {
-            CmdFailTooMany(FitArgGiven(args, count, 3));
-            const Arry* x = CmdArgArray(source);
-            const Arry* y = FitArgGiven(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
-            status = FitCall(object, FitOp::SetData, CmdRefArg(x), CmdRefArg(y));
+            status = ImageShowDataSet(object, index, reference);
             break;
         }
         SetDataRecord record;
@@ -192,12 +200,15 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 // SETWEIGHT(fit, w): an array of weights, or a weight mode.
-void SetWeight(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void SetWeight(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    if (FitArgGiven(args, count, 1) && args[1].IsArrayKind())
-        result.SetNumber(FitCall(args[0], FitOp::SetWeights, CmdRefArg(CmdArgArray(args[1]))));
-    else
-        result.SetNumber(FitCall(args[0], FitOp::SetWeightMode, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
+    if (FitArgGiven(args, count, 1) && args[1].IsArrayKind()) {
+        const Arry* weights = CmdArgArray(args[1]);
+        result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetWeights(*weights); }));
+        return;
+    }
+    const int32_t mode = CmdArgIntOr(args, count, 1, 0);
+    result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetWeightMode(mode); }));
 }
 
 // GETSIM(fit, which): a new array with the model curve's X (0) or Y (1); an
@@ -208,171 +219,195 @@ void GetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailWrongType(object.Kind() != CmdValueKind::Fit && object.Kind() != CmdValueKind::Optics);
     const int32_t which = CmdArgInt(args[1]);
     Arry* out = NewFitResultArray(result);
-    CmdRequest request;
-    if (object.Kind() == CmdValueKind::Optics)
+    if (object.Kind() == CmdValueKind::Optics) {
+        CmdRequest request;
         CmdOpticsRequest(request, object, Code(FitOp::GetSimulation), CmdRefArg(out), CmdNumberArg(which));
-    else
-        CmdFitRequest(request, object, Code(FitOp::GetSimulation), CmdRefArg(out), CmdNumberArg(which));
+    } else {
+        FitStatus(CmdFitPortOf(object), [&](FitPort& port) { return port.GetSimulation(*out, which); });
+    }
     (void)count;
 }
 
 // SETSIM(fit, a, from, to): the model curve's abscissae, its point count, or
 // its count over a range.
-void SetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void SetSim(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    CmdValue& fit = args[0];
+    FitSimulationGrid grid;
     if (FitArgGiven(args, count, 2) || FitArgGiven(args, count, 3)) {
-        double range[2] = {0, 0};
         if (FitArgGiven(args, count, 2))
-            range[0] = CmdArgNumber(args[2]);
+            grid.from = CmdArgNumber(args[2]);
         if (FitArgGiven(args, count, 3))
-            range[1] = CmdArgNumber(args[3]);
-        result.SetNumber(FitCall(fit, FitOp::SimulationRange, CmdNumberArg(CmdArgIntOr(args, count, 1, -1)),
-                                 CmdRefArg(range)));
+            grid.to = CmdArgNumber(args[3]);
+        grid.form = FitOp::SimulationRange;
+        grid.count = CmdArgIntOr(args, count, 1, -1);
+        result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetSimulationGrid(grid); }));
         return;
     }
     if (FitArgGiven(args, count, 1) && args[1].IsArrayKind()) {
-        result.SetNumber(FitCall(fit, FitOp::SetSimulationX, CmdRefArg(CmdArgArray(args[1]))));
+        const Arry* x = CmdArgArray(args[1]);
+        result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetSimulationX(*x); }));
         return;
     }
     // A count beyond 32 bits stays one (and is refused by the window).
     const double a = FitArgGiven(args, count, 1) ? CmdArgNumber(args[1]) : -1.0;
-    const int64_t n = a >= 9.2e18 ? INT64_MAX : a <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(a);
-    const FitOp op = n >= 1 ? FitOp::SimulationPoints : n == 0 ? FitOp::SimulationAtData : FitOp::SimulationOptimised;
-    result.SetNumber(FitCall(fit, op, CmdNumberArg(n)));
+    grid.count = a >= 9.2e18 ? INT64_MAX : a <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(a);
+    grid.form = grid.count >= 1 ? FitOp::SimulationPoints
+                : grid.count == 0 ? FitOp::SimulationAtData
+                                  : FitOp::SimulationOptimised;
+    result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetSimulationGrid(grid); }));
 }
 
 // CALCSIM(fit, x): the model at the elements of x as a new array; without x
 // the model curve is computed and the status answered.
-void CalcSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void CalcSim(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
     if (!FitArgGiven(args, count, 1)) {
-        result.SetNumber(FitCall(args[0], FitOp::CalcSimulation));
+        result.SetNumber(FitStatus(fit, [](FitPort& port) { return port.CalcSimulation(nullptr, nullptr); }));
         return;
     }
     const Arry* x = CmdArgArray(args[1]);
-    CmdFailWrongType(args[0].Kind() != CmdValueKind::Fit);
     Arry* out = NewFitResultArray(result);
-    FitCall(args[0], FitOp::CalcSimulation, CmdRefArg(x), CmdRefArg(out));
+    FitStatus(fit, [&](FitPort& port) { return port.CalcSimulation(x, out); });
 }
 
-// The result first holds the start value; the window writes into it.
-void NumberOut(CmdValue& result, CmdValue& fit, FitOp op, double start, CmdRequestArg first = {})
+// GETMODEL(fit): the model's id, -1 without one.
+void GetModel(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
 {
-    result.SetNumber(start);
-    double* out = result.NumberAddress();
-    if (op == FitOp::GetParam)
-        FitCall(fit, op, first, CmdRefArg(out));
-    else
-        FitCall(fit, op, CmdRefArg(out));
+    result.SetNumber(FitPortAnswer(fit, -1.0, [](FitPort& port) { return double(port.ModelId()); }));
 }
 
-void GetModel(CmdValue& result, int32_t, CmdValue* args, int32_t)
+// GETCHISQR(fit): the model's chi-square, -1 without one.
+void GetChiSqr(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
 {
-    NumberOut(result, args[0], FitOp::ModelId, -1);
+    result.SetNumber(FitPortAnswer(fit, 0.0, [](FitPort& port) { return port.ChiSquare(); }));
 }
 
-void GetChiSqr(CmdValue& result, int32_t, CmdValue* args, int32_t)
+// GETPARAM(fit, n): parameter n's value, 0 when there is none.
+void GetParam(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    NumberOut(result, args[0], FitOp::ChiSquare, 0);
-}
-
-void GetParam(CmdValue& result, int32_t, CmdValue* args, int32_t count)
-{
-    NumberOut(result, args[0], FitOp::GetParam, 0, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+    const int32_t number = CmdArgIntOr(args, count, 1, 0);
+    result.SetNumber(FitPortAnswer(fit, 0.0, [&](FitPort& port) {
+        double value = 0;
+        return port.GetParam(number, value) ? value : 0.0;
+    }));
 }
 
 // SETMODEL(fit, model, count): a built-in model (with its count), or a
 // program text as a user-defined model.
-void SetModel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void SetModel(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
     if (FitArgGiven(args, count, 1) && args[1].IsStringKind()) {
         CmdFailTooMany(FitArgGiven(args, count, 2));
         std::string text = CmdArgString(args[1]);
         CmdConvertEscapes(text, false);
-        result.SetNumber(FitCall(args[0], FitOp::SetModel, CmdNumberArg(-1), CmdRefArg(text.c_str())));
+        result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetModel(-1, 0, &text); }));
         return;
     }
-    result.SetNumber(FitCall(args[0], FitOp::SetModel, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)),
-                             CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
+    const int32_t id = CmdArgIntOr(args, count, 1, 0);
+    const int32_t modelCount = CmdArgIntOr(args, count, 2, 0);
+    result.SetNumber(FitStatus(fit, [&](FitPort& port) {
+        if (id == -1) {
+            const std::string none;
+            return port.SetModel(id, 0, &none);
+        }
+        return port.SetModel(id, modelCount, nullptr);
+    }));
 }
 
-void TextOut(CmdValue& result, CmdValue& fit, FitOp op, CmdRequestArg b = {})
+// A text the window answers, empty when it is gone or refuses.
+template <class Call>
+void FitTextOut(CmdValue& result, FitPort* fit, Call call)
 {
-    std::string text;
-    FitCall(fit, op, b, {}, &text);
-    result.TakeString(std::move(text));
+    result.TakeString(FitPortAnswer(fit, std::string(), call));
 }
 
-void GetName(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void GetName(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
 {
-    TextOut(result, args[0], FitOp::ModelName);
+    FitTextOut(result, fit, [](FitPort& port) { return port.ModelName(); });
 }
 
-void GetEquation(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void GetEquation(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
 {
-    TextOut(result, args[0], FitOp::Equation);
+    FitTextOut(result, fit, [](FitPort& port) { return port.Equation(); });
 }
 
-void GetParName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void GetParName(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    TextOut(result, args[0], FitOp::ParamName, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+    const int32_t number = CmdArgIntOr(args, count, 1, 0);
+    FitTextOut(result, fit, [&](FitPort& port) {
+        std::string name;
+        return port.ParamName(number, name) ? name : std::string();
+    });
 }
 
-void GetParStr(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void GetParStr(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    TextOut(result, args[0], FitOp::ParamText, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+    const int32_t number = CmdArgIntOr(args, count, 1, 0);
+    FitTextOut(result, fit, [&](FitPort& port) {
+        std::string text;
+        return port.ParamText(number, text) ? text : std::string();
+    });
 }
 
-// SETPARAM(fit, index, value, free): the flags tell what is left alone.
-void SetParam(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+// SETPARAM(fit, index, value, free): what is not given is left alone. The
+// number's own bits above the low 12 add to what is kept and freed, as the
+// window's parameter word always read them.
+void SetParam(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    int32_t word = CmdArgIntOr(args, count, 1, 0);
-    double value = 0;
+    FitParamChange change;
+    change.number = CmdArgIntOr(args, count, 1, 0);
+    int32_t word = change.number;
     if (FitArgGiven(args, count, 2))
-        value = CmdArgNumber(args[2]);
+        change.value = CmdArgNumber(args[2]);
     else
         word |= kFitKeepValue;
     if (!FitArgGiven(args, count, 3))
         word |= kFitKeepFree;
     else if (CmdArgInt(args[3]) != 0)
         word |= kFitFree;
-    result.SetNumber(value);
-    const int32_t status = FitCall(args[0], FitOp::SetParam, CmdNumberArg(word), CmdRefArg(result.NumberAddress()));
-    result.SetNumber(status);
+    change.keepValue = (word & kFitKeepValue) != 0;
+    change.keepFree = (word & kFitKeepFree) != 0;
+    change.free = (word & kFitFree) != 0;
+    result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetParam(change) ? 1 : 0; }));
 }
 
-void SetParFmt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+// SETPARFMT(fit, format): 1 with a model.
+void SetParFmt(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
     const std::string format = FitArgGiven(args, count, 1) ? CmdArgString(args[1]) : std::string();
-    result.SetNumber(FitCall(args[0], FitOp::SetParamFormat, CmdRefArg(format.c_str())));
+    result.SetNumber(FitStatus(fit, [&](FitPort& port) {
+        const int32_t status = port.HasModel() ? 1 : 0;
+        port.SetParamFormat(format);
+        return status;
+    }));
 }
 
-void GetParCount(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void GetParCount(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
 {
-    result.SetNumber(FitCall(args[0], FitOp::ParamCount));
+    result.SetNumber(FitStatus(fit, [](FitPort& port) { return port.ParamCount(); }));
 }
 
-void SetIterCount(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void SetIterCount(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    result.SetNumber(FitCall(args[0], FitOp::SetIterationCount, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
+    const int32_t n = CmdArgIntOr(args, count, 1, 0);
+    result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.SetIterationCount(n); }));
 }
 
 // ITERATE(fit, count, chi_resolution, flag).
-void Iterate(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void Iterate(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 {
-    CmdFailWrongType(args[0].Kind() != CmdValueKind::Fit);
-    const int32_t words[2] = {CmdArgIntOr(args, count, 1, 0), CmdArgIntOr(args, count, 3, 1)};
-    double tolerance = 1e-6;
+    FitIteration run;
+    run.count = CmdArgIntOr(args, count, 1, 0);
+    run.showErrors = CmdArgIntOr(args, count, 3, 1) != 0;
     if (FitArgGiven(args, count, 2))
-        tolerance = CmdArgNumber(args[2]);
-    CmdFailIf(tolerance == 0.0 || tolerance == 1.0, kChiResolutionText);
-    result.SetNumber(FitCall(args[0], FitOp::Iterate, CmdRefArg(words), CmdRefArg(&tolerance)));
+        run.tolerance = CmdArgNumber(args[2]);
+    CmdFailIf(run.tolerance == 0.0 || run.tolerance == 1.0, kChiResolutionText);
+    result.SetNumber(FitStatus(fit, [&](FitPort& port) { return port.Iterate(run); }));
 }
 
-void Undo(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void Undo(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
 {
-    result.SetNumber(FitCall(args[0], FitOp::Undo));
+    result.SetNumber(FitStatus(fit, [](FitPort& port) { return port.Undo(); }));
 }
 
 }  // namespace
@@ -382,22 +417,22 @@ void CmdInstallFits()
     CmdBindHandler("FIT", Fit);
     CmdBindHandler("GETDATA", GetData);
     CmdBindHandler("SETDATA", SetData);
-    CmdBindHandler("SETWEIGHT", SetWeight);
+    CmdBindHandler("SETWEIGHT", CmdWithPort<FitPort, SetWeight>);
     CmdBindHandler("GETSIM", GetSim);
-    CmdBindHandler("SETSIM", SetSim);
-    CmdBindHandler("CALCSIM", CalcSim);
-    CmdBindHandler("GETMODEL", GetModel);
-    CmdBindHandler("SETMODEL", SetModel);
-    CmdBindHandler("GETNAME", GetName);
-    CmdBindHandler("GETEQUATION", GetEquation);
-    CmdBindHandler("GETPARAM", GetParam);
-    CmdBindHandler("SETPARAM", SetParam);
-    CmdBindHandler("GETPARNAME", GetParName);
-    CmdBindHandler("GETPARSTR", GetParStr);
-    CmdBindHandler("SETPARFMT", SetParFmt);
-    CmdBindHandler("GETPARCOUNT", GetParCount);
-    CmdBindHandler("SETITERCOUNT", SetIterCount);
-    CmdBindHandler("ITERATE", Iterate);
-    CmdBindHandler("GETCHISQR", GetChiSqr);
-    CmdBindHandler("UNDO", Undo);
+    CmdBindHandler("SETSIM", CmdWithPort<FitPort, SetSim>);
+    CmdBindHandler("CALCSIM", CmdWithPort<FitPort, CalcSim>);
+    CmdBindHandler("GETMODEL", CmdWithPort<FitPort, GetModel>);
+    CmdBindHandler("SETMODEL", CmdWithPort<FitPort, SetModel>);
+    CmdBindHandler("GETNAME", CmdWithPort<FitPort, GetName>);
+    CmdBindHandler("GETEQUATION", CmdWithPort<FitPort, GetEquation>);
+    CmdBindHandler("GETPARAM", CmdWithPort<FitPort, GetParam>);
+    CmdBindHandler("SETPARAM", CmdWithPort<FitPort, SetParam>);
+    CmdBindHandler("GETPARNAME", CmdWithPort<FitPort, GetParName>);
+    CmdBindHandler("GETPARSTR", CmdWithPort<FitPort, GetParStr>);
+    CmdBindHandler("SETPARFMT", CmdWithPort<FitPort, SetParFmt>);
+    CmdBindHandler("GETPARCOUNT", CmdWithPort<FitPort, GetParCount>);
+    CmdBindHandler("SETITERCOUNT", CmdWithPort<FitPort, SetIterCount>);
+    CmdBindHandler("ITERATE", CmdWithPort<FitPort, Iterate>);
+    CmdBindHandler("GETCHISQR", CmdWithPort<FitPort, GetChiSqr>);
+    CmdBindHandler("UNDO", CmdWithPort<FitPort, Undo>);
 }

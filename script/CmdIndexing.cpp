@@ -13,6 +13,7 @@
 #include "script/CmdNode.h"
 #include "script/CmdNumeric.h"
 #include "script/CmdHostRequests.h"
+#include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
 
 namespace {
@@ -229,14 +230,12 @@ void Sub(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
         result.Assign(x);
         return;
     }
-    // The fit window reads {start, count, step, relative}.
-    int32_t record[4] = {static_cast<int32_t>(range[0]), static_cast<int32_t>(range[1]),
-                         static_cast<int32_t>(range[2]), relative};
-    CmdRequest request;
-    CmdRequestArg b, c;
-    b.ref = record;
-    c.value = dim;
-    CmdFitRequest(request, x, static_cast<int32_t>(FitOperation::Sub), b, c);
+    FitSubRange section;
+    section.start = static_cast<int32_t>(range[0]);
+    section.count = static_cast<int32_t>(range[1]);
+    section.step = static_cast<int32_t>(range[2]);
+    section.relative = relative != 0;
+    FitPortAnswer(CmdFitPortOf(x), 0, [&](FitPort& fit) { return fit.Sub(section, dim); });
     result.Assign(x);
 }
 
@@ -292,12 +291,7 @@ void SubState(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                 visit(CmdDataSetColumn(set, 0), -1);
         }
     } else {
-        CmdRequest request;
-        CmdRequestArg b, c;
-        b.value = Reset ? 1 : 0;
-        c.value = dim;
-        CmdFitRequest(request, x, static_cast<int32_t>(FitOperation::Unsub), b, c);
-        narrowed = request.status != 0;
+        narrowed = FitPortAnswer(CmdFitPortOf(x), 0, [&](FitPort& fit) { return fit.Unsub(Reset, dim); }) != 0;
     }
     if (Reset)
         result.Assign(x);

@@ -5,21 +5,28 @@
 // SETCOLORREF, SETSTYLES, SETLEGEND) act on the selected curve of a plot or
 // on the curve layout of a data set. Every action is a request to the host;
 // a window that is gone or refuses answers 0.
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/Arry.h"
 #include "plot/DiagPrnWin.h"
 #include "plot/PlotRequests.h"
+#include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
+#include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
 #include "script/PlotPort.h"
+#include "script/SetLayoutRequests.h"
 
 namespace {
 
@@ -28,7 +35,6 @@ const char kSectionArgsText[] = "Ausschnitt deaktivieren: Kein weiterer Paramete
 const char kSingleArraysText[] = "Einzelfelder können von Kurven derzeit nicht referenziert werden!";
 const char kColorSourceText[] = "Nach einem Handle als Farbquelle sind keine weiteren Angaben erlaubt!";
 
-constexpr int32_t kAddToPlot = 1036;
 constexpr int32_t kSetComment = 1015;
 
 using Op = PlotOperation;
@@ -44,20 +50,45 @@ void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve
     result = changed;
 }
 
+// The data set whose curve layout a style built-in changes; a missing set
+// is made first.
+int32_t LayoutSetOf(CmdValue& object)
+{
+    CmdRequest request;
+    CmdDataSetTarget(request, object, false);
+    return static_cast<int32_t>(request.argA.value);
+}
+
+// The values R[2] onwards of a style built-in as a change of a data set's
+// curve layout by the client; with read (the colours only) the set's colours
+// come back in R.
+int32_t ChangeSetLayout(CmdValue& object, Op op, int32_t* R, bool read)
+{
+    const int32_t set = LayoutSetOf(object);
+    SetLayoutCode code;
+    switch (op) {
+    case Op::SetLineStyle: code = SetLayoutCode::LineStyle; break;
+    case Op::Colors: code = SetLayoutCode::Colors; break;
+    case Op::SetColorCoding: code = SetLayoutCode::ColorScale; break;
+    case Op::SetSymbol: code = SetLayoutCode::Symbol; break;
+    default: return 0;
+    }
+    R[0] = R[1] = 0;
+    std::vector<int32_t> entries(R, R + SetLayoutEntryCount(code));
+    const int32_t answer = CmdSessionClient().ChangeSetLayout(set, code, entries, read);
+    if (read)
+        std::copy(entries.begin(), entries.end(), R);
+    return answer;
+}
+
 // A request of the value list R to the selected curve of a plot, or to the
-// curve layout of a data set (R[0] and R[1] 0); other objects are refused.
+// curve layout of a data set (R[0] and R[1] 0; c's value not 0 reads the
+// colours); other objects are refused.
 int32_t CurveRequest(CmdValue& object, Op op, int32_t* R, CmdRequestArg c)
 {
     CmdRequest request;
-    if (object.Kind() == CmdValueKind::DataSet) {
-        CmdDataSetTarget(request, object, false);
-        R[0] = R[1] = 0;
-        request.status = static_cast<int32_t>(op);
-        request.argB = CmdRefArg(R);
-        request.argC = c;
-        CmdHostCall(request);
-        return request.status;
-    }
+    if (object.Kind() == CmdValueKind::DataSet)
+        return ChangeSetLayout(object, op, R, op == Op::Colors && c.value != 0);
     const CmdPlotSelection s = CmdPlotSelectionOf(object);
     R[0] = s.diagram;
     R[1] = s.curve;
@@ -214,10 +245,16 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         target = CmdArgHandle(args[1]);
     const int32_t a = CmdArgIntOr(args, count, 2, -1);
     const int32_t b = CmdArgIntOr(args, count, 3, -1);
+    if (args[0].Kind() == CmdValueKind::Fit) {
+        const FitPlotTarget plot{target, a, b};
+        const int32_t id = FitPortAnswer(CmdFitPortOf(args[0]), 0, [&](FitPort& fit) { return fit.AddToPlot(plot); });
+        result.SetHandle(CmdValueKind::Plot, id);
+        return;
+    }
     CmdRequest request;
     int32_t id = 0;
     if (CmdObjectTarget(request, args[0], false, 0)) {
-        request.status = kAddToPlot;
+        request.status = static_cast<int32_t>(FitOperation::AddToPlot);
         request.argB = CmdNumberArg(target);
         request.argC = CmdNumberArg((static_cast<int64_t>(a) << 8) | (b & 255));
         CmdHostCall(request);
@@ -271,6 +308,12 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (flags & 16)
         change.format = CmdArgString(args[6]);
     const CmdPlotSelection s = CmdPlotSelectionOf(window);
+    if (window.Kind() == CmdValueKind::Fit) {
+        const AxisRequest axisRequest{s.diagram, axis, static_cast<int32_t>(flags), type};
+        FitPort* fit = CmdFitPortOf(window);
+        result.SetNumber(FitPortAnswer(fit, 0, [&](FitPort& port) { return port.SetAxis(axisRequest, change); }) != 0);
+        return;
+    }
     int32_t R[4] = {s.diagram, axis, static_cast<int32_t>(flags), type};
     CmdRequest request;
     CmdHandleObjectCode(request, window, 0);
@@ -288,6 +331,12 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailWrongType(window.Kind() == CmdValueKind::ImageWindow || window.Kind() == CmdValueKind::DataSet);
     const std::string text = count > 2 && CmdArgGiven(args[2]) ? CmdArgString(args[2]) : std::string();
     const CmdPlotSelection s = CmdPlotSelectionOf(window);
+    if (window.Kind() == CmdValueKind::Fit) {
+        const AxisRequest axisRequest{s.diagram, CmdArgInt(args[1]), 0, 0};
+        FitPort* fit = CmdFitPortOf(window);
+        result.SetNumber(FitPortAnswer(fit, 0, [&](FitPort& port) { return port.SetAxisText(axisRequest, text); }) != 0);
+        return;
+    }
     // The record of the data views' axis requests: {diagram, axis, flags, value}.
     int32_t R[4] = {s.diagram, CmdArgInt(args[1]), 0, 0};
     CmdRequest request;
@@ -357,6 +406,13 @@ void SetColorRef(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         mask |= 1u << (i - 1);
         values[i - 1] = CmdArgNumber(args[i]);
     }
+    if (args[0].Kind() == CmdValueKind::DataSet) {
+        std::array<double, 6> picked{};
+        std::copy(std::begin(values), std::end(values), picked.begin());
+        const int32_t set = LayoutSetOf(args[0]);
+        result.SetNumber(CmdSessionClient().ChangeSetColorRef(set, mask, picked));
+        return;
+    }
     int32_t R[3] = {0, 0, static_cast<int32_t>(mask)};
     result.SetNumber(CurveRequest(args[0], Op::SetColorRef, R, CmdRefArg(values)));
 }
@@ -375,6 +431,12 @@ void SetStyles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         from[0] = source.HandleNumber();
         from[1] = s.diagram;
         from[2] = s.curve;
+    }
+    if (args[0].Kind() == CmdValueKind::DataSet) {
+        // A plot curve as the source is the plot windows' to copy.
+        const int32_t set = LayoutSetOf(args[0]);
+        result.SetNumber(from[0] == 0 ? CmdSessionClient().CopySetLayout(set, from[1]) : 0);
+        return;
     }
     int32_t R[2] = {};
     result.SetNumber(CurveRequest(args[0], Op::CopyStyle, R, CmdRefArg(from)));

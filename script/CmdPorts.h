@@ -9,6 +9,7 @@
 
 class ClientPort;
 class WindowRegistry;
+struct FitOpenForm;
 struct ImageWindowOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
@@ -17,9 +18,14 @@ class CmdWindowOpener {
 public:
     virtual ~CmdWindowOpener() = default;
 
+    // FIT: a new fit window (empty or loading a fit file), or the id of fit
+    // window n; the new window's id, 0 when none was made (an opener that
+    // opens no fit windows).
+    virtual int32_t OpenFitWindow(const FitOpenForm&) { return 0; }
     // IMAGE: the id of the image window made (empty or showing a data set)
-    // or named by its number; 0 when none was made.
-    virtual int32_t OpenImageWindow(const ImageWindowOpenForm& form) = 0;
+    // or named by its number; 0 when none was made (an opener that opens
+    // no image windows).
+    virtual int32_t OpenImageWindow(const ImageWindowOpenForm&) { return 0; }
 };
 
 struct CmdPorts {

@@ -1,8 +1,10 @@
 // Built-ins that talk to the host about programs, tool buttons and events:
 // GETVERSION, EXEC (command files, texts and other programs), TOOLBUTTON,
 // SETEVENTLINK and GETEVENTINFO. The host decides what each request does;
-// these handlers check the arguments and build the requests.
+// these handlers check the arguments and build the requests. The user
+// buttons, handlers and event values are the client's (ClientPort).
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "base/Arry.h"
 #include "base/NewStr.h"
 #include "data/FileNames.h"
+#include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdNumeric.h"
@@ -97,35 +100,31 @@ void ToolButton(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdFailTooMany(count > 4);
     const int32_t button = CmdOneBasedIndex(CmdArgNumber(Arg(args, count, 0)), false);
-    std::string caption;
-    std::string command;
-    CmdRequest request;
-    request.type = CRQ_TOOLBUTTON;
+    UserButtonChange change;
+    change.selector = button;
     if (!IsOmitted(args, count, 1) && !IsOmitted(args, count, 2)) {
-        caption = CmdArgString(args[1]);
-        command = CmdArgString(args[2]);
+        change.caption = CmdArgString(args[1]);
+        change.command = CmdArgString(args[2]);
         int32_t mode = 0;
         CmdArgOptInt(Arg(args, count, 3), &mode);
         CmdFailIf(mode < 0 || mode > 2, "Ungültiger Modus-Parameter!");
         if (mode == 1) {
             int32_t status = 0;
-            if (!LoadCommandText(command, status)) {
+            if (!LoadCommandText(change.command, status)) {
                 result.SetNumber(status);
                 return;
             }
         }
-        request.argA.ref = caption.data();
-        request.argB.ref = command.data();
-        request.argC.value = mode == 2 ? 1 : 0;
+        change.withSource = true;
+        change.buttonFlags = mode == 2 ? 1 : 0;
     }
-    request.status = button;
-    if (button >= 0)
-        CmdHostCall(request);
-    CmdFailIf(request.status <= 0, "Ungültiger Tool-Button-Index!");
-    result.SetNumber(request.status);
+    // An index no button can have reaches the client as no index at all.
+    const int32_t answer = button >= 0 ? CmdSessionClient().ChangeUserButtons(change) : button;
+    CmdFailIf(answer <= 0, "Ungültiger Tool-Button-Index!");
+    result.SetNumber(answer);
 }
 
-// The event sources of SETEVENTLINK, appended to list.
+// The event sources of SETEVENTLINK, appended to the triggers.
 void EventSources(CmdValue& cell, std::vector<int32_t>& list)
 {
     if (cell.Kind() == CmdValueKind::Omitted) {
@@ -158,34 +157,28 @@ void SetEventLink(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     else
         CmdFailIf(link < 0 || link > 127, kBadLinkText);
 
-    int32_t flags = 0;
-    CmdArgOptInt(Arg(args, count, 4), &flags);
-    std::vector<int32_t> list = {0, flags};
-    EventSources(Arg(args, count, 1), list);
-    list[0] = static_cast<int32_t>(list.size()) - 2;
-
-    CmdRequest request;
-    request.type = CRQ_TOOLBUTTON;
-    std::string command;
+    UserButtonChange change;
+    change.selector = -link - 2;
+    change.hasTriggers = true;
+    CmdArgOptInt(Arg(args, count, 4), &change.triggers.mask);
+    EventSources(Arg(args, count, 1), change.triggers.triggers);
     if (hasCommand) {
-        command = CmdArgString(args[2]);
+        change.command = CmdArgString(args[2]);
         int32_t mode = 0;
         CmdArgOptInt(Arg(args, count, 3), &mode);
         if ((mode & 1) == 0) {
             int32_t status = 0;
-            if (!LoadCommandText(command, status)) {
+            if (!LoadCommandText(change.command, status)) {
                 result.SetNumber(status);
                 return;
             }
         }
-        request.argA.value = mode | 1;
-        request.argB.ref = command.data();
+        change.withSource = true;
+        change.handlerFlags = mode | 1;
     }
-    request.argC.ref = list.data();
-    request.status = -link - 2;
-    CmdHostCall(request);
-    CmdFailIf(request.status <= 0, kBadLinkText);
-    result.SetNumber(request.status);
+    const int32_t answer = CmdSessionClient().ChangeUserButtons(change);
+    CmdFailIf(answer <= 0, kBadLinkText);
+    result.SetNumber(answer);
 }
 
 void GetEventInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -197,11 +190,13 @@ void GetEventInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     auto info = std::make_unique<Arry>();
     Arry* array = info.get();
     CmdSetTempResult(result, std::move(info));
-    CmdRequest request;
-    request.type = CRQ_EVENTINFO;
-    request.argA.ref = array;
-    request.argB.value = selector;
-    CmdHostCall(request);
+    // The array stays empty while no handler runs.
+    std::vector<double> values;
+    if (!CmdSessionClient().RunningEventValues(selector != 0, values))
+        return;
+    array->Init1D(ArryElemType::Double, static_cast<uint32_t>(values.size()));
+    for (uint32_t i = 0; i < values.size(); ++i)
+        std::memcpy(array->Elem1D(i), &values[i], sizeof(double));
 }
 
 }  // namespace

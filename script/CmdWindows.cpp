@@ -11,6 +11,7 @@
 
 #include "base/Arry.h"
 #include "imagedoc/ImageScriptRequests.h"
+#include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdColorChannels.h"
@@ -252,17 +253,14 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const std::string title = byTitle ? CmdArgString(args[1]) : std::string();
     const bool captioned = !byTitle && count > 2 && args[2].IsStringKind();
     const std::string caption = captioned ? CmdArgString(args[2]) : std::string();
-    CmdRequest request;
-    request.status = kFind;
     CmdValue found;
     if (code == 0) {
-        request.type = CRQ_DATASET;
-        request.argA = CmdNumberArg(byTitle ? 1 : 0);
-        request.argB = CmdRefArg(byTitle ? title.c_str() : nullptr);
-        request.argC = CmdNumberArg(byTitle ? CmdArgIntOr(args, count, 2, 0) : 0);
-        CmdHostCall(request);
-        found.SetHandle(CmdValueKind::DataSet, request.status);
+        // A set by its title, or without one the set the user chooses.
+        const int32_t mode = byTitle ? CmdArgIntOr(args, count, 2, 0) & 7 : 0;
+        found.SetHandle(CmdValueKind::DataSet, CmdSessionClient().FindSet(title, mode, !byTitle));
     } else {
+        CmdRequest request;
+        request.status = kFind;
         request.type = CRQ_DATAVIEW;
         request.argA = CmdNumberArg((code - 1) | (byTitle ? kFindByTitle : 0) | (code == kAnyWindowCode ? kFindAnyKind : 0));
         if (byTitle) {

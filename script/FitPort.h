@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 class Arry;
@@ -68,6 +69,70 @@ constexpr int32_t kFitKeepValue = 0x2000, kFitKeepFree = 0x4000, kFitFree = 0x80
 // The largest point count of a simulation grid.
 constexpr int64_t kFitMaxGridPoints = 536870911;
 
+// FIT's forms: an empty window, one that loads a fit file, or no window but
+// the id of fit window `number`.
+struct FitOpenForm {
+    enum class Source { Empty, File, Number };
+    Source source = Source::Empty;
+    std::string file;
+    int32_t number = 0;
+};
+
+// VIEW's switches of a fit window: a value >= 0 sets the model curve, the
+// difference curve, the fit dialog (shown, and the window shown for 1);
+// -1 leaves it.
+struct FitViewChange {
+    int32_t modelCurve = -1;
+    int32_t difference = -1;
+    int32_t dialog = -1;
+};
+
+// SETPARAM's change of parameter `number` (1-based in its low 12 bits): the
+// value unless kept, the free flag unless kept.
+struct FitParamChange {
+    int32_t number = 0;
+    double value = 0;
+    bool keepValue = false;
+    bool keepFree = false;
+    bool free = false;
+};
+
+// ITERATE: count steps (0: the window's count), the errors shown or not,
+// the relative change of chi-square that ends the fit.
+struct FitIteration {
+    int32_t count = 0;
+    bool showErrors = true;
+    double tolerance = 1e-6;
+};
+
+// SETSIM's grids: at the data (SimulationAtData), optimised
+// (SimulationOptimised), count points over the data (SimulationPoints) or
+// over from .. to (SimulationRange).
+struct FitSimulationGrid {
+    FitOperation form = FitOperation::SimulationAtData;
+    int64_t count = 0;
+    double from = 0;
+    double to = 0;
+};
+
+// ADDTOPLOT's target: the plot (0: chosen by the user), its diagram and the
+// curves as ADDTOPLOT numbers them; a diagram or curves of 0 ask, -1 keep the
+// last choice.
+struct FitPlotTarget {
+    int32_t plot = 0;
+    int32_t diagram = -1;
+    int32_t curves = -1;
+};
+
+// SUB's section of the data: count elements from start in steps of step,
+// counted in the visible section (relative) or the whole data.
+struct FitSubRange {
+    int32_t start = 0;
+    int32_t count = 0;
+    int32_t step = 1;
+    bool relative = false;
+};
+
 class FitPort {
 public:
     virtual ~FitPort() = default;
@@ -86,8 +151,7 @@ public:
     virtual bool Save(const std::string* path, uint32_t mode) = 0;
     virtual bool Copy() = 0;
     virtual bool Paste() = 0;
-    // {model curve, difference curve, dialog}: values >= 0 switch.
-    virtual void View(const int32_t values[3]) = 0;
+    virtual void View(const FitViewChange& change) = 0;
     virtual std::string FileName(bool& named) const = 0;
     virtual void SetFileName(const std::string& name) = 0;
     // A text file with the import options (null: the window's own); 1 when
@@ -105,21 +169,19 @@ public:
     virtual int32_t SetWeights(const Arry& weights) = 0;
     virtual int32_t SetWeightMode(int32_t mode) = 0;
     virtual int32_t SetSimulationX(const Arry& x) = 0;
-    // 2003 at the data, 2004 optimised, 2005 count points over the data,
-    // 2006 count points over range.
-    virtual int32_t SetSimulationGrid(FitOperation op, int64_t count, const double* range) = 0;
+    virtual int32_t SetSimulationGrid(const FitSimulationGrid& grid) = 0;
     // which 0 the grid, 1 the model's values; 1 when they are current.
     virtual int32_t GetSimulation(Arry& out, int32_t which) = 0;
     // With x: y takes the model's values at x. Without: the model curve.
     virtual int32_t CalcSimulation(const Arry* x, Arry* y) = 0;
     virtual int32_t ParamCount() = 0;
     virtual bool GetParam(int32_t number, double& value) = 0;
-    virtual bool SetParam(int32_t word, double value) = 0;
+    virtual bool SetParam(const FitParamChange& change) = 0;
     virtual bool ParamName(int32_t number, std::string& name) = 0;
     // Number 0: the whole parameter text.
     virtual bool ParamText(int32_t number, std::string& text) = 0;
     virtual void SetParamFormat(const std::string& format) = 0;
-    virtual int32_t Iterate(int32_t count, bool showErrors, double tolerance) = 0;
+    virtual int32_t Iterate(const FitIteration& run) = 0;
     // -1 without a model.
     virtual double ChiSquare() = 0;
     virtual int32_t Undo() = 0;
@@ -130,10 +192,23 @@ public:
     virtual int32_t ModelId() = 0;
     virtual std::string ModelName() = 0;
     virtual std::string Equation() = 0;
-    // ADDTOPLOT: the plot id (0: asked) and the packed word; the plot's id,
-    // or 0 when nothing was plotted.
-    virtual int32_t AddToPlot(int32_t plot, uint32_t word) = 0;
-    // {start, count, step, relative} on dimension dim.
-    virtual int32_t Sub(const int32_t range[4], int32_t dim) = 0;
+    // The plot's id, or 0 when nothing was plotted.
+    virtual int32_t AddToPlot(const FitPlotTarget& target) = 0;
+    // The section on dimension dim.
+    virtual int32_t Sub(const FitSubRange& range, int32_t dim) = 0;
     virtual int32_t Unsub(bool reset, int32_t dim) = 0;
 };
+
+// A call on a fit window's port, answered as the window answers the
+// language: `refused` when the window is gone (null) or the call throws.
+template <class R, class Call>
+R FitPortAnswer(FitPort* fit, R refused, Call call)
+{
+    if (!fit)
+        return refused;
+    try {
+        return call(*fit);
+    } catch (const std::exception&) {
+        return refused;
+    }
+}

@@ -25,8 +25,8 @@ int32_t Int(const CmdRequestArg& a)
     return static_cast<int32_t>(a.value);
 }
 
-// The operations that need no model and no word.
-void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(int32_t)>& dataSet)
+// The window's document operations.
+void Serve(CmdPanelRequest& r, FitPort& port)
 {
     const auto op = static_cast<FitOp>(r.status);
     r.status = port.HasModel() ? 1 : 0;
@@ -48,10 +48,6 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     case FitOp::IsModified: r.status = port.IsModified() ? 1 : 0; return;
     case FitOp::Copy: r.status = port.Copy() ? 1 : 0; return;
     case FitOp::Paste: r.status = port.Paste() ? 1 : 0; return;
-    case FitOp::View:
-        if (const auto* values = r.argB.Ref<const int32_t>())
-            port.View(values);
-        return;
     case FitOp::FileName: {
         bool named = false;
         r.text = port.FileName(named);
@@ -59,130 +55,22 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         return;
     }
     case FitOp::SetFileName: port.SetFileName(Text(r.argB)); return;
-    case FitOp::SetDataSet: {
-        const int64_t word = r.argC.value;
-        const bool reference = word < 0;
-        const auto index = static_cast<int32_t>(reference ? ~word : word);
-        const QuelmoData* set = dataSet ? dataSet(index) : nullptr;
-        r.status = set ? port.SetData(set->X, set->Y, reference ? 1 : 0, index) : 0;
-        return;
-    }
-    case FitOp::SetData: {
-        const auto* x = r.argB.Ref<const Arry>();
-        const auto* y = r.argC.Ref<const Arry>();
-        r.status = x && y ? port.SetData(*x, *y, 4, -5) : 0;
-        return;
-    }
-    case FitOp::GetData:
-    case FitOp::GetSimulation: {
-        auto* out = r.argB.Ref<Arry>();
-        if (!out) {
-            r.status = 0;
-            return;
-        }
-        r.status = op == FitOp::GetData ? (port.GetData(*out, Int(r.argC)) ? 1 : 0) : port.GetSimulation(*out, Int(r.argC));
-        return;
-    }
-    case FitOp::SetWeights:
-    case FitOp::SetSimulationX: {
-        const auto* a = r.argB.Ref<const Arry>();
-        r.status = !a ? 0 : op == FitOp::SetWeights ? port.SetWeights(*a) : port.SetSimulationX(*a);
-        return;
-    }
-    case FitOp::SetWeightMode: r.status = port.SetWeightMode(Int(r.argB)); return;
-    case FitOp::SimulationAtData:
-    case FitOp::SimulationOptimised:
-    case FitOp::SimulationPoints:
-        r.status = port.SetSimulationGrid(op, r.argB.value, nullptr);
-        return;
-    case FitOp::SimulationRange: {
-        const auto* range = r.argC.Ref<const double>();
-        r.status = range ? port.SetSimulationGrid(op, r.argB.value, range) : 0;
-        return;
-    }
-    case FitOp::CalcSimulation: r.status = port.CalcSimulation(r.argB.Ref<const Arry>(), r.argC.Ref<Arry>()); return;
-    case FitOp::ParamCount: r.status = port.ParamCount(); return;
-    case FitOp::GetParam: {
-        auto* value = r.argC.Ref<double>();
-        double v = 0;
-        if (!port.GetParam(Int(r.argB), v))
-            r.status = 0;
-        else if (value)
-            *value = v;
-        return;
-    }
-    case FitOp::SetParam: {
-        const auto* value = r.argC.Ref<const double>();
-        const int32_t word = Int(r.argB) | (value ? 0 : kFitKeepValue);
-        if (!port.SetParam(word, value ? *value : 0.0))
-            r.status = 0;
-        return;
-    }
-    case FitOp::ParamName:
-        if (!port.ParamName(Int(r.argB), r.text))
-            r.status = 0;
-        return;
-    case FitOp::ParamText: r.status = port.ParamText(Int(r.argB), r.text) ? 1 : 0; return;
-    case FitOp::SetParamFormat: port.SetParamFormat(Text(r.argB)); return;
-    case FitOp::Iterate: {
-        const auto* words = r.argB.Ref<const int32_t>();
-        const auto* tolerance = r.argC.Ref<const double>();
-        r.status = words && tolerance ? port.Iterate(words[0], words[1] != 0, *tolerance) : 0;
-        return;
-    }
-    case FitOp::ChiSquare:
-    case FitOp::ModelId:
-        if (auto* out = r.argB.Ref<double>())
-            *out = op == FitOp::ChiSquare ? port.ChiSquare() : port.ModelId();
-        return;
-    case FitOp::Undo: r.status = port.Undo(); return;
-    case FitOp::SetIterationCount: r.status = port.SetIterationCount(Int(r.argB)); return;
-    case FitOp::SetModel: {
-        const int32_t id = Int(r.argB);
-        if (id == -1) {
-            const std::string text = Text(r.argC);
-            r.status = port.SetModel(id, 0, &text);
-        } else {
-            r.status = port.SetModel(id, r.argC.value, nullptr);
-        }
-        return;
-    }
-    case FitOp::ModelName: r.text = port.ModelName(); return;
-    case FitOp::Equation: r.text = port.Equation(); return;
-    case FitOp::Sub: {
-        const auto* range = r.argB.Ref<const int32_t>();
-        r.status = range ? port.Sub(range, Int(r.argC)) : 0;
-        return;
-    }
-    case FitOp::Unsub: r.status = port.Unsub(r.argB.value != 0, Int(r.argC)); return;
-    case FitOp::AddToPlot:
-        r.status = port.AddToPlot(Int(r.argB), static_cast<uint32_t>(r.argC.value));
-        return;
     case FitOp::OpenText:
         r.status = port.OpenText(Text(r.argB), r.argC.Ref<const TextImportSettings>());
         return;
-    case FitOp::SetAxis:
-    case FitOp::SetAxisText: {
-        const auto* request = r.argB.Ref<const AxisRequest>();
-        auto* values = r.argC.Ref<AxisValues>();
-        if (!request || (op == FitOp::SetAxis && !values))
-            r.status = 0;
-        else
-            r.status = op == FitOp::SetAxis ? port.SetAxis(*request, *values) : port.SetAxisText(*request, Text(r.argC));
-        return;
+    default: break;
     }
-    case FitOp::Open: break;
-    }
-    // Codes the fit window does not serve.
+    // Codes the fit window does not serve here: its own operations are
+    // calls on its port.
     r.status = 0;
 }
 
 }  // namespace
 
-void CmdServeFitRequest(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(int32_t)>& dataSet)
+void CmdServeFitRequest(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(int32_t)>&)
 {
     try {
-        Serve(r, port, dataSet);
+        Serve(r, port);
     } catch (const std::exception&) {
         r.status = 0;
     }

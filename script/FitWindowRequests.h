@@ -1,6 +1,7 @@
-// Serves a fit-window request of the command language on the window's port:
-// the words a built-in packed into the request are read here and become one
-// typed call each; texts handed back travel in the record's text.
+// Serves a fit window's document request of the command language on the
+// window's port: the words a built-in packed into the request are read here
+// and become one typed call each; texts handed back travel in the record's
+// text.
 #pragma once
 
 #include <cstdint>
@@ -15,27 +16,14 @@ class WindowRegistry;
 // r.status carries the code in and the answer out (on entry 1 with a model,
 // else 0); argB and argC the code's words:
 //   1013 argB.value the mark; 1014 argB.ref the string that receives (the
-//        text also in r.text); 1015, 1032, 2014 argB.ref the text
-//   1017 argB.ref the file, argC.value the fit number; 1022 argC.value the
+//        text also in r.text); 1015, 1032 argB.ref the text
+//   1017 argB.ref the file, argC.value the fit number; 1018 argB.ref the
+//        file, argC.ref the TextImportSettings or null; 1022 argC.value the
 //        mode word; 1023 argB.ref the file, argC.value the mode word
-//   1030 argB.ref three int32_t {model curve, difference, dialog}
-//   1033 argC.value the set's index (~index: a reference), the set from
-//        dataSet; 1034 argB.ref X, argC.ref Y
-//   1035, 2007 argB.ref the array that receives, argC.value which
-//   2000, 2002 argB.ref the array; 2001, 2005, 2018 argB.value the number
-//   2006 argB.value the count, argC.ref {from, to}
-//   2008 argB.ref X or null, argC.ref the array that receives or null
-//   2010, 2011 argB.value the parameter word, argC.ref the double in or out
-//   2012, 2013 argB.value the parameter number (the text in r.text)
-//   2015 argB.ref {count, flag}, argC.ref the tolerance
-//   2016, 2020 argB.ref the double out
-//   2019 argB.value the model, argC.value the count or (model -1) argC.ref
-//        the program text
-//   2023 argB.ref {start, count, step, relative}, argC.value the dimension
-//   2024 argB.value the reset flag, argC.value the dimension
-//   1036 argB.value the plot id, argC.value the packed word
-//   1031, 2021, 2022 the text in r.text
-// A missing word answers 0. What the port throws answers 0.
+//   1031 the text in r.text
+// The fit window's own operations (FitOperation from 1030 on) are calls on
+// its port and answer 0 here. A missing word answers 0. What the port
+// throws answers 0. dataSet is no longer asked.
 void CmdServeFitRequest(CmdPanelRequest& r, FitPort& port,
                         const std::function<QuelmoData*(int32_t index)>& dataSet);
 

@@ -57,11 +57,6 @@ T Held(double v)
 
 }  // namespace
 
-bool IsSetLayoutCode(int32_t code)
-{
-    return code == 1047 || code == 1048 || code == 1049 || code == 1051;
-}
-
 bool ApplySetLayout(CurveLayout& layout, SetLayoutCode code, std::vector<int32_t>& e, bool read)
 {
     if (e.size() < SetLayoutEntryCount(code))

@@ -11,15 +11,14 @@
 
 struct CurveLayout;
 
+// Which part of the layout a list changes.
 enum class SetLayoutCode : int32_t {
-    LineStyle = 1047,
-    Colors = 1048,
-    ColorScale = 1049,
-    Symbol = 1051,
+    LineStyle,
+    Colors,
+    ColorScale,
+    Symbol,
 };
 
-// True for the codes above.
-bool IsSetLayoutCode(int32_t code);
 // How many entries a code's list holds (entries 0 and 1 carry no value).
 size_t SetLayoutEntryCount(SetLayoutCode code);
 
@@ -29,11 +28,6 @@ size_t SetLayoutEntryCount(SetLayoutCode code);
 // area colour, -1 for no colour. A list too short for its code changes
 // nothing.
 bool ApplySetLayout(CurveLayout& layout, SetLayoutCode code, std::vector<int32_t>& entries, bool read);
-
-// The request code of the colour reference; its list holds the mask in
-// entry 2.
-constexpr int32_t kSetColorRefCode = 1050;
-constexpr size_t kSetColorRefEntries = 3;
 
 // The colour reference's values that the mask picks from the six: bit 0 the
 // flags (their low 16 bits), bits 1 to 3 the X, Y and Z positions, bits 4 and

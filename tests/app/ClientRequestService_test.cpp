@@ -10,6 +10,7 @@
 #include <QTest>
 #include <set>
 
+#include "app/ClientEvents.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "data/CurveLayout.h"
@@ -18,7 +19,10 @@
 #include "plot/PlotWindow.h"
 #include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
+#include "script/CmdPorts.h"
 #include "script/CmdWindowRequests.h"
+#include "script/FitPort.h"
+#include "script/WindowRegistry.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "shell/DMDIChild.h"
@@ -212,54 +216,42 @@ TEST_F(ClientService, TheOtherTypesAreAnsweredAndAMissingRecordIsRefused)
 TEST_F(ClientService, ProgramsFindSetsByNameAndChangeTheirCurveLayout)
 {
     DataSetStore& sets = Client().Sets();
+    ClientEvents* events = ClientEvents::Of(&Client());
+    ASSERT_NE(events, nullptr);
+    ClientPort& port = *events;
     ASSERT_TRUE(sets.SetSetName(1, "Messung 1"));
     ASSERT_TRUE(sets.SetSetName(2, "Referenz"));
     struct FindCase {
         const char* name;
-        int64_t mode;
+        int32_t mode;
         int32_t found;
     };
     for (const FindCase& c : {FindCase{"mess", 2, 1}, FindCase{"mess", 3, -1}, FindCase{"Mess", 3, 1},
                               FindCase{"ung 1", 4, 1}, FindCase{"FERE", 6, 2}, FindCase{"FERE", 7, -1},
-                              FindCase{"referenz", 8, 2}}) {
-        CmdPanelRequest r = Panel(CMD_CLIENT_DATASET, 18, 1);
-        r.argB.ref = c.name;
-        r.argC.value = c.mode;
-        EXPECT_EQ(SendPanel(r), kMessageHandled);
-        EXPECT_EQ(r.status, c.found) << c.name << " " << c.mode;
+                              FindCase{"referenz", 0, 2}}) {
+        EXPECT_EQ(port.FindSet(c.name, c.mode, false), c.found) << c.name << " " << c.mode;
     }
 
-    int32_t symbol[4] = {0, 0, 5, -1};
-    CmdPanelRequest change = Panel(CMD_CLIENT_DATASET, 1051, 2);
-    change.argB.ref = symbol;
-    SendPanel(change);
-    EXPECT_EQ(change.status, 1);
+    std::vector<int32_t> symbol = {0, 0, 5, -1};
+    EXPECT_EQ(port.ChangeSetLayout(2, SetLayoutCode::Symbol, symbol, false), 1);
     EXPECT_EQ(sets.GetSet(2)->symbol, 8);
 
     // The layout goes to another set; a set that is not there answers 0.
-    int32_t fromSet[3] = {0, 2, 0};
-    CmdPanelRequest copy = Panel(CMD_CLIENT_DATASET, 1054, 0);
-    copy.argC.ref = fromSet;
-    SendPanel(copy);
-    EXPECT_EQ(copy.status, 1);
+    EXPECT_EQ(port.CopySetLayout(0, 2), 1);
     EXPECT_EQ(sets.GetSet(0)->symbol, 8);
-    CmdPanelRequest missing = Panel(CMD_CLIENT_DATASET, 1051, 9);
-    missing.argB.ref = symbol;
-    SendPanel(missing);
-    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(port.ChangeSetLayout(9, SetLayoutCode::Symbol, symbol, false), 0);
+    EXPECT_EQ(port.CopySetLayout(9, 2), 0);
 
     // The fourth area colour made none, then the colours read back.
-    int32_t none[7] = {0, 0, -1, -2, -2, -1, -2};
-    CmdPanelRequest write = Panel(CMD_CLIENT_DATASET, 1048, 2);
-    write.argB.ref = none;
-    SendPanel(write);
-    int32_t colors[7] = {};
-    CmdPanelRequest read = Panel(CMD_CLIENT_DATASET, 1048, 2);
-    read.argB.ref = colors;
-    read.argC.value = 1;
-    SendPanel(read);
+    std::vector<int32_t> none = {0, 0, -1, -2, -2, -1, -2};
+    port.ChangeSetLayout(2, SetLayoutCode::Colors, none, false);
+    std::vector<int32_t> colors(7, 0);
+    port.ChangeSetLayout(2, SetLayoutCode::Colors, colors, true);
     EXPECT_EQ(colors[5], -1);
     EXPECT_EQ(colors[2], sets.GetSet(2)->colors.colorNumber);
+
+    Client().Loader().SetFile().SetName("/tmp/messreihe.xdf", 0);
+    EXPECT_EQ(port.DataFileName(false), "/tmp/messreihe.xdf");
 }
 
 // The language's style built-ins on data sets, as a program runs them: the
@@ -305,33 +297,30 @@ TEST_F(ClientService, ProgramsChangeTheCurveLayoutOfASet)
     run("QA.SETSTYLES(QB)");
     EXPECT_EQ(Client().Sets().GetSet(0)->symbol, 8);
     EXPECT_EQ(Client().Sets().GetSet(0)->colorRef.width, 40);
+    // A set found by its title.
+    ASSERT_TRUE(Client().Sets().SetSetName(2, "Referenz"));
+    run("HANDLE QF = FIND(0, \"refer\", 2)\nQF.SETSYMBOL(5, 222)");
+    EXPECT_EQ(Client().Sets().GetSet(2)->symbolSize, 222);
 }
 
 TEST_F(ClientService, FitRequestsReachFitWindowsOnlyAndTheDataFileIsNamed)
 {
-    // FIT(1, 3) names window 3 without making one; FIT() makes one.
-    CmdPanelRequest named = Panel(CMD_CLIENT_FIT, 17, 0);
-    named.argB.value = 3;
-    named.argC.value = 1;
-    EXPECT_EQ(SendPanel(named), kMessageHandled);
-    EXPECT_EQ(named.status, 10305);
-    CmdPanelRequest fit = Panel(CMD_CLIENT_FIT, 17, 0);
-    fit.argC.value = 2;
-    EXPECT_EQ(SendPanel(fit), kMessageHandled);
-    EXPECT_EQ(fit.status, 10303);
-    // The parameter count of the new window; an id of no fit window gives 0.
-    CmdPanelRequest count = Panel(CMD_CLIENT_FIT, 2009, 10303);
-    SendPanel(count);
-    EXPECT_EQ(count.status, 0);
-    CmdPanelRequest wrong = Panel(CMD_CLIENT_FIT, 2009, 10305);
-    SendPanel(wrong);
-    EXPECT_EQ(wrong.status, 0);
-    EXPECT_EQ(wrong.argA.value, 0);
-    Client().Loader().SetFile().SetName("/tmp/messreihe.xdf", 0);
-    CmdPanelRequest file = Panel(CMD_CLIENT_FILEDATA, 0, 0);
-    EXPECT_EQ(SendPanel(file), kMessageHandled);
-    EXPECT_EQ(file.status, 1);
-    EXPECT_EQ(file.text, "/tmp/messreihe.xdf");
+    // The client's opener, as the command window finds it: FIT(3) names
+    // window 3 without making one; FIT() makes one.
+    auto* scriptClient = dynamic_cast<CmdClient*>(Client().findChild<QObject*>(kCmdClientObjectName));
+    ASSERT_NE(scriptClient, nullptr);
+    const CmdPorts ports = scriptClient->ScriptPorts();
+    ASSERT_NE(ports.opener, nullptr);
+    ASSERT_NE(ports.windows, nullptr);
+    FitOpenForm named;
+    named.source = FitOpenForm::Source::Number;
+    named.number = 3;
+    EXPECT_EQ(ports.opener->OpenFitWindow(named), 10305);
+    EXPECT_EQ(ports.opener->OpenFitWindow(FitOpenForm{}), 10303);
+    // The new window's port has no model yet; an id of no fit window has no port.
+    ASSERT_NE(ports.windows->Fit(10303).port, nullptr);
+    EXPECT_EQ(ports.windows->Fit(10303).port->ParamCount(), 0);
+    EXPECT_EQ(ports.windows->Fit(10305).port, nullptr);
 }
 
 TEST_F(ClientService, AWindowIsOfferedEverySetAndTheSetsItTakesAloneAreMarked)

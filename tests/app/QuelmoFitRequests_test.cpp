@@ -1,7 +1,7 @@
 // A command file drives a real fit window through the client: FIT opens it,
 // SETDATA, SETMODEL and ITERATE fit NIST's Misra1a data, and the window's
 // document holds the certified values; a request for a closed or foreign
-// window answers 0.
+// window answers 0; SETAXIS and SETAXISTEXT set the view's axis.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "data/QuelmoData.h"
 #include "fit/FitArrays.h"
 #include "fit/FitModel.h"
 #include "fit/win/FitFrame.h"
@@ -60,7 +61,8 @@ TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
                "@F.ITERATE(1000, 1e-12, 0)\n"
                "@F.ITERATE(1000, 1e-12, 0)\n"
                "@F.ITERATE(1000, 1e-12, 0)\n"
-               "@F.SETCMNT(FORMAT(\"%.10g %.10g\", F.GETPARAM(1), F.GETCHISQR()))\n";
+               "@F.SETCMNT(FORMAT(\"%.10g %.10g\", F.GETPARAM(1), F.GETCHISQR()))\n"
+               "@PRINT(FORMAT(\"%g;%g;\", F.SETAXIS(0, , 50, 800), F.SETAXISTEXT(0, \"Last\")))\n";
     }
     ASSERT_EQ(client.RunCmdFileMessage(path.c_str()), 1);
     QApplication::processEvents();
@@ -79,18 +81,20 @@ TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
     EXPECT_NEAR(doc.Model()->Values()[1], 5.5015643181E-04, 5.5015643181E-04 * 1e-6);
     EXPECT_NEAR(doc.Model()->ChiSquare(), 1.2455138894E-01, 1.2455138894E-01 * 1e-9);
     EXPECT_EQ(frame->MenuId(), 9300);
+    // The view's X axis took the program's limits and text.
+    EXPECT_NE(output.find("1;1;"), std::string::npos) << output;
+    const Axis* x = frame->Window()->diagram.GetAxisAt(0, 0);
+    ASSERT_NE(x, nullptr);
+    EXPECT_DOUBLE_EQ(x->scale.lower, 50);
+    EXPECT_DOUBLE_EQ(x->scale.upper, 800);
+    EXPECT_EQ(x->text, "Last");
 
-    // A request for a window id that is no fit window answers 0.
-    CmdPanelRequest r;
-    r.code = CMD_CLIENT_FIT;
-    r.status = static_cast<int32_t>(FitOperation::ParamCount);
-    r.argA.value = frame->WindowId() + 1;
-    EXPECT_TRUE(client.ServePanelRequest(r));
-    EXPECT_EQ(r.status, 0);
-    r.status = static_cast<int32_t>(FitOperation::ParamCount);
-    r.argA.value = frame->WindowId();
-    EXPECT_TRUE(client.ServePanelRequest(r));
-    EXPECT_EQ(r.status, 2);
+    // The client's registry finds the fit window's port by its id only.
+    ASSERT_NE(client.Windows(), nullptr);
+    EXPECT_EQ(client.Windows()->Fit(frame->WindowId() + 1).port, nullptr);
+    FitPort* port = client.Windows()->Fit(frame->WindowId()).port;
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->ParamCount(), 2);
     frame->StateRequest(STATE_MARK_FORCED);
     std::filesystem::remove(path);
 }
@@ -263,6 +267,38 @@ protected:
 };
 
 }  // namespace
+
+// SETDATA with a data set: 0 takes a copy of the client's set, the default
+// a reference to it; a set that is not there is refused.
+TEST_F(FitProgramClient, AProgramTakesASetAsACopyOrAReference)
+{
+    ASSERT_TRUE(client.Sets().EnsureSet(1));
+    QuelmoData* set = client.Sets().GetSet(1);
+    Arry x = FitArrayOf({1, 2, 3, 4}), y = FitArrayOf({2.5, 4.1, 5.9, 8.2});
+    set->X.Swap(x);
+    set->Y.Swap(y);
+    set->Set2D(true);
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_set_program.txt",
+                            "@HANDLE FA\n"
+                            "@HANDLE FB\n"
+                            "@FA = FIT()\n"
+                            "@FB = FIT()\n"
+                            "@PRINT(FORMAT(\"%g;%g;%g;\", FA.SETDATA(DS(2), 0), FB.SETDATA(DS(2)), FB.SETDATA(DS(9))))\n"),
+              1);
+    const std::string output = CmdWindowText(client);
+    EXPECT_NE(output.find("1;1;0;"), std::string::npos) << output;
+    std::vector<FitFrame*> frames;
+    for (DMDIChild* child : client.Children())
+        if (auto* f = dynamic_cast<FitFrame*>(child))
+            frames.push_back(f);
+    ASSERT_EQ(frames.size(), 2u) << output;
+    for (FitFrame* frame : frames) {
+        EXPECT_EQ(FitValues(frame->Document().Data().dataY), (std::vector<double>{2.5, 4.1, 5.9, 8.2}));
+        EXPECT_EQ(frame->Document().Data().setNumber, 1);
+    }
+    EXPECT_EQ(frames[0]->Document().Data().dataSource, 0);
+    EXPECT_EQ(frames[1]->Document().Data().dataSource, 1);
+}
 
 // A program switches models as a user does in the model list: the
 // description follows each model while it is empty or the old model's name,

@@ -36,6 +36,7 @@
 #include "../fit/win/FitDialogShots.h"
 #include "script/CmdWindowRequests.h"
 #include "script/FitPort.h"
+#include "script/WindowRegistry.h"
 #include "shell/ProjectWindowRecord.h"
 #include "support/ModalDriver.h"
 #include "ui/InputDialogs.h"
@@ -361,37 +362,33 @@ TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
     PlotFrame* plot = window.client->NewPlotWindow(nullptr, "Ziel", &plotId);
     ASSERT_NE(plot, nullptr);
     TheFitPlotOptions() = FitPlotOptions{};
-    auto addToPlot = [&](int32_t target, uint32_t word) {
-        CmdPanelRequest r;
-        r.code = CMD_CLIENT_FIT;
-        r.status = static_cast<int32_t>(FitOperation::AddToPlot);
-        r.argA.value = fit->WindowId();
-        r.argB.value = target;
-        r.argC.value = word;
-        EXPECT_TRUE(window.client->ServePanelRequest(r));
-        return r.status;
+    // ADDTOPLOT's call on the window's port, found in the client's registry.
+    FitPort* port = window.client->Windows()->Fit(fit->WindowId()).port;
+    ASSERT_NE(port, nullptr);
+    auto addToPlot = [&](int32_t target, int32_t diagram, int32_t curves) {
+        return port->AddToPlot(FitPlotTarget{target, diagram, curves});
     };
-    // The word 0 asks; cancelled, nothing is plotted.
+    // Diagram and curves 0 ask; cancelled, nothing is plotted.
     ModalDriver driver;
     int asked = 0;
     driver.Then([&](QWidget* d) {
         ++asked;
         ModalDriver::ClickCtrl(d, IDCANCEL);
     });
-    EXPECT_EQ(addToPlot(plotId, 0), 0);
+    EXPECT_EQ(addToPlot(plotId, 0, 0), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(plot->PlotView()->diagrams.Count(), 0);
-    // Into the plot, the data alone (request bit 0 is the data).
-    EXPECT_EQ(addToPlot(plotId, 0xFFFF01), plotId);
+    // Into the plot, the data alone (curves bit 0 is the data).
+    EXPECT_EQ(addToPlot(plotId, -1, 1), plotId);
     ASSERT_EQ(plot->PlotView()->diagrams.Count(), 1);
     EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
     EXPECT_EQ(TheFitPlotOptions().curves, uint32_t(kFitPlotData));
     // A model: curves 1 sets the data bit, not the simulation bit, and
-    // 0xFFFFFF keeps curves and diagram: the data again into diagram 1.
+    // -1 keeps curves and diagram: the data again into diagram 1.
     fit->Document().SetModel(FitTestModel(FitModelPolynomial, 1));
-    EXPECT_EQ(addToPlot(plotId, 0x000101), plotId);
+    EXPECT_EQ(addToPlot(plotId, 1, 1), plotId);
     EXPECT_EQ(TheFitPlotOptions().curves, uint32_t(kFitPlotData));
-    EXPECT_EQ(addToPlot(plotId, 0xFFFFFF), plotId);
+    EXPECT_EQ(addToPlot(plotId, -1, -1), plotId);
     EXPECT_EQ(TheFitPlotOptions().diagram, 1);
     EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 3);
     // Asked with a model, the user's choice plots.
@@ -400,7 +397,7 @@ TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
         FindCtrlAs<QAbstractButton>(d, FitPSelDialog::kSimulation)->setChecked(true);
         ModalDriver::ClickCtrl(d, IDOK);
     });
-    EXPECT_EQ(addToPlot(0, 0xFFFFFF), plotId);
+    EXPECT_EQ(addToPlot(0, -1, -1), plotId);
     ASSERT_EQ(plot->PlotView()->diagrams.Count(), 2);
     EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(1)->CurveCount(), 2);
     EXPECT_FALSE(driver.TimedOut());
@@ -408,7 +405,7 @@ TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
     plot->StateRequest(STATE_MARK_FORCED);
     delete plot;
     prompts.Clear();
-    const int32_t made = addToPlot(plotId, 0xFFFF01);
+    const int32_t made = addToPlot(plotId, -1, 1);
     EXPECT_NE(made, 0);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find("Ziel-Plot nicht gefunden - es wird ein neuer Plot erzeugt!"),
@@ -460,19 +457,19 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
     AxisValues limits;
     limits.lower = -5;
     limits.upper = 5;
-    EXPECT_EQ(request(FitOperation::SetAxis, &axis, &limits), 1);
+    FitPort* port = window.client->Windows()->Fit(fit->WindowId()).port;
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->SetAxis(axis, limits), 1);
     const Axis* x = fit->Window()->diagram.GetAxisAt(0, 0);
     ASSERT_NE(x, nullptr);
     EXPECT_DOUBLE_EQ(x->scale.lower, -5);
     EXPECT_DOUBLE_EQ(x->scale.upper, 5);
-    EXPECT_EQ(request(FitOperation::SetAxisText, &axis, "Zeit"), 1);
+    EXPECT_EQ(port->SetAxisText(axis, "Zeit"), 1);
     EXPECT_EQ(x->text, "Zeit");
-    // No such axis, or no record: 0.
+    // No such axis: 0.
     AxisRequest none;
     none.axis = 40;
-    EXPECT_EQ(request(FitOperation::SetAxisText, &none, "Zeit"), 0);
-    EXPECT_EQ(request(FitOperation::SetAxis, &axis, CmdRef{}), 0);
-    EXPECT_EQ(request(FitOperation::SetAxis, CmdRef{}, &limits), 0);
+    EXPECT_EQ(port->SetAxisText(none, "Zeit"), 0);
 }
 
 }  // namespace ORV_UNITY_ID

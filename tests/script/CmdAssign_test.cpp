@@ -1,7 +1,8 @@
 // Assignment and program built-ins: a table of assignment shapes ('=',
-// ASSIGN, SET, declarations) with their values and refusals, and a recording
-// host that checks the exact requests of EXEC, TOOLBUTTON, SETEVENTLINK,
-// GETEVENTINFO and the data-set and window assignments.
+// ASSIGN, SET, declarations) with their values and refusals, a recording
+// host that checks the exact requests of EXEC and the data-set and window
+// assignments, and the client's services (its fake in the host's ports) as
+// TOOLBUTTON, SETEVENTLINK and GETEVENTINFO call them.
 #include "script/CmdBuiltins.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
 #include "script/CmdRequest.h"
+#include "support/FakeClientPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -24,7 +26,6 @@ struct Recorded {
     std::string a, b, c;
     int64_t aValue = 0, bValue = 0, cValue = 0;
     bool aNull = true, bNull = true, cNull = true;
-    std::vector<int32_t> list;
 };
 
 class RecordingHost : public CmdHost {
@@ -34,6 +35,14 @@ public:
     int32_t answer = 3;                // status of every other request
     std::string loaded = "PRINT 1";    // text of a loaded command file
     int32_t loadStatus = 1;
+    ClientPort* client = nullptr;
+
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.client = client;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
@@ -47,30 +56,16 @@ protected:
         r.aNull = !request.argA.HasRef();
         r.bNull = !request.argB.HasRef();
         r.cNull = !request.argC.HasRef();
-        const bool texts = request.type == CRQ_EXEC || request.type == CRQ_TOOLBUTTON;
-        if (texts && request.argA.HasRef())
+        if (request.type == CRQ_EXEC && request.argA.HasRef())
             r.a = request.argA.Ref<const char>();
-        if (texts && request.argB.HasRef())
-            r.b = request.argB.Ref<const char>();
         if (request.type == CRQ_EXEC && request.argB.value >= 0 && request.argC.HasRef())
             r.c = request.argC.Ref<const char>();
-        if (request.type == CRQ_TOOLBUTTON && request.argC.HasRef()) {
-            const auto* p = request.argC.Ref<const int32_t>();
-            r.list.assign(p, p + 2 + p[0]);
-        }
         requests.push_back(r);
         if (request.type == CRQ_DATAVIEW && request.status == 18) {
             request.status = windowCode;
         } else if (request.type == CRQ_EXEC && request.argB.value == -1) {
             request.argC.Ref<NewStr>()->Assign(loaded.c_str());
             request.status = loadStatus;
-        } else if (request.type == CRQ_EVENTINFO) {
-            auto* info = request.argA.Ref<Arry>();
-            const int32_t n = 2;
-            info->InitN(ArryElemType::Double, 1, &n);
-            reinterpret_cast<double*>(info->Data())[0] = 11;
-            reinterpret_cast<double*>(info->Data())[1] = 12;
-            request.status = 1;
         } else {
             request.status = answer;
         }
@@ -79,7 +74,11 @@ protected:
 
 class CmdAssignTest : public testing::Test {
 protected:
-    CmdAssignTest() : sets(3) { context.SetDataSets(&sets); }
+    CmdAssignTest() : sets(3)
+    {
+        context.SetDataSets(&sets);
+        host.client = &client;
+    }
     ~CmdAssignTest() override { CmdClearAll(); }
 
     // Statements separated by ';' run one after the other (as the lines of a
@@ -112,6 +111,7 @@ protected:
 
     TestDataSets sets;
     CmdContext context;
+    client_fake::FakeClientPort client;
     RecordingHost host;
 };
 
@@ -237,16 +237,20 @@ TEST_F(CmdAssignTest, ExecRefusals)
 
 TEST_F(CmdAssignTest, ToolButtonInModeOneLoadsTheFileFirst)
 {
-    EXPECT_EQ(Run("TOOLBUTTON(3, \"Knopf\", \"datei\", 1)").number, 3);
-    ASSERT_EQ(host.requests.size(), 2u);
+    EXPECT_EQ(Run("TOOLBUTTON(3, \"Knopf\", \"datei\", 1)").number, 1);
+    ASSERT_EQ(host.requests.size(), 1u);
     EXPECT_EQ(host.requests[0].type, CRQ_EXEC);
     EXPECT_EQ(host.requests[0].a, "datei");
     EXPECT_EQ(host.requests[0].bValue, -1);
-    EXPECT_EQ(host.requests[1].type, CRQ_TOOLBUTTON);
-    EXPECT_EQ(host.requests[1].status, 2);
-    EXPECT_EQ(host.requests[1].a, "Knopf");
-    EXPECT_EQ(host.requests[1].b, "PRINT 1");
-    EXPECT_EQ(host.requests[1].cValue, 0);
+    ASSERT_EQ(client.changes.size(), 1u);
+    const UserButtonChange& c = client.changes[0];
+    EXPECT_EQ(c.selector, 2);
+    EXPECT_TRUE(c.withSource);
+    EXPECT_EQ(c.caption, "Knopf");
+    EXPECT_EQ(c.command, "PRINT 1");
+    EXPECT_EQ(c.buttonFlags, 0);
+    ASSERT_NE(client.set.Find(UserButtonSet::kClientBase + 2), nullptr);
+    EXPECT_EQ(client.set.Find(UserButtonSet::kClientBase + 2)->Text(), "Knopf\nToolButton 3: PRINT 1");
 }
 
 TEST_F(CmdAssignTest, ToolButtonStopsWhenTheFileDoesNotLoad)
@@ -254,58 +258,80 @@ TEST_F(CmdAssignTest, ToolButtonStopsWhenTheFileDoesNotLoad)
     host.loadStatus = 0;
     EXPECT_EQ(Run("TOOLBUTTON(3, \"Knopf\", \"datei\", 1)").number, 0);
     EXPECT_EQ(host.requests.size(), 1u);
+    EXPECT_TRUE(client.calls.empty());
 }
 
 TEST_F(CmdAssignTest, ToolButtonModesAndIndices)
 {
     ASSERT_EQ(Run("TOOLBUTTON(1, \"A\", \"PRINT 2\", 2)").error, "");
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].b, "PRINT 2");
-    EXPECT_EQ(host.requests[0].cValue, 1);
-    EXPECT_EQ(host.requests[0].status, 0);
-    host.requests.clear();
-    ASSERT_EQ(Run("TOOLBUTTON(4)").error, "");
-    EXPECT_TRUE(host.requests[0].aNull);
-    EXPECT_TRUE(host.requests[0].bNull);
-    EXPECT_EQ(host.requests[0].cValue, 0);
-    host.requests.clear();
-    // Numbers no button can have reach the host as no index at all.
+    ASSERT_EQ(client.changes.size(), 1u);
+    EXPECT_EQ(client.changes[0].command, "PRINT 2");
+    EXPECT_EQ(client.changes[0].buttonFlags, 1);
+    EXPECT_EQ(client.changes[0].selector, 0);
+    EXPECT_EQ(Run("TOOLBUTTON(4)").number, 1);
+    ASSERT_EQ(client.changes.size(), 2u);
+    EXPECT_EQ(client.changes[1].selector, 3);
+    EXPECT_FALSE(client.changes[1].withSource);
+    EXPECT_EQ(client.changes[1].caption, "");
+    EXPECT_EQ(client.changes[1].command, "");
+    EXPECT_TRUE(host.requests.empty());
+    client.calls.clear();
+    // Numbers no button can have reach the client as no index at all.
     for (const char* index : {"0", "-1", "3e9", "2e52", "+NAN", "-1e300"}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(Run(std::string("TOOLBUTTON(") + index + ", \"A\", \"B\")").error, "Ungültiger Tool-Button-Index!");
     }
     EXPECT_EQ(Run("TOOLBUTTON(1, \"A\", \"B\", 3)").error, "Ungültiger Modus-Parameter!");
-    EXPECT_TRUE(host.requests.empty());
-    host.answer = 0;
-    EXPECT_EQ(Run("TOOLBUTTON(2, \"A\", \"B\")").error, "Ungültiger Tool-Button-Index!");
+    EXPECT_TRUE(client.calls.empty());
+    // A button beyond the client's twenty is refused by the client.
+    EXPECT_EQ(Run("TOOLBUTTON(21, \"A\", \"B\")").error, "Ungültiger Tool-Button-Index!");
+    EXPECT_EQ(client.calls, std::vector<std::string>{"Buttons 20"});
 }
 
-TEST_F(CmdAssignTest, SetEventLinkSendsTheSourceList)
+TEST_F(CmdAssignTest, SetEventLinkHandsTheSourcesToTheClient)
 {
-    EXPECT_EQ(Run("SETEVENTLINK(5, DS(2), \"PRINT 3\", 1, 4)").number, 3);
-    ASSERT_EQ(host.requests.size(), 1u);
-    const Recorded& r = host.requests[0];
-    EXPECT_EQ(r.type, CRQ_TOOLBUTTON);
-    EXPECT_EQ(r.status, -7);
-    EXPECT_EQ(r.list, (std::vector<int32_t>{1, 4, 65537}));
-    EXPECT_EQ(r.aValue, 1);
-    EXPECT_EQ(r.b, "PRINT 3");
-    host.requests.clear();
-    ASSERT_EQ(Run("SETEVENTLINK(3, VECTOR(1.7, 2, -3))").error, "");
-    EXPECT_EQ(host.requests[0].list, (std::vector<int32_t>{3, 0, 1, 2, -3}));
-    EXPECT_TRUE(host.requests[0].bNull);
-    EXPECT_EQ(host.requests[0].status, -5);
-    host.requests.clear();
-    ASSERT_EQ(Run("SETEVENTLINK(0, 10)").error, "");
-    EXPECT_EQ(host.requests[0].list, (std::vector<int32_t>{1, 0, 9}));
-    host.requests.clear();
-    ASSERT_EQ(Run("SETEVENTLINK(, , \"datei\")").error, "");
-    ASSERT_EQ(host.requests.size(), 2u);
-    EXPECT_EQ(host.requests[0].bValue, -1);
-    EXPECT_EQ(host.requests[1].list, (std::vector<int32_t>{1, 0, 1}));
-    EXPECT_EQ(host.requests[1].status, -1);
-    EXPECT_EQ(host.requests[1].b, "PRINT 1");
-    EXPECT_EQ(host.requests[1].aValue, 1);
+    EXPECT_EQ(Run("SETEVENTLINK(5, DS(2), \"PRINT 3\", 1, 4)").number, 5);
+    ASSERT_EQ(client.changes.size(), 1u);
+    const UserButtonChange& c = client.changes[0];
+    EXPECT_EQ(c.selector, -7);
+    EXPECT_TRUE(c.withSource);
+    EXPECT_EQ(c.handlerFlags, 1);
+    EXPECT_EQ(c.command, "PRINT 3");
+    EXPECT_TRUE(c.hasTriggers);
+    EXPECT_EQ(c.triggers.mask, 4);
+    EXPECT_EQ(c.triggers.triggers, (std::vector<int32_t>{65537}));
+    EXPECT_TRUE(host.requests.empty());
+
+    struct LinkCase {
+        const char* program;
+        int32_t selector;
+        bool withSource;
+        int32_t flags;
+        std::vector<int32_t> triggers;
+        int32_t loads;  // EXEC requests that load the command first
+    };
+    const LinkCase cases[] = {
+        {"SETEVENTLINK(3, VECTOR(1.7, 2, -3))", -5, false, 0, {1, 2, -3}, 0},
+        {"SETEVENTLINK(0, 10)", -2, false, 0, {9}, 0},
+        {"SETEVENTLINK(, , \"datei\")", -1, true, 1, {1}, 1},
+        {"SETEVENTLINK(, 2, \"PRINT 4\", 3)", -1, true, 3, {1}, 0},
+    };
+    for (const LinkCase& lc : cases) {
+        SCOPED_TRACE(lc.program);
+        client.changes.clear();
+        host.requests.clear();
+        client.buttonAnswer = 1;
+        ASSERT_EQ(Run(lc.program).error, "");
+        ASSERT_EQ(client.changes.size(), 1u);
+        EXPECT_EQ(client.changes[0].selector, lc.selector);
+        EXPECT_EQ(client.changes[0].withSource, lc.withSource);
+        EXPECT_EQ(client.changes[0].handlerFlags, lc.flags);
+        EXPECT_EQ(client.changes[0].triggers.triggers, lc.triggers);
+        EXPECT_EQ(host.requests.size(), size_t(lc.loads));
+        if (lc.loads) {
+            EXPECT_EQ(client.changes[0].command, "PRINT 1");
+        }
+    }
 }
 
 TEST_F(CmdAssignTest, SetEventLinkRefusals)
@@ -316,21 +342,43 @@ TEST_F(CmdAssignTest, SetEventLinkRefusals)
     EXPECT_EQ(Run("SETEVENTLINK(, 1)").error, "Ungültiger Link-Index!");
     EXPECT_EQ(Run("SETEVENTLINK(1, 6)").error, "Ungültige Ereignisquellen-Kategorie!");
     EXPECT_EQ(Run("SETEVENTLINK(1, SV)").error, "Zu viele Handles!");
-    EXPECT_TRUE(host.requests.empty());
+    EXPECT_TRUE(client.calls.empty());
     CmdSetArrayVariable("SV", std::vector<double>(62, 1.0));
     EXPECT_EQ(Run("SETEVENTLINK(1, SV)").error, "");
-    host.answer = 0;
+    client.buttonAnswer = 0;
     EXPECT_EQ(Run("SETEVENTLINK(1, 1)").error, "Ungültiger Link-Index!");
 }
 
-TEST_F(CmdAssignTest, GetEventInfoGivesTheArrayTheHostFilled)
+TEST_F(CmdAssignTest, GetEventInfoGivesTheRunningHandlersValues)
 {
-    const CmdProgramValue v = Run("GETEVENTINFO(2)");
+    CmdProgramValue v = Run("GETEVENTINFO(2)");
     ASSERT_EQ(v.error, "");
-    EXPECT_EQ(v.values, (std::vector<double>{11, 12}));
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].type, CRQ_EVENTINFO);
-    EXPECT_EQ(host.requests[0].bValue, 2);
+    EXPECT_EQ(v.values, client.wholeEventValues);
+    v = Run("GETEVENTINFO()");
+    EXPECT_EQ(v.values, client.eventValues);
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"Event whole", "Event own"}));
+    // No handler runs: an empty array.
+    client.running = false;
+    v = Run("GETEVENTINFO(1)");
+    ASSERT_EQ(v.error, "");
+    EXPECT_TRUE(v.values.empty());
+    EXPECT_EQ(Run("GETEVENTINFO(1).GETTYPE()").number, 4);
+    EXPECT_TRUE(host.requests.empty());
+}
+
+// A run whose host hands out no client answers the client's built-ins as a
+// request no one serves; the argument checks still come first.
+TEST_F(CmdAssignTest, WithoutAClientTheClientsBuiltInsAreNotAvailable)
+{
+    host.client = nullptr;
+    for (const char* program : {"TOOLBUTTON(3, \"A\", \"B\")", "TOOLBUTTON(2)", "SETEVENTLINK(1, 1)",
+                                "SETEVENTLINK(, 1, \"PRINT 1\", 1)", "GETEVENTINFO()"}) {
+        SCOPED_TRACE(program);
+        EXPECT_EQ(Run(program).error, "Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+    }
+    EXPECT_EQ(Run("TOOLBUTTON(0, \"A\", \"B\")").error, "Ungültiger Tool-Button-Index!");
+    EXPECT_EQ(Run("SETEVENTLINK(200, 1)").error, "Ungültiger Link-Index!");
+    EXPECT_TRUE(client.calls.empty());
 }
 
 }  // namespace

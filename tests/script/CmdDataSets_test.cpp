@@ -17,7 +17,9 @@
 #include "script/CmdRequest.h"
 #include "script/CmdStoreDataSets.h"
 #include "script/ImageWindowPort.h"
+#include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
+#include "support/RecordingFitPort.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
@@ -39,6 +41,14 @@ class RecordingHost : public CmdHost {
 public:
     std::vector<Recorded> requests;
     int32_t answer = 1;
+    // The fit windows the built-ins reach through the ports.
+    WindowRegistry windows;
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
@@ -164,12 +174,15 @@ TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
     EXPECT_EQ(port.views[0].dataSet, 1);
     EXPECT_EQ(port.views[0].kind, -1);
     EXPECT_EQ(CmdEvalProgram("VIEW(IW, 1, 2, 3, 4, 5, 6)", &context, &images).error, "Zu viele Parameter!");
-    SetHandleVariable("FW", CmdValueKind::Fit, 2);
+    // A fit window takes its three switches, the ones not given -1.
+    fit_fake::RecordingFitPort fit;
+    host.windows.AddFitWindow(10304, fit);
+    SetHandleVariable("FW", CmdValueKind::Fit, 10304);
     EXPECT_EQ(Run("VIEW(FW, 1, 2, 3, 4)").error, "Zu viele Parameter!");
     host.requests.clear();
-    ASSERT_EQ(Run("VIEW(FW, 1, 2)").error, "");
-    EXPECT_EQ(host.requests.at(0).type, CRQ_FIT);
-    EXPECT_EQ(host.requests.at(0).words, (std::vector<uint32_t>{1, 2, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    ASSERT_EQ(Run("VIEW(FW, 1, 2)").number, 1);
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_EQ(fit.calls, std::vector<std::string>{"View 1 2 -1"});
 }
 
 TEST_F(CmdDataSetRequests, HandlesAndCountsGiveTheirTexts)

@@ -1,7 +1,8 @@
-// The fit built-ins against a host that writes down every request: the
-// operation, words and values each built-in sends, the handles FIT answers,
-// and the errors of wrong arguments, handles of other kinds and forbidden
-// chi_resolution values.
+// The fit built-ins against fit windows found in the registry their host's
+// ports hand out: the argument record each built-in hands its window's port,
+// the windows FIT opens or names through the client's opener, the results
+// that come back, and the errors of wrong arguments, handles of other kinds
+// and forbidden chi_resolution values (raised before any window is asked).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,97 +13,47 @@
 #include "CmdTestData.h"
 #include "base/Arry.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdPorts.h"
 #include "script/FitPort.h"
+#include "support/RecordingFitPort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
 const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
+constexpr int32_t kFitsFitId = 10304;
 
-// FIT answers ids; fit and optics requests are written down with their
-// words (a pointed-to double or pair where the operation sends one).
-class FitHost : public CmdHost {
+// The client's opening of fit windows: each form written down; a new window
+// gets the next free id.
+class RecordingFitOpener : public CmdWindowOpener {
 public:
-    std::vector<std::string> calls;
-    std::string lastText;
+    std::vector<std::string> forms;
+    int32_t nextId = 10309;
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t OpenFitWindow(const FitOpenForm& form) override
     {
-        if (request.type == CRQ_FIT && request.status == 17) {
-            request.status = request.argC.value == 1 ? int32_t(request.argB.value) + 10302
-                             : request.argC.value == 2 ? 10303
-                                                        : 10309;
-            return;
+        switch (form.source) {
+        case FitOpenForm::Source::Number: forms.push_back("number " + std::to_string(form.number)); return form.number + kFitFirstWindowId;
+        case FitOpenForm::Source::File: forms.push_back("file " + form.file); return nextId++;
+        case FitOpenForm::Source::Empty: forms.push_back("empty"); return nextId++;
         }
-        if (request.type != CRQ_FIT && request.type != CRQ_OPTICS) {
-            request.status = 1;
-            return;
-        }
-        const int32_t op = request.status;
-        std::string line = std::string(request.type == CRQ_FIT ? "fit " : "optics ") +
-                           std::to_string(request.argA.value) + " " + std::to_string(op);
-        char buffer[64];
-        switch (op) {
-        case 2011: {
-            const double* v = request.argC.Ref<const double>();
-            std::snprintf(buffer, sizeof buffer, " 0x%X %g", unsigned(request.argB.value), v ? *v : -999.0);
-            line += buffer;
-            break;
-        }
-        case 2006: {
-            const double* r = request.argC.Ref<const double>();
-            std::snprintf(buffer, sizeof buffer, " %lld %g %g", static_cast<long long>(request.argB.value), r[0], r[1]);
-            line += buffer;
-            break;
-        }
-        case 2015: {
-            const int32_t* w = request.argB.Ref<const int32_t>();
-            const double* t = request.argC.Ref<const double>();
-            std::snprintf(buffer, sizeof buffer, " %d %d %g", w[0], w[1], *t);
-            line += buffer;
-            break;
-        }
-        case 2019:
-            if (request.argB.value == -1) {
-                lastText = request.argC.Ref<const char>();
-                line += " -1 text";
-            } else {
-                line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
-            }
-            break;
-        case 2010:
-        case 2016:
-        case 2020: {
-            double* out = (op == 2010 ? request.argC : request.argB).Ref<double>();
-            *out = 42;
-            break;
-        }
-        case 2021: request.text = "Polynom"; break;
-        default: line += " " + std::to_string(request.argB.value); break;
-        }
-        calls.push_back(line);
-        request.status = 1;
+        return 0;
     }
 };
-
-void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
-{
-    const int32_t row = CmdDeclareVariable(name, kind);
-    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
-}
 
 class FitBuiltins : public testing::Test {
 protected:
     FitBuiltins() : sets(3)
     {
         context.SetDataSets(&sets);
-        SetHandleVariable("F", CmdValueKind::Fit, 10304);
-        SetHandleVariable("P", CmdValueKind::Plot, 15303);
-        SetHandleVariable("O", CmdValueKind::Optics, 5303);
-        SetHandleVariable("D", CmdValueKind::DataSet, 1);
+        window_fake::SetHandleVariable("F", CmdValueKind::Fit, kFitsFitId);
+        window_fake::SetHandleVariable("P", CmdValueKind::Plot, 15303);
+        window_fake::SetHandleVariable("O", CmdValueKind::Optics, 5303);
+        window_fake::SetHandleVariable("D", CmdValueKind::DataSet, 1);
+        host.windows.AddFitWindow(kFitsFitId, port);
+        host.opener = &opener;
     }
     ~FitBuiltins() override { CmdClearAll(); }
 
@@ -110,64 +61,98 @@ protected:
 
     TestDataSets sets;
     CmdContext context;
-    FitHost host;
+    window_fake::RegistryCmdHost host;
+    fit_fake::RecordingFitPort port;
+    RecordingFitOpener opener;
 };
 
 }  // namespace
 
-TEST_F(FitBuiltins, EachBuiltInSendsItsOperationAndWords)
+// What each built-in makes of its arguments: the parameter change's kept and
+// freed parts, the simulation grid's form, the iteration's defaults, the
+// packed ADDTOPLOT word and the data section.
+TEST_F(FitBuiltins, EachBuiltInHandsThePortItsArgumentRecord)
 {
     struct Case {
         const char* program;
-        std::vector<std::string> calls;
+        const char* call;
     };
     const Case cases[] = {
-        {"F.SETPARAM(2, 1.5)", {"fit 10304 2011 0x4002 1.5"}},
-        {"F.SETPARAM(2)", {"fit 10304 2011 0x6002 0"}},
-        {"F.SETPARAM(3, 2, 1)", {"fit 10304 2011 0x8003 2"}},
-        {"F.SETPARAM(3, 2, 0)", {"fit 10304 2011 0x3 2"}},
-        {"F.SETSIM(0)", {"fit 10304 2003 0"}},
-        {"F.SETSIM(-1)", {"fit 10304 2004 -1"}},
-        {"F.SETSIM()", {"fit 10304 2004 -1"}},
-        {"F.SETSIM(200)", {"fit 10304 2005 200"}},
-        {"F.SETSIM(200, 0, 10)", {"fit 10304 2006 200 0 10"}},
-        {"F.ITERATE(20, 1e-8)", {"fit 10304 2015 20 1 1e-08"}},
-        {"F.ITERATE()", {"fit 10304 2015 0 1 1e-06"}},
-        {"F.SETMODEL(3, 4)", {"fit 10304 2019 3 4"}},
-        {"F.SETWEIGHT(2)", {"fit 10304 2001 2"}},
-        {"F.GETPARCOUNT()", {"fit 10304 2009 0"}},
-        {"F.UNDO()", {"fit 10304 2017 0"}},
-        {"F.SETITERCOUNT(7)", {"fit 10304 2018 7"}},
-        {"O.GETSIM(1)", {"optics 5303 2007 0"}},
+        // SetParam number value keepValue keepFree free
+        {"F.SETPARAM(2, 1.5)", "SetParam 2 1.5 0 1 0"},
+        {"F.SETPARAM(2)", "SetParam 2 0 1 1 0"},
+        {"F.SETPARAM(3, 2, 1)", "SetParam 3 2 0 0 1"},
+        {"F.SETPARAM(3, 2, 0)", "SetParam 3 2 0 0 0"},
+        // SetSimulationGrid form count from to
+        {"F.SETSIM(0)", "SetSimulationGrid 2003 0 0 0"},
+        {"F.SETSIM(-1)", "SetSimulationGrid 2004 -1 0 0"},
+        {"F.SETSIM()", "SetSimulationGrid 2004 -1 0 0"},
+        {"F.SETSIM(200)", "SetSimulationGrid 2005 200 0 0"},
+        {"F.SETSIM(1e12)", "SetSimulationGrid 2005 1000000000000 0 0"},
+        {"F.SETSIM(200, -2.5, 10)", "SetSimulationGrid 2006 200 -2.5 10"},
+        {"F.SETSIM(, , 10)", "SetSimulationGrid 2006 -1 0 10"},
+        // Iterate count showErrors tolerance
+        {"F.ITERATE(20, 1e-8)", "Iterate 20 1 1e-08"},
+        {"F.ITERATE()", "Iterate 0 1 1e-06"},
+        {"F.ITERATE(5, , 0)", "Iterate 5 0 1e-06"},
+        {"F.SETMODEL(3, 4)", "SetModel 3 4 -"},
+        {"F.SETMODEL(-1)", "SetModel -1 0 "},
+        {"F.SETWEIGHT(2)", "SetWeightMode 2"},
+        {"F.GETPARCOUNT()", "ParamCount"},
+        {"F.UNDO()", "Undo"},
+        {"F.SETITERCOUNT(7)", "SetIterationCount 7"},
+        // Sub start count step relative dimension
+        {"SUB(F, 2, 5)", "Sub 2 5 1 0 0"},
+        {"SUB(F, -3, 4, 2, 0, 1)", "Sub 0 4 2 1 0"},
+        {"F.UNSUB()", "Unsub 1 -1"},
+        {"F.ISSUB(0)", "Unsub 0 0"},
+        // AddToPlot plot diagram curves
+        {"F.ADDTOPLOT(, 1, 2)", "AddToPlot 0 1 2"},
+        {"F.ADDTOPLOT()", "AddToPlot 0 -1 -1"},
+        {"F.ADDTOPLOT(P, 2, -1)", "AddToPlot 15303 2 -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        host.calls.clear();
+        port.calls.clear();
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "");
-        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_EQ(port.calls, std::vector<std::string>{c.call});
     }
 }
 
-TEST_F(FitBuiltins, ResultsAndHandlesComeBack)
+TEST_F(FitBuiltins, FitOpensOrNamesWindowsThroughTheClientsOpener)
 {
     EXPECT_EQ(Run("FIT(2)").handleNumber, 10304);
-    EXPECT_TRUE(host.calls.empty());
-    EXPECT_EQ(Run("FIT()").handleNumber, 10303);
-    EXPECT_EQ(Run("F.GETPARAM(1)").number, 42);
-    EXPECT_EQ(Run("F.GETCHISQR()").number, 42);
-    EXPECT_EQ(Run("F.GETMODEL()").number, 42);
-    EXPECT_EQ(Run("F.GETNAME()").text, "Polynom");
+    EXPECT_EQ(Run("FIT()").handleNumber, 10309);
+    EXPECT_EQ(Run("FIT(\"gauss.xft\")").handleNumber, 10310);
+    EXPECT_EQ(opener.forms, (std::vector<std::string>{"number 2", "empty", "file gauss.xft"}));
+    EXPECT_TRUE(port.calls.empty());
+    // A run whose client opens no windows gets no window.
+    host.opener = nullptr;
+    const CmdProgramValue none = Run("FIT()");
+    EXPECT_EQ(none.error, "");
+    EXPECT_EQ(none.handleNumber, 0);
+}
+
+TEST_F(FitBuiltins, ResultsComeBack)
+{
+    EXPECT_EQ(Run("F.GETPARAM(1)").number, 3);
+    EXPECT_EQ(Run("F.GETCHISQR()").number, 1);
+    EXPECT_EQ(Run("F.GETNAME()").text, "Modell");
+    const CmdProgramValue plot = Run("F.ADDTOPLOT()");
+    EXPECT_EQ(plot.error, "");
+    EXPECT_EQ(plot.handleNumber, 1);
     // SETMODEL with a program text converts its escapes.
+    port.calls.clear();
     ASSERT_EQ(Run("F.SETMODEL(\"Var b=1;\\ny = b*x;\")").error, "");
-    EXPECT_EQ(host.lastText, "Var b=1;\ny = b*x;");
+    EXPECT_EQ(port.calls, std::vector<std::string>{"SetModel -1 0 Var b=1;\ny = b*x;"});
     // GETSIM of an optics window: a new array, left empty.
     const CmdProgramValue sim = Run("O.GETSIM(0)");
     EXPECT_EQ(sim.error, "");
     EXPECT_TRUE(sim.values.empty());
 }
 
-TEST_F(FitBuiltins, WrongArgumentsRaiseTheirTexts)
+TEST_F(FitBuiltins, WrongArgumentsRaiseTheirTextsBeforeAnyCall)
 {
     struct Case {
         const char* program;
@@ -178,16 +163,19 @@ TEST_F(FitBuiltins, WrongArgumentsRaiseTheirTexts)
         {"F.ITERATE(20, 1)", "Ungültiger Wert für Parameter chi_resolution! (War vor Version 5.5 nicht vorhanden!)"},
         {"F.GETDATA(0, 1)", "Zu viele Parameter!"},
         {"F.SETMODEL(\"y = x;\", 2)", "Zu viele Parameter!"},
+        {"F.SETDATA(D, 1, 2)", "Zu viele Parameter!"},
         {"D.GETPARAM(1)", kWrongType},
         {"P.GETPARAM(1)", kWrongType},
         {"P.ITERATE(5)", kWrongType},
         {"D.GETSIM(0)", kWrongType},
+        {"P.CALCSIM(VECTOR(1, 2))", kWrongType},
+        {"P.UNDO()", kWrongType},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        host.calls.clear();
+        port.calls.clear();
         EXPECT_EQ(Run(c.program).error, c.error);
-        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(port.calls.empty());
     }
 }
 

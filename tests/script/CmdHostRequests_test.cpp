@@ -14,6 +14,7 @@
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
+#include "support/RecordingFitPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -30,14 +31,7 @@ struct DimImagePort : image_fake::FakeImagePort {
 class WindowHost : public CmdHost {
 public:
     WindowHost() { windows.AddImageWindow(20302, image); }
-    CmdPorts Ports() override
-    {
-        CmdPorts ports;
-        ports.windows = &windows;
-        return ports;
-    }
     DimImagePort image;
-    WindowRegistry windows;
 
     struct Seen {
         int32_t type;
@@ -49,15 +43,19 @@ public:
     };
     std::vector<Seen> seen;
     int32_t answer = 1;
+    // The fit and image windows the built-ins reach through the ports.
+    WindowRegistry windows;
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
     {
         Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}};
-        if (request.type == CRQ_FIT && request.status == 2023) {
-            const auto* f = request.argB.Ref<const int32_t>();
-            s.fields.assign(f, f + 4);
-        }
         seen.push_back(s);
         request.status = answer;
     }
@@ -163,17 +161,14 @@ TEST_F(CmdDataSetViewTest, DimSizesTheColumnsOfASet)
 
 TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
 {
+    fit_fake::RecordingFitPort fit;
+    host.windows.AddFitWindow(10302, fit);
     ASSERT_EQ(Run("FT.SUB(2, 5, 1, 0, 1), FT.ISSUB()"), CMD_RUN_OK) << message;
-    ASSERT_EQ(host.seen.size(), 2u);
-    EXPECT_EQ(host.seen[0].type, CRQ_FIT);
-    EXPECT_EQ(host.seen[0].a, 10302);
-    EXPECT_EQ(host.seen[0].status, 2023);
-    EXPECT_EQ(host.seen[0].fields, (std::vector<int32_t>{2, 5, 1, 1}));
-    EXPECT_EQ(host.seen[1].status, 2024);
-    EXPECT_EQ(host.seen[1].b, 0);
+    EXPECT_TRUE(host.seen.empty());
+    EXPECT_EQ(fit.calls, (std::vector<std::string>{"Sub 2 5 1 1 0", "Unsub 0 -1"}));
     host.answer = 7;
     ASSERT_EQ(Run("VAR RS, RS = 3, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
-    EXPECT_EQ(host.seen.size(), 2u);  // the image window is no request
+    EXPECT_TRUE(host.seen.empty());  // the image window is no request
     ASSERT_EQ(host.image.forms.size(), 1u);
     const NewImageForm& image = host.image.forms.back();
     EXPECT_EQ(image.width, 100);

@@ -7,19 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "CmdCaseTable.h"
 #include "base/Arry.h"
-#include "script/ClientPort.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPorts.h"
 #include "script/CmdRequest.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
+#include "support/FakeClientPort.h"
 #include "support/FakeImagePort.h"
 
 namespace ORV_UNITY_ID {
@@ -164,16 +163,9 @@ private:
 };
 
 // The client's own port: MATCHSTARS and MAPIMAGE on arrays alone.
-class RecordingClient : public ClientPort {
+class RecordingClient : public client_fake::FakeClientPort {
 public:
     explicit RecordingClient(WindowScript& script) : script_(script) {}
-    int32_t ChangeUserButtons(const UserButtonChange&) override { return 0; }
-    bool RunningEventValues(bool, std::vector<double>&) override { return false; }
-    std::string DataFileName(bool) override { return {}; }
-    int32_t FindSet(const std::string&, int32_t, bool) override { return -1; }
-    int32_t ChangeSetLayout(int32_t, SetLayoutCode, std::vector<int32_t>&, bool) override { return 0; }
-    int32_t ChangeSetColorRef(int32_t, uint32_t, const std::array<double, 6>&) override { return 0; }
-    int32_t CopySetLayout(int32_t, int32_t) override { return 0; }
     bool MatchTables(const CmdMatchStarsBlock& block) override
     {
         Seen s;

@@ -62,12 +62,7 @@ protected:
         }
         std::string line = std::to_string(request.type) + " " + std::to_string(request.argA.value) + " " +
                            std::to_string(request.status);
-        if (request.type == CRQ_DATASET && request.status >= 1047 && request.status <= 1051) {
-            const auto* R = request.argB.Ref<const int32_t>();
-            line += " R2=" + std::to_string(R[2]);
-        } else {
-            line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
-        }
+        line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
         others.push_back(line);
         request.status = 1;
     }
@@ -198,10 +193,7 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
         std::string request;
     };
     const Case cases[] = {
-        {"D.SETSYMBOL(5)", "16 1 1051 R2=5"},
-        {"D.SETCURVESTYLE(2)", "16 1 1047 R2=2"},
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
-        {"F.ADDTOPLOT(P, 2, -1)", "13 10303 1036 15303 767"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -10,6 +10,7 @@
 #include "CmdEvalProgram.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
+#include "support/FakeClientPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -19,17 +20,25 @@ constexpr int32_t kPlotId = 15303;
 const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
 
 // Writes every request down; window 15303 exists, FIND answers `found`.
+// The client's services are the fake's.
 class RecordingHost : public CmdHost {
 public:
     std::vector<std::string> requests;
     int32_t found = 0;
+    client_fake::FakeClientPort client;
+
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.client = &client;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& r) override
     {
         std::string line = std::to_string(r.type) + " " + std::to_string(r.status) + " " + std::to_string(r.argA.value);
-        const bool text = r.status == 18 ? (r.argA.value & 0x100) || r.type == CRQ_DATASET
-                                         : r.status == 1003 || r.status == 1015;
+        const bool text = r.status == 18 ? (r.argA.value & 0x100) != 0 : r.status == 1003 || r.status == 1015;
         if (text && r.argB.HasRef())
             line += " \"" + std::string(r.argB.Ref<const char>()) + "\"";
         else
@@ -134,8 +143,6 @@ TEST_F(WindowBuiltins, FindPacksKindAndFlagsAndSplitsTheAnswer)
         {"FIND(2, 3)", 0x02003BC7, "11 18 1 3 0", 15303},
         {"FIND(P, \"Plot\", 4)", 0x02003BC7, "11 18 257 \"Plot\" 4", 15303},
         {"FIND(2, 7)", 0, "11 18 1 7 0", 0},
-        {"FIND(0, \"mess\", 2)", 1, "16 18 1 \"mess\" 2", 1},
-        {"FIND(0, \"nichts\", 2)", -1, "16 18 1 \"nichts\" 2", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -146,8 +153,41 @@ TEST_F(WindowBuiltins, FindPacksKindAndFlagsAndSplitsTheAnswer)
         EXPECT_EQ(host.requests, std::vector<std::string>{c.request});
         EXPECT_EQ(v.handleNumber, c.handle);
     }
+    EXPECT_TRUE(host.client.calls.empty());
     EXPECT_EQ(Run("FIND(7)").error, "Ungültiger Handle-Typ!");
     EXPECT_EQ(Run("FIND(-1)").error, "Ungültiger Handle-Typ!");
+}
+
+// FIND of data sets asks the client: by title with the mode's match bits, or
+// without a title the set the user chooses; -1 when none.
+TEST_F(WindowBuiltins, FindOfDataSetsAsksTheClient)
+{
+    struct Case {
+        const char* program;
+        int32_t answer;
+        std::string call;
+    };
+    const Case cases[] = {
+        {"FIND(0, \"mess\", 2)", 1, "FindSet 'mess' 2"},
+        {"FIND(0, \"nichts\", 2)", -1, "FindSet 'nichts' 2"},
+        {"FIND(0, \"Mess\", 13)", 3, "FindSet 'Mess' 5"},  // the mode's bits 0-2 only
+        {"FIND(0)", 2, "FindSet '' 0 choose"},
+        {"FIND(D, 7)", 0, "FindSet '' 0 choose"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        host.client.calls.clear();
+        host.client.foundSet = c.answer;
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(host.client.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(v.handleNumber, c.answer);
+    }
+    EXPECT_TRUE(host.requests.empty());
+    // The variable of a data-set handle takes the set found (counted from 1).
+    host.client.foundSet = 4;
+    ASSERT_EQ(Run("FIND(D, \"mess\")").error, "");
+    EXPECT_EQ(Run("D.HANDLE()").number, 5);
 }
 
 TEST_F(WindowBuiltins, ColourChannelsOfArraysAndTheErrors)

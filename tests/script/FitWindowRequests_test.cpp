@@ -1,6 +1,7 @@
-// The fit built-ins run against a fake FitPort found in a WindowRegistry:
-// the one typed call each makes, and a fit handle whose window was closed or
-// whose id names a window of another kind answered without any call.
+// The fit built-ins run against a fake FitPort found in the WindowRegistry
+// their host's ports hand out: the one typed call each makes with its
+// argument record, and a fit handle whose window was closed or whose id
+// names a window of another kind answered without any call.
 #include "script/FitWindowRequests.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ protected:
         context.SetDataSets(&sets);
         SetHandleVariable("F", CmdValueKind::Fit, kFitId);
         SetHandleVariable("FP", CmdValueKind::Fit, kPlotId);
+        SetHandleVariable("D", CmdValueKind::DataSet, 1);
+        FillRamp(sets.At(1, 0), {4});
+        FillRamp(sets.At(1, 1), {4});
         host.windows.AddFitWindow(kFitId, port);
         host.windows.AddPlotWindow(kPlotId, plot);
     }
@@ -58,13 +62,13 @@ struct PortCase {
 };
 
 const PortCase kCases[] = {
-    {"F.SETPARAM(2, 1.5)", "SetParam 16386 1.5", 1, nullptr},
+    {"F.SETPARAM(2, 1.5)", "SetParam 2 1.5 0 1 0", 1, nullptr},
     {"F.GETPARAM(2)", "GetParam 2", 3, nullptr},
     {"F.GETPARNAME(2)", "ParamName 2", 0, "a"},
     {"F.GETPARSTR(0)", "ParamText 0", 0, "a=1"},
     {"F.SETPARFMT(\"%g\")", "SetParamFormat %g", 1, nullptr},
     {"F.GETPARCOUNT()", "ParamCount", 1, nullptr},
-    {"F.SETSIM(200, 0, 10)", "SetSimulationGrid 2006 200 1", 1, nullptr},
+    {"F.SETSIM(200, 0, 10)", "SetSimulationGrid 2006 200 0 10", 1, nullptr},
     {"F.SETSIM(VECTOR(1, 2, 3))", "SetSimulationX", 1, nullptr},
     {"F.GETSIM(1)", "GetSimulation 1", 0, nullptr},
     {"F.CALCSIM()", "CalcSimulation 0 0", 1, nullptr},
@@ -82,6 +86,11 @@ const PortCase kCases[] = {
     {"F.GETEQUATION()", "Equation", 0, "y = a*x"},
     {"F.SETDATA(VECTOR(1, 2), VECTOR(3, 4))", "SetData 4 -5", 1, nullptr},
     {"F.GETDATA(1)", "GetData 1", 0, nullptr},
+    {"F.SETDATA(D, 0)", "SetData 0 1", 1, nullptr},
+    {"F.VIEW(1, , 0)", "View 1 -1 0", 1, nullptr},
+    {"F.SETAXIS(1, 0, 0, 10)", "SetAxis 0 1 7 0 0 10", 1, nullptr},
+    {"F.SETAXISTEXT(0, \"Zeit\")", "SetAxisText 0 Zeit", 1, nullptr},
+    {"F.ISSUB(0)", "Unsub 0 0", 1, nullptr},
     {"F.SETDIRTY(0)", "SetModified 0", 1, nullptr},
     {"F.ISDIRTY()", "IsModified", 1, nullptr},
     {"F.SETCMNT(\"neu\")", "SetComment neu", 1, nullptr},

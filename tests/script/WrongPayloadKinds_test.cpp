@@ -27,8 +27,6 @@
 #include "data/XdfTestUtil.h"
 #include "data/QuelmoData.h"
 #include "plot/DiagPrnWin.h"
-#include "script/ClientPort.h"
-#include "script/ClientRequests.h"
 #include "script/CmdStoreDataSets.h"
 #include "script/CmdDocument.h"
 #include "script/CmdLoadRequests.h"
@@ -46,47 +44,6 @@
 namespace ORV_UNITY_ID {
 
 namespace {
-
-class RecordingClientPort : public ClientPort {
-public:
-    std::vector<std::string> calls;
-    int32_t ChangeUserButtons(const UserButtonChange& c) override
-    {
-        calls.push_back("Buttons " + std::to_string(c.selector) + " " + std::to_string(c.withSource) + " '" +
-                        c.caption + "' '" + c.command + "' " + std::to_string(c.hasTriggers));
-        return 1;
-    }
-    bool RunningEventValues(bool whole, std::vector<double>& values) override
-    {
-        calls.push_back("Event " + std::to_string(whole));
-        values = {1, 2, 3};
-        return true;
-    }
-    std::string DataFileName(bool importName) override { return importName ? "import.txt" : "daten.xdf"; }
-    int32_t FindSet(const std::string& name, int32_t mode, bool choose) override
-    {
-        calls.push_back("FindSet '" + name + "' " + std::to_string(mode) + " " + std::to_string(choose));
-        return 0;
-    }
-    int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) override
-    {
-        calls.push_back("Layout " + std::to_string(n) + " " + std::to_string(int(code)) + " " +
-                        std::to_string(entries.size()) + " " + std::to_string(read));
-        return 1;
-    }
-    int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>&) override
-    {
-        calls.push_back("ColorRef " + std::to_string(n) + " " + std::to_string(mask));
-        return 1;
-    }
-    int32_t CopySetLayout(int32_t n, int32_t source) override
-    {
-        calls.push_back("Copy " + std::to_string(n) + " " + std::to_string(source));
-        return 1;
-    }
-    bool MatchTables(const CmdMatchStarsBlock&) override { return calls.push_back("MatchTables"), false; }
-    bool MapArray(const CmdMapImageBlock&) override { return calls.push_back("MapArray"), false; }
-};
 
 using fit_fake::RecordingFitPort;
 
@@ -222,13 +179,6 @@ Outcome ServeWindows(CmdPanelRequest& r)
     window_fake::RecordingWindowPort port;
     CmdServeClientWindowRequest(r, port);
     return {true, r.status, r.text, port.calls};
-}
-
-Outcome ServeClient(CmdPanelRequest& r)
-{
-    RecordingClientPort port;
-    const bool served = CmdServeClientRequest(r, port);
-    return {served, r.status, r.text, port.calls};
 }
 
 Outcome ServePlot(CmdPanelRequest& r)
@@ -392,21 +342,18 @@ const std::vector<FamilyCase>& Families()
         // code 18 by title (0x100), and with the user choosing (m < 0)
         {"window search by title", CMD_CLIENT_DATAVIEW, {18}, {0x101, 1, 2}, ServeWindows},
         {"window search, the user chooses", CMD_CLIENT_DATAVIEW, {18}, {1, -5, 0}, ServeWindows},
-        {"tool buttons", CMD_CLIENT_TOOLBUTTON, Range(-1, 3), {2, 1, 1}, ServeClient},
-        {"event handlers", CMD_CLIENT_TOOLBUTTON, Range(-1, 3), {-1, 1, 1}, ServeClient},
-        {"event values", CMD_CLIENT_EVENTINFO, Range(-1, 3), {0, 1, 1}, ServeClient},
-        {"data file", CMD_CLIENT_FILEDATA, Range(-1, 3), {0, 1, 1}, ServeClient},
-        {"data sets", CMD_CLIENT_DATASET, Join(Range(0, 20), Range(1000, 1070)), {0, 1, 1}, ServeClient},
+        // The client's own services take typed arguments only (ClientPort_test).
         {"plot window", CMD_CLIENT_PLOT, Range(1000, 1070), {15302, 1, 1}, ServePlot},
         {"data-set store", CRQ_DATASET, Range(1000, 1070), {0, 1, 1}, ServeStore},
         {"set assignment", CRQ_SETASSIGN, {0}, {0, 1, 0}, ServeStore},
         // the document requests that still come as requests; the image
         // built-ins call the port with typed payloads, and a payload of the
-        // wrong kind does not compile (DesignGuard.ImagePortRefusesWrongPayloadKinds)
+        // wrong kind does not compile (DesignGuard.WrongPayloadDoesNotCompile)
         {"image window", CMD_CLIENT_IMAGEWIN, Range(1000, 1050), {kImageId, 1, 1}, ServeImage},
         {"image window, copy into a window", CMD_CLIENT_IMAGEWIN, {1028}, {kImageId, 0, kImageId}, ServeImage},
-        {"fit window", CMD_CLIENT_FIT, Join(Range(1000, 1050), Range(2000, 2025)), {kFitId, 1, 1}, ServeFit},
-        {"fit window, a model program", CMD_CLIENT_FIT, {2019}, {kFitId, -1, 0}, ServeFit},
+        // The fit window's own operations are typed calls on its port (a
+        // wrong payload does not compile: DesignGuard.WrongPayloadDoesNotCompile).
+        {"fit window", CMD_CLIENT_FIT, Range(1000, 1050), {kFitId, 1, 1}, ServeFit},
         {"message box", CRQ_MSGBOX, Range(0, 3), {0, 0, 0x21}, ServeFrame},
         {"input dialogs", CRQ_INPUTNUMBERS, {0, 1}, {0, 0, 3}, ServeFrame},
         {"input dialogs", CRQ_INPUTTEXT, {0, 1}, {0, 0, 0}, ServeFrame},
@@ -494,7 +441,7 @@ TEST(WindowRequestHandles, AnotherKindOrAClosedWindowIsAnsweredZeroWithoutACall)
          [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
         {"image copy into a window", {1028}, {kImageId}, kPlotId,
          [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
-        {"fit window", Join(Range(1013, 1045), Range(2000, 2024)),
+        {"fit window", Range(1013, 1045),
          {kImageId, kPlotId, kBareId, kClosedFitId, 0, -1}, 1,
          [&](CmdPanelRequest& r) { CmdServeFitWindowRequest(r, windows, {}); }},
     };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/DiagPrnWin.h"
 #include "script/FitPort.h"
 
 namespace fit_fake {
@@ -25,15 +26,21 @@ public:
     bool Save(const std::string* path, uint32_t mode) override { return Log("Save", path ? *path : "-", mode); }
     bool Copy() override { return Log("Copy"); }
     bool Paste() override { return Log("Paste"); }
-    void View(const int32_t v[3]) override { Log("View", v[0], v[1], v[2]); }
+    void View(const FitViewChange& v) override { Log("View", v.modelCurve, v.difference, v.dialog); }
     std::string FileName(bool& named) const override { return Log("FileName"), named = true, "fit.xft"; }
     void SetFileName(const std::string& name) override { Log("SetFileName", name); }
     int32_t OpenText(const std::string& path, const TextImportSettings* o) override
     {
         return Log("OpenText", path, o != nullptr);
     }
-    int32_t SetAxis(const AxisRequest&, AxisValues&) override { return Log("SetAxis"); }
-    int32_t SetAxisText(const AxisRequest&, const std::string& text) override { return Log("SetAxisText", text); }
+    int32_t SetAxis(const AxisRequest& r, AxisValues& v) override
+    {
+        return Log("SetAxis", r.reserved, r.axis, r.flags, r.value, v.lower, v.upper);
+    }
+    int32_t SetAxisText(const AxisRequest& r, const std::string& text) override
+    {
+        return Log("SetAxisText", r.axis, text);
+    }
     int32_t SetData(const Arry&, const Arry&, int16_t source, int32_t set) override
     {
         return Log("SetData", source, set);
@@ -42,22 +49,22 @@ public:
     int32_t SetWeights(const Arry&) override { return Log("SetWeights"); }
     int32_t SetWeightMode(int32_t mode) override { return Log("SetWeightMode", mode); }
     int32_t SetSimulationX(const Arry&) override { return Log("SetSimulationX"); }
-    int32_t SetSimulationGrid(FitOperation op, int64_t count, const double* range) override
+    int32_t SetSimulationGrid(const FitSimulationGrid& g) override
     {
-        return Log("SetSimulationGrid", int32_t(op), count, range != nullptr);
+        return Log("SetSimulationGrid", int32_t(g.form), g.count, g.from, g.to);
     }
     int32_t GetSimulation(Arry&, int32_t which) override { return Log("GetSimulation", which); }
     int32_t CalcSimulation(const Arry* x, Arry* y) override { return Log("CalcSimulation", x != nullptr, y != nullptr); }
     int32_t ParamCount() override { return Log("ParamCount"); }
     bool GetParam(int32_t number, double& value) override { return value = 3, Log("GetParam", number); }
-    bool SetParam(int32_t word, double value) override { return Log("SetParam", word, value); }
+    bool SetParam(const FitParamChange& c) override
+    {
+        return Log("SetParam", c.number, c.value, c.keepValue, c.keepFree, c.free);
+    }
     bool ParamName(int32_t number, std::string& name) override { return name = "a", Log("ParamName", number); }
     bool ParamText(int32_t number, std::string& text) override { return text = "a=1", Log("ParamText", number); }
     void SetParamFormat(const std::string& format) override { Log("SetParamFormat", format); }
-    int32_t Iterate(int32_t count, bool showErrors, double tolerance) override
-    {
-        return Log("Iterate", count, showErrors, tolerance);
-    }
+    int32_t Iterate(const FitIteration& run) override { return Log("Iterate", run.count, run.showErrors, run.tolerance); }
     double ChiSquare() override { return Log("ChiSquare"); }
     int32_t Undo() override { return Log("Undo"); }
     int32_t SetIterationCount(int32_t count) override { return Log("SetIterationCount", count); }
@@ -68,8 +75,8 @@ public:
     int32_t ModelId() override { return Log("ModelId"); }
     std::string ModelName() override { return Log("ModelName"), "Modell"; }
     std::string Equation() override { return Log("Equation"), "y = a*x"; }
-    int32_t AddToPlot(int32_t plot, uint32_t word) override { return Log("AddToPlot", plot, word); }
-    int32_t Sub(const int32_t range[4], int32_t dim) override { return Log("Sub", range[0], range[1], dim); }
+    int32_t AddToPlot(const FitPlotTarget& t) override { return Log("AddToPlot", t.plot, t.diagram, t.curves); }
+    int32_t Sub(const FitSubRange& r, int32_t dim) override { return Log("Sub", r.start, r.count, r.step, r.relative, dim); }
     int32_t Unsub(bool reset, int32_t dim) override { return Log("Unsub", reset, dim); }
 
 private:

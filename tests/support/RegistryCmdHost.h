@@ -1,6 +1,8 @@
 // A host of a program's run that serves its image-window and fit-window
 // requests through a WindowRegistry, as the client does, and hands the
-// answer back as the command window copies it back.
+// answer back as the command window copies it back. Its ports hand out the
+// same registry (the window built-ins that call ports directly find their
+// windows there) and the opener the test sets.
 #pragma once
 
 #include "script/CmdPorts.h"
@@ -23,6 +25,15 @@ inline void SetHandleVariable(const char* name, CmdValueKind kind, int32_t numbe
 class RegistryCmdHost : public CmdHost {
 public:
     WindowRegistry windows;
+    CmdWindowOpener* opener = nullptr;
+
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        ports.opener = opener;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
@@ -46,18 +57,6 @@ protected:
         request.argB = panel.argB;
         request.argC = panel.argC;
         request.text = panel.text;
-    }
-
-public:
-    // The image built-ins reach their windows through the registry, and
-    // IMAGE opens through this opener (none: IMAGE answers 0).
-    CmdWindowOpener* opener = nullptr;
-    CmdPorts Ports() override
-    {
-        CmdPorts ports;
-        ports.windows = &windows;
-        ports.opener = opener;
-        return ports;
     }
 };
 
