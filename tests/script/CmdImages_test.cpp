@@ -71,6 +71,25 @@ struct WindowScript {
         for (size_t i = 0; i < fill.size(); ++i)
             p[i] = fill[i];
     }
+    // A match or mapping seen as s, its result filled; the answer.
+    bool Match(Seen s, const CmdMatchStarsBlock& block)
+    {
+        s.match = block;
+        s.stars = Values(block.stars);
+        s.reference = Values(block.reference);
+        FillResult(block.result);
+        seen.push_back(s);
+        return answer != 0;
+    }
+    bool Map(Seen s, const CmdMapImageBlock& block)
+    {
+        s.map = block;
+        s.source = Values(block.source);
+        s.transform = Values(block.transform);
+        FillResult(block.result);
+        seen.push_back(s);
+        return answer != 0;
+    }
 };
 
 // The image window's port: records each image call with its typed payload.
@@ -102,26 +121,8 @@ public:
         s.cArray = Values(y);
         script_.seen.push_back(s);
     }
-    bool MatchStars(const CmdMatchStarsBlock& block) override
-    {
-        Seen s = Call("MatchStars");
-        s.match = block;
-        s.stars = Values(block.stars);
-        s.reference = Values(block.reference);
-        script_.FillResult(block.result);
-        script_.seen.push_back(s);
-        return script_.answer != 0;
-    }
-    bool MapImage(const CmdMapImageBlock& block) override
-    {
-        Seen s = Call("MapImage");
-        s.map = block;
-        s.source = Values(block.source);
-        s.transform = Values(block.transform);
-        script_.FillResult(block.result);
-        script_.seen.push_back(s);
-        return script_.answer != 0;
-    }
+    bool MatchStars(const CmdMatchStarsBlock& block) override { return script_.Match(Call("MatchStars"), block); }
+    bool MapImage(const CmdMapImageBlock& block) override { return script_.Map(Call("MapImage"), block); }
     void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) override
     {
         Seen s = Call("SetRange");
@@ -166,30 +167,16 @@ private:
 class RecordingClient : public client_fake::FakeClientPort {
 public:
     explicit RecordingClient(WindowScript& script) : script_(script) {}
-    bool MatchTables(const CmdMatchStarsBlock& block) override
-    {
-        Seen s;
-        s.call = "MatchTables";
-        s.match = block;
-        s.stars = Values(block.stars);
-        s.reference = Values(block.reference);
-        script_.FillResult(block.result);
-        script_.seen.push_back(s);
-        return script_.answer != 0;
-    }
-    bool MapArray(const CmdMapImageBlock& block) override
-    {
-        Seen s;
-        s.call = "MapArray";
-        s.map = block;
-        s.source = Values(block.source);
-        s.transform = Values(block.transform);
-        script_.FillResult(block.result);
-        script_.seen.push_back(s);
-        return script_.answer != 0;
-    }
+    bool MatchTables(const CmdMatchStarsBlock& block) override { return script_.Match(Named("MatchTables"), block); }
+    bool MapArray(const CmdMapImageBlock& block) override { return script_.Map(Named("MapArray"), block); }
 
 private:
+    static Seen Named(const char* call)
+    {
+        Seen s;
+        s.call = call;
+        return s;
+    }
     WindowScript& script_;
 };
 
