@@ -9,7 +9,6 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "imagedoc/ImageScriptRequests.h"
 #include "plot/PlotRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
@@ -175,22 +174,19 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             status = ImageShowDataSet(object, index, reference);
             break;
         }
-        SetDataRecord record;
-        record.flags = static_cast<uint32_t>(CmdArgIntOr(args, count, 2, 0));
+        ImageDataChange change;
+        change.flags = static_cast<uint32_t>(CmdArgIntOr(args, count, 2, 0));
         std::string text;
         if (FitArgGiven(args, count, 3)) {
             text = CmdArgString(args[3]);
-            record.text = text.c_str();
+            change.text = text.c_str();
         }
-        ImageDataChange change;
         if (source.IsArrayKind()) {
             change.array = CmdArgArray(source);
         } else if (FitArgGiven(args, count, 1)) {
             change.value = CmdArgNumberAddress(source);
-            record.flags |= 0x10000;
+            change.flags |= 0x10000;
         }
-        change.flags = record.flags;
-        change.text = record.text;
         status = ImageWindowAnswer(CmdImagePortOf(object), [&](ImageWindowPort& p) { return p.SetData(change); });
         break;
     }
