@@ -77,6 +77,11 @@ int32_t ClientEvents::ChangeSetColorRef(int32_t n, uint32_t mask, const std::arr
     return ChangeLayoutOf(client_, n, [&](CurveLayout& l) { return ApplySetColorRef(l, mask, values); });
 }
 
+QuelmoData* ClientEvents::DataSet(int32_t n)
+{
+    return n >= 0 ? client_.Sets().GetSet(static_cast<uint32_t>(n)) : nullptr;
+}
+
 int32_t ClientEvents::CopySetLayout(int32_t n, int32_t source)
 {
     DataSetStore& sets = client_.Sets();

@@ -8,6 +8,7 @@
 #include "app/ProductBoxes.h"
 #include "app/Quelmo.h"
 #include "script/CmdImageRecords.h"
+#include "script/PlotPort.h"
 #include "shell/WindowKind.h"
 
 ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client)
@@ -27,6 +28,11 @@ CmdPorts ClientScriptPorts::ScriptPorts()
 int32_t ClientScriptPorts::OpenFitWindow(const FitOpenForm& form)
 {
     return ServeFitRequest(client_, form);
+}
+
+int32_t ClientScriptPorts::OpenPlotWindow(const PlotOpenForm& form)
+{
+    return ServePlotRequest(client_, form);
 }
 
 int32_t ClientScriptPorts::OpenImageWindow(const ImageWindowOpenForm& form)

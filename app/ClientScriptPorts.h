@@ -17,6 +17,7 @@ public:
     CmdPorts ScriptPorts() override;
 
     int32_t OpenFitWindow(const FitOpenForm& form) override;
+    int32_t OpenPlotWindow(const PlotOpenForm& form) override;
     int32_t OpenImageWindow(const ImageWindowOpenForm& form) override;
 
 private:

@@ -306,13 +306,14 @@ int32_t PlotRequests::Remove(const PlotAddress& t)
     return done ? 1 : 0;
 }
 
-int32_t PlotRequests::SetLineStyle(const PlotAddress& t, const int32_t values[4])
+int32_t PlotRequests::SetLineStyle(const PlotAddress& t, const PlotLineStyle& style)
 {
     Curve* c = CurveOf(t);
     if (!c)
         return 0;
     LineStyle s = c->GetLineStyle();
     int16_t* fields[4] = {&s.pattern, &s.density, &s.penWidth, &s.connection};
+    const int32_t values[4] = {style.pattern, style.density, style.width, style.connection};
     for (int i = 0; i < 4; ++i)
         if (values[i] != -1)
             *fields[i] = static_cast<int16_t>(values[i]);
@@ -321,20 +322,25 @@ int32_t PlotRequests::SetLineStyle(const PlotAddress& t, const int32_t values[4]
     return 1;
 }
 
-int32_t PlotRequests::Colors(const PlotAddress& t, PlotCurveColors& colors, bool read)
+int32_t PlotRequests::ReadColors(const PlotAddress& t, PlotCurveColors& colors) const
+{
+    const Curve* c = CurveOf(t);
+    if (!c)
+        return 0;
+    const uint32_t stored[4] = {c->colors.fillColor, c->colors.colorA, c->colors.colorB, c->colors.meshColor};
+    colors.color = c->style.colorNumber;
+    for (int i = 0; i < 4; ++i)
+        colors.area[i] = stored[i] == kNoColor ? -1 : static_cast<int64_t>(stored[i]);
+    return 1;
+}
+
+int32_t PlotRequests::SetColors(const PlotAddress& t, const PlotCurveColors& colors)
 {
     Curve* c = CurveOf(t);
     if (!c)
         return 0;
     // The area colours in request order: 3, 0, 1, 2.
     static const int kAreas[4] = {3, 0, 1, 2};
-    if (read) {
-        const uint32_t stored[4] = {c->colors.fillColor, c->colors.colorA, c->colors.colorB, c->colors.meshColor};
-        colors.color = c->style.colorNumber;
-        for (int i = 0; i < 4; ++i)
-            colors.area[i] = stored[i] == kNoColor ? -1 : static_cast<int64_t>(stored[i]);
-        return 1;
-    }
     if (colors.color != -1)
         c->SetColor(colors.color);
     for (int i = 0; i < 4; ++i)
@@ -354,8 +360,10 @@ int32_t PlotRequests::SetColorCoding(const PlotAddress& t, const PlotColorCoding
     return 1;
 }
 
-int32_t PlotRequests::SetColorRef(const PlotAddress& t, uint32_t mask, const double values[6])
+int32_t PlotRequests::SetColorRef(const PlotAddress& t, const PlotColorRef& ref)
 {
+    const uint32_t mask = ref.mask;
+    const std::array<double, 6>& values = ref.values;
     Curve* c = CurveOf(t);
     if (!c)
         return 0;
@@ -389,24 +397,26 @@ int32_t PlotRequests::SetSymbol(const PlotAddress& t, int32_t type, int32_t size
     return 1;
 }
 
-int32_t PlotRequests::SetLegend(const PlotAddress& t, int32_t flag, const std::string& text)
+int32_t PlotRequests::SetLegendText(const PlotAddress& t, const std::string& text)
+{
+    Curve* c = CurveOf(t);
+    if (!DiagramOf(t) || !c)
+        return 0;
+    c->SetLegendText(text, 0);
+    if (!text.empty())
+        return ShowLegend(t, true);
+    w_.DiagramChanged(nullptr);
+    return 1;
+}
+
+int32_t PlotRequests::ShowLegend(const PlotAddress& t, bool shown)
 {
     Diagram* d = DiagramOf(t);
-    Curve* c = CurveOf(t);
-    if (!d || !c)
+    if (!d || !CurveOf(t))
         return 0;
     DiagLegend legend;
     d->GetLegend(legend);
-    if (flag == -1) {
-        c->SetLegendText(text, 0);
-        if (text.empty()) {
-            w_.DiagramChanged(nullptr);
-            return 1;
-        }
-        legend.shown = 1;
-    } else {
-        legend.shown = static_cast<int16_t>(flag != 0);
-    }
+    legend.shown = shown ? 1 : 0;
     d->SetLegend(legend);
     w_.DiagramChanged(nullptr);
     return 1;

@@ -5,6 +5,7 @@
 // user. The window's script port hands its requests to these operations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,21 @@ struct PlotColorCoding {
     int32_t saturation = -1;
 };
 
+// A curve's line style as a request changes it; -1 keeps a value.
+struct PlotLineStyle {
+    int32_t pattern = -1;
+    int32_t density = -1;
+    int32_t width = -1;
+    int32_t connection = -1;
+};
+
+// A curve's colour reference: value i of {x, y, z, width, length, fields}
+// is set when bit i of mask is (a value that is not finite is passed over).
+struct PlotColorRef {
+    uint32_t mask = 0;
+    std::array<double, 6> values{};
+};
+
 // Numbers of a window's diagram and curve (1-based; curve 0: none).
 struct PlotSelectionNumbers {
     int32_t diagram = 0;
@@ -105,18 +121,20 @@ public:
     // The target's curve (or with curve -1 every curve, -2 diagrams); 1
     // when something went.
     int32_t Remove(const PlotAddress& t);
-    // Line style values {pattern, density, width, connection}; -1 keeps.
-    int32_t SetLineStyle(const PlotAddress& t, const int32_t values[4]);
-    // read: the curve's colours into colors; else colors set.
-    int32_t Colors(const PlotAddress& t, PlotCurveColors& colors, bool read);
+    int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& style);
+    // The curve's colours into colors (no colour: -1).
+    int32_t ReadColors(const PlotAddress& t, PlotCurveColors& colors) const;
+    int32_t SetColors(const PlotAddress& t, const PlotCurveColors& colors);
     int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding);
-    // Value i of {x, y, z, width, length, fields} when bit i of mask is set.
-    int32_t SetColorRef(const PlotAddress& t, uint32_t mask, const double values[6]);
+    int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref);
     // Type 1 to 17 stored plus 3, below 0 kept; size 1 and more set.
     int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size);
-    // flag -1: the curve's legend text (an empty text does nothing more),
-    // then the legend shown; else the legend shown or hidden by flag.
-    int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& text);
+    // The curve's legend text, then (unless it is empty) the diagram's
+    // legend shown.
+    int32_t SetLegendText(const PlotAddress& t, const std::string& text);
+    // The legend of the target's diagram shown or hidden (the curve must
+    // exist).
+    int32_t ShowLegend(const PlotAddress& t, bool shown);
     // The styles of a curve, or of a data set's curve layout (data labels
     // copied or removed).
     int32_t CopyStyle(const PlotAddress& t, const Curve& source);

@@ -24,24 +24,20 @@ public:
     int32_t SetAxis(const PlotAddress& t, PlotAxisChange& c) override { return ops_.SetAxis(t, c); }
     int32_t SetAxisText(const PlotAddress& t, const std::string& s) override { return ops_.SetAxisText(t, s); }
     int32_t Remove(const PlotAddress& t) override { return ops_.Remove(t); }
-    int32_t SetLineStyle(const PlotAddress& t, const int32_t v[4]) override { return ops_.SetLineStyle(t, v); }
-    int32_t Colors(const PlotAddress& t, PlotCurveColors& c, bool read) override { return ops_.Colors(t, c, read); }
+    int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& s) override { return ops_.SetLineStyle(t, s); }
+    int32_t ReadColors(const PlotAddress& t, PlotCurveColors& c) const override { return ops_.ReadColors(t, c); }
+    int32_t SetColors(const PlotAddress& t, const PlotCurveColors& c) override { return ops_.SetColors(t, c); }
     int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& c) override
     {
         return ops_.SetColorCoding(t, c);
     }
-    int32_t SetColorRef(const PlotAddress& t, uint32_t mask, const double v[6]) override
-    {
-        return ops_.SetColorRef(t, mask, v);
-    }
+    int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& r) override { return ops_.SetColorRef(t, r); }
     int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) override
     {
         return ops_.SetSymbol(t, type, size);
     }
-    int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& s) override
-    {
-        return ops_.SetLegend(t, flag, s);
-    }
+    int32_t SetLegendText(const PlotAddress& t, const std::string& s) override { return ops_.SetLegendText(t, s); }
+    int32_t ShowLegend(const PlotAddress& t, bool shown) override { return ops_.ShowLegend(t, shown); }
     const Curve* FindCurve(const PlotAddress& t) const override { return ops_.CurveOf(t); }
     int32_t CopyStyle(const PlotAddress& t, const Curve& s) override { return ops_.CopyStyle(t, s); }
     int32_t CopyStyle(const PlotAddress& t, const CurveLayoutX& s) override { return ops_.CopyStyle(t, s); }

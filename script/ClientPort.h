@@ -15,6 +15,7 @@
 
 struct CmdMapImageBlock;
 struct CmdMatchStarsBlock;
+class QuelmoData;
 
 // A change of the user buttons or handlers as TOOLBUTTON and SETEVENTLINK
 // ask for it. selector 0-19 is a button, -1 asks for the next free handler,
@@ -56,11 +57,17 @@ public:
     virtual int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) = 0;
     // Set source's curve layout copied into set n; 0 when either is missing.
     virtual int32_t CopySetLayout(int32_t n, int32_t source) = 0;
+
+    // The client's set n (a plot curve's data or style source); null when
+    // there is none.
+    virtual QuelmoData* DataSet(int32_t /*n*/) { return nullptr; }
+
     // MATCHSTARS and MAPIMAGE on arrays alone (no window), which the client
     // computes: true when the tables matched (the array was mapped) and the
-    // block's result holds the transform (the mapped image).
-    virtual bool MatchTables(const CmdMatchStarsBlock& block) = 0;
-    virtual bool MapArray(const CmdMapImageBlock& block) = 0;
+    // block's result holds the transform (the mapped image); false from a
+    // client that computes neither.
+    virtual bool MatchTables(const CmdMatchStarsBlock& /*block*/) { return false; }
+    virtual bool MapArray(const CmdMapImageBlock& /*block*/) { return false; }
 };
 
 // Applies a change to the set; the answer as ClientPort gives it.

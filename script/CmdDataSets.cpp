@@ -14,6 +14,7 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
+#include "script/CmdPlotCalls.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
@@ -29,7 +30,6 @@ enum : int32_t {
     kOpenView = 17,
     kAddToView = 1010,
     kRemoveFromView = 1011,
-    kRemoveCurve = 1046,
     kShowInView = 1012,
     kSetActive = 1060,
     kGetActive = 1061,
@@ -109,16 +109,13 @@ int32_t ViewRequest(int32_t operation, const CmdValue& view, std::vector<int32_t
 void RemoveCurve(CmdValue& result, const CmdValue& plot, CmdValue* args, int32_t count)
 {
     CmdFailTooMany(count > 3);
-    const CmdPlotSelection selection = CmdPlotSelectionOf(plot);
-    int32_t target[2] = {selection.diagram, selection.curve};
+    PlotAddress target = CmdPlotTargetOf(plot);
     if (count > 1)
-        CmdArgOptInt(args[1], &target[0]);
+        CmdArgOptInt(args[1], &target.diagram);
     if (count > 2)
-        CmdArgOptInt(args[2], &target[1]);
-    CmdRequest request;
-    CmdRequestArg record;
-    record.ref = target;
-    result.SetNumber(CmdPlotRequest(request, plot, kRemoveCurve, record, CmdRequestArg{}) != 0);
+        CmdArgOptInt(args[2], &target.curve);
+    PlotPort* port = CmdPlotPortOf(plot);
+    result.SetNumber(CmdPlotCall(port, [&](PlotPort& p) { return p.Remove(target); }) != 0);
 }
 
 // x.REMOVE(...): sets out of a data view, a curve out of a plot, or count

@@ -13,6 +13,7 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
+#include "script/CmdPlotCalls.h"
 #include "script/CmdPorts.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
@@ -92,10 +93,9 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     switch (object.Kind()) {
     case CmdValueKind::Plot: {
         Arry* out = NewFitResultArray(result);
-        const CmdPlotSelection s = CmdPlotSelectionOf(object);
-        int32_t R[3] = {s.diagram, s.curve, which};
-        CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::CurveArray), CmdRefArg(R),
-                       CmdRefArg(out));
+        PlotPort* plot = CmdPlotPortOf(object);
+        const PlotAddress t = CmdPlotTargetOf(object);
+        CmdPlotCall(plot, [&](PlotPort& p) { return p.CurveArray(t, static_cast<uint32_t>(which), *out); });
         return;
     }
     case CmdValueKind::ImageWindow: {
@@ -148,8 +148,6 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const bool setSource = source.Kind() == CmdValueKind::DataSet;
     switch (object.Kind()) {
     case CmdValueKind::Plot: {
-        const CmdPlotSelection s = CmdPlotSelectionOf(object);
-        int32_t R[2] = {s.diagram, s.curve};
         PlotCurveSource src;
         if (setSource || source.IsScalarKind()) {
             CmdFailTooMany(FitArgGiven(args, count, 3));
@@ -161,8 +159,9 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             src.y = FitArgGiven(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
             src.z = FitArgGiven(args, count, 3) ? CmdArgArray(args[3]) : nullptr;
         }
-        status = CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::SetCurveData),
-                                CmdRefArg(R), CmdRefArg(&src));
+        const PlotAddress t = CmdPlotTargetOf(object);
+        status = CmdPlotCall(CmdPlotPortOf(object),
+                             [&](PlotPort& p) { return p.SetCurveData(t, CmdWithClientSet(src)); });
         break;
     }
     case CmdValueKind::Fit: status = SetFitData(object, source, args, count); break;

@@ -3,8 +3,9 @@
 // and ADDTOPLOT add to a plot; SETAXIS and SETAXISTEXT set axes; the style
 // built-ins (SETCURVESTYLE, SETSYMBOL, SETCURVECOLOR, SETCOLORCODING,
 // SETCOLORREF, SETSTYLES, SETLEGEND) act on the selected curve of a plot or
-// on the curve layout of a data set. Every action is a request to the host;
-// a window that is gone or refuses answers 0.
+// on the curve layout of a data set. An action on a plot window is a call
+// on its port; a data set's layout is changed by the client's services,
+// other windows get requests to the host. A window that is gone or refuses answers 0.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/Arry.h"
+#include "data/QuelmoData.h"
 #include "plot/DiagPrnWin.h"
 #include "plot/PlotRequests.h"
 #include "script/ClientPort.h"
@@ -21,6 +23,7 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
 #include "script/CmdImageRecords.h"
+#include "script/CmdPlotCalls.h"
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
@@ -36,8 +39,9 @@ const char kSingleArraysText[] = "Einzelfelder können von Kurven derzeit nicht 
 const char kColorSourceText[] = "Nach einem Handle als Farbquelle sind keine weiteren Angaben erlaubt!";
 
 constexpr int32_t kSetComment = 1015;
-
-using Op = PlotOperation;
+// The axis requests of the data views and optics windows.
+constexpr int32_t kWindowSetAxis = 1044;
+constexpr int32_t kWindowSetAxisText = 1045;
 
 // The handle with a new selection, written back into its variable.
 void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve)
@@ -59,40 +63,38 @@ int32_t LayoutSetOf(CmdValue& object)
     return static_cast<int32_t>(request.argA.value);
 }
 
-// The values R[2] onwards of a style built-in as a change of a data set's
-// curve layout by the client; with read (the colours only) the set's colours
-// come back in R.
-int32_t ChangeSetLayout(CmdValue& object, Op op, int32_t* R, bool read)
+// The values R[2] onwards of a style built-in as a change of a set's curve
+// layout by the client; with read (the colours only) the set's colours come
+// back in R.
+int32_t ChangeSetLayout(ClientPort& client, int32_t set, SetLayoutCode code, int32_t* R, bool read)
 {
-    const int32_t set = LayoutSetOf(object);
-    SetLayoutCode code;
-    switch (op) {
-    case Op::SetLineStyle: code = SetLayoutCode::LineStyle; break;
-    case Op::Colors: code = SetLayoutCode::Colors; break;
-    case Op::SetColorCoding: code = SetLayoutCode::ColorScale; break;
-    case Op::SetSymbol: code = SetLayoutCode::Symbol; break;
-    default: return 0;
-    }
     R[0] = R[1] = 0;
     std::vector<int32_t> entries(R, R + SetLayoutEntryCount(code));
-    const int32_t answer = CmdSessionClient().ChangeSetLayout(set, code, entries, read);
+    const int32_t answer = client.ChangeSetLayout(set, code, entries, read);
     if (read)
         std::copy(entries.begin(), entries.end(), R);
     return answer;
 }
 
-// A request of the value list R to the selected curve of a plot, or to the
-// curve layout of a data set (R[0] and R[1] 0; c's value not 0 reads the
-// colours); other objects are refused.
-int32_t CurveRequest(CmdValue& object, Op op, int32_t* R, CmdRequestArg c)
+// A style built-in on a data set's curve layout (onSet with the client and
+// the set), else on the curve a plot handle selects (onPlot with the port
+// and that target); other objects are refused with the wrong-type text.
+template <class SetCall, class PlotCall>
+int32_t StyleRequest(CmdValue& object, SetCall&& onSet, PlotCall&& onPlot)
 {
-    CmdRequest request;
-    if (object.Kind() == CmdValueKind::DataSet)
-        return ChangeSetLayout(object, op, R, op == Op::Colors && c.value != 0);
-    const CmdPlotSelection s = CmdPlotSelectionOf(object);
-    R[0] = s.diagram;
-    R[1] = s.curve;
-    return CmdPlotRequest(request, object, static_cast<int32_t>(op), CmdRefArg(R), c);
+    if (object.Kind() == CmdValueKind::DataSet) {
+        const int32_t set = LayoutSetOf(object);
+        return onSet(CmdSessionClient(), set);
+    }
+    PlotPort* port = CmdPlotPortOf(object);
+    const PlotAddress t = CmdPlotTargetOf(object);
+    return CmdPlotCall(port, [&](PlotPort& plot) { return onPlot(plot, t); });
+}
+
+// The change of a set's layout by the list R (nothing read back).
+auto LayoutListChange(SetLayoutCode code, int32_t* R)
+{
+    return [code, R](ClientPort& client, int32_t set) { return ChangeSetLayout(client, set, code, R, false); };
 }
 
 // PLOT(source): no source opens an empty plot window, a text a window that
@@ -100,23 +102,25 @@ int32_t CurveRequest(CmdValue& object, Op op, int32_t* R, CmdRequestArg c)
 void Plot(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     CmdValue& source = args[0];
-    CmdRequest request;
-    request.type = CRQ_PLOT;
-    request.status = static_cast<int32_t>(Op::Open);
-    std::string name;
+    PlotOpenForm form;
     if (!CmdArgGiven(source)) {
-        request.argC.value = 2;
+        form.source = PlotOpenForm::Source::Empty;
     } else if (source.IsStringKind()) {
-        name = CmdArgString(source);
-        request.argB.ref = name.data();
-        request.argC.value = 0;
+        form.source = PlotOpenForm::Source::File;
+        form.file = CmdArgString(source);
     } else {
-        request.argB.value = CmdArgInt(source);
-        request.argC.value = 1;
+        form.source = PlotOpenForm::Source::Number;
+        form.number = CmdArgInt(source);
     }
     result.SetHandle(CmdValueKind::Plot, 0);
-    CmdHostCall(request);
-    result.SetHandle(CmdValueKind::Plot, request.status);
+    const CmdPorts ports = CmdSessionPorts();
+    int32_t id = 0;
+    if (ports.opener) {
+        // Opening a window may run other programs.
+        CmdSessionScope restore(CmdSession::Current());
+        id = ports.opener->OpenPlotWindow(form);
+    }
+    result.SetHandle(CmdValueKind::Plot, id);
 }
 
 // SELECT(handle, a, b): a plot's diagram a and curve b (each when >= 0);
@@ -148,51 +152,43 @@ void Select(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 
 // GETSEL(plot, which): 1 for which 0, the diagram's number for 1, the
 // curve's number for 2 or a negative which; 0 above 2.
-void GetSel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void GetSel(CmdValue& result, PlotPort* plot, CmdValue* args, int32_t count)
 {
-    CmdFailWrongType(args[0].Kind() != CmdValueKind::Plot);
     const int32_t which = CmdArgIntOr(args, count, 1, -1);
     if (which > 2) {
         result.SetNumber(0);
         return;
     }
-    int32_t R[2] = {};
-    CmdRequest request;
-    const CmdPlotSelection s = CmdPlotSelectionOf(args[0]);
-    R[0] = s.diagram;
-    R[1] = s.curve;
-    const int32_t status = CmdPlotRequest(request, args[0], static_cast<int32_t>(Op::Selection), CmdRefArg(R), {});
+    const PlotAddress t = CmdPlotTargetOf(args[0]);
+    const PlotSelectionNumbers n = CmdPlotCall(plot, [&](PlotPort& p) { return p.Selection(t); });
+    const bool found = n.diagram > 0;
     if (which == 0)
-        result.SetNumber(status != 0);
+        result.SetNumber(found);
     else if (which == 1)
-        result.SetNumber(static_cast<double>(status ? request.argB.value : 0));
+        result.SetNumber(found ? n.diagram : 0);
     else
-        result.SetNumber(static_cast<double>(status ? request.argC.value : 0));
+        result.SetNumber(found ? n.curve : 0);
 }
 
 // ADDDIAG(plot, type or file, number): a new diagram of the type (0: the
 // user chooses), or diagram number of a plot file (-1: the last one).
-void AddDiag(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void AddDiag(CmdValue& result, PlotPort* port, CmdValue* args, int32_t count)
 {
     CmdValue& plot = args[0];
-    CmdFailWrongType(plot.Kind() != CmdValueKind::Plot);
-    CmdRequest request;
-    std::string name;
     int32_t status = 0;
     if (count > 1 && args[1].IsStringKind()) {
-        name = CmdArgString(args[1]);
+        std::string name = CmdArgString(args[1]);
         const size_t slash = name.find_last_of("/\\");
         if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
             name += ".dgm";
         int32_t number = CmdArgIntOr(args, count, 2, -1);
         if (number < -1)
             number = -1;
-        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), CmdRefArg(name.c_str()),
-                                CmdNumberArg(number));
+        // The window counts the file's diagrams from 0, the language from 1.
+        status = CmdPlotCall(port, [&](PlotPort& p) { return p.AddDiagramFromFile(name, number - 1); });
     } else {
         const int32_t type = CmdArgIntOr(args, count, 1, 0);
-        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), CmdNumberArg(type),
-                                CmdNumberArg(kPlotNewDiagram));
+        status = CmdPlotCall(port, [&](PlotPort& p) { return p.AddNewDiagram(type); });
     }
     if (status > 0) {
         CmdValue ignored;
@@ -202,10 +198,9 @@ void AddDiag(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 // ADDCURVE(plot, set, reference, style) or ADDCURVE(plot, X, Y, Z, 0, style).
-void AddCurve(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void AddCurve(CmdValue& result, PlotPort* port, CmdValue* args, int32_t count)
 {
     CmdValue& plot = args[0];
-    CmdFailWrongType(plot.Kind() != CmdValueKind::Plot);
     PlotCurveSource source;
     if (count > 1 && args[1].Kind() == CmdValueKind::DataSet) {
         for (int32_t i = 4; i < count; ++i)
@@ -222,16 +217,11 @@ void AddCurve(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdFailIf(CmdArgIntOr(args, count, 4, 0) != 0, kSingleArraysText);
         source.groupMask = CmdArgIntOr(args, count, 5, 1);
     }
-    int32_t R[2] = {};
-    const CmdPlotSelection s = CmdPlotSelectionOf(plot);
-    R[0] = s.diagram;
-    R[1] = s.curve;
-    CmdRequest request;
-    const int32_t status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddCurve), CmdRefArg(R),
-                                          CmdRefArg(&source));
+    const PlotAddress t = CmdPlotTargetOf(plot);
+    const int32_t status = CmdPlotCall(port, [&](PlotPort& p) { return p.AddCurve(t, CmdWithClientSet(source)); });
     if (status > 0) {
         CmdValue ignored;
-        Reselect(ignored, plot, s.diagram, status);
+        Reselect(ignored, plot, t.diagram, status);
     }
     result.SetNumber(status);
 }
@@ -308,6 +298,19 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (flags & 16)
         change.format = CmdArgString(args[6]);
     const CmdPlotSelection s = CmdPlotSelectionOf(window);
+    if (window.Kind() == CmdValueKind::Plot) {
+        PlotAxisChange axes;
+        axes.axis = axis;
+        axes.options = flags;
+        axes.type = type;
+        axes.min = change.lower;
+        axes.max = change.upper;
+        axes.n = change.step;
+        axes.format = change.format;
+        const PlotAddress t{s.diagram, axis};
+        result.SetNumber(CmdPlotCall(CmdPlotPortOf(window), [&](PlotPort& p) { return p.SetAxis(t, axes); }) != 0);
+        return;
+    }
     if (window.Kind() == CmdValueKind::Fit) {
         const AxisRequest axisRequest{s.diagram, axis, static_cast<int32_t>(flags), type};
         FitPort* fit = CmdFitPortOf(window);
@@ -317,7 +320,7 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t R[4] = {s.diagram, axis, static_cast<int32_t>(flags), type};
     CmdRequest request;
     CmdHandleObjectCode(request, window, 0);
-    request.status = static_cast<int32_t>(Op::SetAxis);
+    request.status = kWindowSetAxis;
     request.argB = CmdRefArg(R);
     request.argC = CmdRefArg(&change);
     CmdHostCall(request);
@@ -339,39 +342,76 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     // The record of the data views' axis requests: {diagram, axis, flags, value}.
     int32_t R[4] = {s.diagram, CmdArgInt(args[1]), 0, 0};
+    if (window.Kind() == CmdValueKind::Plot) {
+        const PlotAddress t{s.diagram, R[1]};
+        result.SetNumber(CmdPlotCall(CmdPlotPortOf(window), [&](PlotPort& p) { return p.SetAxisText(t, text); }) !=
+                         0);
+        return;
+    }
     CmdRequest request;
-    CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_PLOT | CMD_MASK_FIT | CMD_MASK_OPTICS);
-    request.status = static_cast<int32_t>(Op::SetAxisText);
+    CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_FIT | CMD_MASK_OPTICS);
+    request.status = kWindowSetAxisText;
     request.argB = CmdRefArg(R);
     request.argC = CmdRefArg(text.c_str());
     CmdHostCall(request);
     result.SetNumber(request.status != 0);
 }
 
-// The style built-ins: R[2] onwards from the arguments after the object,
-// each omitted one given its "keep" value.
-template <Op op, int N>
-void StyleValues(CmdValue& result, CmdValue* args, int32_t count, const int32_t (&keep)[N])
+// The style values R[2] onwards from the arguments after the object, each
+// omitted one given its "keep" value.
+template <int N>
+void StyleValues(int32_t (&R)[2 + N], CmdValue* args, int32_t count, const int32_t (&keep)[N])
 {
-    int32_t R[2 + N];
+    R[0] = R[1] = 0;
     for (int i = 0; i < N; ++i)
         R[2 + i] = CmdArgIntOr(args, count, i + 1, keep[i]);
-    result.SetNumber(CurveRequest(args[0], op, R, {}));
 }
 
+// SETCURVESTYLE(object, pattern, density, width, connection).
 void SetCurveStyle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    StyleValues<Op::SetLineStyle>(result, args, count, {-1, -1, -1, -1});
+    int32_t R[6];
+    StyleValues<4>(R, args, count, {-1, -1, -1, -1});
+    const PlotLineStyle style{R[2], R[3], R[4], R[5]};
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::LineStyle, R),
+                                  [&](PlotPort& p, const PlotAddress& t) { return p.SetLineStyle(t, style); }));
 }
 
+// SETSYMBOL(object, type, size).
 void SetSymbol(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    StyleValues<Op::SetSymbol>(result, args, count, {-1, 0});
+    int32_t R[4];
+    StyleValues<2>(R, args, count, {-1, 0});
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::Symbol, R),
+                                  [&](PlotPort& p, const PlotAddress& t) { return p.SetSymbol(t, R[2], R[3]); }));
 }
 
+// SETCOLORCODING(object, use, source, start, end, hue turns, saturation).
 void SetColorCoding(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    StyleValues<Op::SetColorCoding>(result, args, count, {-1, -1, -2, -2, INT_MAX, -1});
+    int32_t R[8];
+    StyleValues<6>(R, args, count, {-1, -1, -2, -2, INT_MAX, -1});
+    const PlotColorCoding coding{R[2], R[3], R[4], R[5], R[6], R[7]};
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::ColorScale, R),
+                                  [&](PlotPort& p, const PlotAddress& t) { return p.SetColorCoding(t, coding); }));
+}
+
+// The colours as a data set's list holds them: R[2] the colour number, R[3]
+// to R[6] the area colours.
+void ColorsToList(const PlotCurveColors& colors, int32_t* R)
+{
+    R[2] = colors.color;
+    for (int i = 0; i < 4; ++i)
+        R[3 + i] = static_cast<int32_t>(colors.area[i]);
+}
+
+PlotCurveColors ColorsOfList(const int32_t* R)
+{
+    PlotCurveColors colors;
+    colors.color = R[2];
+    for (int i = 0; i < 4; ++i)
+        colors.area[i] = R[3 + i];
+    return colors;
 }
 
 // SETCURVECOLOR(object, colour, c1, c2, c3, c4), or with a plot or data set
@@ -382,7 +422,17 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (count > 1 && args[1].IsHandleKind()) {
         for (int32_t i = 2; i < count; ++i)
             CmdFailIf(CmdArgGiven(args[i]), kColorSourceText);
-        if (!CurveRequest(args[1], Op::Colors, R, CmdNumberArg(1))) {
+        const int32_t read = StyleRequest(
+            args[1],
+            [&](ClientPort& client, int32_t set) { return ChangeSetLayout(client, set, SetLayoutCode::Colors, R, true); },
+            [&](PlotPort& p, const PlotAddress& t) {
+                                              PlotCurveColors colors;
+                                              const int32_t done = p.ReadColors(t, colors);
+                                              if (done)
+                                                  ColorsToList(colors, R);
+                                              return done;
+                                          });
+        if (!read) {
             result.SetNumber(0);
             return;
         }
@@ -392,29 +442,38 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         if (R[2] >= 1)
             R[2] = ((R[2] - 1) & 15) + 1;
     }
-    result.SetNumber(CurveRequest(args[0], Op::Colors, R, CmdNumberArg(0)));
+    result.SetNumber(StyleRequest(args[0], LayoutListChange(SetLayoutCode::Colors, R),
+                                  [&](PlotPort& p, const PlotAddress& t) {
+                                      return p.SetColors(t, ColorsOfList(R));
+                                  }));
 }
 
 // SETCOLORREF(object, six values): the given ones set.
 void SetColorRef(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    double values[6] = {};
-    uint32_t mask = 0;
+    PlotColorRef ref;
     for (int32_t i = 1; i < count && i <= 6; ++i) {
         if (!CmdArgGiven(args[i]))
             continue;
-        mask |= 1u << (i - 1);
-        values[i - 1] = CmdArgNumber(args[i]);
+        ref.mask |= 1u << (i - 1);
+        ref.values[static_cast<size_t>(i - 1)] = CmdArgNumber(args[i]);
     }
-    if (args[0].Kind() == CmdValueKind::DataSet) {
-        std::array<double, 6> picked{};
-        std::copy(std::begin(values), std::end(values), picked.begin());
-        const int32_t set = LayoutSetOf(args[0]);
-        result.SetNumber(CmdSessionClient().ChangeSetColorRef(set, mask, picked));
-        return;
+    result.SetNumber(StyleRequest(
+        args[0], [&](ClientPort& client, int32_t set) { return client.ChangeSetColorRef(set, ref.mask, ref.values); },
+        [&](PlotPort& p, const PlotAddress& t) { return p.SetColorRef(t, ref); }));
+}
+
+// The styles of a source's curve copied onto the target: another plot's
+// selected curve ({window id, diagram, curve}) or a data set ({0, index}).
+int32_t CopyStyleFrom(PlotPort& port, const PlotAddress& t, const int32_t (&from)[3])
+{
+    if (from[0] == 0) {
+        const QuelmoData* set = CmdClientDataSet(from[1]);
+        return set ? port.CopyStyle(t, static_cast<const CurveLayoutX&>(*set)) : 0;
     }
-    int32_t R[3] = {0, 0, static_cast<int32_t>(mask)};
-    result.SetNumber(CurveRequest(args[0], Op::SetColorRef, R, CmdRefArg(values)));
+    PlotPort* other = CmdPlotWindowPort(from[0]);
+    const Curve* curve = other ? other->FindCurve(PlotAddress{from[1], from[2]}) : nullptr;
+    return curve ? port.CopyStyle(t, *curve) : 0;
 }
 
 // SETSTYLES(target, source): a plot's selected curve or a data set.
@@ -432,14 +491,11 @@ void SetStyles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         from[1] = s.diagram;
         from[2] = s.curve;
     }
-    if (args[0].Kind() == CmdValueKind::DataSet) {
-        // A plot curve as the source is the plot windows' to copy.
-        const int32_t set = LayoutSetOf(args[0]);
-        result.SetNumber(from[0] == 0 ? CmdSessionClient().CopySetLayout(set, from[1]) : 0);
-        return;
-    }
-    int32_t R[2] = {};
-    result.SetNumber(CurveRequest(args[0], Op::CopyStyle, R, CmdRefArg(from)));
+    result.SetNumber(StyleRequest(
+        args[0],
+        // A plot curve as the source of a set's layout is not copied.
+        [&](ClientPort& client, int32_t set) { return from[0] == 0 ? client.CopySetLayout(set, from[1]) : 0; },
+        [&](PlotPort& p, const PlotAddress& t) { return CopyStyleFrom(p, t, from); }));
 }
 
 // SETLEGEND(object, flag or text).
@@ -458,13 +514,16 @@ void SetLegend(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             return;
         }
         CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
-        int32_t R[3] = {0, 0, -1};
-        result.SetNumber(CurveRequest(object, Op::SetLegend, R, CmdRefArg(text.c_str())));
+        PlotPort* port = CmdPlotPortOf(object);
+        const PlotAddress t = CmdPlotTargetOf(object);
+        result.SetNumber(CmdPlotCall(port, [&](PlotPort& p) { return p.SetLegendText(t, text); }));
         return;
     }
     CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
-    int32_t R[3] = {0, 0, CmdArgIntOr(args, count, 1, 0) != 0 ? 1 : 0};
-    result.SetNumber(CurveRequest(object, Op::SetLegend, R, {}));
+    const bool shown = CmdArgIntOr(args, count, 1, 0) != 0;
+    PlotPort* port = CmdPlotPortOf(object);
+    const PlotAddress t = CmdPlotTargetOf(object);
+    result.SetNumber(CmdPlotCall(port, [&](PlotPort& p) { return p.ShowLegend(t, shown); }));
 }
 
 }  // namespace
@@ -473,9 +532,9 @@ void CmdInstallPlots()
 {
     CmdBindHandler("PLOT", Plot);
     CmdBindHandler("SELECT", Select);
-    CmdBindHandler("GETSEL", GetSel);
-    CmdBindHandler("ADDDIAG", AddDiag);
-    CmdBindHandler("ADDCURVE", AddCurve);
+    CmdBindHandler("GETSEL", CmdWithPort<PlotPort, GetSel>);
+    CmdBindHandler("ADDDIAG", CmdWithPort<PlotPort, AddDiag>);
+    CmdBindHandler("ADDCURVE", CmdWithPort<PlotPort, AddCurve>);
     CmdBindHandler("ADDTOPLOT", AddToPlot);
     CmdBindHandler("SETAXIS", SetAxis);
     CmdBindHandler("SETAXISTEXT", SetAxisText);

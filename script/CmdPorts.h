@@ -11,6 +11,7 @@ class ClientPort;
 class WindowRegistry;
 struct FitOpenForm;
 struct ImageWindowOpenForm;
+struct PlotOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
 // window family and form.
@@ -22,6 +23,12 @@ public:
     // window n; the new window's id, 0 when none was made (an opener that
     // opens no fit windows).
     virtual int32_t OpenFitWindow(const FitOpenForm&) { return 0; }
+
+    // PLOT: a new plot window (empty or loading a plot file), or the id of
+    // plot window n; the new window's id, 0 when none was made (an opener
+    // that opens no plot windows).
+    virtual int32_t OpenPlotWindow(const PlotOpenForm&) { return 0; }
+
     // IMAGE: the id of the image window made (empty or showing a data set)
     // or named by its number; 0 when none was made (an opener that opens
     // no image windows).

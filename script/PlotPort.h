@@ -1,8 +1,7 @@
 // What the command language and other windows ask of a plot window, one
-// typed operation per plot request code (the codes in PlotOperation). The
-// plot window's frame implements it over the window's PlotRequests; tests
-// put a fake in its place. Found by window id through the client's
-// WindowRegistry.
+// typed operation each. The plot window's frame implements it over the
+// window's PlotRequests; tests put a fake in its place. Found by window id
+// through the client's WindowRegistry; the plot built-ins call it directly.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +16,9 @@ class Curve;
 class CurveLayoutX;
 class Diagram;
 
-// The request codes of the plot window, as the requests number them.
+// The codes of the document requests that still reach a plot window as a
+// request (its modified mark, name, plot file and clipboard).
 enum class PlotOperation : int32_t {
-    Open = 17,
     SetModified = 1013,
     Name = 1014,
     SetName = 1015,
@@ -27,26 +26,16 @@ enum class PlotOperation : int32_t {
     IsModified = 1027,
     Copy = 1028,
     Paste = 1029,
-    AddCurve = 1043,
-    SetAxis = 1044,
-    SetAxisText = 1045,
-    Remove = 1046,
-    SetLineStyle = 1047,
-    Colors = 1048,
-    SetColorCoding = 1049,
-    SetColorRef = 1050,
-    SetSymbol = 1051,
-    SetLegend = 1052,
-    FindCurve = 1053,
-    CopyStyle = 1054,
-    CurveArray = 1055,
-    SetCurveData = 1056,
-    Selection = 1057,
-    AddDiagram = 1058,
 };
 
-// The third word of AddDiagram that asks for a new diagram of a type.
-constexpr int64_t kPlotNewDiagram = -11111;
+// PLOT's source: a new window that loads a plot file (an empty name: an
+// empty window), the plot window of a number, or a new empty window.
+struct PlotOpenForm {
+    enum class Source { File, Number, Empty };
+    Source source = Source::Empty;
+    std::string file;
+    int32_t number = 0;
+};
 
 class PlotPort {
 public:
@@ -66,12 +55,14 @@ public:
     virtual int32_t SetAxis(const PlotAddress& t, PlotAxisChange& change) = 0;
     virtual int32_t SetAxisText(const PlotAddress& t, const std::string& text) = 0;
     virtual int32_t Remove(const PlotAddress& t) = 0;
-    virtual int32_t SetLineStyle(const PlotAddress& t, const int32_t values[4]) = 0;
-    virtual int32_t Colors(const PlotAddress& t, PlotCurveColors& colors, bool read) = 0;
+    virtual int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& style) = 0;
+    virtual int32_t ReadColors(const PlotAddress& t, PlotCurveColors& colors) const = 0;
+    virtual int32_t SetColors(const PlotAddress& t, const PlotCurveColors& colors) = 0;
     virtual int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding) = 0;
-    virtual int32_t SetColorRef(const PlotAddress& t, uint32_t mask, const double values[6]) = 0;
+    virtual int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref) = 0;
     virtual int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) = 0;
-    virtual int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& text) = 0;
+    virtual int32_t SetLegendText(const PlotAddress& t, const std::string& text) = 0;
+    virtual int32_t ShowLegend(const PlotAddress& t, bool shown) = 0;
     // The curve a target names in this window, null when there is none:
     // the source of another window's CopyStyle.
     virtual const Curve* FindCurve(const PlotAddress& t) const = 0;

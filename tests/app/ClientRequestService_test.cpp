@@ -303,7 +303,7 @@ TEST_F(ClientService, ProgramsChangeTheCurveLayoutOfASet)
     EXPECT_EQ(Client().Sets().GetSet(2)->symbolSize, 222);
 }
 
-TEST_F(ClientService, FitRequestsReachFitWindowsOnlyAndTheDataFileIsNamed)
+TEST_F(ClientService, FitRequestsReachFitWindowsOnly)
 {
     // The client's opener, as the command window finds it: FIT(3) names
     // window 3 without making one; FIT() makes one.

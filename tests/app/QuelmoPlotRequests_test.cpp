@@ -1,5 +1,7 @@
-// Plot requests through the client: PLOT names or makes plot windows, and the
-// rest reach the addressed plot window's page; a closed window answers 0.
+// The plot service of the client: PLOT names or makes plot windows through
+// the client's window opener, the window's port found in the client's
+// registry serves the plot built-ins' calls, the document requests reach
+// the addressed page; a closed window answers 0.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,10 @@
 #include "diagram/Diagram.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
+#include "script/CmdPorts.h"
 #include "script/CmdWindowRequests.h"
 #include "script/PlotPort.h"
+#include "script/WindowRegistry.h"
 #include "diagram/Axis.h"
 #include "support/ArtefactShot.h"
 #include "support/DiagramFixtures.h"
@@ -63,23 +67,25 @@ struct PlotClient {
 TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
 {
     PlotClient c;
-    CmdPanelRequest number = Request(17, 0);
-    number.argB.value = 3;
-    number.argC.value = 1;
-    EXPECT_EQ(c.Serve(number), 15305);
+    auto* scriptClient = dynamic_cast<CmdClient*>(c.client->findChild<QObject*>(kCmdClientObjectName));
+    ASSERT_NE(scriptClient, nullptr);
+    const CmdPorts ports = scriptClient->ScriptPorts();
+    ASSERT_NE(ports.opener, nullptr);
+    ASSERT_NE(ports.windows, nullptr);
+    PlotOpenForm number;
+    number.source = PlotOpenForm::Source::Number;
+    number.number = 3;
+    EXPECT_EQ(ports.opener->OpenPlotWindow(number), 15305);
     EXPECT_EQ(c.View(15305), nullptr) << "naming a window opens nothing";
 
-    CmdPanelRequest open = Request(17, 0);
-    open.argC.value = 2;
-    const int32_t id = c.Serve(open);
+    const int32_t id = ports.opener->OpenPlotWindow(PlotOpenForm{});
     PlotWidget* view = c.View(id);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->diagrams.Count(), 0);
+    PlotPort* port = ports.windows->Plot(id).port;
+    ASSERT_NE(port, nullptr);
 
-    CmdPanelRequest diagram = Request(1058, id);
-    diagram.argB.value = 2;
-    diagram.argC.value = kPlotNewDiagram;
-    EXPECT_EQ(c.Serve(diagram), 1);
+    EXPECT_EQ(port->AddNewDiagram(2), 1);
     ASSERT_EQ(view->diagrams.Count(), 1);
 
     auto x = ValuesArry({0, 1, 2});
@@ -87,22 +93,11 @@ TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
     PlotCurveSource source;
     source.x = x.get();
     source.y = y.get();
-    std::vector<int32_t> R = {1, 0};
-    for (int k = 0; k < 2; ++k) {
-        CmdPanelRequest add = Request(1043, id);
-        add.argB.ref = R.data();
-        add.argC.ref = &source;
-        EXPECT_EQ(c.Serve(add), k + 1);
-    }
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(port->AddCurve(PlotAddress{1, 0}, source), k + 1);
 
-    R = {1, 3};
-    CmdPanelRequest remove = Request(1046, id);
-    remove.argB.ref = R.data();
-    EXPECT_EQ(c.Serve(remove), 0) << "the diagram has two curves";
-    R = {1, 2};
-    remove = Request(1046, id);
-    remove.argB.ref = R.data();
-    EXPECT_EQ(c.Serve(remove), 1);
+    EXPECT_EQ(port->Remove(PlotAddress{1, 3}), 0) << "the diagram has two curves";
+    EXPECT_EQ(port->Remove(PlotAddress{1, 2}), 1);
     EXPECT_EQ(view->diagrams.GetDiagram(0)->CurveCount(), 1);
 
     CmdPanelRequest copy = Request(1028, id);

@@ -6,11 +6,8 @@
 
 #include "base/Arry.h"
 #include "plot/DiagPrnWin.h"
-#include "script/CmdImageRecords.h"
-#include "script/CmdPorts.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
-#include "script/ImageWindowPort.h"
 #include "script/PlotPort.h"
 
 namespace {
@@ -23,11 +20,6 @@ void FitCurveHandler(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
 [[maybe_unused]] void PlotCurveHandler(CmdValue& result, PlotPort* plot, CmdValue*, int32_t)
 {
     result.SetNumber(plot ? 1 : 0);
-}
-
-void ImageStarsHandler(CmdValue& result, ImageWindowPort* image, CmdValue*, int32_t)
-{
-    result.SetNumber(image ? 1 : 0);
 }
 
 }  // namespace
@@ -59,47 +51,5 @@ void WrongPayloadCalls(FitPort& fit, const Arry& data, CmdValue& result, CmdValu
     // A range of two doubles where the simulation grid is taken.
     const double range[2] = {0, 1};
     fit.SetSimulationGrid(range);
-#endif
-}
-
-void WrongImagePayloadCalls(ImageWindowPort& image, CmdWindowOpener& opener, Arry& table, CmdValue& result,
-                            CmdValue* args)
-{
-    [[maybe_unused]] const double numbers[8] = {0, 1000000, 1, 8, 2, 0, 2, 0};
-    [[maybe_unused]] const int32_t words[3] = {0, 0, 0};
-#if !defined(WRONG_PAYLOAD_CASE)
-    image.FindStars(table, StarSearch{});
-    image.AddStars(table, StarPainting{});
-    image.NewImage(NewImageForm{10, 20, 0, 0});
-    image.SetView(ImageViewChange{});
-    image.SaveImage("bild.png", ImageSaveForm{});
-    image.MatchStars(CmdMatchStarsBlock{});
-    image.MapImage(CmdMapImageBlock{});
-    opener.OpenImageWindow(ImageWindowOpenForm{});
-    CmdWithPort<ImageWindowPort, ImageStarsHandler>(result, 0, args, 1);
-#elif WRONG_PAYLOAD_CASE == 6
-    // ADDSTARS's record where FINDSTARS's search is taken.
-    image.FindStars(table, StarPainting{});
-#elif WRONG_PAYLOAD_CASE == 7
-    // FINDSTARS's eight values as the loose numbers of the old request.
-    image.FindStars(table, numbers);
-#elif WRONG_PAYLOAD_CASE == 8
-    // DIM's width, height, fill and bits as loose numbers.
-    image.NewImage(numbers);
-#elif WRONG_PAYLOAD_CASE == 9
-    // A new image's form where the view is set.
-    image.SetView(NewImageForm{});
-#elif WRONG_PAYLOAD_CASE == 10
-    // SAVEIMG's three options as the generic words.
-    image.SaveImage("bild.png", words);
-#elif WRONG_PAYLOAD_CASE == 11
-    // MAPIMAGE's block where MATCHSTARS's is taken.
-    image.MatchStars(CmdMapImageBlock{});
-#elif WRONG_PAYLOAD_CASE == 12
-    // A view change where IMAGE's form is taken.
-    opener.OpenImageWindow(ImageViewChange{});
-#elif WRONG_PAYLOAD_CASE == 13
-    // A fit window's built-in bound as one of the image window.
-    CmdWithPort<ImageWindowPort, FitCurveHandler>(result, 0, args, 1);
 #endif
 }

@@ -56,16 +56,16 @@ TEST_F(PlotRequestPage, TargetsBeyondTheListsAnswerZeroAndChangeNothing)
                                   {INT_MIN, 5}};
     for (const PlotAddress& t : targets) {
         SCOPED_TRACE(std::to_string(t.diagram) + "/" + std::to_string(t.curve));
-        const int32_t style[4] = {1, 2, 3, 4};
+        const PlotLineStyle style{1, 2, 3, 4};
         PlotCurveColors colors;
         colors.color = 5;
-        const double values[6] = {1, 2, 3, 4, 5, 6};
+        const PlotColorRef ref{63, {1, 2, 3, 4, 5, 6}};
         EXPECT_EQ(ops.SetSymbol(t, 5, 10), 0);
         EXPECT_EQ(ops.SetLineStyle(t, style), 0);
-        EXPECT_EQ(ops.Colors(t, colors, false), 0);
+        EXPECT_EQ(ops.SetColors(t, colors), 0);
         EXPECT_EQ(ops.SetColorCoding(t, PlotColorCoding{}), 0);
-        EXPECT_EQ(ops.SetColorRef(t, 63, values), 0);
-        EXPECT_EQ(ops.SetLegend(t, -1, "neu"), 0);
+        EXPECT_EQ(ops.SetColorRef(t, ref), 0);
+        EXPECT_EQ(ops.SetLegendText(t, "neu"), 0);
         EXPECT_EQ(ops.Selection(t).curve, 0);
     }
     EXPECT_EQ(CurveAt(0).style.symbol, 0);
@@ -127,9 +127,9 @@ TEST_F(PlotRequestPage, ColoursReadNoneAsMinusOneAndKeepMinusTwo)
     write.color = 7;
     write.area[0] = 0x123456;  // area colour 3, the fill
     write.area[1] = -1;        // colour A: none
-    EXPECT_EQ(ops.Colors(t, write, false), 1);
+    EXPECT_EQ(ops.SetColors(t, write), 1);
     PlotCurveColors read;
-    EXPECT_EQ(ops.Colors(t, read, true), 1);
+    EXPECT_EQ(ops.ReadColors(t, read), 1);
     EXPECT_EQ(read.color, 7);
     EXPECT_EQ(read.area[0], 0x123456);
     EXPECT_EQ(read.area[1], -1);
@@ -294,12 +294,12 @@ TEST_F(PlotRequestPage, SelectionNumbersAndLegend)
     EXPECT_EQ(n.curve, 2);
     EXPECT_EQ(ops.Selection(PlotAddress{1, 3}).curve, 0);
 
-    EXPECT_EQ(ops.SetLegend(PlotAddress{1, 2}, -1, "Zweite"), 1);
+    EXPECT_EQ(ops.SetLegendText(PlotAddress{1, 2}, "Zweite"), 1);
     DiagLegend legend;
     First().GetLegend(legend);
     EXPECT_EQ(CurveAt(1).legend.text, "Zweite");
     EXPECT_EQ(legend.shown, 1);
-    EXPECT_EQ(ops.SetLegend(PlotAddress{1, 2}, 0, ""), 1);
+    EXPECT_EQ(ops.ShowLegend(PlotAddress{1, 2}, false), 1);
     First().GetLegend(legend);
     EXPECT_EQ(legend.shown, 0);
 }

@@ -1,6 +1,6 @@
-// REMOVE on a plot handle: the plot window receives operation 1046 with the
-// diagram and curve, each taken from the handle's selection when omitted;
-// more arguments are refused; the result is 1 when the window answered.
+// REMOVE on a plot handle: the plot window's port removes the diagram and
+// curve, each taken from the handle's selection when omitted; more
+// arguments are refused; the result is 1 when the window answered.
 #include "script/CmdBuiltins.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +13,23 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSymbolTable.h"
+#include "support/FakePlotPort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-struct PlotCall {
-    int32_t type;
-    int32_t operation;
-    int64_t window;
-    int32_t diagram;
-    int32_t curve;
-};
-
-class PlotHost : public CmdHost {
+// Writes down every request that still comes to it (none should).
+class RemoveHost : public window_fake::RegistryCmdHost {
 public:
-    std::vector<PlotCall> calls;
-    int32_t answer = 1;
+    int32_t requests = 0;
 
 protected:
     void HandleRequest(CmdRequest& request) override
     {
-        const auto* record = request.argB.Ref<const int32_t>();
-        calls.push_back({request.type, request.status, request.argA.value, record ? record[0] : -99,
-                         record ? record[1] : -99});
-        request.status = answer;
+        ++requests;
+        request.status = 1;
     }
 };
 
@@ -49,10 +41,12 @@ protected:
         const int32_t row = CmdDeclareVariable("P", CmdValueKind::NumberRef);
         CmdSymbolTable::Global().Row(row).value.SetHandleFields(CmdValueKind::Plot, static_cast<int16_t>(row), 15303,
                                                                2 | 3 << 16);
+        host.windows.AddPlotWindow(15303, port);
     }
     ~CmdPlotRemove() override { CmdClearAll(); }
 
-    PlotHost host;
+    RemoveHost host;
+    plot_fake::FakePlotPort port;
 };
 
 }  // namespace
@@ -61,39 +55,40 @@ TEST_F(CmdPlotRemove, OmittedPartsComeFromTheSelection)
 {
     struct Case {
         const char* program;
-        int32_t diagram, curve;
+        const char* call;
     };
     const Case cases[] = {
-        {"P.REMOVE()", 2, 3},
-        {"P.REMOVE(5)", 5, 3},
-        {"P.REMOVE(, 7)", 2, 7},
-        {"P.REMOVE(4, 1)", 4, 1},
+        {"P.REMOVE()", "Remove 2/3"},
+        {"P.REMOVE(5)", "Remove 5/3"},
+        {"P.REMOVE(, 7)", "Remove 2/7"},
+        {"P.REMOVE(4, 1)", "Remove 4/1"},
     };
     for (const Case& c : cases) {
-        host.calls.clear();
+        port.calls.clear();
         const CmdProgramValue v = CmdEvalProgram(c.program, nullptr, &host);
         ASSERT_EQ(v.error, "") << c.program;
         EXPECT_EQ(v.number, 1) << c.program;
-        ASSERT_EQ(host.calls.size(), 1u) << c.program;
-        const PlotCall& call = host.calls[0];
-        EXPECT_EQ(call.type, CRQ_PLOT);
-        EXPECT_EQ(call.operation, 1046);
-        EXPECT_EQ(call.window, 15303);
-        EXPECT_EQ(call.diagram, c.diagram) << c.program;
-        EXPECT_EQ(call.curve, c.curve) << c.program;
+        EXPECT_EQ(port.calls, std::vector<std::string>{c.call}) << c.program;
     }
+    EXPECT_EQ(host.requests, 0);
 }
 
-TEST_F(CmdPlotRemove, ARefusalGivesZeroAndTooManyArgumentsTheirText)
+TEST_F(CmdPlotRemove, ARefusalOrAClosedWindowGivesZeroAndTooManyArgumentsTheirText)
 {
-    host.answer = 0;
+    port.removeAnswer = 0;
     CmdProgramValue v = CmdEvalProgram("P.REMOVE(1, 1)", nullptr, &host);
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 0);
-    host.calls.clear();
+    port.calls.clear();
     v = CmdEvalProgram("P.REMOVE(1, 2, 3)", nullptr, &host);
     EXPECT_EQ(v.error, "Zu viele Parameter!");
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(port.calls.empty());
+    port.removeAnswer = 1;
+    host.windows.Remove(15303);
+    v = CmdEvalProgram("P.REMOVE(1, 1)", nullptr, &host);
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 0);
+    EXPECT_TRUE(port.calls.empty());
 }
 
 TEST(CmdPlotSelection, TheFieldsSitBehindTheWindowId)

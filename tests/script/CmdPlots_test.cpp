@@ -4,6 +4,7 @@
 // data sets and other windows, and the error texts of wrong arguments.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,52 +15,32 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdRequest.h"
-#include "script/CmdWindowRequests.h"
-#include "script/PlotWindowRequests.h"
 #include "script/WindowRegistry.h"
 #include "support/FakePlotPort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
+using plot_fake::FakePlotClient;
 using plot_fake::FakePlotPort;
 
 constexpr int32_t kPlotId = 15303;
+constexpr int32_t kOtherPlotId = 15304;
 constexpr int32_t kNewPlotId = 15310;
 const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
 
-// The client as the plot built-ins see it: PLOT answers ids, plot requests
-// go through the registry, every other request is written down.
-class PlotHost : public CmdHost {
+// The client as the plot built-ins see it: its windows, sets and PLOT's
+// opening through the ports it hands out; every request that still comes
+// to it is written down (a plot window's request among them is a fault).
+class PlotHost : public window_fake::RegistryCmdHost {
 public:
-    WindowRegistry windows;
     std::vector<std::string> others;
-    QuelmoData set;  // the client's set 1
 
 protected:
     void HandleRequest(CmdRequest& request) override
     {
-        if (request.type == CRQ_PLOT && request.status == 17) {
-            request.status = request.argC.value == 1 ? int32_t(request.argB.value) + 15302
-                             : request.argC.value == 2 ? kNewPlotId
-                                                        : 0;
-            return;
-        }
-        if (request.type == CRQ_PLOT) {
-            CmdPanelRequest panel;
-            panel.code = CMD_CLIENT_PLOT;
-            panel.status = request.status;
-            panel.argA = request.argA;
-            panel.argB = request.argB;
-            panel.argC = request.argC;
-            CmdServePlotWindowRequest(panel, windows, [this](int32_t i) { return i == 1 ? &set : nullptr; });
-            request.argA = panel.argA;
-            request.argB = panel.argB;
-            request.argC = panel.argC;
-            request.status = panel.status;
-            return;
-        }
         std::string line = std::to_string(request.type) + " " + std::to_string(request.argA.value) + " " +
                            std::to_string(request.status);
         line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
@@ -68,11 +49,7 @@ protected:
     }
 };
 
-void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
-{
-    const int32_t row = CmdDeclareVariable(name, kind);
-    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
-}
+using window_fake::SetHandleVariable;
 
 class PlotBuiltins : public testing::Test {
 protected:
@@ -85,7 +62,13 @@ protected:
         SetHandleVariable("DV", CmdValueKind::DataView, 101);
         SetHandleVariable("F", CmdValueKind::Fit, 10303);
         SetHandleVariable("D", CmdValueKind::DataSet, 1);
+        SetHandleVariable("PQ", CmdValueKind::Plot, kOtherPlotId);
         host.windows.AddPlotWindow(kPlotId, port);
+        host.windows.AddPlotWindow(kOtherPlotId, other);
+        host.windows.AddWindow(20303);
+        client.sets[1] = &set;
+        host.client = &client;
+        host.opener = &client;
     }
     ~PlotBuiltins() override { CmdClearAll(); }
 
@@ -94,7 +77,9 @@ protected:
     TestDataSets sets;
     CmdContext context;
     PlotHost host;
-    FakePlotPort port;
+    FakePlotPort port, other;
+    FakePlotClient client;
+    QuelmoData set;  // the client's set 1
 };
 
 struct PlotCase {
@@ -116,8 +101,8 @@ const PlotCase kCases[] = {
     {"P.SETCURVESTYLE(1, , 3)", {"SetLineStyle 0/0 1,-1,3,-1"}, 1},
     {"P.SETCOLORCODING(1)", {"SetColorCoding 0/0 1 -1 -2 -2 2147483647 -1"}, 1},
     {"P.SETCOLORREF(, , , , , 7)", {"SetColorRef 0/0 32 7"}, 1},
-    {"P.SETLEGEND(1)", {"SetLegend 0/0 1 "}, 1},
-    {"P.SETLEGEND(\"Messung\")", {"SetLegend 0/0 -1 Messung"}, 1},
+    {"P.SETLEGEND(1)", {"ShowLegend 0/0 1"}, 1},
+    {"P.SETLEGEND(\"Messung\")", {"SetLegendText 0/0 Messung"}, 1},
     {"P.SETAXIS(1, -10)", {"SetAxis 0/1 1 1 -10 0 0 0 "}, 1},
     {"P.SETAXIS(0, , 0, 10, 4, \"%g\")", {"SetAxis 0/0 0 30 0 0 10 4 %g"}, 1},
     {"P.SETAXIS(-3)", {"SetAxis 0/-3 -3 0 0 0 0 0 "}, 1},
@@ -130,8 +115,15 @@ const PlotCase kCases[] = {
     {"P.ADDCURVE(D)\r\nP.GETSEL(2)", {"AddCurve 0/0 set 1 found"}, 3},
     {"P.ADDCURVE(VECTOR(1, 2), VECTOR(3, 4))", {"AddCurve 0/0 arrays"}, 3},
     {"P.SETSTYLES(D)", {"CopyStyle 0/0 layout"}, 1},
+    {"P.SETSTYLES(DS(1))", {}, 0},  // a set the client does not have
+    {"PQ.SELECT(2, 1)\r\nP.SETSTYLES(PQ)", {"CopyStyle 0/0 curve"}, 1},
+    {"PQ.SELECT(1, 1)\r\nP.SETSTYLES(PQ)", {}, 0},  // no curve there
     {"P.REMOVE(1, 1)", {"Remove 1/1"}, 1},
+    {"P.GETDATA(2)", {"CurveArray 0/0 2"}, 0},
+    {"P.SELECT(1, 2)\r\nP.SETDATA(D)", {"SetCurveData 1/2"}, 1},
     {"GONE.SETSYMBOL(5)", {}, 0},
+    {"GONE.GETSEL(0)", {}, 0},
+    {"GONE.ADDDIAG(3)", {}, 0},
 };
 
 }  // namespace
@@ -145,6 +137,7 @@ TEST_F(PlotBuiltins, EachBuiltinMakesItsTypedCallsWithTheHandlesSelection)
         SetHandleVariable("P", CmdValueKind::Plot, kPlotId);
         SetHandleVariable("GONE", CmdValueKind::Plot, 15399);
         SetHandleVariable("D", CmdValueKind::DataSet, 1);
+        SetHandleVariable("PQ", CmdValueKind::Plot, kOtherPlotId);
         // Lines run one after the other on the same variables.
         CmdProgramValue v;
         std::string rest = c.program;
@@ -154,6 +147,8 @@ TEST_F(PlotBuiltins, EachBuiltinMakesItsTypedCallsWithTheHandlesSelection)
             ASSERT_EQ(v.error, "");
         }
         EXPECT_EQ(port.calls, c.calls);
+        EXPECT_TRUE(other.calls.empty());
+        EXPECT_TRUE(host.others.empty()) << host.others.front();
         if (c.program[0] == 'P' && c.program[1] == 'L')
             EXPECT_EQ(v.handleNumber, int32_t(c.number));
         else
@@ -177,6 +172,9 @@ TEST_F(PlotBuiltins, WrongArgumentsGiveTheirTexts)
         {"DS(1).SELECT(1)", kWrongType},
         {"DV.SETLEGEND(1)", kWrongType},
         {"D.ADDDIAG(3)", kWrongType},
+        {"IMG.ADDCURVE(D)", kWrongType},
+        {"P.SETSTYLES(IMG)", kWrongType},
+        {"P.SETCURVECOLOR(IMG)", kWrongType},
     };
     for (const auto& [program, text] : cases) {
         SCOPED_TRACE(program);
@@ -194,6 +192,8 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
     };
     const Case cases[] = {
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
+        {"DV.SETAXIS(1, , 0, 10)", "11 101 1044"},
+        {"DV.SETAXISTEXT(1, \"t\")", "11 101 1045"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -202,6 +202,86 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
         ASSERT_EQ(host.others.size(), 1u);
         EXPECT_EQ(host.others[0].substr(0, c.request.size()), c.request);
     }
+}
+
+TEST_F(PlotBuiltins, PlotOpensThroughTheClientsOpener)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"PLOT()", "empty"}, {"PLOT(\"kurven.dgm\")", "file kurven.dgm"}, {"PLOT(3)", "number 3"}};
+    for (const auto& [program, form] : cases) {
+        client.opened.clear();
+        ASSERT_EQ(Run(program).error, "") << program;
+        EXPECT_EQ(client.opened, std::vector<std::string>{form}) << program;
+    }
+    EXPECT_TRUE(host.others.empty());
+}
+
+TEST_F(PlotBuiltins, ColoursOfASourceCurveGoOnTheTarget)
+{
+    // The fake's curve has colour 4 and area colours -1, 0x102030, -1, 5;
+    // the client's set colour 9 and area colours -1, -1, 3, -1.
+    struct Case {
+        const char* program;
+        std::vector<std::string> plotCalls, sourceCalls, clientCalls;
+    };
+    const Case cases[] = {
+        {"P.SETCURVECOLOR(PQ)", {"Colors 0/0 4 5"}, {"Colors 0/0 read"}, {}},
+        {"D.SETCURVECOLOR(PQ)", {}, {"Colors 0/0 read"}, {"Layout 1 Colors 0 0 4 -1 1056816 -1 5"}},
+        {"P.SETCURVECOLOR(D)", {"Colors 0/0 9 -1"}, {}, {"Layout 1 Colors 0 0 -1 -2 -2 -2 -2 read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        port.calls.clear();
+        other.calls.clear();
+        client.calls.clear();
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.number, 1);
+        EXPECT_EQ(port.calls, c.plotCalls);
+        EXPECT_EQ(other.calls, c.sourceCalls);
+        EXPECT_EQ(client.calls, c.clientCalls);
+        EXPECT_TRUE(host.others.empty());
+    }
+}
+
+TEST_F(PlotBuiltins, ASetsLayoutChangesThroughTheClientAndNotFromAPlotCurve)
+{
+    ASSERT_EQ(Run("D.SETCOLORREF(, 2)").error, "");
+    EXPECT_EQ(client.calls, std::vector<std::string>{"ColorRef 1 2 0 20 0 0 0 0"});
+    client.calls.clear();
+    const CmdProgramValue v = Run("D.SETSTYLES(P)");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 0);
+    EXPECT_TRUE(client.calls.empty());
+    EXPECT_TRUE(port.calls.empty());
+    EXPECT_TRUE(host.others.empty());
+}
+
+TEST_F(PlotBuiltins, WhatTheWindowThrowsItReportsAndTheAnswerIsZero)
+{
+    struct ThrowingPort : FakePlotPort {
+        int32_t SetSymbol(const PlotAddress&, int32_t, int32_t) override { throw std::bad_alloc(); }
+    } throwing;
+    host.windows.AddPlotWindow(kPlotId, throwing);
+    const CmdProgramValue v = Run("P.SETSYMBOL(5)");
+    EXPECT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 0);
+    EXPECT_EQ(throwing.calls, std::vector<std::string>{"ReportError"});
+}
+
+TEST_F(PlotBuiltins, AHostWithoutAClientAnswersAsForAWindowThatIsGone)
+{
+    window_fake::SetHandleVariable("P", CmdValueKind::Plot, kPlotId);
+    struct BareHost : CmdHost {
+        void HandleRequest(CmdRequest& request) override { request.status = 1; }
+    } bare;
+    const CmdProgramValue symbol = CmdEvalProgram("P.SETSYMBOL(5)", &context, &bare);
+    EXPECT_EQ(symbol.error, "");
+    EXPECT_EQ(symbol.number, 0);
+    const CmdProgramValue plot = CmdEvalProgram("PLOT()", &context, &bare);
+    EXPECT_EQ(plot.error, "");
+    EXPECT_EQ(plot.handleNumber, 0);
+    EXPECT_TRUE(port.calls.empty());
 }
 
 }  // namespace ORV_UNITY_ID

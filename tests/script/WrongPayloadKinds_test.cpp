@@ -184,10 +184,7 @@ Outcome ServeWindows(CmdPanelRequest& r)
 Outcome ServePlot(CmdPanelRequest& r)
 {
     plot_fake::FakePlotPort port;
-    PlotRequestContext context;
-    context.plotWindow = [](int32_t) -> PlotPort* { return nullptr; };
-    context.dataSet = [](int32_t) -> QuelmoData* { return nullptr; };
-    CmdServePlotRequest(r, port, context);
+    CmdServePlotRequest(r, port);
     return {true, r.status, r.text, port.calls};
 }
 
@@ -348,7 +345,7 @@ const std::vector<FamilyCase>& Families()
         {"set assignment", CRQ_SETASSIGN, {0}, {0, 1, 0}, ServeStore},
         // the document requests that still come as requests; the image
         // built-ins call the port with typed payloads, and a payload of the
-        // wrong kind does not compile (DesignGuard.WrongPayloadDoesNotCompile)
+        // wrong kind does not compile (PayloadKinds.ImageCallsOfAWrongKindDoNotCompile)
         {"image window", CMD_CLIENT_IMAGEWIN, Range(1000, 1050), {kImageId, 1, 1}, ServeImage},
         {"image window, copy into a window", CMD_CLIENT_IMAGEWIN, {1028}, {kImageId, 0, kImageId}, ServeImage},
         // The fit window's own operations are typed calls on its port (a

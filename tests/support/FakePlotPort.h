@@ -2,12 +2,15 @@
 // the plot requests and the plot built-ins.
 #pragma once
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "diagram/Curve.h"
+#include "script/CmdPorts.h"
 #include "script/PlotPort.h"
+#include "support/FakeClientPort.h"
 
 namespace plot_fake {
 
@@ -19,9 +22,10 @@ inline std::string T(const PlotAddress& t)
 // Records every call as a line of text and answers 1 (numbers: 3 curves).
 class FakePlotPort : public PlotPort {
 public:
-    std::vector<std::string> calls;
+    mutable std::vector<std::string> calls;  // the reads too
     bool modified = false;
     Curve curve;  // what FindCurve finds at diagram 2, curve 1
+    int32_t removeAnswer = 1;
 
     void Add(const std::string& call) { calls.push_back(call); }
 
@@ -71,23 +75,27 @@ public:
     int32_t Remove(const PlotAddress& t) override
     {
         Add("Remove " + T(t));
-        return 1;
+        return removeAnswer;
     }
-    int32_t SetLineStyle(const PlotAddress& t, const int32_t v[4]) override
+    int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& s) override
     {
+        const int32_t v[4] = {s.pattern, s.density, s.width, s.connection};
         Add("SetLineStyle " + T(t) + " " + Join(v, 4));
         return 1;
     }
-    int32_t Colors(const PlotAddress& t, PlotCurveColors& c, bool read) override
+    int32_t ReadColors(const PlotAddress& t, PlotCurveColors& c) const override
     {
-        if (read) {
-            c.color = 4;
-            c.area[0] = -1;
-            c.area[1] = 0x102030;
-            c.area[2] = -1;
-            c.area[3] = 5;
-        }
-        Add("Colors " + T(t) + (read ? " read" : " " + std::to_string(c.color) + " " + std::to_string(c.area[3])));
+        c.color = 4;
+        c.area[0] = -1;
+        c.area[1] = 0x102030;
+        c.area[2] = -1;
+        c.area[3] = 5;
+        calls.push_back("Colors " + T(t) + " read");
+        return 1;
+    }
+    int32_t SetColors(const PlotAddress& t, const PlotCurveColors& c) override
+    {
+        Add("Colors " + T(t) + " " + std::to_string(c.color) + " " + std::to_string(c.area[3]));
         return 1;
     }
     int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& k) override
@@ -98,9 +106,9 @@ public:
         Add(o.str());
         return 1;
     }
-    int32_t SetColorRef(const PlotAddress& t, uint32_t mask, const double v[6]) override
+    int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& r) override
     {
-        Add("SetColorRef " + T(t) + " " + std::to_string(mask) + " " + std::to_string(int(v[5])));
+        Add("SetColorRef " + T(t) + " " + std::to_string(r.mask) + " " + std::to_string(int(r.values[5])));
         return 1;
     }
     int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) override
@@ -108,9 +116,14 @@ public:
         Add("SetSymbol " + T(t) + " " + std::to_string(type) + " " + std::to_string(size));
         return 1;
     }
-    int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& text) override
+    int32_t SetLegendText(const PlotAddress& t, const std::string& text) override
     {
-        Add("SetLegend " + T(t) + " " + std::to_string(flag) + " " + text);
+        Add("SetLegendText " + T(t) + " " + text);
+        return 1;
+    }
+    int32_t ShowLegend(const PlotAddress& t, bool shown) override
+    {
+        Add("ShowLegend " + T(t) + " " + std::to_string(shown));
         return 1;
     }
     const Curve* FindCurve(const PlotAddress& t) const override
@@ -163,5 +176,36 @@ private:
     }
 };
 
+// The client as the plot built-ins reach it: its services as the fake
+// client writes them down, its data sets by index, and PLOT's window
+// opening (a number n answers 15302 + n, a new window newWindowId), each
+// form written down.
+class FakePlotClient : public client_fake::FakeClientPort, public CmdWindowOpener {
+public:
+    std::map<int32_t, QuelmoData*> sets;
+    std::vector<std::string> opened;
+    int32_t newWindowId = 15310;
+
+    int32_t OpenPlotWindow(const PlotOpenForm& form) override
+    {
+        switch (form.source) {
+        case PlotOpenForm::Source::Number:
+            opened.push_back("number " + std::to_string(form.number));
+            return form.number + 15302;
+        case PlotOpenForm::Source::File:
+            opened.push_back("file " + form.file);
+            return newWindowId;
+        case PlotOpenForm::Source::Empty:
+            opened.push_back("empty");
+            return newWindowId;
+        }
+        return 0;
+    }
+    QuelmoData* DataSet(int32_t n) override
+    {
+        const auto it = sets.find(n);
+        return it == sets.end() ? nullptr : it->second;
+    }
+};
 
 }  // namespace plot_fake

@@ -25,12 +25,15 @@ inline void SetHandleVariable(const char* name, CmdValueKind kind, int32_t numbe
 class RegistryCmdHost : public CmdHost {
 public:
     WindowRegistry windows;
+    // The client's services and window opening a run reaches; null: none.
+    ClientPort* client = nullptr;
     CmdWindowOpener* opener = nullptr;
 
     CmdPorts Ports() override
     {
         CmdPorts ports;
         ports.windows = &windows;
+        ports.client = client;
         ports.opener = opener;
         return ports;
     }
