@@ -2,8 +2,11 @@
 #include "app/ClientEvents.h"
 
 #include <exception>
+#include <new>
 
+#include "align/StarTableMatch.h"
 #include "app/FrameMessages.h"
+#include "app/ProductBoxes.h"
 #include "app/Quelmo.h"
 #include "data/DataSetStore.h"
 #include "data/MoveRecord.h"
@@ -11,9 +14,11 @@
 #include "shell/ClientVisit.h"
 #include "ui/DSetSelDialog.h"
 #include "platform/PWindow.h"
+#include "script/CmdImageRecords.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
 #include "shell/WindowKind.h"
+#include "stack/ImageMapping.h"
 
 ClientEvents::ClientEvents(Quelmo& client) : QObject(&client), client_(client)
 {
@@ -220,4 +225,42 @@ intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type)
         return kMessageHandled;
     }
     return 0;
+}
+
+namespace {
+
+// What a computation for a program threw, shown as the client shows a
+// failed creation of data; the computation then answers false.
+template <class Compute>
+bool ComputeOrReport(Quelmo& client, Compute compute)
+{
+    try {
+        return compute();
+    } catch (const std::bad_alloc&) {
+        ReportSetCreationError(&client, nullptr);
+    } catch (const std::exception& e) {
+        ReportSetCreationError(&client, e.what());
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ClientEvents::MatchTables(const CmdMatchStarsBlock& block)
+{
+    if (!block.stars || !block.reference || !block.result)
+        return false;
+    return ComputeOrReport(client_, [&] {
+        return MatchStarTables(*block.result, *block.stars, *block.reference, block.colours,
+                               StarMatchOptions{block.options, block.radius}) == 0;
+    });
+}
+
+bool ClientEvents::MapArray(const CmdMapImageBlock& block)
+{
+    if (!block.result || !block.source || !block.transform)
+        return false;
+    return ComputeOrReport(client_, [&] {
+        return MapImageArray(*block.result, *block.source, *block.transform, block.options) == 0;
+    });
 }

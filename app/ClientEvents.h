@@ -43,6 +43,8 @@ public:
     int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) override;
     int32_t CopySetLayout(int32_t n, int32_t source) override;
     QuelmoData* DataSet(int32_t n) override;
+    bool MatchTables(const CmdMatchStarsBlock& block) override;
+    bool MapArray(const CmdMapImageBlock& block) override;
 
     // Queues a run for every handler the event or change concerns: with
     // values a window event (nothing when values[0] is 0), without them the

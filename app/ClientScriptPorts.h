@@ -18,6 +18,7 @@ public:
 
     int32_t OpenFitWindow(const FitOpenForm& form) override;
     int32_t OpenPlotWindow(const PlotOpenForm& form) override;
+    int32_t OpenImageWindow(const ImageWindowOpenForm& form) override;
 
 private:
     Quelmo& client_;

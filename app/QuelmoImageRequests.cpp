@@ -1,50 +1,21 @@
-// The client's router of the command language's image requests: windows
-// made or named by IMAGE, star matches and image mappings of plain arrays,
-// and every other request served on the port of the addressed image window,
-// found in the client's window registry.
+// The client's router of the image window's document requests that still
+// come as requests, served on the port of the addressed image window, found
+// in the client's window registry.
 #include "app/Quelmo.h"
 
 #include <exception>
 #include <new>
 
-#include "align/StarTableMatch.h"
 #include "app/ProductBoxes.h"
-#include "script/CmdImageRecords.h"
 #include "script/CmdWindowRequests.h"
 #include "script/ImageWindowRequests.h"
 #include "script/WindowRegistry.h"
-#include "shell/WindowKind.h"
-#include "stack/ImageMapping.h"
 
 void RouteImageRequest(Quelmo& client, CmdPanelRequest& r)
 {
     const int32_t code = r.status;
-    const auto id = static_cast<int32_t>(r.argA.value);
     r.status = 0;
     try {
-        if (code == CMD_IMG_OPEN) {
-            const auto form = static_cast<int32_t>(r.argC.value);
-            if (form == CMD_OPEN_NUMBER) {
-                r.status = static_cast<int32_t>(r.argB.value) + kCmdImageIdBase;
-            } else if (form == CMD_OPEN_NONE || form == CMD_OPEN_DATASET) {
-                const int32_t set = form == CMD_OPEN_NONE ? -1 : static_cast<int32_t>(r.argB.value);
-                r.status = client.CreateImageWindow(set, nullptr, false, &client) ? client.Counter(WK_IMAGE) : 0;
-            }
-            return;
-        }
-        if (code == CMD_IMG_MATCHSTARS && id == 0) {
-            const auto* block = r.argC.Ref<const CmdMatchStarsBlock>();
-            if (block && block->stars && block->reference && block->result)
-                r.status = MatchStarTables(*block->result, *block->stars, *block->reference, block->colours,
-                                           StarMatchOptions{block->options, block->radius}) == 0;
-            return;
-        }
-        if (code == CMD_IMG_MAPIMAGE && id == 0) {
-            const auto* block = r.argC.Ref<const CmdMapImageBlock>();
-            if (block && block->result && block->source && block->transform)
-                r.status = MapImageArray(*block->result, *block->source, *block->transform, block->options) == 0;
-            return;
-        }
         WindowRegistry* windows = client.Windows();
         if (!windows) {
             r.argA = CmdRequestArg{};

@@ -11,12 +11,6 @@ class Arry;
 class ImageDocument;
 struct SubFieldRange;
 
-// The record a SETDATA request points to.
-struct SetDataRecord {
-    uint32_t flags = 0;
-    const char* text = nullptr;
-};
-
 // The answer to an information item: a text or a number.
 struct ScriptInfoAnswer {
     bool isText = false;

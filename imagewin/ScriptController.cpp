@@ -131,9 +131,9 @@ bool ScriptController::SaveProcessing(const std::string& newName)
     return view_.Frame() && view_.Frame()->SaveProcessing();
 }
 
-int32_t ScriptController::SaveImage(const std::string& name, const int32_t options[3])
+int32_t ScriptController::SaveImage(const std::string& name, const ImageSaveForm& options)
 {
-    return view_.Document().SaveImageRequest(name, options);
+    return view_.Document().SaveImageRequest(name, options.values);
 }
 
 ProcessingFileName ScriptController::ProcessingFile() const
@@ -238,8 +238,9 @@ bool ScriptController::GetData(Arry& result, uint32_t flags, int32_t index)
     return ScriptGetData(view_.Document(), result, flags, index);
 }
 
-void ScriptController::NewImage(const double record[4])
+void ScriptController::NewImage(const NewImageForm& form)
 {
+    const double record[4] = {form.width, form.height, form.fill, form.extra};
     ScriptDim(view_.Document(), record);
 }
 
@@ -257,14 +258,15 @@ void ScriptController::SetGradation(const Arry* x, const Arry* y)
     view_.MarkFrameModified();
 }
 
-bool ScriptController::FindStars(Arry& table, const double params[kCmdFindStarsValues])
+bool ScriptController::FindStars(Arry& table, const StarSearch& search)
 {
     const auto editSettings = [this] { return view_.Aligner().AutoMatchSetup(true, 2); };
-    return view_.Document().Stars().FindStars(table, params, editSettings) >= 0;
+    return view_.Document().Stars().FindStars(table, search.values, editSettings) >= 0;
 }
 
-void ScriptController::AddStars(const Arry& table, const double params[kCmdAddStarsValues])
+void ScriptController::AddStars(const Arry& table, const StarPainting& painting)
 {
+    const double params[kCmdAddStarsValues] = {painting.colours, painting.factor, painting.size};
     view_.Document().Stars().AddStars(table, params);
 }
 

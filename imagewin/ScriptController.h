@@ -26,7 +26,7 @@ public:
     bool OpenProcessing(const std::string& name, int32_t index) override;
     bool OpenImage(const std::string& name, int32_t frame, uint32_t flags) override;
     bool SaveProcessing(const std::string& newName) override;
-    int32_t SaveImage(const std::string& name, const int32_t options[3]) override;
+    int32_t SaveImage(const std::string& name, const ImageSaveForm& options) override;
     ProcessingFileName ProcessingFile() const override;
     void SetProcessingFile(const std::string& name) override;
 
@@ -40,11 +40,11 @@ public:
     void TakeDataSetImage(const QuelmoData& set) override;
     int32_t SetData(const ImageDataChange& change) override;
     bool GetData(Arry& result, uint32_t flags, int32_t index) override;
-    void NewImage(const double record[4]) override;
+    void NewImage(const NewImageForm& form) override;
     void SetGradation(const Arry* x, const Arry* y) override;
 
-    bool FindStars(Arry& table, const double params[kCmdFindStarsValues]) override;
-    void AddStars(const Arry& table, const double params[kCmdAddStarsValues]) override;
+    bool FindStars(Arry& table, const StarSearch& search) override;
+    void AddStars(const Arry& table, const StarPainting& painting) override;
     bool MatchStars(const CmdMatchStarsBlock& block) override;
     bool MapImage(const CmdMapImageBlock& block) override;
     void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) override;

@@ -13,6 +13,8 @@
 #include "data/UserButtonSet.h"
 #include "script/SetLayoutRequests.h"
 
+struct CmdMapImageBlock;
+struct CmdMatchStarsBlock;
 class QuelmoData;
 
 // A change of the user buttons or handlers as TOOLBUTTON and SETEVENTLINK
@@ -59,6 +61,13 @@ public:
     // The client's set n (a plot curve's data or style source); null when
     // there is none.
     virtual QuelmoData* DataSet(int32_t /*n*/) { return nullptr; }
+
+    // MATCHSTARS and MAPIMAGE on arrays alone (no window), which the client
+    // computes: true when the tables matched (the array was mapped) and the
+    // block's result holds the transform (the mapped image); false from a
+    // client that computes neither.
+    virtual bool MatchTables(const CmdMatchStarsBlock& /*block*/) { return false; }
+    virtual bool MapArray(const CmdMapImageBlock& /*block*/) { return false; }
 };
 
 // Applies a change to the set; the answer as ClientPort gives it.

@@ -19,6 +19,7 @@
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
+#include "script/ImageWindowPort.h"
 
 namespace {
 
@@ -376,17 +377,18 @@ void WindowView(CmdValue& result, CmdValue* args, int32_t count)
         }));
         return;
     }
-    // Optics and image windows read the same code as the fit window.
+    if (image) {
+        const ImageViewChange change{values[0], values[1], values[2], values[3], values[4]};
+        result.SetNumber(
+            ImageWindowAnswer(CmdImagePortOf(handle), [&](ImageWindowPort& p) { return p.SetView(change); }));
+        return;
+    }
+    // Optics windows read the same code as the fit window.
     constexpr int32_t viewCode = static_cast<int32_t>(FitOperation::View);
     CmdRequest request;
     CmdRequestArg record, none;
     record.ref = values;
-    int32_t status = 0;
-    if (handle.Kind() == CmdValueKind::Optics)
-        status = CmdOpticsRequest(request, handle, viewCode, record, none);
-    else
-        status = CmdImageRequest(request, handle, viewCode, record, none);
-    result.SetNumber(status);
+    result.SetNumber(CmdOpticsRequest(request, handle, viewCode, record, none));
 }
 
 void View(CmdValue& result, int32_t, CmdValue* args, int32_t count)

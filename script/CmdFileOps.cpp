@@ -20,6 +20,8 @@
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
+#include "script/CmdWindowPorts.h"
+#include "script/ImageWindowPort.h"
 
 namespace {
 
@@ -219,6 +221,12 @@ void OpenImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     else
         CmdArgAt(args, count, 3).CheckOmitted();
     const std::string name = CmdFileNameArg(args, count, 1, image ? nullptr : "bmp");
+    if (image) {
+        result.SetNumber(ImageWindowAnswer(CmdImagePortOf(object), [&](ImageWindowPort& p) {
+            return p.OpenImage(name, pair[0] - 1, uint32_t(pair[1]));
+        }));
+        return;
+    }
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
     result.SetNumber(SendOperation(request, addressed, CMD_OP_OPENIMG, CmdRefArg(name.c_str()), CmdRefArg(pair)));
@@ -309,12 +317,19 @@ void SaveXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void SaveImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, args[0], true, CMD_MASK_IMAGE);
+    const bool image = args[0].Kind() == CmdValueKind::ImageWindow;
+    ImageWindowPort* port = image ? CmdImagePortOf(args[0]) : nullptr;
+    const bool addressed = image || CmdObjectTarget(request, args[0], true, CMD_MASK_IMAGE);
     const std::string name = CmdFileNameArg(args, count, 1, "bmp");
-    int32_t abc[3] = {0, 0, 0};
+    ImageSaveForm options;
     for (int i = 0; i < 3; ++i)
-        CmdArgOptInt(CmdArgAt(args, count, 2 + i), &abc[i]);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEIMG, CmdRefArg(name.c_str()), CmdRefArg(abc)) != 0);
+        CmdArgOptInt(CmdArgAt(args, count, 2 + i), &options.values[i]);
+    if (image) {
+        result.SetNumber(ImageWindowAnswer(port, [&](ImageWindowPort& p) { return p.SaveImage(name, options); }) != 0);
+        return;
+    }
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEIMG, CmdRefArg(name.c_str()), CmdRefArg(options.values)) !=
+                     0);
 }
 
 void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)

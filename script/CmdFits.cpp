@@ -9,7 +9,6 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "imagedoc/ImageScriptRequests.h"
 #include "plot/PlotRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
@@ -20,6 +19,7 @@
 #include "script/CmdStrings.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
+#include "script/ImageWindowPort.h"
 #include "script/PlotPort.h"
 
 namespace {
@@ -28,7 +28,15 @@ using FitOp = FitOperation;
 
 const char kChiResolutionText[] =
     "Ungültiger Wert für Parameter chi_resolution! (War vor Version 5.5 nicht vorhanden!)";
-constexpr int32_t kImageGetData = 1035, kImageSetData = 1034, kImageDataSet = 1033;
+
+// SETDATA(image, set, reference): a reference shows the data set in the
+// window; the image window takes no copy of a set (answers 0).
+int32_t ImageShowDataSet(const CmdValue& image, int32_t index, bool reference)
+{
+    if (!reference)
+        return 0;
+    return ImageWindowAnswer(CmdImagePortOf(image), [&](ImageWindowPort& p) { return p.ShowDataSet(index); });
+}
 
 bool FitArgGiven(const CmdValue* args, int32_t count, int32_t i)
 {
@@ -92,8 +100,9 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     case CmdValueKind::ImageWindow: {
         Arry* out = NewFitResultArray(result);
-        const int32_t pair[2] = {which, CmdArgIntOr(args, count, 2, 0)};
-        CmdImageRequest(request, object, kImageGetData, CmdRefArg(out), CmdRefArg(pair));
+        const int32_t index = CmdArgIntOr(args, count, 2, 0);
+        ImageWindowAnswer(CmdImagePortOf(object),
+                          [&](ImageWindowPort& p) { return p.GetData(*out, uint32_t(which), index); });
         return;
     }
     case CmdValueKind::Fit: {
@@ -161,25 +170,23 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             CmdFailTooMany(FitArgGiven(args, count, 3));
             const int32_t index = CmdArgDataSetIndex(source, false);
             const bool reference = CmdArgIntOr(args, count, 2, 1) != 0;
-            const CmdRequestArg word = CmdNumberArg(reference ? ~static_cast<int64_t>(index) : index);
-            status = CmdImageRequest(request, object, kImageDataSet, {}, word);
+            status = ImageShowDataSet(object, index, reference);
             break;
         }
-        SetDataRecord record;
-        record.flags = static_cast<uint32_t>(CmdArgIntOr(args, count, 2, 0));
+        ImageDataChange change;
+        change.flags = static_cast<uint32_t>(CmdArgIntOr(args, count, 2, 0));
         std::string text;
         if (FitArgGiven(args, count, 3)) {
             text = CmdArgString(args[3]);
-            record.text = text.c_str();
+            change.text = text.c_str();
         }
-        CmdRequestArg data;
         if (source.IsArrayKind()) {
-            data.ref = CmdArgArray(source);
+            change.array = CmdArgArray(source);
         } else if (FitArgGiven(args, count, 1)) {
-            data.ref = CmdArgNumberAddress(source);
-            record.flags |= 0x10000;
+            change.value = CmdArgNumberAddress(source);
+            change.flags |= 0x10000;
         }
-        status = CmdImageRequest(request, object, kImageSetData, data, CmdRefArg(&record));
+        status = ImageWindowAnswer(CmdImagePortOf(object), [&](ImageWindowPort& p) { return p.SetData(change); });
         break;
     }
     default: CmdFailWrongType(true);

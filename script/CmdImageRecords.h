@@ -1,26 +1,20 @@
-// The records that the image and clipboard built-ins hand to the client with
-// their requests: the operation codes, the forms of IMAGE and OPTICS, the
-// blocks of MATCHSTARS, MAPIMAGE and SETRANGE, and the payload kinds and
-// paste flags of the clipboard requests. The client and the image window read
-// the same records.
+// The records that the image and clipboard built-ins hand to the client and
+// the image window: the operation codes of the requests that remain, the
+// forms of IMAGE and OPTICS, the blocks of MATCHSTARS, MAPIMAGE and SETRANGE,
+// and the payload kinds and paste flags of the clipboard requests.
 #pragma once
 
 #include <cstdint>
 
 class Arry;
 
-// Operations of image-window requests (CRQ_IMAGEWIN, the operation in status,
-// argA the window id, argB and argC the request's two values).
+// Operations of the requests that still go to the client (the operation in
+// status, argA the window id, argB and argC the request's two values): OPTICS,
+// and the clipboard's copy and paste of an image window.
 enum CmdImageOperation : int32_t {
     CMD_IMG_OPEN = 17,
     CMD_IMG_COPY = 1028,
     CMD_IMG_PASTE = 1029,
-    CMD_IMG_SETGRADATION = 1038,
-    CMD_IMG_FINDSTARS = 1039,
-    CMD_IMG_ADDSTARS = 1040,
-    CMD_IMG_MATCHSTARS = 1041,
-    CMD_IMG_MAPIMAGE = 1042,
-    CMD_IMG_SETRANGE = 1044,
 };
 
 // The form of IMAGE and OPTICS (operation 17) in argC: argB holds the window
@@ -32,20 +26,28 @@ enum CmdOpenForm : int32_t {
     CMD_OPEN_DATASET = 3,
 };
 
+// IMAGE(source): a new empty image window (CMD_OPEN_NONE), one showing data
+// set value (CMD_OPEN_DATASET), or only the id of image window value
+// (CMD_OPEN_NUMBER).
+struct ImageWindowOpenForm {
+    CmdOpenForm form = CMD_OPEN_NONE;
+    int32_t value = 0;
+};
+
 // First ids of the optics and image windows: window n has id base + n.
 constexpr int32_t kCmdOpticsIdBase = 5302;
 constexpr int32_t kCmdImageIdBase = 20302;
 
-// FINDSTARS: argB the result array, argC these eight doubles.
+// FINDSTARS's eight search values, ADDSTARS's three {colours, FWHM factor,
+// size}.
 constexpr int kCmdFindStarsValues = 8;
-// ADDSTARS: argB the star table, argC three doubles {colours, FWHM factor, size}.
 constexpr int kCmdAddStarsValues = 3;
 
-// MATCHSTARS (argC): the table to match (null when the window's own master
+// MATCHSTARS: the table to match (null when the window's own master
 // stars are matched), the reference table, the array that receives the 23
 // numbers of the transform, then the colour bits, the option bits (bits 0-1
 // the scaling mode, bit 3 flag 0x800 of the match settings) and the match
-// radius. A request with window id 0 matches the two tables alone.
+// radius. Without a window the client matches the two tables alone.
 struct CmdMatchStarsBlock {
     Arry* stars = nullptr;
     Arry* reference = nullptr;
@@ -55,7 +57,7 @@ struct CmdMatchStarsBlock {
     double radius = 5.0;
 };
 
-// MAPIMAGE (argC): the result array, the 2-D array to map (null when the
+// MAPIMAGE: the result array, the 2-D array to map (null when the
 // window maps its own image), the transform (23 numbers or 4), the mode and
 // the option bits (bit 0 keeps the size, bit 1 maps with the inverse).
 struct CmdMapImageBlock {
@@ -69,8 +71,8 @@ struct CmdMapImageBlock {
 // MAPIMAGE's option bit for the inverse mapping.
 constexpr int32_t kCmdMapInverse = 0x2;
 
-// SETRANGE: argB these four integers; argC four doubles {x, width, y,
-// height}, or the region array when the section is -2.
+// SETRANGE: these four integers, and four doubles {x, width, y, height} or
+// the region array when the section is -2.
 struct CmdSetRangeRecord {
     int32_t selection = 0;  // the handle's selection; not read by the window
     int32_t section = 0;    // 0 marked area, 1 to 3 sections, -1 none, -2 regions

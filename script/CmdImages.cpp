@@ -1,17 +1,23 @@
 // Image built-ins: IMAGE and OPTICS make window handles; SETGRADATION,
 // FINDSTARS, ADDSTARS and SETRANGE act on an image window; MATCHSTARS and
-// MAPIMAGE work through a window or, with window id 0, on arrays alone.
-// Every action is a request to the host; a failure on the window's side
-// comes back as a zero status or an empty result array.
+// MAPIMAGE work through a window or on arrays alone. IMAGE asks the client's
+// opener, the window actions call the window's port, the array-only forms
+// the client's port, and OPTICS is a request to the host; a failure on the
+// window's side (or a window that is gone) comes back as a zero status or an
+// empty result array.
 #include <cstdint>
 #include <string>
 
 #include "base/Arry.h"
+#include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
 #include "script/CmdImageRecords.h"
+#include "script/CmdPorts.h"
 #include "script/CmdSession.h"
+#include "script/CmdWindowPorts.h"
+#include "script/ImageWindowPort.h"
 
 namespace {
 
@@ -27,42 +33,22 @@ Arry* NewResultArray(CmdValue& result)
     return array;
 }
 
-// A request to the image window with that id (0: no window).
-int32_t ImageWindowRequest(int32_t id, int32_t operation, CmdRequestArg b, CmdRequestArg c)
-{
-    CmdRequest request;
-    request.type = CRQ_IMAGEWIN;
-    request.argA.value = id;
-    request.argB = b;
-    request.argC = c;
-    request.status = operation;
-    CmdHostCall(request);
-    return request.status;
-}
-
-CmdRequestArg ImageArgValue(int64_t v)
-{
-    CmdRequestArg arg;
-    arg.value = v;
-    return arg;
-}
-
 // IMAGE(source): no source opens a new image window, a data set opens one
 // showing that set, a number n answers the id of image window n.
 void Image(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     CmdValue& source = args[0];
-    CmdRequestArg b;
-    int32_t form = CMD_OPEN_NONE;
+    ImageWindowOpenForm form;
     if (source.Kind() == CmdValueKind::DataSet) {
-        form = CMD_OPEN_DATASET;
-        b.value = source.HandleNumber();
+        form.form = CMD_OPEN_DATASET;
+        form.value = source.HandleNumber();
     } else if (CmdArgGiven(source)) {
-        form = CMD_OPEN_NUMBER;
-        b.value = CmdArgInt(source);
+        form.form = CMD_OPEN_NUMBER;
+        form.value = CmdArgInt(source);
     }
     result.SetHandle(CmdValueKind::ImageWindow, 0);
-    const int32_t id = ImageWindowRequest(0, CMD_IMG_OPEN, b, ImageArgValue(form));
+    CmdWindowOpener* opener = CmdSessionPorts().opener;
+    const int32_t id = opener ? opener->OpenImageWindow(form) : 0;
     result.SetHandle(CmdValueKind::ImageWindow, id);
 }
 
@@ -92,7 +78,7 @@ void Optics(CmdValue& result, int32_t, CmdValue* args, int32_t)
 
 // img.SETGRADATION(curve, levels): the window's gradation curve; without a
 // curve the curve is switched off.
-void SetGradation(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void SetGradation(CmdValue& result, ImageWindowPort* port, CmdValue* args, int32_t)
 {
     Arry* curve = nullptr;
     Arry* levels = nullptr;
@@ -102,33 +88,35 @@ void SetGradation(CmdValue& result, int32_t, CmdValue* args, int32_t)
     } else {
         args[2].CheckOmitted();
     }
-    CmdRequest request;
-    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETGRADATION, CmdRefArg(curve), CmdRefArg(levels));
+    const int32_t status = ImageWindowAnswer(port, [&](ImageWindowPort& p) {
+        p.SetGradation(curve, levels);
+        return 1;
+    });
     result.SetNumber(status != 0);
 }
 
 // img.FINDSTARS(p1 ... p8): the star table of the window's image.
-void FindStars(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void FindStars(CmdValue& result, ImageWindowPort* port, CmdValue* args, int32_t)
 {
-    CmdFailWrongType(args[0].Kind() != CmdValueKind::ImageWindow);
-    double values[kCmdFindStarsValues] = {0, 1000000, 1, 8, 2, 0, 2, 0};
+    StarSearch search;
     for (int i = 0; i < kCmdFindStarsValues; ++i)
-        CmdArgOptNumber(args[1 + i], &values[i]);
+        CmdArgOptNumber(args[1 + i], &search.values[i]);
     Arry* table = NewResultArray(result);
-    CmdRequest request;
-    CmdImageRequest(request, args[0], CMD_IMG_FINDSTARS, CmdRefArg(table), CmdRefArg(values));
+    ImageWindowAnswer(port, [&](ImageWindowPort& p) { return p.FindStars(*table, search); });
 }
 
 // img.ADDSTARS(stars, colours, factor, size): paints the table's stars.
-void AddStars(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void AddStars(CmdValue& result, ImageWindowPort* port, CmdValue* args, int32_t)
 {
-    CmdFailWrongType(args[0].Kind() != CmdValueKind::ImageWindow);
     Arry* stars = CmdArgArray2D(args[1]);
-    double values[kCmdAddStarsValues] = {0, 1, 2};
-    for (int i = 0; i < kCmdAddStarsValues; ++i)
-        CmdArgOptNumber(args[2 + i], &values[i]);
-    CmdRequest request;
-    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_ADDSTARS, CmdRefArg(stars), CmdRefArg(values));
+    StarPainting painting;
+    CmdArgOptNumber(args[2], &painting.colours);
+    CmdArgOptNumber(args[3], &painting.factor);
+    CmdArgOptNumber(args[4], &painting.size);
+    const int32_t status = ImageWindowAnswer(port, [&](ImageWindowPort& p) {
+        p.AddStars(*stars, painting);
+        return 1;
+    });
     result.SetNumber(status != 0);
 }
 
@@ -140,17 +128,20 @@ void MatchStars(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     CmdValue& first = args[0];
     CmdFailWrongType(row < 0 && first.Kind() != CmdValueKind::ImageWindow);
     CmdMatchStarsBlock block;
-    int32_t id = 0;
-    if (first.Kind() == CmdValueKind::ImageWindow)
-        id = first.HandleNumber();
-    else
+    const bool window = first.Kind() == CmdValueKind::ImageWindow;
+    ImageWindowPort* port = window ? CmdImagePortOf(first) : nullptr;
+    if (!window)
         block.stars = CmdArgArray2D(first);
     block.reference = CmdArgArray2D(args[1]);
     CmdArgOptInt(args[2], &block.colours);
     CmdArgOptInt(args[3], &block.options);
     CmdArgOptNumber(args[4], &block.radius);
     block.result = NewResultArray(result);
-    ImageWindowRequest(id, CMD_IMG_MATCHSTARS, CmdRequestArg{}, CmdRefArg(&block));
+    if (window) {
+        ImageWindowAnswer(port, [&](ImageWindowPort& p) { return p.MatchStars(block); });
+    } else if (ClientPort* client = CmdSessionPorts().client) {
+        client->MatchTables(block);
+    }
 }
 
 // The transform of MAPIMAGE: four numbers unchecked, otherwise the order 1
@@ -171,26 +162,26 @@ void MapImage(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     CmdValue& first = args[0];
     CmdMapImageBlock block;
-    int32_t id = 0;
-    if (first.IsHandleKind()) {
-        CmdFailWrongType(first.Kind() != CmdValueKind::ImageWindow);
-        id = first.HandleNumber();
-    } else {
+    const bool window = first.IsHandleKind();
+    ImageWindowPort* port = window ? CmdImagePortOf(first) : nullptr;
+    if (!window)
         block.source = CmdArgArray2D(first);
-    }
     block.transform = CmdArgArray1D(args[1]);
     CmdArgOptInt(args[2], &block.mode);
     CmdArgOptInt(args[3], &block.options);
     CheckTransform(*block.transform, block.options);
     block.result = NewResultArray(result);
-    ImageWindowRequest(id, CMD_IMG_MAPIMAGE, CmdRequestArg{}, CmdRefArg(&block));
+    if (window) {
+        ImageWindowAnswer(port, [&](ImageWindowPort& p) { return p.MapImage(block); });
+    } else if (ClientPort* client = CmdSessionPorts().client) {
+        client->MapArray(block);
+    }
 }
 
 // img.SETRANGE(section or regions, mode, x, y, width, height): sets, clears
 // or replaces a section, or the region list from a region array.
-void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
+void SetRange(CmdValue& result, ImageWindowPort* port, CmdValue* args, int32_t)
 {
-    CmdFailWrongType(args[0].Kind() != CmdValueKind::ImageWindow);
     CmdSetRangeRecord record;
     record.selection = args[0].LiteralPosition();
     if (CmdArgGiven(args[2])) {
@@ -199,12 +190,12 @@ void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
     }
     CmdValue* values = args + 3;
     CmdSetRangeValues numbers;
-    CmdRequestArg second = CmdRefArg(&numbers);
+    const Arry* regions = nullptr;
     if (args[1].IsInitArray()) {
         record.section = kCmdRegionSection;
         for (int i = 0; i < 4; ++i)
             values[i].CheckOmitted();
-        second = CmdRefArg(args[1].ArrayPtr());
+        regions = args[1].ArrayPtr();
     } else {
         record.section = CmdArgInt(args[1]);
         // x, y, width, height as written; the record holds x, width, y, height.
@@ -221,9 +212,12 @@ void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
         if (record.section < -1)
             record.section = -1;
     }
-    CmdRequest request;
-    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETRANGE, CmdRefArg(&record), second);
-    result.SetNumber(status != 0);
+    // The window sets the range and answers nothing: SETRANGE gives 0.
+    ImageWindowAnswer(port, [&](ImageWindowPort& p) {
+        p.SetRange(record, regions ? nullptr : &numbers, regions);
+        return 0;
+    });
+    result.SetNumber(0);
 }
 
 }  // namespace
@@ -232,10 +226,10 @@ void CmdInstallImages()
 {
     CmdBindHandler("IMAGE", Image);
     CmdBindHandler("OPTICS", Optics);
-    CmdBindHandler("SETGRADATION", SetGradation);
-    CmdBindHandler("FINDSTARS", FindStars);
-    CmdBindHandler("ADDSTARS", AddStars);
+    CmdBindHandler("SETGRADATION", CmdWithPort<ImageWindowPort, SetGradation>);
+    CmdBindHandler("FINDSTARS", CmdWithPort<ImageWindowPort, FindStars>);
+    CmdBindHandler("ADDSTARS", CmdWithPort<ImageWindowPort, AddStars>);
     CmdBindHandler("MATCHSTARS", MatchStars);
     CmdBindHandler("MAPIMAGE", MapImage);
-    CmdBindHandler("SETRANGE", SetRange);
+    CmdBindHandler("SETRANGE", CmdWithPort<ImageWindowPort, SetRange>);
 }

@@ -27,6 +27,7 @@
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
+#include "script/ImageWindowPort.h"
 #include "script/PlotPort.h"
 #include "script/SetLayoutRequests.h"
 
@@ -278,8 +279,12 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             if (flags & (2u << i))
                 *places[i] = CmdArgNumber(args[3 + i]);
         values.y = -values.y;
-        CmdRequest request;
-        result.SetNumber(CmdImageRequest(request, window, CMD_IMG_SETRANGE, CmdRefArg(&record), CmdRefArg(&values)) != 0);
+        // The window sets the range and answers nothing: SETAXIS gives 0.
+        ImageWindowAnswer(CmdImagePortOf(window), [&](ImageWindowPort& p) {
+            p.SetRange(record, &values, nullptr);
+            return 0;
+        });
+        result.SetNumber(0);
         return;
     }
     AxisValues change;

@@ -10,6 +10,7 @@
 class ClientPort;
 class WindowRegistry;
 struct FitOpenForm;
+struct ImageWindowOpenForm;
 struct PlotOpenForm;
 
 // The windows a program opens, as the client opens them: one typed call per
@@ -27,6 +28,11 @@ public:
     // plot window n; the new window's id, 0 when none was made (an opener
     // that opens no plot windows).
     virtual int32_t OpenPlotWindow(const PlotOpenForm&) { return 0; }
+
+    // IMAGE: the id of the image window made (empty or showing a data set)
+    // or named by its number; 0 when none was made (an opener that opens
+    // no image windows).
+    virtual int32_t OpenImageWindow(const ImageWindowOpenForm&) { return 0; }
 };
 
 struct CmdPorts {

@@ -10,6 +10,8 @@
 #include "script/CmdNumeric.h"
 #include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
+#include "script/CmdWindowPorts.h"
+#include "script/ImageWindowPort.h"
 
 namespace {
 
@@ -24,23 +26,25 @@ void DimImage(CmdValue& result, CmdValue* args, int32_t count)
 {
     CmdFailTooFew(count < 3);
     CmdFailTooMany(count > 5);
-    double record[4];
-    record[0] = CmdArgNumber(args[1]);
-    record[1] = CmdArgNumber(args[2]);
+    NewImageForm form;
+    form.width = CmdArgNumber(args[1]);
+    form.height = CmdArgNumber(args[2]);
     // The black 16-bit pixel: tag 0xBF8D in the top word, channels 0.
     const uint64_t black = uint64_t(0xBF8D) << 48;
-    std::memcpy(&record[2], &black, sizeof black);
-    record[3] = 0;
+    std::memcpy(&form.fill, &black, sizeof black);
     if (count > 3)
-        CmdArgOptNumber(args[3], &record[2]);
+        CmdArgOptNumber(args[3], &form.fill);
     if (count > 4)
-        CmdArgOptNumber(args[4], &record[3]);
-    const bool valid = record[0] >= 1 && record[1] >= 1 && record[0] * record[1] <= 1e9;
+        CmdArgOptNumber(args[4], &form.extra);
+    const bool valid = form.width >= 1 && form.height >= 1 && form.width * form.height <= 1e9;
     CmdFailIf(!valid, "Ungültige Bildgröße");
-    CmdRequest request;
-    CmdRequestArg b;
-    b.ref = record;
-    result.SetNumber(CmdImageRequest(request, args[0], 1037, b, CmdRequestArg{}));
+    ImageWindowPort* port = CmdImagePortOf(args[0]);
+    // The window makes the image and answers nothing: DIM gives 0.
+    ImageWindowAnswer(port, [&](ImageWindowPort& p) {
+        p.NewImage(form);
+        return 0;
+    });
+    result.SetNumber(0);
 }
 
 void FreeArray(CmdValue& x)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Arry.h"
+#include "imagedoc/ImageScriptRequests.h"
 #include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
@@ -17,6 +18,8 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdSession.h"
+#include "script/CmdWindowPorts.h"
+#include "script/ImageWindowPort.h"
 
 namespace {
 
@@ -38,7 +41,6 @@ enum WindowOperation : int32_t {
     kFind = 18,
     kGetText = 1014,
     kSetText = 1015,
-    kImageInfo = 1016,
 };
 
 // FIND's flags beside the kind: by title, any window kind.
@@ -209,22 +211,32 @@ void GetInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetStringCopy(text);
         return;
     }
-    CmdFailWrongType(object.Kind() != CmdValueKind::ImageWindow);
-    double numbers[3] = {static_cast<double>(CmdArgIntOr(args, count, 1, 0)), static_cast<double>(CmdArgIntOr(args, count, 2, 0)),
-                         0};
-    CmdRequest request;
-    if (numbers[0] == 10) {
+    ImageWindowPort* port = CmdImagePortOf(object);
+    const int32_t item = CmdArgIntOr(args, count, 1, 0);
+    const int32_t entry = CmdArgIntOr(args, count, 2, 0);
+    if (item == 10) {
         auto* array = new Arry;
         result.SetTempArray(array);
-        CmdImageRequest(request, object, kImageInfo, CmdRefArg(array), CmdRefArg(numbers));
+        ImageWindowAnswer(port, [&](ImageWindowPort& p) {
+            p.RegionInfo(*array);
+            return 1;
+        });
         return;
     }
     std::string text;
-    CmdImageRequest(request, object, kImageInfo, CmdRefArg(&text), CmdRefArg(numbers));
+    double number = 0;
+    ImageWindowAnswer(port, [&](ImageWindowPort& p) {
+        const ScriptInfoAnswer answer = p.Information(item, entry);
+        if (answer.isText)
+            text = answer.text;
+        if (!answer.isText || answer.numberToo)
+            number = answer.number;
+        return 1;
+    });
     if (!text.empty())
         result.SetStringCopy(text);
     else
-        result.SetNumber(numbers[2]);
+        result.SetNumber(number);
 }
 
 // FIND(kind, title or number, mode or caption).

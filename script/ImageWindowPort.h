@@ -1,8 +1,9 @@
-// What the command language asks of an image window, one typed operation per
-// request code of the image requests (the codes in ImageWindowOperation). The
-// image window's script controller implements it over the image document's
-// operations; tests put a fake in its place. Found by window id through the
-// client's WindowRegistry.
+// What the command language asks of an image window, one typed operation
+// each: the image built-ins call it directly, and the document requests that
+// still come as requests (the codes in ImageWindowOperation) are read into
+// it. The image window's script controller implements it over the image
+// document's operations; tests put a fake in its place. Found by window id
+// through the client's WindowRegistry.
 #pragma once
 
 #include <cstdint>
@@ -16,33 +17,20 @@ class ImageDocument;
 class QuelmoData;
 struct ScriptInfoAnswer;
 
-// The request codes of the image window, as the requests number them.
+// The request codes of the image window's document requests, as the
+// requests number them.
 enum class ImageWindowOperation : int32_t {
     SetModified = 1013,
     Description = 1014,
     SetDescription = 1015,
-    Information = 1016,
     OpenProcessing = 1017,
-    OpenImage = 1021,
     SaveProcessing = 1022,
     SaveProcessingAs = 1023,
-    SaveImage = 1025,
     IsModified = 1027,
     Copy = 1028,
     Paste = 1029,
-    SetView = 1030,
     ProcessingFile = 1031,
     SetProcessingFile = 1032,
-    DataSet = 1033,
-    SetData = 1034,
-    GetData = 1035,
-    NewImage = 1037,
-    SetGradation = 1038,
-    FindStars = 1039,
-    AddStars = 1040,
-    MatchStars = 1041,
-    MapImage = 1042,
-    SetRange = 1044,
 };
 
 // The window's view as a request sets it, each value as the language gives
@@ -65,6 +53,33 @@ struct ImageDataChange {
     const double* value = nullptr;
     uint32_t flags = 0;
     const char* text = nullptr;
+};
+
+// SAVEIMG's three option numbers as the language gives them.
+struct ImageSaveForm {
+    int32_t values[3] = {0, 0, 0};
+};
+
+// DIM: the new image's width and height (truncated), the fill value (a
+// pixel's bits in a double) and the extra bits (bit 0 no fill, bit 1 keep the
+// picture until the next redraw).
+struct NewImageForm {
+    double width = 0;
+    double height = 0;
+    double fill = 0;
+    double extra = 0;
+};
+
+// FINDSTARS's eight search values, in the language's order.
+struct StarSearch {
+    double values[kCmdFindStarsValues] = {0, 1000000, 1, 8, 2, 0, 2, 0};
+};
+
+// ADDSTARS: the colour bits, the FWHM factor and the star size.
+struct StarPainting {
+    double colours = 0;
+    double factor = 1;
+    double size = 2;
 };
 
 // The name and state of the window's image-processing file.
@@ -95,7 +110,7 @@ public:
     // SAVE, or SAVEAS under a new name (empty: the name it has).
     virtual bool SaveProcessing(const std::string& newName) = 0;
     // SAVEIMG: the save's answer.
-    virtual int32_t SaveImage(const std::string& name, const int32_t options[3]) = 0;
+    virtual int32_t SaveImage(const std::string& name, const ImageSaveForm& options) = 0;
     virtual ProcessingFileName ProcessingFile() const = 0;
     virtual void SetProcessingFile(const std::string& name) = 0;
 
@@ -116,13 +131,12 @@ public:
     virtual void TakeDataSetImage(const QuelmoData& set) = 0;
     virtual int32_t SetData(const ImageDataChange& change) = 0;
     virtual bool GetData(Arry& result, uint32_t flags, int32_t index) = 0;
-    // DIM: {width, height, fill, flags}.
-    virtual void NewImage(const double record[4]) = 0;
+    virtual void NewImage(const NewImageForm& form) = 0;
     // The gradation curve x -> y; without curve (x or y null) it is off.
     virtual void SetGradation(const Arry* x, const Arry* y) = 0;
 
-    virtual bool FindStars(Arry& table, const double params[kCmdFindStarsValues]) = 0;
-    virtual void AddStars(const Arry& table, const double params[kCmdAddStarsValues]) = 0;
+    virtual bool FindStars(Arry& table, const StarSearch& search) = 0;
+    virtual void AddStars(const Arry& table, const StarPainting& painting) = 0;
     virtual bool MatchStars(const CmdMatchStarsBlock& block) = 0;
     virtual bool MapImage(const CmdMapImageBlock& block) = 0;
     // SETRANGE: values for a section, regions for the region list.
@@ -131,3 +145,19 @@ public:
     // What an operation threw, shown as the window shows its errors.
     virtual void ReportError(std::exception_ptr error) = 0;
 };
+
+// The answer of a call on the port of an image window: 0 without a window
+// (it is gone); what the call throws is reported through the port and
+// answers 0, as the window shows its errors.
+template <class Call>
+int32_t ImageWindowAnswer(ImageWindowPort* port, Call call)
+{
+    if (!port)
+        return 0;
+    try {
+        return static_cast<int32_t>(call(*port));
+    } catch (...) {
+        port->ReportError(std::current_exception());
+        return 0;
+    }
+}

@@ -1,6 +1,7 @@
-// Image requests of the command language through the client: IMAGE names or
-// makes windows, plain-array matches and mappings need no window, and the
-// rest reach the addressed image window's handler.
+// The image built-ins on the real client: IMAGE names or makes windows
+// through the client's opener, the image built-ins reach the real window's
+// port through the client's registry, and the document requests that still
+// come as requests reach the addressed window through the client.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QApplication>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/DecMDIFrame.h"
@@ -18,8 +20,12 @@
 #include "imagedoc/ImageScriptRequests.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "script/CmdEvalProgram.h"
 #include "script/CmdImageRecords.h"
+#include "script/CmdPorts.h"
 #include "script/CmdWindowRequests.h"
+#include "script/ImageWindowPort.h"
+#include "script/WindowRegistry.h"
 #include "shell/WindowKind.h"
 #include "support/ScriptedPrompts.h"
 
@@ -36,32 +42,83 @@ CmdPanelRequest Request(int32_t code, int64_t id)
     return r;
 }
 
+// A program's host as the command window is: the client's ports, and the
+// requests that still go to the client handed to it as the window hands
+// them.
+class ClientProgramHost : public CmdHost {
+public:
+    explicit ClientProgramHost(Quelmo& client) : client_(client) {}
+    CmdPorts Ports() override
+    {
+        auto* ports = dynamic_cast<CmdClient*>(client_.findChild<QObject*>(kCmdClientObjectName));
+        return ports ? ports->ScriptPorts() : CmdPorts{};
+    }
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        CmdPanelRequest panel;
+        panel.code = CmdClientCodeOf(request.type);
+        panel.status = request.status;
+        panel.argA = request.argA;
+        panel.argB = request.argB;
+        panel.argC = request.argC;
+        if (panel.code < 0 || !client_.ServePanelRequest(panel)) {
+            request.type = -1;
+            request.status = -1;
+            return;
+        }
+        request.status = panel.status;
+        request.text = panel.text;
+    }
+
+private:
+    Quelmo& client_;
+};
+
 struct ClientFixture {
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     QuelmoApp app{{"orvanex"}};
     Quelmo* client = nullptr;
+    std::unique_ptr<ClientProgramHost> host;
     ClientFixture()
     {
         app.InitMainWindow();
         client = app.Client();
+        host = std::make_unique<ClientProgramHost>(*client);
     }
+    ~ClientFixture() { CmdClearAll(); }
     int32_t Serve(CmdPanelRequest& r)
     {
         EXPECT_TRUE(client->ServePanelRequest(r));
         return r.status;
     }
+    // The program's value, run with the image window id bound to W.
+    CmdProgramValue Run(const std::string& program, int32_t id = 0)
+    {
+        const int32_t row = CmdDeclareVariable("W", CmdValueKind::ImageWindow);
+        CmdSymbolTable::Global().Row(row).value.SetHandle(CmdValueKind::ImageWindow, id);
+        return CmdEvalProgram(program.c_str(), nullptr, host.get());
+    }
+    double Number(const std::string& program, int32_t id)
+    {
+        const CmdProgramValue v = Run(program, id);
+        EXPECT_EQ(v.error, "") << program;
+        return v.number;
+    }
     BitmapView* NewWindow(int32_t& id)
     {
-        CmdPanelRequest r = Request(17, 0);
-        r.argC.value = 2;
-        id = Serve(r);
+        const CmdProgramValue v = Run("IMAGE()");
+        EXPECT_EQ(v.error, "");
+        id = v.handleNumber;
         DMDIChild* child = client->FindChildById(id);
         auto* frame = dynamic_cast<BitmapFrame*>(child);
         return frame ? frame->ImageView() : nullptr;
     }
+    ImageWindowPort* PortOf(int32_t id) { return client->Windows()->ImageWindow(id).port; }
     // Two grey images, width + 0 and width + 1 columns wide, saved to the
-    // files through a window's SAVEIMG request.
+    // files through a window's SAVEIMG.
     void SaveGreyFiles(const std::string names[2], int width, int height)
     {
         int32_t id = 0;
@@ -70,34 +127,23 @@ struct ClientFixture {
         for (int k = 0; k < 2; ++k) {
             view->Document().SetLocalImage(GreyImage(width + k, height, uint16_t(1000 * (k + 1))), false);
             view->Document().View().ownParams.format = 1;
-            const int options[3] = {0, 0, 0};
-            CmdPanelRequest save = Request(1025, id);
-            save.argB.ref = names[k].c_str();
-            save.argC.ref = const_cast<int*>(options);
-            ASSERT_GT(Serve(save), 0) << names[k];
+            ASSERT_GT(Number("W.SAVEIMG(\"" + names[k] + "\")", id), 0) << names[k];
         }
     }
     // OPENIMG without a frame number.
     int32_t OpenImg(int32_t id, const std::string& name, int32_t flags)
     {
-        int32_t pair[2] = {0, flags};
-        CmdPanelRequest r = Request(1021, id);
-        r.argB.ref = name.c_str();
-        r.argC.ref = pair;
-        return Serve(r);
+        return static_cast<int32_t>(Number("W.OPENIMG(\"" + name + "\", 0, " + std::to_string(flags) + ")", id));
     }
 };
 
 }  // namespace
 
-TEST(RouteImageRequest, ImageNamesOrMakesWindowsAndUnknownIdsAnswerNothing)
+TEST(ImageBuiltinsOnTheClient, ImageNamesOrMakesWindowsAndUnknownIdsAnswerNothing)
 {
     ClientFixture f;
     const size_t before = f.client->Children().size();
-    CmdPanelRequest named = Request(17, 0);
-    named.argB.value = 4;
-    named.argC.value = 1;
-    EXPECT_EQ(f.Serve(named), 20306);
+    EXPECT_EQ(f.Run("IMAGE(4)").handleNumber, 20306);
     EXPECT_EQ(f.client->Children().size(), before) << "naming opens nothing";
 
     int32_t id = 0;
@@ -110,13 +156,15 @@ TEST(RouteImageRequest, ImageNamesOrMakesWindowsAndUnknownIdsAnswerNothing)
         r.status = 1027;
         EXPECT_EQ(f.Serve(r), 0);
         EXPECT_EQ(r.argA.value, 0);
+        EXPECT_EQ(f.Number("W.GETINFO(51, 0)", int32_t(unknown)), 0);
+        EXPECT_TRUE(f.Run("W.FINDSTARS()", int32_t(unknown)).values.empty());
     }
     // Codes of other window kinds answer 0.
     CmdPanelRequest other = Request(1018, id);
     EXPECT_EQ(f.Serve(other), 0);
 }
 
-TEST(RouteImageRequest, DirtyMarkFileNameAndZoom)
+TEST(ImageBuiltinsOnTheClient, DirtyMarkFileNameAndZoom)
 {
     ClientFixture f;
     int32_t id = 0;
@@ -140,19 +188,16 @@ TEST(RouteImageRequest, DirtyMarkFileNameAndZoom)
     EXPECT_FALSE(get.argA.HasRef()) << "no pointer comes back in the id";
 
     struct ZoomCase {
-        uint32_t word;
+        const char* factor;  // the zoom word is factor * 65536
         int zoom;
     };
-    for (const ZoomCase c : {ZoomCase{1, 2}, ZoomCase{0xFFFFFFFFu, 0x8000}, ZoomCase{65536, 256}}) {
-        int32_t values[5] = {-1, -1, -1, -1, int32_t(c.word)};
-        CmdPanelRequest zoom = Request(1030, id);
-        zoom.argB.ref = values;
-        EXPECT_EQ(f.Serve(zoom), 1);
-        EXPECT_EQ(view->Zoom(), c.zoom) << c.word;
+    for (const ZoomCase c : {ZoomCase{"1 / 65536", 2}, ZoomCase{"70000", 0x8000}, ZoomCase{"1", 256}}) {
+        EXPECT_EQ(f.Number(std::string("VIEW(W, , , , , ") + c.factor + ")", id), 1);
+        EXPECT_EQ(view->Zoom(), c.zoom) << c.factor;
     }
 }
 
-TEST(RouteImageRequest, CopyToASecondWindowOnlyWhenItIsAnImageWindow)
+TEST(ImageBuiltinsOnTheClient, CopyToASecondWindowOnlyWhenItIsAnImageWindow)
 {
     ClientFixture f;
     int32_t a = 0, b = 0;
@@ -174,27 +219,22 @@ TEST(RouteImageRequest, CopyToASecondWindowOnlyWhenItIsAnImageWindow)
     EXPECT_EQ(target->Document().LocalImage().GetDimSize(0), 8u);
 }
 
-TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
+TEST(ImageBuiltinsOnTheClient, DimGetDataAndStarsOnARealWindow)
 {
     ClientFixture f;
     int32_t id = 0;
     BitmapView* view = f.NewWindow(id);
     ASSERT_NE(view, nullptr);
-    double dim[4] = {12, 10, 0, 0};
-    const uint64_t grey = uint64_t(0xBF8D) << 48 | 0x00C800C800C8u;
-    std::memcpy(&dim[2], &grey, 8);
-    CmdPanelRequest d = Request(1037, id);
-    d.argB.ref = dim;
-    EXPECT_EQ(f.Serve(d), 0);
+    ImageWindowPort* port = f.PortOf(id);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(f.Number("DIM(W, 12, 10)", id), 0);
     ASSERT_EQ(view->Document().LocalImage().GetDimSize(0), 12u);
+    ASSERT_EQ(view->Document().LocalImage().GetDimSize(1), 10u);
+    EXPECT_EQ(f.Run("DIM(W, 0, 10)", id).error, "Ungültige Bildgröße");
 
     // Shared pixels: a write through the array reaches the window.
     Arry shared;
-    int32_t which[2] = {kDataShared | kDataRaw, 0};
-    CmdPanelRequest g = Request(1035, id);
-    g.argB.ref = &shared;
-    g.argC.ref = which;
-    EXPECT_EQ(f.Serve(g), 1);
+    EXPECT_TRUE(port->GetData(shared, kDataShared | kDataRaw, 0));
     const uint32_t at[2] = {3, 4};
     const uint64_t white = uint64_t(0xBF8D) << 48 | 0xFFFFFFFFFFFFu;
     std::memcpy(shared.ElemAddress(at, 1), &white, 8);
@@ -202,16 +242,15 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     std::memcpy(&bits, view->Document().LocalImage().ElemAddress(at, 1), 8);
     EXPECT_EQ(bits, white);
 
-    // Stars painted and found again through the requests.
+    // Stars painted into a grey image and found again by the program.
+    NewImageForm grey{64, 48, 0, 0};
+    const uint64_t greyBits = uint64_t(0xBF8D) << 48 | 0x00C800C800C8u;
+    std::memcpy(&grey.fill, &greyBits, 8);
+    port->NewImage(grey);
     Arry table;
     const int32_t extents[2] = {17, 1};
     table.InitN(ArryElemType::Double, 2, extents);
     table.FillZero();
-    double dimBig[4] = {64, 48, 0, 0};
-    std::memcpy(&dimBig[2], &grey, 8);
-    CmdPanelRequest big = Request(1037, id);
-    big.argB.ref = dimBig;
-    f.Serve(big);
     const double row[4] = {30.0, 20.0, 20000.0, 4.0};
     for (uint32_t c = 0; c < 4; ++c) {
         const uint32_t index[2] = {c, 0};
@@ -222,45 +261,28 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
         std::memcpy(table.ElemAddress(index, 1), &row[2], 8);
         std::memcpy(table.ElemAddress(fwhm, 1), &row[3], 8);
     }
-    double addParams[3] = {0, 1, 2};
-    CmdPanelRequest add = Request(1040, id);
-    add.argB.ref = &table;
-    add.argC.ref = addParams;
-    EXPECT_EQ(f.Serve(add), 1);
-    Arry found;
-    double findParams[8] = {0x80, 1000000, 1, 8, 2, 0, 2, 0};
-    CmdPanelRequest find = Request(1039, id);
-    find.argB.ref = &found;
-    find.argC.ref = findParams;
-    EXPECT_EQ(f.Serve(find), 1);
-    ASSERT_EQ(found.Rank(), 2);
-    ASSERT_EQ(found.GetDimSize(1), 1u);
-    const uint32_t x[2] = {0, 0}, y[2] = {1, 0};
-    EXPECT_NEAR(*reinterpret_cast<const double*>(found.ElemAddress(x, 1)), 30.0, 0.05);
-    EXPECT_NEAR(*reinterpret_cast<const double*>(found.ElemAddress(y, 1)), 20.0, 0.05);
+    port->AddStars(table, StarPainting{});
+    const CmdProgramValue found = f.Run("W.FINDSTARS(0x80)", id);
+    ASSERT_EQ(found.error, "");
+    ASSERT_EQ(found.counts, (std::vector<int32_t>{17, 1}));
+    EXPECT_NEAR(found.values[0], 30.0, 0.05);
+    EXPECT_NEAR(found.values[1], 20.0, 0.05);
 
-    // A data set's image copied in: the answer stays 0.
+    // A data set's image copied in.
     QuelmoData set;
     set.Z = GreyImage(7, 5, 300);
-    CmdPanelRequest copySet = Request(1033, id);
-    copySet.argB.ref = &set;
-    copySet.argC.value = 0;
-    EXPECT_EQ(f.Serve(copySet), 0);
+    port->TakeDataSetImage(set);
     EXPECT_EQ(view->Document().LocalImage().GetDimSize(0), 7u);
     EXPECT_FALSE(view->Document().LocalImage().SharesBuffer(set.Z)) << "a copy";
 
-    // Without master stars the window's match fails; without a window two
-    // tables match.
-    Arry result;
-    CmdMatchStarsBlock block;
-    block.reference = &found;
-    block.result = &result;
-    CmdPanelRequest match = Request(1041, id);
-    match.argC.ref = &block;
-    EXPECT_EQ(f.Serve(match), 0);
+    // Without master stars the window's match fails and answers an empty
+    // transform.
+    const CmdProgramValue match = f.Run("W.MATCHSTARS(MATRIX(17, VECTOR(30, 20)))", id);
+    ASSERT_EQ(match.error, "");
+    EXPECT_TRUE(match.values.empty());
 }
 
-TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
+TEST(ImageBuiltinsOnTheClient, OpenImgReplacesAddsOrKeepsLocally)
 {
     ClientFixture f;
     const std::string dir = testing::TempDir();
@@ -284,26 +306,20 @@ TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
 
     // The size of the added entry, not known yet, is read once and stored.
     ASSERT_EQ(doc.List().GetEntry(1).Width, 0);
-    double info[3] = {51, 2, 0};
-    std::string text;
-    CmdPanelRequest size = Request(1016, other);
-    size.argB.ref = &text;
-    size.argC.ref = info;
-    EXPECT_EQ(f.Serve(size), 1);
-    EXPECT_EQ(info[2], 21.0);
+    EXPECT_EQ(f.Number("W.GETINFO(51, 2)", other), 21.0);
     EXPECT_EQ(doc.List().GetEntry(1).Width, 21);
     EXPECT_EQ(doc.List().GetEntry(1).Height, 10);
 
     // GETDATA of list entries by their position, read from their files.
     for (int32_t index : {1, 2, 3}) {
-        Arry entry;
-        int32_t which[2] = {3 | kDataRaw, index};
-        CmdPanelRequest g = Request(1035, other);
-        g.argB.ref = &entry;
-        g.argC.ref = which;
-        EXPECT_EQ(f.Serve(g), index <= 2 ? 1 : 0) << index;
+        const CmdProgramValue entry =
+            f.Run("W.GETDATA(" + std::to_string(3 | kDataRaw) + ", " + std::to_string(index) + ")", other);
+        ASSERT_EQ(entry.error, "") << index;
         if (index <= 2) {
-            EXPECT_EQ(entry.GetDimSize(0), uint32_t(19 + index));
+            ASSERT_FALSE(entry.counts.empty()) << index;
+            EXPECT_EQ(entry.counts[0], 19 + index);
+        } else {
+            EXPECT_TRUE(entry.values.empty());
         }
     }
 
@@ -317,7 +333,7 @@ TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
     EXPECT_EQ(open(dir + "/openimg_missing.png", 0), 0);
 }
 
-TEST(RouteImageRequest, OpenImgWithAWildcardAsksThroughTheFileDialog)
+TEST(ImageBuiltinsOnTheClient, OpenImgWithAWildcardAsksThroughTheFileDialog)
 {
     ClientFixture f;
     const std::string dir = testing::TempDir();
@@ -360,6 +376,26 @@ TEST(RouteImageRequest, OpenImgWithAWildcardAsksThroughTheFileDialog)
     EXPECT_EQ(open("*", 0), 0);
     EXPECT_EQ(f.prompts.FileQuestions().size(), asked + 2);
     EXPECT_EQ(doc.List().Count(), 2);
+}
+
+TEST(ImageBuiltinsOnTheClient, ArraysAloneAreMappedAndMatchedByTheClient)
+{
+    ClientFixture f;
+    // A 2-D array kept at its size through the identity placement.
+    std::string values;
+    for (int i = 0; i < 24; ++i)
+        values += ", " + std::to_string(1000 + 10 * i);
+    const CmdProgramValue mapped = f.Run("MAPIMAGE(MATRIX(6" + values + "), VECTOR(0, 0, 1, 0), 0, 1)");
+    ASSERT_EQ(mapped.error, "");
+    EXPECT_EQ(mapped.counts, (std::vector<int32_t>{6, 4}));
+    // Tables without stars do not match: an empty transform, and no window
+    // was asked.
+    const size_t before = f.client->Children().size();
+    const CmdProgramValue matched = f.Run("MATCHSTARS(MATRIX(17, VECTOR(17)), MATRIX(17, VECTOR(17)))");
+    ASSERT_EQ(matched.error, "");
+    EXPECT_TRUE(matched.values.empty());
+    EXPECT_EQ(f.client->Children().size(), before);
+    EXPECT_TRUE(f.prompts.Boxes().empty());
 }
 
 }  // namespace ORV_UNITY_ID

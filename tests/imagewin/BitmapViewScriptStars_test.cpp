@@ -19,7 +19,7 @@
 #include "imagedoc/StarFunctions.h"
 #include "imagewin/BitmapFrame.h"
 #include "platform/WinDefs.h"
-#include "script/ImageWindowRequests.h"
+#include "script/ImageWindowPort.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
@@ -74,13 +74,10 @@ protected:
     // FINDSTARS with the dialog flag and the given threshold.
     int32_t FindWithDialog(Arry& table, double threshold)
     {
-        double params[8] = {0x20, 1000000, 1, 8, threshold, 0, 2, 0};
-        CmdPanelRequest r;
-        r.status = 1039;
-        r.argB.ref = &table;
-        r.argC.ref = params;
-        CmdServeImageRequest(r, view->Scripting(), nullptr);
-        return r.status;
+        StarSearch search;
+        search.values[0] = 0x20;
+        search.values[4] = threshold;
+        return ImageWindowAnswer(&view->Scripting(), [&](ImageWindowPort& port) { return port.FindStars(table, search); });
     }
 
     ScriptedPrompts prompts;

@@ -16,8 +16,11 @@
 #include "data/QuelmoData.h"
 #include "script/CmdRequest.h"
 #include "script/CmdStoreDataSets.h"
+#include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
+#include "support/FakeImagePort.h"
 #include "support/RecordingFitPort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -137,6 +140,17 @@ TEST_F(CmdDataSetRequests, ViewOfSetsOpensADataViewWithTheirIndices)
 
 TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
 {
+    // The image window's view is a typed call on its port.
+    struct ViewPort : image_fake::FakeImagePort {
+        std::vector<ImageViewChange> views;
+        bool SetView(const ImageViewChange& change) override
+        {
+            views.push_back(change);
+            return true;
+        }
+    } port;
+    window_fake::RegistryCmdHost images;
+    images.windows.AddImageWindow(4, port);
     SetHandleVariable("IW", CmdValueKind::ImageWindow, 4);
     struct ZoomCase {
         const char* program;
@@ -150,18 +164,16 @@ TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
         {"VIEW(IW, 1)", 0u},
     };
     for (const ZoomCase& c : cases) {
-        host.requests.clear();
-        const CmdProgramValue v = Run(c.program);
+        port.views.clear();
+        const CmdProgramValue v = CmdEvalProgram(c.program, &context, &images);
         ASSERT_EQ(v.error, "") << c.program;
-        ASSERT_EQ(host.requests.size(), 1u);
-        EXPECT_EQ(host.requests[0].type, CRQ_IMAGEWIN);
-        EXPECT_EQ(host.requests[0].status, 1030);
-        ASSERT_EQ(host.requests[0].words.size(), 5u);
-        EXPECT_EQ(host.requests[0].words[4], c.word) << c.program;
+        EXPECT_EQ(v.number, 1);
+        ASSERT_EQ(port.views.size(), 1u);
+        EXPECT_EQ(static_cast<uint32_t>(port.views[0].zoom), c.word) << c.program;
     }
-    EXPECT_EQ(host.requests[0].words[0], 1u);
-    EXPECT_EQ(host.requests[0].words[1], 0xFFFFFFFFu);
-    EXPECT_EQ(Run("VIEW(IW, 1, 2, 3, 4, 5, 6)").error, "Zu viele Parameter!");
+    EXPECT_EQ(port.views[0].dataSet, 1);
+    EXPECT_EQ(port.views[0].kind, -1);
+    EXPECT_EQ(CmdEvalProgram("VIEW(IW, 1, 2, 3, 4, 5, 6)", &context, &images).error, "Zu viele Parameter!");
     // A fit window takes its three switches, the ones not given -1.
     fit_fake::RecordingFitPort fit;
     host.windows.AddFitWindow(10304, fit);

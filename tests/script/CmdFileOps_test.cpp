@@ -338,12 +338,7 @@ TEST_F(CmdFileOps, OpenXlsIntoAnArrayReadsZOnlyAndFillsTheTextVariable)
 
 TEST_F(CmdFileOps, OpenImgPassesItsTwoIntegers)
 {
-    ASSERT_EQ(Run("IW.OPENIMG(\"bild.tif\")").error, "");
-    EXPECT_EQ(Last().name, "bild.tif");
-    EXPECT_EQ(Last().ints, (std::vector<int64_t>{1, 0}));
-    ASSERT_EQ(Run("IW.OPENIMG(\"bild\", 3, 9)").error, "");
-    EXPECT_EQ(Last().name, "bild");
-    EXPECT_EQ(Last().ints, (std::vector<int64_t>{3, 9}));
+    // An image window's OPENIMG is a call on its port (ImageWindowRequests_test).
     ASSERT_EQ(Run("D.OPENIMG(\"bild\", 2)").error, "");
     EXPECT_EQ(Last().name, "bild.bmp");
     EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, 0}));
@@ -408,11 +403,7 @@ TEST_F(CmdFileOps, SaveXlsAndSaveImgSendTheirIntegers)
     ASSERT_EQ(Run("D.SAVEXLS(, -5, 4)").error, "");
     EXPECT_EQ(Last().name, "");
     EXPECT_EQ(Last().ints, (std::vector<int64_t>{3, 4, 0}));
-    ASSERT_EQ(Run("IW.SAVEIMG(\"b\", 1, 2, 3)").error, "");
-    EXPECT_EQ(Last().type, CRQ_IMAGEWIN);
-    EXPECT_EQ(Last().status, CMD_OP_SAVEIMG);
-    EXPECT_EQ(Last().name, "b.bmp");
-    EXPECT_EQ(Last().ints, (std::vector<int64_t>{1, 2, 3}));
+    // An image window's SAVEIMG is a call on its port (ImageWindowRequests_test).
     const char* wrong = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
     EXPECT_EQ(Run("P.SAVEIMG(\"b\")").error, wrong);
     EXPECT_EQ(Run("DV.SAVEIMG(\"b\")").error, wrong);

@@ -11,16 +11,28 @@
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
+#include "support/FakeImagePort.h"
 #include "support/RecordingFitPort.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// Records the requests of data sets and windows with their fields.
+// The port of an image window that keeps each new image's form.
+struct DimImagePort : image_fake::FakeImagePort {
+    std::vector<NewImageForm> forms;
+    void NewImage(const NewImageForm& form) override { forms.push_back(form); }
+};
+
+// Records the requests of data sets and windows with their fields; its
+// image window 20302 is reached through its registry.
 class WindowHost : public CmdHost {
 public:
+    WindowHost() { windows.AddImageWindow(20302, image); }
+    DimImagePort image;
+
     struct Seen {
         int32_t type;
         int64_t a;
@@ -28,11 +40,10 @@ public:
         int64_t c;
         int32_t status;
         std::vector<int32_t> fields;
-        std::vector<double> record;
     };
     std::vector<Seen> seen;
     int32_t answer = 1;
-    // The fit windows the built-ins reach through the ports.
+    // The fit and image windows the built-ins reach through the ports.
     WindowRegistry windows;
     CmdPorts Ports() override
     {
@@ -44,11 +55,7 @@ public:
 protected:
     void HandleRequest(CmdRequest& request) override
     {
-        Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}, {}};
-        if (request.type == CRQ_IMAGEWIN) {
-            const auto* r = request.argB.Ref<const double>();
-            s.record.assign(r, r + 4);
-        }
+        Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}};
         seen.push_back(s);
         request.status = answer;
     }
@@ -160,17 +167,17 @@ TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
     EXPECT_TRUE(host.seen.empty());
     EXPECT_EQ(fit.calls, (std::vector<std::string>{"Sub 2 5 1 1 0", "Unsub 0 -1"}));
     host.answer = 7;
-    ASSERT_EQ(Run("VAR RS, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
-    const WindowHost::Seen& image = host.seen.back();
-    EXPECT_EQ(image.type, CRQ_IMAGEWIN);
-    EXPECT_EQ(image.status, 1037);
-    ASSERT_EQ(image.record.size(), 4u);
-    EXPECT_EQ(image.record[0], 100);
-    EXPECT_EQ(image.record[1], 50);
+    ASSERT_EQ(Run("VAR RS, RS = 3, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
+    EXPECT_TRUE(host.seen.empty());  // the image window is no request
+    ASSERT_EQ(host.image.forms.size(), 1u);
+    const NewImageForm& image = host.image.forms.back();
+    EXPECT_EQ(image.width, 100);
+    EXPECT_EQ(image.height, 50);
     uint64_t fill;
-    std::memcpy(&fill, &image.record[2], sizeof fill);
+    std::memcpy(&fill, &image.fill, sizeof fill);
     EXPECT_EQ(fill, uint64_t(0xBF8D) << 48);
-    EXPECT_EQ(Value("RS"), 7);
+    EXPECT_EQ(image.extra, 0);
+    EXPECT_EQ(Value("RS"), 3);  // the window answers nothing
     EXPECT_EQ(Run("DIM(IW, 0, 5)"), CMD_RUN_MATH_ERROR);
     EXPECT_EQ(message, "Ungültige Bildgröße");
 }

@@ -1,7 +1,8 @@
-// Image built-ins against a recording host: the exact records of IMAGE,
-// OPTICS, SETGRADATION, FINDSTARS, ADDSTARS, MATCHSTARS, MAPIMAGE and
-// SETRANGE, what the window writes into the result arrays, and the errors
-// that stop a call before any request.
+// Image built-ins against a recording image window found in a registry, a
+// recording opener, client port and host: the typed payloads of IMAGE,
+// SETGRADATION, FINDSTARS, ADDSTARS, MATCHSTARS, MAPIMAGE (with a window or
+// on arrays alone) and SETRANGE, the records of OPTICS, what the window
+// writes into the result arrays, and the errors that stop a call before any.
 #include "script/CmdBuiltins.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,12 @@
 #include "CmdCaseTable.h"
 #include "base/Arry.h"
 #include "script/CmdImageRecords.h"
+#include "script/CmdPorts.h"
 #include "script/CmdRequest.h"
+#include "script/ImageWindowPort.h"
+#include "script/WindowRegistry.h"
+#include "support/FakeClientPort.h"
+#include "support/FakeImagePort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -26,8 +32,10 @@ std::vector<double> Values(const Arry* a)
     return a && a->RecordCount() > 0 ? ValuesOf(*a) : std::vector<double>{};
 }
 
-// One request as it reached the host, its records copied out.
+// One call as it reached the window's port, the opener or the host, its
+// records copied out.
 struct Seen {
+    std::string call;  // the port's or opener's method; "request" at the host
     int32_t type = 0;
     int32_t operation = 0;
     int64_t id = 0;
@@ -35,6 +43,7 @@ struct Seen {
     int64_t c = 0;
     bool bNull = true;
     bool cNull = true;
+    ImageWindowOpenForm open;
     std::vector<double> doubles;      // FINDSTARS, ADDSTARS
     std::vector<double> bArray;       // SETGRADATION, ADDSTARS
     std::vector<double> cArray;       // SETGRADATION levels, SETRANGE regions
@@ -45,18 +54,163 @@ struct Seen {
     CmdSetRangeValues rangeValues;
 };
 
-class RecordingHost : public CmdHost {
-public:
+// What the window writes into a result array, and what it answers.
+struct WindowScript {
     std::vector<Seen> seen;
     int32_t answer = 1;
-    // What the window writes into a result array.
     std::vector<double> fill;
     int32_t fillColumns = 1;
+
+    void FillResult(Arry* result) const
+    {
+        if (!result || fill.empty())
+            return;
+        const int32_t extents[2] = {fillColumns, static_cast<int32_t>(fill.size()) / fillColumns};
+        result->InitN(ArryElemType::Double, fillColumns > 1 ? 2 : 1, fillColumns > 1 ? extents : extents + 1);
+        auto* p = reinterpret_cast<double*>(result->Data());
+        for (size_t i = 0; i < fill.size(); ++i)
+            p[i] = fill[i];
+    }
+    // A match or mapping seen as s, its result filled; the answer.
+    bool Match(Seen s, const CmdMatchStarsBlock& block)
+    {
+        s.match = block;
+        s.stars = Values(block.stars);
+        s.reference = Values(block.reference);
+        FillResult(block.result);
+        seen.push_back(s);
+        return answer != 0;
+    }
+    bool Map(Seen s, const CmdMapImageBlock& block)
+    {
+        s.map = block;
+        s.source = Values(block.source);
+        s.transform = Values(block.transform);
+        FillResult(block.result);
+        seen.push_back(s);
+        return answer != 0;
+    }
+};
+
+// The image window's port: records each image call with its typed payload.
+class RecordingImagePort : public image_fake::FakeImagePort {
+public:
+    explicit RecordingImagePort(WindowScript& script) : script_(script) {}
+
+    bool FindStars(Arry& table, const StarSearch& search) override
+    {
+        Seen s = Call("FindStars");
+        s.doubles.assign(search.values, search.values + kCmdFindStarsValues);
+        script_.FillResult(&table);
+        script_.seen.push_back(s);
+        return script_.answer != 0;
+    }
+    void AddStars(const Arry& table, const StarPainting& p) override
+    {
+        Seen s = Call("AddStars");
+        s.bArray = Values(&table);
+        s.doubles = {p.colours, p.factor, p.size};
+        script_.seen.push_back(s);
+    }
+    void SetGradation(const Arry* x, const Arry* y) override
+    {
+        Seen s = Call("SetGradation");
+        s.bNull = x == nullptr;
+        s.cNull = y == nullptr;
+        s.bArray = Values(x);
+        s.cArray = Values(y);
+        script_.seen.push_back(s);
+    }
+    bool MatchStars(const CmdMatchStarsBlock& block) override { return script_.Match(Call("MatchStars"), block); }
+    bool MapImage(const CmdMapImageBlock& block) override { return script_.Map(Call("MapImage"), block); }
+    void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) override
+    {
+        Seen s = Call("SetRange");
+        s.range = record;
+        if (values)
+            s.rangeValues = *values;
+        s.cArray = Values(regions);
+        script_.seen.push_back(s);
+    }
+
+private:
+    Seen Call(const char* name) const
+    {
+        Seen s;
+        s.call = name;
+        s.type = CRQ_IMAGEWIN;
+        s.id = kImageId;
+        return s;
+    }
+    WindowScript& script_;
+};
+
+// The client's opener: IMAGE answers the script's answer as the window id.
+class RecordingOpener : public CmdWindowOpener {
+public:
+    explicit RecordingOpener(WindowScript& script) : script_(script) {}
+    int32_t OpenImageWindow(const ImageWindowOpenForm& form) override
+    {
+        Seen s;
+        s.call = "OpenImageWindow";
+        s.type = CRQ_IMAGEWIN;
+        s.open = form;
+        script_.seen.push_back(s);
+        return script_.answer;
+    }
+
+private:
+    WindowScript& script_;
+};
+
+// The client's own port: MATCHSTARS and MAPIMAGE on arrays alone.
+class RecordingClient : public client_fake::FakeClientPort {
+public:
+    explicit RecordingClient(WindowScript& script) : script_(script) {}
+    bool MatchTables(const CmdMatchStarsBlock& block) override { return script_.Match(Named("MatchTables"), block); }
+    bool MapArray(const CmdMapImageBlock& block) override { return script_.Map(Named("MapArray"), block); }
+
+private:
+    static Seen Named(const char* call)
+    {
+        Seen s;
+        s.call = call;
+        return s;
+    }
+    WindowScript& script_;
+};
+
+// A host with the image window in its registry, the opener and the client's
+// port; the requests that still reach the host (OPTICS) are recorded as
+// they come.
+class RecordingHost : public CmdHost {
+public:
+    WindowScript script;
+    WindowRegistry windows;
+    RecordingImagePort port{script};
+    RecordingOpener opener{script};
+    RecordingClient client{script};
+    std::vector<Seen>& seen = script.seen;
+    int32_t& answer = script.answer;
+    std::vector<double>& fill = script.fill;
+    int32_t& fillColumns = script.fillColumns;
+
+    RecordingHost() { windows.AddImageWindow(kImageId, port); }
+
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        ports.opener = &opener;
+        ports.client = &client;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
     {
         Seen s;
+        s.call = "request";
         s.type = request.type;
         s.operation = request.status;
         s.id = request.argA.value;
@@ -64,51 +218,6 @@ protected:
         s.c = request.argC.value;
         s.bNull = !request.argB.HasRef();
         s.cNull = !request.argC.HasRef();
-        Arry* result = nullptr;
-        switch (request.status) {
-        case CMD_IMG_FINDSTARS:
-            result = request.argB.Ref<Arry>();
-            s.doubles.assign(request.argC.Ref<double>(),
-                             request.argC.Ref<double>() + kCmdFindStarsValues);
-            break;
-        case CMD_IMG_ADDSTARS:
-            s.bArray = Values(request.argB.Ref<Arry>());
-            s.doubles.assign(request.argC.Ref<double>(),
-                             request.argC.Ref<double>() + kCmdAddStarsValues);
-            break;
-        case CMD_IMG_SETGRADATION:
-            s.bArray = Values(request.argB.Ref<Arry>());
-            s.cArray = Values(request.argC.Ref<Arry>());
-            break;
-        case CMD_IMG_MATCHSTARS:
-            s.match = *request.argC.Ref<const CmdMatchStarsBlock>();
-            s.stars = Values(s.match.stars);
-            s.reference = Values(s.match.reference);
-            result = s.match.result;
-            break;
-        case CMD_IMG_MAPIMAGE:
-            s.map = *request.argC.Ref<const CmdMapImageBlock>();
-            s.source = Values(s.map.source);
-            s.transform = Values(s.map.transform);
-            result = s.map.result;
-            break;
-        case CMD_IMG_SETRANGE:
-            s.range = *request.argB.Ref<const CmdSetRangeRecord>();
-            if (s.range.section == kCmdRegionSection)
-                s.cArray = Values(request.argC.Ref<Arry>());
-            else
-                s.rangeValues = *request.argC.Ref<const CmdSetRangeValues>();
-            break;
-        default:
-            break;
-        }
-        if (result && !fill.empty()) {
-            const int32_t extents[2] = {fillColumns, static_cast<int32_t>(fill.size()) / fillColumns};
-            result->InitN(ArryElemType::Double, fillColumns > 1 ? 2 : 1, fillColumns > 1 ? extents : extents + 1);
-            auto* p = reinterpret_cast<double*>(result->Data());
-            for (size_t i = 0; i < fill.size(); ++i)
-                p[i] = fill[i];
-        }
         seen.push_back(s);
         request.status = answer;
     }
@@ -147,29 +256,40 @@ protected:
 
 struct OpenCase {
     const char* program;
-    int32_t type;
     int32_t form;
     int64_t value;
 };
 
-TEST_F(CmdImageBuiltins, ImageAndOpticsSendTheirFormAndTakeTheAnsweredId)
+TEST_F(CmdImageBuiltins, ImageAsksTheOpenerAndOpticsTheHostWithTheirFormAndTakeTheAnsweredId)
 {
-    const OpenCase cases[] = {
-        {"IMAGE()", CRQ_IMAGEWIN, CMD_OPEN_NONE, 0},
-        {"IMAGE(DS(2))", CRQ_IMAGEWIN, CMD_OPEN_DATASET, 1},
-        {"IMAGE(4)", CRQ_IMAGEWIN, CMD_OPEN_NUMBER, 4},
-        {"IMAGE(4.9)", CRQ_IMAGEWIN, CMD_OPEN_NUMBER, 4},
-        {"OPTICS(2)", CRQ_OPTICS, CMD_OPEN_NUMBER, 2},
-        {"OPTICS()", CRQ_OPTICS, CMD_OPEN_NONE, 0},
+    const OpenCase images[] = {
+        {"IMAGE()", CMD_OPEN_NONE, 0},
+        {"IMAGE(DS(2))", CMD_OPEN_DATASET, 1},
+        {"IMAGE(4)", CMD_OPEN_NUMBER, 4},
+        {"IMAGE(4.9)", CMD_OPEN_NUMBER, 4},
     };
-    for (const OpenCase& c : cases) {
+    host.answer = 20306;
+    for (const OpenCase& c : images) {
         SCOPED_TRACE(c.program);
         host.seen.clear();
-        host.answer = 20306;
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(Only().call, "OpenImageWindow");
+        EXPECT_EQ(Only().open.form, c.form);
+        EXPECT_EQ(Only().open.value, c.value);
+        EXPECT_EQ(v.handleNumber, 20306);
+    }
+    const OpenCase optics[] = {
+        {"OPTICS(2)", CMD_OPEN_NUMBER, 2},
+        {"OPTICS()", CMD_OPEN_NONE, 0},
+    };
+    for (const OpenCase& c : optics) {
+        SCOPED_TRACE(c.program);
+        host.seen.clear();
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "");
         const Seen& s = Only();
-        EXPECT_EQ(s.type, c.type);
+        EXPECT_EQ(s.type, CRQ_OPTICS);
         EXPECT_EQ(s.operation, 17);
         EXPECT_EQ(s.id, 0);
         EXPECT_EQ(s.c, c.form);
@@ -185,15 +305,29 @@ TEST_F(CmdImageBuiltins, ImageAndOpticsSendTheirFormAndTakeTheAnsweredId)
     EXPECT_TRUE(host.seen.empty());
 }
 
+TEST_F(CmdImageBuiltins, ImageWithoutAnOpenerMakesNoWindow)
+{
+    struct NoOpenerHost : RecordingHost {
+        CmdPorts Ports() override
+        {
+            CmdPorts ports = RecordingHost::Ports();
+            ports.opener = nullptr;
+            return ports;
+        }
+    } bare;
+    const CmdProgramValue v = CmdEvalProgram("IMAGE()", &context, &bare);
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.handleNumber, 0);
+    EXPECT_TRUE(bare.seen.empty());
+}
+
 TEST_F(CmdImageBuiltins, FindStarsSendsItsDefaultsAndReturnsTheWindowsTable)
 {
     host.fill = {10, 20, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     host.fillColumns = 17;
     CmdProgramValue v = Run("IMG.FINDSTARS()");
     ASSERT_EQ(v.error, "");
-    EXPECT_EQ(Only().type, CRQ_IMAGEWIN);
-    EXPECT_EQ(Only().id, kImageId);
-    EXPECT_EQ(Only().operation, 1039);
+    EXPECT_EQ(Only().call, "FindStars");
     EXPECT_EQ(Only().doubles, (std::vector<double>{0, 1000000, 1, 8, 2, 0, 2, 0}));
     EXPECT_EQ(v.values, host.fill);
     EXPECT_EQ(v.counts, (std::vector<int32_t>{17, 1}));
@@ -217,12 +351,11 @@ TEST_F(CmdImageBuiltins, AddStarsAndSetGradationHandOverTheirArrays)
     CmdProgramValue v = Run("IMG.ADDSTARS(MATRIX(2, 1, 2, 3, 4), 2, , -6)");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 1);
-    EXPECT_EQ(Only().operation, 1040);
+    EXPECT_EQ(Only().call, "AddStars");
     EXPECT_EQ(Only().bArray, (std::vector<double>{1, 3, 2, 4}));
     EXPECT_EQ(Only().doubles, (std::vector<double>{2, 1, -6}));
     host.seen.clear();
-    host.answer = 0;
-    EXPECT_EQ(Run("IMG.ADDSTARS(MATRIX(2, 1, 2))").number, 0);
+    EXPECT_EQ(Run("IMG.ADDSTARS(MATRIX(2, 1, 2))").number, 1);
     EXPECT_EQ(Only().doubles, (std::vector<double>{0, 1, 2}));
     host.seen.clear();
     EXPECT_EQ(Run("IMG.ADDSTARS(VECTOR(1, 2))").error,
@@ -233,7 +366,7 @@ TEST_F(CmdImageBuiltins, AddStarsAndSetGradationHandOverTheirArrays)
     v = Run("IMG.SETGRADATION(VECTOR(0, 0.5, 1), VECTOR(0, 0.7, 1))");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 1);
-    EXPECT_EQ(Only().operation, 1038);
+    EXPECT_EQ(Only().call, "SetGradation");
     EXPECT_EQ(Only().bArray, (std::vector<double>{0, 0.5, 1}));
     EXPECT_EQ(Only().cArray, (std::vector<double>{0, 0.7, 1}));
     host.seen.clear();
@@ -251,9 +384,7 @@ TEST_F(CmdImageBuiltins, MatchStarsSendsItsBlockWithTheWindowOrWithoutOne)
     host.fill = std::vector<double>(23, 0.5);
     CmdProgramValue v = Run("MATCHSTARS(MATRIX(17, VECTOR(1, 2)), MATRIX(17, VECTOR(3)), 2.7, 9.9, 4.2)");
     ASSERT_EQ(v.error, "");
-    EXPECT_EQ(Only().type, CRQ_IMAGEWIN);
-    EXPECT_EQ(Only().operation, 1041);
-    EXPECT_EQ(Only().id, 0);  // no window: the client matches the tables
+    EXPECT_EQ(Only().call, "MatchTables");  // no window: the client matches the tables
     EXPECT_EQ(Only().stars, (std::vector<double>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Only().reference.size(), 17u);
     EXPECT_EQ(Only().match.colours, 2);
@@ -263,14 +394,14 @@ TEST_F(CmdImageBuiltins, MatchStarsSendsItsBlockWithTheWindowOrWithoutOne)
 
     host.seen.clear();
     ASSERT_EQ(Run("IMG.MATCHSTARS(MATRIX(17, VECTOR(3)))").error, "");
-    EXPECT_EQ(Only().id, kImageId);
+    EXPECT_EQ(Only().call, "MatchStars");
     EXPECT_EQ(Only().match.stars, nullptr);  // the window's own master stars
     EXPECT_EQ(Only().match.colours, 0);
     EXPECT_EQ(Only().match.options, 1);
     EXPECT_EQ(Only().match.radius, 5);
     host.seen.clear();
     ASSERT_EQ(Run("MATCHSTARS(IMG, MATRIX(17, VECTOR(3)))").error, "");
-    EXPECT_EQ(Only().id, kImageId);
+    EXPECT_EQ(Only().call, "MatchStars");
 
     host.seen.clear();
     EXPECT_EQ(Run("MATCHSTARS(VECTOR(1, 2), MATRIX(17, VECTOR(3)))").error,
@@ -316,7 +447,7 @@ TEST_P(MapImageTransforms, AreCheckedBeforeAnyRequest)
         EXPECT_TRUE(host.seen.empty());
     } else {
         EXPECT_EQ(v.error, "");
-        EXPECT_EQ(Only().operation, 1042);
+        EXPECT_EQ(Only().call, "MapArray");
         EXPECT_EQ(Only().transform.size(), static_cast<size_t>(c.count));
         EXPECT_EQ(Only().map.options, c.options);
     }
@@ -345,7 +476,7 @@ TEST_F(CmdImageBuiltins, MapImageSendsTheArrayOrTheWindow)
     host.fillColumns = 2;
     CmdProgramValue v = Run("MAPIMAGE(MATRIX(2, 1, 2, 3, 4), VECTOR(1, 0, 0, 1), 0x80, 1)");
     ASSERT_EQ(v.error, "");
-    EXPECT_EQ(Only().id, 0);
+    EXPECT_EQ(Only().call, "MapArray");
     EXPECT_EQ(Only().source, (std::vector<double>{1, 3, 2, 4}));
     EXPECT_EQ(Only().transform, (std::vector<double>{1, 0, 0, 1}));
     EXPECT_EQ(Only().map.mode, 0x80);
@@ -354,7 +485,7 @@ TEST_F(CmdImageBuiltins, MapImageSendsTheArrayOrTheWindow)
     EXPECT_EQ(v.counts, (std::vector<int32_t>{2, 2}));
     host.seen.clear();
     ASSERT_EQ(Run("MAPIMAGE(IMG, VECTOR(1, 0, 0, 1))").error, "");
-    EXPECT_EQ(Only().id, kImageId);
+    EXPECT_EQ(Only().call, "MapImage");
     EXPECT_EQ(Only().map.source, nullptr);
 }
 
@@ -384,7 +515,8 @@ TEST_P(SetRangeRecords, CarryTheGivenValuesInTheWindowsOrder)
     const CmdProgramValue v = Run(c.program);
     ASSERT_EQ(v.error, "");
     const Seen& s = Only();
-    EXPECT_EQ(s.operation, 1044);
+    EXPECT_EQ(s.call, "SetRange");
+    EXPECT_EQ(v.number, 0);  // the window answers nothing
     EXPECT_EQ(s.range.section, c.section);
     EXPECT_EQ(s.range.given, c.given);
     EXPECT_EQ(s.range.mode, c.mode);
@@ -399,7 +531,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetRangeRecords, testing::ValuesIn(kRanges),
 
 TEST_F(CmdImageBuiltins, SetRangeTakesARegionArrayAloneAndRefusesValuesForNoSection)
 {
-    host.answer = 0;
     CmdProgramValue v = Run("IMG.SETRANGE(MATRIX(4, 1, 2, 3, 4), 1)");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 0);
@@ -419,6 +550,28 @@ TEST_F(CmdImageBuiltins, SetRangeTakesARegionArrayAloneAndRefusesValuesForNoSect
     };
     for (const auto& r : refused)
         EXPECT_EQ(Run(r[0]).error, r[1]) << r[0];
+    EXPECT_TRUE(host.seen.empty());
+}
+
+TEST_F(CmdImageBuiltins, AClosedWindowAnswersZeroAndAnEmptyTableWithoutACall)
+{
+    host.fill = {1, 2, 3};
+    host.windows.Remove(kImageId);
+    const char* const programs[] = {
+        "IMG.FINDSTARS()",
+        "IMG.ADDSTARS(MATRIX(2, 1, 2))",
+        "IMG.SETGRADATION()",
+        "IMG.MATCHSTARS(MATRIX(17, VECTOR(3)))",
+        "MAPIMAGE(IMG, VECTOR(1, 0, 0, 1))",
+        "IMG.SETRANGE(1, 1, 2, 3, 4, 5)",
+    };
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.number, 0);
+        EXPECT_TRUE(v.values.empty());
+    }
     EXPECT_TRUE(host.seen.empty());
 }
 

@@ -43,14 +43,7 @@ protected:
     {
         std::string line = std::to_string(request.type) + " " + std::to_string(request.argA.value) + " " +
                            std::to_string(request.status);
-        if (request.type == CRQ_IMAGEWIN && request.status == CMD_IMG_SETRANGE) {
-            const auto* rec = request.argB.Ref<const CmdSetRangeRecord>();
-            const auto* v = request.argC.Ref<const CmdSetRangeValues>();
-            line += " " + std::to_string(rec->section) + " " + std::to_string(rec->given) + " " +
-                    std::to_string(int(v->y));
-        } else {
-            line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
-        }
+        line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
         others.push_back(line);
         request.status = 1;
     }
@@ -199,7 +192,6 @@ TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
     };
     const Case cases[] = {
         {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
-        {"IMG.SETAXIS(1, , 0, 10, 2)", "15 20303 1044 1 14 -2"},
         {"DV.SETAXIS(1, , 0, 10)", "11 101 1044"},
         {"DV.SETAXISTEXT(1, \"t\")", "11 101 1045"},
     };

@@ -1,7 +1,8 @@
 // Every built-in that reaches an image window, run against a fake
-// ImageWindowPort found in a WindowRegistry: the typed call each one makes
-// and the answer it returns, the wrong handle kind refused before any call,
-// and a closed window or one of another kind answered 0 without a call.
+// ImageWindowPort found in a WindowRegistry that the host's ports hand out:
+// the typed call each one makes and the answer it returns, the wrong handle
+// kind refused before any call, a closed window or one of another kind
+// answered 0 without a call, and what the window throws reported through it.
 #include "script/ImageWindowRequests.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,16 @@ const PortCase kCases[] = {
     {"MAPIMAGE(IMG, VECTOR(1, 0, 0, 1), 3, 1)", "MapImage 4 own 3 1", 0, {}},
     {"IMG.SETRANGE(2, 1, 10, 20, 30, 40)", "SetRange 2 31 1 10 30 20 40", 0, {}},
     {"IMG.SETRANGE(MATRIX(4, 1, 2, 3, 4), 1)", "SetRange -2 1 1 regions 4", 0, {}},
+    {"IMG.SETAXIS(1, , 0, 10, 2)", "SetRange 1 14 0 0 10 -2 0", 0, {}},
     {"DIM(IMG, 10, 20)", "NewImage 10 20", 0, {}},
     {"VIEW(IMG, 2, 1, , 0)", "SetView 2 1 -1 0 0", 1, {}},
+    {"VIEW(IMG, 0, , 3, , 2)", "SetView 0 -1 3 -1 131072", 1, {}},
+    {"IMG.GETINFO(3, 2)", "Information 3 2", 42, {}},
+    {"IMG.GETINFO(10)", "RegionInfo", 0, {1}},
+    {"IMG.GETDATA(0x21, 4)", "GetData 33 4", 0, {5}},
+    {"IMG.SETDATA(VECTOR(1, 2), 0x200)", "SetData 512", 1, {}},
+    {"IMG.SETDATA(7)", "SetData 65536", 1, {}},
+    {"IMG.SETDATA(DS(2), 1)", "ShowDataSet 1", 1, {}},
     {"IMG.OPEN(\"a.ipr\", 2)", "OpenProcessing a.ipr 1", 1, {}},
     {"IMG.OPENIMG(\"bild\", 3, 9)", "OpenImage bild 2 9", 1, {}},
     {"IMG.OPENIMG(\"bild.tif\")", "OpenImage bild.tif 0 0", 1, {}},
@@ -200,6 +209,25 @@ TEST(WindowRegistry, AnswersThePortOrWhyThereIsNone)
     windows.Remove(kImageId);
     EXPECT_FALSE(windows.ImageWindow(kImageId));
     EXPECT_EQ(windows.ImageWindow(kImageId).error, WindowLookupError::NoSuchWindow);
+}
+
+TEST_F(ImageWindowBuiltins, WhatTheWindowThrowsIsReportedThroughItAndAnswersZero)
+{
+    struct ThrowingPort : FakeImagePort {
+        bool FindStars(Arry&, const StarSearch&) override { throw std::runtime_error("kaputt"); }
+        int32_t SetData(const ImageDataChange&) override { throw std::runtime_error("kaputt"); }
+    } throwing;
+    host.windows.Remove(kImageId);
+    host.windows.AddImageWindow(kImageId, throwing);
+    for (const char* program : {"IMG.FINDSTARS()", "IMG.SETDATA(7)"}) {
+        SCOPED_TRACE(program);
+        throwing.calls.clear();
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.number, 0);
+        EXPECT_TRUE(v.values.empty());
+        EXPECT_EQ(throwing.calls, std::vector<std::string>{"ReportError"});
+    }
 }
 
 TEST(ImageWindowRequests, WhatThePortThrowsIsReportedAndAnswersZero)

@@ -343,9 +343,11 @@ const std::vector<FamilyCase>& Families()
         {"plot window", CMD_CLIENT_PLOT, Range(1000, 1070), {15302, 1, 1}, ServePlot},
         {"data-set store", CRQ_DATASET, Range(1000, 1070), {0, 1, 1}, ServeStore},
         {"set assignment", CRQ_SETASSIGN, {0}, {0, 1, 0}, ServeStore},
+        // the document requests that still come as requests; the image
+        // built-ins call the port with typed payloads, and a payload of the
+        // wrong kind does not compile (PayloadKinds.ImageCallsOfAWrongKindDoNotCompile)
         {"image window", CMD_CLIENT_IMAGEWIN, Range(1000, 1050), {kImageId, 1, 1}, ServeImage},
         {"image window, copy into a window", CMD_CLIENT_IMAGEWIN, {1028}, {kImageId, 0, kImageId}, ServeImage},
-        {"image window, a set shown", CMD_CLIENT_IMAGEWIN, {1033}, {kImageId, 0, ~int64_t(1)}, ServeImage},
         // The fit window's own operations are typed calls on its port (a
         // wrong payload does not compile: DesignGuard.WrongPayloadDoesNotCompile).
         {"fit window", CMD_CLIENT_FIT, Range(1000, 1050), {kFitId, 1, 1}, ServeFit},

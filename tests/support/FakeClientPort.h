@@ -70,6 +70,8 @@ public:
         calls.push_back("CopyLayout " + std::to_string(n) + " " + std::to_string(source));
         return layoutAnswer;
     }
+    bool MatchTables(const CmdMatchStarsBlock&) override { return calls.push_back("MatchTables"), false; }
+    bool MapArray(const CmdMapImageBlock&) override { return calls.push_back("MapArray"), false; }
 };
 
 }  // namespace client_fake

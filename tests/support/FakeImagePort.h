@@ -60,9 +60,9 @@ public:
         return Log("OpenImage", name, frame, flags), answer;
     }
     bool SaveProcessing(const std::string& newName) override { return Log("SaveProcessing", newName), answer; }
-    int32_t SaveImage(const std::string& name, const int32_t options[3]) override
+    int32_t SaveImage(const std::string& name, const ImageSaveForm& o) override
     {
-        return Log("SaveImage", name, options[0], options[1], options[2]), answer ? 1 : 0;
+        return Log("SaveImage", name, o.values[0], o.values[1], o.values[2]), answer ? 1 : 0;
     }
     ProcessingFileName ProcessingFile() const override { return Log("ProcessingFile"), ProcessingFileName{"p.ipr", true}; }
     void SetProcessingFile(const std::string& name) override { Log("SetProcessingFile", name); }
@@ -86,7 +86,7 @@ public:
         Fill(result, {5});
         return answer;
     }
-    void NewImage(const double record[4]) override { Log("NewImage", record[0], record[1]); }
+    void NewImage(const NewImageForm& f) override { Log("NewImage", f.width, f.height); }
     void SetGradation(const Arry* x, const Arry* y) override
     {
         if (x && y)
@@ -94,15 +94,16 @@ public:
         else
             Log("SetGradation off");
     }
-    bool FindStars(Arry& table, const double p[kCmdFindStarsValues]) override
+    bool FindStars(Arry& table, const StarSearch& search) override
     {
+        const double* p = search.values;
         Log("FindStars", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
         Fill(table, {7, 8});
         return answer;
     }
-    void AddStars(const Arry& table, const double p[kCmdAddStarsValues]) override
+    void AddStars(const Arry& table, const StarPainting& p) override
     {
-        Log("AddStars", CountOf(&table), p[0], p[1], p[2]);
+        Log("AddStars", CountOf(&table), p.colours, p.factor, p.size);
     }
     bool MatchStars(const CmdMatchStarsBlock& b) override
     {
