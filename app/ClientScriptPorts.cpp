@@ -4,7 +4,7 @@
 #include "app/ClientEvents.h"
 #include "app/Quelmo.h"
 
-ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client)
+ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client), windows_(client)
 {
     setObjectName(kCmdClientObjectName);
 }
@@ -15,5 +15,6 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     ports.windows = client_.Windows();
     ports.client = ClientEvents::Of(&client_);
     ports.opener = this;
+    ports.clientWindows = &windows_;
     return ports;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 class ClientPort;
+class ClientWindowPort;
 class WindowRegistry;
 
 // The windows a program opens, as the client opens them: one typed call per
@@ -19,6 +20,8 @@ struct CmdPorts {
     WindowRegistry* windows = nullptr;  // null while the client closes
     ClientPort* client = nullptr;
     CmdWindowOpener* opener = nullptr;
+    // The client's operations on any of its windows by id.
+    ClientWindowPort* clientWindows = nullptr;
 };
 
 // The client's side of the command window: the ports its runs reach. The

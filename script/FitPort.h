@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "script/DocumentWindowPort.h"
+
 class Arry;
 struct AxisRequest;
 struct AxisValues;
@@ -68,14 +70,24 @@ constexpr int32_t kFitKeepValue = 0x2000, kFitKeepFree = 0x4000, kFitFree = 0x80
 // The largest point count of a simulation grid.
 constexpr int64_t kFitMaxGridPoints = 536870911;
 
-class FitPort {
+class FitPort : public DocumentWindowPort {
 public:
-    virtual ~FitPort() = default;
+    ~FitPort() override = default;
+
+    // The document operations, answered as this window answers them.
+    int32_t DocumentModified() final;
+    std::string DocumentComment() final;
+    int32_t SetDocumentComment(const std::string& text) final;
+    int32_t OpenDocument(const DocumentOpenForm& form) final;
+    int32_t OpenDocumentText(const std::string& path, const TextImportSettings* options) final;
+    int32_t OpenDocumentImage(const DocumentImageForm& form) final;
+    int32_t SaveDocument(const DocumentSaveForm& form) final;
+    int32_t PasteDocument() final;
+    int32_t DocumentFileName(std::string& name) final;
+    int32_t SetDocumentFileName(const std::string& name) final;
 
     // The answer of every operation that sets nothing else: 1 with a model.
     virtual bool HasModel() const = 0;
-    // The modified mark before it becomes on; the mark.
-    virtual bool SetModified(bool on) = 0;
     virtual bool IsModified() = 0;
     virtual std::string Comment() const = 0;
     virtual void SetComment(const std::string& text) = 0;

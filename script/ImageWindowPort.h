@@ -10,6 +10,7 @@
 #include <string>
 
 #include "script/CmdImageRecords.h"
+#include "script/DocumentWindowPort.h"
 
 class Arry;
 class ImageDocument;
@@ -73,12 +74,22 @@ struct ProcessingFileName {
     bool named = false;
 };
 
-class ImageWindowPort {
+class ImageWindowPort : public DocumentWindowPort {
 public:
-    virtual ~ImageWindowPort() = default;
+    ~ImageWindowPort() override = default;
 
-    // The window's modified mark set (true) or cleared; whether it was set.
-    virtual bool SetModified(bool modified) = 0;
+    // The document operations, answered as this window answers them.
+    int32_t DocumentModified() final;
+    std::string DocumentComment() final;
+    int32_t SetDocumentComment(const std::string& text) final;
+    int32_t OpenDocument(const DocumentOpenForm& form) final;
+    int32_t OpenDocumentText(const std::string& path, const TextImportSettings* options) final;
+    int32_t OpenDocumentImage(const DocumentImageForm& form) final;
+    int32_t SaveDocument(const DocumentSaveForm& form) final;
+    int32_t PasteDocument() final;
+    int32_t DocumentFileName(std::string& name) final;
+    int32_t SetDocumentFileName(const std::string& name) final;
+
     virtual bool IsModified() const = 0;
     virtual std::string Description() const = 0;
     virtual void SetDescription(const std::string& text) = 0;
@@ -127,7 +138,4 @@ public:
     virtual bool MapImage(const CmdMapImageBlock& block) = 0;
     // SETRANGE: values for a section, regions for the region list.
     virtual void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) = 0;
-
-    // What an operation threw, shown as the window shows its errors.
-    virtual void ReportError(std::exception_ptr error) = 0;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plot/PlotRequests.h"
+#include "script/DocumentWindowPort.h"
 
 class Arry;
 class Curve;
@@ -48,12 +49,22 @@ enum class PlotOperation : int32_t {
 // The third word of AddDiagram that asks for a new diagram of a type.
 constexpr int64_t kPlotNewDiagram = -11111;
 
-class PlotPort {
+class PlotPort : public DocumentWindowPort {
 public:
-    virtual ~PlotPort() = default;
+    ~PlotPort() override = default;
 
-    // The modified mark before it becomes on.
-    virtual bool SetModified(bool on) = 0;
+    // The document operations, answered as this window answers them.
+    int32_t DocumentModified() final;
+    std::string DocumentComment() final;
+    int32_t SetDocumentComment(const std::string& text) final;
+    int32_t OpenDocument(const DocumentOpenForm& form) final;
+    int32_t OpenDocumentText(const std::string& path, const TextImportSettings* options) final;
+    int32_t OpenDocumentImage(const DocumentImageForm& form) final;
+    int32_t SaveDocument(const DocumentSaveForm& form) final;
+    int32_t PasteDocument() final;
+    int32_t DocumentFileName(std::string& name) final;
+    int32_t SetDocumentFileName(const std::string& name) final;
+
     virtual bool IsModified() const = 0;
     virtual std::string Name() const = 0;
     virtual void SetName(const std::string& name) = 0;
@@ -84,7 +95,4 @@ public:
     // stored defaults; type 0 asks for it with the new-diagram dialog.
     virtual int32_t AddNewDiagram(int32_t type) = 0;
     virtual int32_t AddDiagramFromFile(const std::string& path, int32_t number) = 0;
-
-    // What an operation threw, shown as the client shows a failed request.
-    virtual void ReportError(std::exception_ptr error) = 0;
 };

@@ -12,6 +12,7 @@
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
 #include "script/CmdRequest.h"
+#include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -29,11 +30,25 @@ struct Recorded {
 
 class RecordingHost : public CmdHost {
 public:
+    RecordingHost()
+    {
+        windows.windowId = -1;
+        windows.windowKind = 1;
+    }
+
+    window_fake::RecordingWindowPort windows;
     std::vector<Recorded> requests;
-    int32_t windowCode = 1;            // answer to the window-kind query
+    int32_t& windowCode = windows.windowKind;  // the kind index of every window id
     int32_t answer = 3;                // status of every other request
     std::string loaded = "PRINT 1";    // text of a loaded command file
     int32_t loadStatus = 1;
+
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.clientWindows = &windows;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
@@ -59,9 +74,7 @@ protected:
             r.list.assign(p, p + 2 + p[0]);
         }
         requests.push_back(r);
-        if (request.type == CRQ_DATAVIEW && request.status == 18) {
-            request.status = windowCode;
-        } else if (request.type == CRQ_EXEC && request.argB.value == -1) {
+        if (request.type == CRQ_EXEC && request.argB.value == -1) {
             request.argC.Ref<NewStr>()->Assign(loaded.c_str());
             request.status = loadStatus;
         } else if (request.type == CRQ_EVENTINFO) {

@@ -1,6 +1,8 @@
 // A host of a program's run that serves its image-window and fit-window
 // requests through a WindowRegistry, as the client does, and hands the
-// answer back as the command window copies it back.
+// answer back as the command window copies it back. Its ports give the run
+// the same registry (and the client's window operations when a test sets
+// them).
 #pragma once
 
 #include "script/CmdRequest.h"
@@ -22,6 +24,17 @@ inline void SetHandleVariable(const char* name, CmdValueKind kind, int32_t numbe
 class RegistryCmdHost : public CmdHost {
 public:
     WindowRegistry windows;
+    // The client's window operations the run reaches (none: a client without
+    // them).
+    ClientWindowPort* clientWindows = nullptr;
+
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.windows = &windows;
+        ports.clientWindows = clientWindows;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
