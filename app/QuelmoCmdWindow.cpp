@@ -31,13 +31,11 @@
 
 namespace {
 
-// This program makes no optics windows: only the id of optics window n is
-// answered.
+// This program makes no optics windows: a request to one answers 0 (the
+// language answers the id of optics window n itself).
 void ServeOpticsRequest(CmdPanelRequest& panel)
 {
-    const bool number = panel.status == CMD_IMG_OPEN && panel.argC.value == CMD_OPEN_NUMBER;
-    const int64_t id = kCmdOpticsIdBase + panel.argB.value;
-    panel.status = number && id > 0 && id <= UINT16_MAX ? static_cast<int32_t>(id) : 0;
+    panel.status = 0;
 }
 
 }  // namespace

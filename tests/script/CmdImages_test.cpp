@@ -159,8 +159,6 @@ TEST_F(CmdImageBuiltins, ImageAndOpticsSendTheirFormAndTakeTheAnsweredId)
         {"IMAGE(DS(2))", CRQ_IMAGEWIN, CMD_OPEN_DATASET, 1},
         {"IMAGE(4)", CRQ_IMAGEWIN, CMD_OPEN_NUMBER, 4},
         {"IMAGE(4.9)", CRQ_IMAGEWIN, CMD_OPEN_NUMBER, 4},
-        {"OPTICS(2)", CRQ_OPTICS, CMD_OPEN_NUMBER, 2},
-        {"OPTICS()", CRQ_OPTICS, CMD_OPEN_NONE, 0},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.program);
@@ -180,7 +178,19 @@ TEST_F(CmdImageBuiltins, ImageAndOpticsSendTheirFormAndTakeTheAnsweredId)
     }
     EXPECT_EQ(Run("IMAGE(4).GETTYPE()").number, 52);
     EXPECT_EQ(Run("OPTICS(2).GETTYPE()").number, 51);
+    // The program makes no optics windows: OPTICS answers the id of window n
+    // (0 outside the ids) without asking the client.
     host.seen.clear();
+    const std::pair<const char*, int32_t> optics[] = {
+        {"OPTICS(2)", 5304}, {"OPTICS()", 0}, {"OPTICS(\"Linse\")", 0}, {"OPTICS(-5302)", 0}, {"OPTICS(60233)", 65535},
+        {"OPTICS(60234)", 0},
+    };
+    for (const auto& [program, id] : optics) {
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "") << program;
+        EXPECT_EQ(v.handleNumber, id) << program;
+    }
+    EXPECT_TRUE(host.seen.empty());
     EXPECT_EQ(Run("IMAGE(\"a\")").error, "Diese Funktion benötigt einen skalaren Parameter!");
     EXPECT_TRUE(host.seen.empty());
 }
