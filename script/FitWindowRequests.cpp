@@ -25,40 +25,17 @@ int32_t Int(const CmdRequestArg& a)
     return static_cast<int32_t>(a.value);
 }
 
-// The operations that need no model and no word.
+// The fit window's own operations (its document operations are typed calls
+// of DocumentWindowPort).
 void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(int32_t)>& dataSet)
 {
     const auto op = static_cast<FitOp>(r.status);
     r.status = port.HasModel() ? 1 : 0;
     switch (op) {
-    case FitOp::SetModified: r.status = port.SetModified(r.argB.value != 0) ? 1 : 0; return;
-    case FitOp::Comment:
-        r.text = port.Comment();
-        if (auto* out = r.argB.Ref<std::string>())
-            *out = r.text;
-        return;
-    case FitOp::SetComment: port.SetComment(Text(r.argB)); return;
-    case FitOp::OpenFit: r.status = port.OpenFit(Text(r.argB), Int(r.argC)); return;
-    case FitOp::Save: r.status = port.Save(nullptr, static_cast<uint32_t>(r.argC.value)) ? 1 : 0; return;
-    case FitOp::SaveAs: {
-        const std::string name = Text(r.argB);
-        r.status = port.Save(&name, static_cast<uint32_t>(r.argC.value)) ? 1 : 0;
-        return;
-    }
-    case FitOp::IsModified: r.status = port.IsModified() ? 1 : 0; return;
-    case FitOp::Copy: r.status = port.Copy() ? 1 : 0; return;
-    case FitOp::Paste: r.status = port.Paste() ? 1 : 0; return;
     case FitOp::View:
         if (const auto* values = r.argB.Ref<const int32_t>())
             port.View(values);
         return;
-    case FitOp::FileName: {
-        bool named = false;
-        r.text = port.FileName(named);
-        r.status = named ? 1 : 0;
-        return;
-    }
-    case FitOp::SetFileName: port.SetFileName(Text(r.argB)); return;
     case FitOp::SetDataSet: {
         const int64_t word = r.argC.value;
         const bool reference = word < 0;
@@ -157,9 +134,6 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
     case FitOp::Unsub: r.status = port.Unsub(r.argB.value != 0, Int(r.argC)); return;
     case FitOp::AddToPlot:
         r.status = port.AddToPlot(Int(r.argB), static_cast<uint32_t>(r.argC.value));
-        return;
-    case FitOp::OpenText:
-        r.status = port.OpenText(Text(r.argB), r.argC.Ref<const TextImportSettings>());
         return;
     case FitOp::SetAxis:
     case FitOp::SetAxisText: {

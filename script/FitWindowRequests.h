@@ -14,10 +14,7 @@ class WindowRegistry;
 
 // r.status carries the code in and the answer out (on entry 1 with a model,
 // else 0); argB and argC the code's words:
-//   1013 argB.value the mark; 1014 argB.ref the string that receives (the
-//        text also in r.text); 1015, 1032, 2014 argB.ref the text
-//   1017 argB.ref the file, argC.value the fit number; 1022 argC.value the
-//        mode word; 1023 argB.ref the file, argC.value the mode word
+//   2014 argB.ref the text
 //   1030 argB.ref three int32_t {model curve, difference, dialog}
 //   1033 argC.value the set's index (~index: a reference), the set from
 //        dataSet; 1034 argB.ref X, argC.ref Y
@@ -34,8 +31,10 @@ class WindowRegistry;
 //   2023 argB.ref {start, count, step, relative}, argC.value the dimension
 //   2024 argB.value the reset flag, argC.value the dimension
 //   1036 argB.value the plot id, argC.value the packed word
-//   1031, 2021, 2022 the text in r.text
-// A missing word answers 0. What the port throws answers 0.
+//   2021, 2022 the text in r.text
+// A missing word answers 0. What the port throws answers 0. The document
+// operations (modified mark, comment, files, clipboard) are no requests:
+// they are calls of DocumentWindowPort.
 void CmdServeFitRequest(CmdPanelRequest& r, FitPort& port,
                         const std::function<QuelmoData*(int32_t index)>& dataSet);
 

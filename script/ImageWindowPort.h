@@ -19,21 +19,9 @@ struct ScriptInfoAnswer;
 
 // The request codes of the image window, as the requests number them.
 enum class ImageWindowOperation : int32_t {
-    SetModified = 1013,
-    Description = 1014,
-    SetDescription = 1015,
     Information = 1016,
-    OpenProcessing = 1017,
-    OpenImage = 1021,
-    SaveProcessing = 1022,
-    SaveProcessingAs = 1023,
     SaveImage = 1025,
-    IsModified = 1027,
-    Copy = 1028,
-    Paste = 1029,
     SetView = 1030,
-    ProcessingFile = 1031,
-    SetProcessingFile = 1032,
     DataSet = 1033,
     SetData = 1034,
     GetData = 1035,

@@ -44,35 +44,11 @@ void Information(CmdPanelRequest& r, ImageWindowPort& port)
     r.status = 1;
 }
 
-void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* target)
+void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port)
 {
     switch (op) {
-    case ImageOp::SetModified:
-        r.status = port.SetModified(r.argB.value != 0) ? 1 : 0;
-        return;
-    case ImageOp::Description:
-        if (auto* out = r.argB.Ref<std::string>())
-            *out = port.Description();
-        return;
-    case ImageOp::SetDescription:
-        port.SetDescription(TextWord(r.argB));
-        return;
     case ImageOp::Information:
         Information(r, port);
-        return;
-    case ImageOp::OpenProcessing:
-        r.status = port.OpenProcessing(TextWord(r.argB), static_cast<int32_t>(r.argC.value) - 1) ? 1 : 0;
-        return;
-    case ImageOp::OpenImage: {
-        const auto* pair = r.argC.Ref<const int32_t>();
-        r.status = port.OpenImage(TextWord(r.argB), pair ? pair[0] - 1 : -1, pair ? uint32_t(pair[1]) : 0) ? 1 : 0;
-        return;
-    }
-    case ImageOp::SaveProcessing:
-        r.status = port.SaveProcessing(std::string()) ? 1 : 0;
-        return;
-    case ImageOp::SaveProcessingAs:
-        r.status = port.SaveProcessing(TextWord(r.argB)) ? 1 : 0;
         return;
     case ImageOp::SaveImage: {
         const auto* options = r.argC.Ref<const int32_t>();
@@ -80,36 +56,12 @@ void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPor
         r.status = port.SaveImage(TextWord(r.argB), options ? options : zero);
         return;
     }
-    case ImageOp::IsModified:
-        r.status = port.IsModified() ? 1 : 0;
-        return;
-    case ImageOp::Copy:
-        // Options up to 100 are copies to the clipboard; above, the other
-        // window's id.
-        if (uint32_t(r.argC.value) <= 100)
-            r.status = port.CopyToClipboard(uint32_t(r.argC.value)) ? 1 : 0;
-        else if (target)
-            r.status = target->TakeStateFrom(port) ? 1 : 0;
-        return;
-    case ImageOp::Paste:
-        r.status = port.Paste() ? 1 : 0;
-        return;
     case ImageOp::SetView: {
         const auto* v = r.argB.Ref<const int32_t>();
         if (v)
             r.status = port.SetView(ImageViewChange{v[0], v[1], v[2], v[3], v[4]}) ? 1 : 0;
         return;
     }
-    case ImageOp::ProcessingFile: {
-        ProcessingFileName file = port.ProcessingFile();
-        r.text = std::move(file.name);
-        r.status = file.named ? 1 : 0;
-        return;
-    }
-    case ImageOp::SetProcessingFile:
-        port.SetProcessingFile(TextWord(r.argB));
-        r.status = 1;
-        return;
     case ImageOp::DataSet:
         // ~index shows that data set; an index copies its image as the
         // local image (the answer stays 0).
@@ -186,10 +138,7 @@ void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPor
 bool IsImageOperation(int32_t code)
 {
     switch (static_cast<ImageOp>(code)) {
-    case ImageOp::SetModified: case ImageOp::Description: case ImageOp::SetDescription: case ImageOp::Information:
-    case ImageOp::OpenProcessing: case ImageOp::OpenImage: case ImageOp::SaveProcessing: case ImageOp::SaveProcessingAs:
-    case ImageOp::SaveImage: case ImageOp::IsModified: case ImageOp::Copy: case ImageOp::Paste: case ImageOp::SetView:
-    case ImageOp::ProcessingFile: case ImageOp::SetProcessingFile: case ImageOp::DataSet: case ImageOp::SetData:
+    case ImageOp::Information: case ImageOp::SaveImage: case ImageOp::SetView: case ImageOp::DataSet: case ImageOp::SetData:
     case ImageOp::GetData: case ImageOp::NewImage: case ImageOp::SetGradation: case ImageOp::FindStars: case ImageOp::AddStars:
     case ImageOp::MatchStars: case ImageOp::MapImage: case ImageOp::SetRange:
         return true;
@@ -199,7 +148,7 @@ bool IsImageOperation(int32_t code)
 
 }  // namespace
 
-void CmdServeImageRequest(CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* target)
+void CmdServeImageRequest(CmdPanelRequest& r, ImageWindowPort& port)
 {
     const int32_t code = r.status;
     r.status = 0;
@@ -207,7 +156,7 @@ void CmdServeImageRequest(CmdPanelRequest& r, ImageWindowPort& port, ImageWindow
     if (!IsImageOperation(code))
         return;
     try {
-        Serve(static_cast<ImageOp>(code), r, port, target);
+        Serve(static_cast<ImageOp>(code), r, port);
     } catch (...) {
         r.status = 0;
         port.ReportError(std::current_exception());
@@ -217,14 +166,10 @@ void CmdServeImageRequest(CmdPanelRequest& r, ImageWindowPort& port, ImageWindow
 void CmdServeImageWindowRequest(CmdPanelRequest& r, const WindowRegistry& windows)
 {
     ImageWindowPort* port = windows.ImageWindow(static_cast<int32_t>(r.argA.value)).port;
-    ImageWindowPort* target = nullptr;
-    const bool copyToWindow = r.status == int32_t(ImageOp::Copy) && uint32_t(r.argC.value) > 100;
-    if (port && copyToWindow)
-        target = windows.ImageWindow(static_cast<int32_t>(r.argC.value)).port;
-    if (!port || (copyToWindow && !target)) {
+    if (!port) {
         r.status = 0;
         r.argA = CmdRequestArg{};
         return;
     }
-    CmdServeImageRequest(r, *port, target);
+    CmdServeImageRequest(r, *port);
 }

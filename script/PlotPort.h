@@ -21,13 +21,6 @@ class Diagram;
 // The request codes of the plot window, as the requests number them.
 enum class PlotOperation : int32_t {
     Open = 17,
-    SetModified = 1013,
-    Name = 1014,
-    SetName = 1015,
-    LoadPlot = 1017,
-    IsModified = 1027,
-    Copy = 1028,
-    Paste = 1029,
     AddCurve = 1043,
     SetAxis = 1044,
     SetAxisText = 1045,

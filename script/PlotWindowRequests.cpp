@@ -20,8 +20,7 @@ std::string PlotTextWord(const CmdRequestArg& a)
 bool IsPlotOperation(int32_t code)
 {
     switch (static_cast<Op>(code)) {
-    case Op::SetModified: case Op::Name: case Op::SetName: case Op::LoadPlot: case Op::IsModified:
-    case Op::Copy: case Op::Paste: case Op::AddCurve: case Op::SetAxis: case Op::SetAxisText:
+    case Op::AddCurve: case Op::SetAxis: case Op::SetAxisText:
     case Op::Remove: case Op::SetLineStyle: case Op::Colors: case Op::SetColorCoding: case Op::SetColorRef:
     case Op::SetSymbol: case Op::SetLegend: case Op::FindCurve: case Op::CopyStyle: case Op::CurveArray:
     case Op::SetCurveData: case Op::Selection: case Op::AddDiagram:
@@ -155,34 +154,6 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
 void Serve(Op op, CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& context)
 {
     switch (op) {
-    case Op::SetModified:
-        r.status = port.SetModified(r.argB.value != 0) ? 1 : 0;
-        return;
-    case Op::Name:
-        r.text = port.Name();
-        if (auto* out = r.argB.Ref<std::string>())
-            *out = r.text;
-        return;
-    case Op::SetName:
-        port.SetName(PlotTextWord(r.argB));
-        return;
-    case Op::LoadPlot:
-        if (r.argB.Ref<const char>())
-            r.status = port.LoadPlot(PlotTextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
-        return;
-    case Op::IsModified:
-        r.status = port.IsModified() ? 1 : 0;
-        return;
-    case Op::Copy:
-        r.status = port.Copy() ? 1 : 0;
-        return;
-    case Op::Paste: {
-        port.SetModified(false);
-        const bool pasted = port.Paste();
-        port.SetModified(true);
-        r.status = pasted ? 1 : 0;
-        return;
-    }
     case Op::AddDiagram:
         if (r.argC.value == kPlotNewDiagram)
             r.status = port.AddNewDiagram(static_cast<int32_t>(r.argB.value));

@@ -19,9 +19,6 @@ class WindowRegistry;
 // count (1044: {diagram, axis, options, type}; 1047: 4 values, 1048: 5,
 // 1049: 6, 1050: the mask, 1051: type and size, 1052: the flag, 1055: the
 // array bits). argC the extra:
-//   1013 argB.value the new mark; answer the mark before
-//   1014 argB.ref a std::string that receives the name (also in r.text)
-//   1015 argB.ref the name; 1017 argB.ref the file, argC.value the mode
 //   1043, 1056 argC.ref a PlotCurveSource (of the data-set form without a
 //        set: the client's set of its index)
 //   1044 argC.ref the AxisValues {min, max, n, format} (the data views'
@@ -36,7 +33,9 @@ class WindowRegistry;
 //   1058 argC.value kPlotNewDiagram with the type in argB.value, or the
 //        diagram number + 1 of the plot file argB.ref
 // A missing list, record or text answers 0. What the port throws is
-// reported through it and answers 0.
+// reported through it and answers 0. The document operations (modified mark,
+// name, loading, clipboard) are no requests: they are calls of
+// DocumentWindowPort.
 struct PlotRequestContext {
     // Another window's plot port (a style source of 1054); null for none.
     std::function<PlotPort*(int32_t id)> plotWindow;

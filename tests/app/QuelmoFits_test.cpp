@@ -26,6 +26,7 @@
 #include "fit/FitPlots.h"
 #include "data/TextImportSettings.h"
 #include "plot/DiagPrnWin.h"
+#include "script/WindowRegistry.h"
 #include "support/TestEnv.h"
 #include "fit/win/FitFrameDialogs.h"
 #include "fit/win/FitPSelDialog.h"
@@ -443,13 +444,16 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
     TextImportSettings options(GetDefaultTextImportOptions());
     options.layout = TextColumns;
     options.flags |= TextImportSettings::kNoDialog;
-    EXPECT_EQ(request(FitOperation::OpenText, path.c_str(), &options), 1);
+    // The text is read through the window's document port, as OPENTXT does.
+    FitPort* port = window.client->Windows()->Fit(fit->WindowId()).port;
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->OpenDocumentText(path, &options), 1);
     EXPECT_EQ(FitValues(doc.Data().dataX), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{10, 20, 30}));
     EXPECT_STREQ(doc.Data().dataFile.GetName(), path.c_str());
     EXPECT_TRUE(prompts.Boxes().empty());
     // A missing file: 0 with the error shown, the data kept.
-    EXPECT_EQ(request(FitOperation::OpenText, (path + ".fehlt").c_str(), &options), 0);
+    EXPECT_EQ(port->OpenDocumentText(path + ".fehlt", &options), 0);
     EXPECT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{10, 20, 30}));
 

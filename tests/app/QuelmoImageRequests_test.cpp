@@ -20,6 +20,8 @@
 #include "imagewin/BitmapView.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdWindowRequests.h"
+#include "script/ImageWindowPort.h"
+#include "script/WindowRegistry.h"
 #include "shell/WindowKind.h"
 #include "support/ScriptedPrompts.h"
 
@@ -77,14 +79,19 @@ struct ClientFixture {
             ASSERT_GT(Serve(save), 0) << names[k];
         }
     }
+    // The document port of image window id, as the built-ins reach it.
+    ImageWindowPort& Port(int32_t id)
+    {
+        ImageWindowPort* port = client->Windows()->ImageWindow(id).port;
+        EXPECT_NE(port, nullptr) << id;
+        return *port;
+    }
     // OPENIMG without a frame number.
     int32_t OpenImg(int32_t id, const std::string& name, int32_t flags)
     {
-        int32_t pair[2] = {0, flags};
-        CmdPanelRequest r = Request(1021, id);
-        r.argB.ref = name.c_str();
-        r.argC.ref = pair;
-        return Serve(r);
+        ImageWindowPort& port = Port(id);
+        const DocumentImageForm form{name, 0, static_cast<uint32_t>(flags)};
+        return CmdDocumentCall(port, [&] { return port.OpenDocumentImage(form); });
     }
 };
 
@@ -106,8 +113,7 @@ TEST(RouteImageRequest, ImageNamesOrMakesWindowsAndUnknownIdsAnswerNothing)
     EXPECT_EQ(id, f.client->Counter(WK_IMAGE));
 
     for (int64_t unknown : {int64_t(20306), int64_t(5), int64_t(id) + 4000}) {
-        CmdPanelRequest r = Request(1027, unknown);
-        r.status = 1027;
+        CmdPanelRequest r = Request(1038, unknown);
         EXPECT_EQ(f.Serve(r), 0);
         EXPECT_EQ(r.argA.value, 0);
     }
@@ -124,20 +130,14 @@ TEST(RouteImageRequest, DirtyMarkFileNameAndZoom)
     ASSERT_NE(view, nullptr);
     view->Document().SetLocalImage(GreyImage(40, 30, 1000), false);
 
-    CmdPanelRequest set = Request(1013, id);
-    set.argB.value = 1;
-    f.Serve(set);
-    CmdPanelRequest dirty = Request(1027, id);
-    EXPECT_EQ(f.Serve(dirty), 1);
-    EXPECT_EQ(dirty.argA.value, 0) << "the id is cleared";
+    ImageWindowPort& port = f.Port(id);
+    port.SetModified(true);
+    EXPECT_EQ(port.DocumentModified(), 1);
 
-    CmdPanelRequest name = Request(1032, id);
-    name.argB.ref = "/tmp/mond.bvw";
-    EXPECT_EQ(f.Serve(name), 1);
-    CmdPanelRequest get = Request(1031, id);
-    EXPECT_EQ(f.Serve(get), 0) << "not opened from or saved to the file";
-    EXPECT_EQ(get.text, "/tmp/mond.bvw");
-    EXPECT_FALSE(get.argA.HasRef()) << "no pointer comes back in the id";
+    EXPECT_EQ(port.SetDocumentFileName("/tmp/mond.bvw"), 1);
+    std::string name;
+    EXPECT_EQ(port.DocumentFileName(name), 0) << "not opened from or saved to the file";
+    EXPECT_EQ(name, "/tmp/mond.bvw");
 
     struct ZoomCase {
         uint32_t word;
@@ -162,14 +162,11 @@ TEST(RouteImageRequest, CopyToASecondWindowOnlyWhenItIsAnImageWindow)
     source->Document().SetLocalImage(GreyImage(8, 6, 500), false);
     source->Document().SetDescription("Quelle");
 
-    CmdPanelRequest nowhere = Request(1028, a);
-    nowhere.argC.value = b + 100;
-    EXPECT_EQ(f.Serve(nowhere), 0);
+    // COPY into a window finds the target among the image windows only.
+    EXPECT_EQ(f.client->Windows()->ImageWindow(b + 100).port, nullptr);
     EXPECT_TRUE(target->Document().CurrentDescription().empty()) << "nothing copied";
 
-    CmdPanelRequest copy = Request(1028, a);
-    copy.argC.value = b;
-    EXPECT_EQ(f.Serve(copy), 1);
+    EXPECT_TRUE(f.Port(b).TakeStateFrom(f.Port(a)));
     EXPECT_EQ(target->Document().CurrentDescription(), "Quelle");
     EXPECT_EQ(target->Document().LocalImage().GetDimSize(0), 8u);
 }
@@ -354,9 +351,7 @@ TEST(RouteImageRequest, OpenImgWithAWildcardAsksThroughTheFileDialog)
     // No file chosen: the request fails and the list stays.
     const size_t asked = f.prompts.FileQuestions().size();
     EXPECT_EQ(open("?", 1), 0);
-    CmdPanelRequest clean = Request(1013, other);
-    clean.argB.value = 0;
-    f.Serve(clean);
+    f.Port(other).SetModified(false);
     EXPECT_EQ(open("*", 0), 0);
     EXPECT_EQ(f.prompts.FileQuestions().size(), asked + 2);
     EXPECT_EQ(doc.List().Count(), 2);

@@ -20,6 +20,7 @@
 #include "plotwin/PlotWidget.h"
 #include "script/CmdWindowRequests.h"
 #include "script/PlotPort.h"
+#include "script/WindowRegistry.h"
 #include "diagram/Axis.h"
 #include "support/ArtefactShot.h"
 #include "support/DiagramFixtures.h"
@@ -105,16 +106,18 @@ TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
     EXPECT_EQ(c.Serve(remove), 1);
     EXPECT_EQ(view->diagrams.GetDiagram(0)->CurveCount(), 1);
 
-    CmdPanelRequest copy = Request(1028, id);
-    EXPECT_EQ(c.Serve(copy), 1);
-    CmdPanelRequest paste = Request(1029, id);
-    EXPECT_EQ(c.Serve(paste), 1);
+    // COPY and PASTE reach the page through the window's document port.
+    PlotPort* port = c.client->Windows()->Plot(id).port;
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(port->Copy());
+    EXPECT_EQ(port->PasteDocument(), 1);
     EXPECT_EQ(view->diagrams.Count(), 2) << "the copied page's diagram was added";
     EXPECT_TRUE(view->Modified());
 
     // Closed: the id answers 0 with a null window.
     delete c.client->FindChildById(id);
-    CmdPanelRequest gone = Request(1027, id);
+    EXPECT_EQ(c.client->Windows()->Plot(id).port, nullptr);
+    CmdPanelRequest gone = Request(1046, id);
     EXPECT_EQ(c.Serve(gone), 0);
     EXPECT_EQ(gone.argA.value, 0);
 }

@@ -79,7 +79,7 @@ protected:
         r.status = 1039;
         r.argB.ref = &table;
         r.argC.ref = params;
-        CmdServeImageRequest(r, view->Scripting(), nullptr);
+        CmdServeImageRequest(r, view->Scripting());
         return r.status;
     }
 

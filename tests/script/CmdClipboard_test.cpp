@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,24 @@ TEST_F(CmdClipboardBuiltins, PasteIntoObjectsAnswersTheirTypeCode)
         EXPECT_EQ(Run(program).error, "In diesen Datentyp kann nicht eingefügt werden!") << program;
     EXPECT_TRUE(host.seen.empty());
     EXPECT_TRUE(WindowCalls().empty());
+}
+
+// What a window's paste or copy throws is reported by the window (the fit
+// window reports nothing) and answers 0.
+TEST_F(CmdClipboardBuiltins, WhatAWindowThrowsIsReportedAndAnswersZero)
+{
+    struct ThrowingImage : image_fake::FakeImagePort {
+        bool Paste() override { throw std::runtime_error("kaputt"); }
+        bool CopyToClipboard(uint32_t) override { throw std::bad_alloc(); }
+    } throwing;
+    host.windows.AddImageWindow(20303, throwing);
+    for (const char* program : {"PASTE(IMG)", "COPY(IMG, 3)"}) {
+        throwing.calls.clear();
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "") << program;
+        EXPECT_EQ(v.number, 0) << program;
+        EXPECT_EQ(throwing.calls, std::vector<std::string>{"ReportError"}) << program;
+    }
 }
 
 struct TextCase {

@@ -205,18 +205,18 @@ TEST(WindowRegistry, AnswersThePortOrWhyThereIsNone)
 TEST(ImageWindowRequests, WhatThePortThrowsIsReportedAndAnswersZero)
 {
     struct ThrowingPort : FakeImagePort {
-        bool Paste() override { throw std::runtime_error("kaputt"); }
+        void SetGradation(const Arry*, const Arry*) override { throw std::runtime_error("kaputt"); }
     } port;
     CmdPanelRequest r;
-    r.status = int32_t(ImageWindowOperation::Paste);
+    r.status = int32_t(ImageWindowOperation::SetGradation);
     r.argA.value = kImageId;
-    CmdServeImageRequest(r, port, nullptr);
+    CmdServeImageRequest(r, port);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(port.calls, std::vector<std::string>{"ReportError"});
 
     port.calls.clear();
     r.status = 1099;  // no operation of the image window
-    CmdServeImageRequest(r, port, nullptr);
+    CmdServeImageRequest(r, port);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(port.calls.empty());
 }

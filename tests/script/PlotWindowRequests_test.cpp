@@ -126,13 +126,9 @@ TEST_F(PlotRequestWords, WindowCodesAndDiagrams)
     };
     const char name[] = "alt.dgm";
     const Case cases[] = {
-        {1013, [](CmdPanelRequest& r) { r.argB.value = 1; }, {"SetModified 1"}, 0},
-        {1015, [&](CmdPanelRequest& r) { r.argB.ref = name; }, {"SetName alt.dgm"}, 0},
-        {1017, [&](CmdPanelRequest& r) { r.argB.ref = name, r.argC.value = 0; },
-         {"LoadPlot alt.dgm -1"}, 1},
-        {1017, [](CmdPanelRequest&) {}, {}, 0},  // no file name
-        {1028, [](CmdPanelRequest&) {}, {"Copy"}, 1},
-        {1029, [](CmdPanelRequest&) {}, {"SetModified 0", "Paste", "SetModified 1"}, 1},
+        // The document operations are no plot requests.
+        {1013, [](CmdPanelRequest& r) { r.argB.value = 1; }, {}, 0},
+        {1029, [](CmdPanelRequest&) {}, {}, 0},
         {1058, [](CmdPanelRequest& r) { r.argB.value = 3, r.argC.value = kPlotNewDiagram; }, {"AddNewDiagram 3"}, 2},
         {1058, [](CmdPanelRequest& r) { r.argB.value = 0, r.argC.value = kPlotNewDiagram; }, {"AddNewDiagram 0"}, 2},
         {1058, [&](CmdPanelRequest& r) { r.argB.ref = name, r.argC.value = 2; },
@@ -148,12 +144,6 @@ TEST_F(PlotRequestWords, WindowCodesAndDiagrams)
         EXPECT_EQ(r.status, c.answer);
         EXPECT_EQ(port.calls, c.calls);
     }
-    std::string out;
-    CmdPanelRequest r = Request(1014);
-    r.argB.ref = &out;
-    Serve(r);
-    EXPECT_EQ(out, "Plot 2");
-    EXPECT_EQ(r.text, "Plot 2");
 }
 
 TEST_F(PlotRequestWords, AnswersComeBackInTheWords)
@@ -236,10 +226,12 @@ TEST_F(PlotRequestWords, ClosedWindowsOtherKindsAndMissingWordsAnswerZero)
 TEST_F(PlotRequestWords, WhatThePortThrowsIsReportedAndAnswersZero)
 {
     struct ThrowingPort : FakePlotPort {
-        bool Copy() override { throw std::bad_alloc(); }
+        int32_t Remove(const PlotAddress&) override { throw std::bad_alloc(); }
     } throwing;
     windows.AddPlotWindow(kPlotId, throwing);
-    CmdPanelRequest r = Request(1028);
+    int32_t R[2] = {1, 1};
+    CmdPanelRequest r = Request(1046);
+    r.argB.ref = R;
     Serve(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(throwing.calls, std::vector<std::string>{"ReportError"});
