@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CmdCaseTable.h"
@@ -17,6 +18,7 @@
 #include "data/TextImportSettings.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
+#include "script/DocumentWindowPort.h"
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingFitPort.h"
@@ -532,6 +534,20 @@ TEST_F(CmdFileOps, OnAWindowEachMakesItsOneCallOnTheDocument)
         EXPECT_EQ(Run(program).error, wrong) << program;
     }
 }
+
+// Between a built-in and a window's document a payload of the wrong kind
+// does not compile: each operation takes exactly its own record.
+using DocumentPort = DocumentWindowPort&;
+static_assert(std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentText), DocumentPort, const std::string&,
+                                  const TextImportSettings*>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentText), DocumentPort, const std::string&,
+                                   const BinImportFormat*>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentText), DocumentPort, const std::string&,
+                                   const SheetRequest*>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentImage), DocumentPort, const DocumentOpenForm&>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocument), DocumentPort, const DocumentImageForm&>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::SaveDocument), DocumentPort, const DocumentOpenForm&>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::DocumentFileName), DocumentPort, NewStr&>);
 
 TEST_F(CmdFileOps, AMissingSetIsAskedForBeforeLoading)
 {
