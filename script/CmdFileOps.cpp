@@ -386,7 +386,7 @@ void IsDirty(CmdValue& result, int32_t, CmdValue* args, int32_t)
         result.SetNumber(SendToDataSet(args[0], false, CMD_OP_ISDIRTY, CmdRequestArg{}, CmdRequestArg{}) != 0);
         return;
     }
-    result.SetNumber(OnDocument(args[0], [](DocumentWindowPort& port) { return port.DocumentModified(); }) != 0);
+    result.SetNumber(OnDocument(args[0], [](DocumentWindowPort& port) { return port.IsModified() ? 1 : 0; }) != 0);
 }
 
 void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)

@@ -9,11 +9,6 @@
 // The fit window answers the operations that set nothing else with 1 when it
 // has a model.
 
-int32_t FitPort::DocumentModified()
-{
-    return IsModified() ? 1 : 0;
-}
-
 std::string FitPort::DocumentComment()
 {
     return Comment();
@@ -64,11 +59,6 @@ int32_t FitPort::SetDocumentFileName(const std::string& name)
 }
 
 // A plot window keeps no file name of its own and reads no texts or images.
-
-int32_t PlotPort::DocumentModified()
-{
-    return IsModified() ? 1 : 0;
-}
 
 std::string PlotPort::DocumentComment()
 {
@@ -122,11 +112,6 @@ int32_t PlotPort::SetDocumentFileName(const std::string&)
 }
 
 // An image window's document is its image-processing file.
-
-int32_t ImageWindowPort::DocumentModified()
-{
-    return IsModified() ? 1 : 0;
-}
 
 std::string ImageWindowPort::DocumentComment()
 {

@@ -11,12 +11,12 @@
 
 struct TextImportSettings;
 
-// The window a built-in reaches as a document: OPEN's file and number,
-// OPENIMG's frame and flags, SAVE's mode word.
+// OPEN's file and number.
 struct DocumentOpenForm {
     std::string path;
     int32_t number = 0;  // as the program gives it (1-based, 0 none)
 };
+// OPENIMG's file, frame and flags.
 struct DocumentImageForm {
     std::string path;
     int32_t frame = 0;  // as the program gives it (1-based)
@@ -34,10 +34,9 @@ class DocumentWindowPort {
 public:
     virtual ~DocumentWindowPort() = default;
 
-    // The modified mark before it becomes on.
+    // The modified mark before it becomes on; the mark.
     virtual bool SetModified(bool on) = 0;
-    // ISDIRTY: 1 when modified.
-    virtual int32_t DocumentModified() = 0;
+    virtual bool IsModified() const = 0;
     // GETCMNT: the comment (a plot's name, an image window's description).
     virtual std::string DocumentComment() = 0;
     // SETCMNT's answer.

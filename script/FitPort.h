@@ -63,7 +63,6 @@ public:
     ~FitPort() override = default;
 
     // The document operations, answered as this window answers them.
-    int32_t DocumentModified() final;
     std::string DocumentComment() final;
     int32_t SetDocumentComment(const std::string& text) final;
     int32_t OpenDocument(const DocumentOpenForm& form) final;
@@ -76,7 +75,6 @@ public:
 
     // The answer of every operation that sets nothing else: 1 with a model.
     virtual bool HasModel() const = 0;
-    virtual bool IsModified() = 0;
     virtual std::string Comment() const = 0;
     virtual void SetComment(const std::string& text) = 0;
     // The fit number (1-based, 0 asks) of the file; the read's flags.

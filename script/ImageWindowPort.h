@@ -67,7 +67,6 @@ public:
     ~ImageWindowPort() override = default;
 
     // The document operations, answered as this window answers them.
-    int32_t DocumentModified() final;
     std::string DocumentComment() final;
     int32_t SetDocumentComment(const std::string& text) final;
     int32_t OpenDocument(const DocumentOpenForm& form) final;
@@ -78,7 +77,6 @@ public:
     int32_t DocumentFileName(std::string& name) final;
     int32_t SetDocumentFileName(const std::string& name) final;
 
-    virtual bool IsModified() const = 0;
     virtual std::string Description() const = 0;
     virtual void SetDescription(const std::string& text) = 0;
     // An information item of the image in force, a list entry or a master.

@@ -47,7 +47,6 @@ public:
     ~PlotPort() override = default;
 
     // The document operations, answered as this window answers them.
-    int32_t DocumentModified() final;
     std::string DocumentComment() final;
     int32_t SetDocumentComment(const std::string& text) final;
     int32_t OpenDocument(const DocumentOpenForm& form) final;
@@ -58,7 +57,6 @@ public:
     int32_t DocumentFileName(std::string& name) final;
     int32_t SetDocumentFileName(const std::string& name) final;
 
-    virtual bool IsModified() const = 0;
     virtual std::string Name() const = 0;
     virtual void SetName(const std::string& name) = 0;
     virtual int32_t LoadPlot(const std::string& path, int32_t index) = 0;

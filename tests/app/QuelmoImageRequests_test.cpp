@@ -132,7 +132,7 @@ TEST(RouteImageRequest, DirtyMarkFileNameAndZoom)
 
     ImageWindowPort& port = f.Port(id);
     port.SetModified(true);
-    EXPECT_EQ(port.DocumentModified(), 1);
+    EXPECT_TRUE(port.IsModified());
 
     EXPECT_EQ(port.SetDocumentFileName("/tmp/mond.bvw"), 1);
     std::string name;
