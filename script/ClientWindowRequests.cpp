@@ -25,21 +25,12 @@ std::string TextOf(const CmdRequestArg& a)
 
 // Code 17: a negative first entry only asks for a view in the background;
 // invalid indices are skipped.
-void ShowSets(CmdPanelRequest& r, ClientWindowPort& port)
+// The list of a request: argB.value entries at argC.ref.
+std::vector<int32_t> ListOf(const CmdPanelRequest& r)
 {
     const auto* list = r.argC.Ref<const int32_t>();
-    int64_t n = list ? r.argB.value : 0;
-    bool background = false;
-    if (n > 0 && list[0] < 0) {
-        background = true;
-        ++list;
-        --n;
-    }
-    std::vector<int32_t> sets;
-    for (int64_t i = 0; i < n; ++i)
-        if (list[i] >= 0)
-            sets.push_back(list[i]);
-    r.status = port.ShowSetsInDataView(sets, n > 0, background);
+    const int64_t n = list ? r.argB.value : 0;
+    return n > 0 ? std::vector<int32_t>(list, list + n) : std::vector<int32_t>();
 }
 
 // Code 18: flags -1 ask for the kind index of the id in argB; else the
@@ -99,12 +90,6 @@ bool IsDataViewCode(int32_t code)
 int32_t ServeOnWindow(const CmdPanelRequest& r, ClientWindowPort& port, int32_t code, int32_t id)
 {
     switch (code) {
-    case 1010:
-    case 1011:
-    case 1012: {
-        const auto* list = r.argC.Ref<const int32_t>();
-        return port.SetShownSets(id, list, list ? static_cast<int32_t>(r.argB.value) : 0, code) ? id : 0;
-    }
     case 1029:
         if (id == 5099 || id == 5100)
             port.Paste(id);
@@ -149,6 +134,9 @@ int32_t ServeWindowCode(CmdPanelRequest& r, ClientWindowPort& port, int32_t code
         return id;
     }
     case 1015: return ops.SetDataViewTitle(id, TextOf(r.argB));
+    case 1010:
+    case 1011:
+    case 1012: return ops.ChangeShownSets(id, ListOf(r), static_cast<DataViewSetChange>(code));
     default: break;
     }
     if (!port.HasWindow(id))
@@ -244,6 +232,29 @@ int32_t ClientWindowOps::SetDataViewTitle(int32_t id, const std::string& title)
     return Has(id, true) && port_.SetDataViewTitle(id, title) ? id : 0;
 }
 
+int32_t ClientWindowOps::ShowSetsInDataView(const std::vector<int32_t>& list)
+{
+    size_t first = 0;
+    bool background = false;
+    if (!list.empty() && list[0] < 0) {
+        background = true;
+        first = 1;
+    }
+    std::vector<int32_t> sets;
+    for (size_t i = first; i < list.size(); ++i)
+        if (list[i] >= 0)
+            sets.push_back(list[i]);
+    return port_.ShowSetsInDataView(sets, list.size() > first, background);
+}
+
+int32_t ClientWindowOps::ChangeShownSets(int32_t id, const std::vector<int32_t>& list, DataViewSetChange change)
+{
+    if (!Has(id, true))
+        return 0;
+    const int32_t* data = list.empty() ? nullptr : list.data();
+    return port_.SetShownSets(id, data, static_cast<int32_t>(list.size()), static_cast<int32_t>(change)) ? id : 0;
+}
+
 int32_t ClientWindowOps::Find(const ClientWindowSearch& search)
 {
     const ClientWindowKinds kinds{search.kind, search.anyKind};
@@ -264,7 +275,7 @@ void CmdServeClientWindowRequest(CmdPanelRequest& r, ClientWindowPort& port)
 {
     const int32_t code = r.status;
     if (code == 17) {
-        ShowSets(r, port);
+        r.status = ClientWindowOps(port).ShowSetsInDataView(ListOf(r));
         return;
     }
     if (code == 18) {

@@ -71,6 +71,13 @@ public:
     virtual void Paste(int32_t id) = 0;
 };
 
+// The change of a data view's shown sets, as the window service numbers it.
+enum class DataViewSetChange : int32_t {
+    Add = 1010,
+    Remove = 1011,
+    Show = 1012,
+};
+
 // What a FIND asks of the client's windows: the kinds (index, and with
 // anyKind every diagram kind), then by title (with mode) or the n-th window
 // (-1000 the focused, -999 the topmost, another negative n: the user picks
@@ -113,6 +120,13 @@ public:
     // The window found, its id with its kind code (the kind index + 1) in
     // the top byte; nothing found: the other kind's code and id 0.
     int32_t Find(const ClientWindowSearch& search);
+    // VIEW of sets: the sets (valid indices) shown in a data view, a new one
+    // or (given sets) one that shows exactly them; a negative first entry
+    // asks for it in the background. The view's id, 0 when none could be
+    // made.
+    int32_t ShowSetsInDataView(const std::vector<int32_t>& list);
+    // The sets added to, removed from or shown alone in data view id.
+    int32_t ChangeShownSets(int32_t id, const std::vector<int32_t>& list, DataViewSetChange change);
     // The kind index of a window id (kClientWindowOtherKind for none).
     int32_t KindIndexOf(int32_t id) { return port_.KindIndexOf(id); }
 

@@ -19,6 +19,7 @@ public:
     int32_t windowId = 100;
     int32_t windowKind = 0;
     std::string caption = "Datenansicht 1";
+    std::vector<int32_t> shownSets;  // the list of the last SetShownSets
     void Add(const std::string& call) { calls.push_back(call); }
 
     int32_t ShowSetsInDataView(const std::vector<int32_t>& sets, bool reuse, bool background) override
@@ -59,6 +60,7 @@ public:
     bool SetShownSets(int32_t, const int32_t* list, int32_t count, int32_t code) override
     {
         Add("ShownSets " + std::to_string(list != nullptr) + " " + std::to_string(count) + " " + std::to_string(code));
+        shownSets.assign(list, list + (list ? count : 0));
         return true;
     }
     bool DataViewTitle(int32_t, std::string& title) override { title = "Titel"; return true; }
