@@ -79,33 +79,17 @@ bool ShowState(ClientWindowPort& port, int32_t id, int32_t s)
     }
 }
 
-bool IsDataViewCode(int32_t code)
+// The axes of a data view: 1044 with argB.ref the request and argC.ref the
+// values, 1045 with argC.ref the text; a missing record answers 0.
+int32_t ServeAxis(const CmdPanelRequest& r, ClientWindowOps& ops, int32_t code, int32_t id)
 {
-    return (code >= 1010 && code <= 1015) || code == 1044 || code == 1045;
-}
-
-// The codes from 1000 that ClientWindowOps does not answer (the shown sets,
-// the axes, pasting): status the id when done, else 0 (1044 and 1045 answer
-// 1 or 0).
-int32_t ServeOnWindow(const CmdPanelRequest& r, ClientWindowPort& port, int32_t code, int32_t id)
-{
-    switch (code) {
-    case 1029:
-        if (id == 5099 || id == 5100)
-            port.Paste(id);
+    const auto* request = r.argB.Ref<const AxisRequest>();
+    if (!request)
         return 0;
-    case 1044:
-    case 1045: {
-        const auto* request = r.argB.Ref<const AxisRequest>();
-        if (!request)
-            return 0;
-        if (code == 1045)
-            return port.SetAxisText(id, *request, TextOf(r.argC)) ? 1 : 0;
-        auto* values = r.argC.Ref<AxisValues>();
-        return values && port.SetAxisRange(id, *request, *values) ? 1 : 0;
-    }
-    default: return 0;
-    }
+    if (code == 1045)
+        return ops.SetAxisText(id, *request, TextOf(r.argC));
+    auto* values = r.argC.Ref<AxisValues>();
+    return values ? ops.SetAxisRange(id, *request, *values) : 0;
 }
 
 // The codes from 1000 on the window of id.
@@ -137,17 +121,15 @@ int32_t ServeWindowCode(CmdPanelRequest& r, ClientWindowPort& port, int32_t code
     case 1010:
     case 1011:
     case 1012: return ops.ChangeShownSets(id, ListOf(r), static_cast<DataViewSetChange>(code));
-    default: break;
-    }
-    if (!port.HasWindow(id))
+    case 1044:
+    case 1045: return ServeAxis(r, ops, code, id);
+    // The editor windows paste the clipboard's text.
+    case 1029:
+        if (port.HasWindow(id) && port.HasView(id) && (id == 5099 || id == 5100))
+            port.Paste(id);
         return 0;
-    if (code == 1029 || IsDataViewCode(code)) {
-        if (!port.HasView(id))
-            return 0;
-        if (code != 1029 && !IsDataViewId(id))
-            return 0;
+    default: return 0;
     }
-    return ServeOnWindow(r, port, code, id);
 }
 
 }  // namespace
@@ -253,6 +235,16 @@ int32_t ClientWindowOps::ChangeShownSets(int32_t id, const std::vector<int32_t>&
         return 0;
     const int32_t* data = list.empty() ? nullptr : list.data();
     return port_.SetShownSets(id, data, static_cast<int32_t>(list.size()), static_cast<int32_t>(change)) ? id : 0;
+}
+
+int32_t ClientWindowOps::SetAxisRange(int32_t id, const AxisRequest& request, AxisValues& values)
+{
+    return Has(id, true) && port_.SetAxisRange(id, request, values) ? 1 : 0;
+}
+
+int32_t ClientWindowOps::SetAxisText(int32_t id, const AxisRequest& request, const std::string& text)
+{
+    return Has(id, true) && port_.SetAxisText(id, request, text) ? 1 : 0;
 }
 
 int32_t ClientWindowOps::Find(const ClientWindowSearch& search)

@@ -127,6 +127,10 @@ public:
     int32_t ShowSetsInDataView(const std::vector<int32_t>& list);
     // The sets added to, removed from or shown alone in data view id.
     int32_t ChangeShownSets(int32_t id, const std::vector<int32_t>& list, DataViewSetChange change);
+    // SETAXIS and SETAXISTEXT on data view id: 1 when done (the limits not
+    // taken written back), else 0.
+    int32_t SetAxisRange(int32_t id, const AxisRequest& request, AxisValues& values);
+    int32_t SetAxisText(int32_t id, const AxisRequest& request, const std::string& text);
     // The kind index of a window id (kClientWindowOtherKind for none).
     int32_t KindIndexOf(int32_t id) { return port_.KindIndexOf(id); }
 
