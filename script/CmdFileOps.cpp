@@ -1,8 +1,8 @@
-// File built-ins: loading and saving data sets and windows through the
-// object's own import and export (a host request with the operation code and
-// its argument record), texts read into and written from string variables
-// through the host's text service, and the modified mark and file name of an
-// object.
+// File built-ins: loading and saving data sets through the client's import
+// and export (a host request with the operation code and its argument
+// record) and windows through their document port, texts read into and
+// written from string variables through the host's text service, and the
+// modified mark and file name of an object.
 #include "script/CmdFileOps.h"
 
 #include <algorithm>

@@ -27,7 +27,8 @@ const char kDataSetsRefusedText[] = "Dieser Befehl kann auf Datensätze nicht an
 const char kBadColourIndexText[] = "Ungültiger Farbindex!";
 const char kBadHandleTypeText[] = "Ungültiger Handle-Typ!";
 
-// GETCMNT and SETCMNT on a data set: the data-set service's codes.
+// The codes of the requests that stay requests: FIND, GETCMNT and SETCMNT
+// on data sets, and GETINFO on image windows.
 constexpr int32_t kFind = 18;
 constexpr int32_t kGetText = 1014;
 constexpr int32_t kSetText = 1015;
@@ -89,6 +90,7 @@ void Show(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const int32_t id = WindowArg(args[0]).HandleNumber();
     const int32_t state = CmdArgIntOr(args, count, 1, 0);
+    // A third argument is read (and refused when it is no number) but unused.
     (void)CmdArgIntOr(args, count, 2, 0);
     result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.Show(id, state); }));
 }
