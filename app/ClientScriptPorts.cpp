@@ -11,7 +11,7 @@
 #include "script/PlotPort.h"
 #include "shell/WindowKind.h"
 
-ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client)
+ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client), windows_(client)
 {
     setObjectName(kCmdClientObjectName);
 }
@@ -22,6 +22,7 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     ports.windows = client_.Windows();
     ports.client = ClientEvents::Of(&client_);
     ports.opener = this;
+    ports.clientWindows = &windows_;
     return ports;
 }
 

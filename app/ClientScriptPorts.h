@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include "app/ClientWindowController.h"
 #include "script/CmdPorts.h"
 
 class Quelmo;
@@ -22,4 +23,5 @@ public:
 
 private:
     Quelmo& client_;
+    ClientWindowController windows_;
 };

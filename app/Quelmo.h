@@ -473,22 +473,10 @@ private:
     std::shared_ptr<InputWindowClient> inputClient_;
 };
 
-// UM_CLIENTREQUEST 13 with code 7: image requests. IMAGE (17) makes or names
-// a window; MATCHSTARS and MAPIMAGE without a window work on the arrays
-// alone; every other code goes to the port of the image window whose id argA
-// names (20302 to 25301), else answers 0.
-void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
-// UM_CLIENTREQUEST 13 with code 4: the document requests of a plot window
-// (modified mark, name, plot file, clipboard) go to the port of the plot
-// window whose id argA names, else answer 0 with argA cleared.
-void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r);
 // The client's plot service for PLOT: a new plot window (loading the plot
 // file of a File form), or the id of plot window n; the new window's id, 0
 // when none was made (a failure is shown as a lack of memory).
 int32_t ServePlotRequest(Quelmo& client, const PlotOpenForm& form);
-// The fit window's document requests (modified mark, comment, files, copy
-// and paste) go to the port of the addressed fit window.
-void RouteFitRequest(Quelmo& client, CmdPanelRequest& r);
 // The client's fit service: FIT's forms (see FitOpenForm) make a fit window
 // or name one; the new window's id, 0 when none was made.
 int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form);

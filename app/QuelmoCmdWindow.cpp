@@ -29,13 +29,11 @@
 
 namespace {
 
-// This program makes no optics windows: only the id of optics window n is
-// answered.
+// This program makes no optics windows: a request to one answers 0 (the
+// language answers the id of optics window n itself).
 void ServeOpticsRequest(CmdPanelRequest& panel)
 {
-    const bool number = panel.status == CMD_IMG_OPEN && panel.argC.value == CMD_OPEN_NUMBER;
-    const int64_t id = kCmdOpticsIdBase + panel.argB.value;
-    panel.status = number && id > 0 && id <= UINT16_MAX ? static_cast<int32_t>(id) : 0;
+    panel.status = 0;
 }
 
 }  // namespace
@@ -178,12 +176,6 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
     case CMD_CLIENT_OPTICS:
         ServeOpticsRequest(panel);
         return true;
-    case CMD_CLIENT_IMAGEWIN:
-        RouteImageRequest(*this, panel);
-        return true;
-    case CMD_CLIENT_PLOT:
-        RoutePlotRequest(*this, panel);
-        return true;
     case CMD_CLIENT_COPY: {
         QtClipboardPort port(window());
         ServeClipboardCopy(port, panel);
@@ -194,9 +186,6 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
         ServeClipboardPaste(port, panel);
         return true;
     }
-    case CMD_CLIENT_FIT:
-        RouteFitRequest(*this, panel);
-        return true;
     default:
         break;
     }

@@ -8,7 +8,6 @@
 #include "data/QuelmoData.h"
 #include "fit/win/FitFrame.h"
 #include "script/FitPort.h"
-#include "script/FitWindowRequests.h"
 #include "script/WindowRegistry.h"
 #include "fit/win/FitSetTransfer.h"
 #include "shell/ProjectWindowRecord.h"
@@ -68,15 +67,4 @@ int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form)
     const char* name = form.source == FitOpenForm::Source::File ? form.file.c_str() : nullptr;
     FitFrame* frame = client.NewFitWindow(name);
     return frame ? frame->WindowId() : 0;
-}
-
-void RouteFitRequest(Quelmo& client, CmdPanelRequest& r)
-{
-    WindowRegistry* windows = client.Windows();
-    if (!windows) {
-        r.status = 0;
-        r.argA = CmdRequestArg{};
-        return;
-    }
-    CmdServeFitWindowRequest(r, *windows, nullptr);
 }

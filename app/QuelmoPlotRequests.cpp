@@ -1,6 +1,4 @@
-// The client's plot service: PLOT makes or names a plot window; the
-// document requests that still come as requests go to the port of the
-// addressed plot window, found in the client's window registry.
+// The client's plot service: PLOT makes or names a plot window.
 #include "app/Quelmo.h"
 
 #include <exception>
@@ -11,8 +9,6 @@
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "script/PlotPort.h"
-#include "script/PlotWindowRequests.h"
-#include "script/WindowRegistry.h"
 
 int32_t ServePlotRequest(Quelmo& client, const PlotOpenForm& form)
 {
@@ -30,23 +26,5 @@ int32_t ServePlotRequest(Quelmo& client, const PlotOpenForm& form)
         // Any failure of a request ends it as a lack of memory.
         ReportSetCreationError(&client, nullptr);
         return 0;
-    }
-}
-
-void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r)
-{
-    try {
-        WindowRegistry* windows = client.Windows();
-        if (!windows) {
-            r.status = 0;
-            r.argA = CmdRequestArg{};
-            return;
-        }
-        CmdServePlotWindowRequest(r, *windows);
-    } catch (const std::exception&) {
-        // Any failure of a request ends it as a lack of memory.
-        ReportSetCreationError(&client, nullptr);
-        r.status = 0;
-        r.argA = CmdRequestArg{};
     }
 }

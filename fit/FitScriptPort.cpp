@@ -42,7 +42,7 @@ bool FitScriptPort::SetModified(bool on)
     return before;
 }
 
-bool FitScriptPort::IsModified()
+bool FitScriptPort::IsModified() const
 {
     doc_.TakeDialogValues();
     return doc_.Modified();

@@ -52,7 +52,7 @@ public:
 
     bool HasModel() const override;
     bool SetModified(bool on) override;
-    bool IsModified() override;
+    bool IsModified() const override;
     std::string Comment() const override;
     void SetComment(const std::string& text) override;
     int32_t OpenFit(const std::string& path, int32_t number) override;

@@ -71,6 +71,77 @@ public:
     virtual void Paste(int32_t id) = 0;
 };
 
+// The change of a data view's shown sets, as the window service numbers it.
+enum class DataViewSetChange : int32_t {
+    Add = 1010,
+    Remove = 1011,
+    Show = 1012,
+};
+
+// What a FIND asks of the client's windows: the kinds (index, and with
+// anyKind every diagram kind), then by title (with mode) or the n-th window
+// (-1000 the focused, -999 the topmost, another negative n: the user picks
+// one, prompt may be null).
+struct ClientWindowSearch {
+    int32_t kind = 0;
+    bool anyKind = false;
+    bool byTitle = false;
+    std::string title;
+    int32_t mode = 0;
+    int32_t n = 0;
+    const char* prompt = nullptr;
+};
+
+// The window operations of the programs on any window, with the rules of the
+// client's window service: an operation on a window that is not there (or a
+// data-view operation on a window without a data view) does nothing and
+// answers 0; otherwise each answers the window's id unless it says another
+// answer.
+class ClientWindowOps {
+public:
+    explicit ClientWindowOps(ClientWindowPort& port) : port_(port) {}
+
+    int32_t Test(int32_t id);
+    // 1 when the window was closed.
+    int32_t Close(int32_t id);
+    // False (and the caption untouched) for a window that is not there.
+    bool Caption(int32_t id, std::string& caption);
+    int32_t SetCaption(int32_t id, const std::string& text);
+    int32_t ShowToolTip(int32_t id, const std::string& text, int32_t maxWidth);
+    // State as ClientWindowPort::SetShowState; above 10 only for a window
+    // shown in the current layer, 10 hides a window that is not.
+    int32_t Show(int32_t id, int32_t state);
+    int32_t Move(int32_t id, int32_t x, int32_t y);
+    int32_t Resize(int32_t id, int32_t width, int32_t height);
+    int32_t SetBackground(int32_t id, uint32_t color);
+    // A data view's title; false for another window.
+    bool DataViewTitle(int32_t id, std::string& title);
+    int32_t SetDataViewTitle(int32_t id, const std::string& title);
+    // The window found, its id with its kind code (the kind index + 1) in
+    // the top byte; nothing found: the other kind's code and id 0.
+    int32_t Find(const ClientWindowSearch& search);
+    // VIEW of sets: the sets (valid indices) shown in a data view, a new one
+    // or (given sets) one that shows exactly them; a negative first entry
+    // asks for it in the background. The view's id, 0 when none could be
+    // made.
+    int32_t ShowSetsInDataView(const std::vector<int32_t>& list);
+    // The sets added to, removed from or shown alone in data view id.
+    int32_t ChangeShownSets(int32_t id, const std::vector<int32_t>& list, DataViewSetChange change);
+    // SETAXIS and SETAXISTEXT on data view id: 1 when done (the limits not
+    // taken written back), else 0.
+    int32_t SetAxisRange(int32_t id, const AxisRequest& request, AxisValues& values);
+    int32_t SetAxisText(int32_t id, const AxisRequest& request, const std::string& text);
+    // The kind index of a window id (kClientWindowOtherKind for none).
+    int32_t KindIndexOf(int32_t id) { return port_.KindIndexOf(id); }
+
+private:
+    // True when the window exists and, for a data-view operation, is a data
+    // view with a view.
+    bool Has(int32_t id, bool dataView);
+
+    ClientWindowPort& port_;
+};
+
 // Serves a window-service request; a payload of the wrong kind reads as a
 // missing one.
 void CmdServeClientWindowRequest(CmdPanelRequest& r, ClientWindowPort& port);

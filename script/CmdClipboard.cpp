@@ -19,6 +19,10 @@
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
+#include "script/CmdWindowPorts.h"
+#include "script/DocumentWindowPort.h"
+#include "script/ImageWindowPort.h"
+#include "script/PlotPort.h"
 
 namespace {
 
@@ -42,33 +46,46 @@ std::string JoinedText(const CmdValue& text, const CmdValue& option)
     return joined;
 }
 
-// The object's operation 1028: a data set, a plot, or an image window with
-// its copy option or the window to copy into.
+// COPY of a plot (its page) or an image window (with its copy option, or
+// into the window the option names).
+int32_t CopyWindow(const CmdValue& x, CmdValue& option)
+{
+    if (x.Kind() == CmdValueKind::Plot) {
+        PlotPort* plot = CmdPlotPortOf(x);
+        return plot ? CmdDocumentCall(*plot, [plot] { return plot->Copy() ? 1 : 0; }) : 0;
+    }
+    uint32_t copyOption = 0;
+    const bool intoWindow = option.IsHandleKind();
+    if (intoWindow) {
+        CmdFailWrongType(option.Kind() != CmdValueKind::ImageWindow);
+    } else if (CmdArgGiven(option)) {
+        const int32_t number = CmdArgInt(option);
+        CmdFailIf(number < 0 || number > kMaxCopyOption, kBadCopyOptionText);
+        copyOption = static_cast<uint32_t>(number);
+    }
+    ImageWindowPort* image = CmdImagePortOf(x);
+    if (!image)
+        return 0;
+    if (!intoWindow)
+        return CmdDocumentCall(*image, [&] { return image->CopyToClipboard(copyOption) ? 1 : 0; });
+    ImageWindowPort* target = CmdImagePortOf(option);
+    return target ? CmdDocumentCall(*image, [&] { return target->TakeStateFrom(*image) ? 1 : 0; }) : 0;
+}
+
+// COPY of a data set, a plot or an image window.
 int32_t CopyObject(const CmdValue& x, CmdValue& option)
 {
-    CmdRequest request;
     const CmdValueKind kind = x.Kind();
-    if (kind == CmdValueKind::ImageWindow) {
-        CmdHandleObjectCode(request, x, CMD_MASK_IMAGE);
-        if (option.IsHandleKind()) {
-            CmdFailWrongType(option.Kind() != CmdValueKind::ImageWindow);
-            request.argC.value = option.HandleNumber();
-        } else if (CmdArgGiven(option)) {
-            const int32_t number = CmdArgInt(option);
-            CmdFailIf(number < 0 || number > kMaxCopyOption, kBadCopyOptionText);
-            request.argC.value = number;
-        }
-    } else {
+    if (kind != CmdValueKind::ImageWindow) {
         option.CheckOmitted();
-        if (kind == CmdValueKind::DataSet) {
-            CmdFailIf(!CmdHasDataSet(x.HandleNumber()), kCannotCopyText);
-            request.type = CRQ_DATASET;
-            request.argA.value = x.HandleNumber();
-        } else {
-            CmdFailIf(kind != CmdValueKind::Plot, kCannotCopyText);
-            CmdHandleObjectCode(request, x, CMD_MASK_PLOT);
-        }
+        CmdFailIf(kind != CmdValueKind::DataSet && kind != CmdValueKind::Plot, kCannotCopyText);
     }
+    if (kind != CmdValueKind::DataSet)
+        return CopyWindow(x, option);
+    CmdFailIf(!CmdHasDataSet(x.HandleNumber()), kCannotCopyText);
+    CmdRequest request;
+    request.type = CRQ_DATASET;
+    request.argA.value = x.HandleNumber();
     request.status = CMD_IMG_COPY;
     CmdHostCall(request);
     return request.status;
@@ -210,22 +227,25 @@ int32_t PasteValue(CmdValue& x)
     return answer;
 }
 
-// Operation 1029 on an object that pastes for itself; its type code when it
-// did.
+// PASTE into an object that pastes for itself (a data set, a plot, an image
+// window); its type code when it did.
 int32_t PasteObject(CmdValue& x)
 {
-    CmdRequest request;
     const CmdValueKind kind = x.Kind();
+    int32_t status = 0;
     if (kind == CmdValueKind::DataSet) {
-        if (!CmdObjectTarget(request, x, false, 0))
+        CmdRequest request;
+        if (!CmdDataSetTarget(request, x, false))
             return 0;
+        request.status = CMD_IMG_PASTE;
+        CmdHostCall(request);
+        status = request.status;
     } else {
         CmdFailIf(kind != CmdValueKind::Plot && kind != CmdValueKind::ImageWindow, kCannotPasteText);
-        CmdHandleObjectCode(request, x, CMD_MASK_PLOT | CMD_MASK_IMAGE);
+        if (DocumentWindowPort* port = CmdDocumentPortOf(x))
+            status = CmdDocumentCall(*port, [port] { return port->PasteDocument(); });
     }
-    request.status = CMD_IMG_PASTE;
-    CmdHostCall(request);
-    return request.status > 0 ? x.TypeCode() : 0;
+    return status > 0 ? x.TypeCode() : 0;
 }
 
 void Paste(CmdValue& result, int32_t, CmdValue* args, int32_t)

@@ -11,6 +11,7 @@
 #include "data/SetCommands.h"
 #include "data/Triangulation.h"
 #include "data/d2DSet.h"
+#include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -27,10 +28,6 @@ const char kBadIndexText[] = "Ungültiger Datensatzindex!";
 
 // Data-view and data-set operations of the host.
 enum : int32_t {
-    kOpenView = 17,
-    kAddToView = 1010,
-    kRemoveFromView = 1011,
-    kShowInView = 1012,
     kSetActive = 1060,
     kGetActive = 1061,
 };
@@ -95,13 +92,11 @@ std::vector<int32_t> SetList(CmdValue* cells, int32_t n)
     return list;
 }
 
-int32_t ViewRequest(int32_t operation, const CmdValue& view, std::vector<int32_t>& list)
+// The sets of a data view changed by the client; 0 without a client.
+int32_t ChangeView(DataViewSetChange change, const CmdValue& view, const std::vector<int32_t>& list)
 {
-    CmdRequest request;
-    CmdRequestArg count, data;
-    count.value = static_cast<int64_t>(list.size());
-    data.ref = list.empty() ? nullptr : list.data();
-    return CmdWindowQuery(request, operation, view, count, data);
+    ClientWindowPort* windows = CmdClientWindowPort();
+    return windows ? ClientWindowOps(*windows).ChangeShownSets(view.HandleNumber(), list, change) : 0;
 }
 
 // p.REMOVE(d, c): curve c of diagram d out of the plot window, each taken
@@ -125,7 +120,7 @@ void Remove(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdValue& object = args[0];
     if (object.Kind() == CmdValueKind::DataView) {
         std::vector<int32_t> list = SetList(args + 1, count - 1);
-        result.SetNumber(ViewRequest(kRemoveFromView, object, list) != 0);
+        result.SetNumber(ChangeView(DataViewSetChange::Remove, object, list) != 0);
         return;
     }
     if (object.Kind() == CmdValueKind::Plot) {
@@ -397,7 +392,7 @@ void View(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         const CmdValueKind kind = args[0].Kind();
         if (kind == CmdValueKind::DataView) {
             std::vector<int32_t> list = SetList(args + 1, count - 1);
-            result.SetNumber(ViewRequest(kShowInView, args[0], list) != 0);
+            result.SetNumber(ChangeView(DataViewSetChange::Show, args[0], list) != 0);
             return;
         }
         if (kind == CmdValueKind::Fit || kind == CmdValueKind::Optics || kind == CmdValueKind::ImageWindow) {
@@ -405,14 +400,9 @@ void View(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             return;
         }
     }
-    std::vector<int32_t> list = SetList(args, count);
-    CmdRequest request;
-    request.type = CRQ_DATAVIEW;
-    request.argB.value = static_cast<int64_t>(list.size());
-    request.argC.ref = list.empty() ? nullptr : list.data();
-    request.status = kOpenView;
-    CmdHostCall(request);
-    result.SetHandle(CmdValueKind::DataView, request.status);
+    const std::vector<int32_t> list = SetList(args, count);
+    ClientWindowPort* windows = CmdClientWindowPort();
+    result.SetHandle(CmdValueKind::DataView, windows ? ClientWindowOps(*windows).ShowSetsInDataView(list) : 0);
 }
 
 void Add(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -420,7 +410,7 @@ void Add(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailTooFew(count < 2);
     CmdFailWrongType(args[0].Kind() != CmdValueKind::DataView);
     std::vector<int32_t> list = SetList(args + 1, count - 1);
-    result.SetNumber(ViewRequest(kAddToView, args[0], list) != 0);
+    result.SetNumber(ChangeView(DataViewSetChange::Add, args[0], list) != 0);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// File built-ins: loading and saving data sets and windows through the
-// object's own import and export (a host request with the operation code and
-// its argument record), texts read into and written from string variables
-// through the host's text service, and the modified mark and file name of an
-// object.
+// File built-ins: loading and saving data sets through the client's import
+// and export (a host request with the operation code and its argument
+// record) and windows through their document port, texts read into and
+// written from string variables through the host's text service, and the
+// modified mark and file name of an object.
 #include "script/CmdFileOps.h"
 
 #include <algorithm>
@@ -22,11 +22,11 @@
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
+#include "script/DocumentWindowPort.h"
 
 namespace {
 
 const char kTargetText[] = "Diese Funktion benötigt mindestens einen Zielparameter!";
-const uint32_t kAnyWindow = CMD_MASK_DATAVIEW | CMD_MASK_PLOT | CMD_MASK_FIT | CMD_MASK_OPTICS | CMD_MASK_IMAGE;
 
 // The object's own default extension: data sets, plots, fits, optics.
 const char* ObjectExtension(const CmdValue& object)
@@ -65,6 +65,30 @@ CmdRequestArg Value(int64_t v)
     return arg;
 }
 
+// The operation on a data set (a missing one first created unless checkOnly)
+// through the host's data-set service.
+int32_t SendToDataSet(CmdValue& set, bool checkOnly, int32_t operation, CmdRequestArg b, CmdRequestArg c)
+{
+    CmdRequest request;
+    const bool addressed = CmdDataSetTarget(request, set, checkOnly);
+    return SendOperation(request, addressed, operation, b, c);
+}
+
+// A handle of another kind than a window fails with the wrong-type text.
+void CheckWindowHandle(const CmdValue& handle)
+{
+    CmdFailWrongType(handle.Kind() < CmdValueKind::DataView || handle.Kind() > CmdValueKind::ImageWindow);
+}
+
+// A document operation of the window a handle names; 0 from a window that
+// keeps no document (a data view, an optics window) or has gone.
+template <class Operation>
+int32_t OnDocument(const CmdValue& window, Operation operation)
+{
+    DocumentWindowPort* port = CmdDocumentPortOf(window);
+    return port ? CmdDocumentCall(*port, [&] { return operation(*port); }) : 0;
+}
+
 // OPEN and OPENTXT on a variable that is no handle: the host reads the file
 // (or asks the pipe) into the variable.
 void OpenText(CmdValue& result, CmdValue* args, int32_t count, int32_t subCode, const std::string& name)
@@ -88,9 +112,12 @@ void Open(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const std::string name = CmdFileNameArg(args, count, 1, ObjectExtension(object));
     int32_t record = 0;
     CmdArgOptInt(CmdArgAt(args, count, 2), &record);
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPEN, CmdRefArg(name.c_str()), Value(record)));
+    if (object.Kind() == CmdValueKind::DataSet) {
+        result.SetNumber(SendToDataSet(object, false, CMD_OP_OPEN, CmdRefArg(name.c_str()), Value(record)));
+        return;
+    }
+    const DocumentOpenForm form{name, record};
+    result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.OpenDocument(form); }));
 }
 
 void OpenTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -129,10 +156,12 @@ void OpenTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                 settings.decimal = static_cast<int8_t>(-static_cast<signed char>(decimal[0]));
         }
     }
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
-    result.SetNumber(
-        SendOperation(request, addressed, CMD_OP_OPENTXT, CmdRefArg(name.c_str()), CmdRefArg(withRecord ? &settings : nullptr)));
+    TextImportSettings* options = withRecord ? &settings : nullptr;
+    if (object.Kind() == CmdValueKind::DataSet) {
+        result.SetNumber(SendToDataSet(object, false, CMD_OP_OPENTXT, CmdRefArg(name.c_str()), CmdRefArg(options)));
+        return;
+    }
+    result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.OpenDocumentText(name, options); }));
 }
 
 void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -156,10 +185,14 @@ void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdArgOptInt(CmdArgAt(args, count, 6), &column);
         record.target = static_cast<int16_t>(std::clamp(column, 0, 2));
     }
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
-    result.SetNumber(
-        SendOperation(request, addressed, CMD_OP_OPENBIN, CmdRefArg(name.c_str()), CmdRefArg(withRecord ? &record : nullptr)));
+    if (args[0].Kind() == CmdValueKind::DataSet) {
+        const BinImportFormat* format = withRecord ? &record : nullptr;
+        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_OPENBIN, CmdRefArg(name.c_str()), CmdRefArg(format)));
+        return;
+    }
+    // No window reads binary files.
+    CheckWindowHandle(args[0]);
+    result.SetNumber(0);
 }
 
 void OpenXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -221,15 +254,12 @@ void OpenImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     else
         CmdArgAt(args, count, 3).CheckOmitted();
     const std::string name = CmdFileNameArg(args, count, 1, image ? nullptr : "bmp");
-    if (image) {
-        result.SetNumber(ImageWindowAnswer(CmdImagePortOf(object), [&](ImageWindowPort& p) {
-            return p.OpenImage(name, pair[0] - 1, uint32_t(pair[1]));
-        }));
+    if (object.Kind() == CmdValueKind::DataSet) {
+        result.SetNumber(SendToDataSet(object, false, CMD_OP_OPENIMG, CmdRefArg(name.c_str()), CmdRefArg(pair)));
         return;
     }
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPENIMG, CmdRefArg(name.c_str()), CmdRefArg(pair)));
+    const DocumentImageForm form{name, pair[0], static_cast<uint32_t>(pair[1])};
+    result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.OpenDocumentImage(form); }));
 }
 
 int64_t ModeWord(CmdValue* args, int32_t count, int32_t modeAt, int32_t flagAt)
@@ -243,10 +273,17 @@ int64_t ModeWord(CmdValue* args, int32_t count, int32_t modeAt, int32_t flagAt)
 
 void Save(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, args[0], true, kAnyWindow);
-    const int64_t word = ModeWord(args, count, 1, 2);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVE, CmdRequestArg{}, Value(word)) != 0);
+    CmdValue& object = args[0];
+    if (object.Kind() == CmdValueKind::DataSet) {
+        CmdRequest request;
+        const bool addressed = CmdDataSetTarget(request, object, true);
+        const int64_t word = ModeWord(args, count, 1, 2);
+        result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVE, CmdRequestArg{}, Value(word)) != 0);
+        return;
+    }
+    CheckWindowHandle(object);
+    const DocumentSaveForm form{nullptr, static_cast<uint32_t>(ModeWord(args, count, 1, 2))};
+    result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.SaveDocument(form); }) != 0);
 }
 
 void SaveAs(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -270,10 +307,16 @@ void SaveAs(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         return;
     }
     const std::string name = CmdFileNameArg(args, count, 1, ObjectExtension(object));
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
-    const int64_t word = ModeWord(args, count, 2, 3);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEAS, CmdRefArg(name.c_str()), Value(word)) != 0);
+    if (object.Kind() == CmdValueKind::DataSet) {
+        CmdRequest request;
+        const bool addressed = CmdDataSetTarget(request, object, false);
+        const int64_t word = ModeWord(args, count, 2, 3);
+        result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEAS, CmdRefArg(name.c_str()), Value(word)) != 0);
+        return;
+    }
+    CheckWindowHandle(object);
+    const DocumentSaveForm form{&name, static_cast<uint32_t>(ModeWord(args, count, 2, 3))};
+    result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.SaveDocument(form); }) != 0);
 }
 
 void SaveTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -336,32 +379,41 @@ void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     int32_t flag = 1;
     CmdArgOptInt(CmdArgAt(args, count, 1), &flag);
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
-    // The flag is the third argument; the client's data-set service reads it
-    // as the second, so it stands in both.
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETDIRTY, Value(flag), Value(flag)));
+    if (args[0].Kind() == CmdValueKind::DataSet) {
+        // The flag is the third argument; the client's data-set service reads
+        // it as the second, so it stands in both.
+        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_SETDIRTY, Value(flag), Value(flag)));
+        return;
+    }
+    result.SetNumber(OnDocument(args[0], [&](DocumentWindowPort& port) { return port.SetModified(flag != 0) ? 1 : 0; }));
 }
 
 void IsDirty(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_ISDIRTY, CmdRequestArg{}, CmdRequestArg{}) != 0);
+    if (args[0].Kind() == CmdValueKind::DataSet) {
+        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_ISDIRTY, CmdRequestArg{}, CmdRequestArg{}) != 0);
+        return;
+    }
+    result.SetNumber(OnDocument(args[0], [](DocumentWindowPort& port) { return port.IsModified() ? 1 : 0; }) != 0);
 }
 
 void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     int32_t kind = 0;
     CmdArgOptInt(CmdArgAt(args, count, 1), &kind);
+    if (args[0].Kind() != CmdValueKind::DataSet) {
+        std::string name;
+        const int32_t named = OnDocument(args[0], [&](DocumentWindowPort& port) { return port.DocumentFileName(name); });
+        result.SetStringCopy(named != 0 || kind != 0 ? name.c_str() : "");
+        return;
+    }
     NewStr answer;
     CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
+    const bool addressed = CmdDataSetTarget(request, args[0], false);
     const int32_t status = SendOperation(request, addressed, CMD_OP_GETFILENAME, CmdRefArg(&answer), Value(kind));
     const bool wanted = addressed && (status != 0 || kind != 0);
-    // A window writes the name into the text of the second argument or hands
-    // it back in the record's text; the client's data-set service answers
-    // with the name's address as the first.
+    // The client's data-set service writes the name into the text of the
+    // second argument or answers with the name's address as the first.
     const char* name = answer.Text() && *answer.Text() ? answer.Text() : request.argA.Ref<const char>();
     if (!name && !request.text.empty())
         name = request.text.c_str();
@@ -371,9 +423,11 @@ void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void SetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const std::string name = CmdArgGiven(args, count, 1) ? CmdArgString(args[1]) : std::string();
-    CmdRequest request;
-    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETFILENAME, CmdRefArg(name.c_str()), CmdRequestArg{}));
+    if (args[0].Kind() == CmdValueKind::DataSet) {
+        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_SETFILENAME, CmdRefArg(name.c_str()), CmdRequestArg{}));
+        return;
+    }
+    result.SetNumber(OnDocument(args[0], [&](DocumentWindowPort& port) { return port.SetDocumentFileName(name); }));
 }
 
 }  // namespace

@@ -52,28 +52,20 @@ void Image(CmdValue& result, int32_t, CmdValue* args, int32_t)
     result.SetHandle(CmdValueKind::ImageWindow, id);
 }
 
-// OPTICS(source): a number n answers the id of optics window n; otherwise
-// the client answers the id of its optics window.
+// OPTICS(source): a number n answers the id of optics window n; this
+// program makes no optics windows, so every other source answers 0.
 void Optics(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     CmdValue& source = args[0];
-    int32_t form = CMD_OPEN_NONE;
-    std::string name;
-    CmdRequest request;
-    if (source.IsStringKind()) {
-        form = CMD_OPEN_TEXT;
-        name = CmdArgString(source);
-        request.argB.ref = name.data();
-    } else if (CmdArgGiven(source)) {
-        form = CMD_OPEN_NUMBER;
-        request.argB.value = CmdArgInt(source);
+    int64_t id = 0;
+    if (!source.IsStringKind() && CmdArgGiven(source)) {
+        id = kCmdOpticsIdBase + static_cast<int64_t>(CmdArgInt(source));
+        if (id <= 0 || id > UINT16_MAX)
+            id = 0;
     }
-    result.SetHandle(CmdValueKind::Optics, 0);
-    request.type = CRQ_OPTICS;
-    request.argC.value = form;
-    request.status = CMD_IMG_OPEN;
-    CmdHostCall(request);
-    result.SetHandle(CmdValueKind::Optics, request.status);
+    // The run must have a host, as for any window.
+    CmdSessionPorts();
+    result.SetHandle(CmdValueKind::Optics, static_cast<int32_t>(id));
 }
 
 // img.SETGRADATION(curve, levels): the window's gradation curve; without a

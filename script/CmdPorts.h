@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ClientPort;
+class ClientWindowPort;
 class WindowRegistry;
 struct FitOpenForm;
 struct ImageWindowOpenForm;
@@ -39,6 +40,8 @@ struct CmdPorts {
     WindowRegistry* windows = nullptr;  // null while the client closes
     ClientPort* client = nullptr;
     CmdWindowOpener* opener = nullptr;
+    // The client's operations on any of its windows by id.
+    ClientWindowPort* clientWindows = nullptr;
 };
 
 // The client's side of the command window: the ports its runs reach. The

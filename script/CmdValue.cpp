@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "base/TextFuncs.h"
+#include "script/ClientWindowRequests.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
+#include "script/CmdWindowPorts.h"
 
 CmdValue::~CmdValue()
 {
@@ -312,16 +314,12 @@ void CmdValue::HandleText(std::string& out) const
     std::snprintf(text, sizeof text, kPrefixes[k], long(kindRequest.status));
     std::string result = text;
 
-    CmdRequest titleRequest;
-    titleRequest.type = CRQ_DATAVIEW;
-    titleRequest.status = 1002;
-    titleRequest.argA.value = payload_.object;
-    CmdHostCall(titleRequest);
-    // The client hands back a copy of the caption; 0 for a window that has
-    // gone.
-    if (titleRequest.status != 0) {
+    // The window's caption; none for a window that has gone.
+    std::string caption;
+    ClientWindowPort* windows = CmdClientWindowPort();
+    if (windows && ClientWindowOps(*windows).Caption(payload_.object, caption)) {
         result += '"';
-        result += titleRequest.text;
+        result += caption;
         result += "\")";
     } else {
         result += "ungültig)";
@@ -355,12 +353,7 @@ bool CmdIsHandlePosition(int32_t position)
 
 CmdValueKind CmdWindowCodeToKind(int32_t windowId)
 {
-    CmdRequest request;
-    request.type = CRQ_DATAVIEW;
-    request.status = 18;
-    // Flags -1: the kind of the window the id names, not the n-th window.
-    request.argA.value = -1;
-    request.argB.value = windowId;
-    CmdHostCall(request);
-    return CmdKindOfWindowCode(request.status);
+    // Without a client no id names a window.
+    ClientWindowPort* windows = CmdClientWindowPort();
+    return windows ? CmdKindOfWindowCode(ClientWindowOps(*windows).KindIndexOf(windowId)) : CmdValueKind::UndefHandle;
 }

@@ -3,6 +3,9 @@
 
 #include "script/CmdArgs.h"
 #include "script/CmdSession.h"
+#include "script/FitPort.h"
+#include "script/ImageWindowPort.h"
+#include "script/PlotPort.h"
 #include "script/WindowRegistry.h"
 
 namespace {
@@ -33,4 +36,24 @@ PlotPort* CmdPlotPortOf(const CmdValue& handle)
 ImageWindowPort* CmdImagePortOf(const CmdValue& handle)
 {
     return PortOfKind(handle, CmdValueKind::ImageWindow, &WindowRegistry::ImageWindow);
+}
+
+DocumentWindowPort* CmdDocumentPortOf(const CmdValue& handle)
+{
+    switch (handle.Kind()) {
+    case CmdValueKind::Fit: return CmdFitPortOf(handle);
+    case CmdValueKind::Plot: return CmdPlotPortOf(handle);
+    case CmdValueKind::ImageWindow: return CmdImagePortOf(handle);
+    case CmdValueKind::DataView:
+    case CmdValueKind::Optics:
+        // The host is asked for as for any window.
+        CmdSessionPorts();
+        return nullptr;
+    default: CmdFailWrongType(true); return nullptr;
+    }
+}
+
+ClientWindowPort* CmdClientWindowPort()
+{
+    return CmdSessionPorts().clientWindows;
 }

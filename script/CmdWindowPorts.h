@@ -16,6 +16,8 @@
 
 #include "script/CmdValue.h"
 
+class ClientWindowPort;
+class DocumentWindowPort;
 class FitPort;
 class ImageWindowPort;
 class PlotPort;
@@ -53,3 +55,12 @@ void CmdWithPort(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     Handler(result, CmdPortOf<Port>(args[0]), args, count);
 }
+
+// The document port of a window handle of any kind: a fit, plot or image
+// window's port, null for a data view, an optics window, a window that is
+// gone or a run without windows. Other handles fail with the wrong-type
+// error.
+DocumentWindowPort* CmdDocumentPortOf(const CmdValue& handle);
+// The client's operations on its windows by id; null in a run without a
+// client.
+ClientWindowPort* CmdClientWindowPort();

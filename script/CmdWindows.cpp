@@ -2,8 +2,9 @@
 // FIND finds windows and data sets; CLOSE, GETTITLE, SETTITLE, SHOWTOOLTIP,
 // SHOW, SETPOS and SETSIZE act on any window; GETCMNT, SETCMNT and GETINFO
 // read and write the texts of objects; SETCOLOR and SETCOLOR16 colour a
-// window or set a channel of a colour array. Every action on a window is a
-// request to the host; a window that does not exist answers 0.
+// window or set a channel of a colour array. An action on a window is a call
+// of the client's window operations or of the window's document port; a
+// window that does not exist answers 0.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "base/Arry.h"
 #include "imagedoc/ImageScriptRequests.h"
 #include "script/ClientPort.h"
+#include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdColorChannels.h"
@@ -20,6 +22,7 @@
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
+#include "script/DocumentWindowPort.h"
 
 namespace {
 
@@ -27,21 +30,10 @@ const char kDataSetsRefusedText[] = "Dieser Befehl kann auf Datensätze nicht an
 const char kBadColourIndexText[] = "Ungültiger Farbindex!";
 const char kBadHandleTypeText[] = "Ungültiger Handle-Typ!";
 
-// The window operations of CRQ_DATAVIEW.
-enum WindowOperation : int32_t {
-    kIsValid = 1000,
-    kClose = 1001,
-    kGetTitle = 1002,
-    kSetTitle = 1003,
-    kShowToolTip = 1004,
-    kShow = 1005,
-    kSetPos = 1006,
-    kSetSize = 1007,
-    kSetColor = 1008,
-    kFind = 18,
-    kGetText = 1014,
-    kSetText = 1015,
-};
+// The codes of the requests that stay requests: GETCMNT and SETCMNT on
+// data sets.
+constexpr int32_t kGetText = 1014;
+constexpr int32_t kSetText = 1015;
 
 // FIND's flags beside the kind: by title, any window kind.
 constexpr int64_t kFindByTitle = 0x100;
@@ -51,6 +43,17 @@ constexpr int32_t kAnyWindowCode = 6;
 bool IsWindowKind(CmdValueKind kind)
 {
     return kind >= CmdValueKind::DataView && kind <= CmdValueKind::ImageWindow;
+}
+
+// An operation on the client's windows; 0 in a run without a client.
+template <class Operation>
+int32_t OnWindows(Operation operation)
+{
+    ClientWindowPort* port = CmdClientWindowPort();
+    if (!port)
+        return 0;
+    ClientWindowOps ops(*port);
+    return operation(ops);
 }
 
 // The window handle of the first argument; data sets are refused.
@@ -67,8 +70,8 @@ void IsValid(CmdValue& result, int32_t, CmdValue* args, int32_t)
     CmdValue& x = args[0];
     bool valid = false;
     if (IsWindowKind(x.Kind())) {
-        CmdRequest request;
-        valid = CmdWindowQuery(request, kIsValid, x, {}, {}) != 0;
+        const int32_t id = x.HandleNumber();
+        valid = OnWindows([id](ClientWindowOps& w) { return w.Test(id); }) != 0;
     } else if (x.Kind() == CmdValueKind::DataSet) {
         valid = CmdHasDataSet(x.HandleNumber());
     } else if (x.Kind() == CmdValueKind::UndefHandle) {
@@ -83,45 +86,53 @@ void IsValid(CmdValue& result, int32_t, CmdValue* args, int32_t)
     result.SetNumber(valid ? 1 : 0);
 }
 
-// The window operations with up to two further arguments as numbers.
-template <int32_t Op>
-void WindowNumbers(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+// SHOW(window, state), SETPOS(window, x, y), SETSIZE(window, w, h).
+void Show(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    const CmdValue& window = WindowArg(args[0]);
-    CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, Op, window, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)),
-                                    CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
+    const int32_t id = WindowArg(args[0]).HandleNumber();
+    const int32_t state = CmdArgIntOr(args, count, 1, 0);
+    // A third argument is read (and refused when it is no number) but unused.
+    (void)CmdArgIntOr(args, count, 2, 0);
+    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.Show(id, state); }));
+}
+
+template <int32_t (ClientWindowOps::*Operation)(int32_t, int32_t, int32_t)>
+void WindowPair(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    const int32_t id = WindowArg(args[0]).HandleNumber();
+    const int32_t a = CmdArgIntOr(args, count, 1, 0);
+    const int32_t b = CmdArgIntOr(args, count, 2, 0);
+    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return (w.*Operation)(id, a, b); }));
 }
 
 void Close(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, kClose, WindowArg(args[0]), {}, {}));
+    const int32_t id = WindowArg(args[0]).HandleNumber();
+    result.SetNumber(OnWindows([id](ClientWindowOps& w) { return w.Close(id); }));
 }
 
 void GetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    CmdRequest request;
-    CmdWindowQuery(request, kGetTitle, WindowArg(args[0]), {}, {});
-    result.SetStringCopy(request.text);
+    const int32_t id = WindowArg(args[0]).HandleNumber();
+    std::string caption;
+    OnWindows([&](ClientWindowOps& w) { return w.Caption(id, caption) ? 1 : 0; });
+    result.SetStringCopy(caption);
 }
 
 void SetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    const CmdValue& window = WindowArg(args[0]);
+    const int32_t id = WindowArg(args[0]).HandleNumber();
     const std::string title = count > 1 && CmdArgGiven(args[1]) ? CmdArgString(args[1]) : std::string();
-    CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, kSetTitle, window, CmdRefArg(title.c_str()), {}));
+    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.SetCaption(id, title); }));
 }
 
 void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    const CmdValue& window = WindowArg(args[0]);
+    const int32_t id = WindowArg(args[0]).HandleNumber();
     const bool hasText = count > 1 && CmdArgGiven(args[1]);
     const std::string text = hasText ? CmdArgString(args[1]) : std::string();
-    CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, kShowToolTip, window, CmdRefArg(hasText ? text.c_str() : nullptr),
-                                    CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
+    const int32_t width = CmdArgIntOr(args, count, 2, 0);
+    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.ShowToolTip(id, text, width); }));
 }
 
 // SETCOLOR(window, colour) and SETCOLOR16 on windows; on colour arrays the
@@ -139,8 +150,8 @@ void SetColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         int64_t colour = 0xFFFFFF;
         if (count > 1)
             CmdArgOptInt64(args[1], &colour);
-        CmdRequest request;
-        result.SetNumber(CmdWindowQuery(request, kSetColor, target, CmdNumberArg(colour), {}));
+        const int32_t id = target.HandleNumber();
+        result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.SetBackground(id, static_cast<uint32_t>(colour)); }));
         return;
     }
     Arry* array = CmdArgStaticArray(target, true);
@@ -170,30 +181,50 @@ void SetColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result = target;
 }
 
-// GETCMNT(object): the title of a data set, the comment of a plot or data
-// view, the description of an image window.
+// GETCMNT(object): the title of a data set or a data view, the comment of a
+// fit, the name of a plot, the description of an image window.
 void GetComment(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
-    CmdRequest request;
+    CmdValue& object = args[0];
     std::string text;
-    if (CmdObjectTarget(request, args[0], true, 0)) {
+    if (object.Kind() == CmdValueKind::DataSet) {
+        CmdRequest request;
+        CmdDataSetTarget(request, object, true);
         request.status = kGetText;
         request.argB = CmdRefArg(&text);
         CmdHostCall(request);
+    } else if (object.Kind() == CmdValueKind::DataView) {
+        const int32_t id = object.HandleNumber();
+        OnWindows([&](ClientWindowOps& w) { return w.DataViewTitle(id, text) ? 1 : 0; });
+    } else if (IsWindowKind(object.Kind())) {
+        if (DocumentWindowPort* port = CmdDocumentPortOf(object))
+            CmdDocumentCall(*port, [&] {
+                text = port->DocumentComment();
+                return 0;
+            });
     }
     result.SetStringCopy(text);
 }
 
 void SetComment(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
+    CmdValue& object = args[0];
     const std::string text = count > 1 && CmdArgGiven(args[1]) ? CmdArgString(args[1]) : std::string();
-    CmdRequest request;
     int32_t status = 0;
-    if (CmdObjectTarget(request, args[0], false, 0)) {
-        request.status = kSetText;
-        request.argB = CmdRefArg(text.c_str());
-        CmdHostCall(request);
-        status = request.status;
+    if (object.Kind() == CmdValueKind::DataSet) {
+        CmdRequest request;
+        if (CmdDataSetTarget(request, object, false)) {
+            request.status = kSetText;
+            request.argB = CmdRefArg(text.c_str());
+            CmdHostCall(request);
+            status = request.status;
+        }
+    } else if (object.Kind() == CmdValueKind::DataView) {
+        const int32_t id = object.HandleNumber();
+        status = OnWindows([&](ClientWindowOps& w) { return w.SetDataViewTitle(id, text); });
+    } else if (IsWindowKind(object.Kind())) {
+        if (DocumentWindowPort* port = CmdDocumentPortOf(object))
+            status = CmdDocumentCall(*port, [&] { return port->SetDocumentComment(text); });
     }
     result.SetNumber(status);
 }
@@ -259,19 +290,18 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         const int32_t mode = byTitle ? CmdArgIntOr(args, count, 2, 0) & 7 : 0;
         found.SetHandle(CmdValueKind::DataSet, CmdSessionClient().FindSet(title, mode, !byTitle));
     } else {
-        CmdRequest request;
-        request.status = kFind;
-        request.type = CRQ_DATAVIEW;
-        request.argA = CmdNumberArg((code - 1) | (byTitle ? kFindByTitle : 0) | (code == kAnyWindowCode ? kFindAnyKind : 0));
+        ClientWindowSearch search;
+        search.kind = code - 1;
+        search.anyKind = code == kAnyWindowCode;
+        search.byTitle = byTitle;
         if (byTitle) {
-            request.argB = CmdRefArg(title.c_str());
-            request.argC = CmdNumberArg(CmdArgIntOr(args, count, 2, 0));
+            search.title = title;
+            search.mode = CmdArgIntOr(args, count, 2, 0);
         } else {
-            request.argB = CmdNumberArg(CmdArgIntOr(args, count, 1, 0));
-            request.argC = CmdRefArg(captioned ? caption.c_str() : nullptr);
+            search.n = CmdArgIntOr(args, count, 1, 0);
+            search.prompt = captioned ? caption.c_str() : nullptr;
         }
-        CmdHostCall(request);
-        const auto answer = static_cast<uint32_t>(request.status);
+        const auto answer = static_cast<uint32_t>(OnWindows([&](ClientWindowOps& w) { return w.Find(search); }));
         const int32_t id = static_cast<int32_t>(answer & 0xFFFFFF);
         const int32_t foundCode = static_cast<int32_t>(answer >> 24);
         found.SetHandle(id ? CmdKindOfWindowCode(foundCode - 1) : CmdValueKind::UndefHandle, id);
@@ -287,13 +317,13 @@ void CmdInstallWindows()
 {
     CmdBindHandler("ISVALID", IsValid);
     CmdBindHandler("FIND", Find);
-    CmdBindHandler("SHOW", WindowNumbers<kShow>);
+    CmdBindHandler("SHOW", Show);
     CmdBindHandler("CLOSE", Close);
     CmdBindHandler("GETTITLE", GetTitle);
     CmdBindHandler("SETTITLE", SetTitle);
     CmdBindHandler("SHOWTOOLTIP", ShowToolTip);
-    CmdBindHandler("SETPOS", WindowNumbers<kSetPos>);
-    CmdBindHandler("SETSIZE", WindowNumbers<kSetSize>);
+    CmdBindHandler("SETPOS", WindowPair<&ClientWindowOps::Move>);
+    CmdBindHandler("SETSIZE", WindowPair<&ClientWindowOps::Resize>);
     CmdBindHandler("SETCOLOR", SetColor<false>);
     CmdBindHandler("SETCOLOR16", SetColor<true>);
     CmdBindHandler("GETCMNT", GetComment);

@@ -8,6 +8,8 @@
 #include <exception>
 #include <string>
 
+#include "script/DocumentWindowPort.h"
+
 class Arry;
 struct AxisRequest;
 struct AxisValues;
@@ -16,19 +18,7 @@ struct TextImportSettings;
 // The request codes of the fit window, as the requests number them.
 enum class FitOperation : int32_t {
     Open = 17,
-    SetModified = 1013,
-    Comment = 1014,
-    SetComment = 1015,
-    OpenFit = 1017,
-    OpenText = 1018,
-    Save = 1022,
-    SaveAs = 1023,
-    IsModified = 1027,
-    Copy = 1028,
-    Paste = 1029,
     View = 1030,
-    FileName = 1031,
-    SetFileName = 1032,
     SetDataSet = 1033,
     SetData = 1034,
     GetData = 1035,
@@ -133,15 +123,23 @@ struct FitSubRange {
     bool relative = false;
 };
 
-class FitPort {
+class FitPort : public DocumentWindowPort {
 public:
-    virtual ~FitPort() = default;
+    ~FitPort() override = default;
+
+    // The document operations, answered as this window answers them.
+    std::string DocumentComment() final;
+    int32_t SetDocumentComment(const std::string& text) final;
+    int32_t OpenDocument(const DocumentOpenForm& form) final;
+    int32_t OpenDocumentText(const std::string& path, const TextImportSettings* options) final;
+    int32_t OpenDocumentImage(const DocumentImageForm& form) final;
+    int32_t SaveDocument(const DocumentSaveForm& form) final;
+    int32_t PasteDocument() final;
+    int32_t DocumentFileName(std::string& name) final;
+    int32_t SetDocumentFileName(const std::string& name) final;
 
     // The answer of every operation that sets nothing else: 1 with a model.
     virtual bool HasModel() const = 0;
-    // The modified mark before it becomes on; the mark.
-    virtual bool SetModified(bool on) = 0;
-    virtual bool IsModified() = 0;
     virtual std::string Comment() const = 0;
     virtual void SetComment(const std::string& text) = 0;
     // The fit number (1-based, 0 asks) of the file; the read's flags.

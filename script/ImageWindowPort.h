@@ -1,9 +1,7 @@
 // What the command language asks of an image window, one typed operation
-// each: the image built-ins call it directly, and the document requests that
-// still come as requests (the codes in ImageWindowOperation) are read into
-// it. The image window's script controller implements it over the image
-// document's operations; tests put a fake in its place. Found by window id
-// through the client's WindowRegistry.
+// each: the image built-ins call it directly. The image window's script
+// controller implements it over the image document's operations; tests put a
+// fake in its place. Found by window id through the client's WindowRegistry.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +9,12 @@
 #include <string>
 
 #include "script/CmdImageRecords.h"
+#include "script/DocumentWindowPort.h"
 
 class Arry;
 class ImageDocument;
 class QuelmoData;
 struct ScriptInfoAnswer;
-
-// The request codes of the image window's document requests, as the
-// requests number them.
-enum class ImageWindowOperation : int32_t {
-    SetModified = 1013,
-    Description = 1014,
-    SetDescription = 1015,
-    OpenProcessing = 1017,
-    SaveProcessing = 1022,
-    SaveProcessingAs = 1023,
-    IsModified = 1027,
-    Copy = 1028,
-    Paste = 1029,
-    ProcessingFile = 1031,
-    SetProcessingFile = 1032,
-};
 
 // The window's view as a request sets it, each value as the language gives
 // it: dataSet the data set + 1 to show (below 0: none), kind the data kind
@@ -88,13 +71,21 @@ struct ProcessingFileName {
     bool named = false;
 };
 
-class ImageWindowPort {
+class ImageWindowPort : public DocumentWindowPort {
 public:
-    virtual ~ImageWindowPort() = default;
+    ~ImageWindowPort() override = default;
 
-    // The window's modified mark set (true) or cleared; whether it was set.
-    virtual bool SetModified(bool modified) = 0;
-    virtual bool IsModified() const = 0;
+    // The document operations, answered as this window answers them.
+    std::string DocumentComment() final;
+    int32_t SetDocumentComment(const std::string& text) final;
+    int32_t OpenDocument(const DocumentOpenForm& form) final;
+    int32_t OpenDocumentText(const std::string& path, const TextImportSettings* options) final;
+    int32_t OpenDocumentImage(const DocumentImageForm& form) final;
+    int32_t SaveDocument(const DocumentSaveForm& form) final;
+    int32_t PasteDocument() final;
+    int32_t DocumentFileName(std::string& name) final;
+    int32_t SetDocumentFileName(const std::string& name) final;
+
     virtual std::string Description() const = 0;
     virtual void SetDescription(const std::string& text) = 0;
     // An information item of the image in force, a list entry or a master.
@@ -141,9 +132,6 @@ public:
     virtual bool MapImage(const CmdMapImageBlock& block) = 0;
     // SETRANGE: values for a section, regions for the region list.
     virtual void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) = 0;
-
-    // What an operation threw, shown as the window shows its errors.
-    virtual void ReportError(std::exception_ptr error) = 0;
 };
 
 // The answer of a call on the port of an image window: 0 without a window

@@ -10,23 +10,12 @@
 #include <string>
 
 #include "plot/PlotRequests.h"
+#include "script/DocumentWindowPort.h"
 
 class Arry;
 class Curve;
 class CurveLayoutX;
 class Diagram;
-
-// The codes of the document requests that still reach a plot window as a
-// request (its modified mark, name, plot file and clipboard).
-enum class PlotOperation : int32_t {
-    SetModified = 1013,
-    Name = 1014,
-    SetName = 1015,
-    LoadPlot = 1017,
-    IsModified = 1027,
-    Copy = 1028,
-    Paste = 1029,
-};
 
 // PLOT's source: a new window that loads a plot file (an empty name: an
 // empty window), the plot window of a number, or a new empty window.
@@ -37,13 +26,21 @@ struct PlotOpenForm {
     int32_t number = 0;
 };
 
-class PlotPort {
+class PlotPort : public DocumentWindowPort {
 public:
-    virtual ~PlotPort() = default;
+    ~PlotPort() override = default;
 
-    // The modified mark before it becomes on.
-    virtual bool SetModified(bool on) = 0;
-    virtual bool IsModified() const = 0;
+    // The document operations, answered as this window answers them.
+    std::string DocumentComment() final;
+    int32_t SetDocumentComment(const std::string& text) final;
+    int32_t OpenDocument(const DocumentOpenForm& form) final;
+    int32_t OpenDocumentText(const std::string& path, const TextImportSettings* options) final;
+    int32_t OpenDocumentImage(const DocumentImageForm& form) final;
+    int32_t SaveDocument(const DocumentSaveForm& form) final;
+    int32_t PasteDocument() final;
+    int32_t DocumentFileName(std::string& name) final;
+    int32_t SetDocumentFileName(const std::string& name) final;
+
     virtual std::string Name() const = 0;
     virtual void SetName(const std::string& name) = 0;
     virtual int32_t LoadPlot(const std::string& path, int32_t index) = 0;
@@ -75,7 +72,4 @@ public:
     // stored defaults; type 0 asks for it with the new-diagram dialog.
     virtual int32_t AddNewDiagram(int32_t type) = 0;
     virtual int32_t AddDiagramFromFile(const std::string& path, int32_t number) = 0;
-
-    // What an operation threw, shown as the client shows a failed request.
-    virtual void ReportError(std::exception_ptr error) = 0;
 };

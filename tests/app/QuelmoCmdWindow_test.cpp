@@ -107,13 +107,14 @@ TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
     app.Client()->DataSetAt(1, title);
     EXPECT_NE(title.find("Kalibrierung"), std::string::npos) << title;
 
-    // Until fit windows serve programs, their requests answer status 0.
-    CmdPanelRequest fit;
-    fit.code = CMD_CLIENT_FIT;
-    fit.status = 2010;
-    EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, fit),
-              kMessageHandled);
-    EXPECT_EQ(fit.status, 0);
+    // Window requests no longer come as records: the fit, plot and image
+    // windows' codes are refused like any unknown one.
+    for (int32_t code : {int32_t(CMD_CLIENT_FIT), int32_t(CMD_CLIENT_PLOT), int32_t(CMD_CLIENT_IMAGEWIN)}) {
+        CmdPanelRequest window;
+        window.code = code;
+        window.status = 2010;
+        EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, window), 0) << code;
+    }
 
     CmdPanelRequest unknown;
     unknown.code = 99;

@@ -26,6 +26,7 @@
 #include "fit/FitPlots.h"
 #include "data/TextImportSettings.h"
 #include "plot/DiagPrnWin.h"
+#include "script/WindowRegistry.h"
 #include "support/TestEnv.h"
 #include "fit/win/FitFrameDialogs.h"
 #include "fit/win/FitPSelDialog.h"
@@ -427,26 +428,19 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
         std::ofstream f(path);
         f << "1 10\n2 20\n3 30\n";
     }
-    auto request = [&](FitOperation op, CmdRef b, CmdRef c) {
-        CmdPanelRequest r;
-        r.code = CMD_CLIENT_FIT;
-        r.status = static_cast<int32_t>(op);
-        r.argA.value = fit->WindowId();
-        r.argB.ref = b;
-        r.argC.ref = c;
-        EXPECT_TRUE(window.client->ServePanelRequest(r));
-        return r.status;
-    };
     TextImportSettings options(GetDefaultTextImportOptions());
     options.layout = TextColumns;
     options.flags |= TextImportSettings::kNoDialog;
-    EXPECT_EQ(request(FitOperation::OpenText, path.c_str(), &options), 1);
+    // The text is read through the window's document port, as OPENTXT does.
+    FitPort* port = window.client->Windows()->Fit(fit->WindowId()).port;
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->OpenDocumentText(path, &options), 1);
     EXPECT_EQ(FitValues(doc.Data().dataX), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{10, 20, 30}));
     EXPECT_STREQ(doc.Data().dataFile.GetName(), path.c_str());
     EXPECT_TRUE(prompts.Boxes().empty());
     // A missing file: 0 with the error shown, the data kept.
-    EXPECT_EQ(request(FitOperation::OpenText, (path + ".fehlt").c_str(), &options), 0);
+    EXPECT_EQ(port->OpenDocumentText(path + ".fehlt", &options), 0);
     EXPECT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(FitValues(doc.Data().dataY), (std::vector<double>{10, 20, 30}));
 
@@ -457,8 +451,6 @@ TEST_F(ClientFitsTest, ProgramsReadTextDataAndSetTheFitViewsAxes)
     AxisValues limits;
     limits.lower = -5;
     limits.upper = 5;
-    FitPort* port = window.client->Windows()->Fit(fit->WindowId()).port;
-    ASSERT_NE(port, nullptr);
     EXPECT_EQ(port->SetAxis(axis, limits), 1);
     const Axis* x = fit->Window()->diagram.GetAxisAt(0, 0);
     ASSERT_NE(x, nullptr);

@@ -33,15 +33,6 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-CmdPanelRequest Request(int32_t code, int64_t id)
-{
-    CmdPanelRequest r;
-    r.code = CMD_CLIENT_IMAGEWIN;
-    r.status = code;
-    r.argA.value = id;
-    return r;
-}
-
 // A program's host as the command window is: the client's ports, and the
 // requests that still go to the client handed to it as the window hands
 // them.
@@ -89,11 +80,6 @@ struct ClientFixture {
         host = std::make_unique<ClientProgramHost>(*client);
     }
     ~ClientFixture() { CmdClearAll(); }
-    int32_t Serve(CmdPanelRequest& r)
-    {
-        EXPECT_TRUE(client->ServePanelRequest(r));
-        return r.status;
-    }
     // The program's value, run with the image window id bound to W.
     CmdProgramValue Run(const std::string& program, int32_t id = 0)
     {
@@ -130,6 +116,13 @@ struct ClientFixture {
             ASSERT_GT(Number("W.SAVEIMG(\"" + names[k] + "\")", id), 0) << names[k];
         }
     }
+    // The document port of image window id, as the built-ins reach it.
+    ImageWindowPort& Port(int32_t id)
+    {
+        ImageWindowPort* port = client->Windows()->ImageWindow(id).port;
+        EXPECT_NE(port, nullptr) << id;
+        return *port;
+    }
     // OPENIMG without a frame number.
     int32_t OpenImg(int32_t id, const std::string& name, int32_t flags)
     {
@@ -152,16 +145,9 @@ TEST(ImageBuiltinsOnTheClient, ImageNamesOrMakesWindowsAndUnknownIdsAnswerNothin
     EXPECT_EQ(id, f.client->Counter(WK_IMAGE));
 
     for (int64_t unknown : {int64_t(20306), int64_t(5), int64_t(id) + 4000}) {
-        CmdPanelRequest r = Request(1027, unknown);
-        r.status = 1027;
-        EXPECT_EQ(f.Serve(r), 0);
-        EXPECT_EQ(r.argA.value, 0);
         EXPECT_EQ(f.Number("W.GETINFO(51, 0)", int32_t(unknown)), 0);
         EXPECT_TRUE(f.Run("W.FINDSTARS()", int32_t(unknown)).values.empty());
     }
-    // Codes of other window kinds answer 0.
-    CmdPanelRequest other = Request(1018, id);
-    EXPECT_EQ(f.Serve(other), 0);
 }
 
 TEST(ImageBuiltinsOnTheClient, DirtyMarkFileNameAndZoom)
@@ -172,20 +158,14 @@ TEST(ImageBuiltinsOnTheClient, DirtyMarkFileNameAndZoom)
     ASSERT_NE(view, nullptr);
     view->Document().SetLocalImage(GreyImage(40, 30, 1000), false);
 
-    CmdPanelRequest set = Request(1013, id);
-    set.argB.value = 1;
-    f.Serve(set);
-    CmdPanelRequest dirty = Request(1027, id);
-    EXPECT_EQ(f.Serve(dirty), 1);
-    EXPECT_EQ(dirty.argA.value, 0) << "the id is cleared";
+    ImageWindowPort& port = f.Port(id);
+    port.SetModified(true);
+    EXPECT_TRUE(port.IsModified());
 
-    CmdPanelRequest name = Request(1032, id);
-    name.argB.ref = "/tmp/mond.bvw";
-    EXPECT_EQ(f.Serve(name), 1);
-    CmdPanelRequest get = Request(1031, id);
-    EXPECT_EQ(f.Serve(get), 0) << "not opened from or saved to the file";
-    EXPECT_EQ(get.text, "/tmp/mond.bvw");
-    EXPECT_FALSE(get.argA.HasRef()) << "no pointer comes back in the id";
+    EXPECT_EQ(port.SetDocumentFileName("/tmp/mond.bvw"), 1);
+    std::string name;
+    EXPECT_EQ(port.DocumentFileName(name), 0) << "not opened from or saved to the file";
+    EXPECT_EQ(name, "/tmp/mond.bvw");
 
     struct ZoomCase {
         const char* factor;  // the zoom word is factor * 65536
@@ -207,14 +187,11 @@ TEST(ImageBuiltinsOnTheClient, CopyToASecondWindowOnlyWhenItIsAnImageWindow)
     source->Document().SetLocalImage(GreyImage(8, 6, 500), false);
     source->Document().SetDescription("Quelle");
 
-    CmdPanelRequest nowhere = Request(1028, a);
-    nowhere.argC.value = b + 100;
-    EXPECT_EQ(f.Serve(nowhere), 0);
+    // COPY into a window finds the target among the image windows only.
+    EXPECT_EQ(f.client->Windows()->ImageWindow(b + 100).port, nullptr);
     EXPECT_TRUE(target->Document().CurrentDescription().empty()) << "nothing copied";
 
-    CmdPanelRequest copy = Request(1028, a);
-    copy.argC.value = b;
-    EXPECT_EQ(f.Serve(copy), 1);
+    EXPECT_TRUE(f.Port(b).TakeStateFrom(f.Port(a)));
     EXPECT_EQ(target->Document().CurrentDescription(), "Quelle");
     EXPECT_EQ(target->Document().LocalImage().GetDimSize(0), 8u);
 }
@@ -370,9 +347,7 @@ TEST(ImageBuiltinsOnTheClient, OpenImgWithAWildcardAsksThroughTheFileDialog)
     // No file chosen: the request fails and the list stays.
     const size_t asked = f.prompts.FileQuestions().size();
     EXPECT_EQ(open("?", 1), 0);
-    CmdPanelRequest clean = Request(1013, other);
-    clean.argB.value = 0;
-    f.Serve(clean);
+    f.Port(other).SetModified(false);
     EXPECT_EQ(open("*", 0), 0);
     EXPECT_EQ(f.prompts.FileQuestions().size(), asked + 2);
     EXPECT_EQ(doc.List().Count(), 2);

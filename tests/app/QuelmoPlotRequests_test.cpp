@@ -33,15 +33,6 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-CmdPanelRequest Request(int32_t code, int64_t id)
-{
-    CmdPanelRequest r;
-    r.code = CMD_CLIENT_PLOT;
-    r.status = code;
-    r.argA.value = id;
-    return r;
-}
-
 struct PlotClient {
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
@@ -51,11 +42,6 @@ struct PlotClient {
     {
         app.InitMainWindow();
         client = app.Client();
-    }
-    int32_t Serve(CmdPanelRequest& r)
-    {
-        EXPECT_TRUE(client->ServePanelRequest(r));
-        return r.status;
     }
     PlotWidget* View(int32_t id)
     {
@@ -100,18 +86,15 @@ TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
     EXPECT_EQ(port->Remove(PlotAddress{1, 2}), 1);
     EXPECT_EQ(view->diagrams.GetDiagram(0)->CurveCount(), 1);
 
-    CmdPanelRequest copy = Request(1028, id);
-    EXPECT_EQ(c.Serve(copy), 1);
-    CmdPanelRequest paste = Request(1029, id);
-    EXPECT_EQ(c.Serve(paste), 1);
+    // COPY and PASTE reach the page through the window's document port.
+    EXPECT_TRUE(port->Copy());
+    EXPECT_EQ(port->PasteDocument(), 1);
     EXPECT_EQ(view->diagrams.Count(), 2) << "the copied page's diagram was added";
     EXPECT_TRUE(view->Modified());
 
     // Closed: the id answers 0 with a null window.
     delete c.client->FindChildById(id);
-    CmdPanelRequest gone = Request(1027, id);
-    EXPECT_EQ(c.Serve(gone), 0);
-    EXPECT_EQ(gone.argA.value, 0);
+    EXPECT_EQ(c.client->Windows()->Plot(id).port, nullptr);
 }
 
 TEST(QuelmoPlotRequests, AProgramBuildsAPlotThroughTheRealWindow)

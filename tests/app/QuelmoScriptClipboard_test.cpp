@@ -1,6 +1,7 @@
 // A command file in the command window moves a number and an array through
-// the real clipboard and asks for an optics window's handle: the client's
-// services answer the requests the built-ins send.
+// the real clipboard, asks for an optics window's handle and acts on real
+// plot and image windows: the client's services and the windows' ports
+// answer the built-ins.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,51 @@ TEST(QuelmoScriptClipboard, ACommandFileDrivesAnImageWindow)
     EXPECT_NE(text.find("Fenster Bildbearbeitung 1 (\"Bild 1\") leer -1 Sterne 2 bei 60.00 40.00 Bereich 0 Abbild 2"),
               std::string::npos)
         << text;
+}
+
+// The window built-ins on real windows: the client's window operations
+// (title, validity, closing) and the windows' documents (comment, modified
+// mark, file name) answer as the user sees the windows.
+TEST(QuelmoScriptClipboard, ACommandFileActsOnRealWindows)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string text = RunJob("fenster.qcm",
+                                    "@HANDLE P, W\n"
+                                    "@P = PLOT()\n"
+                                    "@P.SETTITLE(\"Messreihe\")\n"
+                                    "@PRINT(\"Titel \")\n"
+                                    "@PRINT(P.GETTITLE())\n"
+                                    "@P.SETCMNT(\"Kommentar A\")\n"
+                                    "@PRINT(\" Kommentar \")\n"
+                                    "@PRINT(P.GETCMNT())\n"
+                                    "@P.SETDIRTY(0)\n"
+                                    "@PRINT(\" Sauber \")\n"
+                                    "@PRINT(P.ISDIRTY())\n"
+                                    "@P.SETDIRTY()\n"
+                                    "@PRINT(\" Geaendert \")\n"
+                                    "@PRINT(P.ISDIRTY())\n"
+                                    "@W = IMAGE()\n"
+                                    "@W.SETFILENAME(\"/tmp/mond.ipr\")\n"
+                                    "@PRINT(\" Datei \")\n"
+                                    "@PRINT(W.GETFILENAME(1))\n"
+                                    "@P.SETDIRTY(0)\n"
+                                    "@PRINT(\" Gueltig \")\n"
+                                    "@PRINT(ISVALID(P))\n"
+                                    "@PRINT(\" Zu \")\n"
+                                    "@PRINT(P.CLOSE())\n"
+                                    "@PRINT(\" Danach \")\n"
+                                    "@PRINT(ISVALID(P))\n"
+                                    "@PRINT(\" Ende\")\n");
+    EXPECT_NE(text.find("Titel Messreihe"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kommentar Kommentar A"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sauber 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Geaendert 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Datei /tmp/mond.ipr"), std::string::npos) << text;
+    EXPECT_NE(text.find("Gueltig 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Zu 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Danach 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Ende"), std::string::npos) << text;
 }
 
 }  // namespace ORV_UNITY_ID

@@ -493,28 +493,24 @@ TEST_F(SetMessages, FilesDroppedOnTheFrameAskForTheSetOnceAndACancelStopsTheRun)
 
 TEST_F(SetMessages, TheCommandLanguageAsksTheKindOfAWindowById)
 {
-    // The command window hands the request to the client as it is.
+    // The command window hands its runs the client's ports.
     class ClientHost : public CmdHost {
     public:
         explicit ClientHost(Quelmo& c) : client(c) {}
         Quelmo& client;
 
+        CmdPorts Ports() override
+        {
+            QObject* child = client.findChild<QObject*>(kCmdClientObjectName, Qt::FindDirectChildrenOnly);
+            auto* ports = dynamic_cast<CmdClient*>(child);
+            return ports ? ports->ScriptPorts() : CmdPorts{};
+        }
+
     protected:
         void HandleRequest(CmdRequest& r) override
         {
-            if (r.type != CRQ_DATAVIEW) {
-                r.type = -1;
-                r.status = -1;
-                return;
-            }
-            WindowRequest panel;
-            panel.code = CMD_CLIENT_DATAVIEW;
-            panel.status = r.status;
-            panel.argA = r.argA;
-            panel.argB = r.argB;
-            panel.argC = r.argC;
-            client.ServePanelRequest(panel);
-            r.status = panel.status;
+            r.type = -1;
+            r.status = -1;
         }
     };
     ClientHost host(Client());

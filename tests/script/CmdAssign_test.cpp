@@ -14,6 +14,7 @@
 #include "base/NewStr.h"
 #include "script/CmdRequest.h"
 #include "support/FakeClientPort.h"
+#include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -30,8 +31,15 @@ struct Recorded {
 
 class RecordingHost : public CmdHost {
 public:
+    RecordingHost()
+    {
+        windows.windowId = -1;
+        windows.windowKind = 1;
+    }
+
+    window_fake::RecordingWindowPort windows;
     std::vector<Recorded> requests;
-    int32_t windowCode = 1;            // answer to the window-kind query
+    int32_t& windowCode = windows.windowKind;  // the kind index of every window id
     int32_t answer = 3;                // status of every other request
     std::string loaded = "PRINT 1";    // text of a loaded command file
     int32_t loadStatus = 1;
@@ -41,6 +49,7 @@ public:
     {
         CmdPorts ports;
         ports.client = client;
+        ports.clientWindows = &windows;
         return ports;
     }
 
@@ -61,9 +70,7 @@ protected:
         if (request.type == CRQ_EXEC && request.argB.value >= 0 && request.argC.HasRef())
             r.c = request.argC.Ref<const char>();
         requests.push_back(r);
-        if (request.type == CRQ_DATAVIEW && request.status == 18) {
-            request.status = windowCode;
-        } else if (request.type == CRQ_EXEC && request.argB.value == -1) {
+        if (request.type == CRQ_EXEC && request.argB.value == -1) {
             request.argC.Ref<NewStr>()->Assign(loaded.c_str());
             request.status = loadStatus;
         } else {

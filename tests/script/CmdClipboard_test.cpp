@@ -1,13 +1,16 @@
 // Clipboard built-ins against a host that records COPY's payload and plays
-// the client's clipboard for PASTE: the number text, joined multi-strings,
-// the object copies and their option checks, and every kind of paste target
-// with texts, arrays and failures; then the reading of pasted texts alone.
+// the client's clipboard for PASTE, with fake plot and image windows in its
+// registry: the number text, joined multi-strings, the object copies and
+// their option checks, and every kind of paste target with texts, arrays and
+// failures; then the reading of pasted texts alone.
 #include "script/CmdBuiltins.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@
 #include "script/CmdImageRecords.h"
 #include "script/CmdPasteText.h"
 #include "script/CmdRequest.h"
+#include "support/FakeImagePort.h"
+#include "support/FakePlotPort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -32,7 +38,8 @@ struct Seen {
     std::vector<double> array;   // COPY of an array
 };
 
-class ClipboardHost : public CmdHost {
+// Its registry holds the windows the objects name (see the fixture).
+class ClipboardHost : public window_fake::RegistryCmdHost {
 public:
     std::vector<Seen> seen;
     int32_t answer = 1;
@@ -95,7 +102,12 @@ protected:
         SetHandleVariable("PL", CmdValueKind::Plot, 15303);
         SetHandleVariable("FT", CmdValueKind::Fit, 10303);
         SetHandleVariable("SD", CmdValueKind::DataSet, 0);
+        SetHandleVariable("GONE", CmdValueKind::ImageWindow, 20305);
         EXPECT_EQ(Run("VAR A, B, N, S").error, "");
+        second.name = "second";
+        host.windows.AddImageWindow(20303, image);
+        host.windows.AddImageWindow(20304, second);
+        host.windows.AddPlotWindow(15303, plot);
     }
     ~CmdClipboardBuiltins() override { CmdClearAll(); }
 
@@ -118,9 +130,28 @@ protected:
         return v.number;
     }
 
+    // Every call the windows saw, image first.
+    std::vector<std::string> WindowCalls() const
+    {
+        std::vector<std::string> calls = image.calls;
+        calls.insert(calls.end(), second.calls.begin(), second.calls.end());
+        calls.insert(calls.end(), plot.calls.begin(), plot.calls.end());
+        return calls;
+    }
+    void ClearCalls()
+    {
+        host.seen.clear();
+        image.calls.clear();
+        second.calls.clear();
+        plot.calls.clear();
+    }
+
     TestDataSets sets;
     CmdContext context;
     ClipboardHost host;
+    image_fake::FakeImagePort image;
+    image_fake::FakeImagePort second;
+    plot_fake::FakePlotPort plot;
 };
 
 }  // namespace
@@ -164,33 +195,36 @@ TEST_F(CmdClipboardBuiltins, CopyJoinsTheEntriesOfAMultiStringWithTheSeparatorsI
     }
 }
 
-TEST_F(CmdClipboardBuiltins, CopyOfObjectsSendsOperation1028WithTheImageWindowsOption)
+TEST_F(CmdClipboardBuiltins, CopyOfObjectsCallsTheWindowOrSendsTheDataSetsOperation)
 {
     struct ObjectCase {
         const char* program;
-        int32_t type;
-        int64_t a;
-        int64_t c;
+        std::vector<std::string> calls;  // the windows' calls
+        double number;
     };
     const ObjectCase cases[] = {
-        {"COPY(IMG)", CRQ_IMAGEWIN, 20303, 0},
-        {"COPY(IMG, 5)", CRQ_IMAGEWIN, 20303, 5},
-        {"COPY(IMG, 100)", CRQ_IMAGEWIN, 20303, 100},
-        {"COPY(IMG, IMG2)", CRQ_IMAGEWIN, 20303, 20304},
-        {"COPY(PL)", CRQ_PLOT, 15303, 0},
-        {"COPY(DS(2))", CRQ_DATASET, 1, 0},
+        {"COPY(IMG)", {"CopyToClipboard 0"}, 1},
+        {"COPY(IMG, 5)", {"CopyToClipboard 5"}, 1},
+        {"COPY(IMG, 100)", {"CopyToClipboard 100"}, 1},
+        {"COPY(IMG2, IMG)", {"TakeStateFrom second"}, 1},
+        {"COPY(IMG, GONE)", {}, 0},
+        {"COPY(GONE)", {}, 0},
+        {"COPY(PL)", {"Copy"}, 1},
     };
-    host.answer = 1;
     for (const ObjectCase& c : cases) {
-        host.seen.clear();
+        ClearCalls();
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "") << c.program;
-        EXPECT_EQ(v.number, 1) << c.program;
-        EXPECT_EQ(Only().type, c.type) << c.program;
-        EXPECT_EQ(Only().operation, 1028) << c.program;
-        EXPECT_EQ(Only().a, c.a) << c.program;
-        EXPECT_EQ(Only().c, c.c) << c.program;
+        EXPECT_EQ(v.number, c.number) << c.program;
+        EXPECT_EQ(WindowCalls(), c.calls) << c.program;
+        EXPECT_TRUE(host.seen.empty()) << c.program;
     }
+    ClearCalls();
+    host.answer = 1;
+    ASSERT_EQ(Run("COPY(DS(2))").number, 1);
+    EXPECT_EQ(Only().type, CRQ_DATASET);
+    EXPECT_EQ(Only().operation, 1028);
+    EXPECT_EQ(Only().a, 1);
     host.seen.clear();
     const char* const refused[][2] = {
         {"COPY(IMG, 101)", "Ungültige Copy-Option!"},
@@ -207,6 +241,7 @@ TEST_F(CmdClipboardBuiltins, CopyOfObjectsSendsOperation1028WithTheImageWindowsO
     for (const auto& r : refused)
         EXPECT_EQ(Run(r[0]).error, r[1]) << r[0];
     EXPECT_TRUE(host.seen.empty());
+    EXPECT_TRUE(WindowCalls().empty());
 }
 
 TEST_F(CmdClipboardBuiltins, PasteOfATableGivesValuesByLineInDimensionOne)
@@ -327,34 +362,61 @@ TEST_F(CmdClipboardBuiltins, AFailedPasteAnswersZeroAndChangesNothing)
 
 TEST_F(CmdClipboardBuiltins, PasteIntoObjectsAnswersTheirTypeCode)
 {
-    struct ObjectCase {
+    host.answer = 1;
+    CmdProgramValue v = Run("PASTE(DS(2))");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 32);
+    EXPECT_EQ(Only().type, CRQ_DATASET);
+    EXPECT_EQ(Only().operation, 1029);
+    EXPECT_EQ(Only().a, 1);
+    host.answer = 0;
+    EXPECT_EQ(Run("PASTE(DS(2))").number, 0);
+    EXPECT_TRUE(sets.Marked(1));  // the pasted set is reported as changed
+
+    // The plot's page is marked modified around its paste, whatever it took.
+    struct WindowCase {
         const char* program;
-        int32_t type;
-        int64_t a;
+        std::vector<std::string> calls;
         double code;
     };
-    const ObjectCase cases[] = {
-        {"PASTE(DS(2))", CRQ_DATASET, 1, 32},
-        {"PASTE(IMG)", CRQ_IMAGEWIN, 20303, 52},
-        {"PL.PASTE()", CRQ_PLOT, 15303, 49},
+    const WindowCase windows[] = {
+        {"PASTE(IMG)", {"Paste"}, 52},
+        {"PL.PASTE()", {"SetModified 0", "Paste", "SetModified 1"}, 49},
     };
-    for (const ObjectCase& c : cases) {
-        host.seen.clear();
-        host.answer = 1;
-        CmdProgramValue v = Run(c.program);
+    for (const WindowCase& c : windows) {
+        ClearCalls();
+        v = Run(c.program);
         ASSERT_EQ(v.error, "") << c.program;
         EXPECT_EQ(v.number, c.code) << c.program;
-        EXPECT_EQ(Only().type, c.type);
-        EXPECT_EQ(Only().operation, 1029);
-        EXPECT_EQ(Only().a, c.a);
-        host.answer = 0;
-        EXPECT_EQ(Run(c.program).number, 0) << c.program;
+        EXPECT_EQ(WindowCalls(), c.calls) << c.program;
+        EXPECT_TRUE(host.seen.empty()) << c.program;
     }
-    EXPECT_TRUE(sets.Marked(1));  // the pasted set is reported as changed
-    host.seen.clear();
+    image.answer = false;
+    EXPECT_EQ(Run("PASTE(IMG)").number, 0);
+    EXPECT_EQ(Run("PASTE(GONE)").number, 0);
+    ClearCalls();
     for (const char* program : {"PASTE(\"x\")", "PASTE(5)", "PASTE(FT)", "PASTE()"})
         EXPECT_EQ(Run(program).error, "In diesen Datentyp kann nicht eingefügt werden!") << program;
     EXPECT_TRUE(host.seen.empty());
+    EXPECT_TRUE(WindowCalls().empty());
+}
+
+// What a window's paste or copy throws is reported by the window (the fit
+// window reports nothing) and answers 0.
+TEST_F(CmdClipboardBuiltins, WhatAWindowThrowsIsReportedAndAnswersZero)
+{
+    struct ThrowingImage : image_fake::FakeImagePort {
+        bool Paste() override { throw std::runtime_error("kaputt"); }
+        bool CopyToClipboard(uint32_t) override { throw std::bad_alloc(); }
+    } throwing;
+    host.windows.AddImageWindow(20303, throwing);
+    for (const char* program : {"PASTE(IMG)", "COPY(IMG, 3)"}) {
+        throwing.calls.clear();
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "") << program;
+        EXPECT_EQ(v.number, 0) << program;
+        EXPECT_EQ(throwing.calls, std::vector<std::string>{"ReportError"}) << program;
+    }
 }
 
 struct TextCase {

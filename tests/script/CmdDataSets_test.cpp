@@ -21,6 +21,7 @@
 #include "support/FakeImagePort.h"
 #include "support/RecordingFitPort.h"
 #include "support/RegistryCmdHost.h"
+#include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -41,12 +42,16 @@ class RecordingHost : public CmdHost {
 public:
     std::vector<Recorded> requests;
     int32_t answer = 1;
-    // The fit windows the built-ins reach through the ports.
-    WindowRegistry windows;
+    // The fit windows the built-ins reach through the ports, and the
+    // client's windows: data view 100.
+    WindowRegistry registry;
+    window_fake::RecordingWindowPort windows;
+
     CmdPorts Ports() override
     {
         CmdPorts ports;
-        ports.windows = &windows;
+        ports.windows = &registry;
+        ports.clientWindows = &windows;
         return ports;
     }
 
@@ -109,33 +114,38 @@ protected:
 
 TEST_F(CmdDataSetRequests, ViewOfSetsOpensADataViewWithTheirIndices)
 {
-    host.answer = 7;
     const CmdProgramValue v = Run("VIEW(1, 2)");
     ASSERT_EQ(v.error, "");
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].type, CRQ_DATAVIEW);
-    EXPECT_EQ(host.requests[0].status, 17);
-    EXPECT_EQ(host.requests[0].list, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(v.handleNumber, 7);
-    SetHandleVariable("DV", CmdValueKind::DataView, 7);
-    host.requests.clear();
-    EXPECT_EQ(Run("DV.ADD(3, VECTOR(1, 2))").number, 1);
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].status, 1010);
-    EXPECT_EQ(host.requests[0].a, 7);
-    EXPECT_EQ(host.requests[0].list, (std::vector<int32_t>{2, 0, 1}));
-    host.requests.clear();
-    EXPECT_EQ(Run("VIEW(DV, 2)").number, 1);
-    EXPECT_EQ(host.requests.at(0).status, 1012);
-    host.requests.clear();
-    EXPECT_EQ(Run("DV.REMOVE(1)").number, 1);
-    EXPECT_EQ(host.requests.at(0).status, 1011);
-    EXPECT_EQ(host.requests.at(0).list, (std::vector<int32_t>{0}));
+    EXPECT_EQ(host.windows.calls, std::vector<std::string>{"ShowSets 0,1, 10"});
+    EXPECT_EQ(v.handleNumber, 100);
+    SetHandleVariable("DV", CmdValueKind::DataView, 100);
+    SetHandleVariable("GONE", CmdValueKind::DataView, 7);
+    struct Case {
+        const char* program;
+        std::string call;
+        std::vector<int32_t> sets;
+    };
+    const Case cases[] = {
+        {"DV.ADD(3, VECTOR(1, 2))", "ShownSets 1 3 1010", {2, 0, 1}},
+        {"VIEW(DV, 2)", "ShownSets 1 1 1012", {1}},
+        {"DV.REMOVE(1)", "ShownSets 1 1 1011", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        host.windows.calls.clear();
+        const CmdProgramValue w = Run(c.program);
+        ASSERT_EQ(w.error, "");
+        EXPECT_EQ(w.number, 1);
+        EXPECT_EQ(host.windows.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(host.windows.shownSets, c.sets);
+    }
+    host.windows.calls.clear();
+    EXPECT_EQ(Run("GONE.ADD(1)").number, 0);
     EXPECT_EQ(Run("DV.ADD()").error, "Zu wenige Parameter!");
-    host.requests.clear();
-    EXPECT_EQ(Run("VIEW()").handleNumber, 7);
-    EXPECT_EQ(host.requests.at(0).status, 17);
-    EXPECT_TRUE(host.requests.at(0).list.empty());
+    EXPECT_TRUE(host.windows.calls.empty());
+    EXPECT_EQ(Run("VIEW()").handleNumber, 100);
+    EXPECT_EQ(host.windows.calls, std::vector<std::string>{"ShowSets  00"});
+    EXPECT_TRUE(host.requests.empty());
 }
 
 TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
@@ -176,7 +186,7 @@ TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
     EXPECT_EQ(CmdEvalProgram("VIEW(IW, 1, 2, 3, 4, 5, 6)", &context, &images).error, "Zu viele Parameter!");
     // A fit window takes its three switches, the ones not given -1.
     fit_fake::RecordingFitPort fit;
-    host.windows.AddFitWindow(10304, fit);
+    host.registry.AddFitWindow(10304, fit);
     SetHandleVariable("FW", CmdValueKind::Fit, 10304);
     EXPECT_EQ(Run("VIEW(FW, 1, 2, 3, 4)").error, "Zu viele Parameter!");
     host.requests.clear();

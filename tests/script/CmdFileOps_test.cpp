@@ -1,12 +1,15 @@
-// File built-ins: a recording host checks the exact records they send
-// (operation codes, names with their default extensions, the import and
-// export records field by field) and what they make of the host's answer.
+// File built-ins: a recording host checks the exact records they send about
+// data sets (operation codes, names with their default extensions, the
+// import and export records field by field) and what they make of the host's
+// answer; fake windows in its registry show the one call each makes on a
+// window's document.
 #include "script/CmdFileOps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CmdCaseTable.h"
@@ -15,6 +18,11 @@
 #include "data/TextImportSettings.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
+#include "script/DocumentWindowPort.h"
+#include "support/FakeImagePort.h"
+#include "support/FakePlotPort.h"
+#include "support/RecordingFitPort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -44,7 +52,8 @@ std::string TextOf(const char* p)
     return p ? static_cast<const char*>(p) : "(null)";
 }
 
-class FileHost : public CmdHost {
+// Its registry holds the plot 5, the fit 6 and the image window 4.
+class FileHost : public window_fake::RegistryCmdHost {
 public:
     std::vector<Recorded> requests;
     int32_t answer = 1;
@@ -140,15 +149,37 @@ protected:
         SetHandleVariable("F", CmdValueKind::Fit, 6);
         SetHandleVariable("IW", CmdValueKind::ImageWindow, 4);
         SetHandleVariable("DV", CmdValueKind::DataView, 8);
+        host.windows.AddPlotWindow(5, plot);
+        host.windows.AddFitWindow(6, fit);
+        host.windows.AddImageWindow(4, image);
     }
     ~CmdFileOps() override { CmdClearAll(); }
 
     CmdProgramValue Run(const char* program) { return CmdEvalProgram(program, &context, &host); }
     const Recorded& Last() const { return host.requests.back(); }
 
+    // The calls of the three windows, plot first.
+    std::vector<std::string> WindowCalls() const
+    {
+        std::vector<std::string> calls = plot.calls;
+        calls.insert(calls.end(), fit.calls.begin(), fit.calls.end());
+        calls.insert(calls.end(), image.calls.begin(), image.calls.end());
+        return calls;
+    }
+    void ClearCalls()
+    {
+        host.requests.clear();
+        plot.calls.clear();
+        fit.calls.clear();
+        image.calls.clear();
+    }
+
     TestDataSets sets;
     CmdContext context;
     FileHost host;
+    plot_fake::FakePlotPort plot;
+    fit_fake::RecordingFitPort fit;
+    image_fake::FakeImagePort image;
 };
 
 TEST_F(CmdFileOps, OpenSendsTheNameWithTheObjectsExtensionAndTheRecordNumber)
@@ -163,10 +194,6 @@ TEST_F(CmdFileOps, OpenSendsTheNameWithTheObjectsExtensionAndTheRecordNumber)
         {"D.OPEN(\"werte\", 2)", CRQ_DATASET, "werte.xdf", 2},
         {"D.OPEN()", CRQ_DATASET, "", 0},
         {"D.OPEN(\"werte.dat\", -1)", CRQ_DATASET, "werte.dat", -1},
-        {"P.OPEN(\"bild\")", CRQ_PLOT, "bild.dgm", 0},
-        {"F.OPEN(\"modell\")", CRQ_FIT, "modell.fmo", 0},
-        {"IW.OPEN(\"frame\", 3)", CRQ_IMAGEWIN, "frame", 3},
-        {"DV.OPEN(\"ansicht\")", CRQ_DATAVIEW, "ansicht", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -338,7 +365,6 @@ TEST_F(CmdFileOps, OpenXlsIntoAnArrayReadsZOnlyAndFillsTheTextVariable)
 
 TEST_F(CmdFileOps, OpenImgPassesItsTwoIntegers)
 {
-    // An image window's OPENIMG is a call on its port (ImageWindowRequests_test).
     ASSERT_EQ(Run("D.OPENIMG(\"bild\", 2)").error, "");
     EXPECT_EQ(Last().name, "bild.bmp");
     EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, 0}));
@@ -355,9 +381,9 @@ TEST_F(CmdFileOps, SaveAndSaveAsSendTheFlagAndModeWord)
     EXPECT_EQ(Last().c, 0x100);
     ASSERT_EQ(Run("D.SAVE(0x1203, 0)").error, "");
     EXPECT_EQ(Last().c, 0x03);
-    ASSERT_EQ(Run("P.SAVEAS(\"bild\", 2, 3)").error, "");
+    ASSERT_EQ(Run("D.SAVEAS(\"werte\", 2, 3)").error, "");
     EXPECT_EQ(Last().status, CMD_OP_SAVEAS);
-    EXPECT_EQ(Last().name, "bild.dgm");
+    EXPECT_EQ(Last().name, "werte.xdf");
     EXPECT_EQ(Last().c, 0x302);
     host.answer = 0;
     EXPECT_EQ(Run("D.SAVEAS()").number, 0);
@@ -416,10 +442,6 @@ TEST_F(CmdFileOps, DirtyMarkAndFileName)
     EXPECT_EQ(Last().status, CMD_OP_SETDIRTY);
     EXPECT_EQ(Last().c, 1);
     EXPECT_EQ(Last().b, 1);
-    Run("P.SETDIRTY(0)");
-    EXPECT_EQ(Last().type, CRQ_PLOT);
-    EXPECT_EQ(Last().c, 0);
-    EXPECT_EQ(Last().b, 0);
     host.answer = 3;
     EXPECT_EQ(Run("D.ISDIRTY()").number, 1);
     EXPECT_EQ(Last().status, CMD_OP_ISDIRTY);
@@ -443,6 +465,85 @@ TEST_F(CmdFileOps, DirtyMarkAndFileName)
     EXPECT_EQ(Last().status, CMD_OP_SETFILENAME);
     EXPECT_EQ(Last().name, "neu.xdf");
 }
+
+// Each file built-in on a window makes its one call on the window's document
+// and answers as the window does: a plot keeps no file name and saves no
+// file, a data view keeps no document.
+TEST_F(CmdFileOps, OnAWindowEachMakesItsOneCallOnTheDocument)
+{
+    struct Case {
+        const char* program;
+        std::vector<std::string> calls;
+        double number;
+        const char* text;  // for the built-ins that answer one
+    };
+    const Case cases[] = {
+        {"P.OPEN(\"bild\")", {"LoadPlot bild.dgm -1"}, 1, nullptr},
+        {"F.OPEN(\"modell\", 2)", {"OpenFit modell.fmo 2"}, 1, nullptr},
+        {"IW.OPEN(\"frame\", 3)", {"OpenProcessing frame 2"}, 1, nullptr},
+        {"DV.OPEN(\"ansicht\")", {}, 0, nullptr},
+        {"F.OPENTXT(\"t\")", {"OpenText t.txt 0"}, 1, nullptr},
+        {"F.OPENTXT(\"t\", 2)", {"OpenText t.txt 1"}, 1, nullptr},
+        {"P.OPENTXT(\"t\")", {}, 0, nullptr},
+        {"P.OPENBIN(\"r\", 4)", {}, 0, nullptr},
+        {"IW.OPENIMG(\"bild.tif\")", {"OpenImage bild.tif 0 0"}, 1, nullptr},
+        {"IW.OPENIMG(\"bild\", 3, 9)", {"OpenImage bild 2 9"}, 1, nullptr},
+        {"F.OPENIMG(\"bild\")", {}, 0, nullptr},
+        {"F.SAVE()", {"Save - 256"}, 1, nullptr},
+        {"F.SAVEAS(\"modell\", 2, 3)", {"Save modell.fmo 770"}, 1, nullptr},
+        {"IW.SAVE()", {"SaveProcessing "}, 1, nullptr},
+        {"IW.SAVEAS(\"a.ipr\")", {"SaveProcessing a.ipr"}, 1, nullptr},
+        {"P.SAVEAS(\"bild\")", {}, 0, nullptr},
+        {"DV.SAVE()", {}, 0, nullptr},
+        {"P.SETDIRTY(0)", {"SetModified 0"}, 0, nullptr},
+        {"F.SETDIRTY()", {"SetModified 1"}, 1, nullptr},
+        {"IW.ISDIRTY()", {"IsModified"}, 1, nullptr},
+        {"DV.ISDIRTY()", {}, 0, nullptr},
+        {"F.GETFILENAME()", {"FileName"}, 0, "fit.xft"},
+        {"IW.GETFILENAME()", {"ProcessingFile"}, 0, "p.ipr"},
+        {"P.GETFILENAME(1)", {}, 0, ""},
+        {"F.SETFILENAME(\"a.xft\")", {"SetFileName a.xft"}, 1, nullptr},
+        {"IW.SETFILENAME(\"a.ipr\")", {"SetProcessingFile a.ipr"}, 1, nullptr},
+        {"P.SETFILENAME(\"a\")", {}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ClearCalls();
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(WindowCalls(), c.calls);
+        if (c.text)
+            EXPECT_EQ(v.text, c.text);
+        else
+            EXPECT_EQ(v.number, c.number);
+        EXPECT_TRUE(host.requests.empty());
+    }
+    // A window that has gone answers 0 and reaches nothing.
+    host.windows.Remove(4);
+    ClearCalls();
+    EXPECT_EQ(Run("IW.OPEN(\"frame\")").number, 0);
+    EXPECT_EQ(Run("IW.GETFILENAME(1)").text, "");
+    EXPECT_TRUE(WindowCalls().empty());
+    const char* wrong = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
+    for (const char* program : {"QH.OPEN(\"x\")", "QH.SAVE()", "QH.OPENBIN(\"x\")", "QH.SETDIRTY()"}) {
+        ASSERT_EQ(Run("HANDLE QH").error, "");
+        EXPECT_EQ(Run(program).error, wrong) << program;
+    }
+}
+
+// Between a built-in and a window's document a payload of the wrong kind
+// does not compile: each operation takes exactly its own record.
+using DocumentPort = DocumentWindowPort&;
+static_assert(std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentText), DocumentPort, const std::string&,
+                                  const TextImportSettings*>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentText), DocumentPort, const std::string&,
+                                   const BinImportFormat*>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentText), DocumentPort, const std::string&,
+                                   const SheetRequest*>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocumentImage), DocumentPort, const DocumentOpenForm&>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::OpenDocument), DocumentPort, const DocumentImageForm&>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::SaveDocument), DocumentPort, const DocumentOpenForm&>);
+static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::DocumentFileName), DocumentPort, NewStr&>);
 
 TEST_F(CmdFileOps, AMissingSetIsAskedForBeforeLoading)
 {

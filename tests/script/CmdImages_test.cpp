@@ -260,7 +260,7 @@ struct OpenCase {
     int64_t value;
 };
 
-TEST_F(CmdImageBuiltins, ImageAsksTheOpenerAndOpticsTheHostWithTheirFormAndTakeTheAnsweredId)
+TEST_F(CmdImageBuiltins, ImageAsksTheOpenerWithItsFormAndOpticsAnswersItsIdItself)
 {
     const OpenCase images[] = {
         {"IMAGE()", CMD_OPEN_NONE, 0},
@@ -279,28 +279,21 @@ TEST_F(CmdImageBuiltins, ImageAsksTheOpenerAndOpticsTheHostWithTheirFormAndTakeT
         EXPECT_EQ(Only().open.value, c.value);
         EXPECT_EQ(v.handleNumber, 20306);
     }
-    const OpenCase optics[] = {
-        {"OPTICS(2)", CMD_OPEN_NUMBER, 2},
-        {"OPTICS()", CMD_OPEN_NONE, 0},
-    };
-    for (const OpenCase& c : optics) {
-        SCOPED_TRACE(c.program);
-        host.seen.clear();
-        const CmdProgramValue v = Run(c.program);
-        ASSERT_EQ(v.error, "");
-        const Seen& s = Only();
-        EXPECT_EQ(s.type, CRQ_OPTICS);
-        EXPECT_EQ(s.operation, 17);
-        EXPECT_EQ(s.id, 0);
-        EXPECT_EQ(s.c, c.form);
-        if (c.form != CMD_OPEN_NONE) {
-            EXPECT_EQ(s.b, c.value);
-        }
-        EXPECT_EQ(v.handleNumber, 20306);
-    }
     EXPECT_EQ(Run("IMAGE(4).GETTYPE()").number, 52);
     EXPECT_EQ(Run("OPTICS(2).GETTYPE()").number, 51);
+    // The program makes no optics windows: OPTICS answers the id of window n
+    // (0 outside the ids) without asking the client.
     host.seen.clear();
+    const std::pair<const char*, int32_t> optics[] = {
+        {"OPTICS(2)", 5304}, {"OPTICS()", 0}, {"OPTICS(\"Linse\")", 0}, {"OPTICS(-5302)", 0}, {"OPTICS(60233)", 65535},
+        {"OPTICS(60234)", 0},
+    };
+    for (const auto& [program, id] : optics) {
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "") << program;
+        EXPECT_EQ(v.handleNumber, id) << program;
+    }
+    EXPECT_TRUE(host.seen.empty());
     EXPECT_EQ(Run("IMAGE(\"a\")").error, "Diese Funktion benötigt einen skalaren Parameter!");
     EXPECT_TRUE(host.seen.empty());
 }

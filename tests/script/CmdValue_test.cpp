@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
+#include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -156,23 +157,31 @@ TEST(CmdValue, KindGroups)
 }
 
 // A host that answers the window-kind and title requests.
+// Serves the window-kind query; its client has the fit window 15304
+// captioned "Messung".
 class TitleHost : public CmdHost {
 public:
-    const char* title = "Messung";
+    TitleHost()
+    {
+        windows.windowId = 15304;
+        windows.windowKind = 2;
+        windows.caption = "Messung";
+    }
+
+    window_fake::RecordingWindowPort windows;
+
+    CmdPorts Ports() override
+    {
+        CmdPorts ports;
+        ports.clientWindows = &windows;
+        return ports;
+    }
 
 protected:
     void HandleRequest(CmdRequest& r) override
     {
         if (r.type == CRQ_WINDOWKIND) {
             r.status = int32_t(r.argA.value) - 15302 + 1;
-        } else if (r.type == CRQ_DATAVIEW && r.status == 1002) {
-            // A window that has gone answers 0.
-            if (title)
-                r.text = title;
-            else
-                r.status = 0;
-        } else if (r.type == CRQ_DATAVIEW && r.status == 18) {
-            r.status = 2;
         } else {
             r.type = -1;
             r.status = -1;
@@ -212,11 +221,12 @@ TEST(CmdValueHandleText, WindowsAskTheHost)
     v.SetHandle(CmdValueKind::Plot, 15304);
     v.HandleText(out);
     EXPECT_EQ(out, "Plot 3 (\"Messung\")");
+    EXPECT_EQ(CmdWindowCodeToKind(15304), CmdValueKind::Fit);
     out.clear();
-    host.title = nullptr;
+    host.windows.windowId = 0;  // the window has gone
     v.HandleText(out);
     EXPECT_EQ(out, "Plot 3 (ungültig)");
-    EXPECT_EQ(CmdWindowCodeToKind(15304), CmdValueKind::Fit);
+    EXPECT_EQ(CmdWindowCodeToKind(15304), CmdValueKind::UndefHandle);
 }
 
 TEST(CmdValueHandleText, WindowWithoutHostIsRefused)

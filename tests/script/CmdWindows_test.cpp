@@ -1,6 +1,8 @@
-// The object and window built-ins against a recording host: the request
-// each makes, what it makes of the answer (FIND's split, ISVALID of a closed
-// window), the colour channels of arrays, and the error texts.
+// The object and window built-ins against a recording host whose ports hold
+// the client's window operations and a plot: the call each makes, what it
+// makes of the answer (FIND's split, ISVALID of a closed window), the
+// data-set requests that stay requests, the colour channels of arrays, and
+// the error texts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,109 +13,145 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
 #include "support/FakeClientPort.h"
+#include "support/FakePlotPort.h"
+#include "support/RecordingWindowPort.h"
+#include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
 constexpr int32_t kPlotId = 15303;
+constexpr int32_t kViewId = 100;
 const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
 
-// Writes every request down; window 15303 exists, FIND answers `found`.
-// The client's services are the fake's.
-class RecordingHost : public CmdHost {
+// Writes down the data-set requests. Its
+// ports hold the plot 15303, the client's windows (data view 100) and its
+// services (the fake's).
+class RecordingHost : public window_fake::RegistryCmdHost {
 public:
-    std::vector<std::string> requests;
-    int32_t found = 0;
-    client_fake::FakeClientPort client;
+    RecordingHost() { client = &clientServices; }
 
-    CmdPorts Ports() override
-    {
-        CmdPorts ports;
-        ports.client = &client;
-        return ports;
-    }
+    std::vector<std::string> requests;
+    client_fake::FakeClientPort clientServices;
 
 protected:
     void HandleRequest(CmdRequest& r) override
     {
         std::string line = std::to_string(r.type) + " " + std::to_string(r.status) + " " + std::to_string(r.argA.value);
-        const bool text = r.status == 18 ? (r.argA.value & 0x100) != 0 : r.status == 1003 || r.status == 1015;
-        if (text && r.argB.HasRef())
+        if (r.argB.Ref<const char>())
             line += " \"" + std::string(r.argB.Ref<const char>()) + "\"";
         else
             line += " " + std::to_string(r.argB.value);
         line += " " + std::to_string(r.argC.value);
         requests.push_back(line);
-        const bool exists = r.argA.value == kPlotId;
-        switch (r.status) {
-        case 18: r.status = found; return;
-        case 1002: r.text = exists ? "Plot 2" : ""; break;
-        case 1014:
-            if (r.argB.HasRef())
-                *r.argB.Ref<std::string>() = "Kommentar";
-            break;
-        default: break;
-        }
-        r.status = r.type == CRQ_DATASET ? 1 : exists ? kPlotId : 0;
+        if (r.status == 1014 && r.argB.Ref<std::string>())
+            *r.argB.Ref<std::string>() = "Datensatztitel";
+        r.status = 1;
     }
 };
-
-void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
-{
-    const int32_t row = CmdDeclareVariable(name, kind);
-    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
-}
 
 class WindowBuiltins : public testing::Test {
 protected:
     WindowBuiltins() : sets(3)
     {
         context.SetDataSets(&sets);
-        SetHandleVariable("P", CmdValueKind::Plot, kPlotId);
-        SetHandleVariable("GONE", CmdValueKind::Plot, 15399);
-        SetHandleVariable("D", CmdValueKind::DataSet, 2);
+        window_fake::SetHandleVariable("P", CmdValueKind::Plot, kPlotId);
+        window_fake::SetHandleVariable("V", CmdValueKind::DataView, kViewId);
+        window_fake::SetHandleVariable("GONE", CmdValueKind::DataView, 101);
+        window_fake::SetHandleVariable("D", CmdValueKind::DataSet, 2);
+        host.windows.AddPlotWindow(kPlotId, plot);
+        host.clientWindows = &windows;
     }
     ~WindowBuiltins() override { CmdClearAll(); }
 
     CmdProgramValue Run(const std::string& program) { return CmdEvalProgram(program.c_str(), &context, &host); }
+    void ClearCalls()
+    {
+        host.requests.clear();
+        windows.calls.clear();
+        plot.calls.clear();
+    }
 
     TestDataSets sets;
     CmdContext context;
     RecordingHost host;
+    window_fake::RecordingWindowPort windows;
+    plot_fake::FakePlotPort plot;
 };
 
-TEST_F(WindowBuiltins, WindowOperationsSendTheirCodes)
+TEST_F(WindowBuiltins, WindowOperationsCallTheClientsWindows)
 {
     struct Case {
         const char* program;
-        std::string request;  // type, operation, id, second and third argument
+        std::vector<std::string> calls;  // the client's window operations
         double number;
     };
     const Case cases[] = {
-        {"ISVALID(P)", "11 1000 15303 0 0", 1},
-        {"ISVALID(GONE)", "11 1000 15399 0 0", 0},
-        {"P.CLOSE()", "11 1001 15303 0 0", 15303},
-        {"P.SHOW(13)", "11 1005 15303 13 0", 15303},
-        {"P.SETPOS(10, 20)", "11 1006 15303 10 20", 15303},
-        {"P.SETSIZE(300)", "11 1007 15303 300 0", 15303},
-        {"P.SETTITLE(\"Neu\")", "11 1003 15303 \"Neu\" 0", 15303},
-        {"P.SETCOLOR(255)", "11 1008 15303 255 0", 15303},
-        {"P.SETCOLOR()", "11 1008 15303 16777215 0", 15303},
-        {"P.SETCOLOR16(7)", "11 1008 15303 7 0", 15303},
-        {"D.SETCMNT(\"Messung\")", "16 1015 2 \"Messung\" 0", 1},
+        {"ISVALID(V)", {}, 1},
+        {"ISVALID(GONE)", {}, 0},
+        {"V.CLOSE()", {"Close"}, 1},
+        {"GONE.CLOSE()", {}, 0},
+        {"V.SHOW(13)", {"Show 3"}, kViewId},
+        {"V.SHOW(4)", {}, 0},
+        {"V.SETPOS(10, 20)", {"Move 10 20"}, kViewId},
+        {"V.SETSIZE(300)", {"Resize 300 0"}, kViewId},
+        {"V.SETTITLE(\"Neu\")", {"SetCaption 'Neu'"}, kViewId},
+        {"V.SHOWTOOLTIP(\"Hilfe\", 200)", {"ToolTip 'Hilfe'"}, kViewId},
+        {"V.SHOWTOOLTIP()", {"ToolTip ''"}, kViewId},
+        {"V.SETCOLOR(255)", {"Background 255"}, kViewId},
+        {"V.SETCOLOR()", {"Background 16777215"}, kViewId},
+        {"V.SETCOLOR16(7)", {"Background 7"}, kViewId},
+        {"GONE.SETCOLOR(7)", {}, 0},
+        {"V.SETCMNT(\"Messung\")", {"SetTitle 'Messung'"}, kViewId},
+        {"GONE.SETCMNT(\"Messung\")", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        host.requests.clear();
+        ClearCalls();
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "");
-        EXPECT_EQ(host.requests, std::vector<std::string>{c.request});
+        EXPECT_EQ(windows.calls, c.calls);
         EXPECT_EQ(v.number, c.number);
+        EXPECT_TRUE(host.requests.empty());
+        EXPECT_TRUE(plot.calls.empty());
     }
-    EXPECT_EQ(Run("P.GETTITLE()").text, "Plot 2");
+    EXPECT_EQ(Run("V.GETTITLE()").text, "Datenansicht 1");
     EXPECT_EQ(Run("GONE.GETTITLE()").text, "");
-    EXPECT_EQ(Run("P.GETCMNT()").text, "Kommentar");
+    EXPECT_EQ(Run("V.GETCMNT()").text, "Titel");
+    EXPECT_EQ(Run("GONE.GETCMNT()").text, "");
+}
+
+// A comment of a data set goes to the client's data-set service (a missing
+// set made first for SETCMNT), a plot's to its port.
+TEST_F(WindowBuiltins, CommentsOfDataSetsAndDocumentWindows)
+{
+    CmdProgramValue v = Run("D.SETCMNT(\"Messung\")");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 1);
+    EXPECT_EQ(host.requests, std::vector<std::string>{"16 1015 2 \"Messung\" 0"});
+    EXPECT_EQ(Run("D.GETCMNT()").text, "Datensatztitel");
+    ClearCalls();
+    v = Run("P.SETCMNT(\"Neu\")");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 0);  // a plot answers its comment with 0
+    EXPECT_EQ(plot.calls, std::vector<std::string>{"SetName Neu"});
+    EXPECT_EQ(Run("P.GETCMNT()").text, "Plot 2");
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_TRUE(windows.calls.empty());
+}
+
+// Without the client's windows every window answers as one that is gone.
+TEST_F(WindowBuiltins, ARunWithoutTheClientsWindowsAnswersZero)
+{
+    host.clientWindows = nullptr;
+    for (const char* program : {"ISVALID(V)", "V.CLOSE()", "V.SHOW(1)", "V.SETCOLOR(1)", "V.SETCMNT(\"x\")", "FIND(2, 1)"}) {
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "") << program;
+        EXPECT_EQ(v.number, 0) << program;
+    }
+    EXPECT_EQ(Run("V.GETTITLE()").text, "");
+    EXPECT_TRUE(windows.calls.empty());
 }
 
 TEST_F(WindowBuiltins, IsValidOfValues)
@@ -130,30 +168,31 @@ TEST_F(WindowBuiltins, IsValidOfValues)
     EXPECT_EQ(Run("ISVALID(\"P\")").error, kWrongType);
 }
 
-TEST_F(WindowBuiltins, FindPacksKindAndFlagsAndSplitsTheAnswer)
+TEST_F(WindowBuiltins, FindReadsKindAndFormAndSplitsTheAnswer)
 {
     struct Case {
         const char* program;
-        int32_t answer;
-        std::string request;
+        std::vector<std::string> calls;
         int32_t handle;
     };
     const Case cases[] = {
-        {"FIND(, \"Spektrum\")", 0x02003BC7, "11 18 773 \"Spektrum\" 0", 15303},
-        {"FIND(2, 3)", 0x02003BC7, "11 18 1 3 0", 15303},
-        {"FIND(P, \"Plot\", 4)", 0x02003BC7, "11 18 257 \"Plot\" 4", 15303},
-        {"FIND(2, 7)", 0, "11 18 1 7 0", 0},
+        {"FIND(, \"Spektrum\")", {"FindByTitle 5 'Spektrum' 0"}, kViewId},
+        {"FIND(2, 3)", {"Find 1 3"}, kViewId},
+        {"FIND(P, \"Plot\", 4)", {"FindByTitle 1 'Plot' 4"}, kViewId},
+        {"FIND(2, -1000)", {"Find 1 -1000"}, kViewId},
+        {"FIND(4, -5, \"Welches?\")", {"Choose Welches?"}, 0},
+        {"FIND(4, -5)", {"Choose (none)"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        host.requests.clear();
-        host.found = c.answer;
+        ClearCalls();
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "");
-        EXPECT_EQ(host.requests, std::vector<std::string>{c.request});
+        EXPECT_EQ(windows.calls, c.calls);
         EXPECT_EQ(v.handleNumber, c.handle);
+        EXPECT_TRUE(host.requests.empty());
     }
-    EXPECT_TRUE(host.client.calls.empty());
+    EXPECT_TRUE(host.clientServices.calls.empty());
     EXPECT_EQ(Run("FIND(7)").error, "Ungültiger Handle-Typ!");
     EXPECT_EQ(Run("FIND(-1)").error, "Ungültiger Handle-Typ!");
 }
@@ -176,16 +215,16 @@ TEST_F(WindowBuiltins, FindOfDataSetsAsksTheClient)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        host.client.calls.clear();
-        host.client.foundSet = c.answer;
+        host.clientServices.calls.clear();
+        host.clientServices.foundSet = c.answer;
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "");
-        EXPECT_EQ(host.client.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(host.clientServices.calls, std::vector<std::string>{c.call});
         EXPECT_EQ(v.handleNumber, c.answer);
     }
     EXPECT_TRUE(host.requests.empty());
     // The variable of a data-set handle takes the set found (counted from 1).
-    host.client.foundSet = 4;
+    host.clientServices.foundSet = 4;
     ASSERT_EQ(Run("FIND(D, \"mess\")").error, "");
     EXPECT_EQ(Run("D.HANDLE()").number, 5);
 }

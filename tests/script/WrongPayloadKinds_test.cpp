@@ -32,9 +32,6 @@
 #include "script/CmdLoadRequests.h"
 #include "script/CmdSaveRequests.h"
 #include "script/CmdWindowRequests.h"
-#include "script/FitWindowRequests.h"
-#include "script/ImageWindowRequests.h"
-#include "script/PlotWindowRequests.h"
 #include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
@@ -181,13 +178,6 @@ Outcome ServeWindows(CmdPanelRequest& r)
     return {true, r.status, r.text, port.calls};
 }
 
-Outcome ServePlot(CmdPanelRequest& r)
-{
-    plot_fake::FakePlotPort port;
-    CmdServePlotRequest(r, port);
-    return {true, r.status, r.text, port.calls};
-}
-
 CmdRequest AsRequest(const CmdPanelRequest& panel)
 {
     CmdRequest r;
@@ -210,26 +200,6 @@ Outcome ServeStore(CmdPanelRequest& panel)
     const bool served = CmdServeStoreRequest(store, r, &message, "import.txt");
     const char* comment = store.GetSet(0)->Comment();
     return {served, r.status, message, {std::string("comment ") + (comment ? comment : "(none)")}};
-}
-
-// An image window found in the registry by the id in argA.
-Outcome ServeImage(CmdPanelRequest& r)
-{
-    image_fake::FakeImagePort port;
-    WindowRegistry windows;
-    windows.AddImageWindow(kImageId, port);
-    CmdServeImageWindowRequest(r, windows);
-    return {true, r.status, r.text, port.calls};
-}
-
-// A fit window found in the registry by the id in argA.
-Outcome ServeFit(CmdPanelRequest& r)
-{
-    RecordingFitPort port;
-    WindowRegistry windows;
-    windows.AddFitWindow(kFitId, port);
-    CmdServeFitWindowRequest(r, windows, {});
-    return {true, r.status, r.text, port.calls};
 }
 
 // The command window's own requests (code: the request type); the client's
@@ -339,18 +309,12 @@ const std::vector<FamilyCase>& Families()
         // code 18 by title (0x100), and with the user choosing (m < 0)
         {"window search by title", CMD_CLIENT_DATAVIEW, {18}, {0x101, 1, 2}, ServeWindows},
         {"window search, the user chooses", CMD_CLIENT_DATAVIEW, {18}, {1, -5, 0}, ServeWindows},
-        // The client's own services take typed arguments only (ClientPort_test).
-        {"plot window", CMD_CLIENT_PLOT, Range(1000, 1070), {15302, 1, 1}, ServePlot},
+        // The client's own services and the plot, image and fit windows take
+        // typed arguments only: a payload of the wrong kind does not compile
+        // (ClientPort_test, DesignGuard.WrongPayloadDoesNotCompile,
+        // PayloadKinds.*CallsOfAWrongKindDoNotCompile).
         {"data-set store", CRQ_DATASET, Range(1000, 1070), {0, 1, 1}, ServeStore},
         {"set assignment", CRQ_SETASSIGN, {0}, {0, 1, 0}, ServeStore},
-        // the document requests that still come as requests; the image
-        // built-ins call the port with typed payloads, and a payload of the
-        // wrong kind does not compile (PayloadKinds.ImageCallsOfAWrongKindDoNotCompile)
-        {"image window", CMD_CLIENT_IMAGEWIN, Range(1000, 1050), {kImageId, 1, 1}, ServeImage},
-        {"image window, copy into a window", CMD_CLIENT_IMAGEWIN, {1028}, {kImageId, 0, kImageId}, ServeImage},
-        // The fit window's own operations are typed calls on its port (a
-        // wrong payload does not compile: DesignGuard.WrongPayloadDoesNotCompile).
-        {"fit window", CMD_CLIENT_FIT, Range(1000, 1050), {kFitId, 1, 1}, ServeFit},
         {"message box", CRQ_MSGBOX, Range(0, 3), {0, 0, 0x21}, ServeFrame},
         {"input dialogs", CRQ_INPUTNUMBERS, {0, 1}, {0, 0, 3}, ServeFrame},
         {"input dialogs", CRQ_INPUTTEXT, {0, 1}, {0, 0, 0}, ServeFrame},
@@ -402,69 +366,6 @@ TEST(WrongPayloadKinds, EveryFamilyAnswersAsForMissingArgumentsAndTouchesNothing
             EXPECT_EQ(places[2], nullptr);
         }
     }
-}
-
-// A window id that names no window of the family's kind (one of another
-// kind, a closed one, one never made) is answered 0 with the window word
-// cleared and no text, and no window's port sees a call; so is a copy into
-// a window of another kind.
-TEST(WindowRequestHandles, AnotherKindOrAClosedWindowIsAnsweredZeroWithoutACall)
-{
-    constexpr int32_t kClosedImageId = 20304, kClosedFitId = 10305, kBareId = 15304;
-    image_fake::FakeImagePort image;
-    RecordingFitPort fit;
-    plot_fake::FakePlotPort plot;
-    WindowRegistry windows;
-    windows.AddImageWindow(kImageId, image);
-    windows.AddImageWindow(kClosedImageId, image);
-    windows.AddFitWindow(kFitId, fit);
-    windows.AddFitWindow(kClosedFitId, fit);
-    windows.AddPlotWindow(kPlotId, plot);
-    windows.AddWindow(kBareId);
-    windows.Remove(kClosedImageId);
-    windows.Remove(kClosedFitId);
-
-    struct HandleCase {
-        const char* family;
-        std::vector<int32_t> codes;
-        std::vector<int32_t> ids;
-        int64_t argC;
-        std::function<void(CmdPanelRequest&)> serve;
-    };
-    const std::vector<HandleCase> cases = {
-        {"image window", Range(1013, 1045), {kFitId, kPlotId, kBareId, kClosedImageId, 0, -1}, 1,
-         [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
-        {"image copy into a window", {1028}, {kImageId}, kFitId,
-         [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
-        {"image copy into a window", {1028}, {kImageId}, kPlotId,
-         [&](CmdPanelRequest& r) { CmdServeImageWindowRequest(r, windows); }},
-        {"fit window", Range(1013, 1045),
-         {kImageId, kPlotId, kBareId, kClosedFitId, 0, -1}, 1,
-         [&](CmdPanelRequest& r) { CmdServeFitWindowRequest(r, windows, {}); }},
-    };
-    for (const HandleCase& c : cases) {
-        for (int32_t id : c.ids) {
-            for (int32_t code : c.codes) {
-                SCOPED_TRACE(std::string(c.family) + " " + std::to_string(id) + " " + std::to_string(code));
-                double number = 7;
-                CmdPanelRequest r;
-                r.status = code;
-                r.argA.value = id;
-                r.argB = CmdRefArg(&number);
-                r.argB.value = 1;
-                r.argC.value = c.argC;
-                c.serve(r);
-                EXPECT_EQ(r.status, 0);
-                EXPECT_EQ(r.argA.value, 0);
-                EXPECT_FALSE(r.argA.HasRef());
-                EXPECT_EQ(r.text, "");
-                EXPECT_EQ(number, 7);
-            }
-        }
-    }
-    EXPECT_TRUE(image.calls.empty());
-    EXPECT_TRUE(fit.calls.empty());
-    EXPECT_TRUE(plot.calls.empty());
 }
 
 // Loads and saves addressed to a set that is not there (removed, beyond the

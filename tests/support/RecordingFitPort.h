@@ -19,7 +19,7 @@ public:
 
     bool HasModel() const override { return true; }
     bool SetModified(bool on) override { return Log("SetModified", on); }
-    bool IsModified() override { return Log("IsModified"); }
+    bool IsModified() const override { return Log("IsModified"); }
     std::string Comment() const override { return Log("Comment"), "Kommentar"; }
     void SetComment(const std::string& text) override { Log("SetComment", text); }
     int32_t OpenFit(const std::string& path, int32_t number) override { return Log("OpenFit", path, number); }

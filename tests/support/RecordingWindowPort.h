@@ -10,11 +10,16 @@
 namespace window_fake {
 
 // Records every call and answers as a client with data view 100 (with
-// axes; shown in its layer while visible) would.
+// axes; shown in its layer while visible) would. A test may give its one
+// window another id (-1: every id names it), kind index and caption.
 class RecordingWindowPort : public ClientWindowPort {
 public:
     std::vector<std::string> calls;
     bool visible = true;
+    int32_t windowId = 100;
+    int32_t windowKind = 0;
+    std::string caption = "Datenansicht 1";
+    std::vector<int32_t> shownSets;  // the list of the last SetShownSets
     void Add(const std::string& call) { calls.push_back(call); }
 
     int32_t ShowSetsInDataView(const std::vector<int32_t>& sets, bool reuse, bool background) override
@@ -25,7 +30,7 @@ public:
         Add("ShowSets " + list + " " + std::to_string(reuse) + std::to_string(background));
         return 100;
     }
-    int32_t KindIndexOf(int32_t id) override { return id == 100 ? 0 : kClientWindowOtherKind; }
+    int32_t KindIndexOf(int32_t id) override { return HasWindow(id) ? windowKind : kClientWindowOtherKind; }
     int32_t FindWindow(ClientWindowKinds k, int32_t n) override
     {
         Add("Find " + std::to_string(k.index) + " " + std::to_string(n));
@@ -41,10 +46,10 @@ public:
         Add(std::string("Choose ") + (prompt ? prompt : "(none)"));
         return 0;
     }
-    bool HasWindow(int32_t id) override { return id == 100; }
+    bool HasWindow(int32_t id) override { return id == windowId || windowId == -1; }
     bool HasView(int32_t) override { return true; }
     bool Close(int32_t) override { Add("Close"); return true; }
-    std::string Caption(int32_t) override { return "Datenansicht 1"; }
+    std::string Caption(int32_t) override { return caption; }
     void SetCaption(int32_t, const std::string& text) override { Add("SetCaption '" + text + "'"); }
     void ShowToolTip(int32_t, const std::string& text, int32_t) override { Add("ToolTip '" + text + "'"); }
     bool IsVisibleInLayer(int32_t) override { return visible; }
@@ -55,6 +60,7 @@ public:
     bool SetShownSets(int32_t, const int32_t* list, int32_t count, int32_t code) override
     {
         Add("ShownSets " + std::to_string(list != nullptr) + " " + std::to_string(count) + " " + std::to_string(code));
+        shownSets.assign(list, list + (list ? count : 0));
         return true;
     }
     bool DataViewTitle(int32_t, std::string& title) override { title = "Titel"; return true; }

@@ -1,15 +1,12 @@
-// A host of a program's run that serves its image-window and fit-window
-// requests through a WindowRegistry, as the client does, and hands the
-// answer back as the command window copies it back. Its ports hand out the
-// same registry (the window built-ins that call ports directly find their
-// windows there) and the opener the test sets.
+// A host of a program's run whose ports hand out a WindowRegistry, as the
+// client's do: the window built-ins find their windows there and call their
+// ports. The client's services, window operations and window opening are
+// the ones the test sets (null: a client without them). Requests that are no
+// window requests go unserved.
 #pragma once
 
 #include "script/CmdPorts.h"
 #include "script/CmdRequest.h"
-#include "script/CmdWindowRequests.h"
-#include "script/FitWindowRequests.h"
-#include "script/ImageWindowRequests.h"
 #include "script/CmdSymbolTable.h"
 #include "script/WindowRegistry.h"
 
@@ -25,9 +22,9 @@ inline void SetHandleVariable(const char* name, CmdValueKind kind, int32_t numbe
 class RegistryCmdHost : public CmdHost {
 public:
     WindowRegistry windows;
-    // The client's services and window opening a run reaches; null: none.
     ClientPort* client = nullptr;
     CmdWindowOpener* opener = nullptr;
+    ClientWindowPort* clientWindows = nullptr;
 
     CmdPorts Ports() override
     {
@@ -35,32 +32,12 @@ public:
         ports.windows = &windows;
         ports.client = client;
         ports.opener = opener;
+        ports.clientWindows = clientWindows;
         return ports;
     }
 
 protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        // IMAGE without a window id is the client's own business.
-        const bool image = request.type == CRQ_IMAGEWIN && request.argA.value != 0;
-        if (!image && request.type != CRQ_FIT)
-            return;
-        CmdPanelRequest panel;
-        panel.code = image ? CMD_CLIENT_IMAGEWIN : CMD_CLIENT_FIT;
-        panel.status = request.status;
-        panel.argA = request.argA;
-        panel.argB = request.argB;
-        panel.argC = request.argC;
-        if (image)
-            CmdServeImageWindowRequest(panel, windows);
-        else
-            CmdServeFitWindowRequest(panel, windows, {});
-        request.status = panel.status;
-        request.argA = panel.argA;
-        request.argB = panel.argB;
-        request.argC = panel.argC;
-        request.text = panel.text;
-    }
+    void HandleRequest(CmdRequest&) override {}
 };
 
 }  // namespace window_fake

@@ -3,7 +3,6 @@
 // the typed call each one makes and the answer it returns, the wrong handle
 // kind refused before any call, a closed window or one of another kind
 // answered 0 without a call, and what the window throws reported through it.
-#include "script/ImageWindowRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -228,25 +227,6 @@ TEST_F(ImageWindowBuiltins, WhatTheWindowThrowsIsReportedThroughItAndAnswersZero
         EXPECT_TRUE(v.values.empty());
         EXPECT_EQ(throwing.calls, std::vector<std::string>{"ReportError"});
     }
-}
-
-TEST(ImageWindowRequests, WhatThePortThrowsIsReportedAndAnswersZero)
-{
-    struct ThrowingPort : FakeImagePort {
-        bool Paste() override { throw std::runtime_error("kaputt"); }
-    } port;
-    CmdPanelRequest r;
-    r.status = int32_t(ImageWindowOperation::Paste);
-    r.argA.value = kImageId;
-    CmdServeImageRequest(r, port, nullptr);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(port.calls, std::vector<std::string>{"ReportError"});
-
-    port.calls.clear();
-    r.status = 1099;  // no operation of the image window
-    CmdServeImageRequest(r, port, nullptr);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(port.calls.empty());
 }
 
 }  // namespace ORV_UNITY_ID

@@ -2,7 +2,6 @@
 // their host's ports hand out: the one typed call each makes with its
 // argument record, and a fit handle whose window was closed or whose id
 // names a window of another kind answered without any call.
-#include "script/FitWindowRequests.h"
 
 #include <gtest/gtest.h>
 
