@@ -29,13 +29,6 @@
 
 namespace {
 
-// This program makes no optics windows: a request to one answers 0 (the
-// language answers the id of optics window n itself).
-void ServeOpticsRequest(CmdPanelRequest& panel)
-{
-    panel.status = 0;
-}
-
 }  // namespace
 
 void Quelmo::RegisterCmdWindow()
@@ -173,9 +166,6 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
         CmdServeClientWindowRequest(panel, windows);
         return true;
     }
-    case CMD_CLIENT_OPTICS:
-        ServeOpticsRequest(panel);
-        return true;
     case CMD_CLIENT_COPY: {
         QtClipboardPort port(window());
         ServeClipboardCopy(port, panel);

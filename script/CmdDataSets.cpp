@@ -378,12 +378,9 @@ void WindowView(CmdValue& result, CmdValue* args, int32_t count)
             ImageWindowAnswer(CmdImagePortOf(handle), [&](ImageWindowPort& p) { return p.SetView(change); }));
         return;
     }
-    // Optics windows read the same code as the fit window.
-    constexpr int32_t viewCode = static_cast<int32_t>(FitOperation::View);
-    CmdRequest request;
-    CmdRequestArg record, none;
-    record.ref = values;
-    result.SetNumber(CmdOpticsRequest(request, handle, viewCode, record, none));
+    // The program makes no optics windows: their VIEW answers 0.
+    CmdFailWrongType(handle.Kind() != CmdValueKind::Optics);
+    result.SetNumber(0);
 }
 
 void View(CmdValue& result, int32_t, CmdValue* args, int32_t count)

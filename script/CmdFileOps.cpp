@@ -362,7 +362,8 @@ void SaveImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     const bool image = args[0].Kind() == CmdValueKind::ImageWindow;
     ImageWindowPort* port = image ? CmdImagePortOf(args[0]) : nullptr;
-    const bool addressed = image || CmdObjectTarget(request, args[0], true, CMD_MASK_IMAGE);
+    CmdFailWrongType(!image && args[0].Kind() != CmdValueKind::DataSet);
+    const bool addressed = image || CmdDataSetTarget(request, args[0], true);
     const std::string name = CmdFileNameArg(args, count, 1, "bmp");
     ImageSaveForm options;
     for (int i = 0; i < 3; ++i)

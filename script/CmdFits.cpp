@@ -43,11 +43,6 @@ bool FitArgGiven(const CmdValue* args, int32_t count, int32_t i)
     return i < count && args[i].Kind() != CmdValueKind::Omitted;
 }
 
-int32_t Code(FitOp op)
-{
-    return static_cast<int32_t>(op);
-}
-
 // The answer of a call on the port, 0 when the window is gone or throws.
 template <class Call>
 int32_t FitStatus(FitPort* fit, Call call)
@@ -207,19 +202,15 @@ void SetWeight(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count)
 }
 
 // GETSIM(fit, which): a new array with the model curve's X (0) or Y (1); an
-// optics window is asked the same.
+// optics window (the program makes none) leaves it empty.
 void GetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& object = args[0];
     CmdFailWrongType(object.Kind() != CmdValueKind::Fit && object.Kind() != CmdValueKind::Optics);
     const int32_t which = CmdArgInt(args[1]);
     Arry* out = NewFitResultArray(result);
-    if (object.Kind() == CmdValueKind::Optics) {
-        CmdRequest request;
-        CmdOpticsRequest(request, object, Code(FitOp::GetSimulation), CmdRefArg(out), CmdNumberArg(which));
-    } else {
+    if (object.Kind() == CmdValueKind::Fit)
         FitStatus(CmdFitPortOf(object), [&](FitPort& port) { return port.GetSimulation(*out, which); });
-    }
     (void)count;
 }
 

@@ -19,6 +19,7 @@
 #include "plot/DiagPrnWin.h"
 #include "plot/PlotRequests.h"
 #include "script/ClientPort.h"
+#include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -40,8 +41,6 @@ const char kColorSourceText[] = "Nach einem Handle als Farbquelle sind keine wei
 
 constexpr int32_t kSetComment = 1015;
 // The axis requests of the data views and optics windows.
-constexpr int32_t kWindowSetAxis = 1044;
-constexpr int32_t kWindowSetAxisText = 1045;
 
 // The handle with a new selection, written back into its variable.
 void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve)
@@ -241,9 +240,11 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetHandle(CmdValueKind::Plot, id);
         return;
     }
+    // Only a fit window plots itself; a data set is asked as a set request,
+    // every other window answers no plot.
     CmdRequest request;
     int32_t id = 0;
-    if (CmdObjectTarget(request, args[0], false, 0)) {
+    if (args[0].Kind() == CmdValueKind::DataSet && CmdDataSetTarget(request, args[0], false)) {
         request.status = static_cast<int32_t>(FitOperation::AddToPlot);
         request.argB = CmdNumberArg(target);
         request.argC = CmdNumberArg((static_cast<int64_t>(a) << 8) | (b & 255));
@@ -251,6 +252,19 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         id = request.status;
     }
     result.SetHandle(CmdValueKind::Plot, id);
+}
+
+// SETAXIS and SETAXISTEXT on a data view: the client's window operation on
+// it; an optics window (the program makes none), a run without a client and
+// a window that is gone answer 0.
+template <class Operation>
+int32_t OnDataView(const CmdValue& window, Operation operation)
+{
+    ClientWindowPort* port = window.Kind() == CmdValueKind::DataView ? CmdClientWindowPort() : nullptr;
+    if (!port)
+        return 0;
+    ClientWindowOps ops(*port);
+    return operation(ops, window.HandleNumber());
 }
 
 // SETAXIS(window, axis, type, min, max, step, text).
@@ -317,14 +331,10 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetNumber(FitPortAnswer(fit, 0, [&](FitPort& port) { return port.SetAxis(axisRequest, change); }) != 0);
         return;
     }
-    int32_t R[4] = {s.diagram, axis, static_cast<int32_t>(flags), type};
-    CmdRequest request;
-    CmdHandleObjectCode(request, window, 0);
-    request.status = kWindowSetAxis;
-    request.argB = CmdRefArg(R);
-    request.argC = CmdRefArg(&change);
-    CmdHostCall(request);
-    result.SetNumber(request.status != 0);
+    const AxisRequest axisRequest{s.diagram, axis, static_cast<int32_t>(flags), type};
+    result.SetNumber(OnDataView(window, [&](ClientWindowOps& w, int32_t id) {
+                         return w.SetAxisRange(id, axisRequest, change);
+                     }) != 0);
 }
 
 // SETAXISTEXT(window, axis, text).
@@ -340,21 +350,18 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetNumber(FitPortAnswer(fit, 0, [&](FitPort& port) { return port.SetAxisText(axisRequest, text); }) != 0);
         return;
     }
-    // The record of the data views' axis requests: {diagram, axis, flags, value}.
-    int32_t R[4] = {s.diagram, CmdArgInt(args[1]), 0, 0};
+    const int32_t axis = CmdArgInt(args[1]);
     if (window.Kind() == CmdValueKind::Plot) {
-        const PlotAddress t{s.diagram, R[1]};
+        const PlotAddress t{s.diagram, axis};
         result.SetNumber(CmdPlotCall(CmdPlotPortOf(window), [&](PlotPort& p) { return p.SetAxisText(t, text); }) !=
                          0);
         return;
     }
-    CmdRequest request;
-    CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_FIT | CMD_MASK_OPTICS);
-    request.status = kWindowSetAxisText;
-    request.argB = CmdRefArg(R);
-    request.argC = CmdRefArg(text.c_str());
-    CmdHostCall(request);
-    result.SetNumber(request.status != 0);
+    CmdFailWrongType(window.Kind() != CmdValueKind::DataView && window.Kind() != CmdValueKind::Optics);
+    const AxisRequest axisRequest{s.diagram, axis, 0, 0};
+    result.SetNumber(OnDataView(window, [&](ClientWindowOps& w, int32_t id) {
+                         return w.SetAxisText(id, axisRequest, text);
+                     }) != 0);
 }
 
 // The style values R[2] onwards from the arguments after the object, each

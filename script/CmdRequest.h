@@ -10,27 +10,22 @@
 
 #include "script/CmdPorts.h"
 
-// The request types, numbered as the host and the built-ins share them.
+// The request types, numbered as the host and the built-ins share them. The
+// numbers 4, 11 to 15 and 19 (tool buttons, the windows, event values) are
+// no requests: those built-ins call the client's ports (CmdPorts.h).
 enum CmdRequestType : int32_t {
     CRQ_EXIT = 1,
     CRQ_REPORTERROR = 2,
     CRQ_EXEC = 3,
-    CRQ_TOOLBUTTON = 4,
     CRQ_QUIT = 5,
     CRQ_ECHO = 6,
     CRQ_CLEAR = 7,
     CRQ_MSGBOX = 8,
     CRQ_DATASLOT = 9,
     CRQ_SETASSIGN = 10,
-    CRQ_DATAVIEW = 11,
-    CRQ_PLOT = 12,
-    CRQ_FIT = 13,
-    CRQ_OPTICS = 14,
-    CRQ_IMAGEWIN = 15,
     CRQ_DATASET = 16,
     CRQ_WINDOWKIND = 17,
     CRQ_TEXTIO = 18,
-    CRQ_EVENTINFO = 19,
     CRQ_PAUSE = 20,
     CRQ_INPUTNUMBERS = 21,
     CRQ_INPUTARRAY = 22,

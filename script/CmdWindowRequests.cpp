@@ -136,16 +136,9 @@ void Forward(CmdRequest& request, int32_t code, CmdWindowServices& services)
 int32_t CmdClientCodeOf(int32_t type)
 {
     switch (type) {
-    case CRQ_TOOLBUTTON: return CMD_CLIENT_TOOLBUTTON;
     case CRQ_DATASLOT: return CMD_CLIENT_DATASLOT;
     case CRQ_SETASSIGN: return CMD_CLIENT_SETASSIGN;
-    case CRQ_DATAVIEW: return CMD_CLIENT_DATAVIEW;
-    case CRQ_PLOT: return CMD_CLIENT_PLOT;
-    case CRQ_FIT: return CMD_CLIENT_FIT;
-    case CRQ_OPTICS: return CMD_CLIENT_OPTICS;
-    case CRQ_IMAGEWIN: return CMD_CLIENT_IMAGEWIN;
     case CRQ_DATASET: return CMD_CLIENT_DATASET;
-    case CRQ_EVENTINFO: return CMD_CLIENT_EVENTINFO;
     case CRQ_COPY: return CMD_CLIENT_COPY;
     case CRQ_PASTE: return CMD_CLIENT_PASTE;
     default: return -1;

@@ -1,7 +1,8 @@
 // The requests of a program that the command-line window serves beyond what
 // its document serves: message boxes, the input dialogs, the file dialogs on
 // the client's file data, the window-kind query, and the requests about data
-// sets and windows that go on to the MDI client as a CmdPanelRequest.
+// sets that go on to the MDI client as a CmdPanelRequest (the windows are no
+// requests: the built-ins call their ports).
 #pragma once
 
 #include <cstdint>
@@ -24,29 +25,23 @@ struct CmdPanelRequest {
     std::string text;  // a text the client hands back
 };
 
-// The client's window requests travel in the same record, with code
-// CMD_CLIENT_DATAVIEW (3): status carries the request code in and the result
-// out; argA the window id (the flags for 18), argB and argC the request's
-// two values, each as a number or a typed reference; text the copy of a
-// caption (1002) or a data view's title (1014) handed back. They are read in
-// script/ClientWindowRequests.h.
+// The client's window service (UM_CLIENTREQUEST 13, code CMD_CLIENT_DATAVIEW
+// 3, as the client's own request service still receives it) travels in the
+// same record: status carries the request code in and the result out; argA
+// the window id (the flags for 18), argB and argC the request's two values,
+// each as a number or a typed reference; text the copy of a caption (1002)
+// or a data view's title (1014) handed back. They are read in
+// script/ClientWindowRequests.h; the programs call ClientWindowOps.
 using WindowRequest = CmdPanelRequest;
 
 // The client's service codes.
 enum CmdClientCode : int32_t {
     CMD_CLIENT_DATASLOT = 0,
     CMD_CLIENT_SETASSIGN = 1,
-    CMD_CLIENT_FILEDATA = 2,
     CMD_CLIENT_DATAVIEW = 3,
-    CMD_CLIENT_PLOT = 4,
-    CMD_CLIENT_FIT = 5,
-    CMD_CLIENT_OPTICS = 6,
-    CMD_CLIENT_IMAGEWIN = 7,
     CMD_CLIENT_DATASET = 8,
     CMD_CLIENT_COPY = 9,
     CMD_CLIENT_PASTE = 10,
-    CMD_CLIENT_TOOLBUTTON = 11,
-    CMD_CLIENT_EVENTINFO = 12,
 };
 
 // The wParam of UM_CLIENTREQUEST that carries a CmdPanelRequest.

@@ -107,9 +107,9 @@ TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
     app.Client()->DataSetAt(1, title);
     EXPECT_NE(title.find("Kalibrierung"), std::string::npos) << title;
 
-    // Window requests no longer come as records: the fit, plot and image
-    // windows' codes are refused like any unknown one.
-    for (int32_t code : {int32_t(CMD_CLIENT_FIT), int32_t(CMD_CLIENT_PLOT), int32_t(CMD_CLIENT_IMAGEWIN)}) {
+    // Window requests no longer come as records: the plot, fit, optics and
+    // image windows' codes (4 to 7) are refused like any unknown one.
+    for (int32_t code : {4, 5, 6, 7}) {
         CmdPanelRequest window;
         window.code = code;
         window.status = 2010;

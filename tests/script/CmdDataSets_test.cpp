@@ -64,10 +64,6 @@ protected:
         r.a = request.argA.value;
         r.b = request.argB.value;
         r.c = request.argC.value;
-        if (request.type == CRQ_DATAVIEW && request.argC.HasRef()) {
-            const auto* p = request.argC.Ref<const int32_t>();
-            r.list.assign(p, p + request.argB.value);
-        }
         if (request.status == 1030 && request.argB.HasRef()) {
             const auto* p = request.argB.Ref<const int32_t>();
             r.words.assign(p, p + 5);

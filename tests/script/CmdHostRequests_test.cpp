@@ -194,23 +194,7 @@ TEST_F(CmdDataSetViewTest, ReferOfDataSetsGoesToTheHost)
     EXPECT_EQ(message, "Datensätze können sich nicht selbst referenzieren!");
 }
 
-TEST(CmdHandleObjectCode, MapsWindowKindsAndChecksTheMask)
-{
-    CmdRequest request;
-    CmdValue plot;
-    plot.SetHandle(CmdValueKind::Plot, 15302);
-    EXPECT_TRUE(CmdHandleObjectCode(request, plot, CMD_MASK_PLOT | CMD_MASK_FIT));
-    EXPECT_EQ(request.type, CRQ_PLOT);
-    EXPECT_EQ(request.argA.value, 15302);
-    EXPECT_THROW(CmdHandleObjectCode(request, plot, CMD_MASK_FIT), MathError);
-    CmdValue set;
-    set.SetDataSet(3);
-    EXPECT_FALSE(CmdHandleObjectCode(request, set, 0));
-    EXPECT_EQ(request.type, 0);
-    EXPECT_THROW(CmdHandleObjectCode(request, set, CMD_MASK_IMAGE), MathError);
-}
-
-TEST(CmdObjectTarget, AsksTheHostForAMissingDataSet)
+TEST(CmdDataSetTarget, AsksTheHostForAMissingDataSet)
 {
     TestDataSets sets(1);
     CmdContext context;
@@ -228,10 +212,10 @@ TEST(CmdObjectTarget, AsksTheHostForAMissingDataSet)
     EXPECT_EQ(request.argA.value, 0);
     CmdValue missing;
     missing.SetDataSet(4);
-    EXPECT_FALSE(CmdObjectTarget(request, missing, false, 0));
+    EXPECT_FALSE(CmdDataSetTarget(request, missing, false));
     ASSERT_EQ(host.seen.size(), 1u);
     EXPECT_EQ(host.seen[0].type, CRQ_DATASLOT);
-    EXPECT_THROW(CmdObjectTarget(request, missing, true, 0), MathError);
+    EXPECT_THROW(CmdDataSetTarget(request, missing, true), MathError);
 }
 
 }  // namespace

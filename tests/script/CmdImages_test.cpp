@@ -138,7 +138,6 @@ private:
     {
         Seen s;
         s.call = name;
-        s.type = CRQ_IMAGEWIN;
         s.id = kImageId;
         return s;
     }
@@ -153,7 +152,6 @@ public:
     {
         Seen s;
         s.call = "OpenImageWindow";
-        s.type = CRQ_IMAGEWIN;
         s.open = form;
         script_.seen.push_back(s);
         return script_.answer;

@@ -17,6 +17,7 @@
 #include "script/CmdRequest.h"
 #include "script/WindowRegistry.h"
 #include "support/FakePlotPort.h"
+#include "support/RecordingWindowPort.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
@@ -184,24 +185,38 @@ TEST_F(PlotBuiltins, WrongArgumentsGiveTheirTexts)
     }
 }
 
-TEST_F(PlotBuiltins, DataSetsAndOtherWindowsGetTheirRequests)
+// A data set's legend text stays a set request; the axes of a data view are
+// the client's window operations on it, answered 1 when the view took them.
+TEST_F(PlotBuiltins, DataSetsGetTheirRequestsAndDataViewsTheClientsWindowOperations)
 {
-    struct Case {
-        const char* program;
-        std::string request;
+    host.others.clear();
+    ASSERT_EQ(Run("D.SETLEGEND(\"Neu\")").error, "");
+    ASSERT_EQ(host.others.size(), 1u);
+    EXPECT_EQ(host.others[0].substr(0, 10), "16 1 1015 ");
+
+    window_fake::RecordingWindowPort views;
+    views.windowId = 101;
+    views.windowKind = 0;
+    host.clientWindows = &views;
+    const std::pair<const char*, const char*> cases[] = {
+        {"DV.SETAXIS(1, , 0, 10)", "AxisRange"},
+        {"DV.SETAXISTEXT(1, \"t\")", "AxisText 't'"},
     };
-    const Case cases[] = {
-        {"D.SETLEGEND(\"Neu\")", "16 1 1015 "},
-        {"DV.SETAXIS(1, , 0, 10)", "11 101 1044"},
-        {"DV.SETAXISTEXT(1, \"t\")", "11 101 1045"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
+    for (const auto& [program, call] : cases) {
+        SCOPED_TRACE(program);
         host.others.clear();
-        ASSERT_EQ(Run(c.program).error, "");
-        ASSERT_EQ(host.others.size(), 1u);
-        EXPECT_EQ(host.others[0].substr(0, c.request.size()), c.request);
+        views.calls.clear();
+        const CmdProgramValue v = Run(program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.number, 1);
+        EXPECT_EQ(views.calls, std::vector<std::string>{call});
+        EXPECT_TRUE(host.others.empty());
     }
+    // A view that is gone, and a run without the client's windows, answer 0.
+    views.windowId = 102;
+    EXPECT_EQ(Run("DV.SETAXISTEXT(1, \"t\")").number, 0);
+    host.clientWindows = nullptr;
+    EXPECT_EQ(Run("DV.SETAXIS(1, , 0, 10)").number, 0);
 }
 
 TEST_F(PlotBuiltins, PlotOpensThroughTheClientsOpener)

@@ -151,7 +151,7 @@ TEST(CmdSaveRequests, MissingSetsAndUnwrittenKindsAnswerZero)
     f.Send(CMD_OP_OPENIMG, 0, CmdRequestArg{}, CmdRequestArg{}, &served);
     EXPECT_FALSE(served);
     CmdRequest other;
-    other.type = CRQ_FIT;
+    other.type = CRQ_MSGBOX;
     other.status = CMD_OP_SAVE;
     EXPECT_FALSE(CmdServeSaveRequest(f.exports, other));
 }

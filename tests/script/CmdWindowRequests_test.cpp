@@ -137,9 +137,7 @@ struct Forwarded {
 };
 
 const Forwarded kForwarded[] = {
-    {CRQ_TOOLBUTTON, 11}, {CRQ_DATASLOT, 0}, {CRQ_SETASSIGN, 1}, {CRQ_DATAVIEW, 3},
-    {CRQ_PLOT, 4},        {CRQ_FIT, 5},      {CRQ_OPTICS, 6},    {CRQ_IMAGEWIN, 7},
-    {CRQ_DATASET, 8},     {CRQ_EVENTINFO, 12}, {CRQ_COPY, 9},    {CRQ_PASTE, 10},
+    {CRQ_DATASLOT, 0}, {CRQ_SETASSIGN, 1}, {CRQ_DATASET, 8}, {CRQ_COPY, 9}, {CRQ_PASTE, 10},
 };
 
 }  // namespace
