@@ -4,7 +4,6 @@
 
 #include <QPushButton>
 
-#include "app/Quelmo.h"
 #include "ui/RadioGroup.h"
 #include "ui/AutoDialog.h"
 #include "ui/DialogCatalog.h"
@@ -62,17 +61,17 @@ int AskImportFormat(QWidget* parent, int start, bool offerWeighted)
 
 int ClientImageImportUi::ChooseImportFormat(int start, bool offerWeighted)
 {
-    return AskImportFormat(&client_, start, offerWeighted);
+    return AskImportFormat(&window_, start, offerWeighted);
 }
 
 void ClientImageImportUi::ShowFileNote(const char* fileName, const char* text)
 {
-    FileWarningBox(&client_, fileName, text, nullptr, 0);
+    FileWarningBox(&window_, fileName, text, nullptr, 0);
 }
 
 bool ClientImageImportUi::OpenImageWindow(const char* fileName)
 {
-    return client_.CreateImageWindow(-1, fileName, false, nullptr) != nullptr;
+    return openWindow_(fileName);
 }
 
 namespace {

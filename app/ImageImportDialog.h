@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "imagedoc/ImageImport.h"
 
 class QWidget;
-class Quelmo;
 
 struct ImageImportDialogIds {
     static constexpr int kResource = 17180, kGroup = 17181, kOk = 17187;
@@ -23,16 +24,22 @@ struct ImageImportDialogIds {
 // grey is disabled. -1 when the dialog is not closed with OK.
 int AskImportFormat(QWidget* parent, int start, bool offerWeighted);
 
-// The client's answers to the image import: the dialog, the file's
-// information in the warning box, a new image window.
+// The client's answers to the image import: the dialog and the file's
+// information in the warning box over the client's window, a new image
+// window through openWindow (true when it opened).
 class ClientImageImportUi : public ImageImportUi {
 public:
-    explicit ClientImageImportUi(Quelmo& client) : client_(client) {}
+    using WindowOpener = std::function<bool(const char* fileName)>;
+    ClientImageImportUi(QWidget& window, WindowOpener openWindow)
+        : window_(window), openWindow_(std::move(openWindow))
+    {
+    }
 
     int ChooseImportFormat(int start, bool offerWeighted) override;
     void ShowFileNote(const char* fileName, const char* text) override;
     bool OpenImageWindow(const char* fileName) override;
 
 private:
-    Quelmo& client_;
+    QWidget& window_;
+    WindowOpener openWindow_;
 };

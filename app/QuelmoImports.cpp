@@ -78,7 +78,9 @@ void Quelmo::SetupImports()
 
 std::optional<std::string> Quelmo::ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind)
 {
-    ClientImageImportUi ui(*this);
+    ClientImageImportUi ui(*this, [this](const char* fileName) {
+        return CreateImageWindow(-1, fileName, false, nullptr) != nullptr;
+    });
     return RunImageImport(loader_, request, ui, flags, kind);
 }
 
