@@ -2,7 +2,6 @@
 #include "app/ClientBarCommands.h"
 
 #include "app/ClientCommands.h"
-#include "app/Quelmo.h"
 #include "platform/Commands.h"
 
 namespace {
@@ -21,12 +20,12 @@ const CommandTable<ClientBarCommands> ClientBarCommands::kTable{ClientBarCommand
 void ClientBarCommands::CmStatusBar(int id, int, QObject*)
 {
     if (id == CM_TOOLBAR)
-        client_.ToggleToolBar();
+        bars_.ToggleToolBar();
     else
-        client_.ToggleStatusBar();
+        bars_.ToggleStatusBar();
 }
 
 void ClientBarCommands::CeStatusBar(CommandEnabler& ce)
 {
-    ce.SetCheck(ce.id == CM_TOOLBAR ? client_.ToolBarShown() : client_.StatusBarShown());
+    ce.SetCheck(ce.id == CM_TOOLBAR ? bars_.ToolBarShown() : bars_.StatusBarShown());
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/ClientController.h"
+#include "app/ClientFeaturePorts.h"
 
 class ClientBarCommands : public ClientController {
 public:
-    using ClientController::ClientController;
+    using Port = ClientBars;
+    ClientBarCommands(Quelmo& client, ClientBars& bars) : ClientController(client), bars_(bars) {}
 
     static const CommandTable<ClientBarCommands> kTable;
 
@@ -14,6 +16,8 @@ private:
     // Command 7490 the tool bars, else the status bar.
     void CmStatusBar(int id, int code, QObject* sender);
     void CeStatusBar(CommandEnabler& ce);
+
+    ClientBars& bars_;
 
     static const CommandRow<ClientBarCommands> kRows[];
 };

@@ -29,9 +29,20 @@ using ClientFeatures = ClientFeatureList<ClientLayerCommands, ClientMathCommands
                                          ClientFileCommands, ClientSetDialogs, ClientRecentItems,
                                          ClientBarCommands>;
 
+// A feature that names the port it uses (its Port) is made over the
+// client and that side of it.
+template <class C>
+std::unique_ptr<C> MakeFeature(Quelmo& client)
+{
+    if constexpr (requires { typename C::Port; })
+        return std::make_unique<C>(client, static_cast<typename C::Port&>(client));
+    else
+        return std::make_unique<C>(client);
+}
+
 }  // namespace
 
-ClientController::ClientController(Quelmo& client) : client_(client), sets_(client.Sets()) {}
+ClientController::ClientController(Quelmo& client) : client_(client), window_(client), sets_(client.Sets()) {}
 
 void ClientController::ReportCommandFailure(int, std::exception_ptr error)
 {
@@ -43,7 +54,7 @@ bool HandleFeatureCommand(Quelmo& client, int id, int code, QObject* sender)
     return ClientFeatures::First([&]<class C>() {
         // Held on the heap: the compiler cannot follow a member call of the
         // table through a reference-only object on the stack.
-        const auto controller = std::make_unique<C>(client);
+        const auto controller = MakeFeature<C>(client);
         return C::kTable.Handle(*controller, id, code, sender);
     });
 }
@@ -51,7 +62,7 @@ bool HandleFeatureCommand(Quelmo& client, int id, int code, QObject* sender)
 bool EnableFeatureCommand(Quelmo& client, CommandEnabler& ce)
 {
     return ClientFeatures::First([&]<class C>() {
-        const auto controller = std::make_unique<C>(client);
+        const auto controller = MakeFeature<C>(client);
         return C::kTable.Enable(*controller, ce);
     });
 }

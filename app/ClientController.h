@@ -12,6 +12,7 @@
 class DataSetStore;
 class Quelmo;
 class QObject;
+class QWidget;
 
 class ClientController {
 public:
@@ -22,6 +23,8 @@ public:
 
 protected:
     Quelmo& client_;
+    // The client as the window over the feature's dialogs and boxes.
+    QWidget& window_;
     // The client's data-set store.
     DataSetStore& sets_;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientFeaturePorts.h"
 #include "app/LayerTexts.h"
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
@@ -82,6 +83,8 @@ class Quelmo : public QMdiArea,
                public PWindow,
                public ClientQueries,
                public SelectionClient,
+               public ClientSetNotices,
+               public ClientBars,
                private DataSetObserver {
 public:
     explicit Quelmo(QWidget* parent = nullptr);
@@ -169,7 +172,7 @@ public:
     std::vector<QWidget*> ZOrder() const;
     // The change notice after data sets changed, by its bits in their order.
     void NotifyWindows(uint32_t flags);
-    void AnnounceSetData(bool flag, int32_t n);
+    void AnnounceSetData(bool flag, int32_t n) override;
     void NotifyLayoutChanged(int32_t n);
     void PrinterChanged(uintptr_t wParam, intptr_t lParam);
     // Sends the message to every document window (its frame).
@@ -355,14 +358,14 @@ public:
     void SetCurrentLayer(int layer) { currentLayer_ = layer; }
     void SetProject(const std::string& file, bool open);
     void UpdateTitle();
-    void SetBusy(bool busy);
+    void SetBusy(bool busy) override;
     bool Busy() const { return busy_; }
 
-    void ToggleStatusBar();
+    void ToggleStatusBar() override;
     // Command 7490: the frame's tool bars shown or hidden.
-    void ToggleToolBar();
-    bool StatusBarShown() const { return statusBar_ != 0; }
-    bool ToolBarShown() const { return toolBar_ != 0; }
+    void ToggleToolBar() override;
+    bool StatusBarShown() const override { return statusBar_ != 0; }
+    bool ToolBarShown() const override { return toolBar_ != 0; }
     int32_t PreviewLimit() const { return previewLimit_; }
     int32_t CurrentPlotId() const { return currentPlotId_; }
     bool Modified() const { return sets_.Modified(); }
