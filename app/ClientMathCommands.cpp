@@ -3,7 +3,8 @@
 
 #include "app/ClientCommands.h"
 #include "app/ClientSetCommands.h"
-#include "app/Quelmo.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
 #include "data/SetCommandRules.h"
 #include "data/SetCommands.h"
 #include "platform/Commands.h"
@@ -12,10 +13,10 @@ namespace {
 
 // Runs fn on the commands over the client's store and questions.
 template <typename Fn>
-auto WithCommands(Quelmo& client, Fn fn)
+auto WithCommands(QWidget& window, DataSetStore& sets, ClientSetNotices& notices, Fn fn)
 {
-    ClientSetCommandHost host(client);
-    SetCommands commands(client.Sets(), host, RememberedSetCommandValues());
+    ClientSetCommandHost host(window, notices);
+    SetCommands commands(sets, host, RememberedSetCommandValues());
     return fn(commands);
 }
 
@@ -69,27 +70,27 @@ const CommandTable<ClientMathCommands> ClientMathCommands::kTable{ClientMathComm
 
 bool ClientMathCommands::CheckSetDims(int32_t set, int dims)
 {
-    return WithCommands(client_, [&](SetCommands& c) { return c.CheckSetDims(set, dims); });
+    return WithCommands(window_, sets_, notices_, [&](SetCommands& c) { return c.CheckSetDims(set, dims); });
 }
 
 void ClientMathCommands::MathCommand(int command, int32_t set)
 {
-    WithCommands(client_, [&](SetCommands& c) { c.MathCommand(command, set); });
+    WithCommands(window_, sets_, notices_, [&](SetCommands& c) { c.MathCommand(command, set); });
 }
 
 void ClientMathCommands::FilterCommand(int command, int32_t set)
 {
-    WithCommands(client_, [&](SetCommands& c) { c.FilterCommand(command, set); });
+    WithCommands(window_, sets_, notices_, [&](SetCommands& c) { c.FilterCommand(command, set); });
 }
 
 void ClientMathCommands::ResampleSet(int axis, int32_t set)
 {
-    WithCommands(client_, [&](SetCommands& c) { c.ResampleSet(axis, set); });
+    WithCommands(window_, sets_, notices_, [&](SetCommands& c) { c.ResampleSet(axis, set); });
 }
 
 void ClientMathCommands::SmoothSet(int mode, int32_t set)
 {
-    WithCommands(client_, [&](SetCommands& c) { c.SmoothSet(mode, set); });
+    WithCommands(window_, sets_, notices_, [&](SetCommands& c) { c.SmoothSet(mode, set); });
 }
 
 bool ClientMathCommands::EnableSmoothing(int mode) const
@@ -100,22 +101,22 @@ bool ClientMathCommands::EnableSmoothing(int mode) const
 
 void ClientMathCommands::GridFromTriangulation(int32_t set, int mode)
 {
-    WithCommands(client_, [&](SetCommands& c) { c.GridFromTriangulation(set, mode); });
+    WithCommands(window_, sets_, notices_, [&](SetCommands& c) { c.GridFromTriangulation(set, mode); });
 }
 
 bool ClientMathCommands::AssignSet(int32_t dest, int32_t src)
 {
-    return WithCommands(client_, [&](SetCommands& c) { return c.AssignSet(dest, src); });
+    return WithCommands(window_, sets_, notices_, [&](SetCommands& c) { return c.AssignSet(dest, src); });
 }
 
 bool ClientMathCommands::TwoSetCommand(int mode)
 {
-    return WithCommands(client_, [&](SetCommands& c) { return c.TwoSetCommand(mode); });
+    return WithCommands(window_, sets_, notices_, [&](SetCommands& c) { return c.TwoSetCommand(mode); });
 }
 
 bool ClientMathCommands::FourierCommand(int command)
 {
-    return WithCommands(client_, [&](SetCommands& c) { return c.FourierCommand(command); });
+    return WithCommands(window_, sets_, notices_, [&](SetCommands& c) { return c.FourierCommand(command); });
 }
 
 void ClientMathCommands::CmMathCommand(int id, int, QObject*)

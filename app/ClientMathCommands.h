@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "app/ClientController.h"
+#include "app/ClientFeaturePorts.h"
 
 class ClientMathCommands : public ClientController {
 public:
-    using ClientController::ClientController;
+    using Port = ClientSetNotices;
+    ClientMathCommands(Quelmo& client, ClientSetNotices& notices) : ClientController(client), notices_(notices) {}
 
     static const CommandTable<ClientMathCommands> kTable;
 
@@ -34,6 +36,8 @@ public:
     bool FourierCommand(int command);
 
 private:
+    ClientSetNotices& notices_;
+
     void CmMathCommand(int id, int code, QObject* sender);
     void CmFilterCommand(int id, int code, QObject* sender);
     void CeFilterCommand(CommandEnabler& ce);

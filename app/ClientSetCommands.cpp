@@ -2,7 +2,7 @@
 #include "app/ClientSetCommands.h"
 
 #include "app/ProductBoxes.h"
-#include "app/Quelmo.h"
+#include "app/ClientFeaturePorts.h"
 #include "platform/WinDefs.h"
 #include "ui/InputDialogs.h"
 #include "ui/MeanFilterDialog.h"
@@ -11,7 +11,7 @@
 bool ClientSetCommandHost::AskNumber(const char* caption, const char* prompt, double& value, double lo, double hi)
 {
     double v = value;
-    if (DblInputDialog(caption, prompt, &v, lo, hi, 0, &client_).Execute() != IDOK)
+    if (DblInputDialog(caption, prompt, &v, lo, hi, 0, &window_).Execute() != IDOK)
         return false;
     value = v;
     return true;
@@ -21,7 +21,7 @@ bool ClientSetCommandHost::AskCount(const char* caption, const char* prompt, int
                                     int helpTopic)
 {
     int32_t v = value;
-    if (IntInputDialog(caption, prompt, &v, lo, hi, helpTopic, &client_).Execute() != IDOK)
+    if (IntInputDialog(caption, prompt, &v, lo, hi, helpTopic, &window_).Execute() != IDOK)
         return false;
     value = v;
     return true;
@@ -29,38 +29,38 @@ bool ClientSetCommandHost::AskCount(const char* caption, const char* prompt, int
 
 bool ClientSetCommandHost::AskMeanFilter(const char* caption, SmoothingParams& params, int32_t n, bool grid)
 {
-    return ::AskMeanFilter(&client_, caption, params, n, grid);
+    return ::AskMeanFilter(&window_, caption, params, n, grid);
 }
 
 bool ClientSetCommandHost::AskYesNo(const char* text, const char* caption)
 {
-    return MessageBoxPadded(&client_, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBoxPadded(&window_, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 SetAnswer ClientSetCommandHost::AskYesNoCancel(const char* text, const char* caption)
 {
-    const int answer = MessageBoxPadded(&client_, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer = MessageBoxPadded(&window_, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION);
     return answer == IDYES ? SetAnswer::Yes : answer == IDNO ? SetAnswer::No : SetAnswer::Cancel;
 }
 
 void ClientSetCommandHost::ShowError(const char* text)
 {
-    ShowProductError(&client_, text);
+    ShowProductError(&window_, text);
 }
 
 void ClientSetCommandHost::ReportSetCreationError(const char* text)
 {
-    ::ReportSetCreationError(&client_, text);
+    ::ReportSetCreationError(&window_, text);
 }
 
 void ClientSetCommandHost::SetBusy(bool busy)
 {
-    client_.SetBusy(busy);
+    notices_.SetBusy(busy);
 }
 
 void ClientSetCommandHost::AnnounceSetChange(int32_t set)
 {
-    client_.AnnounceSetData(false, set);
+    notices_.AnnounceSetData(false, set);
 }
 
 SetCommandMemory& RememberedSetCommandValues()

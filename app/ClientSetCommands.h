@@ -6,11 +6,12 @@
 
 #include "data/SetCommandHost.h"
 
-class Quelmo;
+class ClientSetNotices;
+class QWidget;
 
 class ClientSetCommandHost : public SetCommandHost {
 public:
-    explicit ClientSetCommandHost(Quelmo& client) : client_(client) {}
+    ClientSetCommandHost(QWidget& window, ClientSetNotices& notices) : window_(window), notices_(notices) {}
 
     bool AskNumber(const char* caption, const char* prompt, double& value, double lo, double hi) override;
     bool AskCount(const char* caption, const char* prompt, int32_t& value, int32_t lo, int32_t hi,
@@ -24,7 +25,8 @@ public:
     void AnnounceSetChange(int32_t set) override;
 
 private:
-    Quelmo& client_;
+    QWidget& window_;
+    ClientSetNotices& notices_;
 };
 
 // The constants and smoothing parameters of the running program.

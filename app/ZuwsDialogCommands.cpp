@@ -166,12 +166,12 @@ bool ZuwsDialog::RunMathOnSecondSet(int id, int32_t second)
 {
     if (id >= CM_MATH_FIRST && id <= CM_MATH_LAST) {
         if (second >= 0)
-            ClientMathCommands(client_).MathCommand(id, second);
+            ClientMathCommands(client_, client_).MathCommand(id, second);
         return true;
     }
     if (id >= 7131 && id <= 7157) {
         if (second >= 0)
-            ClientMathCommands(client_).FilterCommand(id, second);
+            ClientMathCommands(client_, client_).FilterCommand(id, second);
         return true;
     }
     return false;
@@ -338,7 +338,7 @@ bool ZuwsDialog::EditCurrentSet(int id, int code)
         FlattenGrid();
         return true;
     case kSort:
-        ClientMathCommands(client_).FilterCommand(CM_SORTUPX, current_);
+        ClientMathCommands(client_, client_).FilterCommand(CM_SORTUPX, current_);
         return true;
     case kCopyMode:
         copyMode_ = static_cast<int16_t>(std::max(0, copyGroup_->GetValue()));
