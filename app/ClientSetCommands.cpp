@@ -1,8 +1,8 @@
 // ClientSetCommandHost: the data-set commands' questions as dialogs and boxes.
 #include "app/ClientSetCommands.h"
 
-#include "app/ProductBoxes.h"
 #include "app/ClientFeaturePorts.h"
+#include "app/ProductBoxes.h"
 #include "platform/WinDefs.h"
 #include "ui/InputDialogs.h"
 #include "ui/MeanFilterDialog.h"
