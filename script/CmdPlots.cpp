@@ -260,11 +260,10 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 template <class Operation>
 int32_t OnDataView(const CmdValue& window, Operation operation)
 {
-    ClientWindowPort* port = window.Kind() == CmdValueKind::DataView ? CmdClientWindowPort() : nullptr;
-    if (!port)
+    if (window.Kind() != CmdValueKind::DataView)
         return 0;
-    ClientWindowOps ops(*port);
-    return operation(ops, window.HandleNumber());
+    const int32_t id = window.HandleNumber();
+    return CmdOnClientWindows([&](ClientWindowOps& w) { return operation(w, id); });
 }
 
 // SETAXIS(window, axis, type, min, max, step, text).

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "script/ClientWindowRequests.h"
 #include "script/CmdValue.h"
 
 class ClientWindowPort;
@@ -64,3 +65,14 @@ DocumentWindowPort* CmdDocumentPortOf(const CmdValue& handle);
 // The client's operations on its windows by id; null in a run without a
 // client.
 ClientWindowPort* CmdClientWindowPort();
+// An operation on the client's windows (with their rules, ClientWindowOps);
+// 0 in a run without a client.
+template <class Operation>
+int32_t CmdOnClientWindows(Operation operation)
+{
+    ClientWindowPort* port = CmdClientWindowPort();
+    if (!port)
+        return 0;
+    ClientWindowOps ops(*port);
+    return operation(ops);
+}

@@ -45,17 +45,6 @@ bool IsWindowKind(CmdValueKind kind)
     return kind >= CmdValueKind::DataView && kind <= CmdValueKind::ImageWindow;
 }
 
-// An operation on the client's windows; 0 in a run without a client.
-template <class Operation>
-int32_t OnWindows(Operation operation)
-{
-    ClientWindowPort* port = CmdClientWindowPort();
-    if (!port)
-        return 0;
-    ClientWindowOps ops(*port);
-    return operation(ops);
-}
-
 // The window handle of the first argument; data sets are refused.
 const CmdValue& WindowArg(const CmdValue& cell)
 {
@@ -71,7 +60,7 @@ void IsValid(CmdValue& result, int32_t, CmdValue* args, int32_t)
     bool valid = false;
     if (IsWindowKind(x.Kind())) {
         const int32_t id = x.HandleNumber();
-        valid = OnWindows([id](ClientWindowOps& w) { return w.Test(id); }) != 0;
+        valid = CmdOnClientWindows([id](ClientWindowOps& w) { return w.Test(id); }) != 0;
     } else if (x.Kind() == CmdValueKind::DataSet) {
         valid = CmdHasDataSet(x.HandleNumber());
     } else if (x.Kind() == CmdValueKind::UndefHandle) {
@@ -93,7 +82,7 @@ void Show(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const int32_t state = CmdArgIntOr(args, count, 1, 0);
     // A third argument is read (and refused when it is no number) but unused.
     (void)CmdArgIntOr(args, count, 2, 0);
-    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.Show(id, state); }));
+    result.SetNumber(CmdOnClientWindows([&](ClientWindowOps& w) { return w.Show(id, state); }));
 }
 
 template <int32_t (ClientWindowOps::*Operation)(int32_t, int32_t, int32_t)>
@@ -102,20 +91,20 @@ void WindowPair(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const int32_t id = WindowArg(args[0]).HandleNumber();
     const int32_t a = CmdArgIntOr(args, count, 1, 0);
     const int32_t b = CmdArgIntOr(args, count, 2, 0);
-    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return (w.*Operation)(id, a, b); }));
+    result.SetNumber(CmdOnClientWindows([&](ClientWindowOps& w) { return (w.*Operation)(id, a, b); }));
 }
 
 void Close(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     const int32_t id = WindowArg(args[0]).HandleNumber();
-    result.SetNumber(OnWindows([id](ClientWindowOps& w) { return w.Close(id); }));
+    result.SetNumber(CmdOnClientWindows([id](ClientWindowOps& w) { return w.Close(id); }));
 }
 
 void GetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     const int32_t id = WindowArg(args[0]).HandleNumber();
     std::string caption;
-    OnWindows([&](ClientWindowOps& w) { return w.Caption(id, caption) ? 1 : 0; });
+    CmdOnClientWindows([&](ClientWindowOps& w) { return w.Caption(id, caption) ? 1 : 0; });
     result.SetStringCopy(caption);
 }
 
@@ -123,7 +112,7 @@ void SetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const int32_t id = WindowArg(args[0]).HandleNumber();
     const std::string title = count > 1 && CmdArgGiven(args[1]) ? CmdArgString(args[1]) : std::string();
-    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.SetCaption(id, title); }));
+    result.SetNumber(CmdOnClientWindows([&](ClientWindowOps& w) { return w.SetCaption(id, title); }));
 }
 
 void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -132,7 +121,7 @@ void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const bool hasText = count > 1 && CmdArgGiven(args[1]);
     const std::string text = hasText ? CmdArgString(args[1]) : std::string();
     const int32_t width = CmdArgIntOr(args, count, 2, 0);
-    result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.ShowToolTip(id, text, width); }));
+    result.SetNumber(CmdOnClientWindows([&](ClientWindowOps& w) { return w.ShowToolTip(id, text, width); }));
 }
 
 // SETCOLOR(window, colour) and SETCOLOR16 on windows; on colour arrays the
@@ -151,7 +140,7 @@ void SetColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         if (count > 1)
             CmdArgOptInt64(args[1], &colour);
         const int32_t id = target.HandleNumber();
-        result.SetNumber(OnWindows([&](ClientWindowOps& w) { return w.SetBackground(id, static_cast<uint32_t>(colour)); }));
+        result.SetNumber(CmdOnClientWindows([&](ClientWindowOps& w) { return w.SetBackground(id, static_cast<uint32_t>(colour)); }));
         return;
     }
     Arry* array = CmdArgStaticArray(target, true);
@@ -195,7 +184,7 @@ void GetComment(CmdValue& result, int32_t, CmdValue* args, int32_t)
         CmdHostCall(request);
     } else if (object.Kind() == CmdValueKind::DataView) {
         const int32_t id = object.HandleNumber();
-        OnWindows([&](ClientWindowOps& w) { return w.DataViewTitle(id, text) ? 1 : 0; });
+        CmdOnClientWindows([&](ClientWindowOps& w) { return w.DataViewTitle(id, text) ? 1 : 0; });
     } else if (IsWindowKind(object.Kind())) {
         if (DocumentWindowPort* port = CmdDocumentPortOf(object))
             CmdDocumentCall(*port, [&] {
@@ -221,7 +210,7 @@ void SetComment(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         }
     } else if (object.Kind() == CmdValueKind::DataView) {
         const int32_t id = object.HandleNumber();
-        status = OnWindows([&](ClientWindowOps& w) { return w.SetDataViewTitle(id, text); });
+        status = CmdOnClientWindows([&](ClientWindowOps& w) { return w.SetDataViewTitle(id, text); });
     } else if (IsWindowKind(object.Kind())) {
         if (DocumentWindowPort* port = CmdDocumentPortOf(object))
             status = CmdDocumentCall(*port, [&] { return port->SetDocumentComment(text); });
@@ -301,7 +290,7 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             search.n = CmdArgIntOr(args, count, 1, 0);
             search.prompt = captioned ? caption.c_str() : nullptr;
         }
-        const auto answer = static_cast<uint32_t>(OnWindows([&](ClientWindowOps& w) { return w.Find(search); }));
+        const auto answer = static_cast<uint32_t>(CmdOnClientWindows([&](ClientWindowOps& w) { return w.Find(search); }));
         const int32_t id = static_cast<int32_t>(answer & 0xFFFFFF);
         const int32_t foundCode = static_cast<int32_t>(answer >> 24);
         found.SetHandle(id ? CmdKindOfWindowCode(foundCode - 1) : CmdValueKind::UndefHandle, id);
