@@ -229,13 +229,16 @@ TEST(SheetExport, FormatCodeFollowsTheExtension)
 
 TEST(SheetExport, TextFilesTakeOneSetAndNoAppendBeforeAnyStart)
 {
+    // One set into a text file is written by the program itself, without
+    // the application.
     struct Case {
         const char* name;
         size_t sets;
         bool append;
-        bool refused;
-    } cases[] = {{"a.csv", 2, false, true}, {"a.txt", 1, true, true}, {"a.asc", 1, true, true},
-                 {"a.csv", 1, false, false}, {"a.xlsx", 2, false, false}};
+        const char* error;
+    } cases[] = {{"a.csv", 2, false, kSheetTextFileOneSet}, {"a.txt", 1, true, kSheetTextFileOneSet},
+                 {"a.asc", 1, true, kSheetTextFileOneSet},  {"a.csv", 1, false, ""},
+                 {"a.xlsx", 2, false, kSheetAppNotStarted}};
     for (const auto& c : cases) {
         FakeWorkbook app;
         app.startable = false;
@@ -245,9 +248,11 @@ TEST(SheetExport, TextFilesTakeOneSetAndNoAppendBeforeAnyStart)
         for (size_t i = 0; i < c.sets; ++i)
             items.push_back(Item(set, {"Datensatz" + std::to_string(i + 1)}));
         std::string error;
-        EXPECT_FALSE(ExportToSpreadsheet(app, TestTempPath(c.name), c.append, items.data(), items.size(), error));
-        EXPECT_EQ(error, c.refused ? kSheetTextFileOneSet : kSheetAppNotStarted) << c.name;
-        EXPECT_EQ(app.log.empty(), c.refused) << c.name;
+        EXPECT_EQ(ExportToSpreadsheet(app, TestTempPath(c.name), c.append, items.data(), items.size(), error),
+                  std::string(c.error).empty())
+            << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(app.log.empty(), c.error != kSheetAppNotStarted) << c.name;
     }
 }
 
