@@ -151,7 +151,8 @@ struct HandSheet {
 };
 
 // A cell far below the rows of the first sheet: its row (from 1), its
-// reference and its value.
+// reference and its value; without a value the cell is empty and carries a
+// note.
 struct FarCell {
     int row;
     std::string ref;
@@ -174,6 +175,7 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
                        "\"><sheets>";
     std::string links = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::string notes;
     std::vector<std::pair<std::string, std::string>> parts;
     for (size_t i = 0; i < sheets.size(); ++i) {
         const std::string n = std::to_string(i + 1);
@@ -198,6 +200,10 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
             x += "</row>";
         }
         for (const FarCell& cell : i == 0 ? far : std::vector<FarCell>()) {
+            if (cell.value.empty()) {
+                notes += "<comment ref=\"" + cell.ref + "\" authorId=\"0\"><text><t>Notiz</t></text></comment>";
+                continue;
+            }
             char* end = nullptr;
             std::strtod(cell.value.c_str(), &end);
             x += "<row r=\"" + std::to_string(cell.row) + "\">" +
@@ -218,6 +224,19 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
                                       rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
                   {"xl/workbook.xml", book + "</sheets></workbook>"},
                   {"xl/_rels/workbook.xml.rels", links + "</Relationships>"}});
+    if (!notes.empty()) {
+        parts[0].second.insert(parts[0].second.size() - 8,
+                               "<Override PartName=\"/xl/comments1.xml\" ContentType=\"application/"
+                               "vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\"/>");
+        parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                         "Id=\"rIdNotes\" Type=\"" +
+                             rel + "/comments\" Target=\"../comments1.xml\"/></Relationships>"});
+        parts.push_back({"xl/comments1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><comments xmlns=\"" + main +
+                                                 "\"><authors><author>Greta</author></authors><commentList>" + notes +
+                                                 "</commentList></comments>"});
+    }
     WriteZipArchive(path, parts);
 }
 
@@ -601,11 +620,22 @@ TEST(CalcWorkbookFiles, AStrayCellFarAwayIsRefusedWithItsSizeBeforeMemoryGrows)
     EXPECT_NE(shown.find("A1:XFD1048576 ist mit 16384 x 1048576 Zellen zu groß"), std::string::npos) << shown;
 }
 
-// A marked range of whole columns over a few values: only the rows and
-// columns up to the last value are read.
+// A sheet whose used area reaches beyond its data (a note on an empty cell
+// far below), and a marked range of whole columns over a few values: only
+// the rows and columns up to the last value are read.
 TEST(CalcWorkbookFiles, EmptyRowsAndColumnsAfterTheDataAreNotRead)
 {
     OpenOfficeCalc calc(FilesOffice());
+    const std::string path = TestTempDir() + "/gelb.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"Zeit", "Strom"}, {"1", "2.5"}, {"2", "3.5"}, {"3", "4.25"}}, ""}},
+                      {{400, "H400", ""}});
+    d3DSet sheet;
+    SheetImport import(&sheet);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), 0) << error;
+    EXPECT_EQ(Doubles(sheet.Z), (std::vector<double>{1, 2.5, 2, 3.5, 3, 4.25}));
+    EXPECT_EQ(sheet.Z.GetDimSize(0), 2u);
+
     ASSERT_TRUE(calc.Start("", 0, 0));
     calc.BindSheets();
     calc.SheetByIndex(0);
