@@ -66,6 +66,18 @@ std::string Entry(const SheetImport& item, size_t n)
     return out;
 }
 
+// The entries written down the first column above the values: all but
+// empty ones at the end (an empty comment), and the sheet's name also when
+// it is the only one, so that no row of empty cells lies between the texts
+// and the values, where a reader would take it for values.
+size_t WrittenEntries(const SheetImport& item)
+{
+    size_t t = item.Count();
+    while (t > 1 && Entry(item, t - 1).empty())
+        --t;
+    return t;
+}
+
 // The set's values from row t: a grid as X across, Y down and Z beside Y;
 // anything else as its arrays side by side, lines as columns. Writer is the
 // application, or SheetArea measuring what would be written.
@@ -142,9 +154,9 @@ std::string FieldTooLarge(const SheetImport* items, size_t count, int code)
 {
     const SheetArea limit = FormatLimit(code);
     for (size_t i = 0; i < count; ++i) {
-        const size_t t = items[i].Count();
+        const size_t t = WrittenEntries(items[i]);
         SheetArea area;
-        if (t > 1)
+        if (t > 0)
             area.Take(1, t);
         if (items[i].target)
             WriteSetValues(area, *items[i].target, static_cast<int>(t));
@@ -191,9 +203,8 @@ std::string TextTooLong(const SheetImport* items, size_t count, int code)
         return std::string();
     constexpr uint64_t kMostCharacters = 32767;
     for (size_t i = 0; i < count; ++i) {
-        // A single entry only names the sheet.
-        const size_t t = items[i].Count();
-        for (size_t n = 0; t > 1 && n < t; ++n) {
+        const size_t t = WrittenEntries(items[i]);
+        for (size_t n = 0; n < t; ++n) {
             const uint64_t length = Utf16Length(Entry(items[i], n));
             if (length > kMostCharacters) {
                 char text[200];
@@ -353,8 +364,8 @@ private:
 void WriteTextFile(const SheetImport* item, FileReplacement& replacement, std::string& error)
 {
     TextSheet sheet;
-    const size_t t = item ? item->Count() : 0;
-    if (t > 1)
+    const size_t t = item ? WrittenEntries(*item) : 0;
+    if (t > 0)
         for (size_t i = 0; i < t; ++i)
             sheet.SetCellText(0, static_cast<int>(i), Entry(*item, i));
     if (item && item->target)
@@ -473,14 +484,14 @@ std::string FreeSheetName(SpreadSheetApp& app, const std::string& wanted)
 
 void WriteItem(SpreadSheetApp& app, const SheetImport& item, int d)
 {
-    const size_t t = item.Count();
+    const size_t t = WrittenEntries(item);
     bool existed = true;
     if (d >= app.SheetCount()) {
         app.InsertSheet(d, FreeSheetName(app, t > 0 ? Entry(item, 0) : std::string()));
         existed = false;
     }
     app.SheetByIndex(d);
-    if (t > 1)
+    if (t > 0)
         for (size_t i = 0; i < t; ++i)
             app.SetCellText(0, static_cast<int>(i), Entry(item, i));
     if (existed && t > 0) {

@@ -46,6 +46,7 @@ void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
     const bool rowsCanBeHeaders = !(flags & (SheetKeepHeaders | SheetHeaderFirstColumn));
     bool allHeaders = true;
     int64_t headerRows = 0;
+    int64_t blockRows = 0;  // leading rows of texts and empty cells
     int64_t leading = examined;
     for (int64_t r = 0; r < rows; ++r) {
         if (r > 0 && (flags & SheetHeaderFirstRow))
@@ -62,12 +63,16 @@ void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
             ++k;
         }
         leading = std::min(leading, k);
-        // A row of empty cells alone is data (of invalid values), not a
-        // header: a header row holds at least one text.
-        if (k == examined && text && allHeaders && rowsCanBeHeaders)
-            ++headerRows;
-        else
+        // The header rows end with the last row of the leading block that
+        // holds a text: rows of empty cells alone below it are data (of
+        // invalid values), not a header.
+        if (k == examined && allHeaders && rowsCanBeHeaders) {
+            ++blockRows;
+            if (text)
+                headerRows = blockRows;
+        } else {
             allHeaders = false;
+        }
     }
     if (flags & (SheetKeepHeaders | SheetHeaderFirstRow))
         leading = 0;

@@ -325,12 +325,25 @@ TEST(SheetExport, EntriesGoDownTheFirstColumnAndValuesFollow)
     }
     EXPECT_EQ(app.Cell(0, 1, 12), "81.5");
     EXPECT_EQ(app.Cell(0, 0, 13), "");
-    // One entry names the sheet only; the values start below an empty row.
+    // One entry names the sheet and stands above the values too, and empty
+    // entries at the end are left out: no row of empty cells lies between
+    // the texts and the values, where a reader would take it for values.
     FakeWorkbook one;
     SheetImport named = Item(set, {"Nur"});
     ASSERT_TRUE(ExportToSpreadsheet(one, TestTempPath("one.ods"), false, &named, 1, error)) << error;
-    EXPECT_EQ(one.Cell(0, 0, 0), "");
+    EXPECT_EQ(one.Cell(0, 0, 0), "Nur");
     EXPECT_EQ(one.Cell(0, 0, 1), "0");
+    FakeWorkbook untitled;
+    SheetImport plain = Item(set, {"Datensatz1", "", ""});
+    ASSERT_TRUE(ExportToSpreadsheet(untitled, TestTempPath("plain.ods"), false, &plain, 1, error)) << error;
+    EXPECT_EQ(untitled.Cell(0, 0, 0), "Datensatz1");
+    EXPECT_EQ(untitled.Cell(0, 0, 1), "0");
+    FakeWorkbook commented;
+    SheetImport noTitle = Item(set, {"Datensatz1", "", "Kommentar"});
+    ASSERT_TRUE(ExportToSpreadsheet(commented, TestTempPath("comment.ods"), false, &noTitle, 1, error)) << error;
+    EXPECT_EQ(commented.Cell(0, 0, 1), "");
+    EXPECT_EQ(commented.Cell(0, 0, 2), "Kommentar");
+    EXPECT_EQ(commented.Cell(0, 0, 3), "0");
 }
 
 TEST(SheetExport, AGridPutsXAcrossYDownAndZBesideWithAnEmptyCorner)

@@ -658,7 +658,8 @@ TEST(CalcWorkbookFiles, EmptyRowsAndColumnsAfterTheDataAreNotRead)
 }
 
 // The export writes invalid values (NaN) as empty cells; a first row of
-// them under the texts is data, not a header row.
+// them under the texts is data, not a header row, whichever of the set's
+// title and comment are empty.
 TEST(CalcWorkbookFiles, ALeadingRowOfEmptyCellsIsReadAsData)
 {
     const double nan = std::nan("");
@@ -672,33 +673,43 @@ TEST(CalcWorkbookFiles, ALeadingRowOfEmptyCellsIsReadAsData)
         reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = ys[i];
     }
     set.Set2D(true);
-    SheetImport item = Entries(set, {"Datensatz1", "Strom", "gemessen am 3. Mai"});
     OpenOfficeCalc calc(FilesOffice());
-    const std::string path = TestTempDir() + "/luecke.xlsx";
-    std::string error;
-    ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
-    const auto cells = XlsxCells(path, 1);
-    EXPECT_EQ(cells.count("A4"), 0u);
-    EXPECT_EQ(cells.count("B4"), 0u);
-    EXPECT_EQ(cells.at("A5"), "1");
+    const struct {
+        std::vector<std::string> entries;
+        const char* firstValue;  // the cell of the first number
+        const char* texts;
+    } cases[] = {
+        {{"Datensatz1", "Strom", "gemessen am 3. Mai"}, "A5", "Datensatz1|Strom|gemessen am 3. Mai"},
+        {{"Datensatz1", "Strom", ""}, "A4", "Datensatz1|Strom"},
+        {{"Datensatz1", "", "gemessen am 3. Mai"}, "A5", "Datensatz1|gemessen am 3. Mai"},
+        {{"Datensatz1", "", ""}, "A3", "Datensatz1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts);
+        SheetImport item = Entries(set, c.entries);
+        const std::string path = TestTempDir() + "/luecke.xlsx";
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        EXPECT_EQ(XlsxCells(path, 1).at(c.firstValue), "1");
 
-    d3DSet back;
-    SheetImport import(&back);
-    ASSERT_EQ(ImportWholeSheet(calc, path, import, error,
-                               SheetNamed("Datensatz1", SheetLinePerArray | SheetFillX | SheetFillY), nullptr),
-              0)
-        << error;
-    const std::vector<double> x = Doubles(back.X);
-    const std::vector<double> y = Doubles(back.Y);
-    ASSERT_EQ(x.size(), 3u);
-    ASSERT_EQ(y.size(), 3u);
-    EXPECT_TRUE(std::isnan(x[0]));
-    EXPECT_TRUE(std::isnan(y[0]));
-    EXPECT_EQ(std::vector<double>(x.begin() + 1, x.end()), (std::vector<double>{1, 2}));
-    EXPECT_EQ(std::vector<double>(y.begin() + 1, y.end()), (std::vector<double>{10, 20}));
-    std::string texts;
-    import.JoinTexts(texts, "|", false);
-    EXPECT_EQ(texts, "Datensatz1|Strom|gemessen am 3. Mai");
+        d3DSet back;
+        SheetImport import(&back);
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error,
+                                   SheetNamed("Datensatz1", SheetLinePerArray | SheetFillX | SheetFillY), nullptr),
+                  0)
+            << error;
+        const std::vector<double> x = Doubles(back.X);
+        const std::vector<double> y = Doubles(back.Y);
+        ASSERT_EQ(x.size(), 3u);
+        ASSERT_EQ(y.size(), 3u);
+        EXPECT_TRUE(std::isnan(x[0]));
+        EXPECT_TRUE(std::isnan(y[0]));
+        EXPECT_EQ(std::vector<double>(x.begin() + 1, x.end()), (std::vector<double>{1, 2}));
+        EXPECT_EQ(std::vector<double>(y.begin() + 1, y.end()), (std::vector<double>{10, 20}));
+        std::string texts;
+        import.JoinTexts(texts, "|", false);
+        EXPECT_EQ(texts, c.texts);
+    }
 }
 
 // 2000 values of every magnitude into csv and txt files, read back by the
