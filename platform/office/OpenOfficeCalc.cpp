@@ -241,6 +241,27 @@ uno::Sequence<uno::Sequence<uno::Any>> RowsOf(const CellValue& holder)
     return out;
 }
 
+// The range cut at its last row and column holding data (a value, a
+// text, a date or a formula), so that the empty cells a used area, a whole
+// sheet or marked whole columns reach beyond the data are not read; at
+// least its first cell. The office tells where its contents lie.
+table::CellRangeAddress DataEnd(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a)
+{
+    Reference<table::XCellRange> range = sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
+    const auto contents = static_cast<sal_Int16>(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                                                 sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
+    const uno::Sequence<table::CellRangeAddress> parts =
+        Reference<sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)->queryContentCells(contents)->getRangeAddresses();
+    table::CellRangeAddress end = a;
+    end.EndColumn = a.StartColumn;
+    end.EndRow = a.StartRow;
+    for (const table::CellRangeAddress& part : parts) {
+        end.EndColumn = std::max(end.EndColumn, std::min(part.EndColumn, a.EndColumn));
+        end.EndRow = std::max(end.EndRow, std::min(part.EndRow, a.EndRow));
+    }
+    return end;
+}
+
 }  // namespace
 
 template <class F, class... More>
@@ -438,12 +459,20 @@ void OpenOfficeCalc::BindUsedArea(const SheetRequest& request)
         } else {
             Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
         }
-        const table::CellRangeAddress address =
+        table::CellRangeAddress address =
             Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
-        sal_Int32 endRow = address.EndRow;
-        sal_Int32 endColumn = address.EndColumn;
         const sal_Int32 startRow = request.firstRow > 0 ? request.firstRow : 0;
         const sal_Int32 startColumn = request.firstColumn > 0 ? request.firstColumn : 0;
+        // Without a count the used area ends with its data: notes and
+        // formats widen it with empty cells. (The whole sheet is cut so when
+        // it is read.)
+        if (!(request.flags & SheetWholeSheet) && startRow <= address.EndRow && startColumn <= address.EndColumn) {
+            address.StartRow = startRow;
+            address.StartColumn = startColumn;
+            address = DataEnd(s, address);
+        }
+        sal_Int32 endRow = address.EndRow;
+        sal_Int32 endColumn = address.EndColumn;
         if (request.columnCount > 0)
             endColumn = startColumn + request.columnCount - 1;
         if (request.rowCount > 0)
@@ -455,9 +484,14 @@ void OpenOfficeCalc::BindUsedArea(const SheetRequest& request)
 void OpenOfficeCalc::BindSelection(int kind)
 {
     if (kind == 2) {
+        // Marked whole rows or columns end with their data.
         slots_->range = Call("getCurrentSelection", [&] {
             Reference<frame::XModel> model(Bound(slots_->document, "getCurrentSelection"), UNO_QUERY_THROW);
-            return Reference<table::XCellRange>(model->getCurrentSelection(), UNO_QUERY_THROW);
+            Reference<sheet::XSheetCellRange> marked(model->getCurrentSelection(), UNO_QUERY_THROW);
+            const Reference<sheet::XSpreadsheet> sheet = marked->getSpreadsheet();
+            const table::CellRangeAddress data =
+                DataEnd(sheet, Reference<sheet::XCellRangeAddressable>(marked, UNO_QUERY_THROW)->getRangeAddress());
+            return sheet->getCellRangeByPosition(data.StartColumn, data.StartRow, data.EndColumn, data.EndRow);
         });
         return;
     }
@@ -481,27 +515,11 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
     const auto cellsOf = [](const table::CellRangeAddress& r) {
         return (int64_t(r.EndColumn) - r.StartColumn + 1) * (int64_t(r.EndRow) - r.StartRow + 1);
     };
-    if (cellLimit > 0 && cellsOf(a) > cellLimit)
+    if (cellLimit > 0 && cellsOf(a) > cellLimit) {
+        // Beyond its data a range holds only empty cells: it is cut there.
+        a = Call("queryContentCells", [&] { return DataEnd(sheet, a); });
         result = 2;
-    // Only the cells up to the last row and column holding data are read:
-    // a used area or a marked range may reach far beyond them (formatted
-    // cells, whole columns). The office tells where its contents lie.
-    const table::CellRangeAddress data = Call("queryContentCells", [&] {
-        Reference<table::XCellRange> range = sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
-        const auto contents = static_cast<sal_Int16>(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
-                                                     sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
-        const uno::Sequence<table::CellRangeAddress> parts =
-            Reference<sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)->queryContentCells(contents)->getRangeAddresses();
-        table::CellRangeAddress end = a;
-        end.EndColumn = a.StartColumn;
-        end.EndRow = a.StartRow;
-        for (const table::CellRangeAddress& part : parts) {
-            end.EndColumn = std::max(end.EndColumn, std::min(part.EndColumn, a.EndColumn));
-            end.EndRow = std::max(end.EndRow, std::min(part.EndRow, a.EndRow));
-        }
-        return end;
-    });
-    a = data;
+    }
     const int64_t columns = int64_t(a.EndColumn) - a.StartColumn + 1;
     const int64_t allRows = int64_t(a.EndRow) - a.StartRow + 1;
     if (cellsOf(a) > kSheetReadCellsMax)
