@@ -7,6 +7,8 @@
 // a profile in a temporary folder; its start is not measured.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +39,11 @@ double StatusMegabytes(const char* key)
     return 0;
 }
 
-// The peak of the resident memory starts anew from the current one.
+// The peak of the resident memory starts anew from the current one, after
+// the memory freed before went back to the system.
 void ResetPeak()
 {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 

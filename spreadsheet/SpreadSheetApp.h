@@ -79,9 +79,10 @@ enum SheetStartFlags : int {
 
 extern const char* const kSheetAppNotStarted;  // "Kann Excel oder OpenOffice/Calc nicht aktivieren!"
 
-// The most cells a range read takes in (a range of 16 million cells would
-// hold some gigabytes as cell values): four times the whole-sheet import's
-// cell limit, about 300 MB of cell values at the most.
+// The most cells a range read takes in: four times the whole-sheet
+// import's cell limit. A read holds about 120 MB per million cells while it
+// runs, so the program stays within about half a gigabyte; a used area that
+// one stray cell far away widens to billions of cells is refused instead.
 constexpr int64_t kSheetReadCellsMax = 4000000;
 
 // One transfer's hold on the application: the application once started,

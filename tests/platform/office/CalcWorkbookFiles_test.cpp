@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -291,9 +292,11 @@ long StatusMb(const char* key)
     return -1;
 }
 
-// Starts a new peak of the resident memory (VmHWM) from the current one.
+// Starts a new peak of the resident memory (VmHWM) from the current one,
+// after the memory freed before went back to the system.
 void ResetMemoryPeak()
 {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
