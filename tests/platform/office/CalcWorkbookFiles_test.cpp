@@ -250,6 +250,28 @@ Arry Ramp(uint32_t n, double step)
     return a;
 }
 
+// A columns x rows matrix of 0, step, 2 step ... row by row.
+Arry Matrix(int32_t columns, int32_t rows, double step)
+{
+    Arry m;
+    const int32_t extents[2] = {columns, rows};
+    m.InitN(ArryElemType::Double, 2, extents);
+    for (int32_t i = 0; i < columns * rows; ++i)
+        reinterpret_cast<double*>(m.Data())[i] = step * i;
+    return m;
+}
+
+// A new workbook whose first sheet holds the matrix from A1.
+bool NewSheetWith(OpenOfficeCalc& calc, const Arry& m)
+{
+    if (!calc.Start("", 0, 0))
+        return false;
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    calc.WriteMatrix(m, 0, 0);
+    return true;
+}
+
 SheetImport Entries(d3DSet& set, std::vector<std::string> texts)
 {
     SheetImport item(&set);
@@ -440,15 +462,8 @@ TEST(CalcWorkbookFiles, ASheetBeyondTheCellLimitIsReadFromItselfInBlocks)
     EXPECT_EQ(Doubles(set.Z), (std::vector<double>{10, 20, 30, 40, 50, 60}));
 
     // A range above the limit comes in blocks of at most the limit.
-    ASSERT_TRUE(calc.Start("", 0, 0));
-    calc.BindSheets();
-    calc.SheetByIndex(0);
-    Arry m;
-    const int32_t extents[2] = {40, 30};
-    m.InitN(ArryElemType::Double, 2, extents);
-    for (uint32_t i = 0; i < 1200; ++i)
-        reinterpret_cast<double*>(m.Data())[i] = i;
-    calc.WriteMatrix(m, 0, 0);
+    const Arry m = Matrix(40, 30, 1);
+    ASSERT_TRUE(NewSheetWith(calc, m));
     calc.BindSelection(1);
     CellValue cells;
     EXPECT_EQ(calc.ReadRange(cells, 100), 2);
@@ -639,15 +654,8 @@ TEST(CalcWorkbookFiles, EmptyRowsAndColumnsAfterTheDataAreNotRead)
     EXPECT_EQ(Doubles(sheet.Z), (std::vector<double>{1, 2.5, 2, 3.5, 3, 4.25}));
     EXPECT_EQ(sheet.Z.GetDimSize(0), 2u);
 
-    ASSERT_TRUE(calc.Start("", 0, 0));
-    calc.BindSheets();
-    calc.SheetByIndex(0);
-    Arry m;
-    const int32_t extents[2] = {3, 4};
-    m.InitN(ArryElemType::Double, 2, extents);
-    for (uint32_t i = 0; i < 12; ++i)
-        reinterpret_cast<double*>(m.Data())[i] = 1.5 * i;
-    calc.WriteMatrix(m, 0, 0);
+    const Arry m = Matrix(3, 4, 1.5);
+    ASSERT_TRUE(NewSheetWith(calc, m));
     calc.BindCellRange(0, 0, 40, 1048575);
     CellValue cells;
     EXPECT_EQ(calc.ReadRange(cells, 100000), 2);
