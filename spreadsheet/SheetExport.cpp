@@ -381,7 +381,8 @@ void WriteTextFile(const SheetImport* item, FileReplacement& replacement, std::s
     }
     if (code != 0) {
         const char* reason = DataFileErrorText(code);
-        error = CutMessage((std::string(kSheetTextNotWritten) + (reason ? std::string("\n(") + reason + ")" : "")).c_str());
+        const std::string text = std::string(kSheetTextNotWritten) + (reason ? std::string("\n(") + reason + ")" : "");
+        error = CutMessage(text.c_str());
     }
 }
 

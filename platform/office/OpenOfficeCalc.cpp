@@ -144,7 +144,7 @@ template <class T>
 const Reference<T>& Bound(const Reference<T>& slot, const char* call)
 {
     if (!slot.is())
-        throw OwnFailure(call, "Kein Arbeitsblatt gebunden.", 1);
+        throw OwnFailure(call, "Kein Objekt gebunden.", 1);
     return slot;
 }
 
@@ -247,7 +247,8 @@ uno::Sequence<uno::Sequence<uno::Any>> RowsOf(const CellValue& holder)
 // least its first cell. The office tells where its contents lie.
 table::CellRangeAddress DataEnd(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a)
 {
-    Reference<table::XCellRange> range = sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
+    Reference<table::XCellRange> range =
+        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
     const auto contents = static_cast<sal_Int16>(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
                                                  sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
     const uno::Sequence<table::CellRangeAddress> parts =
@@ -361,7 +362,8 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     // (another office holds it, or the file takes no writes) is refused
     // before anything is written into it.
     if (!path.empty() && !(startFlags & SheetStartReadOnly)) {
-        const bool readOnly = Call("isReadonly", [&] { return Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly(); });
+        const bool readOnly =
+            Call("isReadonly", [&] { return Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly(); });
         if (readOnly) {
             Call("close", [&] { Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true); });
             throw SheetAutomationError("isReadonly", std::string(), 0, kReadOnly);

@@ -761,7 +761,8 @@ TEST(CalcWorkbookFiles, TextFilesKeepEveryBitOfEveryValue)
             const size_t comma = line.find(',');
             const double x = std::strtod(line.substr(0, comma).c_str(), nullptr);
             const double y = std::strtod(line.substr(comma + 1).c_str(), nullptr);
-            exact += std::memcmp(&x, &values[2 * i], sizeof x) == 0 && std::memcmp(&y, &values[2 * i + 1], sizeof y) == 0;
+            exact += std::memcmp(&x, &values[2 * i], sizeof x) == 0 &&
+                     std::memcmp(&y, &values[2 * i + 1], sizeof y) == 0;
         }
         EXPECT_EQ(exact, 1000u);
     }
@@ -806,8 +807,9 @@ TEST(CalcWorkbookFiles, ATextLongerThanACellHoldsIsRefusedOrWrittenWhole)
         size_t length;
         const char* refused;
     } cases[] = {
-        {"titel.xlsx", 40000, "Ein Text von 40000 Zeichen passt nicht in eine Zelle im Format Excel-Arbeitsmappe (*.xlsx);\n"
-                             "eine Zelle nimmt höchstens 32767 Zeichen auf!"},
+        {"titel.xlsx", 40000,
+         "Ein Text von 40000 Zeichen passt nicht in eine Zelle im Format Excel-Arbeitsmappe (*.xlsx);\n"
+         "eine Zelle nimmt höchstens 32767 Zeichen auf!"},
         {"titel.xls", 32768, "Ein Text von 32768 Zeichen passt nicht in eine Zelle im Format Excel 97-2003 (*.xls);\n"
                             "eine Zelle nimmt höchstens 32767 Zeichen auf!"},
         {"rand.xlsx", 32767, nullptr},
@@ -827,8 +829,8 @@ TEST(CalcWorkbookFiles, ATextLongerThanACellHoldsIsRefusedOrWrittenWhole)
         }
         ASSERT_TRUE(written) << error;
         const auto parts = ReadZipArchive(path);
-        const std::string& xml = parts.at(std::string(c.file).find(".ods") != std::string::npos ? "content.xml"
-                                                                                                : "xl/sharedStrings.xml");
+        const bool ods = std::string(c.file).find(".ods") != std::string::npos;
+        const std::string& xml = parts.at(ods ? "content.xml" : "xl/sharedStrings.xml");
         const std::string whole = ">" + title(c.length) + "<";
         EXPECT_NE(xml.find(whole), std::string::npos) << "the title was not written whole";
     }
@@ -921,8 +923,8 @@ TEST(CalcWorkbookFiles, CancellingTheOfficesStartEndsTheTransferWithoutAMessage)
     d3DSet set;
     SheetImport import(&set);
     std::string error = "-";
-    EXPECT_EQ(ImportWholeSheet(calc, folder + "/messung.xlsx", import, error, SheetNamed("Messung", SheetFillZ), nullptr),
-              -1);
+    EXPECT_EQ(
+        ImportWholeSheet(calc, folder + "/messung.xlsx", import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
     EXPECT_EQ(error, "");
     set.X = Ramp(3, 1);
     set.Y = Ramp(3, 2);
