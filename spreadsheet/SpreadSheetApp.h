@@ -31,17 +31,18 @@ public:
     virtual void DeleteSurplusSheets(int n) = 0;
     virtual int SheetCount() = 0;
     // Binds the range the request describes (used area or whole sheet,
-    // counts, first row and column from the sheet's first cell).
+    // counts, first row and column from the sheet's first cell); without a
+    // count the used area ends with its last row and column holding data.
     virtual void BindUsedRange(const SheetRequest& request) = 0;
-    // 0 all cells of the sheet, 1 its used area, 2 the user's selection.
+    // 0 all cells of the sheet, 1 its used area, 2 the user's selection
+    // (up to its last row and column holding data).
     virtual void BindSelection(int kind) = 0;
     // 0 without a bound range; else the range's values into out and 1, or 2
-    // when the range exceeded the cell limit (> 0) and was cut to the used
-    // area of its own sheet (the cells beyond it are empty). A range above
-    // the limit is read in blocks of at most the limit. Trailing rows and
-    // columns without data are not read; when the cells up to the last one
-    // holding data are more than kSheetReadCellsMax, nothing is read and
-    // SheetRangeTooLarge names their size.
+    // when the range exceeded the cell limit (> 0) and was cut at its last
+    // row and column holding data (the cells beyond are empty). A range
+    // above the limit is read in blocks of at most the limit. When the
+    // cells to be read are more than kSheetReadCellsMax, nothing is read
+    // and SheetRangeTooLarge names their size.
     virtual int ReadRange(CellValue& out, int cellLimit) = 0;
     virtual void Save() = 0;
     // Stores under path in the format of the workbook format code.
