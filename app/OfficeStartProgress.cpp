@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/Controls.h"
+#include "spreadsheet/OfficeProcess.h"
 #include "spreadsheet/OfficeStartJob.h"
 #include "ui/SimpleProgressDialog.h"
 
@@ -27,7 +28,12 @@ bool RunOfficeStartInProgress(OfficeConnection& connection, QWidget* parent)
             break;
     }
     job.Finish(job.Connected() ? StepFinished : StepFailed);
-    if (!dialog.IsAborted())
+    if (dialog.IsAborted()) {
+        // "Abbrechen": the transfer ends as cancelled, without a message.
+        if (!job.Connected())
+            connection.NoteStartCancelled();
+    } else {
         dialog.Destroy(job.Connected() ? 1 : 2);
+    }
     return job.Connected();
 }

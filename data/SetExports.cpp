@@ -303,7 +303,7 @@ bool SetExports::ExportSpreadsheet(uint32_t saveMode, const IndexList& sets)
     const bool done = sheets_->Write(path, append, items, error);
     if (done)
         MarkSetsExported(store_, sets, path.c_str(), [this](const char* file) { host_.AddRecentDataFile(file); });
-    else
+    else if (!error.empty())  // empty: the user cancelled
         importFile_.ShowError(error.c_str());
     importFile_.SetDisplayName(nullptr);
     return done;

@@ -190,6 +190,7 @@ void OfficeConnection::AbandonStart()
 
 bool OfficeConnection::Ensure()
 {
+    cancelled_ = false;
     if (Ready())
         return true;
     if (!BeginStart())

@@ -101,6 +101,11 @@ public:
     OfficeStartStep StepStart();
     // Gives up a start under way: the started office is ended.
     void AbandonStart();
+    // The user cancelled the start under way (the runner calls it); the
+    // start then counts as cancelled until the next one begins.
+    void NoteStartCancelled() { cancelled_ = true; }
+    // The last start that Ensure began was cancelled by the user.
+    bool StartCancelled() const { return cancelled_; }
 
     const OfficeStartOptions& Options() const { return options_; }
     // Waits the given milliseconds between two connection attempts.
@@ -118,4 +123,5 @@ private:
     int64_t startedAtMs_ = 0;
     int restarts_ = 0;
     bool started_ = false;  // this connection started the running process
+    bool cancelled_ = false;
 };

@@ -4,6 +4,7 @@
 // is not what was expected (no object, no array of cells).
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -21,4 +22,14 @@ private:
     std::string message_;
     std::string text_;
     int code_ = 0;
+};
+
+// A range whose cells up to the last one holding data are more than a read
+// takes in: nothing was read. The text names the range, its columns and
+// rows, and the most cells a read takes.
+class SheetRangeTooLarge : public SheetAutomationError {
+public:
+    // The range from (firstColumn, firstRow) over columns x rows cells, all
+    // counted from 0.
+    SheetRangeTooLarge(int64_t firstColumn, int64_t firstRow, int64_t columns, int64_t rows, int64_t most);
 };

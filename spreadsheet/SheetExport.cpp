@@ -1,16 +1,26 @@
 #include "spreadsheet/SheetExport.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
+#include "base/Arry.h"
 #include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
 #include "data/DataFileError.h"
+#include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/FileReplacement.h"
 #include "data/d2DSet.h"
@@ -28,6 +38,10 @@ const char* const kSheetTargetNotReplaced =
 const char* const kSheetFieldTooLarge = "Die installierte Tabellenkalkulation kann kein Feld der Größe %u x %u aufnehmen!";
 const char* const kSheetFolderNotWritable = "In das Verzeichnis der Zieldatei kann nicht geschrieben werden!";
 const char* const kSheetTargetIsFolder = "Die Zieldatei ist ein Verzeichnis und kann nicht ersetzt werden!";
+const char* const kSheetTextTooLong =
+    "Ein Text von %u Zeichen passt nicht in eine Zelle im Format %s;\n"
+    "eine Zelle nimmt höchstens 32767 Zeichen auf!";
+const char* const kSheetTextNotWritten = "Die Textdatei konnte nicht geschrieben werden!";
 const char* const kSheetNoWorkbookToAppend =
     "Die Zieldatei ist keine Arbeitsmappe im Format %s;\n"
     "die Datensätze können nicht angehängt werden!";
@@ -50,6 +64,18 @@ std::string Entry(const SheetImport& item, size_t n)
     std::string out;
     item.GetText(n, out);
     return out;
+}
+
+// The entries written down the first column above the values: all but
+// empty ones at the end (an empty comment), and the sheet's name also when
+// it is the only one, so that no row of empty cells lies between the texts
+// and the values, where a reader would take it for values.
+size_t WrittenEntries(const SheetImport& item)
+{
+    size_t t = item.Count();
+    while (t > 1 && Entry(item, t - 1).empty())
+        --t;
+    return t;
 }
 
 // The set's values from row t: a grid as X across, Y down and Z beside Y;
@@ -128,9 +154,9 @@ std::string FieldTooLarge(const SheetImport* items, size_t count, int code)
 {
     const SheetArea limit = FormatLimit(code);
     for (size_t i = 0; i < count; ++i) {
-        const size_t t = items[i].Count();
+        const size_t t = WrittenEntries(items[i]);
         SheetArea area;
-        if (t > 1)
+        if (t > 0)
             area.Take(1, t);
         if (items[i].target)
             WriteSetValues(area, *items[i].target, static_cast<int>(t));
@@ -155,6 +181,264 @@ const char* FormatName(int code)
         return "HTML (*.html)";
     default:
         return "Excel 97-2003 (*.xls)";
+    }
+}
+
+// The characters of a UTF-8 text as the workbook formats count them (UTF-16
+// units).
+uint64_t Utf16Length(const std::string& text)
+{
+    uint64_t n = 0;
+    for (const unsigned char c : text)
+        n += (c & 0xC0) != 0x80 ? (c >= 0xF0 ? 2 : 1) : 0;
+    return n;
+}
+
+// The message for the first text written into a cell that is longer than a
+// cell of the format holds (xls and xlsx: 32767 characters); empty when
+// all fit. The office would cut such a text and report success.
+std::string TextTooLong(const SheetImport* items, size_t count, int code)
+{
+    if (code != 39 && code != 51)
+        return std::string();
+    constexpr uint64_t kMostCharacters = 32767;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t t = WrittenEntries(items[i]);
+        for (size_t n = 0; n < t; ++n) {
+            const uint64_t length = Utf16Length(Entry(items[i], n));
+            if (length > kMostCharacters) {
+                char text[200];
+                std::snprintf(text, sizeof text, kSheetTextTooLong, unsigned(std::min<uint64_t>(length, UINT32_MAX)),
+                              FormatName(code));
+                return text;
+            }
+        }
+    }
+    return std::string();
+}
+
+// A sheet laid out for a text file: the texts down the first column and
+// the values where the export places them, written row by row as the office
+// writes a sheet into a text file (from A1 to the last cell used, fields
+// separated by commas, texts quoted where they hold a comma, a quote or a
+// line break, UTF-8, one line each), every number as the shortest text that
+// reads back to the same double.
+class TextSheet {
+public:
+    void SetCellText(int column, int row, const std::string& text)
+    {
+        texts_.push_back({column, row, text});
+        Take(uint64_t(column) + 1, uint64_t(row) + 1);
+    }
+    void WriteLine(const Arry& values, int column, int row, bool asColumn)
+    {
+        if (values.Rank() == 1 && values.GetSize1D() > 0)
+            Place(values, column, row, asColumn ? kDown : kAcross);
+    }
+    int WriteMatrix(const Arry& values, int column, int row)
+    {
+        if (values.Rank() != 2)
+            return 0;
+        if (values.GetDimSize(0) > 0 && values.GetDimSize(1) > 0)
+            Place(values, column, row, kBlock);
+        return static_cast<int>(values.GetDimSize(0));
+    }
+
+    // The sheet into the open file; 0 or the write's error code.
+    int32_t Write(int fd) const
+    {
+        std::string out;
+        std::vector<std::string> line(columns_);
+        for (uint64_t r = 0; r < rows_; ++r) {
+            for (std::string& cell : line)
+                cell.clear();
+            for (const Text& t : texts_)
+                if (uint64_t(t.row) == r)
+                    line[size_t(t.column)] = Quoted(t.text);
+            for (const Block& b : blocks_)
+                Fill(b, r, line);
+            for (size_t c = 0; c < line.size(); ++c) {
+                if (c > 0)
+                    out += ',';
+                out += line[c];
+            }
+            out += '\n';
+            if (out.size() >= (1u << 20) || r + 1 == rows_) {
+                if (const int32_t code = WriteHandleCode(fd, out.data(), static_cast<uint32_t>(out.size())))
+                    return code;
+                out.clear();
+            }
+        }
+        return 0;
+    }
+
+private:
+    enum Shape { kDown, kAcross, kBlock };
+    struct Text {
+        int column;
+        int row;
+        std::string text;
+    };
+    struct Block {
+        Arry values;  // doubles
+        int column;
+        int row;
+        Shape shape;
+    };
+
+    void Take(uint64_t columns, uint64_t rows)
+    {
+        columns_ = std::max(columns_, columns);
+        rows_ = std::max(rows_, rows);
+    }
+    void Place(const Arry& values, int column, int row, Shape shape)
+    {
+        Block b{Arry(), column, row, shape};
+        b.values.InitCopy(values, ArryElemType::Double, 0);
+        const uint64_t e0 = b.values.GetDimSize(0);
+        const uint64_t e1 = shape == kBlock ? b.values.GetDimSize(1) : 1;
+        Take(uint64_t(column) + (shape == kDown ? 1 : e0), uint64_t(row) + (shape == kDown ? e0 : e1));
+        blocks_.push_back(std::move(b));
+    }
+    // The cells of row r that the block covers.
+    static void Fill(const Block& b, uint64_t r, std::vector<std::string>& line)
+    {
+        if (r < uint64_t(b.row))
+            return;
+        const uint64_t j = r - uint64_t(b.row);
+        const uint64_t e0 = b.values.GetDimSize(0);
+        if (b.shape == kDown) {
+            if (j < e0)
+                line[size_t(b.column)] = Number(b.values.GetDouble1D(static_cast<uint32_t>(j)));
+            return;
+        }
+        if (b.shape == kAcross) {
+            for (uint64_t i = 0; j == 0 && i < e0; ++i)
+                line[size_t(b.column) + i] = Number(b.values.GetDouble1D(static_cast<uint32_t>(i)));
+            return;
+        }
+        if (j >= b.values.GetDimSize(1))
+            return;
+        for (uint64_t i = 0; i < e0; ++i) {
+            const uint32_t at[2] = {static_cast<uint32_t>(i), static_cast<uint32_t>(j)};
+            line[size_t(b.column) + i] = Number(*reinterpret_cast<const double*>(b.values.ElemAddress(at, 1)));
+        }
+    }
+    // A value as the workbook exchange writes it: NaN an empty cell, the
+    // infinities +-1e308.
+    static std::string Number(double v)
+    {
+        if (std::isnan(v))
+            return std::string();
+        if (std::isinf(v))
+            v = v > 0 ? 1e308 : -1e308;
+        char text[40];
+        char* const end = std::to_chars(text, text + sizeof text, v).ptr;
+        std::string out(text, end);
+        if (const size_t e = out.find('e'); e != std::string::npos)
+            out[e] = 'E';
+        return out;
+    }
+    static std::string Quoted(const std::string& text)
+    {
+        if (text.find_first_of(",\"\r\n") == std::string::npos)
+            return text;
+        std::string out = "\"";
+        for (const char c : text) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        return out + "\"";
+    }
+
+    std::vector<Text> texts_;
+    std::vector<Block> blocks_;
+    uint64_t columns_ = 0;
+    uint64_t rows_ = 0;
+};
+
+// One set into a text file, written by the program itself: the office's
+// text export keeps only 15 significant digits. The new file takes the
+// target's place once whole.
+void WriteTextFile(const SheetImport* item, FileReplacement& replacement, std::string& error)
+{
+    TextSheet sheet;
+    const size_t t = item ? WrittenEntries(*item) : 0;
+    if (t > 0)
+        for (size_t i = 0; i < t; ++i)
+            sheet.SetCellText(0, static_cast<int>(i), Entry(*item, i));
+    if (item && item->target)
+        WriteSetValues(sheet, *item->target, static_cast<int>(t));
+    int fd = ::open(replacement.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int32_t code = fd < 0 ? FileErrorCode(errno) : sheet.Write(fd);
+    if (code == 0) {
+        code = replacement.Commit(fd);
+    } else {
+        if (fd >= 0)
+            ::close(fd);
+        replacement.AbortNamed();
+    }
+    if (code != 0) {
+        const char* reason = DataFileErrorText(code);
+        const std::string text = std::string(kSheetTextNotWritten) + (reason ? std::string("\n(") + reason + ")" : "");
+        error = CutMessage(text.c_str());
+    }
+}
+
+// The lock an export holds on its temporary file while it runs, so that
+// another export into the folder does not take the file for one a killed
+// program left.
+class TempLock {
+public:
+    explicit TempLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX | LOCK_NB);
+    }
+    ~TempLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TempLock(const TempLock&) = delete;
+    TempLock& operator=(const TempLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// Removes the temporary files of exports to the target that a killed
+// program left beside it (".<name>.XXXXXX.<extension>"): those that no
+// running export holds a lock on.
+void RemoveStaleTemps(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    const std::string suffix = dot != std::string::npos && dot > 0 ? name.substr(dot) : std::string();
+    const std::string prefix = "." + name + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string e = entry->d_name;
+        if (e.size() != prefix.size() + 6 + suffix.size() || e.compare(0, prefix.size(), prefix) != 0 ||
+            e.compare(prefix.size() + 6, std::string::npos, suffix) != 0)
+            continue;
+        stale.push_back(folder + "/" + e);
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
     }
 }
 
@@ -201,14 +485,14 @@ std::string FreeSheetName(SpreadSheetApp& app, const std::string& wanted)
 
 void WriteItem(SpreadSheetApp& app, const SheetImport& item, int d)
 {
-    const size_t t = item.Count();
+    const size_t t = WrittenEntries(item);
     bool existed = true;
     if (d >= app.SheetCount()) {
         app.InsertSheet(d, FreeSheetName(app, t > 0 ? Entry(item, 0) : std::string()));
         existed = false;
     }
     app.SheetByIndex(d);
-    if (t > 1)
+    if (t > 0)
         for (size_t i = 0; i < t; ++i)
             app.SetCellText(0, static_cast<int>(i), Entry(item, i));
     if (existed && t > 0) {
@@ -267,6 +551,8 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
     // Nothing is started or written for sets the format cannot hold, nor
     // for a file to append to that is no workbook of its format.
     error = FieldTooLarge(items, count, code);
+    if (error.empty())
+        error = TextTooLong(items, count, code);
     if (!error.empty())
         return false;
     if (append && !IsWorkbookOfFormat(path, code)) {
@@ -275,12 +561,19 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
         error = text;
         return false;
     }
+    RemoveStaleTemps(ResolveLinkTarget(path));
     FileReplacement replacement;
     if (!BeginTarget(replacement, path, error))
         return false;
+    const TempLock held(replacement.TempPath());
+    if (IsTextSheetFormat(code)) {
+        WriteTextFile(count > 0 ? items : nullptr, replacement, error);
+        return error.empty();
+    }
     SpreadSheetSession session(application);
     try {
         if (!session.Start(append ? path : std::string(), code, 0)) {
+            // Empty when the user cancelled the start.
             error = session.ErrorText();
             return false;
         }

@@ -4,7 +4,9 @@
 // the file name's extension selects. A new file takes the target's place
 // only once it is whole. The office writes numbers into the XML formats
 // (xlsx, ods) with 15 significant digits, whatever a cell's number format;
-// only the binary format (xls) keeps every bit of a double.
+// the binary format (xls) keeps every bit of a double, and so do the text
+// formats (csv, txt), which the program writes itself in the office's
+// layout.
 #pragma once
 
 #include <cstddef>
@@ -28,13 +30,17 @@ extern const char* const kSheetFieldTooLarge;      // "Die installierte Tabellen
 extern const char* const kSheetFolderNotWritable;  // "In das Verzeichnis der Zieldatei kann nicht geschrieben werden!"
 extern const char* const kSheetTargetIsFolder;     // "Die Zieldatei ist ein Verzeichnis und kann nicht ersetzt werden!"
 extern const char* const kSheetNoWorkbookToAppend;  // "Die Zieldatei ist keine Arbeitsmappe im Format %s; ..."
+extern const char* const kSheetTextNotWritten;  // "Die Textdatei konnte nicht geschrieben werden!"
+extern const char* const kSheetTextTooLong;  // "Ein Text von %u Zeichen passt nicht in eine Zelle im Format %s; ..."
 
 // Writes the count items (each: the text entries and the target set) into
 // the workbook at path; with append the sheets follow those of the existing
 // workbook, which must be a workbook of the format its name selects. Sets
 // that do not fit a sheet of the format (xls: 65536 rows of 256 columns,
-// texts included) are refused before anything is written. False with the
-// message in error (at most 199 bytes of an application's text) on failure;
-// the old file is then as it was.
+// texts included), and texts longer than a cell of the format holds (xls,
+// xlsx: 32767 characters), are refused before anything is written. False
+// with the message in error (at most 199 bytes of an application's text) on
+// failure, with an empty error when the user cancelled the application's
+// start; the old file is then as it was.
 bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, bool append, const SheetImport* items,
                          size_t count, std::string& error);

@@ -5,6 +5,7 @@
 
 #include "base/TextFuncs.h"
 #include "data/d2DSet.h"
+#include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetValues.h"
@@ -123,10 +124,20 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
             }
             error = kSheetNoData;
             CellValue value;
+            std::string tooLarge;
             try {
                 app.BindSelection(2);
                 app.ReadRange(value, 100000);
+            } catch (const SheetRangeTooLarge& e) {
+                tooLarge = e.what();
             } catch (const std::exception&) {
+            }
+            if (!tooLarge.empty()) {
+                // Nothing was read: the user may mark a smaller range.
+                error.clear();
+                if (!dialogs.ShowRangeError(SheetCutText(tooLarge, kRangeErrorRoom)))
+                    k = -2;
+                continue;
             }
             pSA cursor(value, policies);
             const int64_t columns = cursor.Remaining(0);
@@ -213,8 +224,7 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
             }
         }
     } catch (const std::exception& e) {
-        const std::string text = e.what();
-        error = text.size() <= kRangeErrorRoom ? text : text.substr(0, Utf8PrefixLength(text.data(), kRangeErrorRoom));
+        error = SheetCutText(e.what(), kRangeErrorRoom);
         k = -2;
     }
     // The workbook shown for the marking goes with the import, also after a

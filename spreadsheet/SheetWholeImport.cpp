@@ -24,11 +24,6 @@ namespace {
 // The message room of an import: 399 bytes of text.
 constexpr size_t kRoom = 399;
 
-std::string Cut(const std::string& s, size_t n)
-{
-    return s.size() <= n ? s : s.substr(0, Utf8PrefixLength(s.data(), n));
-}
-
 // The header texts: every cell, or the leading text cells of the rows
 // walked. Moves the cursor past the header rows and columns it finds.
 void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
@@ -51,6 +46,7 @@ void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
     const bool rowsCanBeHeaders = !(flags & (SheetKeepHeaders | SheetHeaderFirstColumn));
     bool allHeaders = true;
     int64_t headerRows = 0;
+    int64_t blockRows = 0;  // leading rows of texts and empty cells
     int64_t leading = examined;
     for (int64_t r = 0; r < rows; ++r) {
         if (r > 0 && (flags & SheetHeaderFirstRow))
@@ -58,17 +54,25 @@ void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
         if (!cursor.CellAt(c0, r0 + r))
             break;
         int64_t k = 0;
+        bool text = false;
         while (k < examined) {
             const CellValue* cell = cursor.CellAt(c0 + k, r0 + r);
             if (!cell || import.AppendHeaderText(*cell, keepEmpty) != 1)
                 break;
+            text = text || cell->IsText();
             ++k;
         }
         leading = std::min(leading, k);
-        if (k == examined && allHeaders && rowsCanBeHeaders)
-            ++headerRows;
-        else
+        // The header rows end with the last row of the leading block that
+        // holds a text: rows of empty cells alone below it are data (of
+        // invalid values), not a header.
+        if (k == examined && allHeaders && rowsCanBeHeaders) {
+            ++blockRows;
+            if (text)
+                headerRows = blockRows;
+        } else {
             allHeaders = false;
+        }
     }
     if (flags & (SheetKeepHeaders | SheetHeaderFirstRow))
         leading = 0;
@@ -121,10 +125,15 @@ const char* ReadArrays(pSA& cursor, d3DSet& set, uint32_t flags)
 
 }  // namespace
 
+std::string SheetCutText(const std::string& s, size_t n)
+{
+    return s.size() <= n ? s : s.substr(0, Utf8PrefixLength(s.data(), n));
+}
+
 std::string SheetReasonText(const std::string& text, const char* reason)
 {
-    std::string s = Cut(text, 349) + "\n\r(";
-    s += Cut(reason ? reason : "", kRoom - s.size() - 1);
+    std::string s = SheetCutText(text, 349) + "\n\r(";
+    s += SheetCutText(reason ? reason : "", kRoom - s.size() - 1);
     return s + ")";
 }
 
@@ -182,7 +191,7 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
                 error = failure ? failure : "";
             }
         } catch (const std::exception& e) {
-            error = error.empty() ? Cut(e.what(), kRoom) : SheetReasonText(error, e.what());
+            error = error.empty() ? SheetCutText(e.what(), kRoom) : SheetReasonText(error, e.what());
         } catch (...) {
         }
     }

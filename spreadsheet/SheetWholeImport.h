@@ -4,6 +4,7 @@
 // and dates.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -30,3 +31,6 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
 // The message of a failed read: the step's text, a line feed, a carriage
 // return and the reason in parentheses, within 399 bytes.
 std::string SheetReasonText(const std::string& text, const char* reason);
+
+// The text cut to at most n bytes, at a character's start.
+std::string SheetCutText(const std::string& text, size_t n);

@@ -28,7 +28,8 @@ bool SpreadSheetSession::Start(const std::string& path, int formatCode, int star
         chosen_ = &application_;
         return true;
     }
-    error_ = kSheetAppNotStarted;
+    cancelled_ = application_.StartCancelled();
+    error_ = cancelled_ ? std::string() : std::string(kSheetAppNotStarted);
     application_.Release();
     chosen_ = nullptr;
     return false;

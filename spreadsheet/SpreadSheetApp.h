@@ -4,6 +4,7 @@
 // it. The office realisation lives in platform/office; tests use fakes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -30,14 +31,18 @@ public:
     virtual void DeleteSurplusSheets(int n) = 0;
     virtual int SheetCount() = 0;
     // Binds the range the request describes (used area or whole sheet,
-    // counts, first row and column from the sheet's first cell).
+    // counts, first row and column from the sheet's first cell); without a
+    // count the used area ends with its last row and column holding data.
     virtual void BindUsedRange(const SheetRequest& request) = 0;
-    // 0 all cells of the sheet, 1 its used area, 2 the user's selection.
+    // 0 all cells of the sheet, 1 its used area, 2 the user's selection
+    // (up to its last row and column holding data).
     virtual void BindSelection(int kind) = 0;
     // 0 without a bound range; else the range's values into out and 1, or 2
-    // when the range exceeded the cell limit (> 0) and was cut to the used
-    // area of its own sheet (the cells beyond it are empty). A range above
-    // the limit is read in blocks of at most the limit.
+    // when the range exceeded the cell limit (> 0) and was cut at its last
+    // row and column holding data (the cells beyond are empty). A range
+    // above the limit is read in blocks of at most the limit. When the
+    // cells to be read are more than kSheetReadCellsMax, nothing is read
+    // and SheetRangeTooLarge names their size.
     virtual int ReadRange(CellValue& out, int cellLimit) = 0;
     virtual void Save() = 0;
     // Stores under path in the format of the workbook format code.
@@ -62,6 +67,9 @@ public:
     virtual bool Start(const std::string& path, int formatCode, int startFlags) = 0;
     // Drops every binding (the session's end); the application keeps running.
     virtual void Release() = 0;
+    // The last Start failed because the user cancelled the application's
+    // start.
+    virtual bool StartCancelled() const { return false; }
 };
 
 // Start flags of SpreadSheetApp::Start.
@@ -72,6 +80,12 @@ enum SheetStartFlags : int {
 
 extern const char* const kSheetAppNotStarted;  // "Kann Excel oder OpenOffice/Calc nicht aktivieren!"
 
+// The most cells a range read takes in: four times the whole-sheet
+// import's cell limit. A read holds about 120 MB per million cells while it
+// runs, so the program stays within about half a gigabyte; a used area that
+// one stray cell far away widens to billions of cells is refused instead.
+constexpr int64_t kSheetReadCellsMax = 4000000;
+
 // One transfer's hold on the application: the application once started,
 // and the error text of the transfer. Every binding is released at its end.
 class SpreadSheetSession {
@@ -81,9 +95,12 @@ public:
     SpreadSheetSession(const SpreadSheetSession&) = delete;
     SpreadSheetSession& operator=(const SpreadSheetSession&) = delete;
 
-    // Starts the application on path; on failure the error text is set and
-    // nothing stays bound.
+    // Starts the application on path; on failure the error text is set
+    // (none when the user cancelled the start) and nothing stays bound.
     bool Start(const std::string& path, int formatCode, int startFlags);
+    // The user cancelled the application's start: the transfer ends as
+    // cancelled, without an error.
+    bool Cancelled() const { return cancelled_; }
 
     // The started application, null before a successful start.
     SpreadSheetApp* App() const { return chosen_; }
@@ -94,4 +111,5 @@ private:
     SpreadSheetApp& application_;
     SpreadSheetApp* chosen_ = nullptr;
     std::string error_;
+    bool cancelled_ = false;
 };

@@ -10,7 +10,8 @@ const char* const kReadIncomplete = "Datenfeld unvollständig gelesen!";
 
 SheetAutomationError NotCells(const char* what)
 {
-    return SheetAutomationError(what, "Der Wert ist kein Feld von Zellwerten.", 1);
+    const char* const text = "Der Wert ist kein Feld von Zellwerten.";
+    return SheetAutomationError(what, text, 1, text);
 }
 
 }  // namespace

@@ -24,9 +24,12 @@
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -80,20 +83,46 @@ const char* const kNoSpreadsheet = "Die Datei ist kein Tabellendokument.";
 const char* const kFileMissing = "Die Datei ist nicht vorhanden.";
 const char* const kNotRead = "Die Datei kann nicht gelesen werden.";
 const char* const kNotStored = "Die Datei kann nicht gespeichert werden.";
+const char* const kNotWritten = "Das Arbeitsblatt kann nicht beschrieben werden.";
+const char* const kRefused = "Das Office-Programm hat den Zugriff auf die Arbeitsmappe abgelehnt.";
 
 bool IsStoreCall(const char* name)
 {
     return std::string(name) == "store" || std::string(name) == "storeAsURL";
 }
 
+// What a failed call of that name means to the user when its kind of
+// failure tells nothing more.
+const char* ReasonOfCall(const char* name)
+{
+    const std::string call = name;
+    if (call == "LoadComponentFromURL")
+        return kNotRead;
+    if (IsStoreCall(name))
+        return kNotStored;
+    if (call == "setDataArray" || call == "setString" || call == "insertNewByName" || call == "setName" ||
+        call == "removeByName")
+        return kNotWritten;
+    return kRefused;
+}
+
+// A failure of the program's own making, its message in words.
+SheetAutomationError OwnFailure(const char* call, const std::string& message, int code = 0)
+{
+    return SheetAutomationError(call, message, code, message);
+}
+
 // Runs one call into the office; its failure becomes SheetAutomationError
-// naming the call and carrying the office's message, with the reason in
-// words where the kind of failure tells it (noSuchElement: the reason for
-// a missing element, when the call has a better one than a missing sheet).
+// naming the call and carrying the office's message (a place in its
+// sources), its text the reason in words: by the kind of failure where that
+// tells it (noSuchElement: the reason for a missing element, when the call
+// has a better one than a missing sheet), else by the call.
 template <class F>
 auto Call(const char* name, F f, const std::string& noSuchElement = std::string()) -> decltype(f())
 {
-    auto fail = [&](const std::string& reason) { return SheetAutomationError(name, CaughtMessage(), 0, reason); };
+    auto fail = [&](const std::string& reason) {
+        return SheetAutomationError(name, CaughtMessage(), 0, reason.empty() ? ReasonOfCall(name) : reason);
+    };
     try {
         return f();
     } catch (const lang::DisposedException&) {
@@ -115,7 +144,7 @@ template <class T>
 const Reference<T>& Bound(const Reference<T>& slot, const char* call)
 {
     if (!slot.is())
-        throw SheetAutomationError(call, "Kein Objekt gebunden.", 1);
+        throw OwnFailure(call, "Kein Objekt gebunden.", 1);
     return slot;
 }
 
@@ -149,7 +178,7 @@ OUString UrlOfPath(const std::string& path)
     const std::string p = SystemPath(path);
     OUString url;
     if (osl::FileBase::getFileURLFromSystemPath(ToOUString(p), url) != osl::FileBase::E_None)
-        throw SheetAutomationError("getFileURLFromSystemPath", "Ungültiger Dateiname: " + path);
+        throw OwnFailure("getFileURLFromSystemPath", "Ungültiger Dateiname: " + path);
     return url;
 }
 
@@ -212,6 +241,28 @@ uno::Sequence<uno::Sequence<uno::Any>> RowsOf(const CellValue& holder)
     return out;
 }
 
+// The range cut at its last row and column holding data (a value, a
+// text, a date or a formula), so that the empty cells a used area, a whole
+// sheet or marked whole columns reach beyond the data are not read; at
+// least its first cell. The office tells where its contents lie.
+table::CellRangeAddress DataEnd(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a)
+{
+    Reference<table::XCellRange> range =
+        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
+    const auto contents = static_cast<sal_Int16>(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                                                 sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
+    const uno::Sequence<table::CellRangeAddress> parts =
+        Reference<sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)->queryContentCells(contents)->getRangeAddresses();
+    table::CellRangeAddress end = a;
+    end.EndColumn = a.StartColumn;
+    end.EndRow = a.StartRow;
+    for (const table::CellRangeAddress& part : parts) {
+        end.EndColumn = std::max(end.EndColumn, std::min(part.EndColumn, a.EndColumn));
+        end.EndRow = std::max(end.EndRow, std::min(part.EndRow, a.EndRow));
+    }
+    return end;
+}
+
 }  // namespace
 
 template <class F, class... More>
@@ -223,7 +274,7 @@ auto OpenOfficeCalc::Call(const char* name, F f, More&&... more) -> decltype(f()
         return ::Call(name, f, std::forward<More>(more)...);
     } catch (const SheetAutomationError&) {
         if (limit.Expired())
-            throw SheetAutomationError(name, OfficeTimeoutText(remote.callTimeoutMs));
+            throw OwnFailure(name, OfficeTimeoutText(remote.callTimeoutMs));
         throw;
     }
 }
@@ -254,8 +305,11 @@ OpenOfficeCalc::~OpenOfficeCalc()
 
 bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFlags)
 {
-    if (!office_.Ensure())
+    startCancelled_ = false;
+    if (!office_.Ensure()) {
+        startCancelled_ = office_.StartCancelled();
         return false;
+    }
     UnoRemote& remote = office_.Remote();
     if (slots_->generation != remote.generation) {
         Release();  // objects of an office that has gone
@@ -303,6 +357,17 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
         if (doc.is())
             Call("close", [&] { Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true); });
         throw SheetAutomationError("LoadComponentFromURL", "Das Dokument ist keine Tabelle.", 1, kNoSpreadsheet);
+    }
+    // A workbook to be written that the office could only open read-only
+    // (another office holds it, or the file takes no writes) is refused
+    // before anything is written into it.
+    if (!path.empty() && !(startFlags & SheetStartReadOnly)) {
+        const bool readOnly =
+            Call("isReadonly", [&] { return Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly(); });
+        if (readOnly) {
+            Call("close", [&] { Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true); });
+            throw SheetAutomationError("isReadonly", std::string(), 0, kReadOnly);
+        }
     }
     slots_->document = doc;
     slots_->sheets.clear();
@@ -396,12 +461,20 @@ void OpenOfficeCalc::BindUsedArea(const SheetRequest& request)
         } else {
             Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
         }
-        const table::CellRangeAddress address =
+        table::CellRangeAddress address =
             Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
-        sal_Int32 endRow = address.EndRow;
-        sal_Int32 endColumn = address.EndColumn;
         const sal_Int32 startRow = request.firstRow > 0 ? request.firstRow : 0;
         const sal_Int32 startColumn = request.firstColumn > 0 ? request.firstColumn : 0;
+        // Without a count the used area ends with its data: notes and
+        // formats widen it with empty cells. (The whole sheet is cut so when
+        // it is read.)
+        if (!(request.flags & SheetWholeSheet) && startRow <= address.EndRow && startColumn <= address.EndColumn) {
+            address.StartRow = startRow;
+            address.StartColumn = startColumn;
+            address = DataEnd(s, address);
+        }
+        sal_Int32 endRow = address.EndRow;
+        sal_Int32 endColumn = address.EndColumn;
         if (request.columnCount > 0)
             endColumn = startColumn + request.columnCount - 1;
         if (request.rowCount > 0)
@@ -413,9 +486,14 @@ void OpenOfficeCalc::BindUsedArea(const SheetRequest& request)
 void OpenOfficeCalc::BindSelection(int kind)
 {
     if (kind == 2) {
+        // Marked whole rows or columns end with their data.
         slots_->range = Call("getCurrentSelection", [&] {
             Reference<frame::XModel> model(Bound(slots_->document, "getCurrentSelection"), UNO_QUERY_THROW);
-            return Reference<table::XCellRange>(model->getCurrentSelection(), UNO_QUERY_THROW);
+            Reference<sheet::XSheetCellRange> marked(model->getCurrentSelection(), UNO_QUERY_THROW);
+            const Reference<sheet::XSpreadsheet> sheet = marked->getSpreadsheet();
+            const table::CellRangeAddress data =
+                DataEnd(sheet, Reference<sheet::XCellRangeAddressable>(marked, UNO_QUERY_THROW)->getRangeAddress());
+            return sheet->getCellRangeByPosition(data.StartColumn, data.StartRow, data.EndColumn, data.EndRow);
         });
         return;
     }
@@ -440,31 +518,26 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
         return (int64_t(r.EndColumn) - r.StartColumn + 1) * (int64_t(r.EndRow) - r.StartRow + 1);
     };
     if (cellLimit > 0 && cellsOf(a) > cellLimit) {
-        // Beyond its used area a sheet holds only empty cells: the range is
-        // cut to the used area of its own sheet.
-        const table::CellRangeAddress used = Call("gotoEndOfUsedArea", [&] {
-            Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
-            Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
-            return Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
-        });
-        a.EndRow = std::max(a.StartRow, std::min(a.EndRow, used.EndRow));
-        a.EndColumn = std::max(a.StartColumn, std::min(a.EndColumn, used.EndColumn));
+        // Beyond its data a range holds only empty cells: it is cut there.
+        a = Call("queryContentCells", [&] { return DataEnd(sheet, a); });
         result = 2;
     }
-    // The office hands over at most the cell limit's worth of rows at a time.
     const int64_t columns = int64_t(a.EndColumn) - a.StartColumn + 1;
-    const int64_t blockRows =
-        cellLimit > 0 ? std::max<int64_t>(1, cellLimit / columns) : int64_t(a.EndRow) - a.StartRow + 1;
+    const int64_t allRows = int64_t(a.EndRow) - a.StartRow + 1;
+    if (cellsOf(a) > kSheetReadCellsMax)
+        throw SheetRangeTooLarge(a.StartColumn, a.StartRow, columns, allRows, kSheetReadCellsMax);
+    // The office hands over at most the cell limit's worth of rows at a time.
+    const int64_t blockRows = cellLimit > 0 ? std::max<int64_t>(1, cellLimit / columns) : allRows;
     std::vector<CellValue> rows;
-    rows.reserve(static_cast<size_t>(int64_t(a.EndRow) - a.StartRow + 1));
+    rows.reserve(static_cast<size_t>(allRows));
     for (int64_t first = a.StartRow; first <= a.EndRow; first += blockRows) {
         const sal_Int32 last = static_cast<sal_Int32>(std::min<int64_t>(a.EndRow, first + blockRows - 1));
-        const uno::Sequence<uno::Sequence<uno::Any>> data = Call("getDataArray", [&] {
-            Reference<table::XCellRange> block =
+        const uno::Sequence<uno::Sequence<uno::Any>> block = Call("getDataArray", [&] {
+            Reference<table::XCellRange> part =
                 sheet->getCellRangeByPosition(a.StartColumn, static_cast<sal_Int32>(first), a.EndColumn, last);
-            return Reference<sheet::XCellRangeData>(block, UNO_QUERY_THROW)->getDataArray();
+            return Reference<sheet::XCellRangeData>(part, UNO_QUERY_THROW)->getDataArray();
         });
-        for (const auto& row : data) {
+        for (const auto& row : block) {
             std::vector<CellValue> cells;
             cells.reserve(static_cast<size_t>(row.getLength()));
             for (const auto& cell : row)
@@ -575,7 +648,7 @@ void OpenOfficeCalc::WriteLine(const Arry& values, int column, int row, bool asC
 {
     CellValue rows;
     if (values.Rank() != 1 || !BuildNestedArray(rows, values, asColumn))
-        throw SheetAutomationError("setDataArray", "Das Feld ist nicht eindimensional.", 1);
+        throw OwnFailure("setDataArray", "Das Feld ist nicht eindimensional.", 1);
     const int n = static_cast<int>(values.GetSize1D());
     if (n == 0)
         return;
@@ -590,7 +663,7 @@ int OpenOfficeCalc::WriteMatrix(const Arry& values, int column, int row)
 {
     CellValue rows;
     if (values.Rank() != 2 || !BuildNestedArray(rows, values, false))
-        throw SheetAutomationError("setDataArray", "Das Feld ist nicht zweidimensional.", 1);
+        throw OwnFailure("setDataArray", "Das Feld ist nicht zweidimensional.", 1);
     const int d0 = static_cast<int>(values.GetDimSize(0));
     const int d1 = static_cast<int>(values.GetDimSize(1));
     Call("setDataArray", [&] {

@@ -34,6 +34,7 @@ public:
     void Close() override;
     bool Start(const std::string& path, int formatCode, int startFlags) override;
     void Release() override;
+    bool StartCancelled() const override { return startCancelled_; }
 
     // The used area (or whole sheet) the request describes, into the range.
     void BindUsedArea(const SheetRequest& request);
@@ -62,4 +63,5 @@ private:
     std::unique_ptr<CalcSlots> slots_;
     std::string lastUrl_;
     std::string lastProperties_;
+    bool startCancelled_ = false;
 };

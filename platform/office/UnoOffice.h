@@ -28,6 +28,8 @@ public:
 
     // A running office with a live connection; false when none can be had.
     bool Ensure() { return connection_->Ensure(); }
+    // The user cancelled the start the last Ensure began.
+    bool StartCancelled() const { return connection_->StartCancelled(); }
     void Shutdown() { connection_->Shutdown(); }
     QtOfficeProcess& Process() { return *process_; }
     OfficeConnection& Connection() { return *connection_; }

@@ -229,13 +229,16 @@ TEST(SheetExport, FormatCodeFollowsTheExtension)
 
 TEST(SheetExport, TextFilesTakeOneSetAndNoAppendBeforeAnyStart)
 {
+    // One set into a text file is written by the program itself, without
+    // the application.
     struct Case {
         const char* name;
         size_t sets;
         bool append;
-        bool refused;
-    } cases[] = {{"a.csv", 2, false, true}, {"a.txt", 1, true, true}, {"a.asc", 1, true, true},
-                 {"a.csv", 1, false, false}, {"a.xlsx", 2, false, false}};
+        const char* error;
+    } cases[] = {{"a.csv", 2, false, kSheetTextFileOneSet}, {"a.txt", 1, true, kSheetTextFileOneSet},
+                 {"a.asc", 1, true, kSheetTextFileOneSet},  {"a.csv", 1, false, ""},
+                 {"a.xlsx", 2, false, kSheetAppNotStarted}};
     for (const auto& c : cases) {
         FakeWorkbook app;
         app.startable = false;
@@ -245,9 +248,11 @@ TEST(SheetExport, TextFilesTakeOneSetAndNoAppendBeforeAnyStart)
         for (size_t i = 0; i < c.sets; ++i)
             items.push_back(Item(set, {"Datensatz" + std::to_string(i + 1)}));
         std::string error;
-        EXPECT_FALSE(ExportToSpreadsheet(app, TestTempPath(c.name), c.append, items.data(), items.size(), error));
-        EXPECT_EQ(error, c.refused ? kSheetTextFileOneSet : kSheetAppNotStarted) << c.name;
-        EXPECT_EQ(app.log.empty(), c.refused) << c.name;
+        EXPECT_EQ(ExportToSpreadsheet(app, TestTempPath(c.name), c.append, items.data(), items.size(), error),
+                  std::string(c.error).empty())
+            << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(app.log.empty(), c.error != kSheetAppNotStarted) << c.name;
     }
 }
 
@@ -320,12 +325,25 @@ TEST(SheetExport, EntriesGoDownTheFirstColumnAndValuesFollow)
     }
     EXPECT_EQ(app.Cell(0, 1, 12), "81.5");
     EXPECT_EQ(app.Cell(0, 0, 13), "");
-    // One entry names the sheet only; the values start below an empty row.
+    // One entry names the sheet and stands above the values too, and empty
+    // entries at the end are left out: no row of empty cells lies between
+    // the texts and the values, where a reader would take it for values.
     FakeWorkbook one;
     SheetImport named = Item(set, {"Nur"});
     ASSERT_TRUE(ExportToSpreadsheet(one, TestTempPath("one.ods"), false, &named, 1, error)) << error;
-    EXPECT_EQ(one.Cell(0, 0, 0), "");
+    EXPECT_EQ(one.Cell(0, 0, 0), "Nur");
     EXPECT_EQ(one.Cell(0, 0, 1), "0");
+    FakeWorkbook untitled;
+    SheetImport plain = Item(set, {"Datensatz1", "", ""});
+    ASSERT_TRUE(ExportToSpreadsheet(untitled, TestTempPath("plain.ods"), false, &plain, 1, error)) << error;
+    EXPECT_EQ(untitled.Cell(0, 0, 0), "Datensatz1");
+    EXPECT_EQ(untitled.Cell(0, 0, 1), "0");
+    FakeWorkbook commented;
+    SheetImport noTitle = Item(set, {"Datensatz1", "", "Kommentar"});
+    ASSERT_TRUE(ExportToSpreadsheet(commented, TestTempPath("comment.ods"), false, &noTitle, 1, error)) << error;
+    EXPECT_EQ(commented.Cell(0, 0, 1), "");
+    EXPECT_EQ(commented.Cell(0, 0, 2), "Kommentar");
+    EXPECT_EQ(commented.Cell(0, 0, 3), "0");
 }
 
 TEST(SheetExport, AGridPutsXAcrossYDownAndZBesideWithAnEmptyCorner)

@@ -266,4 +266,32 @@ TEST(SheetRangeImport, AFailureEndsTheImportAndClosesTheWorkbook)
     EXPECT_EQ(dialogs.shown.back(), "restore");
 }
 
+// Whole columns marked over a stray cell far below: the read refuses the
+// range with its size, the user is told and marks a smaller one.
+TEST(SheetRangeImport, ARangeTooLargeToReadIsToldAndAnotherOneAskedFor)
+{
+    class StrayColumns : public MarkedWorkbook {
+        int ReadRange(CellValue& out, int limit) override
+        {
+            if (++reads == 1)
+                throw SheetRangeTooLarge(0, 0, 2, 3000000, kSheetReadCellsMax);
+            return MarkedWorkbook::ReadRange(out, limit);
+        }
+        int reads = 0;
+    } app;
+    app.marked = {{{"1", "10"}, {"2", "20"}}};
+    ScriptedDialogs dialogs;
+    dialogs.answers = {"ok", "retry", "ok"};
+    d3DSet set;
+    SheetImport import(&set);
+    std::string error;
+    EXPECT_EQ(ImportSheetRange(app, dialogs, "a.xlsx", import, 0, error), 0) << error;
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"minimise", "prompt",
+                                                       "error Der Datenbereich A1:B3000000 ist mit 2 x 3000000 Zellen "
+                                                       "zu groß; eingelesen werden höchstens 4000000 Zellen.",
+                                                       "prompt", "restore"}));
+    EXPECT_EQ(Values(set.X), (std::vector<double>{1, 2}));
+    EXPECT_EQ(Values(set.Y), (std::vector<double>{10, 20}));
+}
+
 }  // namespace ORV_UNITY_ID

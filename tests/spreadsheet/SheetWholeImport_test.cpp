@@ -141,6 +141,8 @@ TEST(SheetWholeImport, FlagsChooseTheArraysTheirLayoutAndTheTexts)
         // beside them empty, the values below.
         {"own export as lines", {{"Datensatz1", ""}, {"Titel", ""}, {"1.5", "2"}, {"2.25", "3"}}, 0x8 | 0x3,
          {1.5, 2.25}, {2, 3}, {}, {}, 1, {"Datensatz1", "Titel"}},
+        {"own export without a title", {{"Datensatz1", ""}, {"", ""}, {"Kommentar", ""}, {"1.5", "2"}, {"2.25", "3"}},
+         0x8 | 0x3, {1.5, 2.25}, {2, 3}, {}, {}, 1, {"Datensatz1", "Kommentar"}},
         {"header with a merged cell", {{"Zeit", "", "Strom"}, {"1", "2", "3"}}, 0x4, {}, {}, {1, 2, 3}, {3, 1}, 0,
          {"Zeit", "Strom"}},
         {"no array wanted", kLabelled, 0, {}, {}, {}, {}, 0, {"Name", "a", "b", "c", "L1", "L2", "L3"}},

@@ -6,35 +6,56 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/OfficeStartProgress.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "base/Arry.h"
 #include "data/DataSetStore.h"
 #include "data/d2DSet.h"
 #include "platform/QtOfficeProcess.h"
+#include "platform/WinDefs.h"
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
+#include "spreadsheet/OfficeProcess.h"
 #include "spreadsheet/SheetApplication.h"
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetWholeImport.h"
+#include "spreadsheet/SpreadSheetApp.h"
 #include "spreadsheet/pSA.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "support/ZipArchive.h"
+#include "ui/SimpleProgressDialog.h"
 
 namespace ORV_UNITY_ID {
 
@@ -130,7 +151,17 @@ struct HandSheet {
     std::string merged;  // e.g. "A1:B1"
 };
 
-void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sheets)
+// A cell far below the rows of the first sheet: its row (from 1), its
+// reference and its value; without a value the cell is empty and carries a
+// note.
+struct FarCell {
+    int row;
+    std::string ref;
+    std::string value;
+};
+
+void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sheets,
+                       const std::vector<FarCell>& far = {})
 {
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -145,6 +176,7 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
                        "\"><sheets>";
     std::string links = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::string notes;
     std::vector<std::pair<std::string, std::string>> parts;
     for (size_t i = 0; i < sheets.size(); ++i) {
         const std::string n = std::to_string(i + 1);
@@ -168,6 +200,18 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
             }
             x += "</row>";
         }
+        for (const FarCell& cell : i == 0 ? far : std::vector<FarCell>()) {
+            if (cell.value.empty()) {
+                notes += "<comment ref=\"" + cell.ref + "\" authorId=\"0\"><text><t>Notiz</t></text></comment>";
+                continue;
+            }
+            char* end = nullptr;
+            std::strtod(cell.value.c_str(), &end);
+            x += "<row r=\"" + std::to_string(cell.row) + "\">" +
+                 (*end == 0 ? "<c r=\"" + cell.ref + "\"><v>" + cell.value + "</v></c>"
+                            : "<c r=\"" + cell.ref + "\" t=\"inlineStr\"><is><t>" + cell.value + "</t></is></c>") +
+                 "</row>";
+        }
         x += "</sheetData>";
         if (!sheets[i].merged.empty())
             x += "<mergeCells count=\"1\"><mergeCell ref=\"" + sheets[i].merged + "\"/></mergeCells>";
@@ -181,6 +225,19 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
                                       rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
                   {"xl/workbook.xml", book + "</sheets></workbook>"},
                   {"xl/_rels/workbook.xml.rels", links + "</Relationships>"}});
+    if (!notes.empty()) {
+        parts[0].second.insert(parts[0].second.size() - 8,
+                               "<Override PartName=\"/xl/comments1.xml\" ContentType=\"application/"
+                               "vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\"/>");
+        parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                         "Id=\"rIdNotes\" Type=\"" +
+                             rel + "/comments\" Target=\"../comments1.xml\"/></Relationships>"});
+        parts.push_back({"xl/comments1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><comments xmlns=\"" + main +
+                                                 "\"><authors><author>Greta</author></authors><commentList>" + notes +
+                                                 "</commentList></comments>"});
+    }
     WriteZipArchive(path, parts);
 }
 
@@ -191,6 +248,28 @@ Arry Ramp(uint32_t n, double step)
     for (uint32_t i = 0; i < n; ++i)
         reinterpret_cast<double*>(a.Elem1D(0))[i] = step * i;
     return a;
+}
+
+// A columns x rows matrix of 0, step, 2 step ... row by row.
+Arry Matrix(int32_t columns, int32_t rows, double step)
+{
+    Arry m;
+    const int32_t extents[2] = {columns, rows};
+    m.InitN(ArryElemType::Double, 2, extents);
+    for (int32_t i = 0; i < columns * rows; ++i)
+        reinterpret_cast<double*>(m.Data())[i] = step * i;
+    return m;
+}
+
+// A new workbook whose first sheet holds the matrix from A1.
+bool NewSheetWith(OpenOfficeCalc& calc, const Arry& m)
+{
+    if (!calc.Start("", 0, 0))
+        return false;
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    calc.WriteMatrix(m, 0, 0);
+    return true;
 }
 
 SheetImport Entries(d3DSet& set, std::vector<std::string> texts)
@@ -222,6 +301,78 @@ SheetRequest SheetNamed(const char* name, uint32_t flags)
     request.sheetName.Assign(name);
     request.flags = flags;
     return request;
+}
+
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
+long StatusMb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(std::string(key) + ":", 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key) + 1) / 1024;
+    return -1;
+}
+
+// Starts a new peak of the resident memory (VmHWM) from the current one,
+// after the memory freed before went back to the system.
+void ResetMemoryPeak()
+{
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Ends the test program when its resident memory grows by more than the
+// limit while the guard lives: a read that takes in billions of empty cells
+// would otherwise take the machine with it.
+class MemoryGuard {
+public:
+    explicit MemoryGuard(long limitMb) : base_(StatusMb("VmRSS")), limit_(limitMb)
+    {
+        watch_ = std::thread([this] {
+            while (!done_) {
+                if (StatusMb("VmRSS") - base_ > limit_) {
+                    std::fprintf(stderr, "memory grew by more than %ld MB: the read is unbounded\n", limit_);
+                    std::_Exit(3);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~MemoryGuard()
+    {
+        done_ = true;
+        watch_.join();
+    }
+    MemoryGuard(const MemoryGuard&) = delete;
+    MemoryGuard& operator=(const MemoryGuard&) = delete;
+
+private:
+    long base_;
+    long limit_;
+    std::atomic<bool> done_{false};
+    std::thread watch_;
+};
+
+std::vector<std::string> FileLines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The names in a folder that start with a dot (temporary files).
+std::vector<std::string> HiddenFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string()[0] == '.')
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -311,15 +462,8 @@ TEST(CalcWorkbookFiles, ASheetBeyondTheCellLimitIsReadFromItselfInBlocks)
     EXPECT_EQ(Doubles(set.Z), (std::vector<double>{10, 20, 30, 40, 50, 60}));
 
     // A range above the limit comes in blocks of at most the limit.
-    ASSERT_TRUE(calc.Start("", 0, 0));
-    calc.BindSheets();
-    calc.SheetByIndex(0);
-    Arry m;
-    const int32_t extents[2] = {40, 30};
-    m.InitN(ArryElemType::Double, 2, extents);
-    for (uint32_t i = 0; i < 1200; ++i)
-        reinterpret_cast<double*>(m.Data())[i] = i;
-    calc.WriteMatrix(m, 0, 0);
+    const Arry m = Matrix(40, 30, 1);
+    ASSERT_TRUE(NewSheetWith(calc, m));
     calc.BindSelection(1);
     CellValue cells;
     EXPECT_EQ(calc.ReadRange(cells, 100), 2);
@@ -434,6 +578,383 @@ TEST(CalcWorkbookFiles, TheProgramTellsWhyAFileCannotBeImported)
     EXPECT_EQ(shown.find("Speicher"), std::string::npos) << shown;
 }
 
+// A workbook of four values and one stray entry far away, read whole as a
+// program reads it: the cells up to the stray one are far more than a read
+// takes in, so the import is refused with their size before the program's
+// memory grows; row and column counts then read the data.
+TEST(CalcWorkbookFiles, AStrayCellFarAwayIsRefusedWithItsSizeBeforeMemoryGrows)
+{
+    const struct {
+        FarCell stray;
+        const char* size;
+    } cases[] = {
+        {{1000000, "Z1000000", "7"}, "A1:Z1000000 ist mit 26 x 1000000"},
+        {{1048576, "XFD1048576", "Notiz"}, "A1:XFD1048576 ist mit 16384 x 1048576"},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    const MemoryGuard guard(1500);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stray.ref);
+        const std::string path = TestTempDir() + "/streu.xlsx";
+        WriteHandWorkbook(path, {{"Tabelle1", {{"1", "2"}, {"3", "4"}}, ""}}, {c.stray});
+        ASSERT_LT(fs::file_size(path), 10000u);
+        SheetRequest request;
+        request.sheetNumber = 1;
+        request.flags = SheetFillZ;
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        ResetMemoryPeak();
+        const long before = StatusMb("VmRSS");
+        EXPECT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), -1);
+        EXPECT_LT(StatusMb("VmHWM") - before, 200) << "the program's memory grew";
+        EXPECT_EQ(error, std::string("Keine geeigneten Daten gefunden!\n\r(Der Datenbereich ") + c.size +
+                             " Zellen zu groß; eingelesen werden höchstens 4000000 Zellen.)");
+        EXPECT_TRUE(set.Z.IsEmpty());
+
+        request.rowCount = 2;
+        request.columnCount = 2;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(Doubles(set.Z), (std::vector<double>{1, 2, 3, 4}));
+    }
+
+    // The program's own import shows the size to the user.
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string job = TestTempDir() + "/streu.qcm";
+    std::ofstream(job) << "DS(1).OPENXLS(\"" << TestTempDir() << "/streu.xlsx\", 1, 4)\n";
+    QuelmoApp app{{"orvanex", job}};
+    app.InitMainWindow();
+    SetSheetApplication(&calc);
+    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
+    ResetMemoryPeak();
+    const long before = StatusMb("VmRSS");
+    app.ProcessStartFiles();
+    EXPECT_LT(StatusMb("VmHWM") - before, 200) << "the program's memory grew";
+    SetSheetApplication(nullptr);
+    std::string shown;
+    for (const auto& box : prompts.Boxes())
+        shown += box.text + "\n";
+    EXPECT_NE(shown.find("A1:XFD1048576 ist mit 16384 x 1048576 Zellen zu groß"), std::string::npos) << shown;
+}
+
+// A sheet whose used area reaches beyond its data (a note on an empty cell
+// far below), and a marked range of whole columns over a few values: only
+// the rows and columns up to the last value are read.
+TEST(CalcWorkbookFiles, EmptyRowsAndColumnsAfterTheDataAreNotRead)
+{
+    OpenOfficeCalc calc(FilesOffice());
+    const std::string path = TestTempDir() + "/gelb.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"Zeit", "Strom"}, {"1", "2.5"}, {"2", "3.5"}, {"3", "4.25"}}, ""}},
+                      {{400, "H400", ""}});
+    d3DSet sheet;
+    SheetImport import(&sheet);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), 0) << error;
+    EXPECT_EQ(Doubles(sheet.Z), (std::vector<double>{1, 2.5, 2, 3.5, 3, 4.25}));
+    EXPECT_EQ(sheet.Z.GetDimSize(0), 2u);
+
+    const Arry m = Matrix(3, 4, 1.5);
+    ASSERT_TRUE(NewSheetWith(calc, m));
+    calc.BindCellRange(0, 0, 40, 1048575);
+    CellValue cells;
+    EXPECT_EQ(calc.ReadRange(cells, 100000), 2);
+    pSA cursor(cells);
+    EXPECT_EQ(cursor.Remaining(0), 3);
+    EXPECT_EQ(cursor.Remaining(1), 4);
+    Arry back;
+    EXPECT_EQ(cursor.Read2D(back), nullptr);
+    EXPECT_EQ(Doubles(back), Doubles(m));
+    calc.Close();
+}
+
+// The export writes invalid values (NaN) as empty cells; a first row of
+// them under the texts is data, not a header row, whichever of the set's
+// title and comment are empty.
+TEST(CalcWorkbookFiles, ALeadingRowOfEmptyCellsIsReadAsData)
+{
+    const double nan = std::nan("");
+    d3DSet set;
+    set.X.Init1D(ArryElemType::Double, 3);
+    set.Y.Init1D(ArryElemType::Double, 3);
+    const double xs[3] = {nan, 1, 2};
+    const double ys[3] = {nan, 10, 20};
+    for (uint32_t i = 0; i < 3; ++i) {
+        reinterpret_cast<double*>(set.X.Elem1D(0))[i] = xs[i];
+        reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = ys[i];
+    }
+    set.Set2D(true);
+    OpenOfficeCalc calc(FilesOffice());
+    const struct {
+        std::vector<std::string> entries;
+        const char* firstValue;  // the cell of the first number
+        const char* texts;
+    } cases[] = {
+        {{"Datensatz1", "Strom", "gemessen am 3. Mai"}, "A5", "Datensatz1|Strom|gemessen am 3. Mai"},
+        {{"Datensatz1", "Strom", ""}, "A4", "Datensatz1|Strom"},
+        {{"Datensatz1", "", "gemessen am 3. Mai"}, "A5", "Datensatz1|gemessen am 3. Mai"},
+        {{"Datensatz1", "", ""}, "A3", "Datensatz1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts);
+        SheetImport item = Entries(set, c.entries);
+        const std::string path = TestTempDir() + "/luecke.xlsx";
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        EXPECT_EQ(XlsxCells(path, 1).at(c.firstValue), "1");
+
+        d3DSet back;
+        SheetImport import(&back);
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error,
+                                   SheetNamed("Datensatz1", SheetLinePerArray | SheetFillX | SheetFillY), nullptr),
+                  0)
+            << error;
+        const std::vector<double> x = Doubles(back.X);
+        const std::vector<double> y = Doubles(back.Y);
+        ASSERT_EQ(x.size(), 3u);
+        ASSERT_EQ(y.size(), 3u);
+        EXPECT_TRUE(std::isnan(x[0]));
+        EXPECT_TRUE(std::isnan(y[0]));
+        EXPECT_EQ(std::vector<double>(x.begin() + 1, x.end()), (std::vector<double>{1, 2}));
+        EXPECT_EQ(std::vector<double>(y.begin() + 1, y.end()), (std::vector<double>{10, 20}));
+        std::string texts;
+        import.JoinTexts(texts, "|", false);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// 2000 values of every magnitude into csv and txt files, read back by the
+// C library: every bit comes back. The layout is the office's own.
+TEST(CalcWorkbookFiles, TextFilesKeepEveryBitOfEveryValue)
+{
+    std::mt19937_64 random(134);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-307, 307);
+    std::vector<double> values = {1.4017004215517971e-14, 0.1, 1.0000000000000002, 123456789012345678.0, 4.9e-324,
+                                  1.7976931348623157e308, -2.5e-300, 1e21, 3.0, -0.0};
+    while (values.size() < 2000)
+        values.push_back((random() & 1 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random)));
+    d3DSet set;
+    set.X.Init1D(ArryElemType::Double, 1000);
+    set.Y.Init1D(ArryElemType::Double, 1000);
+    for (uint32_t i = 0; i < 1000; ++i) {
+        reinterpret_cast<double*>(set.X.Elem1D(0))[i] = values[2 * i];
+        reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = values[2 * i + 1];
+    }
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom, Spannung", "Messung \"Mai\""});
+    OpenOfficeCalc calc(FilesOffice());
+    for (const char* ext : {"csv", "txt"}) {
+        SCOPED_TRACE(ext);
+        const std::string path = TestTempDir() + "/werte." + ext;
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        const std::vector<std::string> lines = FileLines(path);
+        ASSERT_EQ(lines.size(), 1003u);
+        EXPECT_EQ(lines[0], "Datensatz1,");
+        EXPECT_EQ(lines[1], "\"Strom, Spannung\",");
+        EXPECT_EQ(lines[2], "\"Messung \"\"Mai\"\"\",");
+        EXPECT_EQ(lines[3], "1.4017004215517971E-14,0.1");
+        size_t exact = 0;
+        for (size_t i = 0; i < 1000; ++i) {
+            const std::string& line = lines[3 + i];
+            const size_t comma = line.find(',');
+            const double x = std::strtod(line.substr(0, comma).c_str(), nullptr);
+            const double y = std::strtod(line.substr(comma + 1).c_str(), nullptr);
+            exact += std::memcmp(&x, &values[2 * i], sizeof x) == 0 &&
+                     std::memcmp(&y, &values[2 * i + 1], sizeof y) == 0;
+        }
+        EXPECT_EQ(exact, 1000u);
+    }
+
+    // A grid lies in the text file where the office puts it in a sheet: the
+    // office's own text export of the same workbook gives the same bytes.
+    d3DSet grid;
+    grid.X = Ramp(3, 2);
+    grid.Y = Ramp(2, 5);
+    const int32_t extents[2] = {3, 2};
+    grid.Z.InitN(ArryElemType::Double, 2, extents);
+    for (uint32_t i = 0; i < 6; ++i)
+        reinterpret_cast<double*>(grid.Z.Data())[i] = 100 + i;
+    grid.Set2D(false);
+    SheetImport gridItem = Entries(grid, {"Datensatz2", "Feld"});
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, TestTempDir() + "/feld.csv", false, &gridItem, 1, error)) << error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, TestTempDir() + "/feld.ods", false, &gridItem, 1, error)) << error;
+    ASSERT_TRUE(calc.Start(TestTempDir() + "/feld.ods", 60, 0));
+    calc.SaveAs(TestTempDir() + "/feld-office.csv", 6);
+    calc.Close();
+    EXPECT_EQ(ReadBytes(TestTempDir() + "/feld.csv"), ReadBytes(TestTempDir() + "/feld-office.csv"));
+}
+
+// A title longer than a cell of xls and xlsx holds is refused before
+// anything is written; one that fits, and any in ods, is written whole.
+TEST(CalcWorkbookFiles, ATextLongerThanACellHoldsIsRefusedOrWrittenWhole)
+{
+    const auto title = [](size_t n) {
+        std::string t;
+        while (t.size() < n)
+            t += "Messreihe_";
+        return t.substr(0, n);
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    d3DSet set;
+    set.X = Ramp(3, 1);
+    set.Y = Ramp(3, 2);
+    set.Set2D(true);
+    const struct {
+        const char* file;
+        size_t length;
+        const char* refused;
+    } cases[] = {
+        {"titel.xlsx", 40000,
+         "Ein Text von 40000 Zeichen passt nicht in eine Zelle im Format Excel-Arbeitsmappe (*.xlsx);\n"
+         "eine Zelle nimmt höchstens 32767 Zeichen auf!"},
+        {"titel.xls", 32768, "Ein Text von 32768 Zeichen passt nicht in eine Zelle im Format Excel 97-2003 (*.xls);\n"
+                            "eine Zelle nimmt höchstens 32767 Zeichen auf!"},
+        {"rand.xlsx", 32767, nullptr},
+        {"titel.ods", 40000, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SheetImport item = Entries(set, {"Datensatz1", title(c.length)});
+        const std::string path = TestTempDir() + "/" + c.file;
+        std::string error;
+        const bool written = ExportToSpreadsheet(calc, path, false, &item, 1, error);
+        if (c.refused) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, c.refused);
+            EXPECT_FALSE(fs::exists(path));
+            continue;
+        }
+        ASSERT_TRUE(written) << error;
+        const auto parts = ReadZipArchive(path);
+        const bool ods = std::string(c.file).find(".ods") != std::string::npos;
+        const std::string& xml = parts.at(ods ? "content.xml" : "xl/sharedStrings.xml");
+        const std::string whole = ">" + title(c.length) + "<";
+        EXPECT_NE(xml.find(whole), std::string::npos) << "the title was not written whole";
+    }
+}
+
+// A workbook another office holds (its lock file beside it) opens only
+// read-only: sets are not appended to it, it stays as it was, and the user
+// is told why.
+TEST(CalcWorkbookFiles, AppendingToAWorkbookHeldByAnotherOfficeIsRefused)
+{
+    OpenOfficeCalc calc(FilesOffice());
+    d3DSet set;
+    set.X = Ramp(4, 1);
+    set.Y = Ramp(4, 3);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    const std::string folder = TestTempDir() + "/gesperrt";
+    fs::create_directories(folder);
+    for (const char* name : {"mappe.xls", "mappe.xlsx", "mappe.ods"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        std::ofstream(folder + "/.~lock." + name + "#")
+            << "Greta Jansen,sternwarte-pc,greta,16.12.2026 09:41,file:///home/greta/.config/libreoffice/4;";
+        const std::string old = ReadBytes(path);
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
+        EXPECT_EQ(error, "Das Dokument ist schreibgeschützt.");
+        EXPECT_TRUE(ReadBytes(path) == old);
+    }
+    EXPECT_EQ(HiddenFiles(folder), (std::vector<std::string>{".~lock.mappe.ods#", ".~lock.mappe.xls#",
+                                                             ".~lock.mappe.xlsx#"}));
+}
+
+// A program killed during an export leaves its temporary file beside the
+// target: the next export into that target removes it, but not one that a
+// running export holds, nor other hidden files.
+TEST(CalcWorkbookFiles, AnExportRemovesTheTemporaryFileAKilledOneLeft)
+{
+    const std::string folder = TestTempDir() + "/reste";
+    fs::create_directories(folder);
+    for (const char* name : {".mappe.xlsx.k7Qz2a.xlsx", ".mappe.xlsx.Hx81pL.xlsx", ".mappe.csv.a1b2c3.csv",
+                             ".andere.xlsx.k7Qz2a.xlsx", ".mappe.xlsx.k7Qz2a"})
+        std::ofstream(folder + "/" + name) << std::string("PK\x03\x04", 4) << std::string(500, 'x');
+    const int held = ::open((folder + "/.mappe.xlsx.Hx81pL.xlsx").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    d3DSet set;
+    set.X = Ramp(4, 1);
+    set.Y = Ramp(4, 3);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    OpenOfficeCalc calc(FilesOffice());
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.xlsx", false, &item, 1, error)) << error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.csv", false, &item, 1, error)) << error;
+    ::close(held);
+    EXPECT_EQ(HiddenFiles(folder), (std::vector<std::string>{".andere.xlsx.k7Qz2a.xlsx", ".mappe.xlsx.Hx81pL.xlsx",
+                                                             ".mappe.xlsx.k7Qz2a"}));
+    EXPECT_EQ(XlsxCells(folder + "/mappe.xlsx", 1).at("B4"), "3");
+}
+
+// "Abbrechen" in the progress dialog of the office's start ends the
+// transfer as cancelled: no message, no file, the started office ended.
+TEST(CalcWorkbookFiles, CancellingTheOfficesStartEndsTheTransferWithoutAMessage)
+{
+    ::setenv("ORV_OFFICE_HEADLESS", "1", 1);
+    OfficeStartOptions options = UnoOffice::DefaultOptions();
+    options.profileDir = TestTempDir() + "/abbruch-profil";
+    options.pipeName += "-abbruch";  // not the suite's office
+    UnoOffice office(options);
+    office.Connection().runStart = [](OfficeConnection& c) { return RunOfficeStartInProgress(c); };
+    int cancels = 0;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = dynamic_cast<SimpleProgressDialog*>(w);
+            if (dialog && dialog->isVisible() && dialog->IsCreated() && !dialog->IsAborted() &&
+                ModalDriver::ClickCtrl(dialog, IDCANCEL))
+                ++cancels;
+        }
+    });
+    look.start();
+    OpenOfficeCalc calc(office);
+    const std::string folder = TestTempDir() + "/abbruch";
+    fs::create_directories(folder);
+    WriteHandWorkbook(folder + "/messung.xlsx", {{"Messung", {{"1", "2"}}, ""}});
+
+    d3DSet set;
+    SheetImport import(&set);
+    std::string error = "-";
+    EXPECT_EQ(
+        ImportWholeSheet(calc, folder + "/messung.xlsx", import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
+    EXPECT_EQ(error, "");
+    set.X = Ramp(3, 1);
+    set.Y = Ramp(3, 2);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    error = "-";
+    EXPECT_FALSE(ExportToSpreadsheet(calc, folder + "/neu.xlsx", false, &item, 1, error));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(fs::exists(folder + "/neu.xlsx"));
+    EXPECT_TRUE(HiddenFiles(folder).empty());
+
+    // A program's import answers 0, as after a cancelled file choice, and
+    // nothing is shown.
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string job = folder + "/lesen.qcm";
+    std::ofstream(job) << "DS(1).OPENXLS(\"" << folder << "/messung.xlsx\", \"Messung\", 4)\n";
+    QuelmoApp app{{"orvanex", job}};
+    app.InitMainWindow();
+    SetSheetApplication(&calc);
+    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
+    app.ProcessStartFiles();
+    SetSheetApplication(nullptr);
+    look.stop();
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << "shown: " << box.text;
+    EXPECT_EQ(cancels, 3);
+    EXPECT_FALSE(office.Process().IsRunning()) << "the started office was not ended";
+}
+
 // Last in the suite: it ends the office.
 TEST(CalcWorkbookFiles, TheOfficesFailuresAreToldInWords)
 {
@@ -450,6 +971,7 @@ TEST(CalcWorkbookFiles, TheOfficesFailuresAreToldInWords)
         {[&] { calc.BindCellRange(0, 0, 20000, 2); }, "Der Bereich liegt außerhalb des Arbeitsblatts."},
         {[&] { calc.SheetByIndex(7); }, "Die Arbeitsmappe hat kein Arbeitsblatt Nr. 8."},
         {[&] { calc.Save(); }, "Das Dokument ist schreibgeschützt."},
+        {[&] { calc.WriteLine(Ramp(3, 1), 0, 0, true); }, "Das Arbeitsblatt kann nicht beschrieben werden."},
         {[&] {
              FilesOffice().Process().Kill();
              calc.SheetCount();

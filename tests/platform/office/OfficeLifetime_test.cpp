@@ -309,12 +309,15 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
         ::kill(static_cast<pid_t>(-group), SIGCONT);
     });
     std::string message;
+    std::string shown;
     try {
         calc.WriteLine(LifetimeReadings(), 0, 0, true);
     } catch (const SheetAutomationError& e) {
         message = e.Message();
+        shown = e.what();
     }
     EXPECT_EQ(message, "LibreOffice Calc hat 3 s lang nicht geantwortet und wurde beendet.");
+    EXPECT_EQ(shown, message) << "the user is told the reason alone";
     bool ended = false;
     for (int i = 0; i < 100 && !ended; ++i) {
         ended = OfficesOfGroup(group).empty();
