@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "plot/DiagWindow.h"
+#include "diagram/AxisRequest.h"
 #include "diagram/Diagram.h"
+#include "plot/DiagWindow.h"
 
 // Bits of the option word.
 enum DiagPrnOption : uint32_t {
@@ -18,29 +19,6 @@ enum DiagPrnOption : uint32_t {
     DPO_FixedLimits = 0x2,
     DPO_DateLabels = 0x10,
     DPO_ExactLimits = 0x40,
-};
-
-// A request of the command language or the fit window on one axis (axis
-// index group x 3 + direction) or, with a negative axis, on the groups of the
-// mask -axis.
-struct AxisRequest {
-    int32_t reserved = 0;
-    int32_t axis = 0;
-    int32_t flags = 0;
-    int32_t value = 0;   // a type code, or a command <= -3
-};
-
-enum AxisRequestFlag : int32_t {
-    ARF_Value = 1,
-    ARF_Lower = 2,
-    ARF_Upper = 4,
-    ARF_Step = 8,
-    ARF_Format = 0x10,
-};
-
-struct AxisValues {
-    double lower = 0, upper = 0, step = 0;
-    std::string format;
 };
 
 // The five modeless settings dialogs in the order their positions are kept.

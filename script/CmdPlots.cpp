@@ -16,7 +16,7 @@
 
 #include "base/Arry.h"
 #include "data/QuelmoData.h"
-#include "plot/DiagPrnWin.h"
+#include "diagram/AxisRequest.h"
 #include "plot/PlotRequests.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"

@@ -7,10 +7,6 @@
 #include <utility>
 
 #include "base/TextFuncs.h"
-#include "script/ClientWindowRequests.h"
-#include "script/CmdRequest.h"
-#include "script/CmdSession.h"
-#include "script/CmdWindowPorts.h"
 
 CmdValue::~CmdValue()
 {
@@ -307,17 +303,14 @@ void CmdValue::HandleText(std::string& out) const
     const int k = RawKind() - static_cast<int>(CmdValueKind::DataView);
     if (k < 0 || k > 4)
         return;
-    CmdRequest kindRequest;
-    kindRequest.type = CRQ_WINDOWKIND;
-    kindRequest.argA.value = payload_.object;
-    CmdHostCall(kindRequest);
-    std::snprintf(text, sizeof text, kPrefixes[k], long(kindRequest.status));
+    std::string caption;
+    long number = 0;
+    const bool found = CmdWindowLabel(payload_.object, number, caption);
+    std::snprintf(text, sizeof text, kPrefixes[k], number);
     std::string result = text;
 
     // The window's caption; none for a window that has gone.
-    std::string caption;
-    ClientWindowPort* windows = CmdClientWindowPort();
-    if (windows && ClientWindowOps(*windows).Caption(payload_.object, caption)) {
+    if (found) {
         result += '"';
         result += caption;
         result += "\")";
@@ -349,11 +342,4 @@ int32_t CmdWindowCodeOfKind(CmdValueKind kind)
 bool CmdIsHandlePosition(int32_t position)
 {
     return position >= 0 && position <= 6;
-}
-
-CmdValueKind CmdWindowCodeToKind(int32_t windowId)
-{
-    // Without a client no id names a window.
-    ClientWindowPort* windows = CmdClientWindowPort();
-    return windows ? CmdKindOfWindowCode(ClientWindowOps(*windows).KindIndexOf(windowId)) : CmdValueKind::UndefHandle;
 }

@@ -150,6 +150,11 @@ int32_t CmdWindowCodeOfKind(CmdValueKind kind);
 bool CmdIsHandlePosition(int32_t position);
 // Asks the host for the kind code of a window id and maps it as above.
 CmdValueKind CmdWindowCodeToKind(int32_t windowId);
+// The number the host gives a window id and the window's caption, for
+// printing a handle; false (number still set) when the window has gone.
+// Both are served beside the window ports (CmdWindowPorts.cpp), so the value
+// type needs none of them.
+bool CmdWindowLabel(int32_t windowId, long& number, std::string& caption);
 
 // String literals: the text starts behind the opening quote at pos. A doubled
 // quote is one quote; a quote, white space and another quote join the next

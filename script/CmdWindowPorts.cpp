@@ -1,7 +1,9 @@
 // The window ports of the handles (see CmdWindowPorts.h).
 #include "script/CmdWindowPorts.h"
 
+#include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
+#include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
@@ -56,4 +58,22 @@ DocumentWindowPort* CmdDocumentPortOf(const CmdValue& handle)
 ClientWindowPort* CmdClientWindowPort()
 {
     return CmdSessionPorts().clientWindows;
+}
+
+CmdValueKind CmdWindowCodeToKind(int32_t windowId)
+{
+    // Without a client no id names a window.
+    ClientWindowPort* windows = CmdClientWindowPort();
+    return windows ? CmdKindOfWindowCode(ClientWindowOps(*windows).KindIndexOf(windowId)) : CmdValueKind::UndefHandle;
+}
+
+bool CmdWindowLabel(int32_t windowId, long& number, std::string& caption)
+{
+    CmdRequest kindRequest;
+    kindRequest.type = CRQ_WINDOWKIND;
+    kindRequest.argA.value = windowId;
+    CmdHostCall(kindRequest);
+    number = long(kindRequest.status);
+    ClientWindowPort* windows = CmdClientWindowPort();
+    return windows && ClientWindowOps(*windows).Caption(windowId, caption);
 }

@@ -2,7 +2,9 @@
 # (the lines from a "{" alone in the first column to the next "}" alone in
 # the first column, both counted) stays within 150 lines, unless the table
 # LIMITS lists its file and function with its present length as a ceiling
-# that may only fall. SRC is the tree; prints the functions above 150 lines.
+# that may only fall: a row that no longer holds its function's present
+# length fails too, and so does a row raised above BASE's (a file or "git").
+# SRC is the tree; prints the functions above 150 lines.
 cmake_policy(VERSION 3.25)
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 set(kLimit 150)
@@ -63,6 +65,7 @@ foreach(folder IN LISTS folders)
       set(key "${path}|${name}")
       message(STATUS "${path} ${name}: ${lines} lines")
       list(APPEND seen "${key}")
+      set("lines_${key}" ${lines})
       if(NOT DEFINED "ceiling_${key}")
         list(APPEND failures "${path} ${name}: ${lines} lines, above ${kLimit}")
       elseif(lines GREATER "${ceiling_${key}}")
@@ -70,6 +73,39 @@ foreach(folder IN LISTS folders)
       endif()
     endforeach()
   endforeach()
+endforeach()
+# Against the earlier table (BASE, see guard_base_table.cmake) no row rises
+# and none is added: a function grows below the limit, not its row.
+include(${CMAKE_CURRENT_LIST_DIR}/guard_base_table.cmake)
+guard_base_table(${LIMITS} base_text)
+if(NOT base_text STREQUAL "")
+  string(REPLACE ";" "`" base_text "${base_text}")
+  string(REPLACE "\n" ";" base_rows "${base_text}")
+  foreach(row IN LISTS base_rows)
+    if(row MATCHES "^([^# \t][^ \t]*)[ \t]+([^ \t]+)[ \t]+([0-9]+)")
+      set("base_${CMAKE_MATCH_1}|${CMAKE_MATCH_2}" ${CMAKE_MATCH_3})
+    endif()
+  endforeach()
+  foreach(key IN LISTS limits)
+    string(REPLACE "|" " " name "${key}")
+    if(NOT DEFINED "base_${key}")
+      list(APPEND failures "${name}: a new row (a function above ${kLimit} lines is split, not listed)")
+    elseif(ceiling_${key} GREATER "${base_${key}}")
+      list(APPEND failures "${name}: row raised from ${base_${key}} to ${ceiling_${key}}")
+    endif()
+  endforeach()
+endif()
+
+# A row holds its function's present length: a function that fell below
+# its ceiling, or below the limit, or is gone, takes its row down with it.
+foreach(key IN LISTS limits)
+  if(NOT key IN_LIST seen)
+    string(REPLACE "|" " " name "${key}")
+    list(APPEND failures "${name}: listed with ${ceiling_${key}} lines, but not above ${kLimit} any more (or gone): remove its row")
+  elseif(NOT "${lines_${key}}" EQUAL "${ceiling_${key}}")
+    string(REPLACE "|" " " name "${key}")
+    list(APPEND failures "${name}: listed with ${ceiling_${key}} lines, has ${lines_${key}}: the row takes its present length")
+  endif()
 endforeach()
 if(failures)
   list(JOIN failures "\n  " text)

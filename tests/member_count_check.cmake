@@ -3,12 +3,15 @@
 # allows, or a class without a row has more than 60 methods or 20 public
 # fields: every declared member function (inline or not, constructors,
 # operators and deleted ones included, the destructor not) and every data
-# member (each declarator counts); nested types, friends, using and typedef
+# member (each declarator counts, `double a = 0, b = 0` two; class
+# constants, `static constexpr`, none); nested types, friends, using and typedef
 # lines are not counted (a nested class is counted as a class of its own).
-# TABLE is the table (see member_limits.txt); SRC the tree.
+# TABLE is the table (see member_limits.txt); SRC the tree; BASE (a file,
+# or "git") the earlier table whose rows may only fall.
 # With HEADER and CLASS instead of TABLE it prints the counts of that class.
 cmake_policy(VERSION 3.25)
 get_filename_component(SRC "${SRC}" ABSOLUTE)
+get_filename_component(TABLE "${TABLE}" ABSOLUTE)
 
 # A header's text with comments, literals and attributes removed and ';'
 # written as '`' (CMake lists split at ';').
@@ -92,11 +95,21 @@ macro(count_declaration decl)
       # a destructor is no member of the class's surface
     elseif(isMethod)
       math(EXPR methods "${methods} + 1")
+    elseif(d MATCHES "^static[ \t\r\n]+((inline|const)[ \t\r\n]+)*constexpr[ \t\r\n]"
+           OR d MATCHES "^((inline|constexpr)[ \t\r\n]+)+static[ \t\r\n]")
+      # a class constant (static constexpr) is no field of an object
     else()
-      # Each top-level comma starts another declarator.
-      string(REGEX REPLACE "=.*$" "" names "${d}")
-      string(REGEX REPLACE "<[^<>]*>" "" names "${names}")
-      string(REGEX REPLACE "<[^<>]*>" "" names "${names}")
+      # Each top-level comma starts another declarator, initializers
+      # included (`double a = 0, b = 0` declares two): commas inside
+      # parentheses and template brackets are dropped first, innermost
+      # pair by pair (brace initializers never reach here).
+      set(names "${d}")
+      while(names MATCHES "\\([^()]*\\)")
+        string(REGEX REPLACE "\\([^()]*\\)" "" names "${names}")
+      endwhile()
+      while(names MATCHES "<[^<>]*>")
+        string(REGEX REPLACE "<[^<>]*>" "" names "${names}")
+      endwhile()
       string(REGEX REPLACE "[^,]" "" commas "${names}")
       string(LENGTH "${commas}" n)
       math(EXPR fields "${fields} + ${n} + 1")
@@ -252,6 +265,19 @@ endif()
 set(MAX_METHODS 60)
 set(MAX_PUBLIC_FIELDS 20)
 
+# The earlier table whose rows may only fall (BASE: a file, or "git").
+include(${CMAKE_CURRENT_LIST_DIR}/guard_base_table.cmake)
+guard_base_table(${TABLE} base_text)
+if(NOT base_text STREQUAL "")
+  string(REPLACE ";" "`" base_text "${base_text}")
+  string(REPLACE "\n" ";" base_rows "${base_text}")
+  foreach(row IN LISTS base_rows)
+    if(row MATCHES "^([^# \t][^ \t]*)[ \t]+[^ \t]+[ \t]+([^ \t]+)[ \t]+([^ \t]+)[ \t]+([^ \t]+)")
+      set("base.${CMAKE_MATCH_1}" "${CMAKE_MATCH_2};${CMAKE_MATCH_3};${CMAKE_MATCH_4}")
+    endif()
+  endforeach()
+endif()
+
 scan_tree()
 file(STRINGS ${TABLE} rows REGEX "^[^#]")
 set(bad "")
@@ -267,6 +293,21 @@ foreach(row IN LISTS rows)
   list(GET cells 2 maxMethods)
   list(GET cells 3 maxFields)
   list(GET cells 4 maxPublic)
+  if(NOT base_text STREQUAL "")
+    if(NOT DEFINED "base.${name}")
+      list(APPEND bad "${name}: a new row (a class above the limits is split, not listed)")
+    else()
+      set(was "${base.${name}}")
+      foreach(i 0 1 2)
+        list(GET was ${i} before)
+        math(EXPR j "${i} + 2")
+        list(GET cells ${j} now)
+        if(before MATCHES "^[0-9]+$" AND (NOT now MATCHES "^[0-9]+$" OR now GREATER before))
+          list(APPEND bad "${name}: row raised from ${before} to ${now}")
+        endif()
+      endforeach()
+    endif()
+  endif()
   # The row's header is the first of its '|'-separated paths that exists,
   # else the one header of the tree that defines the class (it may have
   # moved).

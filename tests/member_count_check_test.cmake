@@ -128,4 +128,39 @@ foreach(entry IN LISTS planted)
   run_check(${expect} "${what}" "Widget lib/Widget.h 6 6 2\n${row}")
 endforeach()
 
+
+# Declarations that name several members on one line: every declarator is
+# a field, whatever its initializer holds; class constants are none.
+function(plant_text path text)
+  file(WRITE ${root}/${path} "#pragma once\n${text}")
+endfunction()
+set(many "struct Many {\n")
+foreach(line 1 2 3)
+  string(APPEND many "    double a${line} = 0, b${line} = f(1, 2), c${line}{3}, d${line} = 0, e${line} = 0, f${line} = 0, g${line} = 0;\n")
+endforeach()
+string(APPEND many "};\n")
+make_tree()
+plant_text(lib/Many.h "${many}")
+run_check(fail "21 public fields on three lines, no row" "Widget lib/Widget.h 6 6 2")
+run_check(pass "21 public fields on three lines with their row" "Widget lib/Widget.h 6 6 2\nMany lib/Many.h 0 21 21")
+make_tree()
+plant_text(lib/Many.h "struct Many {\n    std::map<int, int> m = {}, n;\n    int x = g(1, 2);\n    static constexpr int k1 = 1, k2 = 2;\n    static inline constexpr double k3 = 0;\n};\n")
+run_check(pass "template and call commas, class constants" "Widget lib/Widget.h 6 6 2\nMany lib/Many.h 0 3 3")
+run_check(fail "template and call commas, one field fewer" "Widget lib/Widget.h 6 6 2\nMany lib/Many.h 0 2 2")
+
+# A row may only fall: against an earlier table, a raised limit or a new
+# row fails; an equal or lower one passes.
+function(run_with_base expect what limits base)
+  file(WRITE ${root}/limits.txt "# class header methods fields public\n${limits}\n")
+  file(WRITE ${root}/base.txt "# the earlier table\n${base}\n")
+  expect_check(${expect} "${what}" -DSRC=${root} -DTABLE=${root}/limits.txt -DBASE=${root}/base.txt)
+endfunction()
+make_tree()
+run_with_base(pass "row as before" "Widget lib/Widget.h 6 6 2" "Widget lib/Widget.h 6 6 2")
+run_with_base(pass "row lowered" "Widget lib/Widget.h 6 6 2" "Widget lib/Widget.h 7 6 2")
+run_with_base(fail "methods raised" "Widget lib/Widget.h 7 6 2" "Widget lib/Widget.h 6 6 2")
+run_with_base(fail "public fields raised" "Widget lib/Widget.h 6 6 3" "Widget lib/Widget.h 6 6 2")
+run_with_base(fail "limit lifted" "Widget lib/Widget.h - 6 2" "Widget lib/Widget.h 6 6 2")
+run_with_base(fail "new row" "Widget lib/Widget.h 6 6 2\nGadget lib/Widget.h - - -" "Widget lib/Widget.h 6 6 2")
+
 file(REMOVE_RECURSE ${root})

@@ -1,0 +1,26 @@
+# Keeps the README's map of the folders true: the folders its "Folders"
+# paragraph names (`name/` in backticks, up to the tests' line) stand in the
+# order the build adds the libraries (DIRS, comma-separated, lowest first).
+# README is the file to read.
+cmake_policy(VERSION 3.25)
+file(READ "${README}" text)
+string(FIND "${text}" "**Folders**" from)
+if(from EQUAL -1)
+  message(FATAL_ERROR "${README}: no **Folders** paragraph")
+endif()
+string(SUBSTRING "${text}" ${from} -1 text)
+string(FIND "${text}" "`tests/" to)
+string(SUBSTRING "${text}" 0 ${to} text)
+string(REGEX MATCHALL "`[a-z/]+/`" names "${text}")
+set(readme "")
+foreach(n IN LISTS names)
+  string(REGEX REPLACE "^`(.*)/`$" "\\1" n "${n}")
+  list(APPEND readme ${n})
+endforeach()
+string(REPLACE "," ";" dirs "${DIRS}")
+if(NOT readme STREQUAL dirs)
+  string(REPLACE ";" " " have "${readme}")
+  string(REPLACE ";" " " want "${dirs}")
+  message(FATAL_ERROR "The README names the folders as\n  ${have}\nbut the build adds them as\n  ${want}")
+endif()
+message(STATUS "README folders in the build's order: ${readme}")
