@@ -364,7 +364,16 @@ TEST(LevenMarqFit, AParameterWithoutInfluenceIsHeldWhileTheOthersFit)
     std::copy(start, start + 4, a);
     fit.Restart();
     fit.SetHoldWithoutInfluence(true);
-    EXPECT_EQ(fit.Iterate(200, 1e-10, nullptr), expected);
+    // The others fit as with the idle one fixed, and the run names it: held
+    // from its first evaluation on, it was never fitted.
+    try {
+        (void)fit.Iterate(200, 1e-10, nullptr);
+        ADD_FAILURE() << "the held parameter was not named";
+    } catch (const NoInfluenceError& e) {
+        EXPECT_EQ(e.Params(), std::vector<int>{3});
+        EXPECT_STREQ(e.Message(), "Der Parameter 4 hat keinen Einfluss auf das Modell!");
+    }
+    EXPECT_EQ(fit.Iterations(), expected);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(a[i], fixed[i]) << i;
     EXPECT_NEAR(a[1], 0.3, 1e-7);
