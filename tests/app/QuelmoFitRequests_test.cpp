@@ -447,28 +447,28 @@ TEST_F(FitProgramClient, AModelOfAHundredThousandTermsFitsAndDrawsItsCurve)
 {
     ASSERT_EQ(RunFitProgram(client, "orv_fit_huge_program.txt",
                             "@HANDLE FH\n"
-                            "@VAR P, Q, IX, TX, R, S, C, YS\n"
+                            "@VAR TPIECE, TNEXT, TCOUNT, TMODEL, TITER, TSIM, TCALC, TCURVE\n"
                             "@FH = FIT()\n"
                             "@FH.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6, 7), VECTOR(2, 2.25, 2.5, 2.75, 3, 3.25, 3.5, 3.75))\n"
-                            "@P = \" + 0*x\"\n"
-                            "@Q = \"\"\n@IX = 0\n@WHILE(IX < 10) { Q += P; IX += 1 }\n@P = Q\n"
-                            "@Q = \"\"\n@IX = 0\n@WHILE(IX < 10) { Q += P; IX += 1 }\n@P = Q\n"
-                            "@Q = \"\"\n@IX = 0\n@WHILE(IX < 10) { Q += P; IX += 1 }\n@P = Q\n"
-                            "@Q = \"\"\n@IX = 0\n@WHILE(IX < 10) { Q += P; IX += 1 }\n@P = Q\n"
-                            "@Q = \"\"\n@IX = 0\n@WHILE(IX < 10) { Q += P; IX += 1 }\n@P = Q\n"
-                            "@TX = \"Var a=1, b=0.5;\\ny = a + b*x\" + P + \";\"\n"
-                            "@FH.SETMODEL(TX)\n"
-                            "@R = FH.ITERATE(20, 1e-10)\n"
-                            "@S = FH.SETSIM(5000, 0, 10)\n"
+                            "@TPIECE = \" + 0*x\"\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TMODEL = \"Var a=1, b=0.5;\\ny = a + b*x\" + TPIECE + \";\"\n"
+                            "@FH.SETMODEL(TMODEL)\n"
+                            "@TITER = FH.ITERATE(20, 1e-10)\n"
+                            "@TSIM = FH.SETSIM(5000, 0, 10)\n"
                             "@VIEW(FH, 1, -1, -1)\n"
-                            "@C = FH.CALCSIM()\n"
-                            "@YS = GETSIM(FH, 1)\n"
-                            "@PRINT(FORMAT(\"huge:%g;%g;%g;%g;%.9g\", LEN(TX), R > 0, S, C, YS[4999]))\n"),
+                            "@TCALC = FH.CALCSIM()\n"
+                            "@TCURVE = FH.GETSIM(1)\n"
+                            "@PRINT(FORMAT(\"huge:%g;%g;%g;%g;%.9g\", LEN(TMODEL), TITER > 0, TSIM, TCALC, TCURVE[4999]))\n"),
               1);
     FitFrame* frame = LastFitFrame(client);
     const std::string output = CmdWindowText(client);
     ASSERT_NE(frame, nullptr) << output;
-    EXPECT_NE(output.find("huge:600028;1;1;1;4.5"), std::string::npos) << output;
+    EXPECT_NE(output.find("huge:600029;1;1;1;4.5"), std::string::npos) << output;
     ASSERT_NE(frame->Document().Model(), nullptr);
     EXPECT_NEAR(frame->Document().Model()->Values()[0], 2.0, 1e-9);
     EXPECT_NEAR(frame->Document().Model()->Values()[1], 0.25, 1e-9);
@@ -488,15 +488,15 @@ TEST_F(FitProgramClient, AProgramOpensTheFitDialogAndCountsThroughIt)
 {
     ASSERT_EQ(RunFitProgram(client, "orv_fit_view_program.txt",
                             "@HANDLE FV\n"
-                            "@VAR V1, C1, V0, C0\n"
+                            "@VAR VOPEN, VCOUNT, VCLOSE, VAFTER\n"
                             "@FV = FIT()\n"
                             "@FV.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6), VECTOR(0.2, 1.1, 3.9, 6.2, 4.1, 0.9, 0.1))\n"
                             "@FV.SETMODEL(3)\n"
-                            "@V1 = VIEW(FV, -1, -1, 1)\n"
-                            "@C1 = FV.SETITERCOUNT(9)\n"
-                            "@V0 = VIEW(FV, -1, -1, 0)\n"
-                            "@C0 = FV.SETITERCOUNT(4)\n"
-                            "@PRINT(FORMAT(\"view:%g;%g;%g;%g\", V1, C1, V0, C0))\n"),
+                            "@VOPEN = VIEW(FV, -1, -1, 1)\n"
+                            "@VCOUNT = FV.SETITERCOUNT(9)\n"
+                            "@VCLOSE = VIEW(FV, -1, -1, 0)\n"
+                            "@VAFTER = FV.SETITERCOUNT(4)\n"
+                            "@PRINT(FORMAT(\"view:%g;%g;%g;%g\", VOPEN, VCOUNT, VCLOSE, VAFTER))\n"),
               1);
     FitFrame* frame = LastFitFrame(client);
     const std::string output = CmdWindowText(client);

@@ -167,7 +167,7 @@ TEST(FitRunConverged, IteratingAgainOnExactDataStaysAConvergedFit)
     // "Iterieren" has no step left to solve for and must not report a data
     // error.
     const char* models[] = {"Var a=2, b=0; y = a*x + b", "Var a=100, b=0.3, d=0; y = a*exp(-b*x) + d",
-                            "Var a=3, b=0.5, p=0; y = a*sin(b*x+p)"};
+                            "Var a=3, b=0.5, p=0; y = a*sin(b*x+p)", "Var a=2, b=0.5; y = a*exp(-b*x)"};
     for (const char* text : models) {
         SCOPED_TRACE(text);
         FitDocumentRig rig;
@@ -178,6 +178,12 @@ TEST(FitRunConverged, IteratingAgainOnExactDataStaysAConvergedFit)
         FitModel& m = *rig.doc.Model();
         for (int i = 0; i < m.Count(); ++i)
             m.Values()[i] = m.Values()[i] * 1.05 + 0.01;
+        // The first press converges over many iterations and answers them,
+        // also where it ends at the rounding level.
+        m.iterationCount = 200;
+        const int32_t first = rig.doc.RunFit(-1, true, 1e-10);
+        EXPECT_GT(first, 3);
+        EXPECT_EQ(first, m.IterationsDone());
         for (int round = 0; round < 8; ++round)
             EXPECT_GT(rig.doc.RunFit(-1, true, 1e-10), 0) << round;
         EXPECT_TRUE(rig.questions.errors.empty()) << rig.questions.errors.front();
