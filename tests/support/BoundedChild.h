@@ -3,7 +3,9 @@
 // fails the test instead of taking the machine: the child has a watchdog
 // alarm and, outside the sanitizer build, an address-space limit far above
 // the bound as a safety net. The verdict comes from what the work returns
-// and from the child's peak resident memory, measured from its start.
+// and from the child's peak resident memory, measured from its start; a
+// child whose address space reached the safety net has not finished, since
+// the net, not the code under test, may have ended the work.
 #pragma once
 
 #include <sys/resource.h>
@@ -50,11 +52,14 @@ inline Outcome Run(const std::function<std::string()>& work, unsigned seconds = 
     if (child == 0) {
         close(fds[0]);
         alarm(seconds);
+        long netKb = 0;
 #if !defined(__SANITIZE_ADDRESS__)
+        netKb = StatusKb("VmSize:") + safetyBytes / 1024;
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(StatusKb("VmSize:") * 1024L + safetyBytes);
-        setrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(netKb) * 1024;
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
 #endif
         // The peak starts again from what the child holds now.
         if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -64,6 +69,9 @@ inline Outcome Run(const std::function<std::string()>& work, unsigned seconds = 
         const long start = StatusKb("VmRSS:");
         const std::string text = work();
         const long growth = StatusKb("VmHWM:") - start;
+        // Within 64 MB of the net counts as having reached it.
+        if (netKb > 0 && StatusKb("VmPeak:") > netKb - 65536)
+            _exit(3);
         const std::string message = std::to_string(growth) + "\n" + text;
         ssize_t ignored = write(fds[1], message.data(), message.size());
         (void)ignored;
