@@ -453,23 +453,23 @@ TEST_F(ProgramRequests, TheSectionDialogFollowsTheSetsAProgramRemoves)
     for (int round = 0; round < 24; ++round) {
         SCOPED_TRACE(round);
         const int left = 5 + round % 7;
-        RunFile("@CREATE(DS(3))\n"
+        EXPECT_EQ(RunFile("@CREATE(DS(3))\n"
                 "@X(DS(1)) = " + ramp(10) + "\n"
                 "@Y(DS(1)) = X(DS(1)) * 2\n"
                 "@X(DS(2)) = VECTOR(0.5, 1, 1.5, 2)\n"
                 "@Y(DS(2)) = X(DS(2)) + 1\n"
                 "@X(DS(3)) = " + ramp(left) + "\n"
                 "@Y(DS(3)) = X(DS(3)) * X(DS(3))\n"
-                "@SETACTIVE(DS(1))\n");
+                "@DS(1).SETACTIVE()\n"), "");
         ASSERT_EQ(Client().Sets().SetCount(), 3u);
         Client().HandleCommand(7186, 0, nullptr);
         ASSERT_TRUE(dialog() && dialog()->IsCreated());
         ASSERT_EQ(dialog()->Last(), 9u);
-        RunFile("@DS(1).REMOVE(100)\n"
+        EXPECT_EQ(RunFile("@DS(1).REMOVE(100)\n"
                 "@VAR A\n"
                 "@A = " + ramp(20 + round) + "\n"
                 "@CREATE(DS(2))\n"
-                "@X(DS(2)) = " + ramp(3) + "\n");
+                "@X(DS(2)) = " + ramp(3) + "\n"), "");
         ASSERT_TRUE(dialog()->IsCreated());
         EXPECT_EQ(dialog()->CurrentSet(), 0);
         EXPECT_EQ(dialog()->Last(), static_cast<uint32_t>(left - 1)) << "the set left is shown";
@@ -490,6 +490,41 @@ TEST_F(ProgramRequests, TheSectionDialogFollowsTheSetsAProgramRemoves)
         EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
         Client().HandleCommand(7186, 0, nullptr);
         ASSERT_TRUE(Client().Sets().DeleteSets(1, 10));
+    }
+}
+
+// The dialog was closed on set 3 when a program removed that set: opened
+// again it shows the active set and reads nothing of the set that went.
+TEST_F(ProgramRequests, TheSectionDialogOpensOnWhatIsLeftAfterAProgramRemovedItsSet)
+{
+    const auto dialog = [&] {
+        return Client().findChild<QuelmoSubDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(RunFile("@CREATE(DS(3))\n"
+                "@X(DS(1)) = VECTOR(1, 2, 3, 4, 5, 6)\n"
+                "@Y(DS(1)) = X(DS(1)) * 2\n"
+                "@X(DS(3)) = VECTOR(2, 4, 6, 8, 10, 12, 14, 16, 18)\n"
+                "@Y(DS(3)) = X(DS(3)) - 1\n"
+                "@DS(3).SETACTIVE()\n"), "");
+        ASSERT_EQ(Client().Sets().ActiveSet(), 2);
+        Client().HandleCommand(7186, 0, nullptr);
+        ASSERT_TRUE(dialog() && dialog()->IsCreated());
+        ASSERT_EQ(dialog()->CurrentSet(), 2);
+        Client().HandleCommand(7186, 0, nullptr);
+        ASSERT_FALSE(dialog()->IsCreated());
+        EXPECT_EQ(RunFile("@DS(3).REMOVE()\n"
+                "@DS(1).SETACTIVE()\n"
+                "@VAR B\n"
+                "@B = VECTOR(7, 8, 9) * " + std::to_string(round + 1) + "\n"), "");
+        ASSERT_EQ(Client().Sets().SetCount(), 2u);
+        Client().HandleCommand(7186, 0, nullptr);
+        ASSERT_TRUE(dialog()->IsCreated());
+        EXPECT_EQ(dialog()->CurrentSet(), 0);
+        EXPECT_EQ(dialog()->Last(), 5u);
+        EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+        Client().HandleCommand(7186, 0, nullptr);
     }
 }
 }  // namespace ORV_UNITY_ID
