@@ -11,6 +11,8 @@
 #include "data/DataSetStore.h"
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
+#include "diagram/Curve.h"
+#include "diagram/CurveLayoutOps.h"
 #include "shell/ClientVisit.h"
 #include "ui/DSetSelDialog.h"
 #include "platform/PWindow.h"
@@ -93,6 +95,17 @@ int32_t ClientEvents::CopySetLayout(int32_t n, int32_t source)
         to->Assign(*from);
         client_.NotifyLayoutChanged(n);
     }
+    return 1;
+}
+
+int32_t ClientEvents::TakeCurveLayout(int32_t n, const Curve& curve)
+{
+    QuelmoData* set = DataSet(n);
+    if (!set)
+        return 0;
+    LayoutFromCurve(*set, curve);
+    set->SetDataLabelParams(curve.GetDataLabelParams());
+    client_.NotifyLayoutChanged(n);
     return 1;
 }
 

@@ -42,6 +42,7 @@ public:
     int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) override;
     int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) override;
     int32_t CopySetLayout(int32_t n, int32_t source) override;
+    int32_t TakeCurveLayout(int32_t n, const Curve& curve) override;
     QuelmoData* DataSet(int32_t n) override;
     bool MatchTables(const CmdMatchStarsBlock& block) override;
     bool MapArray(const CmdMapImageBlock& block) override;

@@ -129,7 +129,7 @@ void ClientSetDialogs::RefreshSetDialogs(uint32_t flags)
     if (!(flags & 0x10))
         return;
     if (QuelmoSubDialog* dialog = SectionDialogOf(client_); dialog && dialog->IsCreated())
-        dialog->Refresh();
+        dialog->Refresh((flags & kSetsRenumbered) != 0);
 }
 
 void ClientSetDialogs::CmSection(int, int, QObject*)

@@ -7,8 +7,11 @@
 // on, the step then holds it and moves the others.
 #include "base/LevenMarqFit.h"
 
+#include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -29,6 +32,12 @@ std::vector<std::string> ParamNumbers(const std::vector<int>& params)
 }
 
 } // namespace
+
+const char* const kTooFewPointsText =
+    "Zu wenige auswertbare Punkte (%d) für %d freie Parameter!\n"
+    "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)";
+const char* const kPointsLostText =
+    "Der Fit wurde angehalten: Jeder bessere Schritt verliert Punkte, an denen das Modell nicht berechenbar ist!";
 
 std::string NoInfluenceText(const std::vector<std::string>& names)
 {
@@ -293,6 +302,8 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     double chi = 0.0;
     uint64_t points = 0;
     double* d = derivs_.get();
+    walkChi_.clear();
+    std::feclearexcept(FE_OVERFLOW);
     Rewind();
     BeginWalk(params);
     const bool summed = SumInBlocks(params, idx, nf, matrix, vector, chi, points);
@@ -309,10 +320,13 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
         const FitPointCode code = NextPoint(&r, d, params, &w2);
         if (code == FitPointEnd)
             break;
-        if (code == FitPointSkipped)
+        if (code == FitPointSkipped) {
+            walkChi_.push_back(std::numeric_limits<double>::quiet_NaN());
             continue;
+        }
         if (code != FitPointWeighted)
             w2 = 1.0;
+        walkChi_.push_back(r * r * w2);
         for (int j = 0; j < nf; ++j)
             block[j * kBlockPoints + m] = d[idx[j]];
         residuals[m] = r;
@@ -328,6 +342,7 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     for (int j = 2; j <= nf; ++j)
         for (int l = 1; l < j; ++l)
             matrix[l][j] = matrix[j][l];
+    walkOverflowed_ = std::fetestexcept(FE_OVERFLOW) != 0;
     chiSquare_ = chi;
     pointCount_ = points;
 }
@@ -349,6 +364,7 @@ void LevenMarqFit::StartAfresh()
     AlphaBeta(params_, alpha_.get(), beta_.get());
     bestChiSquare_ = chiSquare_;
     bestPoints_ = pointCount_;
+    bestChi_.swap(walkChi_);
     layoutFree_ = FreeList(freeIdx_.get());
     freeCount_ = layoutFree_;
 }
@@ -365,12 +381,20 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
     double* s = saved_.get();
     for (int i = 0; i < count_; ++i)
         s[i] = params_[i];
+    iterations_ = 0;
     try {
         if (NeedsRestart())
             StartAfresh();
         if (freeCount_ == 0) {
             RestoreSaved();
             return 0;
+        }
+        // No chi-square of fewer points than free parameters is a fit: with
+        // no point at all it is 0 and would pass for a perfect one.
+        if (holdWithoutInfluence_ && bestPoints_ < static_cast<uint64_t>(freeCount_)) {
+            char text[AnyError::kMessageSize];
+            std::snprintf(text, sizeof text, kTooFewPointsText, static_cast<int>(bestPoints_), freeCount_);
+            throw MathError(text);
         }
         if (progress) {
             progress->SetTextFormat("%%d von maximal %d Iterationen durchgeführt", maxIter);
@@ -381,25 +405,25 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
             RestoreSaved();
             return 0;
         }
-        // Parameters that move the model now; one that stops moving it on
-        // the way (an exponential that underflowed) is held by the steps
-        // and named when the run ends, so that the user can start it anew.
-        std::vector<char> moving;
-        if (holdWithoutInfluence_)
-            for (int j = 1; j <= freeCount_; ++j)
-                moving.push_back(alpha_.get()[j][j] != 0.0);
         int n = RunIterations(maxIter, tolerance, progress);
+        iterations_ = n;
         RestoreSaved();
-        std::vector<int> lost;
-        for (size_t j = 0; j < moving.size(); ++j)
-            if (moving[j] && alpha_.get()[j + 1][j + 1] == 0.0)
-                lost.push_back(freeIdx_[j]);
-        if (!lost.empty() && n > 0)
-            throw NoInfluenceError(std::move(lost));
+        if (holdWithoutInfluence_ && n != 0) {
+            // A parameter without influence at the best point (an exponential
+            // that underflowed, from the start or on the way) is held by the
+            // steps; the run is no fit of it and names it, so that the user
+            // can start it anew.
+            std::vector<int> held = HeldParams(freeCount_);
+            if (!held.empty())
+                throw NoInfluenceError(std::move(held));
+            if (!converged_ && lastRefusedForPoints_)
+                throw MathError(kPointsLostText);
+        }
         // A best chi-square that is not a number means no trial was ever
         // comparable: never report that as a finished fit.
         if (n > 0 && std::isnan(bestChiSquare_))
             n = -n;
+        iterations_ = n;
         return n;
     } catch (...) {
         // The caller gets the best parameters found, not the trial that failed.
@@ -422,6 +446,8 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
     double* s = saved_.get();
     int n = 0;
     double prevChange = 1.0;
+    converged_ = false;
+    lastRefusedForPoints_ = false;
     for (;;) {
         for (int j = 1; j <= nf; ++j)
             d[j] = beta[j];
@@ -431,24 +457,27 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
         if (constraint_)
             constraint_(params_, freeFlags_, count_, user_);
         AlphaBeta(params_, a, trialBeta);
-        ++n;
+        iterations_ = ++n;
 
         const double c = chiSquare_;
         if (c > 0.0) {
             const double change = std::fabs(c - bestChiSquare_) / c;
-            if (change < tolerance && prevChange < tolerance)
+            if (change < tolerance && prevChange < tolerance) {
+                converged_ = true;
                 break;
+            }
             prevChange = change;
-        } else if (c <= 0.0) {
-            n = maxIter;  // a perfect fit, or no usable point
+        } else if (c <= 0.0 && pointCount_ > 0) {
+            n = maxIter;  // a perfect fit
         }
         // A NaN trial is neither: it is simply not accepted below.
-        // A trial that lost points (an engine skips those its model cannot
-        // evaluate) has a smaller sum for that alone: it is not taken.
-        if (bestChiSquare_ > c && pointCount_ >= bestPoints_) {
+        const int better = TrialIsBetter(c, nf);
+        lastRefusedForPoints_ = better < 0;
+        if (better > 0) {
             lambda_ *= 0.1;
             bestChiSquare_ = c;
             bestPoints_ = pointCount_;
+            bestChi_.swap(walkChi_);
             for (int j = 1; j <= nf; ++j) {
                 for (int k = 1; k <= nf; ++k)
                     alpha[j][k] = a[j][k];
@@ -477,6 +506,39 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
             break;
     }
     return n;
+}
+
+int LevenMarqFit::TrialIsBetter(double c, int nf) const
+{
+    if (!(bestChiSquare_ > c))
+        return 0;
+    // An engine skips the points its model cannot evaluate; a trial that
+    // lost points has a smaller sum for that alone.
+    const bool tooFew = holdWithoutInfluence_ && pointCount_ < static_cast<uint64_t>(nf);
+    if (pointCount_ >= bestPoints_ && !tooFew)
+        return 1;
+    if (!holdWithoutInfluence_ || tooFew || walkOverflowed_ || walkChi_.size() != bestChi_.size())
+        return -1;
+    // Lost to the model's domain (its boundary moved over them): better when
+    // the points that both count fit better.
+    double trial = 0.0;
+    double best = 0.0;
+    for (size_t i = 0; i < walkChi_.size(); ++i) {
+        if (!std::isnan(walkChi_[i]) && !std::isnan(bestChi_[i])) {
+            trial += walkChi_[i];
+            best += bestChi_[i];
+        }
+    }
+    return trial < best ? 1 : 0;
+}
+
+std::vector<int> LevenMarqFit::HeldParams(int nf) const
+{
+    std::vector<int> held;
+    for (int j = 1; j <= nf; ++j)
+        if (alpha_.get()[j][j] == 0.0)
+            held.push_back(freeIdx_[static_cast<size_t>(j - 1)]);
+    return held;
 }
 
 void LevenMarqFit::SolveStep(int nf, double* d)

@@ -34,6 +34,12 @@ private:
 // several names.
 std::string NoInfluenceText(const std::vector<std::string>& names);
 
+// The texts of a run that the points it counts stop: fewer usable points
+// than free parameters (formatted with the two counts), and a run whose
+// last better trial lost points to an overflow of the model.
+extern const char* const kTooFewPointsText;
+extern const char* const kPointsLostText;
+
 // Result of LevenMarqFit::NextPoint.
 enum FitPointCode : int {
     FitPointEnd = 0,       // no more points
@@ -77,7 +83,13 @@ public:
     // point) and moves the others; a system of such parameters alone throws
     // NoInfluenceError, and so does a run in which a parameter lost all its
     // influence. Off (the default), such a system is singular.
+    // With it on, a run also names every parameter it ends holding, however
+    // long it has been held, and refuses a start with fewer usable points
+    // than free parameters.
     void SetHoldWithoutInfluence(bool on) { holdWithoutInfluence_ = on; }
+    // The iterations made by the last Iterate, as it returned them or, when
+    // it threw, as many as it had made.
+    int Iterations() const { return iterations_; }
 
     uint64_t PointCount() const { return pointCount_; }
     double Lambda() const { return lambda_; }
@@ -122,6 +134,15 @@ private:
     // when holding is on.
     void SolveStep(int nf, double* d);
     void RestoreSaved();
+    // Whether the trial just evaluated (chi-square c) is better than the best
+    // point. A trial that counts fewer points than the best is compared on
+    // the points both count, and only when it lost them to the model's
+    // domain (a square root of a negative number), never when the walk
+    // overflowed: a sum that shrinks because points overflowed is no fit.
+    // 1: better; 0: not better; -1: a smaller sum refused for its points.
+    int TrialIsBetter(double c, int nf) const;
+    // The free parameters that the best point holds (zero curvature).
+    std::vector<int> HeldParams(int nf) const;
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
     FitVectorPtr beta_;
@@ -146,5 +167,14 @@ private:
     uint64_t pointCount_ = 0;
     double bestChiSquare_ = 0.0;
     uint64_t bestPoints_ = 0;  // points counted in the best chi-square
+    // The weighted squared residual of each point of the last walk, NaN
+    // where the point was not counted (empty when the engine summed in
+    // blocks), whether that walk overflowed, and the same of the best point.
+    std::vector<double> walkChi_;
+    bool walkOverflowed_ = false;
+    std::vector<double> bestChi_;
+    bool lastRefusedForPoints_ = false;  // the last trial lost only by its points
+    bool converged_ = false;             // the last run met the tolerance
+    int iterations_ = 0;
     bool holdWithoutInfluence_ = false;
 };

@@ -172,8 +172,9 @@ void DebayerIter::SetFileSource(ImageFileIter& file)
 void DebayerIter::LoadRow(int32_t* row, Arr2DIter& src, CorrIter* corr)
 {
     // A streamed source has its rows read from the file as they are needed.
-    if ((flags & kStreamed) && file_)
-        (void)file_->MakeRowAvailable(uint32_t(srcRow_));
+    // The first row the file cannot give ends the pass (see NextRow).
+    if ((flags & kStreamed) && file_ && !file_->MakeRowAvailable(uint32_t(srcRow_)))
+        sourceFailed_ = true;
     signedResult = corr && corr->mode ? corr->allowNegative : false;
     const int32_t srcW = static_cast<int32_t>(src.Lane(0).count);
     const int32_t first = x0 > 0 ? x0 - 1 : 0;
@@ -293,6 +294,7 @@ void DebayerIter::Begin(Arr2DIter& src, CorrIter* corr)
     x0 = x = y = 0;
     rowParity = rowPhase & 1;
     srcRow_ = 0;
+    sourceFailed_ = false;
     LoadRow(Row(1), src, corr);
     if (!Interpolating())
         return;
@@ -314,6 +316,7 @@ void DebayerIter::BeginSection(Arr2DIter& src, CorrIter* corr, int32_t y0, int32
     rowParity = (y0 + rowPhase) & 1;
     const int32_t start = Interpolating() ? y0 - 1 : y0;
     srcRow_ = start > 0 ? start : 0;
+    sourceFailed_ = false;
     if (!Interpolating()) {
         LoadRow(Row(1), src, corr);
         return;
@@ -346,6 +349,8 @@ void DebayerIter::BeginSection(Arr2DIter& src, CorrIter* corr, int32_t y0, int32
 
 bool DebayerIter::NextRow(Arr2DIter& src, CorrIter* corr)
 {
+    if (sourceFailed_)
+        return false;
     if (Interpolating())
         Rotate();
     x = x0;

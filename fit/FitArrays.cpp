@@ -68,17 +68,24 @@ bool FitHasNonFinite(const Arry& source)
 void FitDifferenceAt(const std::vector<double>& gx, const std::vector<double>& gy, const double* x, const double* y,
                      double* out, size_t n)
 {
-    const size_t m = std::min(gx.size(), gy.size());
-    if (m == 0) {
-        std::fill(out, out + n, std::nan(""));
-        return;
+    // The grid's points of a finite x, ascending (a descending grid reversed).
+    std::vector<double> ax;
+    std::vector<double> ay;
+    for (size_t i = 0; i < std::min(gx.size(), gy.size()); ++i) {
+        if (std::isfinite(gx[i])) {
+            ax.push_back(gx[i]);
+            ay.push_back(gy[i]);
+        }
     }
-    // An ascending copy of a descending grid.
-    std::vector<double> ax(gx.begin(), gx.begin() + static_cast<long>(m));
-    std::vector<double> ay(gy.begin(), gy.begin() + static_cast<long>(m));
+    const size_t m = ax.size();
     if (m > 1 && ax.front() > ax.back()) {
         std::reverse(ax.begin(), ax.end());
         std::reverse(ay.begin(), ay.end());
+    }
+    // A grid in no order (a damaged stored fit) cannot be read between its points.
+    if (m == 0 || !std::is_sorted(ax.begin(), ax.end())) {
+        std::fill(out, out + n, std::nan(""));
+        return;
     }
     size_t k = 0;  // the interval of the last point: data are mostly sorted
     for (size_t i = 0; i < n; ++i) {

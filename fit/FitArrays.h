@@ -36,7 +36,8 @@ bool FitHasNonFinite(const Arry& source);
 
 // out[i] = y[i] minus the curve (gx, gy) read at x[i]: linear between the
 // grid points, clamped to the end values outside the grid, NaN for a NaN x.
-// The grid is monotonic (either direction).
+// Grid points of a non-finite x are left out; a grid that is then not
+// monotonic (either direction) gives NaN at every point.
 void FitDifferenceAt(const std::vector<double>& gx, const std::vector<double>& gy, const double* x, const double* y,
                      double* out, size_t n);
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,17 +298,27 @@ int32_t FitModel::Restore()
 
 namespace {
 
-// The engine's run; parameters without influence are named as the user knows them.
-int IterateNamingParams(LevenMarqFit& engine, const FitModel& model, int32_t iterations, double tolerance)
+// The engine's run, its iterations added to done. Parameters held without
+// influence when it ended are named as the user knows them into held (the
+// run's count is then the one it made); other errors are thrown.
+int IterateNamingParams(LevenMarqFit& engine, const FitModel& model, int32_t iterations, double tolerance,
+                        int32_t& done, std::unique_ptr<NoInfluenceError>& held)
 {
+    int n = 0;
     try {
-        return engine.Iterate(iterations, tolerance, nullptr);
+        n = engine.Iterate(iterations, tolerance, nullptr);
     } catch (const NoInfluenceError& e) {
         std::vector<std::string> names;
         for (int i : e.Params())
             names.push_back(model.ParamName(i));
-        throw NoInfluenceError(e.Params(), names);
+        held = std::make_unique<NoInfluenceError>(e.Params(), names);
+        n = engine.Iterations();
+    } catch (...) {
+        done += std::abs(engine.Iterations());
+        throw;
     }
+    done += std::abs(n);
+    return n;
 }
 
 } // namespace
@@ -342,9 +354,14 @@ int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Ar
     if (nonlinear_) {
         if (iterations <= 0)
             iterations = iterationCount;
-        int done = IterateNamingParams(*nonlinear_, *this, iterations, tolerance);
+        iterationsDone_ = 0;
+        std::unique_ptr<NoInfluenceError> held;
+        int done = IterateNamingParams(*nonlinear_, *this, iterations, tolerance, iterationsDone_, held);
         if (id_ == FitModelUser && done > 0 && done < iterations)
-            done += RefineUserFit(iterations - done, tolerance);
+            done += RefineUserFit(iterations - done, tolerance, held);
+        // A run that ends holding a parameter is no fit of it: it says which.
+        if (held)
+            throw *held;
         return done < 0 ? 0 : done;
     }
     linearChiSquare_ = -1.0;
@@ -360,7 +377,7 @@ int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Ar
 // converges again; the engine then returns to the model's own point
 // function. Only a converged run is refined, so the evaluations of a run
 // that needs all its iterations stay one per parameter.
-int32_t FitModel::RefineUserFit(int32_t iterations, double tolerance)
+int32_t FitModel::RefineUserFit(int32_t iterations, double tolerance, std::unique_ptr<NoInfluenceError>& held)
 {
     const FitModelDesc* desc = Desc();
     class PointFunctionBack {
@@ -375,7 +392,9 @@ int32_t FitModel::RefineUserFit(int32_t iterations, double tolerance)
         const FitModelDesc& desc_;
     } back(*this, *desc);
     nonlinear_->Rebind(EngineParams(), UserModelPointSymmetric, desc->limit);
-    const int more = IterateNamingParams(*nonlinear_, *this, iterations, tolerance);
+    std::unique_ptr<NoInfluenceError> stillHeld;
+    const int more = IterateNamingParams(*nonlinear_, *this, iterations, tolerance, iterationsDone_, stillHeld);
+    held = std::move(stillHeld);
     return more > 0 ? more : 0;
 }
 

@@ -17,6 +17,7 @@
 class Arry;
 class LSqLinearFit;
 class LevenMarqFit;
+class NoInfluenceError;
 class xdfile;
 
 // The stored head of a fit model, little-endian and packed.
@@ -75,6 +76,8 @@ public:
 
     // Iterations done (0: the run failed), -1 for the linear model.
     int32_t Fit(int32_t iterations, const Arry& x, const Arry& y, const Arry* w, double tolerance);
+    // The iterations the last Fit of a non-linear model made, also when it threw.
+    int32_t IterationsDone() const { return iterationsDone_; }
     double ChiSquare() const;
     void Evaluate(Arry& x, Arry& y);
 
@@ -128,7 +131,8 @@ private:
     void BuildEngine();
     // Continues a converged user-defined fit with symmetric differences;
     // the iterations it made.
-    int32_t RefineUserFit(int32_t iterations, double tolerance);
+    // held: the parameters the first run held, replaced by those this one holds.
+    int32_t RefineUserFit(int32_t iterations, double tolerance, std::unique_ptr<NoInfluenceError>& held);
 
     int16_t id_ = 0;
     std::string name_;
@@ -142,4 +146,5 @@ private:
     std::unique_ptr<LSqLinearFit> linear_;
     std::array<int16_t, kFitMaxParams> engineFlags_{};
     double linearChiSquare_ = -1.0;
+    int32_t iterationsDone_ = 0;
 };

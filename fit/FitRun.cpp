@@ -2,6 +2,7 @@
 // for non-finite values (and leaving such points out of copies), running the
 // model's engine, evaluating the model and difference curves, and bringing
 // the parameter display up to date after a change.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -157,11 +158,14 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
             error = e.What() ? e.What() : kUnclear;
             // Residuals at the rounding level leave the normal equations
             // without a step to solve for (a singular system, or derivatives
-            // that vanish there): the fit has converged.
-            if ((error == kSingularMatrixText || dynamic_cast<const NoInfluenceError*>(&e)) &&
-                ResidualsAtRoundingLevel(*y, w, model_->ChiSquare())) {
+            // that vanish there): the fit has converged, in the iterations
+            // it made (at least the one that found it). Without counted
+            // points there are no residuals, and nothing converged.
+            const LevenMarqFit* engine = model_->NonlinearEngine();
+            if ((error == kSingularMatrixText || dynamic_cast<const NoInfluenceError*>(&e)) && engine &&
+                engine->PointCount() > 0 && ResidualsAtRoundingLevel(*y, w, model_->ChiSquare())) {
                 error.clear();
-                result = 1;
+                result = std::max(model_->IterationsDone(), 1);
             }
         } catch (...) {
             error = kUnclear;

@@ -1,7 +1,8 @@
 // Bounds-checked walk of Rice streams as CFITSIO's decoder reads them: per
 // block a code of 3, 4 or 5 bits (1-, 2-, 4-byte pixels) selects all-equal,
 // raw or split coding; only the bytes consumed are followed, not the values.
-// GZIP tiles are held to what their compressed length can produce.
+// GZIP tiles are held to what their compressed length can produce, and each
+// stream must end within its tile's bytes.
 #include "image/FitsRiceCheck.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <zlib.h>
 
 #include "image/FitsPlaneReader.h"
 
@@ -89,7 +92,99 @@ int CompressionType(fitsfile* fptr, char (&type)[FLEN_VALUE])
     return fits_read_key(fptr, TSTRING, "ZCMPTYPE", type, nullptr, &status) ? -1 : 1;
 }
 
+// Reads the bytes of every tile stored in column (a tile without bytes
+// there: in floatColumn when it is not 0) a batch at a time and walks the
+// batch's tiles with check(bytes, length, pixels) in parallel: each walk
+// only reads its own bytes, so the verdict is the one of a walk tile by
+// tile. False when a descriptor or a tile's bytes cannot be read, or check
+// refuses a tile. A batch holds at least one tile and stops near
+// kBatchBytes.
+template <class Check>
+bool EveryTileStreamPasses(fitsfile* fptr, const TileGrid& grid, int column, int floatColumn, const Check& check)
+{
+    int status = 0;
+    LONGLONG rows = 0;
+    fits_get_num_rowsll(fptr, &rows, &status);
+    if (status)
+        return false;
+    constexpr size_t kBatchTiles = 256;
+    constexpr size_t kBatchBytes = size_t(16) << 20;
+    constexpr size_t kParallelBytes = size_t(1) << 20;
+    std::vector<std::vector<uint8_t>> streams(kBatchTiles);
+    std::vector<uint64_t> pixels(kBatchTiles);
+    for (LONGLONG row = 1; row <= rows;) {
+        size_t batch = 0, bytes = 0;
+        for (; row <= rows && batch < kBatchTiles && bytes < kBatchBytes; ++row) {
+            int from = column;
+            LONGLONG repeat = 0, offset = 0;
+            if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
+                return false;
+            if (repeat == 0 && floatColumn > 0) {
+                from = floatColumn;
+                if (fits_read_descriptll(fptr, floatColumn, row, &repeat, &offset, &status) || repeat < 0)
+                    return false;
+            }
+            if (repeat == 0)
+                continue; // a tile stored another way (uncompressed or null)
+            if (repeat > (LONGLONG(1) << 31))
+                return false;
+            std::vector<uint8_t>& stream = streams[batch];
+            stream.resize(static_cast<size_t>(repeat));
+            int anyNull = 0;
+            if (fits_read_col(fptr, TBYTE, from, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
+                return false;
+            pixels[batch++] = grid.Pixels(row);
+            bytes += stream.size();
+        }
+        const int count = static_cast<int>(batch);
+        int refused = 0;
+        // A batch of small tiles is walked faster than the threads are woken;
+        // on a busy machine a parallel region per such batch costs far more.
+        const bool parallel = count > 1 && bytes >= kParallelBytes;
+#pragma omp parallel for schedule(dynamic) reduction(| : refused) if (parallel)
+        for (int j = 0; j < count; ++j) {
+            const std::vector<uint8_t>& stream = streams[static_cast<size_t>(j)];
+            if (!check(stream.data(), stream.size(), pixels[static_cast<size_t>(j)]))
+                refused |= 1;
+        }
+        if (refused)
+            return false;
+        // Large streams are not kept across batches, so at most a batch's
+        // worth of memory stays in use.
+        for (size_t j = 0; j < batch; ++j)
+            if (streams[j].capacity() > kBatchBytes / kBatchTiles)
+                std::vector<uint8_t>().swap(streams[j]);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool GzipStreamEndsWithin(const uint8_t* bytes, size_t length, uint64_t most)
+{
+    if (length > UINT32_MAX)
+        return false;
+    z_stream z{};
+    // A gzip member as CFITSIO writes it, or a bare zlib stream.
+    if (inflateInit2(&z, 15 + 32) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(bytes);
+    z.avail_in = static_cast<uInt>(length);
+    // The output is counted, not kept.
+    uint8_t scratch[16384];
+    uint64_t produced = 0;
+    int result = Z_OK;
+    // Every call that returns Z_OK has used input or made output, and both
+    // are bounded: the loop ends.
+    while (result == Z_OK && produced <= most) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        result = inflate(&z, Z_NO_FLUSH);
+        produced += sizeof scratch - z.avail_out;
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END && produced <= most;
+}
 
 bool RiceStreamIsWhole(const uint8_t* bytes, size_t length, uint64_t nx, int blockSize, int bytePix)
 {
@@ -191,6 +286,8 @@ bool GzipTilesCanHoldTheirPixels(fitsfile* fptr)
     fits_get_num_rowsll(fptr, &rows, &status);
     if (status)
         return false;
+    // First the claims alone, from the descriptors: no byte is read for a
+    // tile that no stream of its length could fill.
     for (LONGLONG row = 1; row <= rows; ++row) {
         LONGLONG repeat = 0, offset = 0;
         if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
@@ -205,7 +302,12 @@ bool GzipTilesCanHoldTheirPixels(fitsfile* fptr)
         if (pixels > most / bytePix)
             return false;
     }
-    return true;
+    // Then every stream must end within its tile's bytes: CFITSIO grows its
+    // buffer for as long as a stream has not ended, without a bound.
+    return EveryTileStreamPasses(fptr, grid, column, floatColumn,
+                                 [bytePix](const uint8_t* bytes, size_t length, uint64_t pixels) {
+                                     return GzipStreamEndsWithin(bytes, length, pixels * bytePix);
+                                 });
 }
 
 bool RiceTilesAreWhole(fitsfile* fptr)
@@ -241,55 +343,8 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     int column = 0;
     if (fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
         return false;
-    LONGLONG rows = 0;
-    fits_get_num_rowsll(fptr, &rows, &status);
-    if (status)
-        return false;
-    // The streams are fetched a batch at a time and then walked in parallel:
-    // each walk only reads its own bytes, so the verdict is the one of a walk
-    // tile by tile. A batch holds at least one tile and stops near kBatchBytes.
-    constexpr size_t kBatchTiles = 256;
-    constexpr size_t kBatchBytes = size_t(16) << 20;
-    constexpr size_t kParallelBytes = size_t(1) << 20;
-    std::vector<std::vector<uint8_t>> streams(kBatchTiles);
-    std::vector<uint64_t> pixels(kBatchTiles);
-    for (LONGLONG row = 1; row <= rows;) {
-        size_t batch = 0, bytes = 0;
-        for (; row <= rows && batch < kBatchTiles && bytes < kBatchBytes; ++row) {
-            const uint64_t nx = grid.Pixels(row);
-            LONGLONG repeat = 0, offset = 0;
-            if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
-                return false;
-            if (repeat == 0)
-                continue; // a tile stored another way (uncompressed or null)
-            if (repeat > (LONGLONG(1) << 31))
-                return false;
-            std::vector<uint8_t>& stream = streams[batch];
-            stream.resize(static_cast<size_t>(repeat));
-            int anyNull = 0;
-            if (fits_read_col(fptr, TBYTE, column, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
-                return false;
-            pixels[batch++] = nx;
-            bytes += stream.size();
-        }
-        const int count = static_cast<int>(batch);
-        int damaged = 0;
-        // A batch of small tiles is walked faster than the threads are woken;
-        // on a busy machine a parallel region per such batch costs far more.
-        const bool parallel = count > 1 && bytes >= kParallelBytes;
-#pragma omp parallel for schedule(dynamic) reduction(| : damaged) if (parallel)
-        for (int j = 0; j < count; ++j) {
-            const std::vector<uint8_t>& stream = streams[static_cast<size_t>(j)];
-            if (!RiceStreamIsWhole(stream.data(), stream.size(), pixels[static_cast<size_t>(j)], blockSize, bytePix))
-                damaged |= 1;
-        }
-        if (damaged)
-            return false;
-        // Large streams are not kept across batches, so at most a batch's
-        // worth of memory stays in use.
-        for (size_t j = 0; j < batch; ++j)
-            if (streams[j].capacity() > kBatchBytes / kBatchTiles)
-                std::vector<uint8_t>().swap(streams[j]);
-    }
-    return true;
+    return EveryTileStreamPasses(fptr, grid, column, 0,
+                                 [blockSize, bytePix](const uint8_t* bytes, size_t length, uint64_t pixels) {
+                                     return RiceStreamIsWhole(bytes, length, pixels, blockSize, bytePix);
+                                 });
 }

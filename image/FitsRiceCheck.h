@@ -17,10 +17,17 @@ bool RiceStreamIsWhole(const uint8_t* bytes, size_t length, uint64_t nx, int blo
 // of under 2 bits: no stream grows by more than this factor.
 inline constexpr uint64_t kDeflateMaxRatio = 1032;
 
+// True when the gzip (or zlib) stream of bytes..bytes+length ends before
+// it inflates to more than most bytes; the output is counted in a small
+// buffer, never held.
+bool GzipStreamEndsWithin(const uint8_t* bytes, size_t length, uint64_t most);
+
 // For the current HDU: true unless it is a GZIP-compressed image with a
 // tile whose pixels take more bytes than its compressed bytes can produce
 // at deflate's largest ratio (CFITSIO would inflate into a buffer of the
-// claimed size, for minutes on a file of a few kilobytes).
+// claimed size, for minutes on a file of a few kilobytes), or with a tile
+// whose stream does not end within its pixels' bytes (CFITSIO would grow
+// its buffer for as long as the stream has not ended).
 bool GzipTilesCanHoldTheirPixels(fitsfile* fptr);
 
 // For the current HDU: true unless it is a Rice-compressed image with a tile

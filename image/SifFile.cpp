@@ -111,6 +111,17 @@ int64_t TokenInt(const std::string& line, int k)
     return std::strtoll(Token(line, k).c_str(), nullptr, 10);
 }
 
+// The software version number, token 54 x 1000 + token 55, from the
+// instrument line. Tokens beyond +-10^15 (no version) are held there, so
+// the sum cannot overflow and keeps its sign.
+int64_t VersionNumber(const std::string& line)
+{
+    constexpr int64_t kMost = 1000000000000000;
+    const int64_t major = std::clamp<int64_t>(TokenInt(line, 54), -kMost, kMost);
+    const int64_t minor = std::clamp<int64_t>(TokenInt(line, 55), -kMost, kMost);
+    return major * 1000 + minor;
+}
+
 // What the size lines of one block say.
 struct SifBlock {
     int64_t frames = 0;
@@ -149,7 +160,7 @@ void AppendInstrumentReport(const std::string& line, std::string& r)
     r += "Pre-Amplifier Gain\t: " + Token(line, 43) + "\r\n";
     r += "Software Version\t: " + Token(line, 54) + "." + Token(line, 55) + "." + Token(line, 56) + "." +
          Token(line, 57);
-    r += TokenInt(line, 54) * 1000 + TokenInt(line, 55) == 0 ? " (4.18.30005.0 ?)\r\n" : "\r\n";
+    r += VersionNumber(line) == 0 ? " (4.18.30005.0 ?)\r\n" : "\r\n";
 }
 
 // Header lines 2 to 25 + e + f + e2 of a block (line 1 is its presence
@@ -159,7 +170,7 @@ bool ReadBlockHeader(SifLines& lines, int64_t length, SifBlock& b, std::string* 
     std::string line;
     if (!lines.Read(line))
         return false;
-    int64_t version = TokenInt(line, 54) * 1000 + TokenInt(line, 55);
+    int64_t version = VersionNumber(line);
     if (version == 0)
         version = 4018;
     const int e = version > 4012 ? 4 : 0;
@@ -198,10 +209,15 @@ bool ReadBlockHeader(SifLines& lines, int64_t length, SifBlock& b, std::string* 
     }
     // Every count is bounded by the file's length before it is used: each
     // ignored line takes a byte, each sample four.
+    // The window's edges are held within the same bound before they are
+    // subtracted, and products are compared by division, so no arithmetic
+    // on a header's numbers can overflow.
     constexpr int64_t kLimit = int64_t(1) << 40;
     const auto sane = [&](int64_t v) { return v >= 0 && v <= kLimit; };
-    if (!sane(b.frames) || !sane(b.totalSamples) || !sane(b.frameSamples) || b.frames > length ||
-        !sane(b.right - b.left + 1) || !sane(b.top - b.bottom + 1))
+    const auto edge = [&](int64_t v) { return v >= -kLimit && v <= kLimit; };
+    if (!sane(b.frames) || !sane(b.totalSamples) || !sane(b.frameSamples) || b.frames > length || !edge(b.left) ||
+        !edge(b.right) || !edge(b.top) || !edge(b.bottom) || !sane(b.right - b.left + 1) ||
+        !sane(b.top - b.bottom + 1))
         return false;
     b.width = b.right - b.left + 1;
     b.height = b.top - b.bottom + 1;
@@ -209,8 +225,8 @@ bool ReadBlockHeader(SifLines& lines, int64_t length, SifBlock& b, std::string* 
         b.width /= b.hBinning;
     if (b.vBinning > 1)
         b.height /= b.vBinning;
-    if (b.width < 1 || b.height < 1 || b.width * b.height > b.frameSamples ||
-        b.frames * b.frameSamples > b.totalSamples)
+    if (b.width < 1 || b.height < 1 || b.width > b.frameSamples / b.height ||
+        (b.frames > 0 && b.frameSamples > b.totalSamples / b.frames))
         return false;
     for (int64_t k = 0; k < b.frames + e2; ++k)
         if (!lines.Read(line))

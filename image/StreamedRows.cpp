@@ -134,6 +134,12 @@ bool StreamedRows::ReadNext(std::string& error)
         PackJpegRow(d.jpeg->rowBuffer[0], channels_, 0, width_, row_.data());
     }
     loaded_ = next_++;
+    // After the last row the decode is finished as the whole-frame readers
+    // finish it: damage behind the image data refuses the frame alike.
+    if (next_ == height_ && !(kind_ == FileKindPng ? d.png.ReadEnd() : d.jpeg->Finish())) {
+        error = kind_ == FileKindPng ? kPngReadErrorText : kJpegReadErrorText;
+        return false;
+    }
     return true;
 }
 

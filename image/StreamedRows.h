@@ -32,7 +32,9 @@ public:
 
     // File row k (0 the top row) into Row(); false (the row black, the
     // reader's text in error) when the file cannot give it; after a failed
-    // read every row is black and false.
+    // read every row is black and false. Reading the last row finishes the
+    // decode, so a file whose end is damaged fails there, with the text the
+    // whole-frame reader gives.
     bool Load(int32_t k, std::string& error);
     // The packed pixels of the row loaded last: Width() of them.
     uint64_t* Row() { return row_.data(); }

@@ -90,6 +90,11 @@ bool ConvertJob::ReadFrame(const ImageListEntry& entry, const std::string& name)
     if (rows ? !reader.OpenStreamed(name.c_str(), FileKindUnknown)
              : !reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown))
         return false;
+    // A streamed frame's size is only its header's claim: its rows are read
+    // through once (one row held, the decode finished) before anything is
+    // made that size, so a damaged file is refused at its first bad row.
+    if (reader.StreamsRows() && reader.height > 0 && !reader.MakeRowAvailable(uint32_t(reader.height - 1)))
+        return false;
     if (!sectionSet) {
         const bool streamed = reader.StreamsRows();
         accumulator.SetSize(streamed ? uint32_t(reader.width) : reader.Columns(),

@@ -13,6 +13,7 @@
 #include "data/UserButtonSet.h"
 #include "script/SetLayoutRequests.h"
 
+class Curve;
 struct CmdMapImageBlock;
 struct CmdMatchStarsBlock;
 class QuelmoData;
@@ -57,6 +58,9 @@ public:
     virtual int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) = 0;
     // Set source's curve layout copied into set n; 0 when either is missing.
     virtual int32_t CopySetLayout(int32_t n, int32_t source) = 0;
+    // A plot curve's layout (and data-label block) copied into set n; 0 when
+    // there is no such set.
+    virtual int32_t TakeCurveLayout(int32_t n, const Curve& curve) = 0;
 
     // The client's set n (a plot curve's data or style source); null when
     // there is none.

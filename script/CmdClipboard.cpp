@@ -46,13 +46,15 @@ std::string JoinedText(const CmdValue& text, const CmdValue& option)
     return joined;
 }
 
-// COPY of a plot (its page) or an image window (with its copy option, or
-// into the window the option names).
+// COPY of a plot (its page; a plot window that is not there cannot be
+// copied) or an image window (with its copy option, or into the window the
+// option names).
 int32_t CopyWindow(const CmdValue& x, CmdValue& option)
 {
     if (x.Kind() == CmdValueKind::Plot) {
         PlotPort* plot = CmdPlotPortOf(x);
-        return plot ? CmdDocumentCall(*plot, [plot] { return plot->Copy() ? 1 : 0; }) : 0;
+        CmdFailIf(!plot, kCannotCopyText);
+        return CmdDocumentCall(*plot, [plot] { return plot->Copy() ? 1 : 0; });
     }
     uint32_t copyOption = 0;
     const bool intoWindow = option.IsHandleKind();

@@ -77,7 +77,9 @@ void Create(CmdValue& result, int32_t row, CmdValue* args, int32_t)
         result.SetDataSet(-1);
 }
 
-// The zero-based set indices of a list of handles, numbers and vectors.
+// The zero-based set indices of a list of handles, numbers and vectors (each
+// number truncated); a number below 1, NaN or beyond the index range, or an
+// invalid handle, is refused before anything is shown.
 std::vector<int32_t> SetList(CmdValue* cells, int32_t n)
 {
     uint32_t none = 0;
@@ -87,8 +89,11 @@ std::vector<int32_t> SetList(CmdValue* cells, int32_t n)
         CmdDimensionList(cells, n, numbers.data(), total, -1);
     std::vector<int32_t> list;
     list.reserve(numbers.size());
-    for (uint32_t v : numbers)
-        list.push_back(static_cast<int32_t>(v) - 1);
+    for (uint32_t v : numbers) {
+        const auto number = static_cast<int32_t>(v);
+        CmdFailIf(number < 1, kBadIndexText);
+        list.push_back(number - 1);
+    }
     return list;
 }
 

@@ -1,7 +1,7 @@
 // Tree walk of the evaluator: leaves, argument cells evaluated from the last
 // to the first, && and || decided by their left operand, statement lists and
-// left-leaning operator chains (a + b + c ...) walked in order without
-// recursion.
+// left-leaning operator chains (a + b + c ..., a || b || c ...) walked in
+// order without recursion.
 #include "script/CmdEvaluator.h"
 
 #include <algorithm>
@@ -131,12 +131,23 @@ private:
     size_t n_ = 0;
 };
 
-// A binary operator from | to ** with both operands: one link of a chain
-// that the parser builds leaning left. || and && decide on their left
-// operand and stay with the recursion.
+// A binary operator from || to ** with both operands: one link of a chain
+// that the parser builds leaning left.
 bool IsChainLink(const CmdNode* node)
 {
-    return node->kind > kKindAnd && node->kind <= kKindPower && node->left && node->right;
+    return node->kind >= kKindOr && node->kind <= kKindPower && node->left && node->right;
+}
+
+// Whether || or && is decided by its left operand alone, a number: && by 0,
+// || by anything else (NaN != 0 is true, so NaN decides || and not &&).
+bool DecidedByLeft(const CmdNode* node, CmdValue& left)
+{
+    if ((node->kind != kKindOr && node->kind != kKindAnd) || !left.IsScalarKind())
+        return false;
+    const double* x = left.NumberAddress();
+    if (!x)
+        return false;
+    return node->kind == kKindAnd ? *x == 0 : *x != 0;
 }
 
 // The chain ending in node, from its innermost left operand outwards: each
@@ -156,10 +167,15 @@ void EvaluateChain(CmdValue& result, const CmdNode* node)
     CmdEvaluate((*cells)[0], inner);
     for (size_t i = links.size(); i-- > 0;) {
         const CmdNode* link = links[i];
-        CmdEvaluate((*cells)[1], link->right);
         CmdValue& out = i == 0 ? result : (*next)[0];
-        out.SetNumber(0);
-        CmdCallHandler(out, link->row, cells->Data(), 2);
+        if (DecidedByLeft(link, (*cells)[0])) {
+            // The right operand is not evaluated, as the recursion decides.
+            out.Assign((*cells)[0]);
+        } else {
+            CmdEvaluate((*cells)[1], link->right);
+            out.SetNumber(0);
+            CmdCallHandler(out, link->row, cells->Data(), 2);
+        }
         (*cells)[0].Reset();
         (*cells)[1].Reset();
         std::swap(cells, next);
@@ -217,17 +233,9 @@ void CmdEvaluate(CmdValue& result, const CmdNode* node)
     ArgCells cells(count);
     if (node->left)
         CmdEvaluate(cells[0], node->left);
-    if ((node->kind == kKindOr || node->kind == kKindAnd) && count == 2 && cells[0].IsScalarKind()) {
-        const double* x = cells[0].NumberAddress();
-        if (x) {
-            const double v = *x;
-            const bool decided = node->kind == kKindAnd ? v == 0 : v != 0;
-            if (decided) {
-                // NaN != 0 is true, so NaN decides || and not &&.
-                result.Assign(cells[0]);
-                return;
-            }
-        }
+    if (count == 2 && DecidedByLeft(node, cells[0])) {
+        result.Assign(cells[0]);
+        return;
     }
     for (size_t i = rightItems.Size(); i-- > 0;)
         CmdEvaluate(cells[leftCount + i], rightItems[i]);

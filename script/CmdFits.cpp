@@ -29,12 +29,17 @@ const char kChiResolutionText[] =
     "Ungültiger Wert für Parameter chi_resolution! (War vor Version 5.5 nicht vorhanden!)";
 
 // SETDATA(image, set, reference): a reference shows the data set in the
-// window; the image window takes no copy of a set (answers 0).
+// window; a copy makes the set's Z matrix the window's own image and answers
+// 0, as the window answers a copy.
 int32_t ImageShowDataSet(const CmdValue& image, int32_t index, bool reference)
 {
-    if (!reference)
+    return ImageWindowAnswer(CmdImagePortOf(image), [&](ImageWindowPort& p) {
+        if (reference)
+            return p.ShowDataSet(index) ? 1 : 0;
+        if (const QuelmoData* set = CmdClientDataSet(index))
+            p.TakeDataSetImage(*set);
         return 0;
-    return ImageWindowAnswer(CmdImagePortOf(image), [&](ImageWindowPort& p) { return p.ShowDataSet(index); });
+    });
 }
 
 bool FitArgGiven(const CmdValue* args, int32_t count, int32_t i)

@@ -469,17 +469,33 @@ void SetColorRef(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         [&](PlotPort& p, const PlotAddress& t) { return p.SetColorRef(t, ref); }));
 }
 
+// The curve a style source names: a plot's selected curve ({window id,
+// diagram, curve}); null when the window or the curve is not there.
+const Curve* SourceCurve(const int32_t (&from)[3])
+{
+    PlotPort* other = CmdPlotWindowPort(from[0]);
+    return other ? other->FindCurve(PlotAddress{from[1], from[2]}) : nullptr;
+}
+
 // The styles of a source's curve copied onto the target: another plot's
-// selected curve ({window id, diagram, curve}) or a data set ({0, index}).
+// selected curve or a data set ({0, index}).
 int32_t CopyStyleFrom(PlotPort& port, const PlotAddress& t, const int32_t (&from)[3])
 {
     if (from[0] == 0) {
         const QuelmoData* set = CmdClientDataSet(from[1]);
         return set ? port.CopyStyle(t, static_cast<const CurveLayoutX&>(*set)) : 0;
     }
-    PlotPort* other = CmdPlotWindowPort(from[0]);
-    const Curve* curve = other ? other->FindCurve(PlotAddress{from[1], from[2]}) : nullptr;
+    const Curve* curve = SourceCurve(from);
     return curve ? port.CopyStyle(t, *curve) : 0;
+}
+
+// The styles of a source's curve copied into a data set's curve layout.
+int32_t CopyStyleIntoSet(ClientPort& client, int32_t set, const int32_t (&from)[3])
+{
+    if (from[0] == 0)
+        return client.CopySetLayout(set, from[1]);
+    const Curve* curve = SourceCurve(from);
+    return curve ? client.TakeCurveLayout(set, *curve) : 0;
 }
 
 // SETSTYLES(target, source): a plot's selected curve or a data set.
@@ -498,9 +514,7 @@ void SetStyles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         from[2] = s.curve;
     }
     result.SetNumber(StyleRequest(
-        args[0],
-        // A plot curve as the source of a set's layout is not copied.
-        [&](ClientPort& client, int32_t set) { return from[0] == 0 ? client.CopySetLayout(set, from[1]) : 0; },
+        args[0], [&](ClientPort& client, int32_t set) { return CopyStyleIntoSet(client, set, from); },
         [&](PlotPort& p, const PlotAddress& t) { return CopyStyleFrom(p, t, from); }));
 }
 

@@ -259,8 +259,11 @@ void GetInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetNumber(number);
 }
 
-// FIND(kind, title or number, mode or caption).
-void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+// FIND(kind, title or number, mode or caption). The program counts the
+// windows of a kind from 1, the client from 0; the negative numbers name the
+// topmost window or the user's choice. Only object notation (k.FIND(...))
+// writes the window found back into the handle variable.
+void Find(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
 {
     CmdValue& kind = args[0];
     int32_t code = kAnyWindowCode;
@@ -280,6 +283,7 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         found.SetHandle(CmdValueKind::DataSet, CmdSessionClient().FindSet(title, mode, !byTitle));
     } else {
         ClientWindowSearch search;
+        bool none = false;
         search.kind = code - 1;
         search.anyKind = code == kAnyWindowCode;
         search.byTitle = byTitle;
@@ -287,15 +291,19 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             search.title = title;
             search.mode = CmdArgIntOr(args, count, 2, 0);
         } else {
-            search.n = CmdArgIntOr(args, count, 1, 0);
+            // Without a number the first window.
+            const int32_t n = CmdArgIntOr(args, count, 1, 1);
+            none = n == 0;
+            search.n = n > 0 ? n - 1 : n;
             search.prompt = captioned ? caption.c_str() : nullptr;
         }
-        const auto answer = static_cast<uint32_t>(CmdOnClientWindows([&](ClientWindowOps& w) { return w.Find(search); }));
+        const auto answer =
+            none ? 0u : static_cast<uint32_t>(CmdOnClientWindows([&](ClientWindowOps& w) { return w.Find(search); }));
         const int32_t id = static_cast<int32_t>(answer & 0xFFFFFF);
         const int32_t foundCode = static_cast<int32_t>(answer >> 24);
         found.SetHandle(id ? CmdKindOfWindowCode(foundCode - 1) : CmdValueKind::UndefHandle, id);
     }
-    if (kind.IsHandleKind() && kind.VarRow() > 0)
+    if (row < 0 && kind.IsHandleKind() && kind.VarRow() > 0)
         CmdSetHandle(kind, found);
     result = found;
 }

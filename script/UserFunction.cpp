@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "base/Arry.h"
 #include "base/ArryOp.h"
@@ -146,6 +149,7 @@ UserFunctionCode::~UserFunctionCode()
 void UserFunctionCode::Free()
 {
     root_ = nullptr;
+    elementwiseRoot_ = nullptr;
     argLeaves_.clear();
     session_.reset();
 }
@@ -189,38 +193,53 @@ bool Listed(const char* name, std::initializer_list<const char*> names)
 
 // Whether the value of every element of y depends only on the same element
 // of x: arithmetic and comparisons, the one-argument functions of a number,
-// numbers and the scalar parameters, and one assignment to y.
-bool IsElementwise(const CmdNode* node, const std::vector<std::pair<CmdNode*, int32_t>>& leaves)
+// numbers and the scalar parameters, and one assignment to y. The tree is
+// walked with a list of its pending nodes, not by recursion: a formula of
+// many thousand terms is a chain as deep as it is long.
+bool IsElementwise(const CmdNode* root, const std::vector<std::pair<CmdNode*, int32_t>>& leaves)
 {
-    if (!node)
-        return true;
-    for (const auto& [leaf, slot] : leaves)
-        if (leaf == node)
-            return true;
+    // The argument leaves, sorted for lookup: a long formula has one per use of x.
+    std::vector<std::pair<const CmdNode*, int32_t>> bound(leaves.begin(), leaves.end());
+    std::sort(bound.begin(), bound.end());
+    auto slotOf = [&bound](const CmdNode* node) {
+        const auto at = std::lower_bound(bound.begin(), bound.end(), std::pair<const CmdNode*, int32_t>(node, INT32_MIN));
+        return at != bound.end() && at->first == node ? at->second : -1;
+    };
     const CmdSymbolTable& table = CmdSymbolTable::Global();
-    const char* name = table.IsRow(node->row) ? table.Row(node->row).name : "";
-    switch (node->kind) {
-    case CMD_NODE_NUMBER:
-    case CMD_NODE_BOUND: return !node->left && !node->right;
-    case CMD_NODE_COMMA: break;
-    case CMD_NODE_ASSIGN: {
-        bool toY = false;
-        for (const auto& [leaf, slot] : leaves)
-            toY = toY || (leaf == node->left && slot == 1);
-        return toY && std::strcmp(name, "=") == 0 && IsElementwise(node->right, leaves);
+    std::vector<const CmdNode*> pending{root};
+    while (!pending.empty()) {
+        const CmdNode* node = pending.back();
+        pending.pop_back();
+        if (!node || slotOf(node) >= 0)
+            continue;
+        const char* name = table.IsRow(node->row) ? table.Row(node->row).name : "";
+        switch (node->kind) {
+        case CMD_NODE_NUMBER:
+        case CMD_NODE_BOUND:
+            if (node->left || node->right)
+                return false;
+            continue;
+        case CMD_NODE_COMMA: break;
+        case CMD_NODE_ASSIGN:
+            if (slotOf(node->left) != 1 || std::strcmp(name, "=") != 0)
+                return false;
+            pending.push_back(node->right);
+            continue;
+        case CMD_NODE_CALL:
+            if (!node->IsUnaryMinus() &&
+                !Listed(name, {"EXP", "LN", "LOG", "SQR", "SQRT", "SIN", "COS", "TAN", "SINH", "COSH", "TANH",
+                               "ASIN", "ACOS", "ATAN", "ERF", "ERFC", "SIGNUM", "FIX", "CEIL", "FLOOR"}))
+                return false;
+            break;
+        default:
+            if (node->kind < 6 || node->kind > 17 ||
+                !Listed(name, {"+", "-", "*", "/", "%", "**", "==", "!=", "<", ">", "<=", ">="}))
+                return false;
+        }
+        pending.push_back(node->left);
+        pending.push_back(node->right);
     }
-    case CMD_NODE_CALL:
-        if (!node->IsUnaryMinus() &&
-            !Listed(name, {"EXP", "LN", "LOG", "SQR", "SQRT", "SIN", "COS", "TAN", "SINH", "COSH", "TANH", "ASIN",
-                           "ACOS", "ATAN", "ERF", "ERFC", "SIGNUM", "FIX", "CEIL", "FLOOR"}))
-            return false;
-        break;
-    default:
-        if (node->kind < 6 || node->kind > 17 ||
-            !Listed(name, {"+", "-", "*", "/", "%", "**", "==", "!=", "<", ">", "<=", ">="}))
-            return false;
-    }
-    return IsElementwise(node->left, leaves) && IsElementwise(node->right, leaves);
+    return true;
 }
 
 // A one-dimensional Double array whose elements fill its block.
@@ -234,7 +253,14 @@ bool IsWholeVector(const Arry& a)
 
 bool UserFunctionCode::IsElementwise() const
 {
-    return root_ && ::IsElementwise(root_, argLeaves_);
+    if (!root_)
+        return false;
+    // Asked at every pass of a fit: the answer is kept for the tree it was found for.
+    if (elementwiseRoot_ != root_) {
+        elementwise_ = ::IsElementwise(root_, argLeaves_);
+        elementwiseRoot_ = root_;
+    }
+    return elementwise_;
 }
 
 bool UserFunctionCode::RunBlocks(Arry& x, Arry& y)
@@ -349,12 +375,26 @@ int32_t UserFunction::TakeParameters(int32_t firstRow, int32_t n, bool countOnly
     return total;
 }
 
-bool UserFunction::BindVariables(CmdNode* node, int mode)
+bool UserFunction::BindVariables(CmdNode* root, int mode)
 {
-    if (!node)
-        return true;
-    if (!BindVariables(node->right, mode) || !BindVariables(node->left, mode))
-        return false;
+    // A list of pending nodes rather than recursion: the tree of a long
+    // formula is as deep as the formula has terms.
+    std::vector<CmdNode*> pending{root};
+    while (!pending.empty()) {
+        CmdNode* node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        pending.push_back(node->left);
+        pending.push_back(node->right);
+        if (!BindLeaf(node, mode))
+            return false;
+    }
+    return true;
+}
+
+bool UserFunction::BindLeaf(CmdNode* node, int mode)
+{
     // A bound leaf keeps its symbol row, so a tree bound for the test is
     // bound again for good.
     if (node->kind != CMD_NODE_USERVAR && node->kind != CMD_NODE_DECLARED && node->kind != CMD_NODE_BOUND)
@@ -461,6 +501,7 @@ int32_t UserFunction::Translate(const char* source, bool trial, double* testPoin
         }
         if (error.empty() && testPoint) {
             code_.root_ = nullptr;
+            code_.elementwiseRoot_ = nullptr;
             BindVariables(root, 1);
             std::swap(code_.root_, root);
             std::unique_ptr<CmdSession> own = std::move(code_.session_);
@@ -485,6 +526,7 @@ int32_t UserFunction::Translate(const char* source, bool trial, double* testPoin
             session = std::move(code_.session_);
             code_.session_ = std::move(own);
             std::swap(code_.root_, root);
+            code_.elementwiseRoot_ = nullptr;
             code_.argLeaves_.clear();
         }
         if (trial) {

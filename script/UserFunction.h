@@ -76,6 +76,8 @@ private:
     bool RunBlocks(Arry& x, Arry& y);
 
     CmdNode* root_ = nullptr;
+    mutable const CmdNode* elementwiseRoot_ = nullptr;  // the tree elementwise_ was found for
+    mutable bool elementwise_ = false;
     std::unique_ptr<CmdSession> session_;
     std::vector<std::pair<CmdNode*, int32_t>> argLeaves_;  // bound argument leaves and their slots
     std::string error_;
@@ -104,7 +106,7 @@ public:
     int32_t Translate(const char* text, bool trial, double* testPoint);
     // Binds the variable leaves: mode 0 checks, 1 binds to the symbol rows,
     // 2 to the parameter block (other rows become constants).
-    bool BindVariables(CmdNode* node, int mode);
+    bool BindVariables(CmdNode* root, int mode);
     bool SetFree(int32_t index, bool free);
 
     const std::string& Text() const { return text_; }
@@ -119,6 +121,9 @@ public:
     void ClearStateFlags() { state_ = 0; }
 
 private:
+    // BindVariables for one node.
+    bool BindLeaf(CmdNode* node, int mode);
+
     std::string text_;
     UserParamBlock params_;
     UserFunctionCode code_;

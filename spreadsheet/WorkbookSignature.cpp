@@ -66,21 +66,24 @@ bool HasEntry(const std::vector<std::string>& names, const char* name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// An OpenDocument package names its type in a first, stored entry
-// "mimetype".
-bool IsOpenDocumentSpreadsheet(const std::vector<uint8_t>& head)
+}  // namespace
+
+bool IsOpenDocumentSpreadsheet(const uint8_t* head, size_t size)
 {
     static const char kName[] = "mimetype";
     static const char kType[] = "application/vnd.oasis.opendocument.spreadsheet";
-    if (head.size() < 30 || GetU32LE(&head[0]) != kLocalHeader || GetU16LE(&head[8]) != 0)
+    if (size < 30 || GetU32LE(&head[0]) != kLocalHeader || GetU16LE(&head[8]) != 0)
         return false;
     const size_t nameLength = GetU16LE(&head[26]);
     const size_t data = 30 + nameLength + GetU16LE(&head[28]);
     const size_t typeLength = sizeof kType - 1;
-    return nameLength == sizeof kName - 1 && std::memcmp(&head[30], kName, nameLength) == 0 &&
-           GetU32LE(&head[22]) == typeLength && head.size() >= data + typeLength &&
-           std::memcmp(&head[data], kType, typeLength) == 0;
+    // Each comparison only reaches bytes the head holds.
+    return nameLength == sizeof kName - 1 && size >= 30 + nameLength &&
+           std::memcmp(&head[30], kName, nameLength) == 0 && GetU32LE(&head[22]) == typeLength &&
+           size >= data + typeLength && std::memcmp(&head[data], kType, typeLength) == 0;
 }
+
+namespace {
 
 // A markup page begins, after a byte-order mark and blanks, with a tag.
 bool IsMarkup(const std::vector<uint8_t>& head)
@@ -114,7 +117,7 @@ bool IsWorkbookOfFormat(const std::string& path, int formatCode)
         return HasEntry(names, "[Content_Types].xml") && HasEntry(names, "xl/workbook.xml");
     }
     case 60:
-        return IsOpenDocumentSpreadsheet(head) && !ZipEntryNames(in, size).empty();
+        return IsOpenDocumentSpreadsheet(head.data(), head.size()) && !ZipEntryNames(in, size).empty();
     case 44:
         return IsMarkup(head);
     default:

@@ -260,9 +260,11 @@ bool StackAccumulator::AddMosaicStreamed(ImageFileIter& frame, const ImageListEn
     d.SetFileSource(frame);
     // Array rows s[3] .. s[3] + s[5] - 1 are file rows from fh - s[3] - s[5] on.
     d.BeginSection(src, nullptr, int32_t(fh - s[3] - s[5]), int32_t(s[0]), int32_t(s[2]));
-    for (uint32_t j = 0; j < s[5]; ++j) {
-        if (j > 0)
-            d.NextRow(src, nullptr);
+    // A row the file cannot give ends the frame: no claimed row behind it
+    // is interpolated.
+    for (uint32_t j = 0; j < s[5] && !d.SourceFailed(); ++j) {
+        if (j > 0 && !d.NextRow(src, nullptr))
+            break;
         const uint32_t oy = s[4] + s[5] - 1 - j;
         for (uint32_t k = 0; k < s[2]; ++k) {
             d.x = int32_t(s[0] + k);

@@ -195,7 +195,13 @@ bool QuelmoSubDialog::ApplyAll()
     }
 }
 
-void QuelmoSubDialog::Refresh()
+void QuelmoSubDialog::Destroy(int code)
+{
+    AusschnittDialog::Destroy(code);
+    SetArrays(nullptr, nullptr);
+}
+
+void QuelmoSubDialog::Refresh(bool renumbered)
 {
     if (locked_ || !IsCreated())
         return;
@@ -203,7 +209,9 @@ void QuelmoSubDialog::Refresh()
     QuelmoData* set = key >= 0 ? store_.GetSet(static_cast<uint32_t>(key)) : nullptr;
     if (set && set->GetShapeKind() != 0) {
         sets_->Fill(key);
-        if (set_ == key && !(set->flags & 0x2))
+        // After a renumbering the arrays shown may belong to a set that moved
+        // away (and is about to go); the set now at the key is taken.
+        if (set_ == key && !(set->flags & 0x2) && !renumbered)
             return;
         set_ = key;
         SelectArray(array_);

@@ -43,8 +43,9 @@ public:
     void SetSelection(const PlotSelection& selection);
     void Reload();
     void SelectArray(int array);
-    // The data changed elsewhere.
-    void Refresh();
+    // The data changed elsewhere; renumbered: sets moved, came or went, so
+    // the set at the dialog's position may be another one.
+    void Refresh(bool renumbered = false);
     void SetLocked(bool on) { locked_ = on; }
 
     int32_t CurrentSet() const { return set_; }
@@ -53,6 +54,9 @@ public:
 
     void SetupWindow() override;
     bool CanClose() override;
+    // A closed dialog keeps no array of a set: the set may go before the
+    // dialog opens again.
+    void Destroy(int code) override;
     void HandleCommand(int id, int code, QObject* sender) override;
 
 private:

@@ -173,6 +173,9 @@ bool FitFrameCommands::CopyFit()
 
 void FitFrameCommands::ShowDialog(int32_t show)
 {
+    // The dialog command toggles: it runs when the dialog is not yet as asked.
+    if (show >= 0 && (show != 0) != frame_.Dialogs().IsFitDialogOpen())
+        frame_.Dialogs().ShowFitDialog(false, false);
     if (show == 1)
         frame_.show();
     else if (show == 0 && !frame_.Window()->VisibleInLayer())

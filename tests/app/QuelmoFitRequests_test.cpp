@@ -440,4 +440,82 @@ TEST_F(FitProgramClient, AModelOfTwoThousandTermsFitsAndComesBackFromItsFile)
     std::filesystem::remove(fit);
 }
 
+// A program builds a model of a hundred thousand terms (a chain as deep as
+// it is long), fits it and draws its curve on more points than one block of
+// the whole-array evaluation: the program goes on and the fit is made.
+TEST_F(FitProgramClient, AModelOfAHundredThousandTermsFitsAndDrawsItsCurve)
+{
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_huge_program.txt",
+                            "@HANDLE FH\n"
+                            "@VAR TPIECE, TNEXT, TCOUNT, TMODEL, TITER, TSIM, TCALC, TCURVE\n"
+                            "@FH = FIT()\n"
+                            "@FH.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6, 7), VECTOR(2, 2.25, 2.5, 2.75, 3, 3.25, 3.5, 3.75))\n"
+                            "@TPIECE = \" + 0*x\"\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TNEXT = \"\"\n@TCOUNT = 0\n@WHILE(TCOUNT < 10) { TNEXT += TPIECE; TCOUNT += 1 }\n@TPIECE = TNEXT\n"
+                            "@TMODEL = \"Var a=1, b=0.5;\\ny = a + b*x\" + TPIECE + \";\"\n"
+                            "@FH.SETMODEL(TMODEL)\n"
+                            "@TITER = FH.ITERATE(20, 1e-10)\n"
+                            "@TSIM = FH.SETSIM(5000, 0, 10)\n"
+                            "@VIEW(FH, 1, -1, -1)\n"
+                            "@TCALC = FH.CALCSIM()\n"
+                            "@TCURVE = FH.GETSIM(1)\n"
+                            "@PRINT(FORMAT(\"huge:%g;%g;%g;%g;%.9g\", LEN(TMODEL), TITER > 0, TSIM, TCALC, TCURVE[4999]))\n"),
+              1);
+    FitFrame* frame = LastFitFrame(client);
+    const std::string output = CmdWindowText(client);
+    ASSERT_NE(frame, nullptr) << output;
+    EXPECT_NE(output.find("huge:600029;1;1;1;4.5"), std::string::npos) << output;
+    ASSERT_NE(frame->Document().Model(), nullptr);
+    EXPECT_NEAR(frame->Document().Model()->Values()[0], 2.0, 1e-9);
+    EXPECT_NEAR(frame->Document().Model()->Values()[1], 0.25, 1e-9);
+    // The window drew the curve of 5000 points itself.
+    const std::vector<double> curve = FitValues(frame->Document().Curves().modelY);
+    ASSERT_EQ(curve.size(), 5000u);
+    EXPECT_NEAR(curve.back(), 4.5, 1e-9);
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+    frame->StateRequest(STATE_MARK_FORCED);
+}
+
+// VIEW(F, -1, -1, 1) opens the fit dialog as the dialog command does, so
+// that a program alone can set the iteration count; VIEW(F, -1, -1, 0)
+// closes it again, and the count is then left alone.
+TEST_F(FitProgramClient, AProgramOpensTheFitDialogAndCountsThroughIt)
+{
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_view_program.txt",
+                            "@HANDLE FV\n"
+                            "@VAR VOPEN, VCOUNT, VCLOSE, VAFTER\n"
+                            "@FV = FIT()\n"
+                            "@FV.SETDATA(VECTOR(0, 1, 2, 3, 4, 5, 6), VECTOR(0.2, 1.1, 3.9, 6.2, 4.1, 0.9, 0.1))\n"
+                            "@FV.SETMODEL(3)\n"
+                            "@VOPEN = VIEW(FV, -1, -1, 1)\n"
+                            "@VCOUNT = FV.SETITERCOUNT(9)\n"
+                            "@VCLOSE = VIEW(FV, -1, -1, 0)\n"
+                            "@VAFTER = FV.SETITERCOUNT(4)\n"
+                            "@PRINT(FORMAT(\"view:%g;%g;%g;%g\", VOPEN, VCOUNT, VCLOSE, VAFTER))\n"),
+              1);
+    FitFrame* frame = LastFitFrame(client);
+    const std::string output = CmdWindowText(client);
+    ASSERT_NE(frame, nullptr) << output;
+    EXPECT_NE(output.find("view:1;3;1;0"), std::string::npos) << output;
+    ASSERT_NE(frame->Document().Model(), nullptr);
+    EXPECT_EQ(frame->Document().Model()->iterationCount, 9);
+    EXPECT_FALSE(frame->Dialogs().IsFitDialogOpen());
+
+    const int number = frame->WindowId() - 10302;
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_view_again_program.txt",
+                            "@HANDLE FW\n"
+                            "@FW = FIT(" + std::to_string(number) + ")\n"
+                            "@VIEW(FW, -1, -1, 1)\n"
+                            "@VIEW(FW, -1, -1, 1)\n"),
+              1);
+    // Asked twice for an open dialog, it stays open.
+    EXPECT_TRUE(frame->Dialogs().IsFitDialogOpen());
+    frame->StateRequest(STATE_MARK_FORCED);
+}
+
 }  // namespace ORV_UNITY_ID

@@ -364,7 +364,16 @@ TEST(LevenMarqFit, AParameterWithoutInfluenceIsHeldWhileTheOthersFit)
     std::copy(start, start + 4, a);
     fit.Restart();
     fit.SetHoldWithoutInfluence(true);
-    EXPECT_EQ(fit.Iterate(200, 1e-10, nullptr), expected);
+    // The others fit as with the idle one fixed, and the run names it: held
+    // from its first evaluation on, it was never fitted.
+    try {
+        (void)fit.Iterate(200, 1e-10, nullptr);
+        ADD_FAILURE() << "the held parameter was not named";
+    } catch (const NoInfluenceError& e) {
+        EXPECT_EQ(e.Params(), std::vector<int>{3});
+        EXPECT_STREQ(e.Message(), "Der Parameter 4 hat keinen Einfluss auf das Modell!");
+    }
+    EXPECT_EQ(fit.Iterations(), expected);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(a[i], fixed[i]) << i;
     EXPECT_NEAR(a[1], 0.3, 1e-7);
@@ -530,6 +539,70 @@ TEST(LevenMarqFit, ShortOrWronglyTypedDataIsRefused)
     EXPECT_THROW(fit.SetData(&x, &y5, &w3), ArryError);
     EXPECT_THROW(fit.SetData(&x, &ints, nullptr), ArryError);
     EXPECT_THROW(LevenMarqFit(a, -1, nullptr, LineModel, nullptr, nullptr), ArryError);
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// The fit window's engine in small: a point whose model value is not a
+// finite number is skipped.
+class SkippingFit : public LevenMarqFit {
+public:
+    using LevenMarqFit::LevenMarqFit;
+    FitPointCode NextPoint(double* value, double* derivatives, const double* params, double* weight2) override
+    {
+        const FitPointCode code = LevenMarqFit::NextPoint(value, derivatives, params, weight2);
+        if ((code == FitPointPlain || code == FitPointWeighted) && !std::isfinite(*value))
+            return FitPointSkipped;
+        return code;
+    }
+};
+
+// y = a·x, which cannot be evaluated at x = 5 once a passes 1.5: with user
+// data an exponential overflows there, without it a square root leaves its
+// domain.
+void EdgeModel(double x, const double* a, double* value, double* d, int, void* user)
+{
+    *value -= a[0] * x;
+    if (x == 5.0 && a[0] > 1.5)
+        *value -= user ? a[0] * std::exp(1000.0 * a[0]) : std::sqrt(1.5 - a[0]);
+    d[0] = x;
+}
+
+}  // namespace
+
+// A trial that loses a point is compared on the points both count when the
+// model's domain took it, so that the boundary moves over the point; one
+// that lost it to an overflow is refused, and a run that ends on such a
+// refusal says so.
+TEST(LevenMarqFit, APointLostToTheDomainMovesTheBoundaryOneLostToAnOverflowStopsTheRun)
+{
+    Arry x = FitVector({1, 2, 3, 4, 5});
+    Arry y = FitVector({2, 4, 6, 8, 10});
+    double a[1] = {1.0};
+    SkippingFit domain(a, 1, nullptr, EdgeModel, nullptr, nullptr);
+    domain.SetHoldWithoutInfluence(true);
+    domain.SetData(&x, &y, nullptr);
+    EXPECT_GT(domain.Iterate(50, 1e-10, nullptr), 0);
+    EXPECT_NEAR(a[0], 2.0, 1e-9);
+    EXPECT_EQ(domain.PointCount(), 4u);
+
+    a[0] = 1.0;
+    int marker = 0;
+    SkippingFit overflow(a, 1, nullptr, EdgeModel, nullptr, &marker);
+    overflow.SetHoldWithoutInfluence(true);
+    overflow.SetData(&x, &y, nullptr);
+    try {
+        (void)overflow.Iterate(1, 1e-10, nullptr);
+        ADD_FAILURE() << "the refused trial was not told";
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.What(), kPointsLostText);
+    }
+    EXPECT_EQ(a[0], 1.0);
+    EXPECT_EQ(overflow.ChiSquare(0), 1 + 4 + 9 + 16 + 25);
 }
 
 }  // namespace ORV_UNITY_ID

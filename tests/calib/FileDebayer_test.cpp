@@ -251,12 +251,11 @@ TEST(FileDebayer, TheIteratorAsksForEachRowInTurn)
     EXPECT_STREQ(file.ErrorText(), "");
 }
 
-// A file cut off in the middle gives the reader's text, never a crash.
-TEST(FileDebayer, ATruncatedFileReportsTheReadersText)
+namespace {
+
+// Cuts the file at path to its first half.
+void CutInHalf(const std::string& path)
 {
-    const int w = 120, h = 90;
-    const std::string path = TestTempPath("abgeschnitten.png");
-    ASSERT_TRUE(WriteGreyPng(path, SkyMosaic(w, h, 65535), w, h, 16, false));
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::vector<uint8_t> bytes(1 << 20);
@@ -267,11 +266,48 @@ TEST(FileDebayer, ATruncatedFileReportsTheReadersText)
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+}
+
+}  // namespace
+
+// A file cut off in the middle gives the reader's text, never a crash.
+TEST(FileDebayer, ATruncatedFileReportsTheReadersText)
+{
+    const int w = 120, h = 90;
+    const std::string path = TestTempPath("abgeschnitten.png");
+    ASSERT_TRUE(WriteGreyPng(path, SkyMosaic(w, h, 65535), w, h, 16, false));
+    CutInHalf(path);
     ImageFileIter file;
     Arry out;
     ImageViewParams params;
     params.format = 0x0011;
     EXPECT_FALSE(DebayerFile(file, path.c_str(), params, out));
+    EXPECT_STREQ(file.ErrorText(), "Kann PNG-Datei nicht lesen!");
+}
+
+// The pass ends at the first row the file cannot give: no row the header
+// claims beyond it is read or interpolated.
+TEST(FileDebayer, ThePassEndsAtTheFirstRowTheFileCannotGive)
+{
+    const int w = 120, h = 90;
+    const std::string path = TestTempPath("halb.png");
+    ASSERT_TRUE(WriteGreyPng(path, SkyMosaic(w, h, 65535), w, h, 16, false));
+    CutInHalf(path);
+    ImageFileIter file;
+    ASSERT_TRUE(file.OpenStreamed(path.c_str(), 1));
+    Arr2DIter src;
+    ASSERT_TRUE(file.InitFileOrderCursor(src));
+    DebayerIter it;
+    it.Init();
+    it.colPhase = 0;
+    it.SetFileSource(file);
+    it.Begin(src, nullptr);
+    int rows = 1;
+    while (it.NextRow(src, nullptr))
+        ++rows;
+    EXPECT_TRUE(it.SourceFailed());
+    EXPECT_GT(rows, 10);
+    EXPECT_LT(rows, h / 2 + 2);
     EXPECT_STREQ(file.ErrorText(), "Kann PNG-Datei nicht lesen!");
 }
 

@@ -160,6 +160,8 @@ TEST_P(NistStrd, ReachesTheCertifiedValuesFromNistsStart)
             << "b" << i + 1 << " = " << model->Values()[i] << ", certified " << p.certified[i];
     EXPECT_GE(Digits(ResidualSum(*model, p), p.rss), 9.0);
     EXPECT_GE(Digits(model->ChiSquare(), p.rss), 9.0);
+    // Every point counts in the fit: none was given up to win the sum.
+    EXPECT_EQ(model->NonlinearEngine()->PointCount(), p.x->size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +245,15 @@ TEST(FitUserModel, AParameterTheFunctionNeverReadsIsHeldWhileTheOthersFit)
     std::copy(start, start + 3, model.Values());
     model.MarkRestart();
     const NistProblem p{"Misra1a_unused", 15, nullptr, &kMisra1aX, &kMisra1aY, {}, {}, 0.0};
-    FitLikeAUser(model, p);
+    // The others fit; the held one is named, every time, as never fitted.
+    for (int press = 0; press < 2; ++press) {
+        try {
+            FitLikeAUser(model, p);
+            ADD_FAILURE() << "the held parameter was not named";
+        } catch (const MathError& e) {
+            EXPECT_STREQ(e.What(), "Der Parameter unused hat keinen Einfluss auf das Modell!");
+        }
+    }
     EXPECT_GE(Digits(model.Values()[0], 2.3894212918E+02), 6.0);
     EXPECT_GE(Digits(model.Values()[1], 5.5015643181E-04), 6.0);
     EXPECT_EQ(model.Values()[2], 3.0);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -165,7 +167,7 @@ TEST(FitRunConverged, IteratingAgainOnExactDataStaysAConvergedFit)
     // "Iterieren" has no step left to solve for and must not report a data
     // error.
     const char* models[] = {"Var a=2, b=0; y = a*x + b", "Var a=100, b=0.3, d=0; y = a*exp(-b*x) + d",
-                            "Var a=3, b=0.5, p=0; y = a*sin(b*x+p)"};
+                            "Var a=3, b=0.5, p=0; y = a*sin(b*x+p)", "Var a=2, b=0.5; y = a*exp(-b*x)"};
     for (const char* text : models) {
         SCOPED_TRACE(text);
         FitDocumentRig rig;
@@ -176,6 +178,12 @@ TEST(FitRunConverged, IteratingAgainOnExactDataStaysAConvergedFit)
         FitModel& m = *rig.doc.Model();
         for (int i = 0; i < m.Count(); ++i)
             m.Values()[i] = m.Values()[i] * 1.05 + 0.01;
+        // The first press converges over many iterations and answers them,
+        // also where it ends at the rounding level.
+        m.iterationCount = 200;
+        const int32_t first = rig.doc.RunFit(-1, true, 1e-10);
+        EXPECT_GT(first, 3);
+        EXPECT_EQ(first, m.IterationsDone());
         for (int round = 0; round < 8; ++round)
             EXPECT_GT(rig.doc.RunFit(-1, true, 1e-10), 0) << round;
         EXPECT_TRUE(rig.questions.errors.empty()) << rig.questions.errors.front();
@@ -247,6 +255,169 @@ TEST(FitDifferenceAt, ADefinedGridIsReadAtTheDataPositions)
     // The model on the grid is 0, 1, 4: read at 0.5 and 1.5 it gives 0.5
     // and 2.5, not the model's own 0.25 and 2.25.
     EXPECT_EQ(FitValues(rig.doc.Curves().diffY), (std::vector<double>{-0.5, -2.5}));
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// y = 2·sqrt(max(x - 3.2, 0)): nothing below the threshold, a root above.
+std::vector<double> ThresholdData(const std::vector<double>& x)
+{
+    std::vector<double> y;
+    for (double v : x)
+        y.push_back(2.0 * std::sqrt(std::max(v - 3.2, 0.0)));
+    return y;
+}
+
+// A decay over a baseline, measured with a little scatter.
+std::vector<double> DecayData(const std::vector<double>& x)
+{
+    std::vector<double> y;
+    for (size_t i = 0; i < x.size(); ++i)
+        y.push_back(1.5 + 4.0 * std::exp(-0.25 * x[i]) + 0.01 * std::sin(7.3 * static_cast<double>(i)));
+    return y;
+}
+
+const std::vector<double> kBoxBodX = {1, 2, 3, 5, 7, 10};
+const std::vector<double> kBoxBodY = {109, 149, 149, 191, 213, 224};
+
+std::vector<double> Mgh17X()
+{
+    return FitTestRamp(0.0, 320.0, 33);
+}
+const std::vector<double> kMgh17Y = {
+    0.844, 0.908, 0.932, 0.936, 0.925, 0.908, 0.881, 0.850, 0.818, 0.784, 0.751, 0.718, 0.685, 0.658, 0.628, 0.603, 0.580,
+    0.558, 0.538, 0.522, 0.506, 0.490, 0.478, 0.467, 0.457, 0.448, 0.438, 0.431, 0.424, 0.420, 0.414, 0.411, 0.406};
+
+}  // namespace
+
+// A run the fit window starts as the dialog does ("Iterieren" pressed
+// `presses` times): what it answers, the message it leaves, and the
+// parameters it ends with.
+struct FitStopCase {
+    const char* name;
+    const char* text;  // the user-defined model, or null for the Gauss peak
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<double> weights;  // empty: none
+    std::vector<double> start;
+    int presses;
+    bool converges;       // every press answers a positive count
+    const char* message;  // the text every press shows (null: none)
+    std::vector<double> expected;  // the parameters at the end (empty: not checked)
+};
+
+std::ostream& operator<<(std::ostream& os, const FitStopCase& c)
+{
+    return os << c.name;
+}
+
+class FitRunStops : public testing::TestWithParam<FitStopCase> {};
+
+TEST_P(FitRunStops, NoFitIsReportedThatWasNotMade)
+{
+    const FitStopCase& c = GetParam();
+    FitDocumentRig rig;
+    rig.SetData(c.x, c.y);
+    rig.doc.SetModel(c.text ? std::make_unique<FitModel>(c.text) : FitTestModel(FitModelGauss));
+    if (!c.weights.empty())
+        rig.doc.SetWeights(FitTestVector(c.weights));
+    FitModel& model = *rig.doc.Model();
+    ASSERT_EQ(model.Count(), static_cast<int32_t>(c.start.size()));
+    std::copy(c.start.begin(), c.start.end(), model.Values());
+    model.MarkRestart();
+    for (int press = 0; press < c.presses; ++press) {
+        SCOPED_TRACE(press);
+        rig.questions.errors.clear();
+        const int32_t result = rig.doc.RunFit(200, true, 1e-10);
+        if (c.converges) {
+            EXPECT_GT(result, 0);
+            EXPECT_TRUE(rig.questions.errors.empty()) << rig.questions.errors.front();
+        } else {
+            EXPECT_EQ(result, 0);
+            ASSERT_EQ(rig.questions.errors.size(), 1u);
+            EXPECT_EQ(rig.questions.errors[0], std::string("Fehler bei der Kurvenanpassung!|") + c.message);
+        }
+    }
+    for (size_t i = 0; i < c.expected.size(); ++i)
+        EXPECT_NEAR(model.Values()[i], c.expected[i], 1e-6 * std::max(1.0, std::fabs(c.expected[i]))) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitRunStops,
+    testing::Values(
+        // No counted point: no chi-square to speak of.
+        FitStopCase{"EveryYNaN", "Var a=1, b=0.5; y = a*exp(-b*x)", {1, 2, 3, 4}, {kNaN, kNaN, kNaN, kNaN}, {},
+                    {1, 0.5}, 2, false,
+                    "Zu wenige auswertbare Punkte (0) für 2 freie Parameter!\n"
+                    "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)",
+                    {1, 0.5}},
+        FitStopCase{"EveryWeightZero", "Var a=1, b=0.5; y = a*exp(-b*x)", {1, 2, 3, 4}, {2, 1.2, 0.7, 0.4},
+                    {0, 0, 0, 0}, {1, 0.5}, 1, false,
+                    "Zu wenige auswertbare Punkte (0) für 2 freie Parameter!\n"
+                    "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)",
+                    {}},
+        FitStopCase{"RootBeyondEveryX", "Var pa=1, pb=20; y = pa*sqrt(x-pb)", FitTestRamp(0, 10, 11),
+                    ThresholdData(FitTestRamp(0, 10, 11)), {}, {1, 20}, 1, false,
+                    "Zu wenige auswertbare Punkte (0) für 2 freie Parameter!\n"
+                    "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)",
+                    {1, 20}},
+        FitStopCase{"OverflowAtEveryX", "Var pa=1, pb=1000; y = pa*exp(pb*x)", FitTestRamp(1, 10, 10),
+                    FitTestRamp(1, 10, 10), {}, {1, 1000}, 1, false,
+                    "Zu wenige auswertbare Punkte (0) für 2 freie Parameter!\n"
+                    "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)",
+                    {}},
+        FitStopCase{"GaussOfWidthZero", nullptr, {0, 1, 2, 3, 4}, {1, 3, 6, 3, 1}, {}, {5, 2, 0}, 1, false,
+                    "Zu wenige auswertbare Punkte (0) für 3 freie Parameter!\n"
+                    "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)",
+                    {}},
+        FitStopCase{"OnePointForTwoParameters", "Var a=1, b=0.5; y = a*exp(-b*x)", {1, 2, 3}, {2, kNaN, kNaN},
+                    {}, {1, 0.5}, 1, false,
+                    "Zu wenige auswertbare Punkte (1) für 2 freie Parameter!\n"
+                    "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)",
+                    {}},
+        // Parameters without influence from the first evaluation on are
+        // named, and the run is not a fit of them.
+        FitStopCase{"AnUnderflowedDecayFromTheStart", "Var pc=0, pa=1, pb=1000; y = pc + pa*exp(-pb*x)",
+                    FitTestRamp(1, 30, 30), DecayData(FitTestRamp(1, 30, 30)), {}, {0, 1, 1000}, 2, false,
+                    "Die Parameter pa, pb haben keinen Einfluss auf das Modell!", {}},
+        FitStopCase{"BoxBodFromNistsFirstStartPressedAgain", "Var b1=0, b2=0; y = b1*(1-exp(-b2*x))", kBoxBodX,
+                    kBoxBodY, {}, {1, 1}, 3, false, "Der Parameter b2 hat keinen Einfluss auf das Modell!", {}},
+        FitStopCase{"Mgh17FromNistsFirstStartPressedAgain",
+                    "Var b1=0, b2=0, b3=0, b4=0, b5=0; y = b1 + b2*exp(-x*b4) + b3*exp(-x*b5)", Mgh17X(), kMgh17Y,
+                    {}, {50, 150, -100, 1, 2}, 3, false,
+                    "Die Parameter b4, b5 haben keinen Einfluss auf das Modell!", {}},
+        // A boundary of the model's domain moves over the data points.
+        FitStopCase{"AThresholdMovesOverThePoints", "Var pa=1, pb=0; y = pa*sqrt(x-pb)", FitTestRamp(0, 10, 11),
+                    ThresholdData(FitTestRamp(0, 10, 11)), {}, {1, 0}, 1, true, nullptr, {2, 3.2}}),
+    [](const testing::TestParamInfo<FitStopCase>& info) { return std::string(info.param.name); });
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A grid that ends in NaN, or is in no order, is read only where it can be:
+// its finite points, or nowhere.
+TEST(FitDifferenceAt, ADamagedGridIsNeverReadOutsideItself)
+{
+    const double x[] = {0.5, 1.5, 2.5, kNaN, -1.0};
+    const double y[] = {10, 20, 30, 40, 50};
+    double out[5] = {};
+    FitDifferenceAt({0, 1, 2, kNaN}, {0, 10, 20, kNaN}, x, y, out, 5);
+    EXPECT_EQ(out[0], 5.0);
+    EXPECT_EQ(out[1], 5.0);
+    EXPECT_EQ(out[2], 10.0);
+    EXPECT_TRUE(std::isnan(out[3]));
+    EXPECT_EQ(out[4], 50.0);
+    FitDifferenceAt({kNaN, kNaN}, {1, 2}, x, y, out, 5);
+    for (double v : out)
+        EXPECT_TRUE(std::isnan(v));
+    FitDifferenceAt({0, 2, 1, 3}, {0, 20, 10, 30}, x, y, out, 5);
+    for (double v : out)
+        EXPECT_TRUE(std::isnan(v));
 }
 
 }  // namespace ORV_UNITY_ID

@@ -630,3 +630,30 @@ TEST(FitStoredUserFunction, ATextThatDoesNotCompileIsAFileErrorAndNoModel)
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A stored fit whose simulation range ends in NaN (a damaged file) gives a
+// grid without a single finite point: the difference curve is never read
+// off it, past its end least of all, and says so with NaN.
+TEST(FitUnsafeRecordValues, AGridEndingInNaNIsNeverReadPastItsEnd)
+{
+    FullRig a;
+    SetFitSimRange(a.doc, 0.0, std::nan(""));
+    a.doc.BuildSimulationGrid(4);
+    const std::vector<uint8_t> bytes = Written(a.doc, 1);
+    FitDocumentRig b;
+    int result = 0;
+    ReadBack(b.doc, bytes, 1, &result);
+    ASSERT_NE(b.doc.Model(), nullptr);
+    const std::vector<double> grid = FitValues(b.doc.Curves().modelX);
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_TRUE(std::isnan(grid.back()));
+    EXPECT_TRUE(b.doc.EvaluateModel(true));
+    const std::vector<double> diff = FitValues(b.doc.Curves().diffY);
+    ASSERT_EQ(diff.size(), FitValues(b.doc.Data().dataY).size());
+    for (double d : diff)
+        EXPECT_TRUE(std::isnan(d));
+}
+
+}  // namespace ORV_UNITY_ID

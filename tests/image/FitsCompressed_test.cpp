@@ -10,12 +10,14 @@
 #include <vector>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include "image/FitsPlaneReader.h"
 #include "image/FitsRiceCheck.h"
 #include "image/ImageFileTestUtil.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
+#include "support/BoundedChild.h"
 #include "support/CaseNames.h"
 
 namespace ORV_UNITY_ID {
@@ -485,5 +487,140 @@ INSTANTIATE_TEST_SUITE_P(Planes, FitsBands,
                          NamedCaseName());
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// The gzip member of bytes, as CFITSIO writes a tile.
+std::vector<uint8_t> GzipOf(const std::vector<uint8_t>& bytes)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&z, bytes.size()) + 32);
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A gzip header and a stored block that is not the last one and claims
+// 65535 bytes of which only a few follow: the stream never ends.
+std::vector<uint8_t> EndlessGzip()
+{
+    return {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0x00, 0xFF, 0xFF, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+struct StreamCase {
+    const char* name;
+    std::vector<uint8_t> stream;
+    uint64_t most;
+    bool ends;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<uint8_t> Ramp(size_t n)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(i * 7 + i / 13);
+    return v;
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> v, size_t n)
+{
+    v.resize(n);
+    return v;
+}
+
+const StreamCase kStreams[] = {
+    {"WholeStreamAtItsSize", GzipOf(Ramp(64)), 64, true},
+    {"WholeStreamBelowItsBound", GzipOf(Ramp(40)), 64, true},
+    {"OneByteBeyondTheBound", GzipOf(Ramp(65)), 64, false},
+    {"LongStreamStopsAtTheBound", GzipOf(std::vector<uint8_t>(1 << 20, 0)), 64, false},
+    {"CutStream", Cut(GzipOf(Ramp(4000)), 200), 4000, false},
+    {"StoredBlockWithoutEnd", EndlessGzip(), 64, false},
+    {"NoGzipAtAll", Ramp(30), 64, false},
+    {"Empty", {}, 64, false},
+};
+
+class GzipTileStreams : public ::testing::TestWithParam<StreamCase> {};
+
+}  // namespace
+
+TEST_P(GzipTileStreams, EndWithinTheirTilesBytesOrAreRefused)
+{
+    const StreamCase& c = GetParam();
+    EXPECT_EQ(GzipStreamEndsWithin(c.stream.data(), c.stream.size(), c.most), c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GzipTileStreams, ::testing::ValuesIn(kStreams), PrintedCaseName());
+
+// A GZIP-tiled float image of 16 x 1 tiles (8.6 KB as found damaged) whose
+// one tile holds a stream that does not end, or one that inflates beyond the
+// tile: refused with the read error before CFITSIO inflates it, in a child
+// process with no limit the verdict depends on (the address-space limit of
+// the child is only a safety net, far above the bound), within 256 MB.
+TEST(FitsCompressed, GzipTileThatDoesNotEndWithinItsPixelsIsRefused)
+{
+    const int w = 16, h = 128;
+    std::vector<double> data(static_cast<size_t>(w) * h);
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            data[size_t(y) * w + x] = 200.0 + 0.5 * x + 0.25 * y + noise(random) + (x == 9 && y == 40 ? 5e4 : 0.0);
+    const std::string clean = TestTempPath("gzip-float-tiles.fits");
+    WriteImage(clean, FLOAT_IMG, {w, h}, data, GZIP_1);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> stream;
+    } damages[] = {
+        {"NeverEnds", EndlessGzip()},
+        {"EndsBeyondItsPixels", GzipOf(Ramp(16 * 4 * 50))},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        const std::string path = TestTempPath(std::string("gzip-tile-") + d.name + ".fits");
+        WriteBytes(path, ReadBytes(clean));
+        fitsfile* f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READWRITE, &status), 0);
+        fits_movabs_hdu(f, 2, nullptr, &status);
+        // Lossless float tiles are stored in a column of their own.
+        int column = 0;
+        LONGLONG repeat = 0, offset = 0;
+        for (const char* name : {"COMPRESSED_DATA", "GZIP_COMPRESSED_DATA"}) {
+            int c = 0, s = 0;
+            if (fits_get_colnum(f, CASEINSEN, const_cast<char*>(name), &c, &s) == 0 &&
+                fits_read_descriptll(f, c, 37, &repeat, &offset, &s) == 0 && repeat > 0)
+                column = c;
+        }
+        ASSERT_GT(column, 0);
+        std::vector<uint8_t> stream = d.stream;
+        fits_write_col(f, TBYTE, column, 37, 1, LONGLONG(stream.size()), stream.data(), &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+        ASSERT_LT(ReadBytes(path).size(), 64000u);
+
+        const boundedchild::Outcome out = boundedchild::Run([&] {
+            ImageFrame frame;
+            return ReadFrame(path, frame) ? std::string("gelesen") : frame.errorText;
+        });
+        ASSERT_TRUE(out.finished);
+        EXPECT_EQ(out.text, kFitsReadErrorText);
+        EXPECT_LT(out.peakGrowthKb, 256 * 1024);
+    }
+    // The undamaged file reads.
+    ImageFrame frame;
+    EXPECT_TRUE(ReadFrame(clean, frame)) << frame.errorText;
+}
 
 }  // namespace ORV_UNITY_ID

@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include "base/Arry.h"
 #include "image/dRGB16Pixel.h"
@@ -68,6 +69,21 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A PNG chunk of the type (four letters) with its length and checksum.
+inline std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> c;
+    const auto put32 = [&c](uint32_t v) {
+        for (int k = 3; k >= 0; --k)
+            c.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    put32(static_cast<uint32_t>(data.size()));
+    c.insert(c.end(), type, type + 4);
+    c.insert(c.end(), data.begin(), data.end());
+    put32(static_cast<uint32_t>(crc32(0, c.data() + 4, static_cast<uInt>(c.size() - 4))));
+    return c;
 }
 
 inline bool Exists(const std::string& path)

@@ -315,4 +315,64 @@ TEST(SifFile, NoSifFileGivesZero)
 
 }  // namespace
 
+namespace {
+
+struct HugeNumberCase {
+    const char* name;
+    const char* from; // text of the default file replaced ...
+    const char* to;   // ... by this
+    bool opens;       // the frame still opens
+};
+
+void PrintTo(const HugeNumberCase& c, std::ostream* os) { *os << c.name; }
+
+// The instrument line ends with the version tokens 54 to 57 and two more;
+// the window line is "65538 left top right bottom hBin vBin 0".
+const HugeNumberCase kHugeNumbers[] = {
+    {"VersionMajorAtTheTop", " 4 15 30 7 0 0\n", " 9223372036854775807 15 30 7 0 0\n", true},
+    {"VersionMajorAtTheBottom", " 4 15 30 7 0 0\n", " -9223372036854775808 15 30 7 0 0\n", false},
+    {"VersionMinorAtTheTop", " 4 15 30 7 0 0\n", " 4 9223372036854775807 30 7 0 0\n", true},
+    {"RightEdgeAtTheTop", "65538 1 4 6 1 1 1 0\n", "65538 0 4 9223372036854775807 1 1 1 0\n", false},
+    {"LeftEdgeAtTheBottom", "65538 1 4 6 1 1 1 0\n", "65538 -9223372036854775808 4 6 1 1 1 0\n", false},
+    {"TopEdgeAtTheTop", "65538 1 4 6 1 1 1 0\n", "65538 1 9223372036854775807 6 0 1 1 0\n", false},
+    {"BottomEdgeAtTheBottom", "65538 1 4 6 1 1 1 0\n", "65538 1 4 6 -9223372036854775807 1 1 0\n", false},
+    {"WindowOfTwoToTheEightyPixels", "65538 1 4 6 1 1 1 0\n", "65538 1 1099511627776 1099511627776 1 1 1 0\n",
+     false},
+};
+
+class SifHugeNumbers : public ::testing::TestWithParam<HugeNumberCase> {};
+
+}  // namespace
+
+// Header numbers at the ends of the 64-bit range are checked before any
+// sum, difference or product is formed from them: the sanitizer build
+// stops on an overflow, and a window such numbers make is refused while a
+// version number far beyond any release still picks the newest layout.
+TEST_P(SifHugeNumbers, AreCheckedBeforeArithmetic)
+{
+    const HugeNumberCase& c = GetParam();
+    SifSpec s;
+    const std::vector<uint8_t> whole = MakeSif(s);
+    std::string text(whole.begin(), whole.end());
+    const size_t p = text.find(c.from);
+    ASSERT_NE(p, std::string::npos);
+    text.replace(p, std::strlen(c.from), c.to);
+    const std::string path = TestTempPath(std::string("huge-") + c.name + ".sif");
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+    NewStr info;
+    ImageFileIter it;
+    it.infoText = &info;
+    EXPECT_EQ(it.Open(path.c_str(), 0, true, FileKindAndorSif), c.opens) << it.ErrorText();
+    if (c.opens) {
+        EXPECT_EQ(it.width, 6);
+        EXPECT_EQ(it.height, 4);
+    } else {
+        EXPECT_STRNE(it.ErrorText(), "");
+    }
+    (void)GetImageFileFrameCount(path.c_str(), FileKindAndorSif, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SifHugeNumbers, ::testing::ValuesIn(kHugeNumbers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace ORV_UNITY_ID

@@ -10,14 +10,19 @@
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "base/NewStr.h"
+#include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
+#include "image/JpegReader.h"
+#include "image/PngReader.h"
 #include "image/PngWriter.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ORV_UNITY_ID {
 
@@ -137,5 +142,113 @@ TEST(StreamedFrame, OtherFramesAreOpenedWhole)
     EXPECT_FALSE(missing.OpenStreamed(TestTempPath("fehlt.png").c_str(), 66));
     EXPECT_STRNE(missing.ErrorText(), "");
 }
+
+namespace {
+
+// bytes with insert placed before its last `tail` bytes (the end marker or
+// chunk).
+std::vector<uint8_t> InsertBeforeEnd(std::vector<uint8_t> bytes, size_t tail, const std::vector<uint8_t>& insert)
+{
+    bytes.insert(bytes.end() - static_cast<long>(tail), insert.begin(), insert.end());
+    return bytes;
+}
+
+std::vector<uint8_t> GoodPng()
+{
+    const std::string path = TestTempPath("heil.png");
+    EXPECT_EQ(WritePngImage(path.c_str(), GradientFrame(37, 29), true, false, false), nullptr);
+    return ReadBytes(path);
+}
+
+std::vector<uint8_t> GoodJpeg()
+{
+    return EncodeJpeg(40, 24, 3, false);
+}
+
+struct EndDamage {
+    const char* name;
+    std::function<std::vector<uint8_t>()> bytes;
+    const char* ext;
+    const char* text; // what both roads say; null: both read the file
+};
+
+void PrintTo(const EndDamage& c, std::ostream* os) { *os << c.name; }
+
+const EndDamage kEndDamages[] = {
+    {"JpegWhole", GoodJpeg, ".jpg", nullptr},
+    {"JpegBogusHuffmanTable",
+     [] {
+         std::vector<uint8_t> dht = {0xFF, 0xC4, 0x00, 0x13, 0x10};
+         dht.insert(dht.end(), 16, 0xFF);
+         return InsertBeforeEnd(GoodJpeg(), 2, dht);
+     },
+     ".jpg", kJpegReadErrorText},
+    {"JpegUnsupportedMarker", [] { return InsertBeforeEnd(GoodJpeg(), 2, {0xFF, 0xC8, 0x00, 0x04, 0x00, 0x00}); },
+     ".jpg", kJpegReadErrorText},
+    {"JpegSecondSoi", [] { return InsertBeforeEnd(GoodJpeg(), 2, {0xFF, 0xD8}); }, ".jpg", kJpegReadErrorText},
+    {"JpegSecondSof",
+     [] {
+         const std::vector<uint8_t> j = GoodJpeg();
+         size_t p = 2;
+         while (p + 4 < j.size() && !(j[p] == 0xFF && j[p + 1] == 0xC0))
+             p += 2 + (size_t(j[p + 2]) << 8 | j[p + 3]);
+         const size_t n = 2 + (size_t(j[p + 2]) << 8 | j[p + 3]);
+         return InsertBeforeEnd(j, 2, std::vector<uint8_t>(j.begin() + long(p), j.begin() + long(p + n)));
+     },
+     ".jpg", kJpegReadErrorText},
+    {"PngWhole", GoodPng, ".png", nullptr},
+    {"PngChunkRunningPastTheEnd",
+     [] { return InsertBeforeEnd(GoodPng(), 12, {0, 1, 0, 0, 't', 'E', 'X', 't', 'K', 'o', 'm'}); }, ".png",
+     kPngReadErrorText},
+    {"PngEndChunkWithBadChecksum",
+     [] {
+         std::vector<uint8_t> b = GoodPng();
+         b.back() ^= 0x5A;
+         return b;
+     },
+     ".png", kPngReadErrorText},
+    {"PngCutBeforeItsEndChunk",
+     [] {
+         std::vector<uint8_t> b = GoodPng();
+         b.resize(b.size() - 12);
+         return b;
+     },
+     ".png", kPngReadErrorText},
+};
+
+class StreamedEnd : public ::testing::TestWithParam<EndDamage> {};
+
+}  // namespace
+
+// Damage behind the image data (a bad table or marker after a JPEG's scan,
+// a broken chunk after a PNG's image data): opening the frame whole and
+// reading it row by row refuse the same files with the same text, and both
+// read the same files.
+TEST_P(StreamedEnd, RowByRowRefusesWhatOpeningRefuses)
+{
+    const EndDamage& c = GetParam();
+    const std::string path = TestTempPath(std::string("ende-") + c.name + c.ext);
+    WriteBytes(path, c.bytes());
+    ImageFileIter whole;
+    const bool opened = whole.Open(path.c_str(), 0, true, FileKindUnknown);
+    EXPECT_EQ(opened, c.text == nullptr) << whole.ErrorText();
+    if (c.text) {
+        EXPECT_STREQ(whole.ErrorText(), c.text);
+    }
+
+    ImageFileIter rows;
+    ASSERT_TRUE(rows.OpenStreamed(path.c_str(), FileKindUnknown)) << rows.ErrorText();
+    ASSERT_TRUE(rows.StreamsRows());
+    bool read = true;
+    for (int32_t k = 0; k < rows.height && read; ++k)
+        read = rows.MakeRowAvailable(uint32_t(k));
+    EXPECT_EQ(read, c.text == nullptr);
+    if (c.text) {
+        EXPECT_STREQ(rows.ErrorText(), c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamedEnd, ::testing::ValuesIn(kEndDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace ORV_UNITY_ID

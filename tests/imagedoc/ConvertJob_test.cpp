@@ -11,7 +11,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include <zlib.h>
+
 #include "DocTestSupport.h"
+#include "image/ExifFixture.h"
+#include "image/ImageFileTestUtil.h"
 #include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
@@ -21,6 +25,7 @@
 #include "imagedoc/JobQuestions.h"
 #include "imagedoc/StackJob.h"
 #include "stack/StackOptions.h"
+#include "support/BoundedChild.h"
 #include "support/CaseNames.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
@@ -373,6 +378,94 @@ TEST_F(ConvertRun, MosaicPngFramesAreInterpolatedAsTheirRowsAreRead)
                 ASSERT_EQ(r.Green(), p.Green()) << f << ": " << x << ' ' << y;
                 ASSERT_EQ(r.Blue(), p.Blue()) << f << ": " << x << ' ' << y;
             }
+    }
+}
+
+namespace {
+
+// A grey PNG whose header claims 16384 x 16384 pixels and whose image data
+// hold two rows.
+std::vector<uint8_t> ClaimingPng()
+{
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto put = [&b](const std::vector<uint8_t>& chunk) { b.insert(b.end(), chunk.begin(), chunk.end()); };
+    // 16384 x 16384, 8-bit grey, not interlaced.
+    put(imagetest::PngChunk("IHDR", {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 0, 0, 0, 0}));
+    const std::vector<uint8_t> rows(2 * (16384 + 1), 0);
+    std::vector<uint8_t> packed(compressBound(uLong(rows.size())));
+    uLongf n = uLongf(packed.size());
+    EXPECT_EQ(compress2(packed.data(), &n, rows.data(), uLong(rows.size()), 9), Z_OK);
+    packed.resize(n);
+    put(imagetest::PngChunk("IDAT", packed));
+    put(imagetest::PngChunk("IEND", {}));
+    return b;
+}
+
+// A 16 x 16 grey JPEG whose frame header claims 16384 x 16384 pixels.
+std::vector<uint8_t> ClaimingJpeg()
+{
+    std::vector<uint8_t> j = exiftest::EncodeJpeg(16, 16, 1, false);
+    size_t p = 2;
+    while (p + 8 < j.size() && !(j[p] == 0xFF && j[p + 1] == 0xC0))
+        p += 2 + (size_t(j[p + 2]) << 8 | j[p + 3]);
+    EXPECT_LT(p + 8, j.size());
+    j[p + 5] = 0x40, j[p + 6] = 0x00; // height
+    j[p + 7] = 0x40, j[p + 8] = 0x00; // width
+    return j;
+}
+
+struct RecordedFileErrors : FrameErrorHost {
+    std::vector<std::string> texts;
+    void FileError(const std::string&, const std::string& text) override { texts.push_back(text); }
+};
+
+}  // namespace
+
+// A damaged file of a few hundred bytes whose header claims 16384 x 16384
+// pixels, converted as a mosaic that is interpolated while its rows are read:
+// refused with the reader's text before anything of the claimed size is
+// made, within 256 MB (run in a child process whose address-space limit is
+// only a safety net).
+TEST_F(ConvertRun, MosaicFrameClaimingAHugeSizeIsRefusedByItsReader)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* text;
+    } files[] = {
+        {"anspruch.png", ClaimingPng(), "Kann PNG-Datei nicht lesen!"},
+        {"anspruch.jpg", ClaimingJpeg(), "Kann JPEG-Datei nicht lesen!"},
+    };
+    ImageViewParams mosaic;
+    mosaic.format = 0x10 | 0x1;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_LT(f.bytes.size(), 1000u);
+        const std::string path = TestTempPath(f.name);
+        imagetest::WriteBytes(path, f.bytes);
+        ImageList one;
+        one.SetEntry(0, path);
+        one.PutEntry(0, MarkedEntry(0));
+        one.Master_Index = 0;
+        one.StackOptions = kStackOptionsDefault;
+        one.ZeroOffset = 0;
+        const boundedchild::Outcome out = boundedchild::Run([&] {
+            ConvertJob job(one, mosaic);
+            RecordedFileErrors errors;
+            job.fileErrors = &errors;
+            job.target = outDir + "/x.fits";
+            job.targetKind = ImageFileType::Fits;
+            job.SetScale(1.0, false);
+            job.Prepare();
+            const StepResult step = job.Step();
+            job.Finish(StepFailed);
+            if (step != StepPaused || errors.texts.size() != 1)
+                return std::string("Schritt ") + std::to_string(step);
+            return errors.texts[0];
+        });
+        ASSERT_TRUE(out.finished);
+        EXPECT_EQ(out.text, f.text);
+        EXPECT_LT(out.peakGrowthKb, 256 * 1024);
     }
 }
 

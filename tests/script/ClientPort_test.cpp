@@ -144,7 +144,7 @@ TEST_F(ClientBuiltins, StylesOfADataSetAreChangesOfItsLayout)
          1},
         {"DS(3).SETCOLORREF(3, , 0.5, , 40)", {"ColorRef 2 21 30 0 5 0 400 0"}, {}, 1},
         {"DS(3).SETSTYLES(DS(4))", {"CopyLayout 2 3"}, {}, 1},
-        // A plot curve as the source is not the client's to copy.
+        // A plot window that is not there has no curve to copy.
         {"DS(3).SETSTYLES(P)", {}, {}, 0},
     };
     for (const Case& c : cases) {

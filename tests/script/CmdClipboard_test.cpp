@@ -103,6 +103,7 @@ protected:
         SetHandleVariable("FT", CmdValueKind::Fit, 10303);
         SetHandleVariable("SD", CmdValueKind::DataSet, 0);
         SetHandleVariable("GONE", CmdValueKind::ImageWindow, 20305);
+        SetHandleVariable("PGONE", CmdValueKind::Plot, 15309);
         EXPECT_EQ(Run("VAR A, B, N, S").error, "");
         second.name = "second";
         host.windows.AddImageWindow(20303, image);
@@ -234,6 +235,7 @@ TEST_F(CmdClipboardBuiltins, CopyOfObjectsCallsTheWindowOrSendsTheDataSetsOperat
         {"COPY(VECTOR(1, 2), 1)", "Zu viele Parameter!"},
         {"COPY(7, 1)", "Zu viele Parameter!"},
         {"COPY(DS(9))", "Dieser Datentyp kann nicht kopiert werden!"},
+        {"COPY(PGONE)", "Dieser Datentyp kann nicht kopiert werden!"},  // a plot that is not there
         {"COPY(FT)", "Dieser Datentyp kann nicht kopiert werden!"},
         {"COPY()", "Dieser Datentyp kann nicht kopiert werden!"},
         {"COPY(IMG, PL)", "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!"},

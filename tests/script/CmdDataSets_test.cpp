@@ -144,6 +144,26 @@ TEST_F(CmdDataSetRequests, ViewOfSetsOpensADataViewWithTheirIndices)
     EXPECT_TRUE(host.requests.empty());
 }
 
+// A number below 1, NaN or beyond the index range (and the invalid handle)
+// names no set: refused before the client is asked for anything.
+TEST_F(CmdDataSetRequests, SetListsRefuseNumbersThatNameNoSet)
+{
+    SetHandleVariable("DV", CmdValueKind::DataView, 100);
+    const char* const programs[] = {
+        "VIEW(0/0)",       "VIEW(3e9)",          "VIEW(0)",      "VIEW(-1)",        "VIEW(0.5)",
+        "VIEW(1, -2)",     "VIEW(VECTOR(1, 0))", "VIEW(DS())",   "DV.ADD(3e9)",     "DV.ADD(0/0)",
+        "DV.ADD(2, -1e20)", "DV.REMOVE(-4)",     "VIEW(DV, 0)",  "DV.REMOVE(1 / 0)",
+    };
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        host.windows.calls.clear();
+        EXPECT_EQ(Run(program).error, "Ungültiger Datensatzindex!");
+        EXPECT_TRUE(host.windows.calls.empty());
+    }
+    EXPECT_EQ(Run("VIEW(1.9, 2147483647)").error, "");
+    EXPECT_EQ(host.windows.calls, std::vector<std::string>{"ShowSets 0,2147483646, 10"});
+}
+
 TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
 {
     // The image window's view is a typed call on its port.

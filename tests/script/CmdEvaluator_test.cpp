@@ -340,8 +340,8 @@ TEST_F(CmdRunTest, IndexingAndReferenceFailuresGiveTheirTexts)
 }
 
 // A formula of thousands of terms, as a long user function has, evaluates
-// like a short one: its operator chains are walked without recursion, in
-// the order the recursion took. Nesting is what still ends in an error, and
+// like a short one: its operator chains (|| and && among them) are walked
+// without recursion, in the order the recursion took. Nesting is what still ends in an error, and
 // its text says so.
 TEST(CmdEvaluator, LongChainsEvaluateAndDeepNestingSaysSo)
 {
@@ -369,7 +369,30 @@ TEST(CmdEvaluator, LongChainsEvaluateAndDeepNestingSaysSo)
         EXPECT_EQ(EvalExpression(c.text.c_str(), &context, &value, 0), nullptr) << c.text.substr(0, 20);
         EXPECT_EQ(value, c.value) << c.text.substr(0, 20);
     }
+    // || and && decide on their left operand, in a chain as alone: a
+    // hundred thousand of them evaluate, and what is decided is not
+    // evaluated further (the root of a text would be an error).
+    std::string orChain = "0";
+    std::string andChain = "1";
+    for (int i = 0; i < 100000; ++i) {
+        orChain += i == 60000 ? "||3" : "||0";
+        andChain += i == 70000 ? "&&0" : "&&1";
+    }
+    const Case chains[] = {
+        {orChain, 1.0},
+        {andChain, 0.0},
+        {orChain + "||SQRT(\"t\")", 1.0},
+        {andChain + "&&SQRT(\"t\")", 0.0},
+        {"0||" + andChain + "||LN(-1)>0", 0.0},
+        {"(" + orChain + ")&&(" + andChain + ")", 0.0},
+    };
+    for (const Case& c : chains) {
+        double value = -1;
+        EXPECT_EQ(EvalExpression(c.text.c_str(), &context, &value, 0), nullptr) << c.text.substr(0, 20);
+        EXPECT_EQ(value, c.value) << c.text.substr(0, 20);
+    }
     double value = 0;
+    EXPECT_NE(EvalExpression("0||SQRT(\"t\")", &context, &value, 0), nullptr);
     const std::string nested = std::string(1000, '(') + "1" + std::string(1000, ')');
     const char* error = EvalExpression(nested.c_str(), &context, &value, 0);
     ASSERT_NE(error, nullptr);

@@ -259,15 +259,22 @@ TEST_F(PlotBuiltins, ColoursOfASourceCurveGoOnTheTarget)
     }
 }
 
-TEST_F(PlotBuiltins, ASetsLayoutChangesThroughTheClientAndNotFromAPlotCurve)
+// A set's layout changes through the client, also from the curve a plot
+// handle selects; a curve that is not there gives nothing.
+TEST_F(PlotBuiltins, ASetsLayoutChangesThroughTheClientAlsoFromAPlotCurve)
 {
     ASSERT_EQ(Run("D.SETCOLORREF(, 2)").error, "");
     EXPECT_EQ(client.calls, std::vector<std::string>{"ColorRef 1 2 0 20 0 0 0 0"});
     client.calls.clear();
-    const CmdProgramValue v = Run("D.SETSTYLES(P)");
+    CmdProgramValue v = Run("D.SETSTYLES(P)");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 0);
     EXPECT_TRUE(client.calls.empty());
+    ASSERT_EQ(Run("PQ.SELECT(2, 1)").error, "");
+    v = Run("D.SETSTYLES(PQ)");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 1);
+    EXPECT_EQ(client.calls, std::vector<std::string>{"TakeCurveLayout 1"});
     EXPECT_TRUE(port.calls.empty());
     EXPECT_TRUE(host.others.empty());
 }

@@ -177,7 +177,13 @@ TEST_F(WindowBuiltins, FindReadsKindAndFormAndSplitsTheAnswer)
     };
     const Case cases[] = {
         {"FIND(, \"Spektrum\")", {"FindByTitle 5 'Spektrum' 0"}, kViewId},
-        {"FIND(2, 3)", {"Find 1 3"}, kViewId},
+        // The program counts from 1, the client from 0; without a number
+        // the first window, window 0 is none.
+        {"FIND(2, 3)", {"Find 1 2"}, kViewId},
+        {"FIND(2, 1)", {"Find 1 0"}, kViewId},
+        {"FIND(2)", {"Find 1 0"}, kViewId},
+        {"FIND(2, 0)", {}, 0},
+        {"FIND(2, -999)", {"Find 1 -999"}, kViewId},
         {"FIND(P, \"Plot\", 4)", {"FindByTitle 1 'Plot' 4"}, kViewId},
         {"FIND(2, -1000)", {"Find 1 -1000"}, kViewId},
         {"FIND(4, -5, \"Welches?\")", {"Choose Welches?"}, 0},
@@ -223,9 +229,13 @@ TEST_F(WindowBuiltins, FindOfDataSetsAsksTheClient)
         EXPECT_EQ(v.handleNumber, c.answer);
     }
     EXPECT_TRUE(host.requests.empty());
-    // The variable of a data-set handle takes the set found (counted from 1).
+    // In object notation the variable of a data-set handle takes the set
+    // found (counted from 1); the plain call leaves it alone.
     host.clientServices.foundSet = 4;
+    const double before = Run("D.HANDLE()").number;
     ASSERT_EQ(Run("FIND(D, \"mess\")").error, "");
+    EXPECT_EQ(Run("D.HANDLE()").number, before);
+    ASSERT_EQ(Run("D.FIND(\"mess\")").error, "");
     EXPECT_EQ(Run("D.HANDLE()").number, 5);
 }
 

@@ -88,3 +88,45 @@ TEST(UserFunctionBlocksWhole, ARunningSumIsTakenOverTheWholeArray)
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A model of a hundred thousand terms is a left-leaning chain that deep:
+// binding it, telling whether it works element by element and evaluating
+// it walk the tree without recursion, and a call deep in the chain that
+// needs the whole array is still found.
+TEST(UserFunctionBlocksLong, AHundredThousandTermsAreWalkedWithoutRecursion)
+{
+    CmdInstallCoreHandlers();
+    std::string terms;
+    for (int i = 0; i < 100000; ++i)
+        terms += " + 0*x";
+    struct Case {
+        std::string text;
+        bool elementwise;
+    };
+    const Case cases[] = {
+        {"Var a=1, b=0.5;\ny = a + b*x" + terms + ";", true},
+        {"Var a=1, b=0.5;\ny = 0*csum(x) + a + b*x" + terms + ";", false},
+    };
+    for (const Case& c : cases) {
+        UserFunction f(&kFitVariables, 30);
+        ASSERT_TRUE(f.SetText(c.text.c_str(), 0)) << f.Code().Error();
+        EXPECT_EQ(f.Code().IsElementwise(), c.elementwise);
+        Arry xs = Ramp(0.004);
+        Arry ys;
+        ys.Init1D(ArryElemType::Double, kCount);
+        ASSERT_TRUE(f.Code().EvalArray(xs, ys)) << f.Code().Error();
+        const double x = reinterpret_cast<double*>(xs.Data())[kCount - 1];
+        EXPECT_EQ(reinterpret_cast<double*>(ys.Data())[kCount - 1], 1 + 0.5 * x);
+        if (c.elementwise) {
+            double xv = x;
+            double y = 0;
+            ASSERT_TRUE(f.Code().EvalScalar(&xv, &y)) << f.Code().Error();
+            EXPECT_EQ(y, 1 + 0.5 * x);
+        }
+    }
+    CmdClearAll();
+}
+
+}  // namespace ORV_UNITY_ID

@@ -71,6 +71,11 @@ public:
         calls.push_back("CopyLayout " + std::to_string(n) + " " + std::to_string(source));
         return layoutAnswer;
     }
+    int32_t TakeCurveLayout(int32_t n, const Curve&) override
+    {
+        calls.push_back("TakeCurveLayout " + std::to_string(n));
+        return layoutAnswer;
+    }
     bool MatchTables(const CmdMatchStarsBlock&) override { return calls.push_back("MatchTables"), false; }
     bool MapArray(const CmdMapImageBlock&) override { return calls.push_back("MapArray"), false; }
 };

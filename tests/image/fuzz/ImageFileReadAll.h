@@ -1,13 +1,15 @@
 // Reads everything the image-file iterator offers for one file: its kind,
 // its frame count, the info and the frame of the first two frames as array
 // and as bitmap, with and without a bad-pixel map that crops, and every
-// pixel through the cursor. Shared by the fuzz target and the seeded-
+// pixel through the cursor; and the first frame row by row, which must
+// agree with opening it. Shared by the fuzz target and the seeded-
 // mutation test; it must return for any input without a crash, a hang or an
 // unbounded allocation, and every failure must leave a message.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/Arry.h"
@@ -40,12 +42,33 @@ inline uint64_t ImageFileWalk(ImageFileIter& it)
     return sum;
 }
 
+// Reads the first frame row by row, as the convert job reads a mosaic, to
+// its last row; it must read the files that opening reads and refuse the
+// others with the same text. Returns whether it read the frame.
+inline bool ImageFileStreamAll(const std::string& path, bool opened, const std::string& text)
+{
+    ImageFileIter it;
+    bool read = it.OpenStreamed(path.c_str(), FileKindUnknown);
+    if (read && it.StreamsRows()) {
+        for (int32_t k = 0; k < it.height && read; ++k)
+            read = it.MakeRowAvailable(static_cast<uint32_t>(k));
+    }
+    if (read != opened || (!read && text != it.ErrorText()))
+        std::abort(); // the two roads disagree
+    return read;
+}
+
 // Returns the number of frames opened (the caller may ignore it).
 inline int ImageFileReadAll(const uint8_t* data, size_t size, const std::string& path)
 {
     if (!ImageFileWrite(path, data, size))
         return 0;
     int opened = 0;
+    {
+        ImageFileIter whole;
+        const bool first = whole.Open(path.c_str(), 0, true, FileKindUnknown);
+        ImageFileStreamAll(path, first, whole.ErrorText());
+    }
     Arry list;
     const int count = GetImageFileFrameCount(path.c_str(), FileKindUnknown, &list);
     const int frames = count < 0 ? -count : count;
