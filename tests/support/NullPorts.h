@@ -138,6 +138,7 @@ public:
     int32_t ChangeSetLayout(int32_t, SetLayoutCode, std::vector<int32_t>&, bool) override { return 0; }
     int32_t ChangeSetColorRef(int32_t, uint32_t, const std::array<double, 6>&) override { return 0; }
     int32_t CopySetLayout(int32_t, int32_t) override { return 0; }
+    int32_t TakeCurveLayout(int32_t, const Curve&) override { return 0; }
 };
 
 // A client without windows.
