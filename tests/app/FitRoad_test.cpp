@@ -218,6 +218,7 @@ void FreshProgramFitsItsOwnFunctionAndKeepsItInAProject()
     // Nothing has used the language in this process yet.
     ASSERT_FALSE(AssignmentBound()) << "the road must start in a fresh process";
     FitRoadSteps road;
+    EXPECT_TRUE(AssignmentBound()) << "the program's start binds the language";
     road.ImportThroughMenu(WriteDecay());
     FitFrame* fit = road.NewFitWindow();
     ASSERT_NE(fit, nullptr);
