@@ -41,6 +41,8 @@ private:
     void CmMathCommand(int id, int code, QObject* sender);
     void CmFilterCommand(int id, int code, QObject* sender);
     void CeFilterCommand(CommandEnabler& ce);
+    // The filter menu's popups carry only their hints and always open.
+    void CeFilterPopup(CommandEnabler&) {}
     void CmAnalysisCommand(int id, int code, QObject* sender);
 
     static const CommandRow<ClientMathCommands> kRows[];

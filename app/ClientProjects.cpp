@@ -507,8 +507,8 @@ bool ClientProjects::OpenProject(const char* path, bool asTemplate)
         return false;
     }
     EndLoad();
-    if (result.error)
-        return FailLoad(result.error, result.notProject);
+    if (result.Failed())
+        return FailLoad(result.Text().c_str(), result.notProject);
     client_.WindowsRequest(3, kProjectKindMask);
     if (asTemplate) {
         file_.SetLoaded(false);

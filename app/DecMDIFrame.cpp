@@ -406,23 +406,50 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     }
 }
 
-bool DecMDIFrame::GiveKeyToActiveChild(QKeyCombination keys)
+namespace {
+
+// Whether the window is a dialog of the child (its owner, or an owner above).
+bool OwnedBy(const QWidget* window, const QWidget* child)
 {
-    DMDIChild* child = client_ ? client_->ActiveChild() : nullptr;
-    QWidget* focus = QApplication::focusWidget();
-    // A key from a dialog (another window) is the main window's own.
-    if (!child || !child->isVisible() || (focus && (focus->window() != this || focus == child || child->isAncestorOf(focus))))
-        return false;
-    child->setFocus(Qt::OtherFocusReason);
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !(target == child || child->isAncestorOf(target)))
-        return false;
-    const QKeySequence sequence(keys);
+    for (const QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w == child)
+            return true;
+    return false;
+}
+
+// Runs the child's own shortcut of that key; false when it has none enabled.
+bool TriggerOwnKey(DMDIChild* child, const QKeySequence& sequence)
+{
     for (QAction* a : child->findChildren<QAction*>())
         if (a->shortcut() == sequence && a->shortcutContext() == Qt::WidgetWithChildrenShortcut && a->isEnabled()) {
             a->trigger();
             return true;
         }
+    return false;
+}
+
+}  // namespace
+
+bool DecMDIFrame::GiveKeyToActiveChild(QKeyCombination keys)
+{
+    DMDIChild* child = client_ ? client_->ActiveChild() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (!child || !child->isVisible())
+        return false;
+    const QKeySequence sequence(keys);
+    // A modeless dialog of the window (the fit dialog beside the fit window)
+    // passes the window's own keys to it, as Strg+S for "Fit speichern".
+    if (focus && focus->window() != this && OwnedBy(focus->window(), child))
+        return TriggerOwnKey(child, sequence);
+    // A key from another dialog is the main window's own.
+    if (focus && (focus->window() != this || focus == child || child->isAncestorOf(focus)))
+        return false;
+    child->setFocus(Qt::OtherFocusReason);
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !(target == child || child->isAncestorOf(target)))
+        return false;
+    if (TriggerOwnKey(child, sequence))
+        return true;
     // As the shortcut system asks: the key is the child's when its control
     // claims it; then it arrives there as a key press.
     QKeyEvent claim(QEvent::ShortcutOverride, keys.key(), keys.keyboardModifiers());

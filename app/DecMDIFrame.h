@@ -116,7 +116,8 @@ protected:
 
 private:
     // Hands a main-window shortcut to the active document window when the
-    // focus lies outside it and the window takes the key; false otherwise.
+    // focus lies outside it, or in a dialog the window owns, and the window
+    // takes the key; false otherwise.
     bool GiveKeyToActiveChild(QKeyCombination keys);
 
     void ReadPlacement();

@@ -225,6 +225,16 @@ const MathFamily kMathFamilies[] = {
     {"/ const", "%c / const"},
 };
 
+// The status hints of the client's own items that no feature table holds.
+const char* ClientCommandHint(int id)
+{
+    switch (id) {
+    case CM_IMPORTSPIRE: return "Spire Kennliniendatei einlesen";
+    case CM_OPTICSWINDOW: return "Optische Messung laden und auswerten";
+    default: return nullptr;
+    }
+}
+
 void AddSeparatorAfterGroup(QMenu* math, int family)
 {
     // Groups: logarithms and powers, algebraic, trigonometric, hyperbolic, constants.
@@ -302,13 +312,16 @@ void BuildMainMenu(QMenuBar* bar, PWindow* target)
     for (QAction* a : tops)
         if (a->menu() && a->text() == QString::fromUtf8("&Math  "))
             FillMathMenu(a->menu(), target);
-    // The command window's items and the data-set commands carry their
-    // status hints.
+    // The command window's items, the data-set commands and the client's
+    // own items carry their status hints.
     for (QMenu* popup : bar->findChildren<QMenu*>())
         for (QAction* a : popup->actions()) {
-            const char* hint = CmdStatusHint(ActionCommandId(a));
+            const int id = ActionCommandId(a);
+            const char* hint = CmdStatusHint(id);
             if (!hint)
-                hint = SetCommandHint(ActionCommandId(a));
+                hint = SetCommandHint(id);
+            if (!hint)
+                hint = ClientCommandHint(id);
             if (hint)
                 a->setStatusTip(QString::fromUtf8(hint));
         }

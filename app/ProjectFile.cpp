@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/LeBytes.h"
 #include "base/MemChain.h"
@@ -174,7 +177,7 @@ public:
             error = ReadSets();
         ws_.SetLoading(true);
         if (!error)
-            error = ReadWindows();
+            ReadWindows();
         ws_.RestoreStacking();
         if (!error)
             error = ReadVariables();
@@ -189,6 +192,9 @@ public:
             error = ReadLayerNames();
         return error;
     }
+
+    // The texts of the windows that did not come back, each once.
+    std::vector<std::string> TakeWindowErrors() { return std::move(windowErrors_); }
 
 private:
     // The cursor on the next record of a type that no window's own records
@@ -288,29 +294,45 @@ private:
         return n;
     }
 
-    const char* ReadWindows()
+    // A window that does not come back is noted and the next one is read:
+    // the window records are found by their type, whatever a failed window
+    // left unread, so one bad window costs no other. Only a file that holds
+    // no further window record ends the windows.
+    void ReadWindows()
     {
         for (int j = 0; j < kProjectGroups; ++j) {
             ws_.BusyText(nullptr);
             for (uint16_t k = 0; k < h_.groupCounts[static_cast<size_t>(j)]; ++k) {
                 SkipTo(XdfView);
-                uint8_t bytes[ProjectWindowRecord::kBytes];
-                if (const char* error = f_.ReadSizedBlock(-1, XdfView, bytes, sizeof bytes, 0))
-                    return error;
-                ProjectWindowRecord r = ProjectWindowRecord::Read(bytes);
-                if (r.tag != ProjectWindowRecord::kTag)
-                    return DataFileErrorText(DFE_UnknownDataType);
-                if (r.contentFlag) {
-                    f_.NextEntry();
-                    mark_ = f_.Cursor();
-                }
-                r.placement.style &= ~kStyleVisible;
-                if (const char* error = LoadWindow(r))
-                    return error;
+                const bool held = f_.Cursor() <= f_.LastEntry() && f_.CurrentType() == XdfView;
+                NoteWindowError(ReadWindow());
+                if (!held)
+                    return;
                 ws_.BusyText(kLoadingText);
             }
         }
-        return nullptr;
+    }
+
+    const char* ReadWindow()
+    {
+        uint8_t bytes[ProjectWindowRecord::kBytes];
+        if (const char* error = f_.ReadSizedBlock(-1, XdfView, bytes, sizeof bytes, 0))
+            return error;
+        ProjectWindowRecord r = ProjectWindowRecord::Read(bytes);
+        if (r.tag != ProjectWindowRecord::kTag)
+            return DataFileErrorText(DFE_UnknownDataType);
+        if (r.contentFlag) {
+            f_.NextEntry();
+            mark_ = f_.Cursor();
+        }
+        r.placement.style &= ~kStyleVisible;
+        return LoadWindow(r);
+    }
+
+    void NoteWindowError(const char* error)
+    {
+        if (error && std::find(windowErrors_.begin(), windowErrors_.end(), error) == windowErrors_.end())
+            windowErrors_.emplace_back(error);
     }
 
     const char* LoadWindow(const ProjectWindowRecord& r)
@@ -386,6 +408,7 @@ private:
     ProjectWorkspace& ws_;
     const ProjectHeader& h_;
     uint32_t mark_ = 0;
+    std::vector<std::string> windowErrors_;
 };
 
 }  // namespace
@@ -413,6 +436,18 @@ ProjectReadResult ReadProject(xdfile& f, ProjectWorkspace& ws)
         result.declined = true;
         return result;
     }
-    result.error = ProjectReader(f, ws, h).Run();
+    ProjectReader reader(f, ws, h);
+    result.error = reader.Run();
+    result.windowErrors = reader.TakeWindowErrors();
     return result;
+}
+
+std::string ProjectReadResult::Text() const
+{
+    std::string text;
+    for (const std::string& e : windowErrors)
+        text += (text.empty() ? "" : "\n") + e;
+    if (error)
+        text += (text.empty() ? "" : "\n") + std::string(error);
+    return text;
 }

@@ -103,13 +103,21 @@ public:
 const char* WriteProject(xdfile& f, ProjectWorkspace& ws, bool withRecent, std::vector<int32_t>* sets);
 
 struct ProjectReadResult {
-    const char* error = nullptr;
+    const char* error = nullptr;  // the error that ended the load
+    // The texts of the windows that did not come back (each text once); the
+    // load went on with the other windows and the rest of the project.
+    std::vector<std::string> windowErrors;
     bool notProject = false;  // the file holds no project header
     bool declined = false;    // a newer version not opened: nothing changed
+
+    bool Failed() const { return error || !windowErrors.empty(); }
+    // Every text, one a line: the windows' first, the ending error last.
+    std::string Text() const;
 };
 
 // Reads the project of the open file into the workspace, clearing it first
-// once the header is read. Everything read up to an error stays.
+// once the header is read. A window that does not load is noted and the
+// others are read; everything read up to an error that ends the load stays.
 ProjectReadResult ReadProject(xdfile& f, ProjectWorkspace& ws);
 
 // The texts of reading and writing.

@@ -349,7 +349,7 @@ QWidget* ZuwsDialog::BuildGraphicsPage()
         row->addWidget(styles_[i]);
     }
     colour_ = new ColorIndexPicker(page, kColour, 0, &client_.Sets().Palette());
-    colour_->setText(ToQ(" Farbe "));
+    colour_->setText(ToQ(" &Farbe "));
     AddCtrl(colour_, kColour);
     row->addWidget(colour_);
     box->addLayout(row);

@@ -173,8 +173,8 @@ void DebayerIter::LoadRow(int32_t* row, Arr2DIter& src, CorrIter* corr)
 {
     // A streamed source has its rows read from the file as they are needed.
     // The first row the file cannot give ends the pass (see NextRow).
-    if ((flags & kStreamed) && file_ && !file_->MakeRowAvailable(uint32_t(srcRow_)))
-        sourceFailed_ = true;
+    if ((flags & kStreamed) && file_)
+        (void)file_->MakeRowAvailable(uint32_t(srcRow_)); // a failure leaves its text in file_
     signedResult = corr && corr->mode ? corr->allowNegative : false;
     const int32_t srcW = static_cast<int32_t>(src.Lane(0).count);
     const int32_t first = x0 > 0 ? x0 - 1 : 0;
@@ -294,7 +294,6 @@ void DebayerIter::Begin(Arr2DIter& src, CorrIter* corr)
     x0 = x = y = 0;
     rowParity = rowPhase & 1;
     srcRow_ = 0;
-    sourceFailed_ = false;
     LoadRow(Row(1), src, corr);
     if (!Interpolating())
         return;
@@ -316,7 +315,6 @@ void DebayerIter::BeginSection(Arr2DIter& src, CorrIter* corr, int32_t y0, int32
     rowParity = (y0 + rowPhase) & 1;
     const int32_t start = Interpolating() ? y0 - 1 : y0;
     srcRow_ = start > 0 ? start : 0;
-    sourceFailed_ = false;
     if (!Interpolating()) {
         LoadRow(Row(1), src, corr);
         return;
@@ -349,7 +347,8 @@ void DebayerIter::BeginSection(Arr2DIter& src, CorrIter* corr, int32_t y0, int32
 
 bool DebayerIter::NextRow(Arr2DIter& src, CorrIter* corr)
 {
-    if (sourceFailed_)
+    // A streamed source that could not give a row ends the pass.
+    if ((flags & kStreamed) && file_ && file_->ErrorText()[0] != '\0')
         return false;
     if (Interpolating())
         Rotate();

@@ -56,10 +56,9 @@ public:
     void Begin(Arr2DIter& src, CorrIter* corr);
     void BeginSection(Arr2DIter& src, CorrIter* corr, int32_t y0, int32_t x0, int32_t w);
     // The next row; false past the source, and once a streamed source could
-    // not give a row (the file iterator holds the reader's text).
+    // not give a row (the file iterator then holds the reader's text, and
+    // the pass ends there).
     bool NextRow(Arr2DIter& src, CorrIter* corr);
-    // A streamed source failed to give a row in this pass.
-    bool SourceFailed() const { return sourceFailed_; }
 
     // R, G, B of column x of the current row; x is not advanced.
     void Interpolate();
@@ -114,7 +113,6 @@ private:
     int32_t* rows_[3] = {nullptr, nullptr, nullptr}; // previous, current, next
     std::unique_ptr<double[]> grid_;
     int32_t srcRow_ = 0;    // next source row to read
-    bool sourceFailed_ = false;
     int32_t loadedLo_ = 0;  // first and last column slot of the rows read
     int32_t loadedHi_ = 0;
 };

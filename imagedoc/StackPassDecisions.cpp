@@ -3,6 +3,7 @@
 // job so that the result window finishes it.
 #include "imagedoc/StackPassDecisions.h"
 
+#include "calib/WideFrameAccumulator.h"
 #include "image/PixelFixList.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/StackCommand.h"
@@ -304,6 +305,7 @@ int StackPassDecisions::FinishStack(StackJob& job)
     if ((o & StackOptCombineMaster) && !job.masterCopy.IsEmpty() && !CombineWithMaster(job))
         return FinishDiscarded;
     const std::string text = StackText(job);
+    const int balance = job.accumulator.PhaseBalance();
     const bool weighted = job.weightMode == -1 ? (o & StackOptAlphaWeights) != 0 : job.weightMode != 0;
     if (weighted)
         job.accumulator.ScaleWeights(1.0);
@@ -318,5 +320,13 @@ int StackPassDecisions::FinishStack(StackJob& job)
         return FinishDiscarded;
     }
     host_.InstallResult(text, std::move(result), list);
+    // Frames drizzled at few Bayer phases leave colours of some phases thin;
+    // the frames that went through the colour sums were interpolated.
+    if (balance >= 1 && balance <= 49) {
+        const WideFrameAccumulator* colour = job.accumulator.Colour();
+        const uint32_t shifted = job.accumulator.frameCount - (colour ? colour->frameCount : 0);
+        host_.InfoBox(kDrizzleQualityCaption,
+                      DecisionText(kDrizzleQualityText, static_cast<int>(shifted), balance));
+    }
     return FinishDone;
 }

@@ -26,6 +26,10 @@ inline constexpr const char* kPixelInterpolationCaption = "Pixel-Interpolation";
 inline constexpr const char* kSigmaInterpolationProgress = "Sigma-Interpolation:";
 inline constexpr const char* kImageErrorCaption = "Fehler bei der Bilderzeugung:";
 inline constexpr const char* kEmptyStackImageText = "Das Bild enthält keine Daten!";
+// A Bayer drizzle whose frames covered the mosaic's phases unevenly.
+inline constexpr const char* kDrizzleQualityCaption = "Bayer-Drizzling:";
+inline constexpr const char* kDrizzleQualityText =
+    "Achtung: Die Drizzle-Korrektur der %d Bilder ohne Interpolation\n    ist von eingeschränkter Qualität (%d%%)!";
 
 // "Bildaddition abgebrochen: " with the failure's own text; the memory text
 // for an allocation failure or a failure without a text.

@@ -14,6 +14,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/ImageWindowRules.h"
 #include "platform/Prompts.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
@@ -67,9 +68,12 @@ const uint32_t* ImageSize(const ImageDocument& doc, uint32_t size[2])
 } // namespace
 
 const CommandRow<MouseController> MouseController::kRows[] = {
-    Commands<M>(CM_SECTION1, CM_SECTION3, &M::CmSectionTool, &M::CeImageShown),
-    Command<M>(CM_SECTIONMANUAL, &M::CmManualSection, &M::CeImageShown),
-    Command<M>(CM_PIXELINFOCOPY, &M::CmPixelInfoCopy, &M::CeImageShown),
+    // Sections 1 and 2 belong to the image list; section 3, the section
+    // dialog and the pixel-info tool are always there.
+    Commands<M>(CM_SECTION1, CM_SECTION2, &M::CmSectionTool, &M::CeListHasEntries),
+    Command<M>(CM_SECTION3, &M::CmSectionTool),
+    Command<M>(CM_SECTIONMANUAL, &M::CmManualSection),
+    Command<M>(CM_PIXELINFOCOPY, &M::CmPixelInfoCopy),
     Command<M>(CM_REGIONSEXTEND, &M::CmExtendRegionList),
 };
 
@@ -524,9 +528,9 @@ void MouseController::CmExtendRegionList(int, int, QObject*)
     SetMouseTool(kToolExtendRegions);
 }
 
-void MouseController::CeImageShown(CommandEnabler& ce)
+void MouseController::CeListHasEntries(CommandEnabler& ce)
 {
-    ce.Enable(!view_.Shown().isNull());
+    view_.ApplyItemRule(ItemRule::List, ce);
 }
 
 void MouseController::ManualSection()

@@ -101,7 +101,7 @@ private:
     void CmManualSection(int id, int code, QObject* sender);
     void CmPixelInfoCopy(int id, int code, QObject* sender);
     void CmExtendRegionList(int id, int code, QObject* sender);
-    void CeImageShown(CommandEnabler& ce);
+    void CeListHasEntries(CommandEnabler& ce);
 
     void PostStatus(int field, const std::string& text);
     void SetCursorId(int id);

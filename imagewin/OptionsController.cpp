@@ -13,9 +13,6 @@ namespace {
 
 using Opt = OptionsController;
 
-// Format kind of frames the camera RAW decoder read.
-constexpr uint32_t kLibRawFormat = 0x11;
-
 } // namespace
 
 const CommandRow<OptionsController> OptionsController::kRows[] = {
@@ -68,7 +65,9 @@ void OptionsController::CmLibRawOdd(int, int, QObject*)
     settings.libRawOdd = settings.libRawOdd ? 0 : 1;
     SetRawOddCompatibility(settings.libRawOdd);
     ImageDocument& doc = view_.Document();
-    if (doc.HasFileImage() && (doc.FileImage().formatCode & 0xFF) == kLibRawFormat && doc.ReloadImage())
+    // A camera RAW file is decoded again, also one whose raw dark was
+    // subtracted (the format kind leaves that bit out).
+    if (doc.IsCameraRawFile() && doc.ReloadImage())
         view_.Redraw(true);
     view_.SaveSettings(BMPSET_LIBRAWODD);
 }

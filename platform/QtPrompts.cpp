@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <vector>
@@ -50,6 +51,18 @@ public:
             done(IDCANCEL);
     }
 
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        // A system-modal box comes in front and active, whatever window of
+        // another program has the focus when it opens.
+        if (style_ & MB_SYSTEMMODAL) {
+            raise();
+            activateWindow();
+        }
+    }
+
 private:
     unsigned style_;
 };
@@ -85,6 +98,10 @@ QDialog* MakeMessageBoxDialog(QWidget* owner, const std::string& text, const std
 {
     auto* box = new MessageBoxDialog(owner, style);
     box->setWindowTitle(ToQ(caption));
+    // A system-modal box waits above the windows of other programs (a
+    // workbook the user marks a range in), also when one of them is clicked.
+    if (style & MB_SYSTEMMODAL)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* top = new QHBoxLayout;
     QStyle::StandardPixmap icon = IconOf(style);
     if (icon != QStyle::SP_CustomBase) {
@@ -136,7 +153,8 @@ int QtPrompts::MessageBox(QWidget* owner, const std::string& text, const std::st
     // box is open (a message handled in the box's loop), the box goes with it
     // and the question counts as declined.
     QPointer<QDialog> box = MakeMessageBoxDialog(owner, text, caption, style);
-    box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    const bool system = (style & MB_SYSTEMMODAL) != 0;
+    box->setWindowModality(owner && !system ? Qt::WindowModal : Qt::ApplicationModal);
     int answer = box->exec();
     if (!box)
         return DeclinedAnswer(style);

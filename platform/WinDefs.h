@@ -41,6 +41,9 @@ enum : unsigned {
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
     MB_ICONMASK = 0xF0,
+    // The box stays above every other window, also those of other programs,
+    // until it is answered.
+    MB_SYSTEMMODAL = 0x1000,
     MB_HELP = 0x4000,
 };
 

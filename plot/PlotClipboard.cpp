@@ -23,31 +23,24 @@ bool IsDiagramKind(int kind)
     return kind == DOK_Frame || kind == DOK_Box;
 }
 
-// The page of the stream's first page record (or all its diagrams) added
-// behind the window's diagrams.
-bool PastePlot(PlotWindow& w, ClipboardPort& port)
+// The clipboard's plot through the plot reader's adding mode, with the
+// page-name rule; false when it failed, and nothing shown when the user
+// kept the page.
+bool PastePlot(PlotWindow& w, ClipboardPort& port, bool& declined)
 {
     const std::string remembered = w.Page().Settings().Name();
     XtdClipbdFile in(port, ClipPlot);
     if (in.CheckOpen())
         return false;
-    PlotPageCounts counts;
-    if (in.CountEntries(XdfPlot) > 0) {
-        if (ReadPage(in, 0, w.Page(), counts))
-            return false;
-    } else {
-        counts.diagrams = static_cast<int32_t>(in.CountEntries(XdfDiagram));
-    }
-    const int before = w.diagrams.Count();
-    const char* error = ReadDiagrams(in, w, w.diagrams, counts.first, counts.diagrams, false);
+    const int r = InsertPlot(w, in, 0, true);
     in.Release();
-    if (w.diagrams.Count() > before && w.diagrams.GetCurrentIndex() < 0)
-        w.SelectDiagram(before, false);
+    declined = r == 0;
+    if (r <= 0)
+        return false;
     w.Tracker().Reset();
     w.Page().Settings().SetName(PastedPageName(remembered, w.Page().Settings().Name()));
     w.UpdateCaption(nullptr);
-    w.DiagramChanged(nullptr);
-    return error == nullptr;
+    return true;
 }
 
 bool PasteDiagram(PlotWindow& w, ClipboardPort& port)
@@ -67,6 +60,30 @@ bool PasteDiagram(PlotWindow& w, ClipboardPort& port)
 }
 
 }  // namespace
+
+int InsertPlot(PlotWindow& w, xdfile& f, int32_t index, bool insert)
+{
+    if (!w.QuerySave(insert ? kPlotInsertQuestion : kPlotLoadQuestion))
+        return 0;
+    PlotPageCounts counts;
+    if (f.CountEntries(XdfPlot) > 0) {
+        if (ReadPage(f, index, w.Page(), counts))
+            return -1;
+    } else {
+        counts.diagrams = static_cast<int32_t>(f.CountEntries(XdfDiagram));
+    }
+    w.SetNamedByFile(!insert);
+    w.UpdateCaption(nullptr);
+    w.ClearPage();
+    // The old diagrams are gone, and with them what their steps undo.
+    w.History().Clear();
+    const char* error = ReadDiagrams(f, w, w.diagrams, counts.first, counts.diagrams, false);
+    if (w.diagrams.Count() > 0)
+        w.SelectDiagram(0, false);
+    w.DiagramChanged(nullptr);
+    w.SetModified(insert);
+    return error ? -1 : 1;
+}
 
 const char* PlotCutMarked(PlotWindow& w, ClipboardPort& port)
 {
@@ -106,7 +123,10 @@ bool PlotPaste(PlotWindow& w, ClipboardPort& port, bool showErrors)
     const int32_t f = GetPastableClipFormat(port);
     bool ok = false;
     if (f == ClipPlot) {
-        ok = PastePlot(w, port);
+        bool declined = false;
+        ok = PastePlot(w, port, declined);
+        if (declined)
+            return false;
     } else if (f == ClipDiagram) {
         ok = PasteDiagram(w, port);
     } else {

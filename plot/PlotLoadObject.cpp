@@ -13,6 +13,7 @@
 #include "diagram/DiagramDefaults.h"
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
+#include "plot/PlotPageFile.h"
 #include "plot/PlotWindow.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr const char* kBadIndexText = "Ungültiger Objektindex!";
 constexpr const char* kNoDiagramText = "Bitte zuerst ein Diagramm erzeugen!";
 constexpr const char* kWrongTypeText = "Objekte dieses Typs können nicht in Plots aufgenommen werden!";
 constexpr const char* kNoDiagramsText = "Die Datei enthält keine Diagramme!";
-constexpr const char* kLoadQuestion = "Plot-Datei laden: sollen die Plotdaten zuvor gesichert werden?";
 
 // The diagram record n of the file appended to the page under its name.
 const char* AppendFileDiagram(PlotWindow& w, xdfile& f, int32_t n)
@@ -138,7 +138,7 @@ bool PlotWindow::LoadObject(int what, int32_t kind, int32_t index, const std::st
             error = ReadCurve(f, n, *curve, &title, type == XdfCurveTemplate, false);
             break;
         case XdfPlot: {
-            if (!QuerySave(kLoadQuestion))
+            if (!QuerySave(kPlotLoadQuestion))
                 break;
             PlotPageCounts counts;
             if ((error = ReadPage(f, n, Page(), counts)) != nullptr)

@@ -11,6 +11,11 @@ class DiagList;
 class DiagWindow;
 class xdfile;
 
+// The questions before a page is replaced by a plot file's page or by a
+// pasted plot.
+inline constexpr const char* kPlotLoadQuestion = "Plot-Datei laden: sollen die Plotdaten zuvor gesichert werden?";
+inline constexpr const char* kPlotInsertQuestion = "Plot einfügen: sollen die Plotdaten zuvor gesichert werden?";
+
 // The page and each diagram of the list in page order (a project's plot
 // window; the stream stays open).
 const char* WritePlot(xdfile& f, const DiagWindow& window, const DiagList& diagrams);

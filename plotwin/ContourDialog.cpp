@@ -103,7 +103,7 @@ ContourDialog::ContourDialog(QWidget* parent, ContourParams* params, Diagram* d)
     ownColorPick_->setText(ToQ(" Eigene Farbe "));
     AddCtrl(ownColorPick_, kOwnColor);
     boundaryPick_ = new ColorPickControl(this, kBoundaryColor, 0, 4, &boundaryColor_);
-    boundaryPick_->setText(ToQ("Grenzlinienfarbe in Flächen:"));
+    boundaryPick_->setText(ToQ("&Grenzlinienfarbe in Flächen:"));
     AddCtrl(boundaryPick_, kBoundaryColor);
 
     labelColorCheck_ = new V16Check(this, kLabelColor, &labelColor_);

@@ -20,5 +20,7 @@ void CmdEvaluate(CmdValue& result, const CmdNode* node);
 
 // Binds the handlers of the core rows (operators, control statements,
 // element-wise mathematics, indexing, EVAL) to the program's symbol table;
-// idempotent. The run entry points call it.
+// idempotent. The program calls it at its start, and so do the run entry
+// points and the compiler of user functions, for any other user of the
+// language.
 void CmdInstallCoreHandlers();

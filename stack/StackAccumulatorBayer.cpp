@@ -262,7 +262,7 @@ bool StackAccumulator::AddMosaicStreamed(ImageFileIter& frame, const ImageListEn
     d.BeginSection(src, nullptr, int32_t(fh - s[3] - s[5]), int32_t(s[0]), int32_t(s[2]));
     // A row the file cannot give ends the frame: no claimed row behind it
     // is interpolated.
-    for (uint32_t j = 0; j < s[5] && !d.SourceFailed(); ++j) {
+    for (uint32_t j = 0; j < s[5] && frame.ErrorText()[0] == '\0'; ++j) {
         if (j > 0 && !d.NextRow(src, nullptr))
             break;
         const uint32_t oy = s[4] + s[5] - 1 - j;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <qdrawutil.h>
@@ -141,9 +142,13 @@ void ColorPickButton::paintEvent(QPaintEvent*)
     opt.icon = QIcon();
     p.drawControl(QStyle::CE_PushButtonBevel, opt);
     const QRect face = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    // The text's '&' marks its access letter, underlined as the style
+    // shows access letters and never drawn itself.
+    const int mnemonic =
+        style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, this) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
     QRect textRect;
     if (!text().isEmpty())
-        textRect = QRect(QPoint(0, 0), fontMetrics().size(Qt::TextSingleLine, text()));
+        textRect = QRect(QPoint(0, 0), fontMetrics().size(Qt::TextSingleLine | mnemonic, text()));
     QRect glyph;
     if (!(buttonFlags_ & CPB_NOARROW))
         glyph = QRect(0, 0, kArrowWidth, kArrowHeight);
@@ -153,7 +158,7 @@ void ColorPickButton::paintEvent(QPaintEvent*)
     const QColor ink = isEnabled() ? palette().color(QPalette::ButtonText) : kGrayText;
     if (!textRect.isEmpty()) {
         p.setPen(ink);
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | mnemonic, text());
     }
     if (!glyph.isEmpty()) {
         // The arrow: rows of 5, 3 and 1 pixels.

@@ -20,8 +20,9 @@ constexpr int kRangeHelpTopic = 7720;
 
 bool SheetRangePrompts::AskForRange(const std::string& prompt)
 {
+    // The prompt waits above the workbook's window, where the user marks.
     return MsgBoxHelp(window_, kRangeHelpTopic, prompt.c_str(), kSheetRangeCaption,
-                      MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+                      MB_OKCANCEL | MB_ICONINFORMATION | MB_SYSTEMMODAL) == IDOK;
 }
 
 bool SheetRangePrompts::ShowRangeError(const std::string& text)

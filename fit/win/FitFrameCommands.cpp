@@ -85,7 +85,7 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
     Command<F>(9374, &F::CmCurveStyle),
     Commands<F>(9377, 9379, &F::CmExportCurve, &F::CeModelCurves),
     Command<F>(9380, &F::CmCopyFit),
-    Command<F>(9381, &F::CmPaste, &F::CePaste),
+    Command<F>(9381, &F::CmPaste),  // always open: an empty clipboard is answered by the paste
     Command<F>(9382),         // the model description
     Command<F>(9383, &F::CmFitCurve, &F::CeFitCurve),
     Command<F>(9384, &F::CmDifference, &F::CeDifference),

@@ -406,8 +406,9 @@ TEST_F(ProjectTest, EmptyWorkspaceSavesNoSetAndKeepsOneOnLoading)
     EXPECT_TRUE(store.GetSet(0)->X.IsEmpty());
 }
 
-// Damaged or foreign files: each ends with its error, what loaded before it
-// stays, and the workspace is no longer bound to a project.
+// Damaged or foreign files: each ends with its error, and the workspace is no
+// longer bound to a project. A damaged window record costs only its window:
+// the data view before it and the editor after it come back.
 TEST_F(ProjectTest, FilesThatDoNotLoad)
 {
     MakeWorkspace();
@@ -427,8 +428,8 @@ TEST_F(ProjectTest, FilesThatDoNotLoad)
     };
     const std::vector<Case> cases = {
         {"tag", [&](Bytes& b) { b[h] = 0x21; }, DataFileErrorText(DFE_UnknownDataType), 3},
-        {"window tag", [&](Bytes& b) { b[plot] = 0x02; }, DataFileErrorText(DFE_UnknownDataType), 1},
-        {"optics", [&](Bytes& b) { b[plot + 4] = 4; }, GetOpticsUnavailableText(), 1},
+        {"window tag", [&](Bytes& b) { b[plot] = 0x02; }, DataFileErrorText(DFE_UnknownDataType), 2},
+        {"optics", [&](Bytes& b) { b[plot + 4] = 4; }, GetOpticsUnavailableText(), 2},
         {"no project",
          [&](Bytes& b) {
              const Bytes entry = {0x1E, 0x00, 0x00, 0x00, static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8),

@@ -51,13 +51,15 @@ const std::set<int> kSentByCode = {
     kUserButtonFirst, kUserButtonLast,                     // the general toolbar's user buttons
 };
 
+// The items' ids and those of the popups that carry one (their enablers run
+// as their menu opens, as the items' do).
 void CollectItems(const QMenu* menu, std::set<int>& ids)
 {
     for (QAction* a : menu->actions()) {
+        if (int id = ActionCommandId(a))
+            ids.insert(id);
         if (a->menu())
             CollectItems(a->menu(), ids);
-        else if (int id = ActionCommandId(a))
-            ids.insert(id);
     }
 }
 

@@ -8,12 +8,14 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/LeBytes.h"
 #include "data/QuelmoData.h"
 #include "data/XdfEntryType.h"
 #include "fuzz/ProjectReadAll.h"
+#include "settings/Edition.h"
 #include "support/DiagramFixtures.h"
 
 namespace ORV_UNITY_ID {
@@ -196,6 +198,73 @@ TEST(ProjectFile, WriteReadWriteGivesTheSameBytes)
     const auto diff = std::mismatch(first.begin(), first.end(), second.begin());
     EXPECT_TRUE(diff.first == first.end()) << "first difference at byte " << (diff.first - first.begin())
                                            << " (header at " << h << ")";
+}
+
+// A window that does not come back is noted, once per text, and the load goes
+// on: the windows after it, the variables, the user buttons and the layer
+// names are read as from a whole file.
+TEST(ProjectFile, AWindowThatDoesNotLoadCostsNoOtherWindow)
+{
+    // The loader of the fit windows fails, as a fit whose model does not
+    // compile does; the optics windows of another program have none.
+    struct FailingFits : DetachedWorkspace {
+        const char* LoadWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id) override
+        {
+            if (record.kind == 5)
+                return "Die Funktion ASSIGN ist nicht verfügbar!";
+            return DetachedWorkspace::LoadWindow(record, f, id);
+        }
+    };
+    DetachedWorkspace ws;
+    for (int kind : {0, 1, 5, 4, 4, 3, 8, 8}) {
+        ProjectWindowRecord r;
+        r.kind = static_cast<uint16_t>(kind);
+        r.idOffset = static_cast<uint16_t>(ws.windows.size());
+        r.placement = {10, 20, 300, 200, kStyleVisible};
+        ws.windows.push_back(r);
+    }
+    (void)ws.buttons.Define(2, std::string("Knopf"), "V1 = 2", 0);
+    ws.state.layerNamesCustomised = true;
+    std::memcpy(ws.state.layerNames.data(), "Rohdaten", 8);
+    XtdMemFile out;
+    out.InitForWriting(0, "");
+    ASSERT_EQ(WriteProject(out, ws, true, nullptr), nullptr);
+    ASSERT_EQ(out.Close(true), nullptr);
+    const Bytes b(out.Bytes(), out.Bytes() + out.DataLength());
+
+    XtdMemFile in;
+    ASSERT_EQ(in.AttachForeign(b.data(), b.size()), nullptr);
+    FailingFits back;
+    const ProjectReadResult result = ReadProject(in, back);
+    EXPECT_EQ(result.error, nullptr);
+    EXPECT_TRUE(result.Failed());
+    const std::vector<std::string> expected = {"Die Funktion ASSIGN ist nicht verfügbar!", GetOpticsUnavailableText()};
+    EXPECT_EQ(result.windowErrors, expected);
+    EXPECT_EQ(result.Text(), expected[0] + "\n" + expected[1]);
+    std::vector<int> kinds;
+    for (const ProjectWindowRecord& r : back.windows)
+        kinds.push_back(r.kind);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 3, 8, 8}));
+    EXPECT_EQ(back.buttons.Entries().size(), 1u);
+    ASSERT_FALSE(back.layerNames.empty());
+    EXPECT_STREQ(reinterpret_cast<const char*>(back.layerNames.data()), "Rohdaten");
+}
+
+// A header that counts more windows than the file holds: the windows held
+// come back, the missing ones are one error, and the load ends.
+TEST(ProjectFile, MoreWindowsCountedThanHeldEndsWithOneError)
+{
+    size_t h = 0;
+    Bytes b = WriteWorkspace(&h);
+    // The plot group (the fourth) counts 60000 windows; the file holds one.
+    PutU16LE(&b[h + 52 + 2 * 3], 60000);
+    XtdMemFile f;
+    ASSERT_EQ(f.AttachForeign(b.data(), b.size()), nullptr);
+    DetachedWorkspace ws;
+    const ProjectReadResult result = ReadProject(f, ws);
+    EXPECT_EQ(ws.windows.size(), 1u);
+    EXPECT_EQ(result.windowErrors.size(), 1u) << result.Text();
+    EXPECT_TRUE(result.Failed());
 }
 
 }  // namespace ORV_UNITY_ID

@@ -89,7 +89,8 @@ TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
     // COPY and PASTE reach the page through the window's document port.
     EXPECT_TRUE(port->Copy());
     EXPECT_EQ(port->PasteDocument(), 1);
-    EXPECT_EQ(view->diagrams.Count(), 2) << "the copied page's diagram was added";
+    EXPECT_EQ(view->diagrams.Count(), 1) << "the copied page took the page's place";
+    EXPECT_EQ(view->diagrams.GetDiagram(0)->CurveCount(), 1);
     EXPECT_TRUE(view->Modified());
 
     // Closed: the id answers 0 with a null window.

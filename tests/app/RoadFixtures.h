@@ -25,7 +25,8 @@
 
 // The item at the end of path (texts as the menus show them, with their
 // access marks and without the key after the tab), each popup on the way
-// opened; null when an item is missing.
+// opened; null when an item is missing. A greyed popup does not open: it is
+// returned in place of the item behind it.
 inline QAction* RoadMenuItem(QMenuBar* bar, const std::vector<std::string>& path)
 {
     QList<QAction*> actions = bar->actions();
@@ -41,6 +42,8 @@ inline QAction* RoadMenuItem(QMenuBar* bar, const std::vector<std::string>& path
         }
         if (!found)
             return nullptr;
+        if (!found->isEnabled())
+            return found;
         if (QMenu* popup = found->menu()) {
             emit popup->aboutToShow();
             actions = popup->actions();

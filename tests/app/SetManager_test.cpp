@@ -38,7 +38,9 @@
 #include "support/ModalDriver.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/ColorPickButton.h"
 #include "ui/DListBox.h"
+#include "ui/PickerWindow.h"
 #include "ui/QuelmoSubDialog.h"
 #include "ui/grid/DSetGrid.h"
 
@@ -158,6 +160,26 @@ TEST_F(SetManagerTest, CommandAndRequestsOpenPlaceAndCloseIt)
     EXPECT_EQ(Manager()->Page(), 0);
     EXPECT_EQ(Manager()->CurrentSet(), 3);
     EXPECT_EQ(FromQ(Manager()->windowTitle()), "Datensatz 4: ");
+}
+
+// The set's colour button on the graphics page is reached by its access
+// letter, which its face underlines rather than draws.
+TEST_F(SetManagerTest, TheColourButtonOpensItsPaletteByItsAccessLetter)
+{
+    Curve(1, 5);
+    Client().HandleCommand(7192, 0, nullptr);
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Manager()->Page(), 2);
+    auto* colour = dynamic_cast<ColorIndexPicker*>(FindCtrl(Manager(), kColour));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(FromQ(colour->text()), " &Farbe ");
+    Settle();
+    ASSERT_TRUE(colour->isVisible());
+    QApplication::setActiveWindow(Manager()->window());
+    QTest::keyClick(Manager(), Qt::Key_F, Qt::AltModifier);
+    // The button clicks itself once its press has been shown.
+    QTRY_VERIFY_WITH_TIMEOUT(colour->Popup()->isVisible(), 2000);
+    colour->Popup()->hide();
 }
 
 TEST_F(SetManagerTest, CountsTypedAreAppliedWhenTheUserLeavesTheSetAndSaysYes)

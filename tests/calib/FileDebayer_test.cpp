@@ -305,7 +305,6 @@ TEST(FileDebayer, ThePassEndsAtTheFirstRowTheFileCannotGive)
     int rows = 1;
     while (it.NextRow(src, nullptr))
         ++rows;
-    EXPECT_TRUE(it.SourceFailed());
     EXPECT_GT(rows, 10);
     EXPECT_LT(rows, h / 2 + 2);
     EXPECT_STREQ(file.ErrorText(), "Kann PNG-Datei nicht lesen!");

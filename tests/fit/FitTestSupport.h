@@ -9,14 +9,6 @@
 
 #include "base/Arry.h"
 #include "fit/FitModel.h"
-#include "script/CmdEvaluator.h"
-
-// The command language's operators and functions, as the program installs
-// them at its start: user-defined models need them.
-inline const bool kFitTestLanguageReady = [] {
-    CmdInstallCoreHandlers();
-    return true;
-}();
 
 inline Arry FitTestVector(const std::vector<double>& values)
 {

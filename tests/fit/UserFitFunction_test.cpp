@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "base/LevenMarqFit.h"
 #include "fit/FitModel.h"
 #include "fit/FitModelFunctions.h"
+#include "fit/FitModelDesc.h"
+#include "script/CmdSymbolTable.h"
 #include "FitTestSupport.h"
 
 namespace ORV_UNITY_ID {
@@ -148,6 +152,45 @@ TEST(UserModelPoint, AnEvaluationErrorArrivesAsMathErrorWithItsText)
         EXPECT_EQ(std::string(e.Message()), "Ung\xc3\xbcltiger Array-Index");
         EXPECT_EQ(std::string(e.Message()), model.Function().Code().Error());
     }
+}
+
+namespace {
+
+// The exit code of the fresh process: 0 when the template and a text
+// compiled and computed, else the step that failed (its text on stderr).
+[[noreturn]] void CompileInAFreshProcess()
+{
+    const CmdSymbolTable& table = CmdSymbolTable::Global();
+    const int32_t assign = table.FindBuiltin("ASSIGN");
+    if (assign == 0 || table.Row(assign).handler != nullptr) {
+        std::fprintf(stderr, "the language was bound before the test\n");
+        std::_Exit(2);
+    }
+    FitModel model(FindFitModel(FitModelUser));
+    model.ResetToDefaults();
+    if (model.Count() != 6 || model.ParamName(0) != "ofs") {
+        std::fprintf(stderr, "template: %d parameters, first '%s': %s\n", model.Count(), model.ParamName(0).c_str(),
+                     model.Function().Code().Error().c_str());
+        std::_Exit(3);
+    }
+    UserFitFunction& f = model.Function();
+    double point[2] = {2.0, 0.0};
+    if (!f.Compile("Var a=2, b=3; y = a*x + b", false) || f.Check(nullptr, point, false) != 2 || point[1] != 7.0) {
+        std::fprintf(stderr, "text: %s\n", f.Code().Error().c_str());
+        std::_Exit(4);
+    }
+    std::_Exit(0);
+}
+
+}  // namespace
+
+// In a process where nothing has used the command language yet (a program
+// that opens a stored fit or a project first), the user-defined model's
+// template and a text of the user's compile and compute.
+TEST(UserFitFunction, CompilesInAProcessWhereNoCommandRan)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CompileInAFreshProcess(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace ORV_UNITY_ID

@@ -13,8 +13,10 @@
 #include <memory>
 #include <deque>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DocTestSupport.h"
@@ -27,6 +29,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/StackSetup.h"
 #include "stack/StackOptions.h"
+#include "support/CaseNames.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 #include "support/PlainFrame.h"
@@ -209,6 +212,97 @@ TEST(StackPassDecisions, PlainStackFinishesAtItsOnlyPassEnd)
     EXPECT_EQ(f.host.result.GetElemCount(), expected.GetElemCount());
     EXPECT_EQ(std::memcmp(f.host.result.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
 }
+
+// A Bayer drizzle of mosaic frames shifted by whole pixels: the finish
+// warns when the frames covered the Bayer phases unevenly (the least
+// frequent phase at most 49 % of the most frequent one).
+struct DrizzleFinishCase {
+    const char* name;
+    std::vector<std::pair<int, int>> shifts;  // the master first
+    std::vector<std::string> infos;
+};
+
+void PrintTo(const DrizzleFinishCase& c, std::ostream* os) { *os << c.name; }
+
+class DrizzleFinish : public testing::TestWithParam<DrizzleFinishCase> {};
+
+TEST_P(DrizzleFinish, WarnsOfUnevenPhasesWithTheFrameCount)
+{
+    const DrizzleFinishCase& c = GetParam();
+    const int pattern = 2;
+    const int bayerCode = 0x1 | 0x2 | 0x8;  // pattern 2: bit 3
+    // A sky gradient with a star, sampled by colour under the shift.
+    auto sky = [](int colour, double x, double y) {
+        const double star = 9000.0 * std::exp(-((x - 14) * (x - 14) + (y - 11) * (y - 11)) / 6.0);
+        return (colour == 0 ? 2100.0 : colour == 1 ? 3300.0 : 1500.0) + 11 * x - 7 * y + star;
+    };
+    auto colourAt = [&](int x, int y) {
+        const int parity = (y + (pattern >> 1)) & 1;
+        return ((pattern & 1) + x + parity) % 2 == 0 ? 1 : parity ? 0 : 2;
+    };
+    ImageList list;
+    for (size_t f = 0; f < c.shifts.size(); ++f) {
+        const auto [dx, dy] = c.shifts[f];
+        const std::string path = TestTempPath(std::string("drizzle_finish_") + c.name + std::to_string(f) + ".fits");
+        const char* error = WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
+            auto* s = static_cast<uint16_t*>(samples);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    s[y * kW + x] = static_cast<uint16_t>(std::lround(sky(colourAt(x, y), x - dx, y - dy)));
+        }, nullptr);
+        ASSERT_EQ(error, nullptr);
+        list.SetEntry(static_cast<int32_t>(f), path);
+        ImageListEntry e = MarkedEntry(static_cast<int32_t>(f));
+        e.X = float(dx * 256.0);
+        e.Y = float(dy * 256.0);
+        e.Format = f == 0 ? 0 : bayerCode;
+        list.PutEntry(static_cast<int32_t>(f), e);
+    }
+    list.Master_Index = 0;
+    list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptBayerDrizzle);
+    ImageViewParams view;
+    view.format = uint16_t(0x10 | 0x1 | (pattern << 5));
+    ScriptedImageQuestions questions;
+    ImageDocument doc{questions};
+    RecordingHost host;
+    StackPassDecisions decisions{host, doc};
+    StackJob job(list, view);
+    job.accumulator.debayer.sizeMode = 0;  // sampled by colour: drizzled
+    ASSERT_TRUE(job.accumulator.IsBayerDrizzle());
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(0), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    ASSERT_TRUE(StartStack(job, ReadPlainFrame(list.Name(0)), decisions));
+    int r = 0;
+    do
+        r = job.Step();
+    while (r == StepContinue || r > 0);
+    ASSERT_EQ(r, StepFinished);
+    EXPECT_EQ(job.accumulator.frameCount, c.shifts.size());
+    EXPECT_EQ(decisions.Finish(job, 1), StackPassDecisions::FinishDone);
+    EXPECT_TRUE(host.installed);
+    EXPECT_EQ(host.infos, c.infos);
+    EXPECT_TRUE(host.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrizzleFinish,
+    testing::Values(DrizzleFinishCase{"AllPhasesOnce", {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {}},
+                    // Phase counts 2, 2, 1, 1: half as often is enough.
+                    DrizzleFinishCase{"HalfAsOften", {{0, 0}, {2, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}}, {}},
+                    // A phase never covered gives no measure (and no box).
+                    DrizzleFinishCase{"OnePhaseMissing", {{0, 0}, {2, 0}, {0, 2}, {1, 0}}, {}},
+                    // Counts 3, 1, 1, 1: 33 %.
+                    DrizzleFinishCase{"ThreeOfOnePhase",
+                                      {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {0, 1}, {1, 1}},
+                                      {"Achtung: Die Drizzle-Korrektur der 6 Bilder ohne Interpolation\n"
+                                       "    ist von eingeschränkter Qualität (33%)!"}},
+                    // Counts 3, 1, 2, 2 over the four phases: 33 %.
+                    DrizzleFinishCase{"UnevenFourPhases",
+                                      {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {0, 1}, {2, -1}, {1, 1}, {-1, -1}},
+                                      {"Achtung: Die Drizzle-Korrektur der 8 Bilder ohne Interpolation\n"
+                                       "    ist von eingeschränkter Qualität (33%)!"}}),
+    NamedCaseName());
 
 TEST(StackPassDecisions, SigmaRunsExactlyTwoPassesWithTheDialogBetween)
 {

@@ -10,17 +10,20 @@
 #include <QMenuBar>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "stack/ImageList.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -359,6 +362,41 @@ TEST_F(FrameMenuTest, TheSwitchItemRebuildsTheFramesMenuAtOnce)
     frame->SetMenuType(-1);
     EXPECT_EQ(Titles(*frame->Menu()).front(), "&Datei  ");
     EXPECT_EQ(Titles(*frame->Menu()).size(), 6u);
+}
+
+// The section tools 1 and 2 work on the image list's sections and wait for
+// its entries; section 3, the section dialog and the pixel-info tool are
+// there in an empty window too.
+TEST_F(FrameMenuTest, SectionToolsOneAndTwoFollowTheListTheOthersAreAlwaysThere)
+{
+    BitmapFrame* frame = Open();
+    frame->SetMenuType(0);
+    auto shown = [&] {
+        std::map<int, bool> enabled;
+        for (QAction* top : frame->Menu()->actions())
+            EnableAll(top->menu(), frame);
+        for (QAction* top : frame->Menu()->actions())
+            ForEachAction(top->menu(), [&](QAction* a) {
+                const int id = ActionCommandId(a);
+                if (id == CM_SECTION1 || id == CM_SECTION2 || id == CM_SECTION3 || id == CM_SECTIONMANUAL ||
+                    id == CM_PIXELINFOCOPY)
+                    enabled[id] = a->isEnabled();
+            });
+        return enabled;
+    };
+    const std::map<int, bool> empty = shown();
+    EXPECT_EQ(empty, (std::map<int, bool>{{CM_PIXELINFOCOPY, true}, {CM_SECTION1, false}, {CM_SECTION2, false},
+                                          {CM_SECTION3, true}, {CM_SECTIONMANUAL, true}}));
+    // A listed frame, still no image shown.
+    frame->ImageView()->Document().List().SetEntry(0, "/bilder/m31_001.fits");
+    ASSERT_TRUE(frame->ImageView()->Shown().isNull());
+    const std::map<int, bool> listed = shown();
+    EXPECT_EQ(listed, (std::map<int, bool>{{CM_PIXELINFOCOPY, true}, {CM_SECTION1, true}, {CM_SECTION2, true},
+                                           {CM_SECTION3, true}, {CM_SECTIONMANUAL, true}}));
+    // The manual section of an empty window does nothing.
+    frame->HandleCommand(CM_SECTIONMANUAL, 0, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.Boxes().empty());
 }
 
 TEST(ImageWindowMenus, TheKeyMenusHoldTheirPopupsItemsAndOtherIdsHaveNone)

@@ -2,6 +2,7 @@
 // camera RAW file whose visible area starts at an odd sensor row and column
 // is shown one row and column smaller while the option is off, and at the
 // size its file states once the option is switched on; the option is stored.
+// A RAW image decoded with the window's raw dark is read again as well.
 #include "imagewin/BitmapView.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,13 @@
 #include <QMdiArea>
 #include <tiffio.h>
 
+#include "calib/MasterFrame.h"
+#include "calib/MasterImages.h"
+#include "calib/MasterSet.h"
 #include "image/DngFixture.h"
+#include "image/ImageFileInfo.h"
 #include "image/RawOddCompatibility.h"
+#include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -74,6 +80,46 @@ TEST(RawOddSizeCommand, SwitchingTheOptionReadsTheFileAgainAtItsOwnSize)
     EXPECT_EQ(view->Shown().size(), QSize(25, 23));
     EXPECT_EQ(GetRawOddCompatibility(), 0);
     EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+// The format code of a RAW image whose raw dark was subtracted carries the
+// bit 0x80 beside its kind: the switch reads it again all the same.
+TEST(RawOddSizeCommand, AnImageDecodedWithItsRawDarkIsReadAgainToo)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QMdiArea client;
+    client.resize(800, 600);
+    client.show();
+    int32_t counter = 20302;
+    ProfileSection(GetProductKey(), kBmpViewSection).WriteInt("LibRawOddCompatibility", 0);
+
+    auto* view = new BitmapView(&client, -1, OddMarginDng());
+    auto* frame = new BitmapFrame(&client, &counter, view);
+    frame->SetupWindow();
+    frame->CreateInLayer(640, 480, -1);
+    QApplication::processEvents();
+    ASSERT_EQ(view->Shown().size(), QSize(25, 23));
+    // A raw dark of the frame's size, subtracted while the file is decoded.
+    ImageDocument& doc = view->Document();
+    doc.Masters().dark.image = GreyImage(25, 23, 40);
+    doc.Masters().dark.flags = MasterFrame::kRawMark | MasterFrame::kConfirmed;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.rawFlags = MasterSet::kRawDark;
+    ASSERT_TRUE(doc.ReloadImage());
+    ASSERT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatCameraRawDark));
+
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Shown().size(), QSize(26, 24));
+    EXPECT_EQ(GetRawOddCompatibility(), 1);
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Shown().size(), QSize(25, 23));
+    // The dark of the smaller frame did not fit the larger one, as the
+    // window said.
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text, "Das Master-Dark passt nicht zum angezeigten Bild! Soll es abgeschaltet werden?");
 }
 
 }  // namespace ORV_UNITY_ID

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/Controls.h"
 #include "support/ModalDriver.h"
@@ -132,6 +134,60 @@ TEST(QtPrompts, OwnerDestroyedWhileTheBoxIsOpenDeclinesTheQuestion)
         driver.Then([&](QWidget*) { delete owner; });
         QtPrompts qp;
         EXPECT_EQ(qp.MessageBox(owner, "Speichern?", "Achtung:", c.style), c.answer) << c.style;
+        EXPECT_FALSE(driver.TimedOut());
+    }
+}
+
+// The prompt of a range import waits while the user marks cells in the
+// workbook's window of another program, the program's own main window
+// minimised: the box comes up active, above every other window, and keeps
+// that place and the input when the other window is clicked. An ordinary
+// box stays an ordinary window of its owner.
+TEST(QtPrompts, ASystemModalBoxStaysAboveTheWindowsOfOtherPrograms)
+{
+    QWidget main;
+    auto* view = new QWidget(&main);
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.setWindowState(main.windowState() | Qt::WindowMinimized);
+    QWidget workbook;  // the office's window
+    workbook.resize(500, 400);
+    workbook.show();
+    workbook.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&workbook));
+    struct Case {
+        unsigned style;
+        bool onTop;
+    };
+    for (const Case c : {Case{MB_OKCANCEL | MB_ICONINFORMATION | MB_HELP | MB_SYSTEMMODAL, true},
+                         Case{MB_OKCANCEL | MB_ICONINFORMATION | MB_HELP, false}}) {
+        SCOPED_TRACE(c.onTop ? "system-modal" : "ordinary");
+        ModalDriver driver;
+        bool checked = false;
+        driver.Then([&](QWidget* box) {
+            EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop);
+            EXPECT_EQ(box->windowModality(), c.onTop ? Qt::ApplicationModal : Qt::WindowModal);
+            if (c.onTop) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box)) << "in front of the workbook";
+                // The user clicks into the workbook: the box keeps its place
+                // above it and stays the one that waits for an answer.
+                QApplication::setActiveWindow(&workbook);
+                workbook.raise();
+                QApplication::processEvents();
+                EXPECT_TRUE(box->isVisible());
+                EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                EXPECT_TRUE(box->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+                EXPECT_EQ(QApplication::activeModalWidget(), box);
+            }
+            checked = true;
+            ModalDriver::ClickCtrl(box, IDOK);
+        });
+        QtPrompts qp;
+        EXPECT_EQ(qp.MessageBox(view, "Bitte den gewünschten Datenbereich markieren.", "Excel Arbeitsmappe einlesen",
+                                c.style),
+                  IDOK);
+        EXPECT_TRUE(checked);
         EXPECT_FALSE(driver.TimedOut());
     }
 }

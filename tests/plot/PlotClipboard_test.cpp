@@ -44,6 +44,11 @@ public:
     {
         errors.push_back(caption + ": " + text);
     }
+    PlotAnswer Ask(const std::string& text, const std::string& caption, bool) override
+    {
+        questions.push_back(caption + ": " + text);
+        return answer;
+    }
     std::vector<std::string> Titles()
     {
         std::vector<std::string> out;
@@ -52,8 +57,11 @@ public:
         return out;
     }
     RecordingSurface surface;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors, questions;
+    PlotAnswer answer = PlotAnswer::No;
 };
+
+const std::string kInsertQuestion = "Plot einfügen: sollen die Plotdaten zuvor gesichert werden?";
 
 }  // namespace
 
@@ -75,10 +83,53 @@ TEST(PlotClipboard, WholePlotPastedWithThePageNameRule)
         PageUnderTest target(c.window, {"alt"});
         EXPECT_TRUE(PlotCanPaste(target, clip));
         ASSERT_TRUE(PlotPaste(target, clip, true)) << c.pasted;
-        EXPECT_EQ(target.Titles(), (std::vector<std::string>{"alt", "eins", "zwei"})) << c.pasted;
+        EXPECT_EQ(target.Titles(), (std::vector<std::string>{"eins", "zwei"})) << c.pasted;
         EXPECT_EQ(target.Page().Settings().Name(), c.expected) << c.window;
         EXPECT_TRUE(target.errors.empty());
     }
+}
+
+// The pasted plot takes the page's place through the plot reader's adding
+// mode: a changed page asks first, the page is then the pasted one, changed
+// and no longer the plot file's; the steps of the old diagrams are gone.
+TEST(PlotClipboard, PastedPlotReplacesTheChangedPageAfterTheQuestion)
+{
+    undo_fixture::DepthScope depth(10);
+    PageUnderTest source("Plot 7: Messung", {"eins", "zwei"});
+    FakeClipboard clip;
+    ASSERT_TRUE(CopyPlotToClipboard(source, clip));
+
+    PageUnderTest target("Plot 4", {"alt", "älter", "am ältesten"});
+    target.SetNamedByFile(true);
+    target.SetModified(true);
+    target.answer = PlotAnswer::Cancel;
+    EXPECT_FALSE(PlotPaste(target, clip, true));
+    EXPECT_EQ(target.questions, (std::vector<std::string>{"Plot 4: " + kInsertQuestion}));
+    EXPECT_EQ(target.Titles(), (std::vector<std::string>{"alt", "älter", "am ältesten"})) << "kept";
+    EXPECT_TRUE(target.errors.empty()) << "the user kept the page";
+
+    ASSERT_TRUE(PlotMarkDiagram(target, 2));
+    target.RecordUndo();
+    target.GetCurrentDiagram()->s.title = "geändert";
+    target.answer = PlotAnswer::No;
+    ASSERT_TRUE(PlotPaste(target, clip, true));
+    EXPECT_EQ(target.questions.size(), 2u);
+    EXPECT_EQ(target.Titles(), (std::vector<std::string>{"eins", "zwei"}));
+    EXPECT_EQ(target.Page().Settings().Name(), "Plot 4: Messung");
+    EXPECT_TRUE(target.Modified());
+    EXPECT_FALSE(target.NamedByFile());
+    EXPECT_EQ(target.diagrams.GetCurrentIndex(), 0);
+    EXPECT_FALSE(target.Undo()) << "no step of the old page is left";
+    EXPECT_EQ(target.Titles(), (std::vector<std::string>{"eins", "zwei"}));
+    EXPECT_TRUE(target.errors.empty());
+
+    // An unchanged page is replaced without a question.
+    PageUnderTest fresh("Plot 5", {"neu"});
+    fresh.SetModified(false);
+    ASSERT_TRUE(PlotPaste(fresh, clip, true));
+    EXPECT_TRUE(fresh.questions.empty());
+    EXPECT_EQ(fresh.Titles(), (std::vector<std::string>{"eins", "zwei"}));
+    EXPECT_TRUE(fresh.Modified());
 }
 
 TEST(PlotClipboard, DiagramPastedIsAppendedAndMarked)

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,8 @@
 #include "support/PlotDialogFixtures.h"
 #include "support/PlotPageFixtures.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/ColorPickButton.h"
+#include "ui/PickerWindow.h"
 #include "ui/RadioGroup.h"
 #include "ui/grid/DblGrid.h"
 
@@ -114,6 +118,34 @@ TEST(ContourDialog, NewBlockOpensOnTheZRangeAndConvertsLevels)
     ASSERT_NE(s.C().GetContourParams(), nullptr);
     EXPECT_EQ(s.C().GetContourParams()->levelMode, 1);
     EXPECT_EQ(s.C().GetContourParams()->levels[1], 10);
+}
+
+// The boundary colour's button is reached by its access letter, which its
+// face underlines rather than draws.
+TEST(ContourDialog, BoundaryColourOpensByItsAccessLetter)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Surface3D s;
+    bool enabled = false, popupShown = false;
+    std::string text;
+    RunOn(s, [&](QWidget* m) {
+        auto* pick = FindCtrlAs<ColorPickControl>(m, ContourDialog::kBoundaryColor);
+        ASSERT_NE(pick, nullptr);
+        text = FromQ(pick->text());
+        enabled = pick->isEnabled();
+        QApplication::setActiveWindow(m);
+        QTest::keyClick(m, Qt::Key_G, Qt::AltModifier);
+        // The button clicks itself once its press has been shown.
+        for (int i = 0; i < 40 && !pick->Popup()->isVisible(); ++i)
+            QTest::qWait(50);
+        popupShown = pick->Popup()->isVisible();
+        pick->Popup()->hide();
+        ModalDriver::ClickCtrl(m, IDCANCEL);
+    });
+    EXPECT_EQ(text, "&Grenzlinienfarbe in Flächen:");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(popupShown);
 }
 
 TEST(ContourDialog, CancelKeepsLevelsOfOpeningOrLastApply)

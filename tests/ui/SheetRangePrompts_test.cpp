@@ -66,7 +66,8 @@ TEST(SheetRangePrompts, TheUserIsAskedInTheProgramsBoxesWhileTheMainWindowIsAway
     EXPECT_EQ(boxes[0].owner, child);
     EXPECT_EQ(boxes[0].caption, "Excel Arbeitsmappe einlesen");
     EXPECT_EQ(boxes[0].text, SheetRangePrompt(512));
-    EXPECT_EQ(boxes[0].style, unsigned(MB_OKCANCEL | MB_ICONINFORMATION | MB_HELP));
+    // The prompt waits above the workbook's window (system-modal).
+    EXPECT_EQ(boxes[0].style, unsigned(MB_OKCANCEL | MB_ICONINFORMATION | MB_HELP | MB_SYSTEMMODAL));
     EXPECT_EQ(boxes[1].text, "Weitere Werte dieses Datensatzes aus einer Excel-Arbeitsmappe übernehmen?");
     EXPECT_EQ(boxes[1].style & (MB_TYPEMASK | MB_ICONMASK), unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
 }

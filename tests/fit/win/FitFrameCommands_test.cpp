@@ -33,6 +33,7 @@
 #include "platform/MessagePayload.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
+#include "shell/MenuDescr.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "platform/QtPrompts.h"
@@ -324,6 +325,38 @@ TEST(FitFrameCommands, AFitCopiedAndPastedArrivesWholeWithoutAQuestion)
     EXPECT_EQ(doc.Files().fileFlag, 0);
     EXPECT_EQ(b.frame->MenuId(), kFitModelMenu);
     EXPECT_TRUE(b.prompts.Boxes().empty());
+}
+
+// "&Einfügen" is there whatever the clipboard holds: an empty one is
+// answered by the paste itself, in both menus.
+TEST(FitFrameCommands, PasteStaysOpenOnAnEmptyClipboardAndSaysWhy)
+{
+    for (bool withModel : {false, true}) {
+        Fixture f;
+        if (withModel) {
+            f.ShowModel();
+            f.frame->SwitchMenu();
+        }
+        ClearClipboard();
+        QWidget owner;
+        MenuDescr descr = BuildFitMenu(f.frame->MenuId(), &owner, f.frame);
+        QAction* paste = nullptr;
+        for (QMenu* popup : descr.popups) {
+            emit popup->aboutToShow();
+            RunMenuEnablers(popup, f.frame);
+            for (QAction* a : popup->actions())
+                if (ActionCommandId(a) == 9381)
+                    paste = a;
+        }
+        ASSERT_NE(paste, nullptr) << withModel;
+        EXPECT_TRUE(paste->isEnabled()) << withModel;
+        const int model = f.Doc().Model() ? f.Doc().Model()->Id() : -1;
+        paste->trigger();
+        ASSERT_EQ(f.prompts.Boxes().size(), 1u) << withModel;
+        EXPECT_EQ(f.prompts.Boxes()[0].caption, "Fehler beim Einfügen");
+        EXPECT_EQ(f.prompts.Boxes()[0].text, "Kein geeignetes Datenformat!");
+        EXPECT_EQ(f.Doc().Model() ? f.Doc().Model()->Id() : -1, model) << "nothing changed";
+    }
 }
 
 TEST(FitFrameCommands, PastingWithAMarkedObjectNeverReadsAFitOrASet)

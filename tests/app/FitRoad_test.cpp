@@ -1,0 +1,453 @@
+// The fit road as a newcomer walks it, in the program as it starts: a
+// measured decay imported through the menu, a fit window on it, a function of
+// the user's own written in "Fitfunktion bearbeiten" (checked, tested, taken
+// with OK) and fitted, the workspace saved as a project with a second fit and
+// three image windows, and the project opened again whole. The first road
+// runs in a process of its own, started afresh, so that nothing another test
+// ran before (a command of the language above all) prepares the program for
+// it. Beside it: the keys of the docked fit dialog, and a project with one
+// window that no longer loads.
+#include "app/QuelmoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RoadFixtures.h"
+#include "data/QuelmoData.h"
+#include "data/XdfEntryType.h"
+#include "data/xdfile.h"
+#include "fit/FitDocument.h"
+#include "fit/FitModel.h"
+#include "fit/win/FitDialog.h"
+#include "fit/win/FitFrame.h"
+#include "fit/win/FitFrameDialogs.h"
+#include "fit/win/UserFuncDialog.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StarFieldFits.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "script/CmdSymbolTable.h"
+#include "shell/DMDIChild.h"
+#include "shell/WindowKind.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// Whether the language's assignment, which every function's parameter
+// declarations use, has its handler bound.
+bool AssignmentBound()
+{
+    const CmdSymbolTable& table = CmdSymbolTable::Global();
+    const int32_t row = table.FindBuiltin("ASSIGN");
+    return row != 0 && table.Row(row).handler != nullptr;
+}
+
+// A decay measured at 41 times: y = 5·exp(-x/3) + 1 with a little noise,
+// written by a logger as "x;y" lines under a header.
+std::string WriteDecay()
+{
+    const std::string path = TestTempPath("abklingen.txt");
+    std::ofstream out(path, std::ios::binary);
+    out << "t;U\n";
+    std::mt19937 rng(131);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    for (int i = 0; i <= 40; ++i) {
+        const double x = i * 0.25;
+        out << x << ";" << 5.0 * std::exp(-x / 3.0) + 1.0 + noise(rng) << "\n";
+    }
+    return path;
+}
+
+const char kDecayFunction[] = "Var A=1, tau=1, U0=0;\r\n\r\ny = A*exp(-x/tau) + U0;";
+
+// The program as a user finds it after its start, with the steps of the
+// road: menus, keys and the answers of the dialogs on the way.
+class FitRoadSteps {
+public:
+    Quelmo& Client() { return program.Client(); }
+    void Press(int key, Qt::KeyboardModifiers mods) { PressRoadKey(program.app.Frame(), key, mods); }
+    void Shot(const std::string& name) { RoadShot(program.app.Frame(), "fit", name); }
+
+    // "Datei > Import > Textformate...": the text dialog and the target set
+    // as proposed.
+    void ImportThroughMenu(const std::string& path)
+    {
+        prompts.QueueFiles({path});
+        const int before = driver.Acted();
+        driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+        driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "&Import", "&Textformate..."}));
+        ASSERT_EQ(driver.Acted(), before + 2);
+        ASSERT_NE(Client().Sets().GetSet(0), nullptr);
+    }
+
+    // Strg+Shift+F: a fit window on the active set.
+    FitFrame* NewFitWindow()
+    {
+        Press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        auto* fit = dynamic_cast<FitFrame*>(Client().ActiveChild());
+        if (fit && !QApplication::activeWindow()) {
+            QApplication::setActiveWindow(fit->window());
+            QApplication::processEvents();
+        }
+        return fit;
+    }
+
+    // Strg+M in a fit window without a model: "Fitmodell auswählen" with
+    // the list entry chosen (0: the user's own function), then the count
+    // prompt of a model that asks for one.
+    void ChooseModel(int entry, int count)
+    {
+        driver.Then([entry](QWidget* d) {
+            auto* list = FindCtrlAs<QListWidget>(d, 9671);
+            ASSERT_NE(list, nullptr);
+            list->setCurrentRow(entry);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+        if (count > 0)
+            driver.Then([count](QWidget* d) {
+                if (auto* edit = d->findChild<QLineEdit*>())
+                    edit->setText(QString::number(count));
+                ModalDriver::ClickCtrl(d, IDOK);
+            });
+    }
+
+    // In "Fitfunktion bearbeiten": the text typed, "Syntaxcheck", "Testen
+    // mit" at x = 1 and "Ok"; when the text does not compile the dialog
+    // stays, and "Abbrechen" ends it so that the road goes on.
+    void WriteFunction(const char* text)
+    {
+        driver.Then([text](QWidget* d) {
+            EXPECT_EQ(FromQ(d->windowTitle()), "Fitfunktion bearbeiten");
+            auto* edit = FindCtrlAs<QPlainTextEdit>(d, UserFuncDialog::kEdit);
+            ASSERT_NE(edit, nullptr);
+            edit->setPlainText(QString::fromUtf8(text));
+            ModalDriver::ClickCtrl(d, UserFuncDialog::kSyntaxCheck);
+            if (auto* x = FindCtrlAs<QLineEdit>(d, UserFuncDialog::kTestX))
+                x->setText("1");
+            ModalDriver::ClickCtrl(d, UserFuncDialog::kTest);
+            ModalDriver::ClickCtrl(d, UserFuncDialog::kOk);
+            QApplication::processEvents();
+            if (d->isVisible())
+                ModalDriver::ClickCtrl(d, IDCANCEL);
+        });
+    }
+
+    // The texts of the boxes shown since box number from, without the
+    // blanks that pad them.
+    std::vector<std::string> BoxesSince(size_t from) const
+    {
+        std::vector<std::string> texts;
+        for (size_t i = from; i < prompts.Boxes().size(); ++i) {
+            const std::string& t = prompts.Boxes()[i].text;
+            const size_t first = t.find_first_not_of(' ');
+            texts.push_back(first == std::string::npos ? "" : t.substr(first, t.find_last_not_of(' ') - first + 1));
+        }
+        return texts;
+    }
+
+    // "Pro&jekt > Projekt speichern unter..." with the file named.
+    void SaveProjectAs(const std::string& path)
+    {
+        prompts.QueueFiles({path});
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Pro&jekt", "Projekt speichern &unter..."}));
+        ASSERT_TRUE(std::filesystem::exists(path));
+    }
+
+    // "Pro&jekt > Projekt öffnen..." with the file named.
+    void OpenProject(const std::string& path)
+    {
+        prompts.QueueFiles({path});
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Pro&jekt", "Projekt ö&ffnen..."}));
+        QApplication::processEvents();
+    }
+
+    std::vector<DMDIChild*> WindowsOfKind(WindowKind kind)
+    {
+        std::vector<DMDIChild*> found;
+        for (DMDIChild* c : Client().Children())
+            if (c->Kind() == kind)
+                found.push_back(c);
+        return found;
+    }
+
+    // A new image window (Strg+Shift+I) with a star field opened into it.
+    void NewImageWindow(const std::string& fits)
+    {
+        Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        auto* frame = dynamic_cast<BitmapFrame*>(Client().ActiveChild());
+        ASSERT_NE(frame, nullptr);
+        prompts.QueueFiles({fits});
+        driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDOK); });
+        frame->ImageView()->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
+        Arry image;
+        ASSERT_TRUE(frame->ImageView()->Document().CopyCurrentImage(image, false, false));
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope promptsScope{prompts};
+    ModalDriver driver;
+    RoadProgram program;
+};
+
+// The road of the fresh program; its failures are the test's.
+void FreshProgramFitsItsOwnFunctionAndKeepsItInAProject()
+{
+    // Nothing has used the language in this process yet.
+    ASSERT_FALSE(AssignmentBound()) << "the road must start in a fresh process";
+    FitRoadSteps road;
+    EXPECT_TRUE(AssignmentBound()) << "the program's start binds the language";
+    road.ImportThroughMenu(WriteDecay());
+    FitFrame* fit = road.NewFitWindow();
+    ASSERT_NE(fit, nullptr);
+    ASSERT_EQ(fit->Document().Model(), nullptr);
+
+    // Strg+M, the user's own function, and "Abbrechen" in its editor: the
+    // model is the program's template with its named parameters.
+    road.ChooseModel(0, 0);
+    road.driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    road.Press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(road.driver.Acted(), 4);
+    FitModel* model = fit->Document().Model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->Count(), 6);
+    for (int i = 0; i < model->Count(); ++i)
+        EXPECT_FALSE(model->ParamName(i).empty()) << "parameter " << i;
+    EXPECT_EQ(model->ParamName(0), "ofs");
+
+    // "Bearbeiten > Fitfunktion...": the user's own decay, checked, tested
+    // and taken.
+    const size_t boxes = road.prompts.Boxes().size();
+    road.WriteFunction(kDecayFunction);
+    ASSERT_TRUE(ClickRoadMenu(road.program.Menus(), {"&Bearbeiten  ", "Fitf&unktion..."}));
+    ASSERT_EQ(road.driver.Acted(), 5);
+    const std::vector<std::string> shown = road.BoxesSince(boxes);
+    ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(shown[0], "Die Funktion ist syntaktisch korrekt.");
+    EXPECT_EQ(shown[1], "f( 1 ) = 0.367879");
+    model = fit->Document().Model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->Count(), 3);
+    EXPECT_EQ(model->ParamName(1), "tau");
+    road.Shot("01-eigene-funktion");
+
+    // "x  Iterieren" in the fit dialog beside the window until the fit
+    // settles: the decay's amplitude, time constant and offset.
+    FitDialog* dialog = fit->Dialogs().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    for (int run = 0; run < 5; ++run)
+        ModalDriver::ClickCtrl(dialog, 9626);
+    const UserParamBlock& p = model->Function().Params();
+    EXPECT_NEAR(p.values[0], 5.0, 0.05);
+    EXPECT_NEAR(p.values[1], 3.0, 0.05);
+    EXPECT_NEAR(p.values[2], 1.0, 0.05);
+    road.Shot("02-gefittet");
+
+    // A second fit window with a polynomial of order 2 and three image
+    // windows, each with a star field.
+    FitFrame* poly = road.NewFitWindow();
+    ASSERT_NE(poly, nullptr);
+    road.ChooseModel(1, 3);
+    road.Press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_NE(poly->Document().Model(), nullptr);
+    const int polyCount = poly->Document().Model()->Count();
+    const std::string fits = TestTempPath("m57.fits");
+    ASSERT_EQ(WriteStarField(fits, 64, 48, 9), nullptr);
+    for (int i = 0; i < 3; ++i)
+        road.NewImageWindow(fits);
+    const size_t images = road.WindowsOfKind(WK_IMAGE).size();
+    ASSERT_GE(images, 3u);
+    const size_t windows = road.Client().Children().size();
+
+    // Saved, then opened again: every window back, the user's function
+    // with its fitted values, and the project's name in the title.
+    const std::string project = TestTempPath("abklingen.qpr");
+    road.SaveProjectAs(project);
+    const size_t before = road.prompts.Boxes().size();
+    road.OpenProject(project);
+    EXPECT_EQ(road.BoxesSince(before), std::vector<std::string>{});
+    EXPECT_EQ(road.Client().Children().size(), windows);
+    EXPECT_EQ(road.WindowsOfKind(WK_IMAGE).size(), images);
+    const std::vector<DMDIChild*> fits2 = road.WindowsOfKind(WK_FIT);
+    ASSERT_EQ(fits2.size(), 2u);
+    bool user = false, polynomial = false;
+    for (DMDIChild* c : fits2) {
+        FitModel* m = static_cast<FitFrame*>(c)->Document().Model();
+        ASSERT_NE(m, nullptr);
+        if (m->Count() == 3 && m->ParamName(1) == "tau") {
+            user = true;
+            EXPECT_NEAR(m->Function().Params().values[1], 3.0, 0.05);
+        } else if (m->Count() == polyCount) {
+            polynomial = true;
+        }
+    }
+    EXPECT_TRUE(user);
+    EXPECT_TRUE(polynomial);
+    const std::string title = FromQ(road.program.app.Frame()->windowTitle());
+    EXPECT_NE(title.find("[" + std::filesystem::path(project).filename().string() + "]"), std::string::npos)
+        << title;
+    road.Shot("03-projekt-wieder-offen");
+    EXPECT_FALSE(road.driver.TimedOut());
+}
+
+// Ends the process of the fresh road: its failures go where the test that
+// started it shows them (the process's error output), the exit code says
+// whether there were any.
+[[noreturn]] void ReportFailuresAndExit()
+{
+    const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result->total_part_count(); ++i) {
+        const testing::TestPartResult& part = result->GetTestPartResult(i);
+        if (part.failed())
+            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "", part.line_number(),
+                         part.message());
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+}
+
+}  // namespace
+
+// The program started afresh in a process of its own (nothing has run a
+// command), as a user starts it.
+TEST(FitRoadFresh, AUserFunctionFitsAndComesBackWithItsProject)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FreshProgramFitsItsOwnFunctionAndKeepsItInAProject();
+            ReportFailuresAndExit();
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+class FitRoad : public testing::Test {
+protected:
+    void TearDown() override { EXPECT_FALSE(road.driver.TimedOut()); }
+    FitRoadSteps road;
+};
+
+// Strg+O, Strg+S and Strg+M typed in the fit dialog docked beside the fit
+// window act on the fit window: its "Fit öffnen", "Fit speichern" and
+// "Fitparameter", never the main window's set loading and saving.
+TEST_F(FitRoad, TheDockedFitDialogPassesTheFitWindowsKeys)
+{
+    road.ImportThroughMenu(WriteDecay());
+    FitFrame* fit = road.NewFitWindow();
+    ASSERT_NE(fit, nullptr);
+    road.ChooseModel(2, 0);  // the Gauss curve
+    road.Press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_NE(fit->Document().Model(), nullptr);
+    if (!fit->Dialogs().IsFitDialogOpen())
+        fit->Dialogs().ShowFitDialog(true, false);
+    FitDialog* dialog = fit->Dialogs().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    for (int key : {Qt::Key_S, Qt::Key_O}) {
+        SCOPED_TRACE(key == Qt::Key_S ? "Strg+S" : "Strg+O");
+        // The user works in the dialog: the focus is in its first value.
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* value = FindCtrl(dialog, 9640);
+        ASSERT_NE(value, nullptr);
+        value->setFocus();
+        road.prompts.QueueFiles({});
+        // Opening another fit first offers to save the model: "Nein".
+        if (key == Qt::Key_O)
+            road.prompts.QueueAnswer(IDNO);
+        const size_t asked = road.prompts.FileQuestions().size();
+        const size_t boxes = road.prompts.Boxes().size();
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+        QApplication::processEvents();
+        const std::vector<std::string> asks =
+            key == Qt::Key_O ? std::vector<std::string>{"Neues Fit-Modell laden: aktuelles Modell speichern?"}
+                             : std::vector<std::string>{};
+        EXPECT_EQ(road.BoxesSince(boxes), asks);
+        ASSERT_EQ(road.prompts.FileQuestions().size(), asked + 1);
+        EXPECT_EQ(road.prompts.FileQuestions().back().question.caption,
+                  key == Qt::Key_S ? "Fitmodell speichern (*.fmo)" : "Fitmodell laden (*.fmo)");
+    }
+    // Strg+M is the window's "Fitparameter", which closes the dialog again.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    FindCtrl(dialog, 9640)->setFocus();
+    const int acted = road.driver.Acted();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(fit->Dialogs().IsFitDialogOpen());
+    EXPECT_EQ(road.driver.Acted(), acted) << "no dialog of the main window opened";
+}
+
+// A project whose fit window no longer loads (its stored fit damaged):
+// the error is shown, and the windows before and after it come back.
+TEST_F(FitRoad, AProjectWithABrokenWindowOpensWithTheOthers)
+{
+    road.ImportThroughMenu(WriteDecay());
+    FitFrame* fit = road.NewFitWindow();
+    ASSERT_NE(fit, nullptr);
+    road.ChooseModel(1, 3);
+    road.Press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_NE(fit->Document().Model(), nullptr);
+    const std::string fits = TestTempPath("ngc7000.fits");
+    ASSERT_EQ(WriteStarField(fits, 64, 48, 12), nullptr);
+    road.NewImageWindow(fits);
+    road.NewImageWindow(fits);
+    const size_t images = road.WindowsOfKind(WK_IMAGE).size();
+    const size_t windows = road.Client().Children().size();
+    const std::string project = TestTempPath("kaputt.qpr");
+    road.SaveProjectAs(project);
+
+    // The fit window's own record, right behind its window record, made
+    // unreadable: its type in the directory becomes one no reader knows.
+    {
+        xdfile f;
+        ASSERT_EQ(f.Open(project.c_str(), 1), nullptr);
+        bool damaged = false;
+        for (uint32_t i = 0; i + 1 <= f.LastEntry() && !damaged; ++i)
+            if (f.GetEntryType(i) == XdfView && f.GetEntry(i).key == WK_FIT) {
+                f.SetEntryType(i + 1, 0x7777);
+                damaged = true;
+            }
+        ASSERT_TRUE(damaged);
+        ASSERT_EQ(f.Close(true), nullptr);
+    }
+
+    const size_t before = road.prompts.Boxes().size();
+    road.OpenProject(project);
+    const std::vector<std::string> shown = road.BoxesSince(before);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(road.prompts.Boxes().back().caption, "Fehler:");
+    EXPECT_EQ(road.WindowsOfKind(WK_IMAGE).size(), images) << "the windows after the broken one";
+    EXPECT_EQ(road.Client().Children().size(), windows);
+    // Not bound to the file it did not read whole: saving asks for a name.
+    EXPECT_FALSE(road.Client().ProjectOpen());
+    road.Shot("04-projekt-mit-kaputtem-fenster");
+}
+
+}  // namespace ORV_UNITY_ID
