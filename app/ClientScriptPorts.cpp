@@ -8,7 +8,7 @@
 #include "app/ProductBoxes.h"
 #include "app/Quelmo.h"
 #include "script/CmdImageRecords.h"
-#include "script/PlotPort.h"
+#include "script/CmdPorts.h"
 #include "shell/WindowKind.h"
 
 ClientScriptPorts::ClientScriptPorts(Quelmo& client) : QObject(&client), client_(client), windows_(client)

@@ -8,7 +8,7 @@
 #include "plot/PlotWindow.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
-#include "script/PlotPort.h"
+#include "script/CmdPorts.h"
 
 int32_t ServePlotRequest(Quelmo& client, const PlotOpenForm& form)
 {

@@ -171,6 +171,11 @@ bool PlotRequests::SetModified(bool on)
     return was;
 }
 
+bool PlotRequests::IsModified() const
+{
+    return w_.Modified();
+}
+
 std::string PlotRequests::Name() const
 {
     return w_.Page().Settings().Name();

@@ -10,12 +10,7 @@
 #include "plotwin/PlotWidget.h"
 #include "ui/MessageBoxes.h"
 
-PlotScriptPort::PlotScriptPort(PlotWidget& view) : view_(view), ops_(view) {}
-
-bool PlotScriptPort::IsModified() const
-{
-    return view_.Modified();
-}
+PlotScriptPort::PlotScriptPort(PlotWidget& view) : PlotRequests(view), view_(view) {}
 
 bool PlotScriptPort::Copy()
 {
@@ -38,7 +33,7 @@ int32_t PlotScriptPort::AddNewDiagram(int32_t type)
     } else {
         made = view_.NewDefaultDiagram(type == 3 ? DT_3D : type == 4 ? DT_Contour : DT_2D);
     }
-    return ops_.AddDiagram(std::unique_ptr<Diagram>(made));
+    return AddDiagram(std::unique_ptr<Diagram>(made));
 }
 
 void PlotScriptPort::ReportError(std::exception_ptr)

@@ -11,6 +11,8 @@
 #include "base/Arry.h"
 #include "base/ArryElem.h"
 #include "base/ArryOp.h"
+#include "plot/DocumentWindowPort.h"
+#include "plot/PlotPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -20,9 +22,7 @@
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
-#include "script/DocumentWindowPort.h"
 #include "script/ImageWindowPort.h"
-#include "script/PlotPort.h"
 
 namespace {
 

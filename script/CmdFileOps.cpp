@@ -11,8 +11,8 @@
 
 #include "base/NewStr.h"
 #include "data/FileNames.h"
-#include "spreadsheet/SheetRequest.h"
 #include "data/TextImportSettings.h"
+#include "plot/DocumentWindowPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdFileArgs.h"
@@ -22,7 +22,7 @@
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
-#include "script/DocumentWindowPort.h"
+#include "spreadsheet/SheetRequest.h"
 
 namespace {
 

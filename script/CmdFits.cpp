@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "plot/PlotRequests.h"
+#include "plot/PlotPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -20,7 +20,6 @@
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
-#include "script/PlotPort.h"
 
 namespace {
 

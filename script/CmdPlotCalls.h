@@ -4,28 +4,19 @@
 // may run nested programs; the running session is the same afterwards.
 #pragma once
 
-#include <exception>
 #include <type_traits>
 
+#include "plot/PlotPort.h"
 #include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
-#include "script/PlotPort.h"
 
 class QuelmoData;
 
 template <class Call>
 auto CmdPlotCall(PlotPort* port, Call&& call) -> std::invoke_result_t<Call, PlotPort&>
 {
-    using Answer = std::invoke_result_t<Call, PlotPort&>;
-    if (!port)
-        return Answer{};
     CmdSessionScope restore(CmdSession::Current());
-    try {
-        return call(*port);
-    } catch (...) {
-        port->ReportError(std::current_exception());
-        return Answer{};
-    }
+    return WindowAnswer(port, std::invoke_result_t<Call, PlotPort&>{}, call);
 }
 
 // The plot port of window id (the style source of SETSTYLES), and the

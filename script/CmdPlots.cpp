@@ -17,7 +17,7 @@
 #include "base/Arry.h"
 #include "data/QuelmoData.h"
 #include "diagram/AxisRequest.h"
-#include "plot/PlotRequests.h"
+#include "plot/PlotPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
@@ -25,11 +25,11 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPlotCalls.h"
+#include "script/CmdPorts.h"
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
-#include "script/PlotPort.h"
 #include "script/SetLayoutRequests.h"
 
 namespace {

@@ -6,13 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ClientPort;
 class ClientWindowPort;
 class WindowRegistry;
 struct FitOpenForm;
 struct ImageWindowOpenForm;
-struct PlotOpenForm;
+
+// PLOT's source: a new window that loads a plot file (an empty name: an
+// empty window), the plot window of a number, or a new empty window.
+struct PlotOpenForm {
+    enum class Source { File, Number, Empty };
+    Source source = Source::Empty;
+    std::string file;
+    int32_t number = 0;
+};
 
 // The windows a program opens, as the client opens them: one typed call per
 // window family and form.

@@ -1,13 +1,13 @@
 // The window ports of the handles (see CmdWindowPorts.h).
 #include "script/CmdWindowPorts.h"
 
+#include "plot/PlotPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
-#include "script/PlotPort.h"
 #include "script/WindowRegistry.h"
 
 namespace {

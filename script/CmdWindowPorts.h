@@ -14,11 +14,11 @@
 
 #include <cstdint>
 
+#include "plot/DocumentWindowPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdValue.h"
 
 class ClientWindowPort;
-class DocumentWindowPort;
 class FitPort;
 class ImageWindowPort;
 class PlotPort;
@@ -75,4 +75,12 @@ int32_t CmdOnClientWindows(Operation operation)
         return 0;
     ClientWindowOps ops(*port);
     return operation(ops);
+}
+
+// Runs a document operation; what it throws is reported by the window and
+// answered 0.
+template <class Operation>
+int32_t CmdDocumentCall(DocumentWindowPort& port, Operation operation)
+{
+    return WindowAnswer(&port, int32_t{0}, [&](DocumentWindowPort&) { return operation(); });
 }

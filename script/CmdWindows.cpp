@@ -12,6 +12,7 @@
 
 #include "base/Arry.h"
 #include "imagedoc/ImageScriptRequests.h"
+#include "plot/DocumentWindowPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
@@ -22,7 +23,6 @@
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
-#include "script/DocumentWindowPort.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-// The document operations of the fit, plot and image windows, each answered
+// The document operations of the fit and image windows, each answered
 // as the window answers it (see DocumentWindowPort.h).
-#include "script/DocumentWindowPort.h"
+#include "plot/DocumentWindowPort.h"
 
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
-#include "script/PlotPort.h"
 
 // The fit window answers the operations that set nothing else with 1 when it
 // has a model.
@@ -56,59 +55,6 @@ int32_t FitPort::SetDocumentFileName(const std::string& name)
 {
     SetFileName(name);
     return HasModel() ? 1 : 0;
-}
-
-// A plot window keeps no file name of its own and reads no texts or images.
-
-std::string PlotPort::DocumentComment()
-{
-    return Name();
-}
-
-int32_t PlotPort::SetDocumentComment(const std::string& text)
-{
-    SetName(text);
-    return 0;
-}
-
-int32_t PlotPort::OpenDocument(const DocumentOpenForm& form)
-{
-    return LoadPlot(form.path, form.number - 1);
-}
-
-int32_t PlotPort::OpenDocumentText(const std::string&, const TextImportSettings*)
-{
-    return 0;
-}
-
-int32_t PlotPort::OpenDocumentImage(const DocumentImageForm&)
-{
-    return 0;
-}
-
-int32_t PlotPort::SaveDocument(const DocumentSaveForm&)
-{
-    return 0;
-}
-
-// The paste marks the page modified whatever it took.
-int32_t PlotPort::PasteDocument()
-{
-    SetModified(false);
-    const bool pasted = Paste();
-    SetModified(true);
-    return pasted ? 1 : 0;
-}
-
-int32_t PlotPort::DocumentFileName(std::string& name)
-{
-    name.clear();
-    return 0;
-}
-
-int32_t PlotPort::SetDocumentFileName(const std::string&)
-{
-    return 0;
 }
 
 // An image window's document is its image-processing file.

@@ -1,55 +1,28 @@
 // What the command language asks of a curve-fit window, one typed operation
-// per fit request code (the codes in FitOperation). The fit window's frame
-// implements it over its fit document; tests put a real document behind it.
-// Found by window id through the client's WindowRegistry.
+// per fit request. The fit window's frame implements it over its fit
+// document; tests put a real document behind it. Found by window id through
+// the client's WindowRegistry.
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
+#include <utility>
 
-#include "script/DocumentWindowPort.h"
+#include "plot/DocumentWindowPort.h"
 
 class Arry;
 struct AxisRequest;
 struct AxisValues;
 struct TextImportSettings;
 
-// The request codes of the fit window, as the requests number them.
+// The request codes of the fit window that are still passed as numbers: a
+// data set's ADDTOPLOT request and the forms of SETSIM's grid.
 enum class FitOperation : int32_t {
-    Open = 17,
-    View = 1030,
-    SetDataSet = 1033,
-    SetData = 1034,
-    GetData = 1035,
     AddToPlot = 1036,
-    SetAxis = 1044,
-    SetAxisText = 1045,
-    SetWeights = 2000,
-    SetWeightMode = 2001,
-    SetSimulationX = 2002,
     SimulationAtData = 2003,
     SimulationOptimised = 2004,
     SimulationPoints = 2005,
     SimulationRange = 2006,
-    GetSimulation = 2007,
-    CalcSimulation = 2008,
-    ParamCount = 2009,
-    GetParam = 2010,
-    SetParam = 2011,
-    ParamName = 2012,
-    ParamText = 2013,
-    SetParamFormat = 2014,
-    Iterate = 2015,
-    ChiSquare = 2016,
-    Undo = 2017,
-    SetIterationCount = 2018,
-    SetModel = 2019,
-    ModelId = 2020,
-    ModelName = 2021,
-    Equation = 2022,
-    Sub = 2023,
-    Unsub = 2024,
 };
 
 // The first id of the fit windows: window n has id kFitFirstWindowId + n.
@@ -197,16 +170,10 @@ public:
     virtual int32_t Unsub(bool reset, int32_t dim) = 0;
 };
 
-// A call on a fit window's port, answered as the window answers the
-// language: `refused` when the window is gone (null) or the call throws.
+// A call on a fit window's port, as WindowAnswer gives it: `refused` when
+// the window is gone or the call throws.
 template <class R, class Call>
 R FitPortAnswer(FitPort* fit, R refused, Call call)
 {
-    if (!fit)
-        return refused;
-    try {
-        return call(*fit);
-    } catch (const std::exception&) {
-        return refused;
-    }
+    return WindowAnswer(fit, std::move(refused), call);
 }

@@ -5,11 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 
+#include "plot/DocumentWindowPort.h"
 #include "script/CmdImageRecords.h"
-#include "script/DocumentWindowPort.h"
 
 class Arry;
 class ImageDocument;
@@ -134,18 +133,10 @@ public:
     virtual void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) = 0;
 };
 
-// The answer of a call on the port of an image window: 0 without a window
-// (it is gone); what the call throws is reported through the port and
-// answers 0, as the window shows its errors.
+// The answer of a call on the port of an image window, as WindowAnswer
+// gives it: 0 when the window is gone or the call throws.
 template <class Call>
 int32_t ImageWindowAnswer(ImageWindowPort* port, Call call)
 {
-    if (!port)
-        return 0;
-    try {
-        return static_cast<int32_t>(call(*port));
-    } catch (...) {
-        port->ReportError(std::current_exception());
-        return 0;
-    }
+    return WindowAnswer(port, int32_t{0}, call);
 }

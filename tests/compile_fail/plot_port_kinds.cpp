@@ -5,10 +5,10 @@
 
 #include "base/Arry.h"
 #include "plot/DiagPrnWin.h"
+#include "plot/PlotPort.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
-#include "script/PlotPort.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "base/Arry.h"
 #include "plot/DiagPrnWin.h"
+#include "plot/PlotPort.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
-#include "script/PlotPort.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
-#include "spreadsheet/SheetRequest.h"
 #include "data/TextImportSettings.h"
+#include "plot/DocumentWindowPort.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
-#include "script/DocumentWindowPort.h"
+#include "spreadsheet/SheetRequest.h"
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingFitPort.h"

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "script/ClientPort.h"
+#include "support/NullPorts.h"
 
 namespace client_fake {
 
-class FakeClientPort : public ClientPort {
+class FakeClientPort : public null_port::NullClientPort {
 public:
     std::vector<std::string> calls;
     std::vector<UserButtonChange> changes;

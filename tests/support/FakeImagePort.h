@@ -13,6 +13,7 @@
 #include "imagedoc/ImageScriptRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/ImageWindowPort.h"
+#include "support/NullPorts.h"
 
 namespace image_fake {
 
@@ -33,7 +34,7 @@ inline void Fill(Arry& a, const std::vector<double>& values)
 }
 
 // Logs each call with its arguments, one line per call.
-class FakeImagePort : public ImageWindowPort {
+class FakeImagePort : public null_port::NullImagePort {
 public:
     mutable std::vector<std::string> calls;
     bool answer = true;

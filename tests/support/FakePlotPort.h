@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "diagram/Curve.h"
+#include "plot/PlotPort.h"
 #include "script/CmdPorts.h"
-#include "script/PlotPort.h"
 #include "support/FakeClientPort.h"
+#include "support/NullPorts.h"
 
 namespace plot_fake {
 
@@ -20,7 +21,7 @@ inline std::string T(const PlotAddress& t)
 }
 
 // Records every call as a line of text and answers 1 (numbers: 3 curves).
-class FakePlotPort : public PlotPort {
+class FakePlotPort : public null_port::NullPlotPort {
 public:
     mutable std::vector<std::string> calls;  // the reads too
     bool modified = false;

@@ -9,11 +9,12 @@
 
 #include "plot/DiagPrnWin.h"
 #include "script/FitPort.h"
+#include "support/NullPorts.h"
 
 namespace fit_fake {
 
 // Logs each call with its arguments and answers 1 (or true).
-class RecordingFitPort : public FitPort {
+class RecordingFitPort : public null_port::NullFitPort {
 public:
     mutable std::vector<std::string> calls;
 

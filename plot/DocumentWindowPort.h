@@ -60,15 +60,19 @@ public:
     virtual void ReportError(std::exception_ptr error) { (void)error; }
 };
 
-// Runs a document operation; what it throws is reported by the window and
-// answered 0.
-template <class Operation>
-int32_t CmdDocumentCall(DocumentWindowPort& port, Operation operation)
+// The answer of a call on a window's port, the same for every window family:
+// `refused` when the window is gone (null); what the call throws the window
+// reports as it shows its errors (a fit window's operations show theirs
+// themselves, so it adds nothing) and the answer is `refused`.
+template <class Port, class Answer, class Call>
+Answer WindowAnswer(Port* port, Answer refused, Call&& call)
 {
+    if (!port)
+        return refused;
     try {
-        return operation();
+        return static_cast<Answer>(call(*port));
     } catch (...) {
-        port.ReportError(std::current_exception());
-        return 0;
+        port->ReportError(std::current_exception());
+        return refused;
     }
 }
