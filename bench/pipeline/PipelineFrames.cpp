@@ -178,7 +178,7 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
     // Hot pixels 1.4 to 5 px (within 2 FWHM) beside master stars above SNR
     // 20 of every brightness, clear of other stars and of the frame's edge,
     // from a generator of their own (the frames above stay as they were).
-    std::mt19937_64 beside(20261215);
+    std::mt19937_64 besideRng(20261215);
     std::vector<const Star*> chosen;
     for (const Star& s : catalogue_) {
         const double x = s.x + halfW, y = s.y + halfH;
@@ -191,18 +191,18 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
         if (clear)
             chosen.push_back(&s);
     }
-    std::shuffle(chosen.begin(), chosen.end(), beside);
+    std::shuffle(chosen.begin(), chosen.end(), besideRng);
     chosen.resize(std::min<size_t>(chosen.size(), kind_ == Kind::Sparse ? kHotBesideStars / 10 : kHotBesideStars));
     for (const Star* s : chosen) {
         const double x = s->x + halfW, y = s->y + halfH;
         for (;;) {
-            const double d = 1.4 + 3.6 * unit(beside), a = 2.0 * M_PI * unit(beside);
+            const double d = 1.4 + 3.6 * unit(besideRng), a = 2.0 * M_PI * unit(besideRng);
             const int32_t hx = int32_t(std::lround(x + d * std::cos(a))), hy = int32_t(std::lround(y + d * std::sin(a)));
             const double r = std::hypot(hx - x, hy - y);
             if (r < 1.4 || r > 5.0)
                 continue;
             hot_.push_back({hx, hy});
-            hotValue_.push_back(2000.0 * std::pow(20.0, unit(beside)));
+            hotValue_.push_back(2000.0 * std::pow(20.0, unit(besideRng)));
             break;
         }
     }
