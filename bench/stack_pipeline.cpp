@@ -232,7 +232,7 @@ int Run(const std::string& list, bool cold, bool busy)
                     "%d of its %d stars within 3 px of the trail\n",
                     f.trailFile.c_str(), yes(f.trailAligned), f.trailRating, f.meanRating, yes(f.trailMarked),
                     yes(f.trailStacked), f.trailStarsOnIt, f.trailStars);
-        std::printf("stack on trail   %+.2f against 6 to 20 px beside it (medians, %d pixels on it), noise %.2f on it, "
+        std::printf("stack on trail   %+.2f against 6 to 20 px beside it (means, %d pixels on it), noise %.2f on it, "
                     "%.2f beside\n",
                     f.trailExcess, f.trailPixels, f.trailNoiseOn, f.trailNoiseBeside);
     }

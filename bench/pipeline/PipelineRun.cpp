@@ -356,7 +356,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const std::optional<PlaneSource> samples = PlaneSource::OfFrame(masterFrame);
     MeasureDetection(master, samples ? *samples : PlaneSource(master), doc.Alignment().masterStars, formatWord, out);
     masterFrame.CloseSource();
-    MeasureTrail(doc, list, result, doc.Alignment().matchSettings.detection, formatWord, out);
+    MeasureTrail(doc, list, stack.frames, result, doc.Alignment().matchSettings.detection, formatWord, out);
     MeasureMasterLoad(list, out);
     return {};
 }
@@ -475,8 +475,9 @@ double RobustNoise(const std::vector<double>& v, double centre)
 
 } // namespace
 
-void PipelineRun::MeasureTrail(ImageDocument& doc, const ImageList& list, const Arry& result,
-                               const StarDetectSettings& settings, int32_t formatWord, PipelineFigures& out) const
+void PipelineRun::MeasureTrail(ImageDocument& doc, const ImageList& list, const ImageList& stacked,
+                               const Arry& result, const StarDetectSettings& settings, int32_t formatWord,
+                               PipelineFigures& out) const
 {
     PipelineFrames::Trail trail;
     std::vector<PipelineTruth> truths;
@@ -495,7 +496,9 @@ void PipelineRun::MeasureTrail(ImageDocument& doc, const ImageList& list, const 
     const ImageListEntry e = list.GetEntry(p);
     out.trailAligned = (e.Select & ImageListEntry::kMatched) != 0;
     out.trailMarked = (e.Select & ImageListEntry::kMarked) != 0;
-    out.trailStacked = (e.Select & ImageListEntry::kStacked) != 0;
+    for (int32_t q = 0; q < stacked.Count(); ++q)
+        if (FilePart(stacked.Name(q)) == trail.file)
+            out.trailStacked = (stacked.GetEntry(q).Select & ImageListEntry::kStacked) != 0;
     out.trailRating = e.Mismatch / 256.0;
 
     // Its stars as the alignment finds them.
@@ -549,10 +552,23 @@ void PipelineRun::MeasureTrail(ImageDocument& doc, const ImageList& list, const 
             (d <= 1.0 ? on : beside).push_back(double(bits & 0xFFFF));
         }
     out.trailPixels = int(on.size());
-    const double levelOn = MedianOf(on), levelBeside = MedianOf(beside);
+    // Mean and standard deviation of the values within five robust noises
+    // of their median (a hot pixel the clipping left, a faint star's wing
+    // stays out): finer than the median of whole numbers.
+    auto clipped = [](std::vector<double>& v, double& mean, double& deviation) {
+        const double centre = MedianOf(v), limit = 5.0 * RobustNoise(v, centre);
+        double sum = 0.0, squares = 0.0;
+        size_t n = 0;
+        for (const double x : v)
+            if (std::fabs(x - centre) <= limit)
+                sum += x, squares += x * x, ++n;
+        mean = n ? sum / double(n) : 0.0;
+        deviation = n > 1 ? std::sqrt(std::max(0.0, (squares - sum * mean) / double(n - 1))) : 0.0;
+    };
+    double levelOn = 0.0, levelBeside = 0.0;
+    clipped(on, levelOn, out.trailNoiseOn);
+    clipped(beside, levelBeside, out.trailNoiseBeside);
     out.trailExcess = levelOn - levelBeside;
-    out.trailNoiseOn = RobustNoise(on, levelOn);
-    out.trailNoiseBeside = RobustNoise(beside, levelBeside);
 }
 
 void PipelineRun::MeasureMasterLoad(ImageList& list, PipelineFigures& out)

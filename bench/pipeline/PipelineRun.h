@@ -74,8 +74,9 @@ struct PipelineFigures {
     // alignment marked it and the stack took it; its stars (default
     // settings) and those of them within 3 px of the trail; the stack's
     // pixels on the trail (within 1 px of its line, off the master's stars)
-    // against those 6 to 20 px beside it: the difference of their medians
-    // and the noise of each (1.4826 x MAD), in the result's units.
+    // against those 6 to 20 px beside it: the difference of their means and
+    // the standard deviation of each (both within five robust noises of the
+    // median), in the result's units.
     bool hasTrail = false, trailAligned = false, trailMarked = false, trailStacked = false;
     std::string trailFile;
     double trailRating = 0.0;
@@ -124,10 +125,12 @@ private:
     // samples (source); master is its packed image.
     void MeasureDetection(const class Arry& master, const struct PlaneSource& source, const class StarList& capped,
                           int32_t formatWord, PipelineFigures& out) const;
-    // The trail frame's figures (see PipelineFigures) from the list after
-    // the stack and its result; doc reads the trail frame.
-    void MeasureTrail(class ImageDocument& doc, const class ImageList& list, const class Arry& result,
-                      const struct StarDetectSettings& settings, int32_t formatWord, PipelineFigures& out) const;
+    // The trail frame's figures (see PipelineFigures) from the aligned list,
+    // the stack's own list of its frames and its result; doc reads the
+    // trail frame.
+    void MeasureTrail(class ImageDocument& doc, const class ImageList& list, const class ImageList& stacked,
+                      const class Arry& result, const struct StarDetectSettings& settings, int32_t formatWord,
+                      PipelineFigures& out) const;
     // The master's read as the frames' and through the document, repeated.
     static void MeasureMasterLoad(class ImageList& list, PipelineFigures& out);
 
