@@ -138,16 +138,6 @@ SkyEstimate CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t
     return sky;
 }
 
-// The median of up to nine values (the mean of the middle two of an even
-// count).
-double MedianOf(double* v, size_t n)
-{
-    for (size_t i = 1; i < n; ++i)
-        for (size_t j = i; j > 0 && v[j] < v[j - 1]; --j)
-            std::swap(v[j], v[j - 1]);
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
 // A slot of the fit ring: open until the member that took its candidate has
 // fitted it, or passed it over as below the selection's floor.
 enum : uint8_t { kSlotOpen, kSlotFitted, kSlotPassed };
@@ -411,7 +401,7 @@ private:
                                 near[n++] = own[static_cast<size_t>(k + dk) * static_cast<size_t>(cells_) +
                                                 static_cast<size_t>(j + dj)];
                     mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)].threshold =
-                        MedianOf(near, n);
+                        MedianOfValues(near, n);
                 }
         }
         thresholdSet_.store(true, std::memory_order_release);

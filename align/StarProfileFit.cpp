@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "align/PlaneMedian.h"
 #include "align/StarPlane.h"
 #include "base/Errors.h"
 #include "base/LSqLinear2DFit.h"
@@ -36,14 +37,6 @@ constexpr double kOutlierRatio = 3.0;
 // the three border pixels averaged there.
 constexpr double kLineShare = 0.5;
 constexpr double kLineNoises = 5.0;
-
-// The median of n values (reordered; the mean of the middle two of an even
-// count).
-double MedianOf(double* v, size_t n)
-{
-    std::sort(v, v + n);
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 // The deformation's scale for a window of half size radius (see the
 // constructor).
@@ -195,7 +188,7 @@ void StarProfileFit::MeasureBorder(double planeNoise)
     sorted_.clear();
     for (const int32_t k : border_)
         sorted_.push_back(z[k]);
-    borderSky_ = MedianOf(sorted_.data(), sorted_.size());
+    borderSky_ = MedianOfValues(sorted_.data(), sorted_.size());
     // The noise from the lower half (a line crossing the border or a
     // neighbour's light only adds to the upper one): the median lies 0.6745
     // standard deviations above the lower quartile; at least the 16-bit
@@ -249,7 +242,7 @@ void StarProfileFit::MaskOutliers()
                     }
             if (!peak)
                 continue;
-            const double level = MedianOf(around, n);
+            const double level = MedianOfValues(around, n);
             const double light = std::max(level - borderSky_, 0.0);
             if (v - level > kOutlierRatio * light + kSpikeNoises * std::sqrt(noise2 + perLight * light))
                 masked_.push_back(i * side_ + j);
