@@ -146,9 +146,9 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     MeasureBorder(plane.skyNoise);
     if (CrossedByLine(peak))
         return false;
-    // A hot pixel beside the star, brighter than the star's light there,
-    // would draw the fit to itself (which then fails the width test): it is
-    // left out from the start.
+    // A hot pixel beside the star, far above the star's light there, would
+    // draw the fit to itself (which then fails the width test or ends off
+    // the star): it is left out from the start.
     masked_.clear();
     MaskOutliers();
     double p[kProfileParams] = {plane.mean, static_cast<double>(peak), 0.0, 0.0, 3.0};
