@@ -119,3 +119,9 @@ void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t
                          out + static_cast<int64_t>(first) * width);
     }
 }
+
+double MedianOfValues(double* v, size_t n)
+{
+    std::sort(v, v + n);
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}

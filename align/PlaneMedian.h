@@ -1,9 +1,14 @@
 // Running median of a 16-bit plane over a square window, with the plane's
 // edges replicated outwards so every window is full. Star detection smooths
-// its search copy with it.
+// its search copy with it. Beside it the median of a few values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// The median of n > 0 values, which it reorders (the mean of the middle two
+// of an even count).
+double MedianOfValues(double* v, size_t n);
 
 // out[i] = median of the (2r + 1) x (2r + 1) window around pixel i of in
 // (width x height, x fastest), each side at most as long as the plane; in

@@ -4,7 +4,8 @@
 // coarse mesh of cells, interpolated, so a sky that rises across the frame
 // (light pollution, moonlight, vignetting) is judged where it lies. Each
 // maximum is measured by a profile fit, the brightest maxStars kept with
-// close duplicates merged. The whole detection is one chunked loop (one
+// close duplicates merged, and wide detections in a much brighter star's
+// wing dropped. The whole detection is one chunked loop (one
 // parallel region) whose members take its steps in order as they come free:
 // the strips of the plane's copy from the image when it detects in an image,
 // the bands of the search that measure the sky, the other bands, then the
@@ -135,16 +136,6 @@ SkyEstimate CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t
             histogram[row[x]] = 0;
     }
     return sky;
-}
-
-// The median of up to nine values (the mean of the middle two of an even
-// count).
-double MedianOf(double* v, size_t n)
-{
-    for (size_t i = 1; i < n; ++i)
-        for (size_t j = i; j > 0 && v[j] < v[j - 1]; --j)
-            std::swap(v[j], v[j - 1]);
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 // A slot of the fit ring: open until the member that took its candidate has
@@ -410,7 +401,7 @@ private:
                                 near[n++] = own[static_cast<size_t>(k + dk) * static_cast<size_t>(cells_) +
                                                 static_cast<size_t>(j + dj)];
                     mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)].threshold =
-                        MedianOf(near, n);
+                        MedianOfValues(near, n);
                 }
         }
         thresholdSet_.store(true, std::memory_order_release);
@@ -665,6 +656,47 @@ private:
     std::exception_ptr failure_;
 };
 
+// A detection in the wing of a much brighter star (its halo's structure, the
+// root of a spike) fits wide: one wider than kWingWidth times the frame's
+// median FWHM within kWingReach image pixels of a star at least
+// kWingContrast times as bright is no star of its own.
+constexpr double kWingWidth = 1.5;
+constexpr double kWingReach = 8.0;
+constexpr double kWingContrast = 10.0;
+
+void DropWingDetections(std::vector<StarRecord>& records)
+{
+    if (records.size() < 2)
+        return;
+    std::vector<double> widths;
+    widths.reserve(records.size());
+    for (const StarRecord& r : records)
+        widths.push_back(r.fwhm);
+    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+    std::nth_element(widths.begin(), middle, widths.end());
+    const double limit = kWingWidth * *middle;
+    std::vector<char> wing(records.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const StarRecord& r = records[i];
+        if (!(r.fwhm > limit))
+            continue;
+        for (const StarRecord& o : records)
+            if (o.amplitude >= kWingContrast * r.amplitude && std::hypot(o.x - r.x, o.y - r.y) <= kWingReach) {
+                wing[i] = 1;
+                any = true;
+                break;
+            }
+    }
+    if (!any)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!wing[i])
+            records[kept++] = records[i];
+    records.resize(kept);
+}
+
 // Detect, with the plane's copy from an image (and its statistics) as the
 // first steps of the detection's loop when copy is given.
 int32_t DetectStars(StarList& list, const StarPlane& plane, PlaneStripCopy* copy, ColourPlaneIter* iter,
@@ -683,6 +715,8 @@ int32_t DetectStars(StarList& list, const StarPlane& plane, PlaneStripCopy* copy
                   plane.axisY.offset};
     DetectionPass pass(list, plane, copy, iter, planeMode, margin);
     std::vector<StarRecord> records = pass.Run();
+    if (list.settings.fitRadius >= 1)
+        DropWingDetections(records);
     list.skyNoise = pass.SkyNoise();
     const size_t maxStars = static_cast<size_t>(std::max(list.settings.maxStars, 0));
     list.FreeStars();

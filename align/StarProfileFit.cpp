@@ -1,13 +1,16 @@
 // Profile fit of a star candidate. Model, for an offset (x, y) from the
 // candidate pixel: z = p0 + p1·exp(-((x - p2)² + (y - p3)²) / p4²), so
-// FWHM = 2·sqrt(ln 2)·p4 = 1.66511·p4. A hot pixel or a cosmic ray's hit in
-// the window is left out of a second fit. The core's quadratic form
-// a·x² + b·x·y + c·y² gives the ellipse of the star's shape.
+// FWHM = 2·sqrt(ln 2)·p4 = 1.66511·p4. A line of light through the window
+// (a satellite trail, a diffraction spike) is no star; a pixel far above its
+// neighbours (a hot pixel, a cosmic ray's hit) is left out before the fit,
+// one that stands out of the fitted profile out of a second fit. The core's
+// quadratic form a·x² + b·x·y + c·y² gives the ellipse of the star's shape.
 #include "align/StarProfileFit.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "align/PlaneMedian.h"
 #include "align/StarPlane.h"
 #include "base/Errors.h"
 #include "base/LSqLinear2DFit.h"
@@ -23,6 +26,17 @@ constexpr int kProfileParams = 5;
 // Gaussian).
 constexpr double kSpikeNoises = 5.0;
 constexpr double kSpikeShare = 0.1;
+// Before the fit a pixel is left out when it is a peak among its neighbours
+// and stands above their median by more than kOutlierRatio times its light
+// and kSpikeNoises times its noise: of a star's own pixels only its peak
+// is one, and stands out that much only when the star is narrower than
+// 1.7 px FWHM (the candidate pixel, kept, is the peak as a rule).
+constexpr double kOutlierRatio = 3.0;
+// A line crosses the window when light at opposite places of its border
+// reaches kLineShare of the candidate's, and kLineNoises times the noise of
+// the three border pixels averaged there.
+constexpr double kLineShare = 0.5;
+constexpr double kLineNoises = 5.0;
 
 // The deformation's scale for a window of half size radius (see the
 // constructor).
@@ -104,6 +118,18 @@ StarProfileFit::StarProfileFit(int32_t radius, int32_t stepX, int32_t stepY)
         Doubles(x_)[i] = static_cast<double>((i - radius) * stepX);
         Doubles(y_)[i] = static_cast<double>((i - radius) * stepY);
     }
+    // Once around the border (element i·side + j): along j = 0, i = last,
+    // j = last, i = 0. The element half way round lies opposite through the
+    // centre.
+    const int32_t last = side_ - 1;
+    for (int32_t i = 0; i < last; ++i)
+        border_.push_back(i * side_);
+    for (int32_t j = 0; j < last; ++j)
+        border_.push_back(last * side_ + j);
+    for (int32_t i = last; i > 0; --i)
+        border_.push_back(i * side_ + last);
+    for (int32_t j = last; j > 0; --j)
+        border_.push_back(j);
 }
 
 bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row, uint16_t peak,
@@ -117,6 +143,14 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
         for (int32_t i = 0; i < side_; ++i)
             z[i * side_ + j] = src[i];
     }
+    MeasureBorder(plane.skyNoise);
+    if (CrossedByLine(peak))
+        return false;
+    // A hot pixel beside the star, far above the star's light there, would
+    // draw the fit to itself (which then fails the width test or ends off
+    // the star): it is left out from the start.
+    masked_.clear();
+    MaskOutliers();
     double p[kProfileParams] = {plane.mean, static_cast<double>(peak), 0.0, 0.0, 3.0};
     double chi2 = 0.0;
     if (!FitProfile(p, chi2))
@@ -124,11 +158,17 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     // A hot pixel beside a bright star pulls its centre by a tenth of a
     // pixel and more: the values that stand out alone are left out, and the
     // fit runs again from where it stands.
-    if (MaskSpikes(p) > 0) {
-        if (!FitProfile(p, chi2))
-            return false;
+    if (MaskSpikes(p) > 0 && !FitProfile(p, chi2))
+        return false;
+    if (!masked_.empty())
         FillMasked(p);
-    }
+    // A centre left exactly on a pixel in an axis is no measurement: on the
+    // candidate pixel the fit made no step there (noise alone moves a real
+    // star's centre; only a window mirrored exactly about that axis holds it
+    // there), at the window's edge the constraint holds a fit drawn away to
+    // a brighter star's wing.
+    if (Unmoved(p[2], true) || Unmoved(p[3], false))
+        return false;
     const double w = p[4];
     if (!(w > 0.7 && w < radius_))
         return false;
@@ -140,6 +180,98 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     const double perFwhm = p[1] / record.fwhm;
     record.deformation = chi2 / (perFwhm * perFwhm) * deformScale_;
     return MeasureShape(p, record);
+}
+
+void StarProfileFit::MeasureBorder(double planeNoise)
+{
+    const double* z = Doubles(window_);
+    sorted_.clear();
+    for (const int32_t k : border_)
+        sorted_.push_back(z[k]);
+    borderSky_ = MedianOfValues(sorted_.data(), sorted_.size());
+    // The noise from the lower half (a line crossing the border or a
+    // neighbour's light only adds to the upper one): the median lies 0.6745
+    // standard deviations above the lower quartile; at least the 16-bit
+    // steps' own spread, at most the plane's sky noise where that is known.
+    borderNoise_ = (borderSky_ - sorted_[sorted_.size() / 4]) / 0.6745;
+    if (planeNoise > 0.0)
+        borderNoise_ = std::min(borderNoise_, planeNoise);
+    borderNoise_ = std::max(borderNoise_, 1.0);
+}
+
+bool StarProfileFit::CrossedByLine(double peak)
+{
+    const double light = peak - borderSky_;
+    if (!(light > 0.0))
+        return false;
+    const double* z = Doubles(window_);
+    const size_t n = border_.size(), half = n / 2;
+    // The light of three neighbouring border pixels, around the border.
+    residual_.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        residual_[k] = (z[border_[(k + n - 1) % n]] + z[border_[k]] + z[border_[(k + 1) % n]]) / 3.0 - borderSky_;
+    // Opposite places through the centre, a pixel either way on the far
+    // side (the candidate lies within a pixel of the line's middle).
+    double crossing = -HUGE_VAL;
+    for (size_t k = 0; k < half; ++k) {
+        const size_t o = k + half;
+        const double far = std::max({residual_[o - 1], residual_[o], residual_[(o + 1) % n]});
+        crossing = std::max(crossing, std::min(residual_[k], far));
+    }
+    return crossing > std::max(kLineShare * light, kLineNoises * borderNoise_ / std::sqrt(3.0));
+}
+
+void StarProfileFit::MaskOutliers()
+{
+    double* z = Doubles(window_);
+    const double noise2 = borderNoise_ * borderNoise_;
+    const double perLight = noise2 / std::max(borderSky_, noise2);
+    for (int32_t i = 0; i < side_; ++i)
+        for (int32_t j = 0; j < side_; ++j) {
+            const double v = z[i * side_ + j];
+            if ((i == radius_ && j == radius_) || !(v - borderSky_ > kSpikeNoises * borderNoise_))
+                continue;
+            double around[8];
+            size_t n = 0;
+            bool peak = true;
+            for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
+                for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
+                    if (a != i || b != j) {
+                        around[n++] = z[a * side_ + b];
+                        peak = peak && z[a * side_ + b] <= v;
+                    }
+            if (!peak)
+                continue;
+            const double level = MedianOfValues(around, n);
+            const double light = std::max(level - borderSky_, 0.0);
+            if (v - level > kOutlierRatio * light + kSpikeNoises * std::sqrt(noise2 + perLight * light))
+                masked_.push_back(i * side_ + j);
+        }
+    // More than a row of them is no spike but what the window holds.
+    if (masked_.size() > static_cast<size_t>(side_))
+        masked_.clear();
+    for (const int32_t m : masked_)
+        z[m] = NAN;
+}
+
+bool StarProfileFit::Unmoved(double centre, bool inX) const
+{
+    // The constraint holds the offsets within the half size R (taken in
+    // image pixels whatever the plane's step).
+    return (centre == 0.0 && !Mirrored(inX)) || std::fabs(centre) >= static_cast<double>(radius_);
+}
+
+bool StarProfileFit::Mirrored(bool inX) const
+{
+    const double* z = Doubles(window_);
+    for (int32_t i = 0; i < side_; ++i)
+        for (int32_t j = 0; j < side_; ++j) {
+            const double a = z[i * side_ + j];
+            const double b = inX ? z[(side_ - 1 - i) * side_ + j] : z[i * side_ + side_ - 1 - j];
+            if (a != b && !(std::isnan(a) && std::isnan(b)))
+                return false;
+        }
+    return true;
 }
 
 bool StarProfileFit::FitProfile(double* p, double& chi2)
@@ -165,24 +297,26 @@ double StarProfileFit::ModelAt(const double* p, int32_t i, int32_t j) const
 
 int StarProfileFit::MaskSpikes(const double* p)
 {
-    masked_.clear();
+    const size_t before = masked_.size();
     double* z = Doubles(window_);
     const size_t n = static_cast<size_t>(side_) * static_cast<size_t>(side_);
     residual_.resize(n);
     light_.resize(n);
+    sorted_.clear();
     for (int32_t i = 0; i < side_; ++i)
         for (int32_t j = 0; j < side_; ++j) {
             const size_t k = static_cast<size_t>(i * side_ + j);
             const double model = ModelAt(p, i, j);
-            residual_[k] = z[k] - model;
+            residual_[k] = z[k] - model; // NaN where a value is left out already
             light_[k] = std::max(model - p[0], 0.0);
+            if (!std::isnan(residual_[k]))
+                sorted_.push_back(residual_[k]);
         }
     // The window's noise from the middle spread of its residuals (the sky's
     // pixels are most of it), which a few spikes do not move; the light's
     // own noise on top, in the proportion the sky's noise has to its level
     // (of photons counted one to one, less where the level holds an offset).
-    sorted_.assign(residual_.begin(), residual_.end());
-    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(sorted_.size() / 2);
     std::nth_element(sorted_.begin(), middle, sorted_.end());
     const double centre = *middle;
     for (double& v : sorted_)
@@ -199,12 +333,13 @@ int StarProfileFit::MaskSpikes(const double* p)
     for (int32_t i = 0; i < side_; ++i)
         for (int32_t j = 0; j < side_; ++j) {
             const size_t k = static_cast<size_t>(i * side_ + j);
-            if (residual_[k] <= kSpikeNoises * noise) // below any limit: most of the window
+            // Below any limit (most of the window), or left out already.
+            if (!(residual_[k] > kSpikeNoises * noise))
                 continue;
             double highest = -HUGE_VAL;
             for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
                 for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
-                    if (a != i || b != j)
+                    if ((a != i || b != j) && !std::isnan(residual_[static_cast<size_t>(a * side_ + b)]))
                         highest = std::max(highest, residual_[static_cast<size_t>(a * side_ + b)]);
             const double limit =
                 kSpikeNoises * std::sqrt(noise * noise + perLight * light_[k]) + kSpikeShare * light_[k];
@@ -212,13 +347,13 @@ int StarProfileFit::MaskSpikes(const double* p)
                 masked_.push_back(i * side_ + j);
         }
     // More than a row of them is no spike but what the window holds.
-    if (masked_.size() > static_cast<size_t>(side_)) {
-        masked_.clear();
+    if (masked_.size() - before > static_cast<size_t>(side_)) {
+        masked_.resize(before);
         return 0;
     }
-    for (const int32_t m : masked_)
-        z[m] = NAN;
-    return static_cast<int>(masked_.size());
+    for (size_t m = before; m < masked_.size(); ++m)
+        z[masked_[m]] = NAN;
+    return static_cast<int>(masked_.size() - before);
 }
 
 void StarProfileFit::FillMasked(const double* p)

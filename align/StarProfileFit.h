@@ -21,7 +21,9 @@ public:
     // Fits the candidate at (column, row) with search value peak; the plane
     // must hold the whole window. On success the record holds the star with
     // x and y as offsets in image pixels from the candidate pixel; false when
-    // the candidate is no star.
+    // the candidate is no star: a line of light through the window (a
+    // satellite trail, a diffraction spike), a fit that left its centre on
+    // the candidate pixel in either axis, or one whose width is out of range.
     bool Measure(const StarPlane& plane, int32_t column, int32_t row, uint16_t peak,
                  StarRecord& record);
 
@@ -34,6 +36,25 @@ public:
     static double CentreVariance(const StarRecord& record, int32_t radius);
 
 private:
+    // The window's sky (the median of its border) and noise (from their
+    // spread, at most planeNoise when that is above 0), which the tests
+    // before the fit read.
+    void MeasureBorder(double planeNoise);
+    // True when light crosses the window from border to border through the
+    // candidate at least half as bright as the candidate's light (peak over
+    // the border's sky): a line, whose centre along it no fit can tell.
+    bool CrossedByLine(double peak);
+    // Marks the peaks that stand far above the median of their neighbours
+    // (a hot pixel or a cosmic ray's hit), which would draw the first fit
+    // away from the star; the candidate pixel itself stays.
+    void MaskOutliers();
+    // True when a fitted centre offset (in x, else in y) is no measurement:
+    // left on the candidate pixel by a fit that made no step there, or held
+    // at the window's edge by the constraint.
+    bool Unmoved(double centre, bool inX) const;
+    // True when the window's values mirror about its middle column (inX) or
+    // row.
+    bool Mirrored(bool inX) const;
     // The profile fit on the window as it stands, from the start values in
     // p; false when the fit threw.
     bool FitProfile(double* p, double& chi2);
@@ -56,5 +77,7 @@ private:
     Arry x_, y_, window_;
     Arry coreX_, coreY_, core_;
     std::vector<int32_t> masked_;        // window elements a spike took
+    std::vector<int32_t> border_;        // the border's elements, once around
+    double borderSky_ = 0.0, borderNoise_ = 0.0;
     std::vector<double> residual_, light_, sorted_; // per window element
 };

@@ -209,6 +209,12 @@ int Run(const std::string& list, bool cold, bool busy)
         std::printf("recall SNR 20+   %d of %d isolated stars (%.1f%%), %d false (not a star or hot pixel)\n",
                     f.recallFound20, f.recallStars20,
                     f.recallStars20 ? 100.0 * f.recallFound20 / f.recallStars20 : 0.0, f.unexplained);
+        std::printf("false stars      %d with the cap lifted (%d hot pixels, %d others)\n", f.hotAsStars + f.unexplained,
+                    f.hotAsStars, f.unexplained);
+        std::printf("beside hot pixel %d of %d isolated stars above SNR 20 with a hot pixel within 2 FWHM (%.1f%%), "
+                    "centroid RMS %.4f px\n",
+                    f.besideHotFound, f.besideHotStars,
+                    f.besideHotStars ? 100.0 * f.besideHotFound / f.besideHotStars : 0.0, f.besideHotRms);
         std::printf("  SNR (matched)   stars  found  recall  centroid px  Cramer-Rao px  ratio\n");
         for (const PipelineFigures::RecallBin& b : f.recall) {
             if (b.stars == 0)
@@ -219,6 +225,16 @@ int Run(const std::string& list, bool cold, bool busy)
                         100.0 * b.found / b.stars, b.centroidRms, b.bound,
                         b.bound > 0.0 && b.found ? b.centroidRms / b.bound : 0.0);
         }
+    }
+    if (f.hasTrail) {
+        auto yes = [](bool b) { return b ? "yes" : "no"; };
+        std::printf("trail frame      %s: aligned %s, rating %.2f (mean of all %.2f), marked %s, stacked %s; "
+                    "%d of its %d stars within 3 px of the trail\n",
+                    f.trailFile.c_str(), yes(f.trailAligned), f.trailRating, f.meanRating, yes(f.trailMarked),
+                    yes(f.trailStacked), f.trailStarsOnIt, f.trailStars);
+        std::printf("stack on trail   %+.2f against 6 to 20 px beside it (means, %d pixels on it), noise %.2f on it, "
+                    "%.2f beside\n",
+                    f.trailExcess, f.trailPixels, f.trailNoiseOn, f.trailNoiseBeside);
     }
     return 0;
 }

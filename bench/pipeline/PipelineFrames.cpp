@@ -141,6 +141,8 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
         truths_.push_back(t);
     }
     trailFrame_ = frames_ > 1 ? frames_ / 2 : -1;
+    if (trailFrame_ >= 0)
+        trail_ = {FileName(trailFrame_), 0.0, 0.2 * height_, width_ - 1.0, 0.75 * height_};
     if (kind_ == Kind::Plain)
         return;
     // Beside bright stars: the master's brightest, and in every frame some
@@ -173,6 +175,65 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
             hot_.push_back(p);
             hotValue_.push_back(2000.0 * std::pow(20.0, unit(rng)));
         }
+    // Hot pixels 1.4 to 5 px (within 2 FWHM) beside master stars above SNR
+    // 20 of every brightness, clear of other stars and of the frame's edge,
+    // from a generator of their own (the frames above stay as they were).
+    std::mt19937_64 besideRng(20261215);
+    std::vector<const Star*> chosen;
+    for (const Star& s : catalogue_) {
+        const double x = s.x + halfW, y = s.y + halfH;
+        if (x < 12 || y < 12 || x > width_ - 13 || y > height_ - 13 || s.amplitude + SkyAt(x, y) > 60000.0 ||
+            Signal(x, y, s.amplitude, SkyAt(x, y)).snr < 20.0)
+            continue;
+        bool clear = true;
+        for (const Star& o : catalogue_)
+            clear = clear && (&o == &s || std::hypot(o.x - s.x, o.y - s.y) >= 10.0);
+        if (clear)
+            chosen.push_back(&s);
+    }
+    std::shuffle(chosen.begin(), chosen.end(), besideRng);
+    chosen.resize(std::min<size_t>(chosen.size(), kind_ == Kind::Sparse ? kHotBesideStars / 10 : kHotBesideStars));
+    for (const Star* s : chosen) {
+        const double x = s->x + halfW, y = s->y + halfH;
+        for (;;) {
+            const double d = 1.4 + 3.6 * unit(besideRng), a = 2.0 * M_PI * unit(besideRng);
+            const int32_t hx = int32_t(std::lround(x + d * std::cos(a))), hy = int32_t(std::lround(y + d * std::sin(a)));
+            const double r = std::hypot(hx - x, hy - y);
+            if (r < 1.4 || r > 5.0)
+                continue;
+            hot_.push_back({hx, hy});
+            hotValue_.push_back(2000.0 * std::pow(20.0, unit(besideRng)));
+            break;
+        }
+    }
+}
+
+double PipelineFrames::Trail::Distance(double x, double y, double* along) const
+{
+    const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+    if (along)
+        *along = ((x - x0) * dx + (y - y0) * dy) / len2;
+    return std::fabs((x - x0) * dy - (y - y0) * dx) / std::sqrt(len2);
+}
+
+PipelineFrames::StarSignal PipelineFrames::Signal(double x, double y, double peak, double sky)
+{
+    const double noise2 = sky + kReadNoise * kReadNoise;
+    const double w2 = kStarWidth * kStarWidth;
+    StarSignal out;
+    double snr2 = 0.0;
+    const int x0 = int(std::lround(x)), y0 = int(std::lround(y));
+    for (int j = y0 - 10; j <= y0 + 10; ++j)
+        for (int i = x0 - 10; i <= x0 + 10; ++i) {
+            const double dx = i - x, dy = j - y;
+            const double v = peak * std::exp(-(dx * dx + dy * dy) / w2);
+            const double var = noise2 + v;
+            snr2 += v * v / var;
+            out.fisherX += std::pow(v * 2 * dx / w2, 2) / var;
+            out.fisherY += std::pow(v * 2 * dy / w2, 2) / var;
+        }
+    out.snr = std::sqrt(snr2);
+    return out;
 }
 
 const char* PipelineFrames::KindName(Kind kind)
@@ -239,7 +300,7 @@ std::string PipelineFrames::WriteFrame(int f) const
         for (size_t k = 0; k < hot_.size(); ++k)
             field.AddHotPixel(hot_[k].first, hot_[k].second, hotValue_[k]);
         if (f == trailFrame_)
-            field.AddTrail(0.0, 0.2 * height_, width_ - 1.0, 0.75 * height_, 2500.0, 1.5);
+            field.AddTrail(trail_.x0, trail_.y0, trail_.x1, trail_.y1, kTrailAmplitude, kTrailWidth);
         pixels.push_back(field.Render().pixels);
     }
     return WriteFits16(FramePath(f), width_, height_, pixels);
@@ -270,6 +331,11 @@ std::string PipelineFrames::WriteTruth() const
            "# x' = A + B x + C y, y' = I + J x + K y\n"
            "# sky " << KindName(kind_) << "\n";
     char line[256];
+    if (trailFrame_ >= 0) {
+        std::snprintf(line, sizeof line, "# trail %s %.17g %.17g %.17g %.17g\n", trail_.file.c_str(), trail_.x0,
+                      trail_.y0, trail_.x1, trail_.y1);
+        out << line;
+    }
     for (int f = 0; f < frames_; ++f) {
         const TRANS& t = truths_[size_t(f)];
         std::snprintf(line, sizeof line, "%s %.17g %.17g %.17g %.17g %.17g %.17g\n", FileName(f).c_str(), t.A, t.B,
@@ -318,6 +384,18 @@ bool PipelineFrames::ReadTruth(const std::string& path, std::vector<PipelineTrut
         out.push_back(t);
     }
     return !out.empty();
+}
+
+bool PipelineFrames::ReadTrail(const std::string& truthPath, Trail& out)
+{
+    std::ifstream in(truthPath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("# trail ", 0) == 0) {
+            std::istringstream fields(line.substr(8));
+            return bool(fields >> out.file >> out.x0 >> out.y0 >> out.x1 >> out.y1);
+        }
+    return false;
 }
 
 std::vector<PipelineFrames::MasterStar> PipelineFrames::MasterStars() const

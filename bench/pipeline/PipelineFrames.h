@@ -6,7 +6,9 @@
 // by 15 % across the frame, stars at every separation with blended pairs,
 // and hot pixels beside bright stars of every frame; "plain", a flat sky
 // with stars at least 16 px apart and hot pixels anywhere; "sparse", a
-// 1024 x 768 field of the real kind with few stars.
+// 1024 x 768 field of the real kind with few stars. The real and sparse
+// kinds also put hot pixels 1.4 to 5 px beside some of the master's stars
+// above SNR 20.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,8 @@ public:
     static constexpr int kStars = 600;          // about this many inside each 4000 x 3000 frame
     static constexpr int kSparseStars = 40;     // and inside each sparse one
     static constexpr int kHotPixels = 200;
+    static constexpr int kHotBesideStars = 60; // master stars above SNR 20 given one (sparse: a tenth)
+    static constexpr double kTrailAmplitude = 2500.0, kTrailWidth = 1.5; // ADU above the sky, 1/e half width
     static constexpr double kMaxShift = 50.0;   // pixels, each axis
     static constexpr double kMaxTurn = 1.0;     // degrees
 
@@ -60,6 +64,26 @@ public:
 
     // Reads a truth file; false when it cannot be read.
     static bool ReadTruth(const std::string& path, std::vector<PipelineTruth>& out);
+
+    // The satellite trail of one frame: its file name part and its ends in
+    // that frame's pixels.
+    struct Trail {
+        std::string file;
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        // The distance of a frame pixel from the trail's line, and where
+        // along it the pixel lies (0 and 1 at its ends).
+        double Distance(double x, double y, double* along = nullptr) const;
+    };
+    // The trail a truth file names; false when it names none.
+    static bool ReadTrail(const std::string& truthPath, Trail& out);
+
+    // The matched-filter SNR of a star of the given peak above a sky of
+    // level sky (ADU, gain 1) at pixel position (x, y), and the Fisher
+    // information of its centre per axis (the Cramer-Rao bound's inverse).
+    struct StarSignal {
+        double snr = 0.0, fisherX = 0.0, fisherY = 0.0;
+    };
+    static StarSignal Signal(double x, double y, double peak, double sky);
 
     // The catalogue as the master (frame 0, not moved) shows it: pixel
     // positions (pixel centres at integers) and peaks above the sky in ADU
@@ -95,4 +119,5 @@ private:
     std::vector<std::pair<int32_t, int32_t>> hot_;
     std::vector<double> hotValue_;
     int trailFrame_ = -1;
+    Trail trail_;
 };

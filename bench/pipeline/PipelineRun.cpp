@@ -20,6 +20,8 @@
 #include <vector>
 #include <iostream>
 
+#include "align/StarDetectSettings.h"
+#include "align/StarList.h"
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "bench/pipeline/PipelineFrames.h"
@@ -353,6 +355,8 @@ std::string PipelineRun::Run(PipelineFigures& out)
         return masterName + ": " + questions.lastError;
     const std::optional<PlaneSource> samples = PlaneSource::OfFrame(masterFrame);
     MeasureDetection(master, samples ? *samples : PlaneSource(master), doc.Alignment().masterStars, formatWord, out);
+    masterFrame.CloseSource();
+    MeasureTrail(doc, list, stack.frames, result, doc.Alignment().matchSettings.detection, formatWord, out);
     MeasureMasterLoad(list, out);
     return {};
 }
@@ -445,6 +449,126 @@ void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, 
     }
     out.meanError = out.measured ? sum / out.measured : 0.0;
     out.meanApplied = out.measured ? appliedSum / out.measured : 0.0;
+}
+
+namespace {
+
+// The median of the values (reordered), 0 for none.
+double MedianOf(std::vector<double>& v)
+{
+    if (v.empty())
+        return 0.0;
+    const auto middle = v.begin() + std::ptrdiff_t(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
+
+// 1.4826 x the median absolute deviation from centre: the standard
+// deviation of Gaussian noise, which a few outliers do not move.
+double RobustNoise(const std::vector<double>& v, double centre)
+{
+    std::vector<double> d;
+    for (const double x : v)
+        d.push_back(std::fabs(x - centre));
+    return 1.4826 * MedianOf(d);
+}
+
+} // namespace
+
+void PipelineRun::MeasureTrail(ImageDocument& doc, const ImageList& list, const ImageList& stacked,
+                               const Arry& result, const StarDetectSettings& settings, int32_t formatWord,
+                               PipelineFigures& out) const
+{
+    PipelineFrames::Trail trail;
+    std::vector<PipelineTruth> truths;
+    const std::string truthPath = PipelineFrames::TruthPath(listPath_);
+    if (!PipelineFrames::ReadTrail(truthPath, trail) || !PipelineFrames::ReadTruth(truthPath, truths))
+        return;
+    const auto truth = std::find_if(truths.begin(), truths.end(),
+                                    [&](const PipelineTruth& t) { return t.file == trail.file; });
+    int32_t p = 0;
+    while (p < list.Count() && FilePart(list.Name(p)) != trail.file)
+        ++p;
+    if (truth == truths.end() || p == list.Count())
+        return;
+    out.hasTrail = true;
+    out.trailFile = trail.file;
+    const ImageListEntry e = list.GetEntry(p);
+    out.trailAligned = (e.Select & ImageListEntry::kMatched) != 0;
+    out.trailMarked = (e.Select & ImageListEntry::kMarked) != 0;
+    for (int32_t q = 0; q < stacked.Count(); ++q)
+        if (FilePart(stacked.Name(q)) == trail.file)
+            out.trailStacked = (stacked.GetEntry(q).Select & ImageListEntry::kStacked) != 0;
+    out.trailRating = e.Mismatch / 256.0;
+
+    // Its stars as the alignment finds them.
+    ImageFileIter frame;
+    frame.greyFrames = true;
+    if (doc.OpenImageFile(frame, list.Name(p).c_str(), int32_t(e.Frameindex), true)) {
+        if (const std::optional<PlaneSource> samples = PlaneSource::OfFrame(frame)) {
+            StarList stars;
+            stars.settings = settings;
+            stars.DetectInImage(*samples, formatWord, nullptr, false);
+            out.trailStars = stars.Count();
+            for (int32_t k = 0; k < stars.Count(); ++k)
+                out.trailStarsOnIt += trail.Distance(stars.Star(k).x + stars.axisX.offset,
+                                                     stars.Star(k).y + stars.axisY.offset) < 3.0;
+        }
+        frame.CloseSource();
+    }
+
+    // The stack's pixels on the trail and beside it, off the master's stars
+    // (the output has the master's size and place).
+    Arr2DIter it;
+    it.Init(&result);
+    if (it.Done())
+        return;
+    const int32_t w = int32_t(it.Lane(0).count), h = int32_t(it.Lane(1).count);
+    std::vector<bool> star(size_t(w) * size_t(h), false);
+    const PipelineFrames frames(listPath_, list.Count(), !IsGrey(result), PipelineFrames::ReadKind(truthPath));
+    for (const PipelineFrames::MasterStar& s : frames.MasterStars()) {
+        // Out to where the star's light falls below half an ADU.
+        const double reach = PipelineFrames::kStarWidth * std::sqrt(std::log(std::max(s.peak, 1.0) / 0.5)) + 1.5;
+        for (int32_t y = std::max(0, int32_t(s.y - reach)); y <= std::min(h - 1, int32_t(s.y + reach)); ++y)
+            for (int32_t x = std::max(0, int32_t(s.x - reach)); x <= std::min(w - 1, int32_t(s.x + reach)); ++x)
+                if (std::hypot(x - s.x, y - s.y) <= reach)
+                    star[size_t(y) * size_t(w) + size_t(x)] = true;
+    }
+    const uint8_t* base = it.SetPos(0, 0);
+    const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
+    std::vector<double> on, beside;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (star[size_t(y) * size_t(w) + size_t(x)])
+                continue;
+            double fx = x - double(w / 2), fy = y - double(h / 2);
+            TransApply(truth->trans, fx, fy, 1);
+            double along = 0.0;
+            const double d = trail.Distance(fx + double(w / 2), fy + double(h / 2), &along);
+            if (along < 0.0 || along > 1.0 || d > 20.0 || (d > 1.0 && d < 6.0))
+                continue;
+            uint64_t bits;
+            std::memcpy(&bits, base + x * sx + y * sy, sizeof bits);
+            (d <= 1.0 ? on : beside).push_back(double(bits & 0xFFFF));
+        }
+    out.trailPixels = int(on.size());
+    // Mean and standard deviation of the values within five robust noises
+    // of their median (a hot pixel the clipping left, a faint star's wing
+    // stays out): finer than the median of whole numbers.
+    auto clipped = [](std::vector<double>& v, double& mean, double& deviation) {
+        const double centre = MedianOf(v), limit = 5.0 * RobustNoise(v, centre);
+        double sum = 0.0, squares = 0.0;
+        size_t n = 0;
+        for (const double x : v)
+            if (std::fabs(x - centre) <= limit)
+                sum += x, squares += x * x, ++n;
+        mean = n ? sum / double(n) : 0.0;
+        deviation = n > 1 ? std::sqrt(std::max(0.0, (squares - sum * mean) / double(n - 1))) : 0.0;
+    };
+    double levelOn = 0.0, levelBeside = 0.0;
+    clipped(on, levelOn, out.trailNoiseOn);
+    clipped(beside, levelBeside, out.trailNoiseBeside);
+    out.trailExcess = levelOn - levelBeside;
 }
 
 void PipelineRun::MeasureMasterLoad(ImageList& list, PipelineFigures& out)
@@ -560,34 +684,36 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     out.recall.assign(size_t(bins), {});
     for (int b = 0; b < bins; ++b)
         out.recall[size_t(b)].low = edges[b], out.recall[size_t(b)].high = edges[b + 1];
-    const double width = PipelineFrames::kStarWidth;
+    // Two FWHM of the generator's stars.
+    const double besideHot = 2.0 * 2.0 * std::sqrt(std::log(2.0)) * PipelineFrames::kStarWidth;
+    double besideErr2 = 0.0;
     for (const auto& s : stars) {
         const double sky = frames.SkyAt(s.x, s.y);
         if (s.x < 12 || s.y < 12 || s.x > w - 13 || s.y > h - 13 || s.peak + sky > 60000.0)
             continue;
         // Isolated: no hot pixel within 8 px, no other star within 10 px
-        // (a blended pair is not one star to find).
-        bool near = false;
+        // (a blended pair is not one star to find). A star with a hot pixel
+        // within 2 FWHM and no other star near counts apart.
+        bool crowded = false;
+        double hotDistance = 1e30;
         for (const auto& p : hot)
-            near = near || std::hypot(s.x - p.first, s.y - p.second) < 8.0;
+            hotDistance = std::min(hotDistance, std::hypot(s.x - p.first, s.y - p.second));
         for (const auto& o : stars)
-            near = near || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 10.0);
-        if (near)
-            continue;
-        const double noise2 = sky + PipelineFrames::kReadNoise * PipelineFrames::kReadNoise;
-        // Matched-filter SNR and the Fisher information of the centre.
-        double snr2 = 0.0, fxx = 0.0, fyy = 0.0;
-        const int x0 = int(std::lround(s.x)), y0 = int(std::lround(s.y));
-        for (int y = y0 - 10; y <= y0 + 10; ++y)
-            for (int x = x0 - 10; x <= x0 + 10; ++x) {
-                const double dx = x - s.x, dy = y - s.y;
-                const double v = s.peak * std::exp(-(dx * dx + dy * dy) / (width * width));
-                const double var = noise2 + v;
-                snr2 += v * v / var;
-                fxx += std::pow(v * 2 * dx / (width * width), 2) / var;
-                fyy += std::pow(v * 2 * dy / (width * width), 2) / var;
+            crowded = crowded || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 10.0);
+        if (!crowded && hotDistance < besideHot && PipelineFrames::Signal(s.x, s.y, s.peak, sky).snr >= 20.0) {
+            double d;
+            const int k = nearest(s.x, s.y, d);
+            ++out.besideHotStars;
+            if (k >= 0 && d < 2.0) {
+                ++out.besideHotFound;
+                besideErr2 += d * d;
             }
-        const double snr = std::sqrt(snr2);
+        }
+        if (crowded || hotDistance < 8.0)
+            continue;
+        // Matched-filter SNR and the Fisher information of the centre.
+        const PipelineFrames::StarSignal signal = PipelineFrames::Signal(s.x, s.y, s.peak, sky);
+        const double snr = signal.snr, fxx = signal.fisherX, fyy = signal.fisherY;
         int b = 0;
         while (b < bins && !(snr < edges[b + 1]))
             ++b;
@@ -608,6 +734,7 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
             out.recallFound20 += hit;
         }
     }
+    out.besideHotRms = out.besideHotFound ? std::sqrt(besideErr2 / out.besideHotFound) : 0.0;
     for (int b = 0; b < bins; ++b) {
         PipelineFigures::RecallBin& bin = out.recall[size_t(b)];
         if (bin.found)

@@ -66,6 +66,22 @@ struct PipelineFigures {
     int recallStars20 = 0, recallFound20 = 0; // the isolated stars above SNR 20, and those found
     double detectAllSeconds = 0.0;
     int detectedAll = 0, hotAsStars = 0, unexplained = 0;
+    // The isolated stars above SNR 20 with a hot pixel within 2 FWHM, those
+    // found with the cap lifted, and the RMS of their centres (2-D).
+    int besideHotStars = 0, besideHotFound = 0;
+    double besideHotRms = 0.0;
+    // The frame with the satellite trail: its file, rating, whether the
+    // alignment marked it and the stack took it; its stars (default
+    // settings) and those of them within 3 px of the trail; the stack's
+    // pixels on the trail (within 1 px of its line, off the master's stars)
+    // against those 6 to 20 px beside it: the difference of their means and
+    // the standard deviation of each (both within five robust noises of the
+    // median), in the result's units.
+    bool hasTrail = false, trailAligned = false, trailMarked = false, trailStacked = false;
+    std::string trailFile;
+    double trailRating = 0.0;
+    int trailStars = 0, trailStarsOnIt = 0, trailPixels = 0;
+    double trailExcess = 0.0, trailNoiseOn = 0.0, trailNoiseBeside = 0.0;
     // The capped list (default settings) over a 4 x 4 grid of cells: its
     // count and the fewest and most stars of a cell.
     int capped = 0, cappedCellMin = 0, cappedCellMax = 0;
@@ -109,6 +125,12 @@ private:
     // samples (source); master is its packed image.
     void MeasureDetection(const class Arry& master, const struct PlaneSource& source, const class StarList& capped,
                           int32_t formatWord, PipelineFigures& out) const;
+    // The trail frame's figures (see PipelineFigures) from the aligned list,
+    // the stack's own list of its frames and its result; doc reads the
+    // trail frame.
+    void MeasureTrail(class ImageDocument& doc, const class ImageList& list, const class ImageList& stacked,
+                      const class Arry& result, const struct StarDetectSettings& settings, int32_t formatWord,
+                      PipelineFigures& out) const;
     // The master's read as the frames' and through the document, repeated.
     static void MeasureMasterLoad(class ImageList& list, PipelineFigures& out);
 

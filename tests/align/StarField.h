@@ -1,10 +1,10 @@
 // Seeded synthetic star fields for the detection tests and benchmark:
 // Gaussian stars sampled at pixel centres (the profile the fit models),
-// elongated and Moffat stars, hot pixels and a satellite trail on a sky with
-// Poisson and read noise (gain 1), optionally rising across the frame, and
-// the plane statistics detection reads. RealisticCatalogue and
-// HotPixelsBeside make fields like those users have: stars at every
-// separation, blended pairs, hot pixels beside bright stars.
+// elongated and Moffat stars, hot pixels, a satellite trail and rings about
+// bright stars on a sky with Poisson and read noise (gain 1), optionally
+// rising across the frame, and the plane statistics detection reads.
+// RealisticCatalogue and HotPixelsBeside make fields like those users have:
+// stars at every separation, blended pairs, hot pixels beside bright stars.
 #pragma once
 
 #include <algorithm>
@@ -175,6 +175,19 @@ public:
                 const double d = (i - x0) * nx + (j - y0) * ny;
                 if (std::fabs(d) < 6.0 * width)
                     signal_[Index(i, j)] += amplitude * std::exp(-d * d / (width * width));
+            }
+    }
+
+    // A ring of Gaussian cross-section about (x, y), as the halo of a bright
+    // star shows one (a diffraction ring, a reflection in the optics).
+    void AddRing(double x, double y, double radius, double amplitude, double width)
+    {
+        const int32_t reach = static_cast<int32_t>(std::ceil(radius + 6.0 * width));
+        const int32_t cx = static_cast<int32_t>(std::lround(x)), cy = static_cast<int32_t>(std::lround(y));
+        for (int32_t j = std::max(0, cy - reach); j <= std::min(height_ - 1, cy + reach); ++j)
+            for (int32_t i = std::max(0, cx - reach); i <= std::min(width_ - 1, cx + reach); ++i) {
+                const double d = std::hypot(i - x, j - y) - radius;
+                signal_[Index(i, j)] += amplitude * std::exp(-d * d / (width * width));
             }
     }
 

@@ -151,19 +151,19 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
         worst = std::max(worst, frameMean);
         // The similarity the stack uses agrees with the transform's shift.
         EXPECT_NEAR(e.X / 256.0, e.Trans.A, 1e-3) << f;
-        // The default rating keeps every frame of round stars marked; the
-        // trail is found as a line of stretched stars and unmarks its frame.
-        EXPECT_EQ((e.Select & ImageListEntry::kMarked) != 0, f != 5) << f << ": rating " << e.Mismatch / 256.0;
+        // The default rating keeps every frame of round stars marked, the
+        // one with the trail too: no part of the trail is taken for a star.
+        EXPECT_TRUE(e.Select & ImageListEntry::kMarked) << f << ": rating " << e.Mismatch / 256.0;
     }
     const double mean = sum / kFrames;
     std::cout << "[ accuracy ] " << kFrames << " frames: mean grid error " << mean << " px, worst frame "
               << worst << " px\n";
     RecordProperty("meanError", std::to_string(mean));
     EXPECT_LE(mean, 0.005);
-    // The aligned frames, the unmarked one with the trail too, sigma-clipped
-    // by the stack job with the stand-in pass ends: no hot pixel and no
-    // trail is left.
-    list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptUnmarked | StackOptSigmaClip);
+    // The aligned frames, the one with the trail too, sigma-clipped by the
+    // stack job with the stand-in pass ends: no hot pixel and no trail is
+    // left.
+    list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptSigmaClip);
     list.SigmaKappa = 250;
     StackJob stack(list, doc.View().ownParams);
     PlainPassEnds ends;
