@@ -69,11 +69,13 @@ QString AppPrinter::DocNameOfTitle(const std::string& title)
 {
     QString name;
     for (const QChar c : QString::fromStdString(title)) {
-        if (QStringLiteral(":/\\*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+        if (c.isSpace()) {
+            if (!name.isEmpty() && name.back() != u' ')
+                name += u' ';
             continue;
-        if (c.isSpace() && (name.isEmpty() || name.back() == u' '))
-            continue;
-        name += c.isSpace() ? QChar(u' ') : c;
+        }
+        if (!QStringLiteral(":/\\*?\"<>|").contains(c) && c.category() != QChar::Other_Control)
+            name += c;
     }
     name = name.trimmed();
     static const QRegularExpression extension(QStringLiteral("\\.\\S"));
