@@ -226,7 +226,9 @@ endfunction()
 # compile. A file that includes <gtest/gtest.h> itself, as nearly all do, is
 # checked with a header precompiled of that include alone, which is then no
 # more than the file includes anyway; the others are parsed whole. Each
-# check runs again only when its file or a header it includes changes.
+# check runs again only when its file or a header it includes changes. The
+# checks belong to the whole build (`cmake --build`, the CI's); building one
+# test program alone leaves them out.
 function(orv_test_alone_check exe srcs)
   set(target ${exe}_alone)
   add_library(${target} OBJECT ${srcs})
@@ -246,7 +248,6 @@ function(orv_test_alone_check exe srcs)
   endforeach()
   set_target_properties(${target} PROPERTIES
     CXX_COMPILER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/compile_alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
-  add_dependencies(${exe} ${target})
 endfunction()
 
 # `orv_tests` builds every test program and nothing else (the sanitizer build
