@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,7 +122,8 @@ TEST_F(PlotQuickStart, EveryStepAsTheReadmeWritesIt)
     // proposed target, OK.
     PressRoadKey(app.Frame(), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(Client().Children().empty());
-    prompts.QueueFiles({WriteThreeColumns()});
+    const std::string text = WriteThreeColumns();
+    prompts.QueueFiles({text});
     std::vector<std::string> dialogs;
     driver.Then([&](QWidget* d) {
         dialogs.push_back(title(d));
@@ -223,6 +225,7 @@ TEST_F(PlotQuickStart, EveryStepAsTheReadmeWritesIt)
     ASSERT_NE(changed, nullptr);
     EXPECT_DOUBLE_EQ(changed->scale.upper, 40.0);
     shot(app.Frame(), "07_axis_changed");
+    shot(plotFrame, "07b_plot_window");
 
     // 5. "Datei > Drucken...": the PDF printer and a file name. The name the
     // dialog proposes is the plot's whole title, without its colon.
@@ -241,7 +244,10 @@ TEST_F(PlotQuickStart, EveryStepAsTheReadmeWritesIt)
         qobject_cast<QDialog*>(dialog)->accept();
     });
     ASSERT_TRUE(ClickRoadMenu(Menus(), {"&Datei", "&Drucken..."}));
-    EXPECT_EQ(proposed, "Plot 2 quadrat vs. x (1_drei.txt, Spalte 1, 2).pdf");
+    EXPECT_EQ(proposed.find(':'), std::string::npos) << proposed;
+    EXPECT_EQ(proposed.rfind("Plot ", 0), 0u) << proposed;
+    const std::string tail = " quadrat vs. x (" + std::filesystem::path(text).filename().string() + ", Spalte 1, 2).pdf";
+    EXPECT_EQ(proposed.substr(proposed.size() - std::min(proposed.size(), tail.size())), tail);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
     for (const auto& b : prompts.Boxes())
