@@ -11,9 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTest>
@@ -234,13 +232,7 @@ TEST_F(PlotQuickStart, EveryStepAsTheReadmeWritesIt)
     std::string proposed;
     driver.Then([&](QWidget* dialog) {
         proposed = FromQ(app.Frame()->Printer()->Printer().docName());
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_NE(printers, nullptr);
-        ASSERT_NE(name, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);
-        QApplication::processEvents();
-        name->setText(QString::fromStdString(pdf));
+        RoadPrintIntoPdf(dialog, pdf);
         qobject_cast<QDialog*>(dialog)->accept();
     });
     ASSERT_TRUE(ClickRoadMenu(Menus(), {"&Datei", "&Drucken..."}));
