@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Orvanex build driver.
-#   ./build.sh run    install missing Debian packages, build, start the program
+#   ./build.sh run    install missing Debian packages, build the program alone, start it
 #   ./build.sh test   install missing Debian packages, build, run every test
 #   ./build.sh bench  build and run the benchmarks
 set -euo pipefail
@@ -61,15 +61,14 @@ phase_done() {
 case "${1:-}" in
   run)
     install_missing
-    configure_build build
-    if [ -x build/app/orvanex ]; then
-      if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        echo "No display: starting under xvfb-run (a virtual X server)."
-        exec xvfb-run -a build/app/orvanex "${@:2}"
-      fi
-      exec build/app/orvanex "${@:2}"
+    # Only the program and the libraries it links: the tests and their
+    # checks are built by `./build.sh test`.
+    configure_build build --target orvanex
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display: starting under xvfb-run (a virtual X server)."
+      exec xvfb-run -a build/app/orvanex "${@:2}"
     fi
-    echo "Built. The program's entry (app/) does not exist yet: nothing to start."
+    exec build/app/orvanex "${@:2}"
     ;;
   test)
     install_missing

@@ -217,6 +217,39 @@ function(orv_test_pch_qt name)
   orv_qt_test_macros(${name})
 endfunction()
 
+# orv_test_alone_check(exe srcs): in batches, a test file may use what the
+# shared precompiled header or an earlier file of its batch included, and
+# still compile there. The plain build (the CI's) therefore checks each test
+# file alone too, with the flags of its program and without that header: the
+# target <exe>_alone compiles every file as a syntax check
+# (cmake/compile_alone.sh; a few seconds each, no code made) and fails like a
+# compile. A file that includes <gtest/gtest.h> itself, as nearly all do, is
+# checked with a header precompiled of that include alone, which is then no
+# more than the file includes anyway; the others are parsed whole. Each
+# check runs again only when its file or a header it includes changes. The
+# checks belong to the whole build (`cmake --build`, the CI's); building one
+# test program alone leaves them out.
+function(orv_test_alone_check exe srcs)
+  set(target ${exe}_alone)
+  add_library(${target} OBJECT ${srcs})
+  # The program's flags and libraries as they stand at the end of the
+  # configuration (the libraries bring their include folders, definitions
+  # and flags; nothing links).
+  target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${exe},COMPILE_OPTIONS>)
+  target_link_libraries(${target} PRIVATE $<TARGET_PROPERTY:${exe},LINK_LIBRARIES>)
+  target_compile_definitions(${target} PRIVATE ORV_UNITY_ID=orv_test_file)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  foreach(src IN LISTS srcs)
+    file(STRINGS ${src} own_gtest REGEX "^#include <gtest/gtest.h>" LIMIT_COUNT 1)
+    if(NOT own_gtest)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES
+    CXX_COMPILER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/compile_alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+endfunction()
+
 # `orv_tests` builds every test program and nothing else (the sanitizer build
 # builds only this).
 if(NOT TARGET orv_tests)
@@ -229,6 +262,7 @@ function(orv_tests folder)
     return()
   endif()
   string(REPLACE "/" "_" exe "${folder}_tests")
+  set(own_srcs ${srcs})
   # The test mains live in the support libraries (compiled once each); the
   # linker takes main() from there.
   if(ORV_UNITY_TESTS)
@@ -271,6 +305,9 @@ function(orv_tests folder)
   add_dependencies(orv_tests ${exe})
   orv_automoc_if_needed(${exe} ${CMAKE_SOURCE_DIR}/tests/${folder})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  if(ORV_UNITY_TESTS AND NOT ORV_SANITIZE)
+    orv_test_alone_check(${exe} "${own_srcs}")
+  endif()
 
   set(slow "")
   foreach(entry IN LISTS ORV_SLOW_SUITES)

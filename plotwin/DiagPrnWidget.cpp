@@ -108,7 +108,7 @@ bool DiagPrnWidget::Print()
     std::string title = ParentCaption();
     if (title.empty())
         title = Page().Settings().Name();
-    printer->Printer().setDocName(QString::fromStdString(title));
+    printer->Printer().setDocName(AppPrinter::DocNameOfTitle(title));
     DiagPrintout printout(*this, *printer);
     printer->Print(this, printout, true);
     return true;

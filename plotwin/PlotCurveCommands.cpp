@@ -134,8 +134,11 @@ void NewCurve(PlotWidget& view, Diagram& d)
     }
     view.DiagramChanged(nullptr);
     ApplyTemplateRules(d, view.templateRules, &view.Page());
-    if (descr.chosen != 2)
-        EditCurveData(view, PlotCurveHost::Of(view), d, d.CurveCount() - 1);
+    if (descr.chosen != 2) {
+        PlotCurveHost& host = PlotCurveHost::Of(view);
+        EditCurveData(view, host, d, d.CurveCount() - 1);
+        host.EditingNewCurve(*made);
+    }
 }
 
 void LoadCurveFromFile(PlotWidget& view, Diagram& d)

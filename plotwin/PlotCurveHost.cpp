@@ -182,6 +182,7 @@ void PlotCurveHost::CloseEditor(Curve& c)
 {
     QPointer<GridDialog> d = EditorOf(c);
     editors_.erase(&c);
+    newCurves_.erase(&c);
     if (d) {
         d->DiscardChanges();
         d->Destroy(IDCANCEL);
@@ -234,6 +235,28 @@ Curve* PlotCurveHost::CurveOfEditor(const GridDialog* dialog) const
     return nullptr;
 }
 
+void PlotCurveHost::EditingNewCurve(const Curve& c)
+{
+    if (HasEditor(c))
+        newCurves_.insert(&c);
+}
+
+void PlotCurveHost::DropNewCurve(Curve& c)
+{
+    for (int i = 0; i < view_.diagrams.Count(); ++i) {
+        Diagram* d = view_.diagrams.GetDiagram(i);
+        int index = 0;
+        for (const Curve* k = d ? d->FirstCurve() : nullptr; k && k != &c; k = k->next)
+            ++index;
+        if (d && d->GetCurve(index) == &c) {
+            d->DeleteCurve(index);
+            view_.UnmarkIf(d, DOK_Curve | DOK_Polynomial | DOK_CurveText | DOK_ColorRef, -1);
+            view_.DiagramChanged(nullptr);
+            return;
+        }
+    }
+}
+
 bool PlotCurveHost::ObjectRequest(GridRequest request, GridDataRecord& record)
 {
     Curve* c = CurveOfEditor(record.dialog);
@@ -249,6 +272,7 @@ bool PlotCurveHost::ObjectRequest(GridRequest request, GridDataRecord& record)
     record.result = 0;
     switch (request) {
     case GridRequest::Transfer:
+        newCurves_.erase(c);
         record.result = TakeEditedData(view_, *this, *c, record.x, record.y, record.z);
         break;
     case GridRequest::Fetch: {
@@ -260,7 +284,11 @@ bool PlotCurveHost::ObjectRequest(GridRequest request, GridDataRecord& record)
         record.result = 100;
         break;
     }
-    case GridRequest::Detach: editors_.erase(c); break;
+    case GridRequest::Detach:
+        editors_.erase(c);
+        if (newCurves_.erase(c) && record.dialog && record.dialog->ClosingCode() != IDOK)
+            DropNewCurve(*c);
+        break;
     default: record.result = -1; return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "plot/CurveCommands.h"
 #include "plot/CurveFileLoad.h"
@@ -47,6 +48,9 @@ public:
     int EditorState(const Curve& c) const override;
     void EditorDataChanged(Curve& c, int state) override;
     GridDialog* EditorOf(const Curve& c) const;
+    // The editor of a new blank curve ("Neue Kurve"): when it closes with
+    // "Abbrechen" before any data were taken, the curve goes again.
+    void EditingNewCurve(const Curve& c);
 
     // ---- GridDialogOwner
     bool ObjectRequest(GridRequest request, GridDataRecord& record) override;
@@ -65,9 +69,13 @@ private:
     static const CommandTable<PlotCurveHost> kTable;
 
     Curve* CurveOfEditor(const GridDialog* dialog) const;
+    // The new blank curve whose editor was cancelled, deleted from its diagram.
+    void DropNewCurve(Curve& c);
 
     PlotWidget& view_;
     std::map<const Curve*, QPointer<GridDialog>> editors_;
+    // New blank curves whose editor is open and has taken no data yet.
+    std::set<const Curve*> newCurves_;
     ColorPicker* picker_ = nullptr;
     uint32_t pickedColor_ = 0;
     std::unique_ptr<WindowImportHost> textUi_;

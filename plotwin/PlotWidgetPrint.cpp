@@ -60,7 +60,7 @@ bool PlotWidget::Print(AppPrinter* printer, bool prompt)
         return false;
     }
     printer->SetOrientationForAspect(paper.paperWidth / paper.paperHeight);
-    printer->Printer().setDocName(QString::fromStdString(paper.Name()));
+    printer->Printer().setDocName(AppPrinter::DocNameOfTitle(paper.Name()));
     PlotPrintout printout(*this, *printer);
     return printer->Print(this, printout, prompt);
 }

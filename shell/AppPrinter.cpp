@@ -4,6 +4,8 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QRegularExpression>
+#include <QString>
 #include <exception>
 
 #include "platform/PWindow.h"
@@ -61,6 +63,25 @@ bool AppPrinter::Setup(QWidget* window)
         return false;
     RefreshMetrics(window);
     return true;
+}
+
+QString AppPrinter::DocNameOfTitle(const std::string& title)
+{
+    QString name;
+    for (const QChar c : QString::fromStdString(title)) {
+        if (c.isSpace()) {
+            if (!name.isEmpty() && name.back() != u' ')
+                name += u' ';
+            continue;
+        }
+        if (!QStringLiteral(":/\\*?\"<>|").contains(c) && c.category() != QChar::Other_Control)
+            name += c;
+    }
+    name = name.trimmed();
+    static const QRegularExpression extension(QStringLiteral("\\.\\S"));
+    if (name.contains(extension))
+        name += QStringLiteral(".pdf");
+    return name;
 }
 
 bool AppPrinter::Print(QWidget* parent, Printout& printout, bool prompt)

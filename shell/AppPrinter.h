@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QPainter;
 
@@ -46,6 +47,14 @@ public:
     AppPrinter();
 
     QPrinter& Printer() { return printer_; }
+    // A window's title as the printer's document name, which the print
+    // dialog proposes as the PDF's file name: without the characters a file
+    // name cannot hold or that stand for folders and drives (':' '/' '\\'
+    // '*' '?' '"' '<' '>' '|', control characters), blanks run together.
+    // The dialog takes what follows the name's last dot as an extension and
+    // drops it; a title with a dot in it therefore ends in ".pdf", which the
+    // dialog takes as that extension, so that the whole title is proposed.
+    static QString DocNameOfTitle(const std::string& title);
     // Where a change of the page metrics is reported (the MDI client).
     void SetClient(QWidget* client) { client_ = client; }
 

@@ -1,7 +1,7 @@
-# Keeps the README's map of the folders true: the folders its "Folders"
-# paragraph names (`name/` in backticks, up to the tests' line) stand in the
+# Keeps the developers' map of the folders (docs/developers.md) true: the
+# folders its "Folders" paragraph names (`name/` in backticks, up to the tests' line) stand in the
 # order the build adds the libraries (DIRS, comma-separated, lowest first).
-# README is the file to read.
+# README is the page to read.
 cmake_policy(VERSION 3.25)
 file(READ "${README}" text)
 string(FIND "${text}" "**Folders**" from)
@@ -21,6 +21,6 @@ string(REPLACE "," ";" dirs "${DIRS}")
 if(NOT readme STREQUAL dirs)
   string(REPLACE ";" " " have "${readme}")
   string(REPLACE ";" " " want "${dirs}")
-  message(FATAL_ERROR "The README names the folders as\n  ${have}\nbut the build adds them as\n  ${want}")
+  message(FATAL_ERROR "${README} names the folders as\n  ${have}\nbut the build adds them as\n  ${want}")
 endif()
 message(STATUS "README folders in the build's order: ${readme}")

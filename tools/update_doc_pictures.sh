@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shots=build/tests/artefacts/roads
-cp "$shots/image/14_stacked.png" docs/images/stack_road.png
-cp "$shots/plot_menus/05_axis_changed.png" docs/images/plot_road.png
+cp "$shots/image/16_stack_window.png" docs/images/stack_road.png
+cp "$shots/quick_plot/07b_plot_window.png" docs/images/plot_road.png

@@ -258,9 +258,16 @@ void NumEdit<T>::ShowValue(T v)
     } else {
         text = m_.Format(v);
     }
-    clear();
-    if (!(m_.Flags & Blank))
+    // The value replaces the whole text as one undo step, kept apart from
+    // what is typed after it (the cursor moving ends an undo step): Strg+Z
+    // after typing at the end gives the value back at once.
+    selectAll();
+    if (m_.Flags & Blank)
+        del();
+    else
         insert(ToQ(text));
+    home(false);
+    end(false);
     setModified(true);
 }
 

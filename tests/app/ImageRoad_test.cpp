@@ -512,6 +512,16 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
     Press(Qt::Key_I, Qt::ControlModifier);
     EXPECT_TRUE(sigma);
     EXPECT_EQ(kappaText, "2.5");
+
+    // The stack's window zoomed in twice and fitted to the image, as the
+    // README shows it.
+    Client().setActiveSubWindow(result);
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Ansicht           ", "Bild &vergrößern"}));
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Ansicht           ", "&Fenstergröße an Bild anpassen"}));
+    EXPECT_GE(result->ImageView()->width(), 360);
+    RoadShot(result, "image", "16_stack_window");
 }
 
 TEST_F(ImageRoad, FileInfoOpensOnTheShownImageAndTakesATypedPath)

@@ -14,6 +14,7 @@
 
 #include "spreadsheet/OfficeProcess.h"
 #include "platform/Controls.h"
+#include "platform/WinDefs.h"
 #include "spreadsheet/OfficeStartJob.h"
 #include "support/ArtefactShot.h"
 #include "support/ModalDriver.h"

@@ -180,17 +180,6 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
         QApplication::processEvents();
     }
-    // In the print dialog: the PDF printer chosen and the file named.
-    static void PrintIntoPdf(QWidget* dialog, const std::string& pdf)
-    {
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_NE(printers, nullptr);
-        ASSERT_NE(name, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);
-        QApplication::processEvents();
-        name->setText(QString::fromStdString(pdf));
-    }
     // In a set selection: the only row (the imported set) clicked and
     // marked with the box.
     static void MarkTheSet(QWidget* dialog, int listId, int markId)
@@ -345,7 +334,7 @@ TEST_F(PlotRoad, TextFileToPlotWithANewCurveAChangedAxisAndAPdf)
     std::filesystem::remove(pdf);
     std::string proposed;
     driver.Then([&](QWidget* dialog) {
-        PrintIntoPdf(dialog, pdf);
+        RoadPrintIntoPdf(dialog, pdf);
         // The dialog builds its proposal from the document's name (on X11).
         proposed = FromQ(program.app.Frame()->Printer()->Printer().docName());
         RoadShot(dialog, "plot", "06_print_dialog");
@@ -534,7 +523,7 @@ TEST_F(PlotRoad, MenusAloneFromTextFileToPlotAxisPdfAndMetafile)
     const std::string pdf = TestTempPath("strasse_menues.pdf");
     std::filesystem::remove(pdf);
     driver.Then([&](QWidget* dialog) {
-        PrintIntoPdf(dialog, pdf);
+        RoadPrintIntoPdf(dialog, pdf);
         qobject_cast<QDialog*>(dialog)->accept();
     });
     const int beforePrint = driver.Acted();

@@ -21,6 +21,7 @@
 #include "data/QuelmoData.h"
 #include "fit/FitArrays.h"
 #include "fit/FitModel.h"
+#include "fit/win/FitWindow.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitFrameDialogs.h"
 #include "script/CmdWindowRequests.h"

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -105,12 +106,17 @@ TEST_F(Readme, PathsAndPicturesItNamesExist)
 {
     const std::string readme = ReadmeText();
     const std::filesystem::path root = TestSourcePath(__FILE__, "../..");
+    // The README and the developers' page it links to.
+    std::ifstream page(root / "docs/developers.md");
+    const std::string developers((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(developers.empty());
+    const std::string both = readme + developers;
     int checked = 0;
     // `folder/file` in code spans, and pictures and links to files.
     const std::regex code(R"(`([A-Za-z0-9_./-]+/[A-Za-z0-9_./-]*)`)");
     const std::regex link(R"(\]\(([A-Za-z0-9_./-]+)\))");
     for (const std::regex* re : {&code, &link})
-        for (auto it = std::sregex_iterator(readme.begin(), readme.end(), *re); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(both.begin(), both.end(), *re); it != std::sregex_iterator(); ++it) {
             const std::string p = (*it)[1];
             if (p.rfind("build", 0) == 0 || p.find("<") != std::string::npos || p.rfind("~", 0) == 0 ||
                 p.rfind("/", 0) == 0)

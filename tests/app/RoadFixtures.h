@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -83,6 +85,19 @@ inline void RoadShot(QWidget* w, const std::string& road, const std::string& nam
     QDir().mkpath(dir);
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
+}
+
+// In the print dialog: the PDF printer (the last one listed) chosen and the
+// file named.
+inline void RoadPrintIntoPdf(QWidget* dialog, const std::string& pdf)
+{
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(printers, nullptr);
+    ASSERT_NE(name, nullptr);
+    printers->setCurrentIndex(printers->count() - 1);
+    QApplication::processEvents();
+    name->setText(QString::fromStdString(pdf));
 }
 
 // The program with a fresh main window shown at 1366 x 768 and active.

@@ -4,6 +4,8 @@
 // continuation, and the error when nothing is bright.
 #include "imagedoc/PostCorrections.h"
 
+#include <gtest/gtest.h>
+
 #include "calib/MasterFrame.h"
 #include "calib/MasterSet.h"
 #include "image/ImageDataFormat.h"

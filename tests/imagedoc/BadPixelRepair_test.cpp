@@ -2,6 +2,8 @@
 // questions come, what a refusal leaves and what a repair changes.
 #include "imagedoc/BadPixelRepair.h"
 
+#include <gtest/gtest.h>
+
 #include "image/BadPixelMap.h"
 #include "imagedoc/ImageDocument.h"
 

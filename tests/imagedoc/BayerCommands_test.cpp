@@ -4,6 +4,8 @@
 // and decoded back to its colour.
 #include "imagedoc/BayerCommands.h"
 
+#include <gtest/gtest.h>
+
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/ImageDocument.h"

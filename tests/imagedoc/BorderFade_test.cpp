@@ -3,6 +3,8 @@
 // weights, the texts, and the command's raw and computed paths.
 #include "imagedoc/BorderFade.h"
 
+#include <gtest/gtest.h>
+
 #include "base/Arr2DIter.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/ImageDocument.h"

@@ -3,6 +3,8 @@
 // and sections to new margins.
 #include "imagedoc/CropCommands.h"
 
+#include <gtest/gtest.h>
+
 #include "base/Arry.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/SectionSet.h"

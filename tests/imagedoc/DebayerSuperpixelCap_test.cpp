@@ -2,6 +2,8 @@
 // colour's brightest samples only as far as the colour's capacity reaches.
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"
 #include "image/MaxFilterSum.h"

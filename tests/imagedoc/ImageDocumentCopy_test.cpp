@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "image/PngWriter.h"
 #include "stack/ImageList.h"
 #include "support/CaseNames.h"

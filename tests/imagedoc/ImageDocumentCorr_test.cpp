@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "calib/CorrIter.h"
 #include "calib/CorrIterCopy.h"
 #include "image/FitsWriter.h"

@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "calib/MasterSet.h"
 #include "imagedoc/BayerPatterns.h"
 #include "image/BayerPhase.h"

@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "base/Arr2DIter.h"
 #include "image/BmpFile.h"
 #include "image/Dib.h"

@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "calib/CorrIterCopy.h"
 #include "image/ImageFileInfo.h"
 #include "image/ImageFileIter.h"

@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "calib/DebayerIter.h"
 #include "imagedoc/BayerPatterns.h"
 #include "image/BayerPhase.h"

@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDrop.h"
 
+#include <gtest/gtest.h>
+
 #include "imagedoc/ImageDocument.h"
 #include "stack/ImageList.h"
 #include "support/CaseNames.h"

@@ -1,5 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
+#include <gtest/gtest.h>
+
 #include "image/ImageDataFormat.h"
 #include "data/XtdMemFile.h"
 #include "image/PngWriter.h"

@@ -6,6 +6,8 @@
 // channel change nothing.
 #include "imagedoc/PeakReflex.h"
 
+#include <gtest/gtest.h>
+
 #include "base/ArryDim.h"
 #include "base/ProgressInfo.h"
 #include "calib/MasterFrame.h"

@@ -4,6 +4,8 @@
 // and bit 4 clear show no calibration values.
 #include "imagedoc/PixelCalibration.h"
 
+#include <gtest/gtest.h>
+
 #include "calib/MasterSet.h"
 #include "image/ImageFileInfo.h"
 

@@ -3,6 +3,8 @@
 // geometry with its two mends, region passes and the pixel mask.
 #include "imagedoc/PixelWeights.h"
 
+#include <gtest/gtest.h>
+
 #include "base/Arr2DIter.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageWeights.h"

@@ -4,6 +4,8 @@
 // the surface correction shown with its master switched on.
 #include "imagedoc/PostCorrections.h"
 
+#include <gtest/gtest.h>
+
 #include "base/ArryDim.h"
 #include "base/ProgressInfo.h"
 #include "calib/MasterFrame.h"

@@ -4,6 +4,8 @@
 // and the progress counts one position per step.
 #include "imagedoc/TransformCommand.h"
 
+#include <gtest/gtest.h>
+
 #include "base/ProgressInfo.h"
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"

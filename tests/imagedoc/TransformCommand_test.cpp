@@ -4,6 +4,8 @@
 // filters' text, and the resampling path after calibration or decoding.
 #include "imagedoc/TransformCommand.h"
 
+#include <gtest/gtest.h>
+
 #include "calib/MasterSet.h"
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"

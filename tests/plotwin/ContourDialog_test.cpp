@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QRadioButton>
 #include <functional>
 #include <memory>
 #include <string>

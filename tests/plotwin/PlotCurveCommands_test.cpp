@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -34,6 +36,7 @@
 #include "ui/DListBox.h"
 #include "ui/IdxListBox.h"
 #include "ui/grid/DSetGrid.h"
+#include "ui/grid/GridDialog.h"
 #include "ui/DialogMessages.h"
 #include "ui/ListSelDialog.h"
 #include "ui/RadioGroup.h"
@@ -170,6 +173,41 @@ TEST(PlotCurveCommands, NewCurveDialogMakesABlankCurveAndOpensItsEditor)
     EXPECT_EQ(d->GetCurve(1)->RawArray(0)->GetDouble1D(1), 1);
     EXPECT_NE(PlotCurveHost::Of(w).EditorOf(*d->GetCurve(1)), nullptr);
     CloseCurveEditorsNow(PlotCurveHost::Of(w), d, -1);
+    CurveSettings().blankX = 0;
+}
+
+// The editor of a new blank curve closed with "Abbrechen" takes the curve
+// away again; with "Ok", or after "Übernehmen" took its data, the curve stays.
+TEST(PlotCurveCommands, NewCurveCancelledInItsEditorLeavesNoCurve)
+{
+    constexpr int kApply = 15409;  // "&Übernehmen" of the grid dialog
+    const struct {
+        const char* name;
+        std::vector<int> buttons;
+        int curves;
+    } cases[] = {{"Abbrechen", {IDCANCEL}, 1}, {"Ok", {IDOK}, 2}, {"Übernehmen, Abbrechen", {kApply, IDCANCEL}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        PromptsScope scope(prompts);
+        PlotWidget w(nullptr, "Plot 3");
+        ASSERT_TRUE(Show(w, 1));
+        ModalDriver driver;
+        driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });  // "2D - &Kurve"
+        PlotWindowCommands commands(w);
+        ASSERT_TRUE(commands.Handle(6747, 0, nullptr));
+        Diagram* d = w.GetCurrentDiagram();
+        ASSERT_EQ(d->CurveCount(), 2);
+        QPointer<GridDialog> editor = PlotCurveHost::Of(w).EditorOf(*d->GetCurve(1));
+        ASSERT_NE(editor, nullptr);
+        for (int button : c.buttons)
+            ModalDriver::ClickCtrl(editor, button);
+        QApplication::processEvents();
+        EXPECT_TRUE(!editor || !editor->isVisible());
+        EXPECT_EQ(d->CurveCount(), c.curves);
+        EXPECT_TRUE(prompts.Boxes().empty());
+        CloseCurveEditorsNow(PlotCurveHost::Of(w), d, -1);
+    }
     CurveSettings().blankX = 0;
 }
 

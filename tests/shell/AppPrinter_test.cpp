@@ -89,6 +89,34 @@ TEST(AppPrinter, MarginsTranspose)
     EXPECT_EQ(t.units, 8);
 }
 
+
+// The print dialog (Qt's, on X11) proposes "<document name>.pdf", the name
+// cut before the last dot that something other than a blank follows. What
+// it proposes for a window's title: the whole title, without a colon or a
+// folder separator, as one file in the folder.
+std::string ProposedPdf(const QString& docName)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(.*)\\.\\S+")).match(docName);
+    return (m.hasMatch() ? m.captured(1) : docName).toStdString() + ".pdf";
+}
+
+TEST(AppPrinter, ATitleBecomesTheWholeProposedFileName)
+{
+    const struct {
+        const char* title;
+        const char* proposed;
+    } cases[] = {
+        {"Plot 4: quadrat vs. x (three.txt, Spalte 1, 2)", "Plot 4 quadrat vs. x (three.txt, Spalte 1, 2).pdf"},
+        {"Plot 4: quadrat vs. x (three.qpr)", "Plot 4 quadrat vs. x (three.qpr).pdf"},
+        {"Plot 1 ", "Plot 1.pdf"},
+        {"Plot von Datenansicht 2", "Plot von Datenansicht 2.pdf"},
+        {"a/b\\c:d*e?f\"g<h>i|j\tk", "abcdefghij k.pdf"},
+        {"Version 1.5", "Version 1.5.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProposedPdf(AppPrinter::DocNameOfTitle(c.title)), c.proposed) << c.title;
+}
+
 } // namespace
 
 }  // namespace ORV_UNITY_ID

@@ -399,3 +399,38 @@ TEST_F(NumEditWidget, DigitsChangeTheShownPrecision)
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// Strg+Z takes back what was typed in one step, back to the value shown
+// before; after a step by the arrow key, first the typing, then the step.
+TEST_F(NumEditWidget, UndoTakesBackTheTypingInOneStepThenTheArrowStep)
+{
+    int32_t iv = 5;
+    double dv = 2.5;
+    IntEdit count(&dlg, 1276, &iv, 0, 10000);
+    DblEdit factor(&dlg, 1277, &dv, 0, 10000);
+    Show();
+    for (NumEditBase* edit : {static_cast<NumEditBase*>(&count), static_cast<NumEditBase*>(&factor)}) {
+        const std::string shown = edit->WindowText();
+        SCOPED_TRACE(shown);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "7");
+        EXPECT_EQ(edit->WindowText(), shown + "7");
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->WindowText(), shown) << "one Strg+Z";
+
+        QTest::keyClick(edit, Qt::Key_Up);
+        const std::string stepped = edit->WindowText();
+        EXPECT_NE(stepped, shown);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "1");
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->WindowText(), stepped);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->WindowText(), shown);
+    }
+}
+
+}  // namespace ORV_UNITY_ID

@@ -353,6 +353,7 @@ bool GridDialog::CanClose()
 
 void GridDialog::Destroy(int code)
 {
+    closingCode_ = code;
     if (!detached_) {
         detached_ = true;
         SendToOwner(GridRequest::Detach);

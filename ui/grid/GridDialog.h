@@ -98,6 +98,8 @@ public:
     bool IsRowWise() const;
     bool CommitGrid();
     bool SendToOwner(GridRequest request);
+    // The button the dialog closes with (IDOK, IDCANCEL); 0 while it is open.
+    int ClosingCode() const { return closingCode_; }
     int MessageBox(const std::string& text, unsigned flags);
 
     bool CanClose() override;
@@ -125,4 +127,5 @@ private:
     std::string baseTitle_;
     bool popup_ = false;
     bool detached_ = false;
+    int closingCode_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "base/Arry.h"
 #include "platform/Controls.h"
+#include "fit/win/FitFrameDialogs.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagPrnWidget.h"
 #include "support/ModalDriver.h"
