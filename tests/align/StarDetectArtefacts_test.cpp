@@ -225,4 +225,4 @@ INSTANTIATE_TEST_SUITE_P(StarDetectArtefacts, HotPixelBesideAStar,
                                          HotCase{"FivePxFaint", 5.0, 4000.0, 500.0, 0.25}),
                          NamedCaseName());
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,7 @@
 
 #include "FitTestSupport.h"
 #include "base/Errors.h"
+#include "base/LevenMarqFit.h"
 
 namespace ORV_UNITY_ID {
 
