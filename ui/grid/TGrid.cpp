@@ -147,7 +147,16 @@ TGrid::TGrid(QWidget* parent, int id, int enterMode, int tabMode, int markerMode
     cells_->setGeometry(0, 0, 0, 0);
 }
 
-TGrid::~TGrid() = default;
+TGrid::~TGrid()
+{
+    // Qt takes the focus from the cells only after this destructor, when
+    // their focus-out handler could no longer reach the grid's model: let
+    // them lose it while the grid still stands.
+    setFocusProxy(nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == cells_ || cells_->isAncestorOf(focus)))
+        focus->clearFocus();
+}
 
 QWidget* TGrid::Cells() const { return cells_; }
 
