@@ -263,8 +263,8 @@ bool StackAccumulator::AddMosaicStreamed(ImageFileIter& frame, const ImageListEn
     // A row the file cannot give ends the frame: no claimed row behind it
     // is interpolated.
     for (uint32_t j = 0; j < s[5] && frame.ErrorText()[0] == '\0'; ++j) {
-        if (j > 0 && !d.NextRow(src, nullptr))
-            break;
+        if (j > 0)
+            d.NextRow(src, nullptr);
         const uint32_t oy = s[4] + s[5] - 1 - j;
         for (uint32_t k = 0; k < s[2]; ++k) {
             d.x = int32_t(s[0] + k);
