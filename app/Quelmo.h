@@ -54,6 +54,7 @@ struct CmdPanelRequest;
 struct FitOpenForm;
 struct PlotOpenForm;
 struct SheetRequest;
+class SetPort;
 struct CurveSetRequest;
 class DMDIChild;
 class IdxSel;
@@ -197,7 +198,7 @@ public:
     // done, an empty text when cancelled, else the error text.
     std::optional<std::string> ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind);
     // The request's workbook into sets by a range the user marks (the
-    // result in the request), and a program's sheet read (request 1020).
+    // result in the request), and a program's sheet read (OPENXLS).
     void ImportSpreadsheet(ImportRequest& request);
     bool ImportSpreadsheetIntoSet(const char* name, int32_t n, const SheetRequest& options);
     // Set n's image array as a new 24-bit DIB; null without one, and null
@@ -483,6 +484,10 @@ int32_t ServePlotRequest(Quelmo& client, const PlotOpenForm& form);
 // The client's fit service: FIT's forms (see FitOpenForm) make a fit window
 // or name one; the new window's id, 0 when none was made.
 int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form);
+// The client's set service: the set port the programs' set built-ins call
+// (see SetPort.h), served from the client's store, loader, exports and
+// clipboard; a failure shows the client's error box. One per client.
+SetPort& ServeRequest(Quelmo& client);
 
 // UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
 // changed first; every value ends with the notice of changed data. 1000.

@@ -1,7 +1,7 @@
 // The client's side of the command-line window: its factory, the commands
 // that open it and run command files in it, the command files an image
-// window hands over, and the programs' requests about data sets, which the
-// client serves from its store, its loader, its exports and the clipboard.
+// window hands over, and the programs' requests about its windows and the
+// clipboard.
 #include "app/Quelmo.h"
 
 #include <cstdint>
@@ -10,14 +10,8 @@
 #include "app/ClientClipboardService.h"
 #include "app/ClientWindowController.h"
 #include "script/ClientWindowRequests.h"
-#include "app/WindowPasteHost.h"
 #include "platform/QtClipboardPort.h"
-#include "script/CmdClipboardRequests.h"
 #include "script/CmdImageRecords.h"
-#include "script/CmdLoadRequests.h"
-#include "script/CmdRequest.h"
-#include "script/CmdSaveRequests.h"
-#include "script/CmdStoreDataSets.h"
 #include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
@@ -177,41 +171,8 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
         return true;
     }
     default:
-        break;
-    }
-    CmdRequest request;
-    request.argA = panel.argA;
-    request.argB = panel.argB;
-    request.argC = panel.argC;
-    request.status = panel.status;
-    switch (panel.code) {
-    case CMD_CLIENT_DATASLOT: request.type = CRQ_DATASLOT; break;
-    case CMD_CLIENT_SETASSIGN: request.type = CRQ_SETASSIGN; break;
-    case CMD_CLIENT_DATASET: request.type = CRQ_DATASET; break;
-    default: return false;
-    }
-    std::string message;
-    bool served = CmdServeLoadRequest(loader_, request, [this](const char* name, int32_t n, const SheetRequest& sheet) {
-        return ImportSpreadsheetIntoSet(name, n, sheet);
-    });
-    if (!served)
-        served = CmdServeStoreRequest(sets_, request, &message, projectFile_.empty() ? nullptr : projectFile_.c_str());
-    if (!served)
-        served = CmdServeSaveRequest(exports_, request);
-    if (!served) {
-        QtClipboardPort port(window());
-        WindowPasteHost host(this);
-        served = CmdServeClipboardRequest(port, loader_, host, request);
-    }
-    if (!served)
         return false;
-    if (!message.empty())
-        ErrorBox(this, message.c_str());
-    panel.argA = request.argA;
-    panel.argB = request.argB;
-    panel.argC = request.argC;
-    panel.status = request.status;
-    return true;
+    }
 }
 
 void Quelmo::CmRunCommandFile(int, int, QObject*)

@@ -1,5 +1,5 @@
 // The record a built-in of the command language hands to the host of its run
-// (dialogs, output, pauses, statement blocks, windows and data sets), the
+// (dialogs, output, pauses, statement blocks and files), the
 // numbering of the request types, and the interface a host implements.
 #pragma once
 
@@ -11,8 +11,9 @@
 #include "script/CmdPorts.h"
 
 // The request types, numbered as the host and the built-ins share them. The
-// numbers 4, 11 to 15 and 19 (tool buttons, the windows, event values) are
-// no requests: those built-ins call the client's ports (CmdPorts.h).
+// numbers 4, 9 to 16 and 19 (tool buttons, data sets, the windows, event
+// values) are no requests: those built-ins call the client's ports
+// (CmdPorts.h).
 enum CmdRequestType : int32_t {
     CRQ_EXIT = 1,
     CRQ_REPORTERROR = 2,
@@ -21,9 +22,6 @@ enum CmdRequestType : int32_t {
     CRQ_ECHO = 6,
     CRQ_CLEAR = 7,
     CRQ_MSGBOX = 8,
-    CRQ_DATASLOT = 9,
-    CRQ_SETASSIGN = 10,
-    CRQ_DATASET = 16,
     CRQ_WINDOWKIND = 17,
     CRQ_TEXTIO = 18,
     CRQ_PAUSE = 20,

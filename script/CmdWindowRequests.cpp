@@ -116,13 +116,10 @@ void Forward(CmdRequest& request, int32_t code, CmdWindowServices& services)
     panel.argB = request.argB;
     panel.argC = request.argC;
     const bool served = services.SendToClient(panel);
-    const bool statusOnly = request.type == CRQ_DATASLOT || request.type == CRQ_SETASSIGN;
-    if (!statusOnly) {
-        request.argA = panel.argA;
-        request.argB = panel.argB;
-        request.argC = panel.argC;
-        request.text = std::move(panel.text);
-    }
+    request.argA = panel.argA;
+    request.argB = panel.argB;
+    request.argC = panel.argC;
+    request.text = std::move(panel.text);
     if (served) {
         request.status = panel.status;
         return;
@@ -136,9 +133,6 @@ void Forward(CmdRequest& request, int32_t code, CmdWindowServices& services)
 int32_t CmdClientCodeOf(int32_t type)
 {
     switch (type) {
-    case CRQ_DATASLOT: return CMD_CLIENT_DATASLOT;
-    case CRQ_SETASSIGN: return CMD_CLIENT_SETASSIGN;
-    case CRQ_DATASET: return CMD_CLIENT_DATASET;
     case CRQ_COPY: return CMD_CLIENT_COPY;
     case CRQ_PASTE: return CMD_CLIENT_PASTE;
     default: return -1;

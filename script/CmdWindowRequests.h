@@ -1,8 +1,8 @@
 // The requests of a program that the command-line window serves beyond what
 // its document serves: message boxes, the input dialogs, the file dialogs on
-// the client's file data, the window-kind query, and the requests about data
-// sets that go on to the MDI client as a CmdPanelRequest (the windows are no
-// requests: the built-ins call their ports).
+// the client's file data, the window-kind query, and the clipboard requests
+// that go on to the MDI client as a CmdPanelRequest (the windows and the data
+// sets are no requests: the built-ins call their ports).
 #pragma once
 
 #include <cstdint>
@@ -36,10 +36,7 @@ using WindowRequest = CmdPanelRequest;
 
 // The client's service codes.
 enum CmdClientCode : int32_t {
-    CMD_CLIENT_DATASLOT = 0,
-    CMD_CLIENT_SETASSIGN = 1,
     CMD_CLIENT_DATAVIEW = 3,
-    CMD_CLIENT_DATASET = 8,
     CMD_CLIENT_COPY = 9,
     CMD_CLIENT_PASTE = 10,
 };

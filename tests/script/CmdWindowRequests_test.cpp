@@ -137,7 +137,8 @@ struct Forwarded {
 };
 
 const Forwarded kForwarded[] = {
-    {CRQ_DATASLOT, 0}, {CRQ_SETASSIGN, 1}, {CRQ_DATASET, 8}, {CRQ_COPY, 9}, {CRQ_PASTE, 10},
+    {CRQ_COPY, 9},
+    {CRQ_PASTE, 10},
 };
 
 }  // namespace
@@ -153,7 +154,7 @@ TEST_F(CmdWindowRequests, OnlyTheClientsTypesAreForwardedEachWithItsCode)
     }
 }
 
-TEST_F(CmdWindowRequests, AnsweredRequestsCopyBackAllButTheDataSlotsStatusOnly)
+TEST_F(CmdWindowRequests, AnsweredRequestsCopyBackTheirWords)
 {
     for (const Forwarded& f : kForwarded) {
         services.sent.clear();
@@ -164,9 +165,8 @@ TEST_F(CmdWindowRequests, AnsweredRequestsCopyBackAllButTheDataSlotsStatusOnly)
         EXPECT_EQ(services.sent[0].argB.value, 2);
         EXPECT_EQ(r.type, f.type);
         EXPECT_EQ(r.status, 77);
-        const bool statusOnly = f.type == CRQ_DATASLOT || f.type == CRQ_SETASSIGN;
-        EXPECT_EQ(r.argA.value, statusOnly ? 1 : 11) << f.type;
-        EXPECT_EQ(r.argC.value, statusOnly ? 3 : 33) << f.type;
+        EXPECT_EQ(r.argA.value, 11) << f.type;
+        EXPECT_EQ(r.argC.value, 33) << f.type;
     }
     EXPECT_TRUE(services.errors.empty());
 }
