@@ -51,7 +51,10 @@ class QuelmoData;
 struct SectionDialogRecord;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
+struct CmdMapImageBlock;
+struct CmdMatchStarsBlock;
 struct FitOpenForm;
+struct ImageWindowOpenForm;
 struct PlotOpenForm;
 struct SheetRequest;
 struct CurveSetRequest;
@@ -483,6 +486,14 @@ int32_t ServePlotRequest(Quelmo& client, const PlotOpenForm& form);
 // The client's fit service: FIT's forms (see FitOpenForm) make a fit window
 // or name one; the new window's id, 0 when none was made.
 int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form);
+// The client's image service for the image built-ins that need no window
+// (QuelmoImageRequests.cpp): IMAGE's forms (see ImageWindowOpenForm) make an
+// image window or name one (the new window's id, 0 when none was made);
+// MATCHSTARS matches two tables and MAPIMAGE maps a plain array (true when
+// done). A failure is shown as a failed creation of data.
+int32_t RouteImageRequest(Quelmo& client, const ImageWindowOpenForm& form);
+bool RouteImageRequest(Quelmo& client, const CmdMatchStarsBlock& block);
+bool RouteImageRequest(Quelmo& client, const CmdMapImageBlock& block);
 
 // UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
 // changed first; every value ends with the notice of changed data. 1000.

@@ -7,13 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ClientClipboardService.h"
-#include "app/ClientWindowController.h"
-#include "script/ClientWindowRequests.h"
 #include "app/WindowPasteHost.h"
 #include "platform/QtClipboardPort.h"
 #include "script/CmdClipboardRequests.h"
-#include "script/CmdImageRecords.h"
 #include "script/CmdLoadRequests.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSaveRequests.h"
@@ -26,10 +22,6 @@
 #include "script/win/PDocFrame.h"
 #include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
-
-namespace {
-
-}  // namespace
 
 void Quelmo::RegisterCmdWindow()
 {
@@ -160,25 +152,6 @@ bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
 
 bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
 {
-    switch (panel.code) {
-    case CMD_CLIENT_DATAVIEW: {
-        ClientWindowController windows(*this);
-        CmdServeClientWindowRequest(panel, windows);
-        return true;
-    }
-    case CMD_CLIENT_COPY: {
-        QtClipboardPort port(window());
-        ServeClipboardCopy(port, panel);
-        return true;
-    }
-    case CMD_CLIENT_PASTE: {
-        QtClipboardPort port(window());
-        ServeClipboardPaste(port, panel);
-        return true;
-    }
-    default:
-        break;
-    }
     CmdRequest request;
     request.argA = panel.argA;
     request.argB = panel.argB;

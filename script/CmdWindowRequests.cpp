@@ -139,8 +139,6 @@ int32_t CmdClientCodeOf(int32_t type)
     case CRQ_DATASLOT: return CMD_CLIENT_DATASLOT;
     case CRQ_SETASSIGN: return CMD_CLIENT_SETASSIGN;
     case CRQ_DATASET: return CMD_CLIENT_DATASET;
-    case CRQ_COPY: return CMD_CLIENT_COPY;
-    case CRQ_PASTE: return CMD_CLIENT_PASTE;
     default: return -1;
     }
 }

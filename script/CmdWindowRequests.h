@@ -25,23 +25,11 @@ struct CmdPanelRequest {
     std::string text;  // a text the client hands back
 };
 
-// The client's window service (UM_CLIENTREQUEST 13, code CMD_CLIENT_DATAVIEW
-// 3, as the client's own request service still receives it) travels in the
-// same record: status carries the request code in and the result out; argA
-// the window id (the flags for 18), argB and argC the request's two values,
-// each as a number or a typed reference; text the copy of a caption (1002)
-// or a data view's title (1014) handed back. They are read in
-// script/ClientWindowRequests.h; the programs call ClientWindowOps.
-using WindowRequest = CmdPanelRequest;
-
 // The client's service codes.
 enum CmdClientCode : int32_t {
     CMD_CLIENT_DATASLOT = 0,
     CMD_CLIENT_SETASSIGN = 1,
-    CMD_CLIENT_DATAVIEW = 3,
     CMD_CLIENT_DATASET = 8,
-    CMD_CLIENT_COPY = 9,
-    CMD_CLIENT_PASTE = 10,
 };
 
 // The wParam of UM_CLIENTREQUEST that carries a CmdPanelRequest.

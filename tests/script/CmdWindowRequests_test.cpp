@@ -137,7 +137,7 @@ struct Forwarded {
 };
 
 const Forwarded kForwarded[] = {
-    {CRQ_DATASLOT, 0}, {CRQ_SETASSIGN, 1}, {CRQ_DATASET, 8}, {CRQ_COPY, 9}, {CRQ_PASTE, 10},
+    {CRQ_DATASLOT, 0}, {CRQ_SETASSIGN, 1}, {CRQ_DATASET, 8},
 };
 
 }  // namespace

@@ -3,8 +3,6 @@
 // status, text and port calls), nothing crashes, and the value referred to
 // stays as it was. A window id that names no window of the request's kind
 // is answered 0 without a call on any window.
-#include "script/ClientWindowRequests.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -36,7 +34,6 @@
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingFitPort.h"
-#include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -163,19 +160,6 @@ std::vector<int32_t> Range(int32_t from, int32_t to)
     for (int32_t s = from; s <= to; ++s)
         v.push_back(s);
     return v;
-}
-
-std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Outcome ServeWindows(CmdPanelRequest& r)
-{
-    window_fake::RecordingWindowPort port;
-    CmdServeClientWindowRequest(r, port);
-    return {true, r.status, r.text, port.calls};
 }
 
 CmdRequest AsRequest(const CmdPanelRequest& panel)
@@ -305,12 +289,8 @@ Outcome ServeSaveNamed(CmdPanelRequest& panel)
 const std::vector<FamilyCase>& Families()
 {
     static const std::vector<FamilyCase> families = {
-        {"window service", CMD_CLIENT_DATAVIEW, Join({17, 18}, Range(1000, 1060)), {100, 1, 1}, ServeWindows},
-        // code 18 by title (0x100), and with the user choosing (m < 0)
-        {"window search by title", CMD_CLIENT_DATAVIEW, {18}, {0x101, 1, 2}, ServeWindows},
-        {"window search, the user chooses", CMD_CLIENT_DATAVIEW, {18}, {1, -5, 0}, ServeWindows},
-        // The client's own services and the plot, image and fit windows take
-        // typed arguments only: a payload of the wrong kind does not compile
+        // The client's own services and windows and the plot, image and fit
+        // windows take typed arguments only: a payload of the wrong kind does not compile
         // (ClientPort_test, DesignGuard.WrongPayloadDoesNotCompile,
         // PayloadKinds.*CallsOfAWrongKindDoNotCompile).
         {"data-set store", CRQ_DATASET, Range(1000, 1070), {0, 1, 1}, ServeStore},
