@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/Arry.h"
 #include "data/ClipFormat.h"
@@ -14,13 +15,12 @@
 #include "image/DibPacking.h"
 #include "image/ImageFileInfo.h"
 #include "script/CmdImageRecords.h"
-#include "script/CmdWindowRequests.h"
 
 namespace {
 
-bool CopyText(ClipboardPort& port, const char* text)
+bool CopyText(ClipboardPort& port, const std::string& text)
 {
-    return text && CopyTextToClipboard(port, text, 1) == nullptr;
+    return CopyTextToClipboard(port, text.c_str(), 1) == nullptr;
 }
 
 bool CopyArray(ClipboardPort& port, const Arry* array)
@@ -63,47 +63,42 @@ int32_t PastedBitmap(ClipboardPort& port, std::unique_ptr<Arry>& out)
 
 }  // namespace
 
-void ServeClipboardCopy(ClipboardPort& port, CmdPanelRequest& request)
+int32_t ServeClipboardCopy(ClipboardPort& port, const CmdClipboardCopy& copy)
 {
     bool done = false;
-    switch (request.argA.value) {
-    case CMD_COPY_TEXT: done = CopyText(port, request.argB.Ref<const char>()); break;
-    case CMD_COPY_ARRAY: done = CopyArray(port, request.argB.Ref<const Arry>()); break;
-    case CMD_COPY_NUMBER: done = CopyText(port, request.argC.Ref<const char>()); break;
+    switch (copy.kind) {
+    case CMD_COPY_TEXT:
+    case CMD_COPY_NUMBER: done = CopyText(port, copy.text); break;
+    case CMD_COPY_ARRAY: done = CopyArray(port, copy.array); break;
     default: break;
     }
-    request.status = done ? 1 : 0;
+    return done ? 1 : 0;
 }
 
-void ServeClipboardPaste(ClipboardPort& port, CmdPanelRequest& request)
+int32_t ServeClipboardPaste(ClipboardPort& port, int32_t bits, std::string& text, std::unique_ptr<Arry>& array)
 {
-    const int64_t bits = request.argA.value;
-    auto* text = request.argC.Ref<std::string>();
-    auto* array = request.argB.Ref<Arry*>();
-    request.status = 0;
     const bool ownFormat = GetPastableClipFormat(port) >= 0;
-    if (!port.Open()) {
-        request.status = -1;
-        return;
-    }
+    if (!port.Open())
+        return -1;
     std::string got;
     const bool hasText = port.GetText(got);
     port.Close();
-    if (hasText && text && ((bits & CMD_PASTE_PREFER_TEXT) || !ownFormat)) {
-        *text = std::move(got);
-        request.status = CMD_PASTE_TEXT;
-        return;
+    if (hasText && ((bits & CMD_PASTE_PREFER_TEXT) || !ownFormat)) {
+        text = std::move(got);
+        return CMD_PASTE_TEXT;
     }
-    if (!(bits & CMD_PASTE_TAKE_ARRAY) || !array)
-        return;
+    if (!(bits & CMD_PASTE_TAKE_ARRAY))
+        return 0;
+    int32_t answer = 0;
     std::unique_ptr<Arry> pasted;
     if (ownFormat) {
         pasted = FirstPastedArray(port);
         if (pasted)
-            request.status = CMD_PASTE_ARRAY;
+            answer = CMD_PASTE_ARRAY;
     } else if (port.HasDib()) {
-        request.status = PastedBitmap(port, pasted);
+        answer = PastedBitmap(port, pasted);
     }
     if (pasted)
-        *array = pasted.release();
+        array = std::move(pasted);
+    return answer;
 }

@@ -3,17 +3,22 @@
 // handed back to the program.
 #pragma once
 
-struct CmdPanelRequest;
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Arry;
 class ClipboardPort;
+struct CmdClipboardCopy;
 
-// COPY: argA the kind (0 the text argB, 2 the array argB as an xdf stream,
-// 3 the text argC); status 1 on success, else 0.
-void ServeClipboardCopy(ClipboardPort& port, CmdPanelRequest& request);
+// COPY: the text (a number's text) or the array as the program's format; 1
+// on success, else 0.
+int32_t ServeClipboardCopy(ClipboardPort& port, const CmdClipboardCopy& copy);
 
-// PASTE: argA the paste bits. The text goes into the std::string at argC
-// when the clipboard holds text and bit 0 is set or none of the program's
-// formats is there (status 8); otherwise, with bit 2, the first array of the
-// program's format, or a bitmap as an array of packed pixels, becomes a new
-// Arry at *argB (status 4). Status -1 when the clipboard cannot be opened, 0
-// when nothing applied.
-void ServeClipboardPaste(ClipboardPort& port, CmdPanelRequest& request);
+// PASTE: the text goes into text when the clipboard holds text and bits ask
+// for text first (CMD_PASTE_PREFER_TEXT) or none of the program's formats is
+// there (CMD_PASTE_TEXT); otherwise, when bits take arrays
+// (CMD_PASTE_TAKE_ARRAY), the first array of the program's format, or a
+// bitmap as an array of packed pixels, becomes array (CMD_PASTE_ARRAY). -1
+// when the clipboard cannot be opened, 0 when nothing applied.
+int32_t ServeClipboardPaste(ClipboardPort& port, int32_t bits, std::string& text, std::unique_ptr<Arry>& array);

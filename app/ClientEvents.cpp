@@ -2,11 +2,9 @@
 #include "app/ClientEvents.h"
 
 #include <exception>
-#include <new>
 
-#include "align/StarTableMatch.h"
+#include "app/ClientClipboardService.h"
 #include "app/FrameMessages.h"
-#include "app/ProductBoxes.h"
 #include "app/Quelmo.h"
 #include "data/DataSetStore.h"
 #include "data/MoveRecord.h"
@@ -16,11 +14,10 @@
 #include "shell/ClientVisit.h"
 #include "ui/DSetSelDialog.h"
 #include "platform/PWindow.h"
-#include "script/CmdImageRecords.h"
+#include "platform/QtClipboardPort.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
 #include "shell/WindowKind.h"
-#include "stack/ImageMapping.h"
 
 ClientEvents::ClientEvents(Quelmo& client) : QObject(&client), client_(client)
 {
@@ -240,40 +237,24 @@ intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type)
     return 0;
 }
 
-namespace {
-
-// What a computation for a program threw, shown as the client shows a
-// failed creation of data; the computation then answers false.
-template <class Compute>
-bool ComputeOrReport(Quelmo& client, Compute compute)
+int32_t ClientEvents::CopyToClipboard(const CmdClipboardCopy& copy)
 {
-    try {
-        return compute();
-    } catch (const std::bad_alloc&) {
-        ReportSetCreationError(&client, nullptr);
-    } catch (const std::exception& e) {
-        ReportSetCreationError(&client, e.what());
-    }
-    return false;
+    QtClipboardPort port(client_.window());
+    return ServeClipboardCopy(port, copy);
 }
 
-}  // namespace
+int32_t ClientEvents::PasteFromClipboard(int32_t bits, std::string& text, std::unique_ptr<Arry>& array)
+{
+    QtClipboardPort port(client_.window());
+    return ServeClipboardPaste(port, bits, text, array);
+}
 
 bool ClientEvents::MatchTables(const CmdMatchStarsBlock& block)
 {
-    if (!block.stars || !block.reference || !block.result)
-        return false;
-    return ComputeOrReport(client_, [&] {
-        return MatchStarTables(*block.result, *block.stars, *block.reference, block.colours,
-                               StarMatchOptions{block.options, block.radius}) == 0;
-    });
+    return RouteImageRequest(client_, block);
 }
 
 bool ClientEvents::MapArray(const CmdMapImageBlock& block)
 {
-    if (!block.result || !block.source || !block.transform)
-        return false;
-    return ComputeOrReport(client_, [&] {
-        return MapImageArray(*block.result, *block.source, *block.transform, block.options) == 0;
-    });
+    return RouteImageRequest(client_, block);
 }

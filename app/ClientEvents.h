@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) override;
     int32_t CopySetLayout(int32_t n, int32_t source) override;
     int32_t TakeCurveLayout(int32_t n, const Curve& curve) override;
+    int32_t CopyToClipboard(const CmdClipboardCopy& copy) override;
+    int32_t PasteFromClipboard(int32_t bits, std::string& text, std::unique_ptr<Arry>& array) override;
     QuelmoData* DataSet(int32_t n) override;
     bool MatchTables(const CmdMatchStarsBlock& block) override;
     bool MapArray(const CmdMapImageBlock& block) override;

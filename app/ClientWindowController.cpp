@@ -1,7 +1,6 @@
 // The client's window operations for the command language's window requests.
 #include "app/ClientWindowController.h"
 
-#include <QMetaObject>
 #include <QPointer>
 
 #include "app/Quelmo.h"
@@ -241,10 +240,4 @@ bool ClientWindowController::SetAxisText(int32_t id, const AxisRequest& request,
 {
     auto* axes = dynamic_cast<DiagPrnWin*>(ViewOf(id));
     return axes && axes->SetAxisText(request, text);
-}
-
-void ClientWindowController::Paste(int32_t id)
-{
-    if (QWidget* view = ViewOf(id))
-        QMetaObject::invokeMethod(view, "paste");
 }

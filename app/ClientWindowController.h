@@ -1,5 +1,6 @@
-// The client's side of the window requests: each ClientWindowPort operation
-// done on the client's document windows (see script/ClientWindowRequests.h).
+// The client's side of the programs' window operations: each
+// ClientWindowPort operation done on the client's document windows (see
+// script/ClientWindowRequests.h).
 #pragma once
 
 #include "script/ClientWindowRequests.h"
@@ -33,7 +34,6 @@ public:
     bool SetDataViewTitle(int32_t id, const std::string& title) override;
     bool SetAxisRange(int32_t id, const AxisRequest& request, AxisValues& values) override;
     bool SetAxisText(int32_t id, const AxisRequest& request, const std::string& text) override;
-    void Paste(int32_t id) override;
 
 private:
     // The window's view, or its own client widget where it keeps no view.

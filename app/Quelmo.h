@@ -50,8 +50,10 @@ class PlotSelection;
 class QuelmoData;
 struct SectionDialogRecord;
 struct CmdAttachRequest;
-struct CmdPanelRequest;
+struct CmdMapImageBlock;
+struct CmdMatchStarsBlock;
 struct FitOpenForm;
+struct ImageWindowOpenForm;
 struct PlotOpenForm;
 struct SheetRequest;
 class SetPort;
@@ -141,9 +143,6 @@ public:
     // UM_RUNCMDFILE: the file runs silently in the command window, made
     // minimised and not activated when there is none; 0 when none can be made.
     intptr_t RunCmdFileMessage(const char* name);
-    // UM_CLIENTREQUEST 13: a program's request about data sets; true when
-    // the client served it.
-    bool ServePanelRequest(CmdPanelRequest& request);
     // UM_CLIENTREQUEST 0, 1 and 2: the data transfer with curves
     // (QuelmoCurveTransfer.cpp).
     intptr_t ServeCurveTransfer(int type, CurveSetRequest& request);
@@ -488,6 +487,14 @@ int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form);
 // (see SetPort.h), served from the client's store, loader, exports and
 // clipboard; a failure shows the client's error box. One per client.
 SetPort& ServeRequest(Quelmo& client);
+// The client's image service for the image built-ins that need no window
+// (QuelmoImageRequests.cpp): IMAGE's forms (see ImageWindowOpenForm) make an
+// image window or name one (the new window's id, 0 when none was made);
+// MATCHSTARS matches two tables and MAPIMAGE maps a plain array (true when
+// done). A failure is shown as a failed creation of data.
+int32_t RouteImageRequest(Quelmo& client, const ImageWindowOpenForm& form);
+bool RouteImageRequest(Quelmo& client, const CmdMatchStarsBlock& block);
+bool RouteImageRequest(Quelmo& client, const CmdMapImageBlock& block);
 
 // UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
 // changed first; every value ends with the notice of changed data. 1000.

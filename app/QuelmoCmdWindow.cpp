@@ -1,18 +1,11 @@
 // The client's side of the command-line window: its factory, the commands
-// that open it and run command files in it, the command files an image
-// window hands over, and the programs' requests about its windows and the
-// clipboard.
+// that open it and run command files in it, and the command files an image
+// window hands over.
 #include "app/Quelmo.h"
 
 #include <cstdint>
 #include <string>
 
-#include "app/ClientClipboardService.h"
-#include "app/ClientWindowController.h"
-#include "script/ClientWindowRequests.h"
-#include "platform/QtClipboardPort.h"
-#include "script/CmdImageRecords.h"
-#include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "script/win/EditFrame.h"
@@ -20,10 +13,6 @@
 #include "script/win/PDocFrame.h"
 #include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
-
-namespace {
-
-}  // namespace
 
 void Quelmo::RegisterCmdWindow()
 {
@@ -150,29 +139,6 @@ bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
     if (frame && request.title)
         AddToCurrentLayer(*frame);
     return frame != nullptr;
-}
-
-bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
-{
-    switch (panel.code) {
-    case CMD_CLIENT_DATAVIEW: {
-        ClientWindowController windows(*this);
-        CmdServeClientWindowRequest(panel, windows);
-        return true;
-    }
-    case CMD_CLIENT_COPY: {
-        QtClipboardPort port(window());
-        ServeClipboardCopy(port, panel);
-        return true;
-    }
-    case CMD_CLIENT_PASTE: {
-        QtClipboardPort port(window());
-        ServeClipboardPaste(port, panel);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 void Quelmo::CmRunCommandFile(int, int, QObject*)

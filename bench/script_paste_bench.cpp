@@ -1,9 +1,10 @@
 // PASTE of a 10 MB text table into an array variable: the program's PASTE
-// built-in with a host that hands over the clipboard's text, so the time is
+// built-in with a client that hands over the clipboard's text, so the time is
 // the reading of the numbers and the shaping of the array.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "script/CmdBuiltins.h"
@@ -14,6 +15,7 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdTokenizer.h"
+#include "tests/support/NullPorts.h"
 
 namespace {
 
@@ -34,21 +36,26 @@ std::string TextTable()
     return text;
 }
 
-class TextHost : public CmdHost {
+// A host whose client's clipboard holds the text.
+class TextHost : public CmdHost, public null_port::NullClientPort {
 public:
     explicit TextHost(const std::string& t) : text(t) {}
     const std::string& text;
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    CmdPorts Ports() override
     {
-        if (request.type != CRQ_PASTE) {
-            request.type = request.status = -1;
-            return;
-        }
-        *request.argC.Ref<std::string>() = text;
-        request.status = CMD_PASTE_TEXT;
+        CmdPorts ports;
+        ports.client = this;
+        return ports;
     }
+    int32_t PasteFromClipboard(int32_t, std::string& pasted, std::unique_ptr<Arry>&) override
+    {
+        pasted = text;
+        return CMD_PASTE_TEXT;
+    }
+
+protected:
+    void HandleRequest(CmdRequest& request) override { request.type = request.status = -1; }
 };
 
 double RunProgram(const char* program, CmdHost& host)

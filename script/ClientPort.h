@@ -1,19 +1,22 @@
 // What the command language asks of the client itself, one typed operation
 // per request: the user's tool buttons and event handlers, the values of the
-// event whose handler runs, and the sets found by name and their curve
-// layouts. The client implements it; tests put a fake in its place. The
-// built-ins reach it through the running session's ports.
+// event whose handler runs, the sets found by name and their curve layouts,
+// and the clipboard's values. The client implements it; tests put a fake in
+// its place. The built-ins reach it through the running session's ports.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/UserButtonSet.h"
 #include "script/SetLayoutRequests.h"
 
+class Arry;
 class Curve;
+struct CmdClipboardCopy;
 struct CmdMapImageBlock;
 struct CmdMatchStarsBlock;
 class QuelmoData;
@@ -61,6 +64,15 @@ public:
     // A plot curve's layout (and data-label block) copied into set n; 0 when
     // there is no such set.
     virtual int32_t TakeCurveLayout(int32_t n, const Curve& curve) = 0;
+
+    // COPY of a text, a number or an array onto the clipboard: 1 when the
+    // clipboard took it, else 0.
+    virtual int32_t CopyToClipboard(const CmdClipboardCopy& copy) = 0;
+    // PASTE of a value: bits (CmdPasteFlags) say what the target takes.
+    // CMD_PASTE_TEXT with the clipboard's text, CMD_PASTE_ARRAY with a new
+    // array, 0 when nothing applied, -1 when the clipboard could not be
+    // opened.
+    virtual int32_t PasteFromClipboard(int32_t bits, std::string& text, std::unique_ptr<Arry>& array) = 0;
 
     // The client's set n (a plot curve's data or style source); null when
     // there is none.

@@ -1,7 +1,6 @@
-// The client's window requests read into ClientWindowPort operations.
+// The programs' window operations on the client's windows (see
+// ClientWindowRequests.h).
 #include "script/ClientWindowRequests.h"
-
-#include "script/CmdWindowRequests.h"
 
 namespace {
 
@@ -15,48 +14,6 @@ bool IsDataViewId(int32_t id)
 bool HasDiagramView(int32_t id)
 {
     return IsDataViewId(id) || (id >= 5302 && id <= 20301);
-}
-
-std::string TextOf(const CmdRequestArg& a)
-{
-    const char* text = a.Ref<const char>();
-    return text ? text : "";
-}
-
-// Code 17: a negative first entry only asks for a view in the background;
-// invalid indices are skipped.
-// The list of a request: argB.value entries at argC.ref.
-std::vector<int32_t> ListOf(const CmdPanelRequest& r)
-{
-    const auto* list = r.argC.Ref<const int32_t>();
-    const int64_t n = list ? r.argB.value : 0;
-    return n > 0 ? std::vector<int32_t>(list, list + n) : std::vector<int32_t>();
-}
-
-// Code 18: flags -1 ask for the kind index of the id in argB; else the
-// kind index in the low byte, 0x100 by title, 0x200 any diagram kind.
-void FindWindow(CmdPanelRequest& r, ClientWindowOps& ops)
-{
-    r.status = 0;
-    const int32_t flags = static_cast<int32_t>(r.argA.value);
-    const int32_t k = flags & 0xFF;
-    if (k >= kClientWindowKindCount) {
-        if (flags == -1)
-            r.status = ops.KindIndexOf(static_cast<int32_t>(r.argB.value));
-        return;
-    }
-    ClientWindowSearch search;
-    search.kind = k;
-    search.anyKind = (flags & 0x200) != 0;
-    search.byTitle = (flags & 0x100) != 0;
-    if (search.byTitle) {
-        search.title = TextOf(r.argB);
-        search.mode = static_cast<int32_t>(r.argC.value);
-    } else {
-        search.n = static_cast<int32_t>(r.argB.value);
-        search.prompt = r.argC.Ref<const char>();
-    }
-    r.status = ops.Find(search);
 }
 
 // Show state s (above 10: only for a window shown in the current layer;
@@ -76,59 +33,6 @@ bool ShowState(ClientWindowPort& port, int32_t id, int32_t s)
     switch (s) {
     case 0: case 1: case 2: case 3: case 8: case 9: port.SetShowState(id, s); return true;
     default: return false;
-    }
-}
-
-// The axes of a data view: 1044 with argB.ref the request and argC.ref the
-// values, 1045 with argC.ref the text; a missing record answers 0.
-int32_t ServeAxis(const CmdPanelRequest& r, ClientWindowOps& ops, int32_t code, int32_t id)
-{
-    const auto* request = r.argB.Ref<const AxisRequest>();
-    if (!request)
-        return 0;
-    if (code == 1045)
-        return ops.SetAxisText(id, *request, TextOf(r.argC));
-    auto* values = r.argC.Ref<AxisValues>();
-    return values ? ops.SetAxisRange(id, *request, *values) : 0;
-}
-
-// The codes from 1000 on the window of id.
-int32_t ServeWindowCode(CmdPanelRequest& r, ClientWindowPort& port, int32_t code, int32_t id)
-{
-    ClientWindowOps ops(port);
-    const auto b = static_cast<int32_t>(r.argB.value);
-    const auto c = static_cast<int32_t>(r.argC.value);
-    switch (code) {
-    case 1000: return ops.Test(id);
-    case 1001: return ops.Close(id);
-    case 1002: return ops.Caption(id, r.text) ? id : 0;
-    case 1003: return ops.SetCaption(id, TextOf(r.argB));
-    case 1004: return ops.ShowToolTip(id, TextOf(r.argB), c);
-    case 1005: return ops.Show(id, b);
-    case 1006: return ops.Move(id, b, c);
-    case 1007: return ops.Resize(id, b, c);
-    case 1008: return ops.SetBackground(id, static_cast<uint32_t>(r.argB.value));
-    case 1014: {
-        std::string title;
-        if (!ops.DataViewTitle(id, title))
-            return 0;
-        r.text = title;
-        if (auto* out = r.argB.Ref<std::string>())
-            *out = r.text;
-        return id;
-    }
-    case 1015: return ops.SetDataViewTitle(id, TextOf(r.argB));
-    case 1010:
-    case 1011:
-    case 1012: return ops.ChangeShownSets(id, ListOf(r), static_cast<DataViewSetChange>(code));
-    case 1044:
-    case 1045: return ServeAxis(r, ops, code, id);
-    // The editor windows paste the clipboard's text.
-    case 1029:
-        if (port.HasWindow(id) && port.HasView(id) && (id == 5099 || id == 5100))
-            port.Paste(id);
-        return 0;
-    default: return 0;
     }
 }
 
@@ -261,24 +165,4 @@ int32_t ClientWindowOps::Find(const ClientWindowSearch& search)
             id = port_.ChooseWindow(kinds, search.prompt);
     }
     return (id & 0xFFFFFF) | (id ? port_.KindIndexOf(id) + 1 : kClientWindowOtherKind + 1) << 24;
-}
-
-void CmdServeClientWindowRequest(CmdPanelRequest& r, ClientWindowPort& port)
-{
-    const int32_t code = r.status;
-    if (code == 17) {
-        r.status = ClientWindowOps(port).ShowSetsInDataView(ListOf(r));
-        return;
-    }
-    if (code == 18) {
-        ClientWindowOps ops(port);
-        FindWindow(r, ops);
-        return;
-    }
-    r.status = 0;
-    if (code < 1000)
-        return;
-    const int32_t id = static_cast<int32_t>(r.argA.value);
-    r.argA = CmdRequestArg{};
-    r.status = ServeWindowCode(r, port, code, id);
 }

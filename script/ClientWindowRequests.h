@@ -1,9 +1,9 @@
-// The client's window requests (window service, code CMD_CLIENT_DATAVIEW):
-// 17 shows data sets in a data view, 18 finds a window of a kind, and the
-// codes from 1000 act on the window whose id argA names (test, close,
-// caption, tooltip, show state, position, size, background, the shown sets,
-// title and axes of a data view). The request record is read here; the
-// client does each operation through a ClientWindowPort.
+// The programs' operations on any of the client's windows by id: showing
+// data sets in a data view, finding a window of a kind, and testing,
+// closing, captions, tooltips, show states, positions, sizes and background
+// colours of windows, the shown sets, title and axes of a data view. The
+// window built-ins call ClientWindowOps, which keeps the rules; the client
+// does each operation through a ClientWindowPort.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +12,13 @@
 
 struct AxisRequest;
 struct AxisValues;
-struct CmdPanelRequest;
 
-// The kind indices of code 18: data view, plot, fit, optics, image, data
+// The kind indices of a window search: data view, plot, fit, optics, image, data
 // input, editor, command line, project description, other.
 constexpr int32_t kClientWindowKindCount = 10;
 constexpr int32_t kClientWindowOtherKind = 9;
 
-// How a code-18 search names its kinds: one kind index, or (diagrams) data
+// How a window search names its kinds: one kind index, or (diagrams) data
 // views, plots, optics, curve fits and images together.
 struct ClientWindowKinds {
     int32_t index = 0;
@@ -30,12 +29,12 @@ class ClientWindowPort {
 public:
     virtual ~ClientWindowPort() = default;
 
-    // Code 17: the sets (valid indices) marked for a data view, then one
+    // The sets (valid indices) marked for a data view, then one
     // shown: with reuse one that shows exactly them, else a new one; with
     // background hidden. The view's id, 0 when none could be made.
     virtual int32_t ShowSetsInDataView(const std::vector<int32_t>& sets, bool reuse, bool background) = 0;
 
-    // Code 18: the kind index of a window id (kClientWindowOtherKind for
+    // The kind index of a window id (kClientWindowOtherKind for
     // none); the n-th window of the kinds (-1000 the focused, -999 the
     // topmost), the one whose title matches by mode, or the one the user
     // picks (prompt may be null). Each answers a window id, 0 for none.
@@ -44,7 +43,7 @@ public:
     virtual int32_t FindWindowByTitle(ClientWindowKinds kinds, const std::string& title, int32_t mode) = 0;
     virtual int32_t ChooseWindow(ClientWindowKinds kinds, const char* prompt) = 0;
 
-    // The codes from 1000 on an existing window.
+    // The operations on an existing window.
     virtual bool HasWindow(int32_t id) = 0;
     // True when the window has a view (or a client widget of its own).
     virtual bool HasView(int32_t id) = 0;
@@ -67,11 +66,9 @@ public:
     virtual bool SetDataViewTitle(int32_t id, const std::string& title) = 0;
     virtual bool SetAxisRange(int32_t id, const AxisRequest& request, AxisValues& values) = 0;
     virtual bool SetAxisText(int32_t id, const AxisRequest& request, const std::string& text) = 0;
-    // Code 1029: the view pastes (the editor windows).
-    virtual void Paste(int32_t id) = 0;
 };
 
-// The change of a data view's shown sets, as the window service numbers it.
+// The change of a data view's shown sets (the view's own codes).
 enum class DataViewSetChange : int32_t {
     Add = 1010,
     Remove = 1011,
@@ -92,8 +89,8 @@ struct ClientWindowSearch {
     const char* prompt = nullptr;
 };
 
-// The window operations of the programs on any window, with the rules of the
-// client's window service: an operation on a window that is not there (or a
+// The window operations of the programs on any window, with their rules: an
+// operation on a window that is not there (or a
 // data-view operation on a window without a data view) does nothing and
 // answers 0; otherwise each answers the window's id unless it says another
 // answer.
@@ -141,7 +138,3 @@ private:
 
     ClientWindowPort& port_;
 };
-
-// Serves a window-service request; a payload of the wrong kind reads as a
-// missing one.
-void CmdServeClientWindowRequest(CmdPanelRequest& r, ClientWindowPort& port);

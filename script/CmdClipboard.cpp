@@ -13,6 +13,7 @@
 #include "base/ArryOp.h"
 #include "plot/DocumentWindowPort.h"
 #include "plot/PlotPort.h"
+#include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -99,31 +100,25 @@ void Copy(CmdValue& result, int32_t, CmdValue* args, int32_t)
         result.SetNumber(CopyObject(x, option));
         return;
     }
-    CmdRequest request;
-    request.type = CRQ_COPY;
-    std::string text;
+    CmdClipboardCopy copy;
     if (x.IsStringKind()) {
-        text = JoinedText(x, option);
-        request.argA.value = CMD_COPY_TEXT;
-        request.argB.ref = text.data();
+        copy.kind = CMD_COPY_TEXT;
+        copy.text = JoinedText(x, option);
     } else if (x.IsScalarKind()) {
         option.CheckOmitted();
         const double value = CmdArgNumber(x);
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.13lg", value);
-        text = buffer;
-        request.argA.value = CMD_COPY_NUMBER;
-        request.argB.ref = CmdArgNumberAddress(x);
-        request.argC.ref = text.data();
+        copy.kind = CMD_COPY_NUMBER;
+        copy.text = buffer;
     } else if (x.IsArrayKind()) {
         option.CheckOmitted();
-        request.argA.value = CMD_COPY_ARRAY;
-        request.argB.ref = CmdArgArray(x);
+        copy.kind = CMD_COPY_ARRAY;
+        copy.array = CmdArgArray(x);
     } else {
         CmdThrow(kCannotCopyText);
     }
-    CmdHostCall(request);
-    result.SetNumber(request.status);
+    result.SetNumber(CmdSessionClient().CopyToClipboard(copy));
 }
 
 // The target's storage is replaced; element references into the old block
@@ -179,16 +174,10 @@ int32_t PasteValue(CmdValue& x)
     const bool takesArrays = x.IsStaticArray(true);
     const bool takesText = x.Kind() == CmdValueKind::StringVar;
     const bool takesNumber = x.Kind() == CmdValueKind::NumberRef || x.Kind() == CmdValueKind::ElementRef;
-    Arry* pasted = nullptr;
+    const int32_t bits = (takesText ? CMD_PASTE_PREFER_TEXT : 0) | (takesArrays ? CMD_PASTE_TAKE_ARRAY : 0);
     std::string text;
-    CmdRequest request;
-    request.type = CRQ_PASTE;
-    request.argA.value = (takesText ? CMD_PASTE_PREFER_TEXT : 0) | (takesArrays ? CMD_PASTE_TAKE_ARRAY : 0);
-    request.argB.ref = &pasted;
-    request.argC.ref = &text;
-    CmdHostCall(request);
-    const std::unique_ptr<Arry> owned(pasted);
-    const int32_t answer = request.status;
+    std::unique_ptr<Arry> owned;
+    const int32_t answer = CmdSessionClient().PasteFromClipboard(bits, text, owned);
     if (answer == CMD_PASTE_ARRAY) {
         if (!owned || !takesArrays)
             return 0;

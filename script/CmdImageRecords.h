@@ -1,10 +1,11 @@
 // The records that the image and clipboard built-ins hand to the client and
 // the image window: the operation codes of the requests that remain, the
 // forms of IMAGE and OPTICS, the blocks of MATCHSTARS, MAPIMAGE and SETRANGE,
-// and the payload kinds and paste flags of the clipboard requests.
+// and what COPY and PASTE of a value hand to the client's clipboard.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Arry;
 
@@ -91,17 +92,21 @@ struct CmdSetRangeValues {
 };
 constexpr int32_t kCmdRegionSection = -2;
 
-// CRQ_COPY: argA one of these kinds; argB the text (kind 0), the array (2)
-// or the number (3); argC the number's text (kind 3). Status 1 on success.
+// COPY of a value (ClientPort::CopyToClipboard): a text, a number as the
+// text COPY wrote of it, or an array.
 enum CmdCopyKind : int32_t {
     CMD_COPY_TEXT = 0,
     CMD_COPY_ARRAY = 2,
     CMD_COPY_NUMBER = 3,
 };
+struct CmdClipboardCopy {
+    CmdCopyKind kind = CMD_COPY_TEXT;
+    std::string text;             // kinds text and number
+    const Arry* array = nullptr;  // kind array
+};
 
-// CRQ_PASTE: argA these bits; argB points to an Arry* that receives a new
-// array; argC points to the std::string that receives a text. The answer is
-// CMD_PASTE_TEXT, CMD_PASTE_ARRAY, 0 when nothing applied, -1 on failure.
+// PASTE of a value (ClientPort::PasteFromClipboard): what the target takes,
+// and the kind of what the clipboard gave.
 enum CmdPasteFlags : int32_t {
     CMD_PASTE_PREFER_TEXT = 0x1,
     CMD_PASTE_TAKE_ARRAY = 0x4,

@@ -11,9 +11,9 @@
 #include "script/CmdPorts.h"
 
 // The request types, numbered as the host and the built-ins share them. The
-// numbers 4, 9 to 16 and 19 (tool buttons, data sets, the windows, event
-// values) are no requests: those built-ins call the client's ports
-// (CmdPorts.h).
+// numbers 4, 9 to 16, 19, 33 and 34 (tool buttons, data sets, the windows,
+// event values, the clipboard's values) are no requests: those built-ins call
+// the client's ports (CmdPorts.h).
 enum CmdRequestType : int32_t {
     CRQ_EXIT = 1,
     CRQ_REPORTERROR = 2,
@@ -37,8 +37,6 @@ enum CmdRequestType : int32_t {
     CRQ_OPENDLG = 30,
     CRQ_SAVEDLG = 31,
     CRQ_PIPEDLG = 32,
-    CRQ_COPY = 33,
-    CRQ_PASTE = 34,
     CRQ_IF = 35,
     CRQ_ELSIF = 36,
     CRQ_ELSE = 37,

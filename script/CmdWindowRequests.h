@@ -1,8 +1,8 @@
 // The requests of a program that the command-line window serves beyond what
 // its document serves: message boxes, the input dialogs, the file dialogs on
-// the client's file data, the window-kind query, and the clipboard requests
-// that go on to the MDI client as a CmdPanelRequest (the windows and the data
-// sets are no requests: the built-ins call their ports).
+// the client's file data and the window-kind query (the windows, the data
+// sets and the clipboard are no requests: the built-ins call the client's
+// ports).
 #pragma once
 
 #include <cstdint>
@@ -15,40 +15,7 @@ class Arry;
 class CmdDocument;
 class XFileData;
 
-// What the command window hands to the client (UM_CLIENTREQUEST, wParam 13).
-struct CmdPanelRequest {
-    int32_t code = 0;
-    int32_t status = 0;
-    CmdRequestArg argA;
-    CmdRequestArg argB;
-    CmdRequestArg argC;
-    std::string text;  // a text the client hands back
-};
-
-// The client's window service (UM_CLIENTREQUEST 13, code CMD_CLIENT_DATAVIEW
-// 3, as the client's own request service still receives it) travels in the
-// same record: status carries the request code in and the result out; argA
-// the window id (the flags for 18), argB and argC the request's two values,
-// each as a number or a typed reference; text the copy of a caption (1002)
-// or a data view's title (1014) handed back. They are read in
-// script/ClientWindowRequests.h; the programs call ClientWindowOps.
-using WindowRequest = CmdPanelRequest;
-
-// The client's service codes.
-enum CmdClientCode : int32_t {
-    CMD_CLIENT_DATAVIEW = 3,
-    CMD_CLIENT_COPY = 9,
-    CMD_CLIENT_PASTE = 10,
-};
-
-// The wParam of UM_CLIENTREQUEST that carries a CmdPanelRequest.
-constexpr uintptr_t kCmdPanelRequest = 13;
-
 constexpr char kCmdNotAvailable[] = "Dieser Befehl ist im aktuellen Kontext nicht verfügbar!";
-
-// The client code a request type is forwarded with; -1 for the types the
-// window serves itself.
-int32_t CmdClientCodeOf(int32_t type);
 
 // The input of numbers as the dialog shows it.
 constexpr int32_t kCmdMaxInputNumbers = 10;
@@ -89,8 +56,6 @@ public:
     virtual bool InputSet(const CmdInputTexts& texts, int32_t set) = 0;
     // The offset of a window id in the range of its kind.
     virtual int32_t WindowKindOffset(int32_t id) = 0;
-    // Hands the request to the client; true when the client served it.
-    virtual bool SendToClient(CmdPanelRequest& request) = 0;
     virtual void ErrorBox(const std::string& text) = 0;
     // The client's file data for data files; null when the client gives none.
     virtual XFileData* ClientFileData() = 0;

@@ -17,20 +17,18 @@
 #include "image/DibConvert.h"
 #include "image/DibPacking.h"
 #include "script/CmdImageRecords.h"
-#include "script/CmdWindowRequests.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-CmdPanelRequest CopyRequest(int32_t kind, CmdRef b, CmdRef c)
+int32_t Copy(FakeClipboard& clip, CmdCopyKind kind, const std::string& text, const Arry* array = nullptr)
 {
-    CmdPanelRequest r;
-    r.code = CMD_CLIENT_COPY;
-    r.argA.value = kind;
-    r.argB.ref = b;
-    r.argC.ref = c;
-    return r;
+    CmdClipboardCopy copy;
+    copy.kind = kind;
+    copy.text = text;
+    copy.array = array;
+    return ServeClipboardCopy(clip, copy);
 }
 
 struct Pasted {
@@ -42,15 +40,7 @@ struct Pasted {
 Pasted Paste(FakeClipboard& clip, int32_t bits)
 {
     Pasted out;
-    Arry* array = nullptr;
-    CmdPanelRequest r;
-    r.code = CMD_CLIENT_PASTE;
-    r.argA.value = bits;
-    r.argB.ref = &array;
-    r.argC.ref = &out.text;
-    ServeClipboardPaste(clip, r);
-    out.status = r.status;
-    out.array.reset(array);
+    out.status = ServeClipboardPaste(clip, bits, out.text, out.array);
     return out;
 }
 
@@ -65,23 +55,18 @@ std::vector<double> Doubles(const Arry& a)
 TEST(ClientClipboardService, CopyPutsTheTextOrTheNumbersText)
 {
     FakeClipboard clip;
-    CmdPanelRequest r = CopyRequest(CMD_COPY_TEXT, "a;b|c", CmdRef{});
-    ServeClipboardCopy(clip, r);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Copy(clip, CMD_COPY_TEXT, "a;b|c"), 1);
     EXPECT_EQ(clip.text, "a;b|c");
-    const double third = 1.0 / 3;
-    r = CopyRequest(CMD_COPY_NUMBER, &third, "0.3333333333333");
-    ServeClipboardCopy(clip, r);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Copy(clip, CMD_COPY_NUMBER, "0.3333333333333"), 1);
     EXPECT_EQ(clip.text, "0.3333333333333");
     clip.busy = true;
-    r = CopyRequest(CMD_COPY_TEXT, "x", CmdRef{});
-    ServeClipboardCopy(clip, r);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Copy(clip, CMD_COPY_TEXT, "x"), 0);
     clip.busy = false;
-    r = CopyRequest(7, "x", CmdRef{});
-    ServeClipboardCopy(clip, r);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Copy(clip, static_cast<CmdCopyKind>(7), "x"), 0);
+    EXPECT_EQ(clip.text, "0.3333333333333");
+    // An array kind without an array puts nothing there.
+    EXPECT_EQ(Copy(clip, CMD_COPY_ARRAY, "x"), 0);
+    EXPECT_EQ(clip.text, "0.3333333333333");
 }
 
 TEST(ClientClipboardService, AnArrayTravelsAsTheProgramsFormatAndComesBack)
@@ -92,9 +77,7 @@ TEST(ClientClipboardService, AnArrayTravelsAsTheProgramsFormatAndComesBack)
     source.InitN(ArryElemType::Double, 2, extents);
     for (int i = 0; i < 6; ++i)
         reinterpret_cast<double*>(source.Data())[i] = i * 1.5;
-    CmdPanelRequest r = CopyRequest(CMD_COPY_ARRAY, &source, CmdRef{});
-    ServeClipboardCopy(clip, r);
-    ASSERT_EQ(r.status, 1);
+    ASSERT_EQ(Copy(clip, CMD_COPY_ARRAY, "", &source), 1);
     EXPECT_EQ(clip.formats.count(ClipFormatRegName(ClipArray)), 1u);
 
     Pasted p = Paste(clip, CMD_PASTE_TAKE_ARRAY);
@@ -121,8 +104,7 @@ TEST(ClientClipboardService, TextGoesFirstWhenAskedForOrWhenNoFormatOfTheProgram
     // The program's array beside a text: the array, unless text comes first.
     Arry source;
     source.Init1D(ArryElemType::Double, 2);
-    CmdPanelRequest r = CopyRequest(CMD_COPY_ARRAY, &source, CmdRef{});
-    ServeClipboardCopy(clip, r);
+    ASSERT_EQ(Copy(clip, CMD_COPY_ARRAY, "", &source), 1);
     ASSERT_TRUE(clip.Open());
     clip.SetText("Text daneben");
     clip.Close();

@@ -1,8 +1,7 @@
 // The client's side of the command-line window: a command file named on the
 // command line or handed over by an image window runs there, the window's
 // menu item is checked while it exists, the program-wide text output reaches
-// it, and the programs reach the client's sets directly while records sent
-// to the client are refused.
+// it, and the programs reach the client's sets directly.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@
 #include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "script/CmdRequest.h"
-#include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "settings/Edition.h"
@@ -92,9 +90,8 @@ TEST(QuelmoCmdWindow, AFileHandedOverRunsSilentlyInAMinimisedWindow)
 
 // A program in the command window reaches the client's sets directly: '='
 // between sets copies them, SETCMNT renames one, and a set the client cannot
-// make shows its box and gives the invalid handle. Records about sets or
-// windows sent to the client are refused like any unknown one.
-TEST(QuelmoCmdWindow, ProgramsReachTheClientsSetsAndOtherRecordsAreRefused)
+// make shows its box and gives the invalid handle.
+TEST(QuelmoCmdWindow, ProgramsReachTheClientsSets)
 {
     ScriptedPrompts prompts;
     PromptsScope scope(prompts);
@@ -117,19 +114,6 @@ TEST(QuelmoCmdWindow, ProgramsReachTheClientsSetsAndOtherRecordsAreRefused)
     EXPECT_NE(prompts.Boxes()[0].text.find("Zu viele Datensätze!"), std::string::npos) << prompts.Boxes()[0].text;
     EXPECT_NE(WindowText(*app.Client()).find("0"), std::string::npos) << WindowText(*app.Client());
     EXPECT_EQ(&ServeRequest(*app.Client()), &ServeRequest(*app.Client()));
-
-    // Window and set requests no longer come as records: the former set codes
-    // (0, 1, 8) and the plot, fit, optics and image windows' codes (4 to 7)
-    // are refused like any unknown one.
-    for (int32_t code : {0, 1, 4, 5, 6, 7, 8, 99}) {
-        CmdPanelRequest record;
-        record.code = code;
-        record.status = 1015;
-        record.argA.value = 1;
-        record.argB.ref = "Falsch";
-        EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, record), 0) << code;
-    }
-    EXPECT_STREQ(sets.GetSet(1)->Title(), "Kalibrierung");
 }
 
 }  // namespace ORV_UNITY_ID

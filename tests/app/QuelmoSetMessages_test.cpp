@@ -43,10 +43,11 @@
 #include "plotwin/PlotCurveHost.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
+#include "script/ClientWindowRequests.h"
+#include "script/CmdPorts.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/CmdValue.h"
-#include "script/CmdWindowRequests.h"
 #include "shell/PrivateMessages.h"
 #include "support/DiagramFixtures.h"
 #include "support/ModalDriver.h"
@@ -150,15 +151,11 @@ TEST_F(SetMessages, SetsMarkedForADataViewKeepTheMarksOfTheSavedFile)
     const std::vector<std::pair<const char*, std::function<void(Quelmo&)>>> ways = {
         {"set in view", [](Quelmo& c) { c.ShowSetInDataView(2, false); }},
         {"dropped", [](Quelmo& c) { c.DropSets(1, {2}, false, QPoint(200, 200)); }},
-        {"request 17",
+        {"a program's view",
          [](Quelmo& c) {
-             int32_t list[] = {2};
-             WindowRequest r;
-             r.code = CMD_CLIENT_DATAVIEW;
-             r.status = 17;
-             r.argB.value = 1;
-             r.argC.ref = list;
-             c.ServePanelRequest(r);
+             auto* ports = dynamic_cast<CmdClient*>(c.findChild<QObject*>(kCmdClientObjectName));
+             ASSERT_NE(ports, nullptr);
+             ClientWindowOps(*ports->ScriptPorts().clientWindows).ShowSetsInDataView({2});
          }},
     };
     for (const auto& [name, show] : ways) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "plot/DiagPrnWin.h"
-#include "script/CmdWindowRequests.h"
 #include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
@@ -15,51 +15,63 @@ namespace {
 
 struct WindowCase {
     const char* name;
-    int32_t code;
-    int64_t a, b, c;
+    std::function<int32_t(ClientWindowOps&)> operation;
     bool visible;
-    int32_t status;
+    int32_t answer;
     std::vector<std::string> calls;
 };
 
 }  // namespace
 
-// How the request record reads into port operations, and what goes back.
-TEST(ClientWindowRequests, RecordsReadIntoPortOperations)
+// The rules of the window operations: what reaches the port, and the answer.
+TEST(ClientWindowRequests, OperationsKeepTheirRulesAndAnswers)
 {
     const WindowCase cases[] = {
-        {"test", 1000, 100, 0, 0, true, 100, {}},
-        {"no such window", 1000, 101, 0, 0, true, 0, {}},
-        {"close", 1001, 100, 0, 0, true, 1, {"Close"}},
-        {"move", 1006, 100, 5, -7, true, 100, {"Move 5 -7"}},
-        {"resize", 1007, 100, 300, 200, true, 100, {"Resize 300 200"}},
-        {"background", 1008, 100, 0xFF0000, 0, true, 100, {"Background 16711680"}},
-        {"minimise", 1005, 100, 2, 0, true, 100, {"Show 2"}},
-        {"unknown show state", 1005, 100, 4, 0, true, 0, {}},
-        {"maximise when in the layer", 1005, 100, 13, 0, true, 100, {"Show 3"}},
-        {"not in the layer", 1005, 100, 13, 0, false, 0, {}},
-        {"hide when not in the layer", 1005, 100, 10, 0, false, 100, {"Show 0"}},
-        {"keep when in the layer", 1005, 100, 10, 0, true, 0, {}},
-        {"shown sets without a list", 1011, 100, 3, 0, true, 100, {"ShownSets 0 0 1011"}},
-        {"an id of another range", 1011, 5302, 3, 0, true, 0, {}},
-        {"unknown code", 1009, 100, 0, 0, true, 0, {}},
-        {"below the window codes", 999, 100, 0, 0, true, 0, {}},
-        {"the nth window of a kind", 18, 1, 2, 0, true, 100 | 1 << 24, {"Find 1 2"}},
-        {"the kind of an id", 18, -1, 100, 0, true, 0, {}},
-        {"the user chooses nothing", 18, 4, -5, 0, true, 10 << 24, {"Choose (none)"}},
+        {"test", [](ClientWindowOps& w) { return w.Test(100); }, true, 100, {}},
+        {"no such window", [](ClientWindowOps& w) { return w.Test(101); }, true, 0, {}},
+        {"close", [](ClientWindowOps& w) { return w.Close(100); }, true, 1, {"Close"}},
+        {"close a window that is not there", [](ClientWindowOps& w) { return w.Close(101); }, true, 0, {}},
+        {"move", [](ClientWindowOps& w) { return w.Move(100, 5, -7); }, true, 100, {"Move 5 -7"}},
+        {"resize", [](ClientWindowOps& w) { return w.Resize(100, 300, 200); }, true, 100, {"Resize 300 200"}},
+        {"background", [](ClientWindowOps& w) { return w.SetBackground(100, 0xFF0000); }, true, 100,
+         {"Background 16711680"}},
+        {"minimise", [](ClientWindowOps& w) { return w.Show(100, 2); }, true, 100, {"Show 2"}},
+        {"unknown show state", [](ClientWindowOps& w) { return w.Show(100, 4); }, true, 0, {}},
+        {"maximise when in the layer", [](ClientWindowOps& w) { return w.Show(100, 13); }, true, 100, {"Show 3"}},
+        {"not in the layer", [](ClientWindowOps& w) { return w.Show(100, 13); }, false, 0, {}},
+        {"hide when not in the layer", [](ClientWindowOps& w) { return w.Show(100, 10); }, false, 100, {"Show 0"}},
+        {"keep when in the layer", [](ClientWindowOps& w) { return w.Show(100, 10); }, true, 0, {}},
+        {"shown sets without a list",
+         [](ClientWindowOps& w) { return w.ChangeShownSets(100, {}, DataViewSetChange::Remove); }, true, 100,
+         {"ShownSets 0 0 1011"}},
+        {"shown sets of a window of another range",
+         [](ClientWindowOps& w) { return w.ChangeShownSets(5302, {1}, DataViewSetChange::Remove); }, true, 0, {}},
+        {"the nth window of a kind",
+         [](ClientWindowOps& w) {
+             ClientWindowSearch search;
+             search.kind = 1;
+             search.n = 2;
+             return w.Find(search);
+         },
+         true, 100 | 1 << 24, {"Find 1 2"}},
+        {"the kind of an id", [](ClientWindowOps& w) { return w.KindIndexOf(100); }, true, 0, {}},
+        {"the kind of no window", [](ClientWindowOps& w) { return w.KindIndexOf(101); }, true,
+         kClientWindowOtherKind, {}},
+        {"the user chooses nothing",
+         [](ClientWindowOps& w) {
+             ClientWindowSearch search;
+             search.kind = 4;
+             search.n = -5;
+             return w.Find(search);
+         },
+         true, 10 << 24, {"Choose (none)"}},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
         window_fake::RecordingWindowPort port;
         port.visible = c.visible;
-        CmdPanelRequest r;
-        r.code = CMD_CLIENT_DATAVIEW;
-        r.status = c.code;
-        r.argA.value = c.a;
-        r.argB.value = c.b;
-        r.argC.value = c.c;
-        CmdServeClientWindowRequest(r, port);
-        EXPECT_EQ(r.status, c.status);
+        ClientWindowOps ops(port);
+        EXPECT_EQ(c.operation(ops), c.answer);
         EXPECT_EQ(port.calls, c.calls);
     }
 }
@@ -78,52 +90,46 @@ TEST(ClientWindowRequests, ShowingSetsSkipsInvalidIndicesAndANegativeFirstAsksFo
     };
     for (const Case& c : cases) {
         window_fake::RecordingWindowPort port;
-        CmdPanelRequest r;
-        r.code = CMD_CLIENT_DATAVIEW;
-        r.status = 17;
-        r.argB.value = static_cast<int64_t>(c.list.size());
-        r.argC = CmdRefArg(c.list.empty() ? nullptr : c.list.data());
-        CmdServeClientWindowRequest(r, port);
-        EXPECT_EQ(r.status, 100);
+        EXPECT_EQ(ClientWindowOps(port).ShowSetsInDataView(c.list), 100);
         EXPECT_EQ(port.calls, std::vector<std::string>{c.call});
     }
 }
 
-TEST(ClientWindowRequests, TextsAndTitlesTravelAsTypedReferences)
+TEST(ClientWindowRequests, TitlesSearchesByTitleAndAxesOfADataView)
 {
     window_fake::RecordingWindowPort port;
-    CmdPanelRequest r;
-    r.code = CMD_CLIENT_DATAVIEW;
-    r.status = 1014;
-    r.argA.value = 100;
-    std::string title;
-    r.argB = CmdRefArg(&title);
-    CmdServeClientWindowRequest(r, port);
-    EXPECT_EQ(r.status, 100);
-    EXPECT_EQ(r.text, "Titel");
+    ClientWindowOps ops(port);
+    std::string title = "alt";
+    EXPECT_TRUE(ops.DataViewTitle(100, title));
     EXPECT_EQ(title, "Titel");
-    EXPECT_FALSE(r.argA.HasRef());
+    title = "alt";
+    EXPECT_FALSE(ops.DataViewTitle(101, title));
+    EXPECT_EQ(title, "alt");
 
-    r = CmdPanelRequest{};
-    r.code = CMD_CLIENT_DATAVIEW;
-    r.status = 18;
-    r.argA.value = 0x100;
-    r.argB = CmdRefArg("Plot 2");
-    r.argC.value = 3;
-    CmdServeClientWindowRequest(r, port);
-    EXPECT_EQ(r.status, 100 | 1 << 24);
+    ClientWindowSearch search;
+    search.byTitle = true;
+    search.title = "Plot 2";
+    search.mode = 3;
+    EXPECT_EQ(ops.Find(search), 100 | 1 << 24);
     EXPECT_EQ(port.calls.back(), "FindByTitle 0 'Plot 2' 3");
 
     AxisRequest axis{};
-    r = CmdPanelRequest{};
-    r.code = CMD_CLIENT_DATAVIEW;
-    r.status = 1045;
-    r.argA.value = 100;
-    r.argB = CmdRefArg(&axis);
-    r.argC = CmdRefArg("Zeit");
-    CmdServeClientWindowRequest(r, port);
-    EXPECT_EQ(r.status, 1);
+    AxisValues values{};
+    EXPECT_EQ(ops.SetAxisText(100, axis, "Zeit"), 1);
     EXPECT_EQ(port.calls.back(), "AxisText 'Zeit'");
+    EXPECT_EQ(ops.SetAxisRange(100, axis, values), 1);
+    EXPECT_EQ(port.calls.back(), "AxisRange");
+    // A window that is not there, or a window of another range (every id
+    // names a window now), is no data view: its axes, title and sets are
+    // not asked.
+    port.calls.clear();
+    EXPECT_EQ(ops.SetAxisText(101, axis, "Zeit"), 0);
+    port.windowId = -1;
+    EXPECT_EQ(ops.SetAxisRange(5302, axis, values), 0);
+    EXPECT_EQ(ops.SetDataViewTitle(15302, "Neu"), 0);
+    EXPECT_EQ(ops.ChangeShownSets(5302, {1}, DataViewSetChange::Show), 0);
+    EXPECT_TRUE(port.calls.empty());
+    EXPECT_EQ(ops.SetAxisRange(5098, axis, values), 1);
 }
 
 }  // namespace ORV_UNITY_ID

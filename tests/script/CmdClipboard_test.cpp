@@ -1,6 +1,6 @@
-// Clipboard built-ins against a host that records COPY's payload and plays
-// the client's clipboard for PASTE, with fake plot and image windows in its
-// registry: the number text, joined multi-strings, the object copies and
+// Clipboard built-ins against a host whose client records what COPY hands
+// over and plays the clipboard for PASTE, with fake plot and image windows in
+// its registry: the number text, joined multi-strings, the object copies and
 // their option checks, and every kind of paste target with texts, arrays and
 // failures; then the reading of pasted texts alone.
 #include "script/CmdBuiltins.h"
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@
 #include "script/CmdRequest.h"
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
+#include "support/NullPorts.h"
 #include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
 
@@ -29,59 +31,60 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
+// A call on the client's clipboard ("Copy", "Paste") or a request.
 struct Seen {
+    std::string call;
     int32_t type = 0;
     int32_t operation = 0;
-    int64_t a = 0;
-    int64_t c = 0;
+    int64_t a = 0;               // a request's argA, COPY's kind or PASTE's bits
     std::string text;            // COPY: the text handed over
-    double number = 0;           // COPY of a number: the number argB points to
     std::vector<double> array;   // COPY of an array
 };
 
-// Its registry holds the windows the objects name (see the fixture).
-class ClipboardHost : public window_fake::RegistryCmdHost {
+// Its registry holds the windows the objects name (see the fixture); it is
+// its own client, whose clipboard answers every call with answer.
+class ClipboardHost : public window_fake::RegistryCmdHost, public null_port::NullClientPort {
 public:
+    ClipboardHost() { client = this; }
+
     std::vector<Seen> seen;
     int32_t answer = 1;
     // PASTE: the clipboard's text, or an array to hand over.
     std::string text;
-    Arry* array = nullptr;
+    std::unique_ptr<Arry> array;
 
-    ~ClipboardHost() override { delete array; }
+    int32_t CopyToClipboard(const CmdClipboardCopy& copy) override
+    {
+        Seen s;
+        s.call = "Copy";
+        s.a = copy.kind;
+        s.text = copy.text;
+        if (copy.array)
+            s.array = ValuesOf(*copy.array);
+        seen.push_back(s);
+        return answer;
+    }
+    int32_t PasteFromClipboard(int32_t bits, std::string& pasted, std::unique_ptr<Arry>& out) override
+    {
+        Seen s;
+        s.call = "Paste";
+        s.a = bits;
+        seen.push_back(s);
+        if (answer == CMD_PASTE_TEXT)
+            pasted = text;
+        if (answer == CMD_PASTE_ARRAY)
+            out = std::move(array);
+        return answer;
+    }
 
 protected:
     void HandleRequest(CmdRequest& request) override
     {
         Seen s;
+        s.call = "Request";
         s.type = request.type;
         s.operation = request.status;
         s.a = request.argA.value;
-        s.c = request.argC.value;
-        if (request.type == CRQ_COPY) {
-            switch (request.argA.value) {
-            case CMD_COPY_TEXT:
-                s.text = request.argB.Ref<const char>();
-                break;
-            case CMD_COPY_NUMBER:
-                s.number = *request.argB.Ref<double>();
-                s.text = request.argC.Ref<const char>();
-                break;
-            case CMD_COPY_ARRAY:
-                s.array = ValuesOf(*request.argB.Ref<Arry>());
-                break;
-            default:
-                break;
-            }
-        }
-        if (request.type == CRQ_PASTE) {
-            if (answer == CMD_PASTE_TEXT)
-                *request.argC.Ref<std::string>() = text;
-            if (answer == CMD_PASTE_ARRAY) {
-                *request.argB.Ref<Arry*>() = array;
-                array = nullptr;
-            }
-        }
         seen.push_back(s);
         request.status = answer;
     }
@@ -166,10 +169,9 @@ TEST_F(CmdClipboardBuiltins, CopyOfANumberHandsOverItsThirteenDigitText)
     CmdProgramValue v = Run("COPY(1/3)");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 1);
-    EXPECT_EQ(Only().type, CRQ_COPY);
+    EXPECT_EQ(Only().call, "Copy");
     EXPECT_EQ(Only().a, CMD_COPY_NUMBER);
     EXPECT_EQ(Only().text, "0.3333333333333");
-    EXPECT_EQ(Only().number, 1.0 / 3);
     host.seen.clear();
     ASSERT_EQ(Run("N = 1e20, COPY(N)").error, "");
     EXPECT_EQ(Only().text, "1e+20");
@@ -179,6 +181,17 @@ TEST_F(CmdClipboardBuiltins, CopyOfANumberHandsOverItsThirteenDigitText)
     EXPECT_EQ(v.number, 0);  // the client's status as it is
     EXPECT_EQ(Only().a, CMD_COPY_ARRAY);
     EXPECT_EQ(Only().array, (std::vector<double>{1, 2.5}));
+}
+
+// A run whose host has no client, and a run without a host, answer COPY and
+// PASTE of a value as any client service: with the error.
+TEST_F(CmdClipboardBuiltins, WithoutAClientCopyAndPasteOfAValueFail)
+{
+    host.client = nullptr;
+    for (const char* program : {"COPY(1)", "COPY(\"x\")", "COPY(VECTOR(1))", "PASTE(N)", "PASTE(A)"})
+        EXPECT_EQ(Run(program).error, "Dieser Befehl ist im aktuellen Kontext nicht verfügbar!") << program;
+    EXPECT_EQ(CmdEvalProgram("COPY(1)", &context, nullptr).error, "Diese Funktion ist hier nicht erlaubt!");
+    EXPECT_TRUE(host.seen.empty());
 }
 
 TEST_F(CmdClipboardBuiltins, CopyJoinsTheEntriesOfAMultiStringWithTheSeparatorsInTurn)
@@ -249,7 +262,7 @@ TEST_F(CmdClipboardBuiltins, CopyOfObjectsCallsTheWindowOrSendsTheDataSetsOperat
 TEST_F(CmdClipboardBuiltins, PasteOfATableGivesValuesByLineInDimensionOne)
 {
     EXPECT_EQ(PasteText("A = VECTOR(9)", "1 2\r\n3 4\r\n5 6", "A"), CMD_PASTE_TEXT);
-    EXPECT_EQ(Only().type, CRQ_PASTE);
+    EXPECT_EQ(Only().call, "Paste");
     EXPECT_EQ(Only().a, CMD_PASTE_TAKE_ARRAY);
     CmdProgramValue v = Run("A");
     EXPECT_EQ(v.counts, (std::vector<int32_t>{2, 3}));
@@ -324,7 +337,7 @@ TEST_F(CmdClipboardBuiltins, PasteOfAnArrayTakesItAsDoubles)
     };
     for (const ArrayCase& c : cases) {
         ASSERT_EQ(Run("A = VECTOR(9)").error, "");
-        auto* pasted = new Arry;
+        auto pasted = std::make_unique<Arry>();
         const uint32_t n = c.type == ArryElemType::Complex ? uint32_t(c.stored.size() / 2) : uint32_t(c.stored.size());
         pasted->Init1D(c.type, n);
         for (size_t i = 0; i < c.stored.size(); ++i) {
@@ -333,7 +346,7 @@ TEST_F(CmdClipboardBuiltins, PasteOfAnArrayTakesItAsDoubles)
             else
                 reinterpret_cast<double*>(pasted->Data())[i] = c.stored[i];
         }
-        host.array = pasted;
+        host.array = std::move(pasted);
         host.answer = CMD_PASTE_ARRAY;
         EXPECT_EQ(Run("PASTE(A)").number, CMD_PASTE_ARRAY);
         const CmdProgramValue v = Run("A");
@@ -342,7 +355,7 @@ TEST_F(CmdClipboardBuiltins, PasteOfAnArrayTakesItAsDoubles)
         EXPECT_EQ(v.counts, c.counts);
     }
     // An empty array empties the target.
-    host.array = new Arry;
+    host.array = std::make_unique<Arry>();
     EXPECT_EQ(Run("PASTE(A)").number, CMD_PASTE_ARRAY);
     EXPECT_EQ(Run("ISVALID(A)").number, 0);
 }

@@ -3,8 +3,6 @@
 // status, text and port calls), nothing crashes, and the value referred to
 // stays as it was. A window id that names no window of the request's kind
 // is answered 0 without a call on any window.
-#include "script/ClientWindowRequests.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,7 +33,6 @@
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingFitPort.h"
-#include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -82,11 +79,6 @@ public:
         calls.push_back("WindowKindOffset " + std::to_string(id));
         return 1;
     }
-    bool SendToClient(CmdPanelRequest& r) override
-    {
-        calls.push_back("SendToClient " + std::to_string(r.code));
-        return false;
-    }
     void ErrorBox(const std::string& text) override { calls.push_back("ErrorBox " + text); }
     XFileData* ClientFileData() override { return fileData; }
 
@@ -126,13 +118,13 @@ std::string Shown(const Outcome& o)
     return s;
 }
 
-// A family: serves one request (code and sub-code set) and tells what it
+// A family: serves one request (type and sub-code set) and tells what it
 // left behind.
-using Family = std::function<Outcome(CmdPanelRequest&)>;
+using Family = std::function<Outcome(CmdRequest)>;
 
 struct FamilyCase {
     const char* name;
-    int32_t code;
+    int32_t type;
     std::vector<int32_t> statuses;
     std::array<int64_t, 3> values;
     Family serve;
@@ -146,33 +138,9 @@ std::vector<int32_t> Range(int32_t from, int32_t to)
     return v;
 }
 
-std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Outcome ServeWindows(CmdPanelRequest& r)
-{
-    window_fake::RecordingWindowPort port;
-    CmdServeClientWindowRequest(r, port);
-    return {true, r.status, r.text, port.calls};
-}
-
-CmdRequest AsRequest(const CmdPanelRequest& panel)
-{
-    CmdRequest r;
-    r.type = panel.code;
-    r.status = panel.status;
-    r.argA = panel.argA;
-    r.argB = panel.argB;
-    r.argC = panel.argC;
-    return r;
-}
-
-// The command window's own requests (code: the request type); the client's
-// file data and whether the run was stopped show after the calls.
-Outcome ServeFrame(CmdPanelRequest& panel)
+// The command window's own requests; the client's file data and whether the
+// run was stopped show after the calls.
+Outcome ServeFrame(CmdRequest r)
 {
     RecordingServices services;
     ScriptedFileQuestions questions;
@@ -182,9 +150,9 @@ Outcome ServeFrame(CmdPanelRequest& panel)
     services.fileData = &data;
     SilentWindowPort port;
     CmdDocument document(port);
-    CmdRequest r = AsRequest(panel);
+    const int32_t type = r.type;
     CmdServeFrameRequest(r, services, document);
-    Outcome o{r.type == panel.code, r.status, r.text, services.calls};
+    Outcome o{r.type == type, r.status, r.text, services.calls};
     o.calls.push_back(std::string("file ") + (data.GetName() ? data.GetName() : "(none)") + " dialogs " +
                       std::to_string(questions.dialogs) + " stopped " + std::to_string(document.IsStopped()));
     return o;
@@ -193,13 +161,9 @@ Outcome ServeFrame(CmdPanelRequest& panel)
 const std::vector<FamilyCase>& Families()
 {
     static const std::vector<FamilyCase> families = {
-        {"window service", CMD_CLIENT_DATAVIEW, Join({17, 18}, Range(1000, 1060)), {100, 1, 1}, ServeWindows},
-        // code 18 by title (0x100), and with the user choosing (m < 0)
-        {"window search by title", CMD_CLIENT_DATAVIEW, {18}, {0x101, 1, 2}, ServeWindows},
-        {"window search, the user chooses", CMD_CLIENT_DATAVIEW, {18}, {1, -5, 0}, ServeWindows},
-        // The client's own services, its sets and the plot, image and fit
-        // windows take typed arguments only: a payload of the wrong kind does
-        // not compile (ClientPort_test, DesignGuard.WrongPayloadDoesNotCompile,
+        // The client's own services, windows and sets and the plot, image and
+        // fit windows take typed arguments only: a payload of the wrong kind
+        // does not compile (ClientPort_test, DesignGuard.WrongPayloadDoesNotCompile,
         // PayloadKinds.*CallsOfAWrongKindDoNotCompile).
         {"message box", CRQ_MSGBOX, Range(0, 3), {0, 0, 0x21}, ServeFrame},
         {"input dialogs", CRQ_INPUTNUMBERS, {0, 1}, {0, 0, 3}, ServeFrame},
@@ -221,21 +185,20 @@ TEST(WrongPayloadKinds, EveryFamilyAnswersAsForMissingArgumentsAndTouchesNothing
         for (int32_t status : family.statuses) {
             SCOPED_TRACE(std::string(family.name) + " " + std::to_string(status));
             auto request = [&] {
-                CmdPanelRequest r;
-                r.code = family.code;
+                CmdRequest r;
+                r.type = family.type;
                 r.status = status;
                 r.argA.value = family.values[0];
                 r.argB.value = family.values[1];
                 r.argC.value = family.values[2];
                 return r;
             };
-            CmdPanelRequest missing = request();
-            const Outcome expected = family.serve(missing);
+            const Outcome expected = family.serve(request());
 
             // Each word refers to a place for an array pointer: a kind none
             // of these codes reads.
             Arry* places[3] = {nullptr, nullptr, nullptr};
-            CmdPanelRequest wrong = request();
+            CmdRequest wrong = request();
             wrong.argA.ref = &places[0];
             wrong.argB.ref = &places[1];
             wrong.argC.ref = &places[2];

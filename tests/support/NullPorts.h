@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -139,6 +140,8 @@ public:
     int32_t ChangeSetColorRef(int32_t, uint32_t, const std::array<double, 6>&) override { return 0; }
     int32_t CopySetLayout(int32_t, int32_t) override { return 0; }
     int32_t TakeCurveLayout(int32_t, const Curve&) override { return 0; }
+    int32_t CopyToClipboard(const CmdClipboardCopy&) override { return 0; }
+    int32_t PasteFromClipboard(int32_t, std::string&, std::unique_ptr<Arry>&) override { return 0; }
 };
 
 // A client without windows.
@@ -165,7 +168,6 @@ public:
     bool SetDataViewTitle(int32_t, const std::string&) override { return false; }
     bool SetAxisRange(int32_t, const AxisRequest&, AxisValues&) override { return false; }
     bool SetAxisText(int32_t, const AxisRequest&, const std::string&) override { return false; }
-    void Paste(int32_t) override {}
 };
 
 }  // namespace null_port

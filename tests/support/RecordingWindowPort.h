@@ -1,5 +1,5 @@
 // A client window port that records every call as a line of text, for the
-// tests of the client's window requests.
+// tests of the client's window operations.
 #pragma once
 
 #include <string>
@@ -72,7 +72,6 @@ public:
         Add("AxisText '" + text + "'");
         return true;
     }
-    void Paste(int32_t id) override { Add("Paste " + std::to_string(id)); }
 };
 
 }  // namespace window_fake
