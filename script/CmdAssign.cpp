@@ -273,6 +273,7 @@ namespace {
 
 constexpr CmdRowSpec kAssignmentRows[] = {
     {"ASSIGN", -2, 3, AssignBuiltin},
+    // Declarations: the parser reads them (CmdParserDecl.cpp); no call remains.
     {"VAR", 0, 4, nullptr},
     {"ISDEF", 0, 4, nullptr},
     {"UNDEF", 0, 4, nullptr},

@@ -9,17 +9,18 @@
 
 #include "script/CmdSymbolTable.h"
 
-CmdRowList CmdControlRows();
-CmdRowList CmdPixelLoopRows();
-CmdRowList CmdProgramRows();
+// The rows of each family (script/Cmd<Family>.cpp), in table order.
+CmdRowList CmdControlRows();        // IF, ELSIF, WHILE, FOREACH
+CmdRowList CmdPixelLoopRows();      // FORRGB16, FORRGBA16, FORRGB, FORRGBA
+CmdRowList CmdProgramRows();        // GETVERSION, EXEC, TOOLBUTTON, event links
 CmdRowList CmdMathRows();
 CmdRowList CmdReductionRows();
 CmdRowList CmdColorRows();
 CmdRowList CmdInterpolationRows();
 CmdRowList CmdFourierRows();
 CmdRowList CmdPolynomialRows();
-CmdRowList CmdOutputRows();
-CmdRowList CmdAssignmentRows();
+CmdRowList CmdOutputRows();         // PRINT, PREC, ECHO, FORMAT
+CmdRowList CmdAssignmentRows();     // ASSIGN, the declarations, GETTYPE, SET
 CmdRowList CmdSliceRows();
 CmdRowList CmdArrayBuildingRows();
 CmdRowList CmdIndexingRows();
@@ -28,20 +29,14 @@ CmdRowList CmdValueClassRows();
 CmdRowList CmdSortingRows();
 CmdRowList CmdFilterRows();
 CmdRowList CmdMappingRows();
-// Windows and objects: finding, testing, titles, texts, places, colours.
-CmdRowList CmdWindowRows();
+CmdRowList CmdWindowRows();         // finding, testing, titles, texts, places, colours
 CmdRowList CmdDataSetRows();
-// Files, dialogs, file names, date and time.
-CmdRowList CmdFileOpRows();
-// Plot windows: making, selecting, adding to and styling plots.
-CmdRowList CmdPlotRows();
-// Fit windows: data, weights, model, parameters and fits.
-CmdRowList CmdFitRows();
-// Image windows and stars; the clipboard.
-CmdRowList CmdImageRows();
+CmdRowList CmdFileOpRows();         // opening and saving documents
+CmdRowList CmdPlotRows();           // making, selecting, adding to and styling plots
+CmdRowList CmdFitRows();            // data, weights, model, parameters and fits
+CmdRowList CmdImageRows();          // image windows and stars
 CmdRowList CmdUserDialogRows();
-// EVAL (running a text nested in the running session).
-CmdRowList CmdRunRows();
+CmdRowList CmdRunRows();            // EVAL
 CmdRowList CmdStringRows();
 CmdRowList CmdScanRows();
 CmdRowList CmdFileNameRows();

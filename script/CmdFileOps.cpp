@@ -454,4 +454,3 @@ CmdRowList CmdFileOpRows()
 {
     return kFileOpRows;
 }
-
