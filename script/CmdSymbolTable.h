@@ -71,7 +71,8 @@ public:
 
     // The row of a built-in by name, 0 when none.
     int32_t FindBuiltin(const char* name) const;
-    // Binds the handler of a row; false for an index outside the table.
+    // Puts another handler in a row (tests stand in failing handlers); false
+    // for an index outside the table.
     bool SetHandler(int32_t row, CmdHandler handler);
     void SetUsedVariableRows(int32_t n) { rows_[static_cast<size_t>(sections_.uis)].number = n; }
 
