@@ -253,10 +253,14 @@ void Paste(CmdValue& result, int32_t, CmdValue* args, int32_t)
         CmdNotifyChanged(x, true);
 }
 
+constexpr CmdRowSpec kClipboardRows[] = {
+    {"COPY", 2, 3, Copy},
+    {"PASTE", 1, 3, Paste},
+};
+
 }  // namespace
 
-void CmdInstallClipboard()
+CmdRowList CmdClipboardRows()
 {
-    CmdBindHandler("COPY", Copy);
-    CmdBindHandler("PASTE", Paste);
+    return kClipboardRows;
 }

@@ -26,7 +26,6 @@
 
 #include "base/NewStr.h"
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 
@@ -163,7 +162,6 @@ protected:
                  port(QString::fromStdString(folder.string())), document(window)
     {
         std::filesystem::create_directories(folder);
-        CmdInstallCoreHandlers();
         document.SetPipePort(&port);
         window.document = &document;
         CmdRunText("VAR QN", nullptr, nullptr, false);

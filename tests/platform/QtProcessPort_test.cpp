@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 
@@ -108,7 +107,6 @@ public:
 
 TEST_F(ProcessTest, ExecStartsTheProgramThroughTheDocument)
 {
-    CmdInstallCoreHandlers();
     QuietPort window;
     CmdDocument document(window);
     document.SetProcessPort(&port);

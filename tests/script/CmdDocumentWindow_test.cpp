@@ -15,7 +15,6 @@
 
 #include "CmdTestData.h"
 #include "script/CmdContext.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRequest.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
@@ -43,7 +42,6 @@ class CmdDocumentWindow : public testing::Test {
 protected:
     CmdDocumentWindow() : sets(2), document(port, &context)
     {
-        CmdInstallCoreHandlers();
         context.SetDataSets(&sets);
         FillRamp(sets.At(0, 0), {4});
         dir = std::filesystem::temp_directory_path() / ("orv_cmdwin_" + std::to_string(::getpid()));

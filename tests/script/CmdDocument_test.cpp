@@ -19,7 +19,6 @@
 
 #include "CmdCaseTable.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdTextFiles.h"
 
@@ -60,7 +59,6 @@ class CmdDocumentTest : public testing::Test {
 protected:
     CmdDocumentTest() : document(port)
     {
-        CmdInstallCoreHandlers();
         dir = std::filesystem::temp_directory_path() / ("orv_cmddoc_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }

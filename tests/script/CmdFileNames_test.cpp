@@ -64,7 +64,6 @@ class CmdFileInfoTest : public testing::Test {
 protected:
     CmdFileInfoTest() : document(port)
     {
-        CmdInstallCoreHandlers();
         dir = std::filesystem::temp_directory_path() / ("orv_fileinfo_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
@@ -179,7 +178,6 @@ public:
 
 TEST(CmdFileAccess, AWindowWithoutFileAccessTouchesNoFile)
 {
-    CmdInstallCoreHandlers();
     ClosedPort port;
     CmdDocument document(port);
     const std::filesystem::path path =

@@ -143,7 +143,6 @@ protected:
     CmdFileOps() : sets(3)
     {
         context.SetDataSets(&sets);
-        CmdInstallCoreHandlers();
         SetHandleVariable("D", CmdValueKind::DataSet, 0);
         SetHandleVariable("P", CmdValueKind::Plot, 5);
         SetHandleVariable("F", CmdValueKind::Fit, 6);

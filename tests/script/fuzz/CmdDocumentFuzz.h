@@ -11,7 +11,6 @@
 #include <string>
 
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
@@ -43,7 +42,6 @@ inline bool CmdFuzzKnownCode(int32_t code)
 
 inline void CmdFuzzDocument(const uint8_t* data, size_t size)
 {
-    CmdInstallCoreHandlers();
     const std::string text(reinterpret_cast<const char*>(data), size);
     CmdFuzzWindow window;
     CmdDocument document(window);
