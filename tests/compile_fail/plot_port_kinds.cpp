@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "base/Arry.h"
+#include "diagram/PlotPort.h"
 #include "plot/DiagPrnWin.h"
-#include "plot/PlotPort.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "imagedoc/ImageScriptRequests.h"
-#include "plot/PlotPort.h"
+#include "base/ScriptInfoAnswer.h"
+#include "diagram/PlotPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/FitPort.h"
