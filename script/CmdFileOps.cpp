@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/NewStr.h"
+#include "data/DocumentWindowPort.h"
 #include "data/FileNames.h"
 #include "data/TextImportSettings.h"
-#include "plot/DocumentWindowPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdFileArgs.h"

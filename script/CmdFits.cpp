@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"

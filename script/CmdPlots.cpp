@@ -17,7 +17,7 @@
 #include "base/Arry.h"
 #include "data/QuelmoData.h"
 #include "diagram/AxisRequest.h"
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "plot/DocumentWindowPort.h"
+#include "data/DocumentWindowPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdValue.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "imagedoc/ImageScriptRequests.h"
-#include "plot/DocumentWindowPort.h"
+#include "base/ScriptInfoAnswer.h"
+#include "data/DocumentWindowPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"

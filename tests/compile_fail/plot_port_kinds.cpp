@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/Arry.h"
+#include "diagram/PlotPort.h"
 #include "plot/DiagPrnWin.h"
-#include "plot/PlotPort.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"

@@ -18,6 +18,7 @@
 #include "script/CmdDocument.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -97,12 +98,10 @@ TEST_F(ProcessTest, StopEndsTheWaitForAProgramThatRunsOn)
 }
 
 // Answers nothing and pumps nothing.
-class QuietPort : public CmdWindowPort {
+class QuietPort : public null_port::NullCmdWindowPort {
 public:
     std::string text;
     void WriteText(const std::string& t) override { text += t; }
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void FileError(const std::string&, const std::string&) override {}
 };
 
 TEST_F(ProcessTest, ExecStartsTheProgramThroughTheDocument)

@@ -18,20 +18,19 @@
 #include "script/CmdRequest.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class WindowPort : public CmdWindowPort {
+class WindowPort : public null_port::NullCmdWindowPort {
 public:
     std::string chosen;
     std::vector<std::string> recent;
     std::vector<std::pair<bool, std::vector<int32_t>>> updates;
 
-    void WriteText(const std::string&) override {}
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
-    void FileError(const std::string&, const std::string&) override {}
     std::string ChooseCommandFile() override { return chosen; }
     void AddRecentCommandFile(const std::string& path) override { recent.push_back(path); }
     void PostViewUpdates(bool sets, const std::vector<int32_t>& args) override { updates.push_back({sets, args}); }

@@ -21,12 +21,13 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdRun.h"
 #include "script/CmdTextFiles.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class SinkPort : public CmdWindowPort {
+class SinkPort : public null_port::NullCmdWindowPort {
 public:
     std::string text;
     std::vector<std::string> questions;

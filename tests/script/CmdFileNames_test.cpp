@@ -20,16 +20,15 @@
 #include "base/NewStr.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdDocument.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class QuietPort : public CmdWindowPort {
+class QuietPort : public null_port::NullCmdWindowPort {
 public:
-    void WriteText(const std::string&) override {}
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
-    void FileError(const std::string&, const std::string&) override {}
 };
 
 struct PathCase {

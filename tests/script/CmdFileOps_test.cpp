@@ -14,8 +14,8 @@
 
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
+#include "data/DocumentWindowPort.h"
 #include "data/TextImportSettings.h"
-#include "plot/DocumentWindowPort.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
 #include "spreadsheet/SheetRequest.h"

@@ -14,8 +14,9 @@
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
-class CmdFuzzWindow : public CmdWindowPort {
+class CmdFuzzWindow : public null_port::NullCmdWindowPort {
 public:
     CmdDocument* document = nullptr;
     int steps = 0;
@@ -27,10 +28,8 @@ public:
         if (++steps >= kStepBudget && document)
             document->Stop();
     }
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
     // Text files, file facts and pipes are refused.
     bool FileAccess() const override { return false; }
-    void FileError(const std::string&, const std::string&) override {}
 
     size_t written = 0;
 };
