@@ -12,7 +12,6 @@
 #include "plotwin/DiagStyleDialog.h"
 #include "plotwin/DiagramTemplate.h"
 #include "plotwin/PlotDialogs.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSetFormula.h"
 #include "script/DiagExprEval.h"
@@ -76,10 +75,6 @@ SpreadSheetApp& OfficeSheetApplication()
 
 ProcessHooks::ProcessHooks()
 {
-    // The command language works from the start: the fit window's user
-    // functions, a stored fit and a project compile texts of the language
-    // before any command has run.
-    CmdInstallCoreHandlers();
     // Master frames of another size are scaled by any factor through the
     // stacking accumulator.
     SetScaleResampler(&ResampleImageArray);

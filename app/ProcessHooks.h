@@ -6,9 +6,7 @@
 // windows' dialogs, the manual alignment's exclamation sound, and the
 // client's data sets as the image windows see them. All are installed in one
 // place while the application lives, and every one is undone when it ends,
-// so nothing points into a program that is gone. The command language's
-// handlers are bound here too, once for the process (they point into no
-// window).
+// so nothing points into a program that is gone.
 #pragma once
 
 class DataSetStore;

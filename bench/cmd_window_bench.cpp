@@ -15,7 +15,6 @@
 #include "bench/BenchPrograms.h"
 #include "platform/MessagePayload.h"
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdSymbolTable.h"
 #include "script/RtfDocument.h"
 #include "script/win/CmdFrame.h"
@@ -47,7 +46,6 @@ public:
 
 void BM_LoopHeadless(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     const std::filesystem::path file = WriteWhileLoopFile("orv_bench_cmdwin_");
     NullWindow window;
     CmdDocument document(window);
@@ -64,7 +62,6 @@ BENCHMARK(BM_LoopHeadless)->Unit(benchmark::kMillisecond);
 void BM_LoopInTheWindow(benchmark::State& state)
 {
     EnsureApplication();
-    CmdInstallCoreHandlers();
     const std::filesystem::path file = WriteWhileLoopFile("orv_bench_cmdwin_");
     QMdiArea area;
     area.show();

@@ -21,7 +21,6 @@
 #include "base/LevenMarqFit.h"
 #include "fit/FitModel.h"
 #include "fit/FitModelFunctions.h"
-#include "script/CmdEvaluator.h"
 
 namespace {
 
@@ -62,19 +61,8 @@ std::vector<double> Noisy(FitModel& model, const std::vector<double>& xs)
 
 // --- user-defined model ---
 
-// The language's operators and functions, as the program installs them.
-void InstallLanguage()
-{
-    static const bool ready = [] {
-        CmdInstallCoreHandlers();
-        return true;
-    }();
-    (void)ready;
-}
-
 void BM_UserModelFit(benchmark::State& state)
 {
-    InstallLanguage();
     FitModel model(kUserText);
     if (!model.Function().Code().Error().empty()) {
         state.SkipWithError(model.Function().Code().Error().c_str());
@@ -98,7 +86,6 @@ BENCHMARK(BM_UserModelFit)->Unit(benchmark::kMillisecond);
 
 void BM_UserEvalScalarSameCount(benchmark::State& state)
 {
-    InstallLanguage();
     FitModel model(kUserText);
     UserFunctionCode& code = model.Function().Code();
     const std::vector<double> xs = Ramp(0.0, 10.0, 100000);
@@ -136,7 +123,6 @@ const double kGaussStart[4] = {0.4, 2.5, 0.3, 0.9};
 struct GaussOnBackground {
     GaussOnBackground()
     {
-        InstallLanguage();
         builtIn = std::make_unique<FitModel>(FindFitModel(FitModelGaussPeaks));
         builtIn->ResetToDefaults();
         builtIn->SetCount(1);

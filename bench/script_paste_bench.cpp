@@ -73,7 +73,6 @@ double RunProgram(const char* program, CmdHost& host)
 
 void BM_PasteTextTable(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     const std::string text = TextTable();
     TextHost host(text);
     RunProgram("VAR PA", host);

@@ -35,7 +35,6 @@ public:
 
 void BM_WhileFromCommandFile(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     const std::filesystem::path file = WriteWhileLoopFile("orv_bench_while_");
     NullWindow window;
     CmdDocument document(window);
@@ -60,7 +59,6 @@ const char kTemplate[] =
 
 void BM_UserFunctionScalar(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     UserFunction f(&kFitVariables, 30);
     f.SetText(kTemplate, 0);
     double x = 0.25;
@@ -77,7 +75,6 @@ constexpr uint32_t kArrayElements = 1000000;
 
 void BM_UserFunctionArray(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     UserFunction f(&kFitVariables, 30);
     f.SetText(kTemplate, 0);
     Arry xs;
@@ -115,7 +112,6 @@ BENCHMARK(BM_PlainLoopOfTheSameFormula)->Unit(benchmark::kMillisecond);
 // The statement is parsed once and its tree evaluated again and again.
 void BM_FormatThreeConversions(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     CmdRunText("VAR QF", nullptr, nullptr, false);
     const char program[] = "QF = FORMAT(\"%5.2f|%x|%s\", 3.14159, 255, \"abc\")";
     CmdSession session(nullptr, program);
@@ -141,7 +137,6 @@ BENCHMARK(BM_FormatThreeConversions);
 // The same with the parsing of each run: 100 statements per program text.
 void BM_FormatThreeConversionsParsedEachRun(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     CmdRunText("VAR QF", nullptr, nullptr, false);
     std::string program = "QF = FORMAT(\"%5.2f|%x|%s\", 3.14159, 255, \"abc\")";
     for (int i = 0; i < 99; ++i)
@@ -155,7 +150,6 @@ BENCHMARK(BM_FormatThreeConversionsParsedEachRun);
 
 void BM_ScanNumbers(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     const int64_t count = state.range(0);
     std::string text;
     text.reserve(static_cast<size_t>(count) * 10);
@@ -183,7 +177,6 @@ BENCHMARK(BM_ScanNumbers)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchm
 
 void BM_PixelLoopFromDocument(benchmark::State& state)
 {
-    CmdInstallCoreHandlers();
     NullWindow window;
     CmdDocument document(window);
     CmdRunText("VAR QP, QV, QC", nullptr, nullptr, false);

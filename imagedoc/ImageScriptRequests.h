@@ -5,19 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "base/ScriptInfoAnswer.h"
 
 class Arry;
 class ImageDocument;
 struct SubFieldRange;
-
-// The answer to an information item: a text or a number.
-struct ScriptInfoAnswer {
-    bool isText = false;
-    std::string text;
-    double number = 0.0;
-    bool numberToo = false; // a text that also sets the number (to -1)
-};
 
 // Item and index as the language gives them (index 0 the current image,
 // n > 0 list entry n, -1 the dark, -2 the flat). Item 10 is

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "data/FileIdentity.h"
+#include "data/RecycleBin.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageDescDialog.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -18,7 +19,6 @@
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "stack/ImageList.h"
-#include "stack/RecycleBin.h"
 #include "ui/ChkDragList.h"
 #include "ui/HDragList.h"
 

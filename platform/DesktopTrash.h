@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stack/RecycleBin.h"
+#include "data/RecycleBin.h"
 
 class DesktopTrash : public RecycleBin {
 public:

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 
 class Arry;
 class Curve;

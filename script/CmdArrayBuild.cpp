@@ -333,16 +333,20 @@ void Index(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     CmdSetTempResult(result, std::move(fresh));
 }
 
+constexpr CmdRowSpec kArrayBuildingRows[] = {
+    {"TRANS", 1, 3, Trans},
+    {"FILL", 4, 3, Fill},
+    {"VECTOR", -2, 1, Vector},
+    {"MATRIX", -2, 1, Matrix},
+    {"LAMINATE", 2, 3, Laminate},
+    {"CATENATE", 2, 3, Catenate},
+    {"ROTATE", 3, 3, Rotate},
+    {"INDEX", 2, 3, Index},
+};
+
 }  // namespace
 
-void CmdInstallArrayBuilding()
+CmdRowList CmdArrayBuildingRows()
 {
-    CmdBindHandler("VECTOR", Vector);
-    CmdBindHandler("MATRIX", Matrix);
-    CmdBindHandler("CATENATE", Catenate);
-    CmdBindHandler("LAMINATE", Laminate);
-    CmdBindHandler("ROTATE", Rotate);
-    CmdBindHandler("TRANS", Trans);
-    CmdBindHandler("FILL", Fill);
-    CmdBindHandler("INDEX", Index);
+    return kArrayBuildingRows;
 }

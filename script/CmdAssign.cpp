@@ -101,11 +101,15 @@ void ReplaceFromArray(CmdValue& target, CmdValue& source)
     CmdNotifyChanged(target, true);
 }
 
-void Comma(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+}  // namespace
+
+void CmdCommaOp(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdCheckArgCount(count - 2);
     result.Assign(args[1]);
 }
+
+namespace {
 
 void VectorAssign(CmdValue& result, CmdValue* args, int32_t count)
 {
@@ -265,12 +269,22 @@ void CmdAssignOp(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     source.ReleaseTemp();
 }
 
-void CmdInstallAssignment()
+namespace {
+
+constexpr CmdRowSpec kAssignmentRows[] = {
+    {"ASSIGN", -2, 3, AssignBuiltin},
+    // Declarations: the parser reads them (CmdParserDecl.cpp); no call remains.
+    {"VAR", 0, 4, nullptr},
+    {"ISDEF", 0, 4, nullptr},
+    {"UNDEF", 0, 4, nullptr},
+    {"GETTYPE", 1, 2, GetType},
+    {"HANDLE", 0, 6, HandleBuiltin},
+    {"SET", 2, 2, SetBuiltin},
+};
+
+}  // namespace
+
+CmdRowList CmdAssignmentRows()
 {
-    CmdBindHandler("=", CmdAssignOp);
-    CmdBindHandler(",", Comma);
-    CmdBindHandler("ASSIGN", AssignBuiltin);
-    CmdBindHandler("SET", SetBuiltin);
-    CmdBindHandler("HANDLE", HandleBuiltin);
-    CmdBindHandler("GETTYPE", GetType);
+    return kAssignmentRows;
 }

@@ -1,6 +1,7 @@
-// Binding of the core built-in families to the rows of the symbol table, and
-// the handlers one family hands to another. Each family lives in a file of
-// its own and binds its rows by name.
+// The built-in families of the command language and the handlers one family
+// hands to another. Each family lives in a file of its own and defines its
+// rows (name, parameter count, call flags, handler) beside its handlers; the
+// symbol table takes the families in the order of CmdBuiltinFamilies().
 #pragma once
 
 #include <cstdint>
@@ -8,51 +9,49 @@
 
 #include "script/CmdSymbolTable.h"
 
-// Binds handler to the operator, keyword or built-in row of that name;
-// false when there is no such row.
-bool CmdBindHandler(const char* name, CmdHandler handler);
+// The rows of each family (script/Cmd<Family>.cpp), in table order.
+CmdRowList CmdControlRows();        // IF, ELSIF, WHILE, FOREACH
+CmdRowList CmdPixelLoopRows();      // FORRGB16, FORRGBA16, FORRGB, FORRGBA
+CmdRowList CmdProgramRows();        // GETVERSION, EXEC, TOOLBUTTON, event links
+CmdRowList CmdMathRows();
+CmdRowList CmdReductionRows();
+CmdRowList CmdColorRows();
+CmdRowList CmdInterpolationRows();
+CmdRowList CmdFourierRows();
+CmdRowList CmdPolynomialRows();
+CmdRowList CmdOutputRows();         // PRINT, PREC, ECHO, FORMAT
+CmdRowList CmdAssignmentRows();     // ASSIGN, the declarations, GETTYPE, SET
+CmdRowList CmdSliceRows();
+CmdRowList CmdArrayBuildingRows();
+CmdRowList CmdIndexingRows();
+CmdRowList CmdShapeRows();
+CmdRowList CmdValueClassRows();
+CmdRowList CmdSortingRows();
+CmdRowList CmdFilterRows();
+CmdRowList CmdMappingRows();
+CmdRowList CmdWindowRows();         // finding, testing, titles, texts, places, colours
+CmdRowList CmdDataSetRows();
+CmdRowList CmdFileOpRows();         // opening and saving documents
+CmdRowList CmdPlotRows();           // making, selecting, adding to and styling plots
+CmdRowList CmdFitRows();            // data, weights, model, parameters and fits
+CmdRowList CmdImageRows();          // image windows and stars
+CmdRowList CmdUserDialogRows();
+CmdRowList CmdRunRows();            // EVAL
+CmdRowList CmdStringRows();
+CmdRowList CmdScanRows();
+CmdRowList CmdFileNameRows();
+CmdRowList CmdClipboardRows();
+CmdRowList CmdDateTimeRows();
 
-void CmdInstallOperators();
-void CmdInstallControl();
-void CmdInstallPixelLoops();
-void CmdInstallMath();
-void CmdInstallIndexing();
-void CmdInstallShapes();
-void CmdInstallSlices();
-void CmdInstallStrings();
-void CmdInstallColors();
-void CmdInstallReductions();
-void CmdInstallArrayBuilding();
-void CmdInstallValueClasses();
-void CmdInstallSorting();
-void CmdInstallInterpolation();
-void CmdInstallFourier();
-void CmdInstallPolynomials();
-void CmdInstallFilters();
-void CmdInstallMapping();
-void CmdInstallDataSets();
-void CmdInstallAssignment();
-void CmdInstallProgram();
-void CmdInstallOutput();
-void CmdInstallScan();
-// Files, dialogs, file names, date and time; CmdInstallFileFamilies binds all four.
-void CmdInstallFileOps();
-void CmdInstallUserDialogs();
-void CmdInstallFileNames();
-void CmdInstallDateTime();
-void CmdInstallFileFamilies();
-// Image windows and stars; the clipboard.
-void CmdInstallImages();
-void CmdInstallClipboard();
-// Plot windows: making, selecting, adding to and styling plots.
-void CmdInstallPlots();
-// Fit windows: data, weights, model, parameters and fits.
-void CmdInstallFits();
-// Windows and objects: finding, testing, titles, texts, places, colours.
-void CmdInstallWindows();
-
-// EVAL (running a text nested in the running session).
-void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+// Handlers of the fixed rows and of operators and keywords whose family is
+// another's: column references X<n> (row 2), the unary minus (row 3), the
+// comma, '[', '?' and CLS.
+void CmdColumnReference(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+void CmdNegateOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+void CmdCommaOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+void CmdIndexOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+void CmdQueryOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+void CmdClsKeyword(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
 // MAG(a, b): sqrt(a² + b²) element by element.
 void CmdMagnitude(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
 // The ** operator and POW.

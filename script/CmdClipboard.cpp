@@ -11,8 +11,8 @@
 #include "base/Arry.h"
 #include "base/ArryElem.h"
 #include "base/ArryOp.h"
-#include "plot/DocumentWindowPort.h"
-#include "plot/PlotPort.h"
+#include "data/DocumentWindowPort.h"
+#include "diagram/PlotPort.h"
 #include "script/ClientPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
@@ -249,10 +249,14 @@ void Paste(CmdValue& result, int32_t, CmdValue* args, int32_t)
         CmdNotifyChanged(x, true);
 }
 
+constexpr CmdRowSpec kClipboardRows[] = {
+    {"COPY", 2, 3, Copy},
+    {"PASTE", 1, 3, Paste},
+};
+
 }  // namespace
 
-void CmdInstallClipboard()
+CmdRowList CmdClipboardRows()
 {
-    CmdBindHandler("COPY", Copy);
-    CmdBindHandler("PASTE", Paste);
+    return kClipboardRows;
 }

@@ -221,24 +221,28 @@ void Xrgb(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     CmdSetTempResult(result, std::move(out));
 }
 
+constexpr CmdRowSpec kColorRows[] = {
+    {"RGB", 4, 1, Rgb},
+    {"RED", 1, 1, Channel<false, 0>},
+    {"GREEN", 1, 1, Channel<false, 1>},
+    {"BLUE", 1, 1, Channel<false, 2>},
+    {"ALPHA", 1, 1, Channel<false, 3>},
+    {"COLOR", 2, 1, Colour<false>},
+    {"XRGB", 2, 3, Xrgb<false>},
+    {"COLOR16", 2, 1, Colour<true>},
+    {"XRGB16", 2, 3, Xrgb<true>},
+    {"RGB16", 4, 1, Rgb16},
+    {"RED16", 1, 1, Channel<true, 0>},
+    {"GREEN16", 1, 1, Channel<true, 1>},
+    {"BLUE16", 1, 1, Channel<true, 2>},
+    {"ALPHA16", 1, 1, Channel<true, 3>},
+    {"GREY", 1, 1, Channel<false, -1>},
+    {"GREY16", 1, 1, Channel<true, -1>},
+};
+
 }  // namespace
 
-void CmdInstallColors()
+CmdRowList CmdColorRows()
 {
-    CmdBindHandler("RGB", Rgb);
-    CmdBindHandler("RED", Channel<false, 0>);
-    CmdBindHandler("GREEN", Channel<false, 1>);
-    CmdBindHandler("BLUE", Channel<false, 2>);
-    CmdBindHandler("ALPHA", Channel<false, 3>);
-    CmdBindHandler("GREY", Channel<false, -1>);
-    CmdBindHandler("COLOR", Colour<false>);
-    CmdBindHandler("XRGB", Xrgb<false>);
-    CmdBindHandler("RGB16", Rgb16);
-    CmdBindHandler("RED16", Channel<true, 0>);
-    CmdBindHandler("GREEN16", Channel<true, 1>);
-    CmdBindHandler("BLUE16", Channel<true, 2>);
-    CmdBindHandler("ALPHA16", Channel<true, 3>);
-    CmdBindHandler("GREY16", Channel<true, -1>);
-    CmdBindHandler("COLOR16", Colour<true>);
-    CmdBindHandler("XRGB16", Xrgb<true>);
+    return kColorRows;
 }

@@ -121,19 +121,44 @@ void ForEach(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.Assign(args[0]);
 }
 
+void ClearNonHandleVariables(CmdValue&, int32_t, CmdValue*, int32_t)
+{
+    CmdClearVariables(1);
+}
+
+void ClearHandleVariables(CmdValue&, int32_t, CmdValue*, int32_t)
+{
+    CmdClearVariables(2);
+}
+
+constexpr CmdRowSpec kControlRows[] = {
+    {"IF", 1, 1, Conditional<CRQ_IF>},
+    {"ELSIF", 1, 1, Conditional<CRQ_ELSIF>},
+    {"WHILE", 1, 1, Conditional<CRQ_WHILE>},
+    {"FOREACH", -2, 2, ForEach},
+};
+
+// The keywords of the fixed section, in table order.
+constexpr CmdRowSpec kKeywords[] = {
+    {"EXIT", 0, 0, Keyword<CRQ_EXIT>},
+    {"QUIT", 0, 0, Keyword<CRQ_QUIT>},
+    {"CLRVARS", 0, 0, ClearNonHandleVariables},
+    {"CLRHNDLS", 0, 0, ClearHandleVariables},
+    {"BREAK", 0, 0, Keyword<CRQ_BREAK>},
+    {"CONTINUE", 0, 0, Keyword<CRQ_CONTINUE>},
+    {"ELSE", 0, 0, Keyword<CRQ_ELSE>},
+    {"DO", 0, 0, Keyword<CRQ_DO>},
+    {"CLS", 0, 0, CmdClsKeyword},
+};
+
 }  // namespace
 
-void CmdInstallControl()
+CmdRowList CmdControlRows()
 {
-    CmdBindHandler("IF", Conditional<CRQ_IF>);
-    CmdBindHandler("ELSIF", Conditional<CRQ_ELSIF>);
-    CmdBindHandler("WHILE", Conditional<CRQ_WHILE>);
-    CmdBindHandler("ELSE", Keyword<CRQ_ELSE>);
-    CmdBindHandler("DO", Keyword<CRQ_DO>);
-    CmdBindHandler("BREAK", Keyword<CRQ_BREAK>);
-    CmdBindHandler("CONTINUE", Keyword<CRQ_CONTINUE>);
-    CmdBindHandler("EXIT", Keyword<CRQ_EXIT>);
-    CmdBindHandler("QUIT", Keyword<CRQ_QUIT>);
-    CmdBindHandler("FOREACH", ForEach);
-    CmdInstallPixelLoops();
+    return kControlRows;
+}
+
+CmdRowList CmdKeywordRows()
+{
+    return kKeywords;
 }

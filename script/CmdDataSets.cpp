@@ -399,25 +399,29 @@ void Add(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.SetNumber(ChangeView(DataViewSetChange::Add, args[0], list) != 0);
 }
 
+constexpr CmdRowSpec kDataSetRows[] = {
+    {"DS", 1, 1, DataSetHandle},
+    {"CREATE", 2, 3, Create},
+    {"REMOVE", -2, 2, Remove},
+    {"MOVETO", 3, 2, MoveTo},
+    {"SETACTIVE", 1, 2, SetActive},
+    {"GETACTIVE", 1, 2, GetActive},
+    {"ARRAY", 2, 2, ArrayBuiltin},
+    {"X", 1, 3, Column<0>},
+    {"Y", 1, 3, Column<1>},
+    {"Z", 1, 3, Column<2>},
+    {"EXCHXY", 1, 3, ExchangeXY},
+    {"MAKELINE", 1, 3, MakeLine},
+    {"MAKEGRID", 2, 3, MakeGrid},
+    {"RASTERIZE", 5, 3, Rasterize},
+    {"TRIANGULATE", 5, 3, TriangulateBuiltin},
+    {"VIEW", -2, 3, View},
+    {"ADD", -2, 2, Add},
+};
+
 }  // namespace
 
-void CmdInstallDataSets()
+CmdRowList CmdDataSetRows()
 {
-    CmdBindHandler("DS", DataSetHandle);
-    CmdBindHandler("CREATE", Create);
-    CmdBindHandler("REMOVE", Remove);
-    CmdBindHandler("MOVETO", MoveTo);
-    CmdBindHandler("SETACTIVE", SetActive);
-    CmdBindHandler("GETACTIVE", GetActive);
-    CmdBindHandler("ARRAY", ArrayBuiltin);
-    CmdBindHandler("X", Column<0>);
-    CmdBindHandler("Y", Column<1>);
-    CmdBindHandler("Z", Column<2>);
-    CmdBindHandler("EXCHXY", ExchangeXY);
-    CmdBindHandler("MAKELINE", MakeLine);
-    CmdBindHandler("MAKEGRID", MakeGrid);
-    CmdBindHandler("RASTERIZE", Rasterize);
-    CmdBindHandler("TRIANGULATE", TriangulateBuiltin);
-    CmdBindHandler("VIEW", View);
-    CmdBindHandler("ADD", Add);
+    return kDataSetRows;
 }

@@ -105,9 +105,17 @@ void CmdOverrideClock(double seconds)
     gClockOverride = std::isfinite(seconds) ? seconds : kNaN;
 }
 
-void CmdInstallDateTime()
+namespace {
+
+constexpr CmdRowSpec kDateTimeRows[] = {
+    {"DATE", 3, 1, Date},
+    {"TIME", 3, 1, Time},
+    {"CLOCK", 1, 1, Clock},
+};
+
+}  // namespace
+
+CmdRowList CmdDateTimeRows()
 {
-    CmdBindHandler("DATE", Date);
-    CmdBindHandler("TIME", Time);
-    CmdBindHandler("CLOCK", Clock);
+    return kDateTimeRows;
 }

@@ -17,10 +17,3 @@ constexpr int kCmdMaxEvalDepth = 2000;
 // Evaluates node into result. Handlers throw; the exception leaves with the
 // argument cells reset.
 void CmdEvaluate(CmdValue& result, const CmdNode* node);
-
-// Binds the handlers of the core rows (operators, control statements,
-// element-wise mathematics, indexing, EVAL) to the program's symbol table;
-// idempotent. The program calls it at its start, and so do the run entry
-// points and the compiler of user functions, for any other user of the
-// language.
-void CmdInstallCoreHandlers();

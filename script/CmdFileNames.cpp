@@ -123,11 +123,19 @@ std::string CmdPathParts(const std::string& path, int32_t parts)
     return out;
 }
 
-void CmdInstallFileNames()
+namespace {
+
+constexpr CmdRowSpec kFileNameRows[] = {
+    {"SELECTFILES", -2, 1, SelectFiles},
+    {"SELECTEDFILE", 1, 1, SelectedFile},
+    {"SELECTEDCOUNT", 0, 1, SelectedCount},
+    {"FILENAME", 2, 1, FileName},
+    {"GETFILEINFO", 2, 1, GetFileInfo},
+};
+
+}  // namespace
+
+CmdRowList CmdFileNameRows()
 {
-    CmdBindHandler("SELECTFILES", SelectFiles);
-    CmdBindHandler("SELECTEDFILE", SelectedFile);
-    CmdBindHandler("SELECTEDCOUNT", SelectedCount);
-    CmdBindHandler("FILENAME", FileName);
-    CmdBindHandler("GETFILEINFO", GetFileInfo);
+    return kFileNameRows;
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/NewStr.h"
+#include "data/DocumentWindowPort.h"
 #include "data/FileNames.h"
 #include "data/TextImportSettings.h"
-#include "plot/DocumentWindowPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdFileArgs.h"
@@ -408,30 +408,26 @@ void SetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.SetNumber(OnDocument(args[0], [&](DocumentWindowPort& port) { return port.SetDocumentFileName(name); }));
 }
 
+constexpr CmdRowSpec kFileOpRows[] = {
+    {"OPEN", 4, 2, Open},
+    {"OPENBIN", -2, 2, OpenBin},
+    {"OPENTXT", -2, 2, OpenTxt},
+    {"OPENXLS", -2, 2, OpenXls},
+    {"OPENIMG", 4, 2, OpenImg},
+    {"SAVE", 3, 2, Save},
+    {"SAVEAS", 4, 2, SaveAs},
+    {"SAVETXT", 8, 2, SaveTxt},
+    {"SAVEXLS", 4, 2, SaveXls},
+    {"SAVEIMG", 5, 2, SaveImg},
+    {"SETDIRTY", 2, 2, SetDirty},
+    {"ISDIRTY", 1, 2, IsDirty},
+    {"GETFILENAME", 2, 2, GetFileName},
+    {"SETFILENAME", 2, 2, SetFileName},
+};
+
 }  // namespace
 
-void CmdInstallFileOps()
+CmdRowList CmdFileOpRows()
 {
-    CmdBindHandler("OPEN", Open);
-    CmdBindHandler("OPENTXT", OpenTxt);
-    CmdBindHandler("OPENBIN", OpenBin);
-    CmdBindHandler("OPENXLS", OpenXls);
-    CmdBindHandler("OPENIMG", OpenImg);
-    CmdBindHandler("SAVE", Save);
-    CmdBindHandler("SAVEAS", SaveAs);
-    CmdBindHandler("SAVETXT", SaveTxt);
-    CmdBindHandler("SAVEXLS", SaveXls);
-    CmdBindHandler("SAVEIMG", SaveImg);
-    CmdBindHandler("SETDIRTY", SetDirty);
-    CmdBindHandler("ISDIRTY", IsDirty);
-    CmdBindHandler("GETFILENAME", GetFileName);
-    CmdBindHandler("SETFILENAME", SetFileName);
-}
-
-void CmdInstallFileFamilies()
-{
-    CmdInstallFileOps();
-    CmdInstallUserDialogs();
-    CmdInstallFileNames();
-    CmdInstallDateTime();
+    return kFileOpRows;
 }

@@ -263,13 +263,17 @@ void Distrib(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     result.SetNumber(iv.width);
 }
 
+constexpr CmdRowSpec kFilterRows[] = {
+    {"MEDIAN", 5, 3, Smooth<true>},
+    {"MEAN", 5, 3, Smooth<false>},
+    {"FILTER", 3, 3, Filter},
+    {"FILTERWEIGHTS", 2, 2, FilterWeights},
+    {"DISTRIB", 3, 3, Distrib},
+};
+
 }  // namespace
 
-void CmdInstallFilters()
+CmdRowList CmdFilterRows()
 {
-    CmdBindHandler("MEAN", Smooth<false>);
-    CmdBindHandler("MEDIAN", Smooth<true>);
-    CmdBindHandler("FILTER", Filter);
-    CmdBindHandler("FILTERWEIGHTS", FilterWeights);
-    CmdBindHandler("DISTRIB", Distrib);
+    return kFilterRows;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdHostRequests.h"
@@ -401,29 +401,33 @@ void Undo(CmdValue& result, FitPort* fit, CmdValue*, int32_t)
     result.SetNumber(FitStatus(fit, [](FitPort& port) { return port.Undo(); }));
 }
 
+constexpr CmdRowSpec kFitRows[] = {
+    {"GETDATA", 3, 2, GetData},
+    {"SETDATA", 4, 2, SetData},
+    {"FIT", 1, 1, Fit},
+    {"SETWEIGHT", 2, 2, CmdWithPort<FitPort, SetWeight>},
+    {"GETSIM", 2, 2, GetSim},
+    {"SETSIM", 4, 2, CmdWithPort<FitPort, SetSim>},
+    {"CALCSIM", 2, 2, CmdWithPort<FitPort, CalcSim>},
+    {"GETMODEL", 1, 2, CmdWithPort<FitPort, GetModel>},
+    {"SETMODEL", 3, 2, CmdWithPort<FitPort, SetModel>},
+    {"GETNAME", 1, 2, CmdWithPort<FitPort, GetName>},
+    {"GETEQUATION", 1, 2, CmdWithPort<FitPort, GetEquation>},
+    {"GETPARAM", 2, 2, CmdWithPort<FitPort, GetParam>},
+    {"SETPARAM", 4, 2, CmdWithPort<FitPort, SetParam>},
+    {"GETPARNAME", 2, 2, CmdWithPort<FitPort, GetParName>},
+    {"GETPARSTR", 2, 2, CmdWithPort<FitPort, GetParStr>},
+    {"SETPARFMT", 2, 2, CmdWithPort<FitPort, SetParFmt>},
+    {"GETPARCOUNT", 1, 2, CmdWithPort<FitPort, GetParCount>},
+    {"SETITERCOUNT", 2, 2, CmdWithPort<FitPort, SetIterCount>},
+    {"ITERATE", 4, 2, CmdWithPort<FitPort, Iterate>},
+    {"GETCHISQR", 1, 2, CmdWithPort<FitPort, GetChiSqr>},
+    {"UNDO", 1, 2, CmdWithPort<FitPort, Undo>},
+};
+
 }  // namespace
 
-void CmdInstallFits()
+CmdRowList CmdFitRows()
 {
-    CmdBindHandler("FIT", Fit);
-    CmdBindHandler("GETDATA", GetData);
-    CmdBindHandler("SETDATA", SetData);
-    CmdBindHandler("SETWEIGHT", CmdWithPort<FitPort, SetWeight>);
-    CmdBindHandler("GETSIM", GetSim);
-    CmdBindHandler("SETSIM", CmdWithPort<FitPort, SetSim>);
-    CmdBindHandler("CALCSIM", CmdWithPort<FitPort, CalcSim>);
-    CmdBindHandler("GETMODEL", CmdWithPort<FitPort, GetModel>);
-    CmdBindHandler("SETMODEL", CmdWithPort<FitPort, SetModel>);
-    CmdBindHandler("GETNAME", CmdWithPort<FitPort, GetName>);
-    CmdBindHandler("GETEQUATION", CmdWithPort<FitPort, GetEquation>);
-    CmdBindHandler("GETPARAM", CmdWithPort<FitPort, GetParam>);
-    CmdBindHandler("SETPARAM", CmdWithPort<FitPort, SetParam>);
-    CmdBindHandler("GETPARNAME", CmdWithPort<FitPort, GetParName>);
-    CmdBindHandler("GETPARSTR", CmdWithPort<FitPort, GetParStr>);
-    CmdBindHandler("SETPARFMT", CmdWithPort<FitPort, SetParFmt>);
-    CmdBindHandler("GETPARCOUNT", CmdWithPort<FitPort, GetParCount>);
-    CmdBindHandler("SETITERCOUNT", CmdWithPort<FitPort, SetIterCount>);
-    CmdBindHandler("ITERATE", CmdWithPort<FitPort, Iterate>);
-    CmdBindHandler("GETCHISQR", CmdWithPort<FitPort, GetChiSqr>);
-    CmdBindHandler("UNDO", CmdWithPort<FitPort, Undo>);
+    return kFitRows;
 }

@@ -171,12 +171,16 @@ void RealInverse(CmdValue& result, int32_t, CmdValue* args, int32_t)
     result.Assign(args[2]);
 }
 
+constexpr CmdRowSpec kFourierRows[] = {
+    {"RFFT", 3, 1, RealForward},
+    {"IRFFT", 3, 1, RealInverse},
+    {"IFFT", -2, 1, Transform<true>},
+    {"FFT", -2, 1, Transform<false>},
+};
+
 }  // namespace
 
-void CmdInstallFourier()
+CmdRowList CmdFourierRows()
 {
-    CmdBindHandler("FFT", Transform<false>);
-    CmdBindHandler("IFFT", Transform<true>);
-    CmdBindHandler("RFFT", RealForward);
-    CmdBindHandler("IRFFT", RealInverse);
+    return kFourierRows;
 }

@@ -212,16 +212,20 @@ void SetRange(CmdValue& result, ImageWindowPort* port, CmdValue* args, int32_t)
     result.SetNumber(0);
 }
 
+constexpr CmdRowSpec kImageRows[] = {
+    {"OPTICS", 1, 1, Optics},
+    {"IMAGE", 1, 3, Image},
+    {"SETGRADATION", 3, 2, CmdWithPort<ImageWindowPort, SetGradation>},
+    {"FINDSTARS", 9, 2, CmdWithPort<ImageWindowPort, FindStars>},
+    {"ADDSTARS", 5, 2, CmdWithPort<ImageWindowPort, AddStars>},
+    {"MATCHSTARS", 5, 3, MatchStars},
+    {"MAPIMAGE", 4, 1, MapImage},
+    {"SETRANGE", 7, 2, CmdWithPort<ImageWindowPort, SetRange>},
+};
+
 }  // namespace
 
-void CmdInstallImages()
+CmdRowList CmdImageRows()
 {
-    CmdBindHandler("IMAGE", Image);
-    CmdBindHandler("OPTICS", Optics);
-    CmdBindHandler("SETGRADATION", CmdWithPort<ImageWindowPort, SetGradation>);
-    CmdBindHandler("FINDSTARS", CmdWithPort<ImageWindowPort, FindStars>);
-    CmdBindHandler("ADDSTARS", CmdWithPort<ImageWindowPort, AddStars>);
-    CmdBindHandler("MATCHSTARS", MatchStars);
-    CmdBindHandler("MAPIMAGE", MapImage);
-    CmdBindHandler("SETRANGE", CmdWithPort<ImageWindowPort, SetRange>);
+    return kImageRows;
 }

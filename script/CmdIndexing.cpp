@@ -54,9 +54,11 @@ void IndexString(CmdValue& result, CmdValue* args, int32_t count)
     result.SetStringCopy(entry);
 }
 
+}  // namespace
+
 // A[i, j, ...]: an element reference, a number, or a view with the given
 // dimensions fixed.
-void IndexOperator(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void CmdIndexOp(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdFailTooFew(count < 2);
     if (args[0].IsStringKind()) {
@@ -107,12 +109,14 @@ void IndexOperator(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 // X<n>, Y<n>, Z<n>: the result arrives as the column reference itself.
-void ColumnReference(CmdValue& result, int32_t, CmdValue*, int32_t)
+void CmdColumnReference(CmdValue& result, int32_t, CmdValue*, int32_t)
 {
     const int32_t set = static_cast<int32_t>(static_cast<uint32_t>(result.ColumnNumber()) - 1u);
     Arry* column = CmdDataSetColumn(set, result.ColumnAxis());
     result.SetArray(CmdValueKind::ArrayRef, column);
 }
+
+namespace {
 
 bool IsObjectCall(int32_t row)
 {
@@ -299,13 +303,15 @@ void SubState(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetFlag(narrowed);
 }
 
+constexpr CmdRowSpec kIndexingRows[] = {
+    {"SUB", 6, 3, Sub},
+    {"UNSUB", 2, 2, SubState<true>},
+    {"ISSUB", 2, 2, SubState<false>},
+};
+
 }  // namespace
 
-void CmdInstallIndexing()
+CmdRowList CmdIndexingRows()
 {
-    CmdBindHandler("[", IndexOperator);
-    CmdSymbolTable::Global().SetHandler(kCmdRowColumn, ColumnReference);
-    CmdBindHandler("SUB", Sub);
-    CmdBindHandler("ISSUB", SubState<false>);
-    CmdBindHandler("UNSUB", SubState<true>);
+    return kIndexingRows;
 }

@@ -441,16 +441,20 @@ void Join(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     result.SetNumber(m);
 }
 
+constexpr CmdRowSpec kInterpolationRows[] = {
+    {"JOIN", 5, 3, Join},
+    {"IDXIPOL", 2, 1, Lookup<4>},
+    {"LOOKUP", 2, 1, Lookup<0>},
+    {"LOOKUPIPOL", 2, 1, Lookup<2>},
+    {"LOOKUPXPOL", 2, 1, Lookup<3>},
+    {"IPOL", 3, 1, Ipol<2>},
+    {"IPOL2D", 3, 3, Ipol2D},
+    {"XPOL", 3, 1, Ipol<3>},
+};
+
 }  // namespace
 
-void CmdInstallInterpolation()
+CmdRowList CmdInterpolationRows()
 {
-    CmdBindHandler("LOOKUP", Lookup<0>);
-    CmdBindHandler("LOOKUPIPOL", Lookup<2>);
-    CmdBindHandler("LOOKUPXPOL", Lookup<3>);
-    CmdBindHandler("IDXIPOL", Lookup<4>);
-    CmdBindHandler("IPOL", Ipol<2>);
-    CmdBindHandler("XPOL", Ipol<3>);
-    CmdBindHandler("IPOL2D", Ipol2D);
-    CmdBindHandler("JOIN", Join);
+    return kInterpolationRows;
 }

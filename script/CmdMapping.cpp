@@ -316,9 +316,13 @@ void Map(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.SetNumber(static_cast<double>(pts.xs.size()));
 }
 
+constexpr CmdRowSpec kMappingRows[] = {
+    {"MAP", 3, 3, Map},
+};
+
 }  // namespace
 
-void CmdInstallMapping()
+CmdRowList CmdMappingRows()
 {
-    CmdBindHandler("MAP", Map);
+    return kMappingRows;
 }

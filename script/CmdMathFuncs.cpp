@@ -270,38 +270,43 @@ void CmdMagnitude(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdSetTempResult(result, std::move(out));
 }
 
-void CmdInstallMath()
-{
-    using M = ArryMathFn;
-    CmdBindHandler("EXP", MathFunction<M::Exp, Exp>);
-    CmdBindHandler("LN", MathFunction<M::Ln, Ln>);
-    CmdBindHandler("LOG", MathFunction<M::Log10, Log10>);
-    CmdBindHandler("SQR", MathFunction<M::Sqr, Sqr>);
-    CmdBindHandler("SQRT", MathFunction<M::Sqrt, Sqrt>);
-    CmdBindHandler("SIN", MathFunction<M::Sin, Sin>);
-    CmdBindHandler("COS", MathFunction<M::Cos, Cos>);
-    CmdBindHandler("TAN", MathFunction<M::Tan, Tan>);
-    CmdBindHandler("SINH", MappedFunction<Sinh>);
-    CmdBindHandler("COSH", MappedFunction<Cosh>);
-    CmdBindHandler("TANH", MappedFunction<Tanh>);
-    CmdBindHandler("ASIN", MathFunction<M::Asin, Asin>);
-    CmdBindHandler("ACOS", MathFunction<M::Acos, Acos>);
-    CmdBindHandler("ATAN", MathFunction<M::Atan, Atan>);
-    CmdBindHandler("ERF", MathFunction<M::Erf, Erf>);
-    CmdBindHandler("ERFC", MathFunction<M::Erfc, Erfc>);
-    CmdBindHandler("ABS", AbsFunction);
-    CmdBindHandler("SIGNUM", SignumFunction);
-    CmdBindHandler("FIX", FixFunction);
-    CmdBindHandler("CEIL", MappedFunction<Ceil>);
-    CmdBindHandler("FLOOR", MappedFunction<Floor>);
+namespace {
 
-    using E = ArryExprOp;
-    CmdBindHandler("POW", CmdPowerOp);
-    CmdBindHandler("LOGN", LogN);
-    CmdBindHandler("MOD", Mod);
-    CmdBindHandler("ATAN2", Pair<E::Atan2, E::Atan2Rev, Atan2>);
-    CmdBindHandler("MAG", CmdMagnitude);
-    CmdBindHandler("ARG", Arg);
-    CmdBindHandler("MIN", Pair<E::Min, E::Min, Min>);
-    CmdBindHandler("MAX", Pair<E::Max, E::Max, Max>);
+constexpr CmdRowSpec kMathRows[] = {
+    {"EXP", 1, 3, MathFunction<ArryMathFn::Exp, Exp>},
+    {"LN", 1, 3, MathFunction<ArryMathFn::Ln, Ln>},
+    {"LOG", 1, 3, MathFunction<ArryMathFn::Log10, Log10>},
+    {"LOGN", 2, 1, LogN},
+    {"POW", 2, 1, CmdPowerOp},
+    {"MOD", 2, 1, Mod},
+    {"SQR", 1, 3, MathFunction<ArryMathFn::Sqr, Sqr>},
+    {"SQRT", 1, 3, MathFunction<ArryMathFn::Sqrt, Sqrt>},
+    {"SIN", 1, 3, MathFunction<ArryMathFn::Sin, Sin>},
+    {"COS", 1, 3, MathFunction<ArryMathFn::Cos, Cos>},
+    {"TAN", 1, 3, MathFunction<ArryMathFn::Tan, Tan>},
+    {"SINH", 1, 3, MappedFunction<Sinh>},
+    {"COSH", 1, 3, MappedFunction<Cosh>},
+    {"TANH", 1, 3, MappedFunction<Tanh>},
+    {"ASIN", 1, 3, MathFunction<ArryMathFn::Asin, Asin>},
+    {"ACOS", 1, 3, MathFunction<ArryMathFn::Acos, Acos>},
+    {"ATAN", 1, 3, MathFunction<ArryMathFn::Atan, Atan>},
+    {"ATAN2", 2, 1, Pair<ArryExprOp::Atan2, ArryExprOp::Atan2Rev, Atan2>},
+    {"ERF", 1, 3, MathFunction<ArryMathFn::Erf, Erf>},
+    {"ERFC", 1, 3, MathFunction<ArryMathFn::Erfc, Erfc>},
+    {"ABS", 2, 3, AbsFunction},
+    {"MAG", 2, 1, CmdMagnitude},
+    {"ARG", 2, 1, Arg},
+    {"SIGNUM", 1, 3, SignumFunction},
+    {"FIX", 1, 3, FixFunction},
+    {"CEIL", 1, 3, MappedFunction<Ceil>},
+    {"FLOOR", 1, 3, MappedFunction<Floor>},
+    {"MIN", 2, 1, Pair<ArryExprOp::Min, ArryExprOp::Min, Min>},
+    {"MAX", 2, 1, Pair<ArryExprOp::Max, ArryExprOp::Max, Max>},
+};
+
+}  // namespace
+
+CmdRowList CmdMathRows()
+{
+    return kMathRows;
 }

@@ -170,7 +170,9 @@ void Unary(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 double NotNumber(double x) { return x == 0 ? 1 : 0; }
 double ComplementNumber(double x) { return ~CmdTruncToInt(x); }
 
-void Negate(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+}  // namespace
+
+void CmdNegateOp(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdCheckArgCount(count - 1);
     const CmdOperand a = CmdNumericOperand(args[0]);
@@ -183,6 +185,8 @@ void Negate(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdReleaseTemps(args, 1);
     CmdSetTempResult(result, std::move(out));
 }
+
+namespace {
 
 // --- Compound assignments ---
 
@@ -235,31 +239,44 @@ void CmdPowerOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     Expression<ArryExprOp::Pow, ArryExprOp::PowRev, Pow>(result, row, args, count);
 }
 
-void CmdInstallOperators()
+namespace {
+
+constexpr CmdRowSpec kOperators[] = {
+    {"+", 14, 0, Arithmetic<ArryOp::Add, ArryOp::Add, Add, CMD_STROP_PLUS>},
+    {"-", 14, 0, Arithmetic<ArryOp::Sub, ArryOp::SubFrom, Sub>},
+    {"*", 15, 0, Arithmetic<ArryOp::Mul, ArryOp::Mul, Mul>},
+    {"/", 15, 0, Arithmetic<ArryOp::Div, ArryOp::DivInto, Div, CMD_STROP_SLASH>},
+    {",", 3, 0, CmdCommaOp},
+    {"(", 18, 0, nullptr},
+    {"[", 18, 0, CmdIndexOp},
+    {"==", 11, 0, Expression<ArryExprOp::Equal, ArryExprOp::Equal, Eq>},
+    {"!=", 11, 0, Expression<ArryExprOp::NotEqual, ArryExprOp::NotEqual, Ne>},
+    {"<", 12, 0, Expression<ArryExprOp::Less, ArryExprOp::Greater, Lt>},
+    {">", 12, 0, Expression<ArryExprOp::Greater, ArryExprOp::Less, Gt>},
+    {"<=", 12, 0, Expression<ArryExprOp::LessEqual, ArryExprOp::GreaterEqual, Le>},
+    {">=", 12, 0, Expression<ArryExprOp::GreaterEqual, ArryExprOp::LessEqual, Ge>},
+    {"||", 6, 0, LogicOp<Or>},
+    {"|", 8, 0, IntegerOp<IntOr>},
+    {"^", 9, 0, IntegerOp<IntXor>},
+    {"&&", 7, 0, LogicOp<And>},
+    {"&", 10, 0, IntegerOp<IntAnd>},
+    {"%", 15, 0, IntegerOp<IntMod>},
+    {"**", 16, 0, CmdPowerOp},
+    {"~", 17, 0, Unary<ComplementElement, ComplementNumber>},
+    {"!", 17, 0, Unary<NotElement, NotNumber>},
+    {"]", 3, 0, nullptr},
+    {"?", 5, 0, CmdQueryOp},
+    {")", 3, 0, nullptr},
+    {"=", 4, 0, CmdAssignOp},
+    {"+=", 4, 0, CompoundAssign<ArryOp::Add, Add, CMD_STROP_PLUS_ASSIGN>},
+    {"-=", 4, 0, CompoundAssign<ArryOp::Sub, Sub>},
+    {"*=", 4, 0, CompoundAssign<ArryOp::Mul, Mul>},
+    {"/=", 4, 0, CompoundAssign<ArryOp::Div, Div, CMD_STROP_SLASH_ASSIGN>},
+};
+
+}  // namespace
+
+CmdRowList CmdOperatorRows()
 {
-    using E = ArryExprOp;
-    CmdBindHandler("+", Arithmetic<ArryOp::Add, ArryOp::Add, Add, CMD_STROP_PLUS>);
-    CmdBindHandler("-", Arithmetic<ArryOp::Sub, ArryOp::SubFrom, Sub>);
-    CmdBindHandler("*", Arithmetic<ArryOp::Mul, ArryOp::Mul, Mul>);
-    CmdBindHandler("/", Arithmetic<ArryOp::Div, ArryOp::DivInto, Div, CMD_STROP_SLASH>);
-    CmdBindHandler("%", IntegerOp<IntMod>);
-    CmdBindHandler("**", CmdPowerOp);
-    CmdBindHandler("==", Expression<E::Equal, E::Equal, Eq>);
-    CmdBindHandler("!=", Expression<E::NotEqual, E::NotEqual, Ne>);
-    CmdBindHandler("<", Expression<E::Less, E::Greater, Lt>);
-    CmdBindHandler(">", Expression<E::Greater, E::Less, Gt>);
-    CmdBindHandler("<=", Expression<E::LessEqual, E::GreaterEqual, Le>);
-    CmdBindHandler(">=", Expression<E::GreaterEqual, E::LessEqual, Ge>);
-    CmdBindHandler("&&", LogicOp<And>);
-    CmdBindHandler("||", LogicOp<Or>);
-    CmdBindHandler("&", IntegerOp<IntAnd>);
-    CmdBindHandler("|", IntegerOp<IntOr>);
-    CmdBindHandler("^", IntegerOp<IntXor>);
-    CmdBindHandler("~", Unary<ComplementElement, ComplementNumber>);
-    CmdBindHandler("!", Unary<NotElement, NotNumber>);
-    CmdBindHandler("+=", CompoundAssign<ArryOp::Add, Add, CMD_STROP_PLUS_ASSIGN>);
-    CmdBindHandler("-=", CompoundAssign<ArryOp::Sub, Sub>);
-    CmdBindHandler("*=", CompoundAssign<ArryOp::Mul, Mul>);
-    CmdBindHandler("/=", CompoundAssign<ArryOp::Div, Div, CMD_STROP_SLASH_ASSIGN>);
-    CmdSymbolTable::Global().SetHandler(kCmdRowUnaryMinus, Negate);
+    return kOperators;
 }

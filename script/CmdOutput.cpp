@@ -94,13 +94,17 @@ void PrintBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.Assign(args[0]);
 }
 
-void Query(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+}  // namespace
+
+void CmdQueryOp(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdRequireHost();
     CmdCheckArgCount(count - 1);
     DisplayValue(args[0], 0, nullptr);
     result.Assign(args[0]);
 }
+
+namespace {
 
 void Prec(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
@@ -125,10 +129,14 @@ void Echo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.SetNumber(request.status != 0 ? 1 : 0);
 }
 
-void Cls(CmdValue& result, int32_t, CmdValue*, int32_t)
+}  // namespace
+
+void CmdClsKeyword(CmdValue& result, int32_t, CmdValue*, int32_t)
 {
     result.SetNumber(CmdHostRequest(CRQ_CLEAR));
 }
+
+namespace {
 
 // Width and precision of a conversion that starts at its '%' ("%-12.3f");
 // false when either is above the limit.
@@ -256,12 +264,18 @@ int32_t CmdDisplayPrecision()
     return g_precision;
 }
 
-void CmdInstallOutput()
+namespace {
+
+constexpr CmdRowSpec kOutputRows[] = {
+    {"PRINT", 2, 3, PrintBuiltin},
+    {"PREC", 1, 1, Prec},
+    {"ECHO", 1, 1, Echo},
+    {"FORMAT", -2, 1, FormatBuiltin},
+};
+
+}  // namespace
+
+CmdRowList CmdOutputRows()
 {
-    CmdBindHandler("PRINT", PrintBuiltin);
-    CmdBindHandler("?", Query);
-    CmdBindHandler("PREC", Prec);
-    CmdBindHandler("ECHO", Echo);
-    CmdBindHandler("CLS", Cls);
-    CmdBindHandler("FORMAT", FormatBuiltin);
+    return kOutputRows;
 }

@@ -112,12 +112,16 @@ void PixelLoop(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.Assign(args[0]);
 }
 
+constexpr CmdRowSpec kPixelLoopRows[] = {
+    {"FORRGB16", 4, 2, PixelLoop<7, true>},
+    {"FORRGBA16", 4, 2, PixelLoop<15, true>},
+    {"FORRGB", 4, 2, PixelLoop<7, false>},
+    {"FORRGBA", 4, 2, PixelLoop<15, false>},
+};
+
 }  // namespace
 
-void CmdInstallPixelLoops()
+CmdRowList CmdPixelLoopRows()
 {
-    CmdBindHandler("FORRGB", PixelLoop<7, false>);
-    CmdBindHandler("FORRGBA", PixelLoop<15, false>);
-    CmdBindHandler("FORRGB16", PixelLoop<7, true>);
-    CmdBindHandler("FORRGBA16", PixelLoop<15, true>);
+    return kPixelLoopRows;
 }

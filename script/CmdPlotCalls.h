@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
 

@@ -17,7 +17,7 @@
 #include "base/Arry.h"
 #include "data/QuelmoData.h"
 #include "diagram/AxisRequest.h"
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
@@ -538,23 +538,27 @@ void SetLegend(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.SetNumber(CmdPlotCall(port, [&](PlotPort& p) { return p.ShowLegend(t, shown); }));
 }
 
+constexpr CmdRowSpec kPlotRows[] = {
+    {"SELECT", 3, 2, Select},
+    {"GETSEL", 2, 2, CmdWithPort<PlotPort, GetSel>},
+    {"ADDTOPLOT", 4, 2, AddToPlot},
+    {"SETAXIS", 7, 2, SetAxis},
+    {"SETAXISTEXT", 3, 2, SetAxisText},
+    {"SETCURVESTYLE", 5, 2, SetCurveStyle},
+    {"SETSYMBOL", 3, 2, SetSymbol},
+    {"SETCURVECOLOR", 6, 2, SetCurveColor},
+    {"SETCOLORCODING", 7, 2, SetColorCoding},
+    {"SETCOLORREF", 7, 2, SetColorRef},
+    {"SETSTYLES", 2, 2, SetStyles},
+    {"SETLEGEND", 2, 2, SetLegend},
+    {"PLOT", 1, 1, Plot},
+    {"ADDDIAG", 3, 2, CmdWithPort<PlotPort, AddDiag>},
+    {"ADDCURVE", 6, 2, CmdWithPort<PlotPort, AddCurve>},
+};
+
 }  // namespace
 
-void CmdInstallPlots()
+CmdRowList CmdPlotRows()
 {
-    CmdBindHandler("PLOT", Plot);
-    CmdBindHandler("SELECT", Select);
-    CmdBindHandler("GETSEL", CmdWithPort<PlotPort, GetSel>);
-    CmdBindHandler("ADDDIAG", CmdWithPort<PlotPort, AddDiag>);
-    CmdBindHandler("ADDCURVE", CmdWithPort<PlotPort, AddCurve>);
-    CmdBindHandler("ADDTOPLOT", AddToPlot);
-    CmdBindHandler("SETAXIS", SetAxis);
-    CmdBindHandler("SETAXISTEXT", SetAxisText);
-    CmdBindHandler("SETCURVESTYLE", SetCurveStyle);
-    CmdBindHandler("SETSYMBOL", SetSymbol);
-    CmdBindHandler("SETCURVECOLOR", SetCurveColor);
-    CmdBindHandler("SETCOLORCODING", SetColorCoding);
-    CmdBindHandler("SETCOLORREF", SetColorRef);
-    CmdBindHandler("SETSTYLES", SetStyles);
-    CmdBindHandler("SETLEGEND", SetLegend);
+    return kPlotRows;
 }

@@ -185,14 +185,18 @@ void Int(CmdValue& result, int32_t, CmdValue* args, int32_t)
     result.Assign(args[0]);
 }
 
+constexpr CmdRowSpec kPolynomialRows[] = {
+    {"FITPOLY", -2, 1, FitPoly},
+    {"POLY", -2, 1, Poly},
+    {"INTPOLY", 1, 3, PolyCalculus<false>},
+    {"DIFFPOLY", 1, 3, PolyCalculus<true>},
+    {"DIFF", 4, 2, Diff},
+    {"INT", 4, 2, Int},
+};
+
 }  // namespace
 
-void CmdInstallPolynomials()
+CmdRowList CmdPolynomialRows()
 {
-    CmdBindHandler("FITPOLY", FitPoly);
-    CmdBindHandler("POLY", Poly);
-    CmdBindHandler("DIFFPOLY", PolyCalculus<true>);
-    CmdBindHandler("INTPOLY", PolyCalculus<false>);
-    CmdBindHandler("DIFF", Diff);
-    CmdBindHandler("INT", Int);
+    return kPolynomialRows;
 }

@@ -199,13 +199,17 @@ void GetEventInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         std::memcpy(array->Elem1D(i), &values[i], sizeof(double));
 }
 
+constexpr CmdRowSpec kProgramRows[] = {
+    {"GETVERSION", 1, 1, GetVersion},
+    {"EXEC", 4, 1, Exec},
+    {"TOOLBUTTON", 4, 1, ToolButton},
+    {"SETEVENTLINK", 5, 1, SetEventLink},
+    {"GETEVENTINFO", 1, 1, GetEventInfo},
+};
+
 }  // namespace
 
-void CmdInstallProgram()
+CmdRowList CmdProgramRows()
 {
-    CmdBindHandler("GETVERSION", GetVersion);
-    CmdBindHandler("EXEC", Exec);
-    CmdBindHandler("TOOLBUTTON", ToolButton);
-    CmdBindHandler("SETEVENTLINK", SetEventLink);
-    CmdBindHandler("GETEVENTINFO", GetEventInfo);
+    return kProgramRows;
 }

@@ -194,18 +194,22 @@ void Compare(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdSetTempResult(result, std::move(diff));
 }
 
+constexpr CmdRowSpec kReductionRows[] = {
+    {"ARRMIN", -2, 1, Reduce<Reduction::Min>},
+    {"ARRMAX", -2, 1, Reduce<Reduction::Max>},
+    {"ARRSUM", -2, 1, Reduce<Reduction::Sum>},
+    {"ARRMEAN", -2, 1, Reduce<Reduction::Mean>},
+    {"ARRPROD", -2, 1, Reduce<Reduction::Product>},
+    {"CSUM", 1, 3, Running<ArryRunOp::CumSum>},
+    {"CPROD", 1, 3, Running<ArryRunOp::CumProd>},
+    {"CMIN", 1, 3, Running<ArryRunOp::CumMin>},
+    {"CMAX", 1, 3, Running<ArryRunOp::CumMax>},
+    {"COMPARE", 4, 1, Compare},
+};
+
 }  // namespace
 
-void CmdInstallReductions()
+CmdRowList CmdReductionRows()
 {
-    CmdBindHandler("ARRMIN", Reduce<Reduction::Min>);
-    CmdBindHandler("ARRMAX", Reduce<Reduction::Max>);
-    CmdBindHandler("ARRSUM", Reduce<Reduction::Sum>);
-    CmdBindHandler("ARRMEAN", Reduce<Reduction::Mean>);
-    CmdBindHandler("ARRPROD", Reduce<Reduction::Product>);
-    CmdBindHandler("CSUM", Running<ArryRunOp::CumSum>);
-    CmdBindHandler("CPROD", Running<ArryRunOp::CumProd>);
-    CmdBindHandler("CMIN", Running<ArryRunOp::CumMin>);
-    CmdBindHandler("CMAX", Running<ArryRunOp::CumMax>);
-    CmdBindHandler("COMPARE", Compare);
+    return kReductionRows;
 }

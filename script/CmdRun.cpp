@@ -113,7 +113,6 @@ const char* StoreResult(CmdValue& value, void* target, int32_t n)
 
 int32_t CmdRunText(const char* text, CmdContext* context, CmdHost* host, bool nested, std::string* message)
 {
-    CmdInstallCoreHandlers();
     if (!text)
         text = "";
     std::string error;
@@ -143,7 +142,6 @@ int32_t CmdRunText(const char* text, CmdContext* context, CmdHost* host, bool ne
 const char* EvalExpression(const char* text, CmdContext* context, void* target, int32_t n)
 {
     static std::string message;
-    CmdInstallCoreHandlers();
     if (!text || !target)
         return kException;
     int32_t skip = 0;
@@ -193,13 +191,26 @@ void CmdSetThis(int32_t windowId)
         CmdSymbolTable::Global().Row(row).value.SetHandle(CmdValueKind::DataView, windowId);
 }
 
+namespace {
+
 // EVAL(text): runs the text nested, without reporting to the host; the
 // result is the run's code.
-void CmdEvalBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+void EvalBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdFailTooFew(count < 1);
     const std::string text = CmdArgString(args[0]);
     CmdSession* running = CmdSession::Current();
     const int32_t code = CmdRunText(text.c_str(), running ? running->Context() : nullptr, nullptr, true);
     result.SetNumber(code);
+}
+
+constexpr CmdRowSpec kRunRows[] = {
+    {"EVAL", 1, 1, EvalBuiltin},
+};
+
+}  // namespace
+
+CmdRowList CmdRunRows()
+{
+    return kRunRows;
 }

@@ -287,9 +287,13 @@ void Scan(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.SetNumber(stored);
 }
 
+constexpr CmdRowSpec kScanRows[] = {
+    {"SCAN", -2, 1, Scan},
+};
+
 }  // namespace
 
-void CmdInstallScan()
+CmdRowList CmdScanRows()
 {
-    CmdBindHandler("SCAN", Scan);
+    return kScanRows;
 }

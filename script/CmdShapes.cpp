@@ -230,13 +230,16 @@ void Refer(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     }
 }
 
+constexpr CmdRowSpec kShapeRows[] = {
+    {"DIM", -2, 3, Dim},
+    {"REDIM", -2, 3, Redim},
+    {"REFER", -2, 2, Refer},
+    {"REFTO", -2, 1, Refer},
+};
+
 }  // namespace
 
-void CmdInstallShapes()
+CmdRowList CmdShapeRows()
 {
-    CmdBindHandler("DIM", Dim);
-    CmdBindHandler("REDIM", Redim);
-    CmdBindHandler("REFER", Refer);
-    CmdBindHandler("REFTO", Refer);
-    CmdInstallSlices();
+    return kShapeRows;
 }

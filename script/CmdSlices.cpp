@@ -150,15 +150,19 @@ void Exchange(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.Assign(args[0]);
 }
 
+constexpr CmdRowSpec kSliceRows[] = {
+    {"EXCHANGE", 2, 1, Exchange},
+    {"SLICE", 3, 3, Slice},
+    {"XSECT", 3, 3, Slice},
+    {"UNSLICE", 1, 2, Unslice},
+    {"UNSECT", 1, 2, Unslice},
+    {"DIMS", 1, 3, Dims},
+    {"SHAPE", 1, 3, Shape},
+};
+
 }  // namespace
 
-void CmdInstallSlices()
+CmdRowList CmdSliceRows()
 {
-    CmdBindHandler("SLICE", Slice);
-    CmdBindHandler("XSECT", Slice);
-    CmdBindHandler("UNSLICE", Unslice);
-    CmdBindHandler("UNSECT", Unslice);
-    CmdBindHandler("DIMS", Dims);
-    CmdBindHandler("SHAPE", Shape);
-    CmdBindHandler("EXCHANGE", Exchange);
+    return kSliceRows;
 }

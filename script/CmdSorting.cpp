@@ -163,14 +163,18 @@ void Reverse(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     CmdSetTempResult(result, std::move(out));
 }
 
+constexpr CmdRowSpec kSortingRows[] = {
+    {"SORTED", 2, 1, Sorted<true>},
+    {"SORT", -2, 2, SortInPlace<true>},
+    {"SORTREV", -2, 2, SortInPlace<false>},
+    {"SORTBYINDEX", 3, 2, SortByIndex},
+    {"SORTIDX", 2, 1, Sorted<false>},
+    {"REV", 2, 3, Reverse},
+};
+
 }  // namespace
 
-void CmdInstallSorting()
+CmdRowList CmdSortingRows()
 {
-    CmdBindHandler("SORTED", Sorted<true>);
-    CmdBindHandler("SORTIDX", Sorted<false>);
-    CmdBindHandler("SORT", SortInPlace<true>);
-    CmdBindHandler("SORTREV", SortInPlace<false>);
-    CmdBindHandler("SORTBYINDEX", SortByIndex);
-    CmdBindHandler("REV", Reverse);
+    return kSortingRows;
 }

@@ -307,22 +307,26 @@ void Section(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     result.TakeString(std::move(out));
 }
 
+constexpr CmdRowSpec kStringRows[] = {
+    {"VALUE", 1, 1, Value},
+    {"LEFT", 2, 1, Left},
+    {"RIGHT", 2, 1, Right},
+    {"MID", 3, 1, Mid},
+    {"SECTION", 5, 1, Section},
+    {"LEN", 1, 3, Len},
+    {"TRIM", 1, 3, Trim<3>},
+    {"RTRIM", 1, 3, Trim<2>},
+    {"LTRIM", 1, 3, Trim<1>},
+    {"INSTR", 3, 1, Instr},
+    {"SUBST", 3, 3, Subst},
+    {"CHR", 1, 1, Chr},
+    {"CNVESC", 1, 3, CnvEsc},
+    {"CODE", 1, 1, Code},
+};
+
 }  // namespace
 
-void CmdInstallStrings()
+CmdRowList CmdStringRows()
 {
-    CmdBindHandler("LEFT", Left);
-    CmdBindHandler("RIGHT", Right);
-    CmdBindHandler("MID", Mid);
-    CmdBindHandler("SECTION", Section);
-    CmdBindHandler("LEN", Len);
-    CmdBindHandler("TRIM", Trim<3>);
-    CmdBindHandler("LTRIM", Trim<1>);
-    CmdBindHandler("RTRIM", Trim<2>);
-    CmdBindHandler("INSTR", Instr);
-    CmdBindHandler("SUBST", Subst);
-    CmdBindHandler("CHR", Chr);
-    CmdBindHandler("CNVESC", CnvEsc);
-    CmdBindHandler("CODE", Code);
-    CmdBindHandler("VALUE", Value);
+    return kStringRows;
 }

@@ -7,20 +7,11 @@
 
 #include "base/Errors.h"
 #include "base/TextFuncs.h"
+#include "script/CmdBuiltins.h"
 
 namespace {
 
 void NoOperation(CmdValue&, int32_t, CmdValue*, int32_t) {}
-
-void ClearNonHandleVariables(CmdValue&, int32_t, CmdValue*, int32_t)
-{
-    CmdClearVariables(1);
-}
-
-void ClearHandleVariables(CmdValue&, int32_t, CmdValue*, int32_t)
-{
-    CmdClearVariables(2);
-}
 
 void SetName(CmdSymbol& row, const char* name)
 {
@@ -48,15 +39,16 @@ CmdSymbolTable::~CmdSymbolTable()
 
 void CmdSymbolTable::Build()
 {
-    int32_t nOps = 0, nConsts = 0, nKeys = 0, nBuiltins = 0;
-    const CmdRowSpec* ops = CmdOperatorRows(&nOps);
-    const CmdConstantSpec* consts = CmdConstantRows(&nConsts);
-    const char* const* keys = CmdKeywordRows(&nKeys);
-    const CmdRowSpec* builtins = CmdBuiltinRows(&nBuiltins);
+    const CmdRowList ops = CmdOperatorRows();
+    const std::span<const CmdConstantSpec> consts = CmdConstantRows();
+    const CmdRowList keys = CmdKeywordRows();
+    size_t nBuiltins = 0;
+    for (const CmdRowList family : CmdBuiltinFamilies())
+        nBuiltins += family.size();
 
     rows_.clear();
-    rows_.reserve(static_cast<size_t>(4 + 2 + nOps + 2 + nConsts + nKeys + 11 + kColumnRows +
-                                      2 + kUserRows + 2 + kUserFunctionRows + 2 + nBuiltins + 1));
+    rows_.reserve(4 + 2 + ops.size() + 2 + consts.size() + keys.size() + 11 + kColumnRows + 2 + kUserRows + 2 +
+                  kUserFunctionRows + 2 + nBuiltins + 1);
     auto add = [this](const char* name) -> CmdSymbol& {
         rows_.emplace_back();
         SetName(rows_.back(), name);
@@ -71,29 +63,30 @@ void CmdSymbolTable::Build()
     // row 3: unary minus.
     add("$$$$").handler = NoOperation;
     add("$$$$");
-    add("$$$$");
+    add("$$$$").handler = CmdColumnReference;
     CmdSymbol& minus = add("$$$$");
     minus.number = 1;
+    minus.handler = CmdNegateOp;
     minus.value.SetRawKind(CMD_CALL_PLAIN);
 
     sections_.ops = marker("ops");
-    for (int32_t i = 0; i < nOps; ++i)
-        add(ops[i].name).number = ops[i].number;
+    for (const CmdRowSpec& op : ops) {
+        CmdSymbol& row = add(op.name);
+        row.number = op.number;
+        row.handler = op.handler;
+    }
     sections_.ope = marker("ope");
 
     sections_.scs = marker("scs");
-    for (int32_t i = 0; i < nConsts; ++i) {
-        CmdSymbol& row = add(consts[i].name);
-        row.value.SetNumber(consts[i].value);
+    for (const CmdConstantSpec& constant : consts) {
+        CmdSymbol& row = add(constant.name);
+        row.value.SetNumber(constant.value);
         row.handler = CmdLoadConstant;
     }
-    for (int32_t i = 0; i < nKeys; ++i) {
-        CmdSymbol& row = add(keys[i]);
+    for (const CmdRowSpec& key : keys) {
+        CmdSymbol& row = add(key.name);
         row.value.SetEmpty(CmdValueKind::NumberRef);
-        if (std::strcmp(keys[i], "CLRVARS") == 0)
-            row.handler = ClearNonHandleVariables;
-        else if (std::strcmp(keys[i], "CLRHNDLS") == 0)
-            row.handler = ClearHandleVariables;
+        row.handler = key.handler;
     }
     CmdSymbol& self = add("THIS");
     self.value.SetEmpty(CmdValueKind::UndefHandle);
@@ -124,10 +117,13 @@ void CmdSymbolTable::Build()
     sections_.ufe = marker("ufe");
 
     sections_.sfs = marker("sfs");
-    for (int32_t i = 0; i < nBuiltins; ++i) {
-        CmdSymbol& row = add(builtins[i].name);
-        row.number = builtins[i].number;
-        row.value.SetRawKind(builtins[i].flags);
+    for (const CmdRowList family : CmdBuiltinFamilies()) {
+        for (const CmdRowSpec& builtin : family) {
+            CmdSymbol& row = add(builtin.name);
+            row.number = builtin.number;
+            row.value.SetRawKind(builtin.flags);
+            row.handler = builtin.handler;
+        }
     }
     sections_.sfe = marker("sfe");
     sections_.end = marker("end");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ public:
 
     // The row of a built-in by name, 0 when none.
     int32_t FindBuiltin(const char* name) const;
-    // Binds the handler of a row; false for an index outside the table.
+    // Puts another handler in a row (tests stand in failing handlers); false
+    // for an index outside the table.
     bool SetHandler(int32_t row, CmdHandler handler);
     void SetUsedVariableRows(int32_t n) { rows_[static_cast<size_t>(sections_.uis)].number = n; }
 
@@ -129,17 +131,32 @@ private:
     std::vector<CmdSymbol> rows_;
 };
 
-// Static content of the table, in table order (CmdSymbolRows.cpp).
+// One row of an operator, keyword or built-in with its handler: the binding
+// strength or parameter count (-2 variable), the call flags, and the handler
+// that carries it out. The handler is no optional field: a row the parser
+// reads by itself (a bracket, a declaration keyword) says nullptr.
 struct CmdRowSpec {
+    constexpr CmdRowSpec(const char* rowName, int32_t rowNumber, int16_t rowFlags, CmdHandler rowHandler)
+        : name(rowName), number(rowNumber), flags(rowFlags), handler(rowHandler)
+    {
+    }
     const char* name;
     int32_t number;
     int16_t flags;
+    CmdHandler handler;
 };
+using CmdRowList = std::span<const CmdRowSpec>;
+
 struct CmdConstantSpec {
     const char* name;
     double value;
 };
-const CmdRowSpec* CmdOperatorRows(int32_t* count);
-const CmdConstantSpec* CmdConstantRows(int32_t* count);
-const char* const* CmdKeywordRows(int32_t* count);
-const CmdRowSpec* CmdBuiltinRows(int32_t* count);
+
+// Static content of the table, each list in table order: the operators
+// (CmdOperators.cpp), constants (CmdSymbolRows.cpp), keywords
+// (CmdControl.cpp), and the built-in families in the order they stand in the
+// table (CmdSymbolRows.cpp; each family's rows live beside its handlers).
+CmdRowList CmdOperatorRows();
+std::span<const CmdConstantSpec> CmdConstantRows();
+CmdRowList CmdKeywordRows();
+std::span<const CmdRowList> CmdBuiltinFamilies();

@@ -225,13 +225,17 @@ void SaveDlg(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     FileDialog(result, row, args, count, CRQ_SAVEDLG, "Datei speichern");
 }
 
+constexpr CmdRowSpec kUserDialogRows[] = {
+    {"OPENDLG", 3, 3, OpenDlg},
+    {"SAVEDLG", 3, 3, SaveDlg},
+    {"PAUSE", 1, 1, Pause},
+    {"MSGBOX", 6, 1, MsgBox},
+    {"INPUT", -2, 1, Input},
+};
+
 }  // namespace
 
-void CmdInstallUserDialogs()
+CmdRowList CmdUserDialogRows()
 {
-    CmdBindHandler("MSGBOX", MsgBox);
-    CmdBindHandler("INPUT", Input);
-    CmdBindHandler("PAUSE", Pause);
-    CmdBindHandler("OPENDLG", OpenDlg);
-    CmdBindHandler("SAVEDLG", SaveDlg);
+    return kUserDialogRows;
 }

@@ -265,14 +265,18 @@ void Replace(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     result.Assign(x);
 }
 
+constexpr CmdRowSpec kValueClassRows[] = {
+    {"TRUEIDX", 2, 3, IndicesOfClass<kClassNonZero>},
+    {"VALIDIDX", 2, 3, IndicesOfClass<kClassFinite>},
+    {"INDICES", 2, 3, Indices},
+    {"REPLACE", 5, 3, Replace},
+    {"CUT", 2, 2, Cut},
+    {"HAS", 2, 2, Has},
+};
+
 }  // namespace
 
-void CmdInstallValueClasses()
+CmdRowList CmdValueClassRows()
 {
-    CmdBindHandler("INDICES", Indices);
-    CmdBindHandler("TRUEIDX", IndicesOfClass<kClassNonZero>);
-    CmdBindHandler("VALIDIDX", IndicesOfClass<kClassFinite>);
-    CmdBindHandler("HAS", Has);
-    CmdBindHandler("CUT", Cut);
-    CmdBindHandler("REPLACE", Replace);
+    return kValueClassRows;
 }

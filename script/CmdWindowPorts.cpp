@@ -1,7 +1,7 @@
 // The window ports of the handles (see CmdWindowPorts.h).
 #include "script/CmdWindowPorts.h"
 
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdRequest.h"

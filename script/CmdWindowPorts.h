@@ -5,16 +5,16 @@
 // (or a client without windows) gives null, which the built-ins answer as a
 // window that refuses.
 //
-// A built-in whose first argument is a window of one kind is bound through
-// CmdWithPort: the binding names the port (and so the window kind), the
-// dispatcher checks the kind once and hands the built-in its port:
-//     CmdBindHandler("GETPARAM", CmdWithPort<FitPort, GetParam>);
+// A built-in whose first argument is a window of one kind names its port
+// (and so the window kind) in its row through CmdWithPort; the dispatcher
+// checks the kind once and hands the built-in its port:
+//     {"GETPARAM", 2, 2, CmdWithPort<FitPort, GetParam>},
 //     void GetParam(CmdValue& result, FitPort* fit, CmdValue* args, int32_t count);
 #pragma once
 
 #include <cstdint>
 
-#include "plot/DocumentWindowPort.h"
+#include "data/DocumentWindowPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdValue.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "imagedoc/ImageScriptRequests.h"
-#include "plot/DocumentWindowPort.h"
+#include "base/ScriptInfoAnswer.h"
+#include "data/DocumentWindowPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
@@ -297,22 +297,26 @@ void Find(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     result = found;
 }
 
+constexpr CmdRowSpec kWindowRows[] = {
+    {"ISVALID", 1, 3, IsValid},
+    {"SETCMNT", 2, 2, SetComment},
+    {"GETCMNT", 1, 2, GetComment},
+    {"GETINFO", 3, 2, GetInfo},
+    {"FIND", 3, 3, Find},
+    {"SHOW", 3, 2, Show},
+    {"CLOSE", 1, 2, Close},
+    {"GETTITLE", 1, 2, GetTitle},
+    {"SETTITLE", 2, 2, SetTitle},
+    {"SHOWTOOLTIP", 3, 2, ShowToolTip},
+    {"SETPOS", 3, 2, WindowPair<&ClientWindowOps::Move>},
+    {"SETSIZE", 3, 2, WindowPair<&ClientWindowOps::Resize>},
+    {"SETCOLOR", 3, 2, SetColor<false>},
+    {"SETCOLOR16", 4, 2, SetColor<true>},
+};
+
 }  // namespace
 
-void CmdInstallWindows()
+CmdRowList CmdWindowRows()
 {
-    CmdBindHandler("ISVALID", IsValid);
-    CmdBindHandler("FIND", Find);
-    CmdBindHandler("SHOW", Show);
-    CmdBindHandler("CLOSE", Close);
-    CmdBindHandler("GETTITLE", GetTitle);
-    CmdBindHandler("SETTITLE", SetTitle);
-    CmdBindHandler("SHOWTOOLTIP", ShowToolTip);
-    CmdBindHandler("SETPOS", WindowPair<&ClientWindowOps::Move>);
-    CmdBindHandler("SETSIZE", WindowPair<&ClientWindowOps::Resize>);
-    CmdBindHandler("SETCOLOR", SetColor<false>);
-    CmdBindHandler("SETCOLOR16", SetColor<true>);
-    CmdBindHandler("GETCMNT", GetComment);
-    CmdBindHandler("SETCMNT", SetComment);
-    CmdBindHandler("GETINFO", GetInfo);
+    return kWindowRows;
 }

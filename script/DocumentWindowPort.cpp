@@ -1,6 +1,6 @@
 // The document operations of the fit and image windows, each answered
 // as the window answers it (see DocumentWindowPort.h).
-#include "plot/DocumentWindowPort.h"
+#include "data/DocumentWindowPort.h"
 
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "plot/DocumentWindowPort.h"
+#include "data/DocumentWindowPort.h"
 
 class Arry;
 struct AxisRequest;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plot/DocumentWindowPort.h"
+#include "data/DocumentWindowPort.h"
 #include "script/CmdImageRecords.h"
 
 class Arry;

@@ -428,10 +428,6 @@ bool UserFunction::BindLeaf(CmdNode* node, int mode)
 
 int32_t UserFunction::Translate(const char* source, bool trial, double* testPoint)
 {
-    // A function may be the first text of the language a program compiles
-    // (a fit model edited, a stored fit or a project read before any command
-    // ran): its statements need the language's handlers.
-    CmdInstallCoreHandlers();
     if (!trial)
         code_.Free();
     std::string& error = code_.error_;

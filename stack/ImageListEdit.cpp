@@ -12,8 +12,8 @@
 #include "base/LeBytes.h"
 #include "base/TextEncoding.h"
 #include "data/FileNames.h"
+#include "data/RecycleBin.h"
 #include "stack/ImageListFrames.h"
-#include "stack/RecycleBin.h"
 
 namespace {
 

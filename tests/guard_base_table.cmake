@@ -36,3 +36,25 @@ function(guard_base_table table out)
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
+
+# The rows of the earlier table as variables of the caller: each row that
+# matches pattern (anchored with ^) sets <prefix><key> to <value>, key and
+# value being replacement texts of the match ("\\1", "\\2;\\3"). found
+# becomes true when there was an earlier table to compare with.
+function(guard_base_rows table pattern key value prefix found)
+  guard_base_table(${table} text)
+  set(${found} FALSE PARENT_SCOPE)
+  if(text STREQUAL "")
+    return()
+  endif()
+  set(${found} TRUE PARENT_SCOPE)
+  string(REPLACE ";" "`" text "${text}")
+  string(REPLACE "\n" ";" rows "${text}")
+  foreach(row IN LISTS rows)
+    if(row MATCHES "${pattern}")
+      string(REGEX REPLACE "${pattern}.*" "${key}" k "${row}")
+      string(REGEX REPLACE "${pattern}.*" "${value}" v "${row}")
+      set("${prefix}${k}" "${v}" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()

@@ -3,7 +3,8 @@
 # diagram model including the plot documents, a window library including
 # app/ or a later window library, a core folder including the shell, the fit
 # library including the settings, a link line naming a higher library) makes
-# it fail. CHECK is the check script.
+# it fail, as does a library including a lower one it does not link (a link
+# through a linked library counts). CHECK is the check script.
 set(layers "base,data,image,diagram,plot,fit,settings,platform,ui,shell")
 set(windows "plotwin,imagewin,fit/win,script/win")
 set(root "${WORK}/layering_check_tree")
@@ -96,5 +97,19 @@ run_check(fail "data/ links orv_image")
 make_tree()
 file(WRITE ${root}/plotwin/CMakeLists.txt "orv_library(orv_plotwin LINK orv_app orv_shell)\n")
 run_check(fail "window library links orv_app")
+
+make_tree()
+file(WRITE ${root}/plot/CMakeLists.txt "orv_library(orv_plot LINK orv_diagram)\n")
+file(APPEND ${root}/plot/Doc.h "#include \"data/Set.h\"\n")
+run_check(pass "plot/ includes data/, linked through orv_diagram")
+
+make_tree()
+file(APPEND ${root}/fit/FitModel.h "#include \"diagram/Model.h\"\n")
+run_check(fail "fit/ includes a lower diagram/ it does not link")
+
+make_tree()
+file(WRITE ${root}/fit/win/CMakeLists.txt "orv_library(orv_fit_win LINK orv_fit orv_data)\n")
+file(WRITE ${root}/fit/win/FitDialog.h "#pragma once\n#include \"fit/FitModel.h\"\n#include \"plot/Doc.h\"\n")
+run_check(fail "fit/win/ includes plot/ it does not link")
 
 file(REMOVE_RECURSE ${root})

@@ -56,7 +56,7 @@ namespace ORV_UNITY_ID {
 namespace {
 
 // Whether the language's assignment, which every function's parameter
-// declarations use, has its handler bound.
+// declarations use, has its handler.
 bool AssignmentBound()
 {
     const CmdSymbolTable& table = CmdSymbolTable::Global();
@@ -215,10 +215,10 @@ public:
 // The road of the fresh program; its failures are the test's.
 void FreshProgramFitsItsOwnFunctionAndKeepsItInAProject()
 {
-    // Nothing has used the language in this process yet.
-    ASSERT_FALSE(AssignmentBound()) << "the road must start in a fresh process";
+    // Nothing has used the language in this process yet, and nothing binds
+    // it: its table carries every handler from its first use.
+    EXPECT_TRUE(AssignmentBound()) << "the table came without the handler of ASSIGN";
     FitRoadSteps road;
-    EXPECT_TRUE(AssignmentBound()) << "the program's start binds the language";
     road.ImportThroughMenu(WriteDecay());
     FitFrame* fit = road.NewFitWindow();
     ASSERT_NE(fit, nullptr);

@@ -19,7 +19,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/Diagram.h"
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "script/CmdPorts.h"

@@ -29,6 +29,7 @@
 #include "ClientFixture.h"
 #include "support/DiagramFixtures.h"
 #include "support/ModalDriver.h"
+#include "support/NullWindowPorts.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/IdxListBox.h"
 #include "ui/SelectionDialogs.h"
@@ -39,7 +40,7 @@ namespace {
 
 // A data view as far as the window requests reach it: a printable diagram
 // window with one 2D diagram that shows the sets flagged when it was made.
-class StandInView : public DiagPrnWidget, public DataViewPort {
+class StandInView : public DiagPrnWidget, public null_port::NullDataViewPort {
 public:
     StandInView(Quelmo& client, uint32_t mask) : DiagPrnWidget(nullptr, "Datenansicht ")
     {

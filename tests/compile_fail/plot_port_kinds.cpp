@@ -1,12 +1,14 @@
 // Calls between the plot built-ins and the plot port with arguments of a
-// wrong kind: each case must fail to compile (tests/compile_fail_check.cmake
-// compiles it once per case); the calls of the right kinds compile.
+// wrong kind, and built-in rows without a handler or with the handler of
+// another window kind: each case must fail to compile
+// (tests/compile_fail_check.cmake compiles it once per case); the calls and
+// the row of the right kinds compile.
 #include <cstdint>
 
 #include "base/Arry.h"
+#include "diagram/PlotPort.h"
 #include "plot/DiagPrnWin.h"
-#include "plot/PlotPort.h"
-#include "script/CmdBuiltins.h"
+#include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
 
@@ -18,7 +20,7 @@ void PlotHandler(CmdValue&, PlotPort*, CmdValue*, int32_t) {}
 [[maybe_unused]] int32_t Calls(PlotPort& port, const PlotAddress& t)
 {
 #if defined(CASE_RIGHT_KINDS)
-    CmdBindHandler("X", CmdWithPort<PlotPort, PlotHandler>);
+    [[maybe_unused]] constexpr CmdRowSpec row{"X", 1, 2, CmdWithPort<PlotPort, PlotHandler>};
     PlotAxisChange axis;
     Arry array;
     return port.SetLineStyle(t, PlotLineStyle{}) + port.SetColorRef(t, PlotColorRef{}) +
@@ -39,7 +41,10 @@ void PlotHandler(CmdValue&, PlotPort*, CmdValue*, int32_t) {}
     double number = 0;
     return port.CurveArray(t, 1, number);
 #elif defined(CASE_FIT_HANDLER_ON_PLOT)
-    CmdBindHandler("X", CmdWithPort<PlotPort, FitHandler>);
+    [[maybe_unused]] constexpr CmdRowSpec row{"X", 1, 2, CmdWithPort<PlotPort, FitHandler>};
+    return 0;
+#elif defined(CASE_ROW_WITHOUT_HANDLER)
+    [[maybe_unused]] constexpr CmdRowSpec row{"X", 1, 2};
     return 0;
 #else
 #error "no case"

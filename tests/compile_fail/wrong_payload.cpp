@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/Arry.h"
+#include "diagram/PlotPort.h"
 #include "plot/DiagPrnWin.h"
-#include "plot/PlotPort.h"
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
 

@@ -160,10 +160,11 @@ namespace {
 // compiled and computed, else the step that failed (its text on stderr).
 [[noreturn]] void CompileInAFreshProcess()
 {
+    // The table is whole from its first use: nothing binds its handlers later.
     const CmdSymbolTable& table = CmdSymbolTable::Global();
     const int32_t assign = table.FindBuiltin("ASSIGN");
-    if (assign == 0 || table.Row(assign).handler != nullptr) {
-        std::fprintf(stderr, "the language was bound before the test\n");
+    if (assign == 0 || table.Row(assign).handler == nullptr) {
+        std::fprintf(stderr, "the table came without the handler of ASSIGN\n");
         std::_Exit(2);
     }
     FitModel model(FindFitModel(FitModelUser));

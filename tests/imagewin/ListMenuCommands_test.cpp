@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "align/MatchSettings.h"
+#include "data/RecycleBin.h"
 #include "imagedoc/ListCommands.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -28,7 +29,6 @@
 #include "platform/WinDefs.h"
 #include "stack/ImageList.h"
 #include "stack/ImageListEntryTrans.h"
-#include "stack/RecycleBin.h"
 #include "ui/ChkDragList.h"
 #include "ui/HDialog.h"
 #include "ui/InputDescr.h"

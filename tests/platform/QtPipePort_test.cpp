@@ -26,9 +26,9 @@
 
 #include "base/NewStr.h"
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -112,7 +112,7 @@ private:
     std::string question_;
 };
 
-class WindowPort : public CmdWindowPort {
+class WindowPort : public null_port::NullCmdWindowPort {
 public:
     std::string text;
     std::vector<std::string> errors;
@@ -125,7 +125,6 @@ public:
     CmdDocument* document = nullptr;
 
     void WriteText(const std::string& t) override { text += t; }
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void FileError(const std::string& name, const std::string& t) override { errors.push_back(name + "|" + t); }
     void Pump() override
     {
@@ -163,7 +162,6 @@ protected:
                  port(QString::fromStdString(folder.string())), document(window)
     {
         std::filesystem::create_directories(folder);
-        CmdInstallCoreHandlers();
         document.SetPipePort(&port);
         window.document = &document;
         CmdRunText("VAR QN", nullptr, nullptr, false);

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -98,17 +98,14 @@ TEST_F(ProcessTest, StopEndsTheWaitForAProgramThatRunsOn)
 }
 
 // Answers nothing and pumps nothing.
-class QuietPort : public CmdWindowPort {
+class QuietPort : public null_port::NullCmdWindowPort {
 public:
     std::string text;
     void WriteText(const std::string& t) override { text += t; }
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void FileError(const std::string&, const std::string&) override {}
 };
 
 TEST_F(ProcessTest, ExecStartsTheProgramThroughTheDocument)
 {
-    CmdInstallCoreHandlers();
     QuietPort window;
     CmdDocument document(window);
     document.SetProcessPort(&port);

@@ -15,24 +15,22 @@
 
 #include "CmdTestData.h"
 #include "script/CmdContext.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRequest.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class WindowPort : public CmdWindowPort {
+class WindowPort : public null_port::NullCmdWindowPort {
 public:
     std::string chosen;
     std::vector<std::string> recent;
     std::vector<std::pair<bool, std::vector<int32_t>>> updates;
 
-    void WriteText(const std::string&) override {}
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
-    void FileError(const std::string&, const std::string&) override {}
     std::string ChooseCommandFile() override { return chosen; }
     void AddRecentCommandFile(const std::string& path) override { recent.push_back(path); }
     void PostViewUpdates(bool sets, const std::vector<int32_t>& args) override { updates.push_back({sets, args}); }
@@ -43,7 +41,6 @@ class CmdDocumentWindow : public testing::Test {
 protected:
     CmdDocumentWindow() : sets(2), document(port, &context)
     {
-        CmdInstallCoreHandlers();
         context.SetDataSets(&sets);
         FillRamp(sets.At(0, 0), {4});
         dir = std::filesystem::temp_directory_path() / ("orv_cmdwin_" + std::to_string(::getpid()));

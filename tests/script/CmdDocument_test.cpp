@@ -19,15 +19,15 @@
 
 #include "CmdCaseTable.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdTextFiles.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class SinkPort : public CmdWindowPort {
+class SinkPort : public null_port::NullCmdWindowPort {
 public:
     std::string text;
     std::vector<std::string> questions;
@@ -60,7 +60,6 @@ class CmdDocumentTest : public testing::Test {
 protected:
     CmdDocumentTest() : document(port)
     {
-        CmdInstallCoreHandlers();
         dir = std::filesystem::temp_directory_path() / ("orv_cmddoc_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }

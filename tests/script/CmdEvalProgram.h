@@ -29,7 +29,6 @@ struct CmdProgramValue {
 
 inline CmdProgramValue CmdEvalProgram(const char* program, CmdContext* context = nullptr, CmdHost* host = nullptr)
 {
-    CmdInstallCoreHandlers();
     CmdProgramValue out;
     CmdSession session(context, program);
     session.SetHost(host);

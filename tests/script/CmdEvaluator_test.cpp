@@ -88,9 +88,10 @@ TEST_F(CmdRunTest, ResultCodesAndReportsToTheHost)
     EXPECT_EQ((Run("VAR M"), Run("DIM(M, 2, 3), M + DIM(A, 4)", &message)), CMD_RUN_ARRAY_ERROR);
     EXPECT_EQ(message, "Arrayformen sind nicht kompatibel");
     // A built-in without its handler is an error of its own kind.
-    CmdBindHandler("FIT", nullptr);
-    EXPECT_EQ(Run("FIT(1)", &message), CMD_RUN_OTHER_ERROR);
-    CmdInstallFits();
+    {
+        const ScopedHandler none(CmdSymbolTable::Global().FindBuiltin("FIT"), nullptr);
+        EXPECT_EQ(Run("FIT(1)", &message), CMD_RUN_OTHER_ERROR);
+    }
     EXPECT_EQ(Run("1 +", &message), CMD_RUN_SYNTAX_ERROR);
     EXPECT_NE(message.find("Syntaxfehler"), std::string::npos);
     ASSERT_EQ(host.reports.size(), 4u);

@@ -20,16 +20,15 @@
 #include "base/NewStr.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdDocument.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class QuietPort : public CmdWindowPort {
+class QuietPort : public null_port::NullCmdWindowPort {
 public:
-    void WriteText(const std::string&) override {}
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
-    void FileError(const std::string&, const std::string&) override {}
 };
 
 struct PathCase {
@@ -64,7 +63,6 @@ class CmdFileInfoTest : public testing::Test {
 protected:
     CmdFileInfoTest() : document(port)
     {
-        CmdInstallCoreHandlers();
         dir = std::filesystem::temp_directory_path() / ("orv_fileinfo_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
@@ -179,7 +177,6 @@ public:
 
 TEST(CmdFileAccess, AWindowWithoutFileAccessTouchesNoFile)
 {
-    CmdInstallCoreHandlers();
     ClosedPort port;
     CmdDocument document(port);
     const std::filesystem::path path =

@@ -13,8 +13,8 @@
 
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
+#include "data/DocumentWindowPort.h"
 #include "data/TextImportSettings.h"
-#include "plot/DocumentWindowPort.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
 #include "spreadsheet/SheetRequest.h"
@@ -215,7 +215,6 @@ protected:
     CmdFileOps() : sets(3)
     {
         context.SetDataSets(&sets);
-        CmdInstallCoreHandlers();
         SetHandleVariable("D", CmdValueKind::DataSet, 0);
         SetHandleVariable("P", CmdValueKind::Plot, 5);
         SetHandleVariable("F", CmdValueKind::Fit, 6);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "CmdTestData.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
@@ -185,13 +184,14 @@ TEST_F(CmdFormulaTest, FailuresGiveTheirTexts)
         {"FIT(AX1)", "Die Funktion FIT ist nicht verfügbar!"},
     };
     // A built-in without its handler names itself.
-    CmdBindHandler("FIT", nullptr);
-    for (const auto& c : cases) {
-        double value = 42;
-        EXPECT_EQ(Number(c.text, &value), c.message) << c.text;
-        EXPECT_EQ(value, 42) << c.text;
+    {
+        const ScopedHandler none(CmdSymbolTable::Global().FindBuiltin("FIT"), nullptr);
+        for (const auto& c : cases) {
+            double value = 42;
+            EXPECT_EQ(Number(c.text, &value), c.message) << c.text;
+            EXPECT_EQ(value, 42) << c.text;
+        }
     }
-    CmdInstallFits();
     CmdContext empty;
     double value = 0;
     EXPECT_STREQ(EvalExpression("X1[0]", &empty, &value, 0),
@@ -234,8 +234,6 @@ void ThrowsForeignException(CmdValue&, int32_t, CmdValue*, int32_t)
 // in both entry points, and neither throws it on.
 TEST(CmdRunFailures, ForeignExceptionsBecomeAusnahmefehler)
 {
-    // The handlers are installed first, so the run does not bind CLOCK again.
-    CmdInstallCoreHandlers();
     CmdSymbolTable& table = CmdSymbolTable::Global();
     const int32_t row = table.FindBuiltin("CLOCK");
     const CmdHandler saved = table.Row(row).handler;

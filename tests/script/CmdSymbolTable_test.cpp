@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "script/CmdBuiltins.h"
-
-#include <cmath>
-#include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "CmdTestData.h"
 #include "base/Errors.h"
+#include "script/CmdNode.h"
 
 namespace ORV_UNITY_ID {
 
@@ -104,57 +101,56 @@ TEST_F(CmdSymbolTableTest, BuiltinsHaveTheirArityAndCallFlags)
     }
 }
 
-// Every built-in row in table order, as "NAME count/flags".
-TEST_F(CmdSymbolTableTest, EveryBuiltinRowStandsInOrderWithCountAndFlags)
+// A table built from nothing but its rows calls every operator, keyword and
+// built-in: no row waits for a handler bound later. Only the rows the parser
+// reads by itself go without: the brackets it matches and the declaration
+// keywords.
+TEST(CmdSymbolTableRows, AFreshTableCarriesEveryHandler)
 {
-    const char* const expected =
-        "IF 1/1 ELSIF 1/1 WHILE 1/1 FOREACH -2/2 FORRGB16 4/2 FORRGBA16 4/2 FORRGB 4/2 FORRGBA 4/2 "
-        "GETVERSION 1/1 EXP 1/3 LN 1/3 LOG 1/3 LOGN 2/1 POW 2/1 MOD 2/1 SQR 1/3 SQRT 1/3 SIN 1/3 COS 1/3 "
-        "TAN 1/3 SINH 1/3 COSH 1/3 TANH 1/3 ASIN 1/3 ACOS 1/3 ATAN 1/3 ATAN2 2/1 ERF 1/3 ERFC 1/3 ABS 2/3 "
-        "MAG 2/1 ARG 2/1 SIGNUM 1/3 FIX 1/3 CEIL 1/3 FLOOR 1/3 MIN 2/1 MAX 2/1 ARRMIN -2/1 ARRMAX -2/1 "
-        "ARRSUM -2/1 ARRMEAN -2/1 ARRPROD -2/1 CSUM 1/3 CPROD 1/3 CMIN 1/3 CMAX 1/3 COMPARE 4/1 RGB 4/1 "
-        "RED 1/1 GREEN 1/1 BLUE 1/1 ALPHA 1/1 COLOR 2/1 XRGB 2/3 COLOR16 2/1 XRGB16 2/3 RGB16 4/1 RED16 1/1 "
-        "GREEN16 1/1 BLUE16 1/1 ALPHA16 1/1 GREY 1/1 GREY16 1/1 JOIN 5/3 RFFT 3/1 IRFFT 3/1 IFFT -2/1 "
-        "FFT -2/1 FITPOLY -2/1 POLY -2/1 INTPOLY 1/3 DIFFPOLY 1/3 DIFF 4/2 INT 4/2 PRINT 2/3 PREC 1/1 "
-        "ASSIGN -2/3 EXCHANGE 2/1 TRANS 1/3 FILL 4/3 SLICE 3/3 XSECT 3/3 UNSLICE 1/2 UNSECT 1/2 SUB 6/3 "
-        "UNSUB 2/2 ISSUB 2/2 DIM -2/3 REDIM -2/3 REFER -2/2 REFTO -2/1 VECTOR -2/1 MATRIX -2/1 LAMINATE 2/3 "
-        "CATENATE 2/3 ROTATE 3/3 DIMS 1/3 SHAPE 1/3 INDEX 2/3 TRUEIDX 2/3 VALIDIDX 2/3 INDICES 2/3 "
-        "IDXIPOL 2/1 LOOKUP 2/1 LOOKUPIPOL 2/1 LOOKUPXPOL 2/1 IPOL 3/1 IPOL2D 3/3 XPOL 3/1 SORTED 2/1 "
-        "SORT -2/2 SORTREV -2/2 SORTBYINDEX 3/2 SORTIDX 2/1 REV 2/3 MEDIAN 5/3 MEAN 5/3 FILTER 3/3 "
-        "FILTERWEIGHTS 2/2 MAP 3/3 REPLACE 5/3 CUT 2/2 HAS 2/2 EXEC 4/1 TOOLBUTTON 4/1 VAR 0/4 ISDEF 0/4 "
-        "UNDEF 0/4 GETTYPE 1/2 HANDLE 0/6 SET 2/2 ISVALID 1/3 SETCMNT 2/2 GETCMNT 1/2 GETINFO 3/2 FIND 3/3 "
-        "SHOW 3/2 CLOSE 1/2 GETTITLE 1/2 SETTITLE 2/2 SHOWTOOLTIP 3/2 SETPOS 3/2 SETSIZE 3/2 SETCOLOR 3/2 "
-        "SETCOLOR16 4/2 DS 1/1 CREATE 2/3 REMOVE -2/2 MOVETO 3/2 SETACTIVE 1/2 GETACTIVE 1/2 ARRAY 2/2 X 1/3 "
-        "Y 1/3 Z 1/3 EXCHXY 1/3 DISTRIB 3/3 MAKELINE 1/3 MAKEGRID 2/3 RASTERIZE 5/3 TRIANGULATE 5/3 "
-        "VIEW -2/3 ADD -2/2 OPEN 4/2 OPENBIN -2/2 OPENTXT -2/2 OPENXLS -2/2 OPENIMG 4/2 SAVE 3/2 SAVEAS 4/2 "
-        "SAVETXT 8/2 SAVEXLS 4/2 SAVEIMG 5/2 SETDIRTY 2/2 ISDIRTY 1/2 GETFILENAME 2/2 SETFILENAME 2/2 "
-        "SELECT 3/2 GETSEL 2/2 ADDTOPLOT 4/2 SETAXIS 7/2 SETAXISTEXT 3/2 SETCURVESTYLE 5/2 SETSYMBOL 3/2 "
-        "SETCURVECOLOR 6/2 SETCOLORCODING 7/2 SETCOLORREF 7/2 SETSTYLES 2/2 SETLEGEND 2/2 PLOT 1/1 "
-        "ADDDIAG 3/2 ADDCURVE 6/2 GETDATA 3/2 SETDATA 4/2 FIT 1/1 SETWEIGHT 2/2 GETSIM 2/2 SETSIM 4/2 "
-        "CALCSIM 2/2 GETMODEL 1/2 SETMODEL 3/2 GETNAME 1/2 GETEQUATION 1/2 GETPARAM 2/2 SETPARAM 4/2 "
-        "GETPARNAME 2/2 GETPARSTR 2/2 SETPARFMT 2/2 GETPARCOUNT 1/2 SETITERCOUNT 2/2 ITERATE 4/2 "
-        "GETCHISQR 1/2 UNDO 1/2 OPTICS 1/1 IMAGE 1/3 SETGRADATION 3/2 FINDSTARS 9/2 ADDSTARS 5/2 "
-        "MATCHSTARS 5/3 MAPIMAGE 4/1 SETRANGE 7/2 ECHO 1/1 OPENDLG 3/3 SAVEDLG 3/3 PAUSE 1/1 MSGBOX 6/1 "
-        "INPUT -2/1 EVAL 1/1 VALUE 1/1 SCAN -2/1 FORMAT -2/1 LEFT 2/1 RIGHT 2/1 MID 3/1 SECTION 5/1 LEN 1/3 "
-        "TRIM 1/3 RTRIM 1/3 LTRIM 1/3 INSTR 3/1 SUBST 3/3 CHR 1/1 CNVESC 1/3 CODE 1/1 SELECTFILES -2/1 "
-        "SELECTEDFILE 1/1 SELECTEDCOUNT 0/1 FILENAME 2/1 GETFILEINFO 2/1 SETEVENTLINK 5/1 GETEVENTINFO 1/1 "
-        "COPY 2/3 PASTE 1/3 DATE 3/1 TIME 3/1 CLOCK 1/1 ";
-    const CmdSections& s = Table().Sections();
-    std::istringstream in(expected);
-    std::string name;
-    int32_t row = s.sfs + 1;
-    while (in >> name) {
-        int32_t count = 0;
-        int flags = 0;
-        char slash = 0;
-        in >> count >> slash >> flags;
-        ASSERT_LT(row, s.sfe) << name;
-        EXPECT_STREQ(Table().Row(row).name, name.c_str()) << "row " << row - s.sfs;
-        EXPECT_EQ(Table().Row(row).number, count) << name;
-        EXPECT_EQ(Table().Row(row).CallFlags(), flags) << name;
-        ++row;
+    const CmdSymbolTable fresh;
+    const CmdSections& s = fresh.Sections();
+    EXPECT_NE(fresh.Row(kCmdRowColumn).handler, nullptr);
+    EXPECT_NE(fresh.Row(kCmdRowUnaryMinus).handler, nullptr);
+    std::set<std::string> parsed;
+    for (int32_t i = s.ops + 1; i < s.ope; ++i) {
+        if (!fresh.Row(i).handler)
+            parsed.insert(fresh.Row(i).name);
     }
-    EXPECT_EQ(row, s.sfe);
+    EXPECT_EQ(parsed, (std::set<std::string>{"(", ")", "]"}));
+    for (int32_t i = s.scs + 1; i < s.sce; ++i) {
+        if (fresh.Row(i).name[0]) {
+            EXPECT_NE(fresh.Row(i).handler, nullptr) << fresh.Row(i).name;
+        }
+    }
+    int32_t declarations = 0;
+    for (int32_t i = s.sfs + 1; i < s.sfe; ++i) {
+        const CmdSymbol& row = fresh.Row(i);
+        const bool declaration = row.CallFlags() == CMD_CALL_DECL;
+        EXPECT_EQ(row.handler == nullptr, declaration) << row.name;
+        declarations += declaration ? 1 : 0;
+    }
+    EXPECT_EQ(declarations, 3);  // VAR, ISDEF, UNDEF
+    // The program's table is built from the same rows.
+    ASSERT_EQ(fresh.Size(), Table().Size());
+    for (int32_t i = s.sfs; i <= s.end; ++i) {
+        EXPECT_STREQ(Table().Row(i).name, fresh.Row(i).name) << i;
+        EXPECT_EQ(Table().Row(i).handler, fresh.Row(i).handler) << i;
+    }
+}
+
+// A name is found once between the fixed section and the built-ins: a
+// family's row cannot hide another's, or a constant's.
+TEST(CmdSymbolTableRows, NamesAreUniqueAcrossFixedRowsAndBuiltins)
+{
+    const CmdSections& s = Table().Sections();
+    std::set<std::string> names;
+    for (int32_t i = s.scs + 1; i < s.sfe; ++i) {
+        const CmdSymbol& row = Table().Row(i);
+        if (row.name[0] && (i < s.sce || i > s.sfs)) {
+            EXPECT_TRUE(names.insert(row.name).second) << row.name;
+        }
+    }
+    EXPECT_EQ(names.size(), size_t(20 + 9 + 1 + 10 + 257));
 }
 
 // Constants, keywords, THIS and V0..V9 of the fixed section, in table order.
@@ -359,8 +355,8 @@ TEST_F(CmdSymbolTableTest, StringVariableFoundByItsBuffer)
 TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
 {
     CmdValue result;
-    CmdBindHandler("FIT", nullptr);
-    CmdBindHandler("GETCHISQR", nullptr);
+    const ScopedHandler noFit(Builtin("FIT"), nullptr);
+    const ScopedHandler noChiSquare(Builtin("GETCHISQR"), nullptr);
     try {
         CmdCallHandler(result, Builtin("FIT"), nullptr, 0);
         FAIL() << "no exception";
@@ -380,7 +376,6 @@ TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
         EXPECT_STREQ(e.What(), "Der Operator ] ist nicht verfügbar!");
     }
     EXPECT_THROW(CmdCallHandler(result, Table().Size(), nullptr, 0), AnyError);
-    CmdInstallFits();
     EXPECT_EQ(result.Kind(), CmdValueKind::Number);
 }
 

@@ -1,5 +1,6 @@
 // Test fixtures of the command language: a data-set list over arrays the
-// test owns, argument records for AX1/AY1, and helpers that build arrays.
+// test owns, argument records for AX1/AY1, helpers that build arrays, and a
+// handler swapped for one scope.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,24 @@
 
 #include "base/Arry.h"
 #include "script/CmdContext.h"
+#include "script/CmdSymbolTable.h"
+
+// Gives a row of the symbol table another handler (nullptr: none) for the
+// scope's life, then its own back.
+class ScopedHandler {
+public:
+    ScopedHandler(int32_t row, CmdHandler handler) : row_(row), own_(CmdSymbolTable::Global().Row(row).handler)
+    {
+        CmdSymbolTable::Global().SetHandler(row_, handler);
+    }
+    ~ScopedHandler() { CmdSymbolTable::Global().SetHandler(row_, own_); }
+    ScopedHandler(const ScopedHandler&) = delete;
+    ScopedHandler& operator=(const ScopedHandler&) = delete;
+
+private:
+    int32_t row_;
+    CmdHandler own_;
+};
 
 // Data sets of three columns each; a column of rank 0 counts as absent.
 class TestDataSets : public CmdDataSetList {

@@ -16,19 +16,18 @@
 #include "base/NewStr.h"
 #include "data/FileIo.h"
 #include "script/CmdDocument.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class FilePort : public CmdWindowPort {
+class FilePort : public null_port::NullCmdWindowPort {
 public:
     std::vector<std::string> errors;
     std::vector<std::string> dialogs;
     std::string chosen;
 
-    void WriteText(const std::string&) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void FileError(const std::string& name, const std::string& text) override { errors.push_back(text); }
     std::string AskTextFile(const char* title, const std::string&) override
     {

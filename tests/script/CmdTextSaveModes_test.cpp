@@ -18,6 +18,7 @@
 #include "data/FileQuestions.h"
 #include "data/XFileData.h"
 #include "script/CmdDocument.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -51,13 +52,10 @@ public:
     }
 };
 
-class DataPort : public CmdWindowPort {
+class DataPort : public null_port::NullCmdWindowPort {
 public:
     explicit DataPort(XFileData& d) : data(d) {}
     XFileData& data;
-    void WriteText(const std::string&) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void FileError(const std::string&, const std::string&) override {}
     XFileData* ClientFileData() override { return &data; }
 };
 

@@ -79,7 +79,6 @@ protected:
 
 class CmdUserDialogs : public testing::Test {
 protected:
-    CmdUserDialogs() { CmdInstallCoreHandlers(); }
     ~CmdUserDialogs() override { CmdClearAll(); }
 
     CmdProgramValue Run(const char* program) { return CmdEvalProgram(program, nullptr, &host); }

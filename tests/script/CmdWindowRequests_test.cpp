@@ -16,7 +16,6 @@
 #include "data/FileQuestions.h"
 #include "data/XFileData.h"
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 
@@ -97,7 +96,6 @@ protected:
     CmdWindowRequests() : port(services), document(port)
     {
         port.document = &document;
-        CmdInstallCoreHandlers();
         data.SetOwner(&questions);
         services.fileData = &data;
     }

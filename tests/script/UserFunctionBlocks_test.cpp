@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/Arry.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 
@@ -36,7 +35,6 @@ Arry Ramp(double step)
 
 class UserFunctionBlocks : public testing::TestWithParam<const char*> {
 protected:
-    UserFunctionBlocks() { CmdInstallCoreHandlers(); }
     ~UserFunctionBlocks() override { CmdClearAll(); }
 };
 
@@ -73,7 +71,6 @@ INSTANTIATE_TEST_SUITE_P(UserFunction, UserFunctionBlocks,
 
 TEST(UserFunctionBlocksWhole, ARunningSumIsTakenOverTheWholeArray)
 {
-    CmdInstallCoreHandlers();
     UserFunction f(&kFitVariables, 30);
     ASSERT_TRUE(f.SetText("y = csum(x)", 0)) << f.Code().Error();
     Arry xs;
@@ -97,7 +94,6 @@ namespace ORV_UNITY_ID {
 // needs the whole array is still found.
 TEST(UserFunctionBlocksLong, AHundredThousandTermsAreWalkedWithoutRecursion)
 {
-    CmdInstallCoreHandlers();
     std::string terms;
     for (int i = 0; i < 100000; ++i)
         terms += " + 0*x";

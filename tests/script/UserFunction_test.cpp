@@ -50,7 +50,6 @@ class UserFunctionTest : public testing::Test {
 protected:
     UserFunctionTest()
     {
-        CmdInstallCoreHandlers();
         CmdRunText("VAR QW = 5, QS = \"text\"", nullptr, nullptr, false);
     }
     ~UserFunctionTest() override { CmdClearAll(); }

@@ -2,7 +2,7 @@
 // library error, a failed allocation, something that is no std::exception)
 // the window reports as it shows its errors, and the program gets the
 // refusal; a window that is gone gives the refusal without a report.
-#include "plot/DocumentWindowPort.h"
+#include "data/DocumentWindowPort.h"
 
 #include <gtest/gtest.h>
 

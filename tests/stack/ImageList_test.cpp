@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "stack/RecycleBin.h"
+#include "data/RecycleBin.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 

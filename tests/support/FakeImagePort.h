@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Arry.h"
-#include "imagedoc/ImageScriptRequests.h"
+#include "base/ScriptInfoAnswer.h"
 #include "script/CmdImageRecords.h"
 #include "script/ImageWindowPort.h"
 #include "support/NullPorts.h"

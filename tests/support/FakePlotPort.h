@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "diagram/Curve.h"
-#include "plot/PlotPort.h"
+#include "diagram/PlotPort.h"
 #include "script/CmdPorts.h"
 #include "support/FakeClientPort.h"
 #include "support/NullPorts.h"

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "imagedoc/ImageScriptRequests.h"
-#include "plot/PlotPort.h"
+#include "base/ScriptInfoAnswer.h"
+#include "diagram/PlotPort.h"
 #include "script/ClientPort.h"
 #include "script/ClientWindowRequests.h"
+#include "script/CmdDocument.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
 
@@ -168,6 +169,15 @@ public:
     bool SetDataViewTitle(int32_t, const std::string&) override { return false; }
     bool SetAxisRange(int32_t, const AxisRequest&, AxisValues&) override { return false; }
     bool SetAxisText(int32_t, const AxisRequest&, const std::string&) override { return false; }
+};
+
+// A command window that shows no text, answers no to every question and
+// reports no file error.
+class NullCmdWindowPort : public CmdWindowPort {
+public:
+    void WriteText(const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    void FileError(const std::string&, const std::string&) override {}
 };
 
 }  // namespace null_port

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/HelpPort.h"
+#include "support/NullWindowPorts.h"
 
-class RecordingHelpPort : public HelpPort {
+class RecordingHelpPort : public null_port::NullHelpPort {
 public:
     struct Request {
         QWidget* window;

@@ -21,7 +21,6 @@
 #include "fit/FitDocument.h"
 #include "fit/FitModel.h"
 #include "fit/FitPorts.h"
-#include "script/CmdEvaluator.h"
 
 namespace fitdoc_fuzz {
 
@@ -165,11 +164,6 @@ inline void ReadOne(const uint8_t* data, size_t size, int32_t n, int mode, std::
 
 inline std::vector<std::string> ReadAllFits(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        CmdInstallCoreHandlers();
-        return true;
-    }();
-    (void)ready;
     std::vector<std::string> errors;
     XtdMemFile f;
     if (const char* error = f.AttachForeign(data, size)) {

@@ -17,7 +17,6 @@
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "fit/FitModel.h"
-#include "script/CmdEvaluator.h"
 
 // Aborts on a broken invariant so that both gtest and libFuzzer report it.
 inline void FitFuzzCheck(bool condition)
@@ -70,11 +69,6 @@ inline void FitFuzzExercise(FitModel& model, uint8_t seed)
 
 inline void FitFuzzModel(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        CmdInstallCoreHandlers();
-        return true;
-    }();
-    (void)ready;
     std::vector<uint8_t> head(FitModelHead::kSize, 0);
     std::memcpy(head.data(), data, std::min(size, head.size()));
     const uint8_t seed = size > 0 ? data[size - 1] : 0;

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "script/CmdDocument.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
-class CmdFuzzWindow : public CmdWindowPort {
+class CmdFuzzWindow : public null_port::NullCmdWindowPort {
 public:
     CmdDocument* document = nullptr;
     int steps = 0;
@@ -28,10 +28,8 @@ public:
         if (++steps >= kStepBudget && document)
             document->Stop();
     }
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
     // Text files, file facts and pipes are refused.
     bool FileAccess() const override { return false; }
-    void FileError(const std::string&, const std::string&) override {}
 
     size_t written = 0;
 };
@@ -43,7 +41,6 @@ inline bool CmdFuzzKnownCode(int32_t code)
 
 inline void CmdFuzzDocument(const uint8_t* data, size_t size)
 {
-    CmdInstallCoreHandlers();
     const std::string text(reinterpret_cast<const char*>(data), size);
     CmdFuzzWindow window;
     CmdDocument document(window);

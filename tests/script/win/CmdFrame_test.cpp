@@ -26,7 +26,6 @@
 #include "base/Arry.h"
 #include "platform/WinDefs.h"
 #include "platform/MessagePayload.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 #include "script/win/CmdEdit.h"
@@ -45,7 +44,6 @@ class CmdWindow : public testing::Test {
 protected:
     CmdWindow() : scope(prompts)
     {
-        CmdInstallCoreHandlers();
         main.setCentralWidget(area);
         main.resize(800, 600);
         main.show();

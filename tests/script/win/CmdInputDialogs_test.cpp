@@ -14,7 +14,6 @@
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
-#include "script/CmdEvaluator.h"
 #include "script/CmdSymbolTable.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
@@ -31,7 +30,6 @@ class CmdInputs : public testing::Test {
 protected:
     CmdInputs() : scope(prompts)
     {
-        CmdInstallCoreHandlers();
         area.resize(700, 500);
         area.show();
         frame = CmdFrame::Create(&area, CmdFrame::kTitle);

@@ -10,7 +10,7 @@
 #include <exception>
 #include <string>
 
-#include "plot/DocumentWindowPort.h"
+#include "data/DocumentWindowPort.h"
 
 class Arry;
 class Curve;
