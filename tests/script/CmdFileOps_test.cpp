@@ -21,7 +21,7 @@
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingFitPort.h"
-#include "support/NullSetPort.h"
+#include "support/NullPorts.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "script/CmdFileOps.h"
-#include "support/NullSetPort.h"
+#include "support/NullPorts.h"
 
 namespace set_fake {
 
