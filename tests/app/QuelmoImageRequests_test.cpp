@@ -23,6 +23,7 @@
 #include "script/CmdEvalProgram.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPorts.h"
+#include "script/CmdRequest.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
 #include "shell/WindowKind.h"
