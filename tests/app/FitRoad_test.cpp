@@ -33,6 +33,7 @@
 #include "data/xdfile.h"
 #include "fit/FitDocument.h"
 #include "fit/FitModel.h"
+#include "fit/FitModelDesc.h"
 #include "fit/win/FitDialog.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitFrameDialogs.h"
@@ -116,8 +117,9 @@ public:
     }
 
     // Strg+M in a fit window without a model: "Fitmodell auswählen" with
-    // the list entry chosen (0: the user's own function), then the count
-    // prompt of a model that asks for one.
+    // the list entry chosen (0: the user's own function, then the table's
+    // models, 1 the polynomial), then the count typed into the prompt of a
+    // model that asks for one.
     void ChooseModel(int entry, int count)
     {
         driver.Then([entry](QWidget* d) {
@@ -128,8 +130,15 @@ public:
         });
         if (count > 0)
             driver.Then([count](QWidget* d) {
-                if (auto* edit = d->findChild<QLineEdit*>())
-                    edit->setText(QString::number(count));
+                // The prompt shows the edit beside its scroll bar; the
+                // plain edit of the other prompts is there but hidden.
+                QLineEdit* shown = nullptr;
+                for (QLineEdit* edit : d->findChildren<QLineEdit*>())
+                    if (!edit->isHidden())
+                        shown = edit;
+                ASSERT_NE(shown, nullptr);
+                shown->selectAll();
+                QTest::keyClicks(shown, QString::number(count));
                 ModalDriver::ClickCtrl(d, IDOK);
             });
     }
@@ -266,14 +275,19 @@ void FreshProgramFitsItsOwnFunctionAndKeepsItInAProject()
     EXPECT_NEAR(p.values[2], 1.0, 0.05);
     road.Shot("02-gefittet");
 
-    // A second fit window with a polynomial of order 2 and three image
-    // windows, each with a star field.
+    // A second fit window with a polynomial of order 3 (four coefficients)
+    // and three image windows, each with a star field.
     FitFrame* poly = road.NewFitWindow();
     ASSERT_NE(poly, nullptr);
     road.ChooseModel(1, 3);
     road.Press(Qt::Key_M, Qt::ControlModifier);
     ASSERT_NE(poly->Document().Model(), nullptr);
+    // "Polynom n-ter Ordnung in X" with the order typed into "Ordnung des
+    // Polynoms": a0 to a3.
+    EXPECT_EQ(poly->Document().Model()->Id(), FitModelPolynomial);
     const int polyCount = poly->Document().Model()->Count();
+    EXPECT_EQ(polyCount, 4);
+    EXPECT_EQ(poly->Document().Model()->ParamName(3), "a3");
     const std::string fits = TestTempPath("m57.fits");
     ASSERT_EQ(WriteStarField(fits, 64, 48, 9), nullptr);
     for (int i = 0; i < 3; ++i)
