@@ -58,16 +58,12 @@ class CmdForEachState;
 class CmdPixelLoopState;
 struct AxisRequest;
 struct AxisValues;
-struct BinImportFormat;
 struct CmdMapImageBlock;
 struct CmdMatchStarsBlock;
 struct CmdSetRangeRecord;
 struct CmdSetRangeValues;
-struct CmdTextExportNames;
 struct PlotCurveSource;
 struct SetDataRecord;
-struct SheetRequest;
-struct TextImportSettings;
 
 // What an argument word may refer to: exactly the kinds the requests pass.
 // A reader asks for the kind its code expects (CmdRequestArg::Ref) and gets
@@ -76,8 +72,7 @@ struct TextImportSettings;
 using CmdRef = std::variant<std::monostate, const char*, std::string*, NewStr*, const NewStr*, double*,
                             const double*, double**, int32_t*, const int32_t*, Arry*, const Arry*,
                             Arry**, QuelmoData*, const QuelmoData*, CmdForEachState*, CmdPixelLoopState*,
-                            TextImportSettings*, const BinImportFormat*, const SheetRequest*,
-                            const CmdTextExportNames*, const CmdMatchStarsBlock*, const CmdMapImageBlock*,
+                            const CmdMatchStarsBlock*, const CmdMapImageBlock*,
                             const CmdSetRangeRecord*, const CmdSetRangeValues*, const SetDataRecord*,
                             const AxisRequest*, AxisValues*, const PlotCurveSource*>;
 
