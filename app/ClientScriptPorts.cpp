@@ -17,6 +17,7 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     ports.client = ClientEvents::Of(&client_);
     ports.opener = this;
     ports.clientWindows = &windows_;
+    ports.sets = &ServeRequest(client_);
     return ports;
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/ClientFocus.h"
 
-#include "script/CmdWindowRequests.h"
 #include "script/win/CmdFrame.h"
 
 #include "shell/LoadFileRequest.h"
@@ -332,8 +331,6 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_CLIENTREQUEST:
         if (CurveSetRequest* transfer = MessagePayload<CurveSetRequest>(lParam); transfer && wParam <= CRQ_READ_SET_LAYOUT)
             return ServeCurveTransfer(static_cast<int>(wParam), *transfer);
-        if (CmdPanelRequest* panel = MessagePayload<CmdPanelRequest>(lParam); panel && wParam == kCmdPanelRequest)
-            return ServePanelRequest(*panel) ? kMessageHandled : 0;
         if (const auto* attach = MessagePayload<const CmdAttachRequest>(lParam); attach && wParam == kCmdAttachRequest)
             return AttachToCmdWindow(*attach) ? kMessageHandled : 0;
         if (wParam == CRQ_SET_INPUT)

@@ -50,13 +50,13 @@ class PlotSelection;
 class QuelmoData;
 struct SectionDialogRecord;
 struct CmdAttachRequest;
-struct CmdPanelRequest;
 struct CmdMapImageBlock;
 struct CmdMatchStarsBlock;
 struct FitOpenForm;
 struct ImageWindowOpenForm;
 struct PlotOpenForm;
 struct SheetRequest;
+class SetPort;
 struct CurveSetRequest;
 class DMDIChild;
 class IdxSel;
@@ -143,9 +143,6 @@ public:
     // UM_RUNCMDFILE: the file runs silently in the command window, made
     // minimised and not activated when there is none; 0 when none can be made.
     intptr_t RunCmdFileMessage(const char* name);
-    // UM_CLIENTREQUEST 13: a program's request about data sets; true when
-    // the client served it.
-    bool ServePanelRequest(CmdPanelRequest& request);
     // UM_CLIENTREQUEST 0, 1 and 2: the data transfer with curves
     // (QuelmoCurveTransfer.cpp).
     intptr_t ServeCurveTransfer(int type, CurveSetRequest& request);
@@ -200,7 +197,7 @@ public:
     // done, an empty text when cancelled, else the error text.
     std::optional<std::string> ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind);
     // The request's workbook into sets by a range the user marks (the
-    // result in the request), and a program's sheet read (request 1020).
+    // result in the request), and a program's sheet read (OPENXLS).
     void ImportSpreadsheet(ImportRequest& request);
     bool ImportSpreadsheetIntoSet(const char* name, int32_t n, const SheetRequest& options);
     // Set n's image array as a new 24-bit DIB; null without one, and null
@@ -486,6 +483,10 @@ int32_t ServePlotRequest(Quelmo& client, const PlotOpenForm& form);
 // The client's fit service: FIT's forms (see FitOpenForm) make a fit window
 // or name one; the new window's id, 0 when none was made.
 int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form);
+// The client's set service: the set port the programs' set built-ins call
+// (see SetPort.h), served from the client's store, loader, exports and
+// clipboard; a failure shows the client's error box. One per client.
+SetPort& ServeRequest(Quelmo& client);
 // The client's image service for the image built-ins that need no window
 // (QuelmoImageRequests.cpp): IMAGE's forms (see ImageWindowOpenForm) make an
 // image window or name one (the new window's id, 0 when none was made);

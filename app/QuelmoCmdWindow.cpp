@@ -1,20 +1,11 @@
 // The client's side of the command-line window: its factory, the commands
-// that open it and run command files in it, the command files an image
-// window hands over, and the programs' requests about data sets, which the
-// client serves from its store, its loader, its exports and the clipboard.
+// that open it and run command files in it, and the command files an image
+// window hands over.
 #include "app/Quelmo.h"
 
 #include <cstdint>
 #include <string>
 
-#include "app/WindowPasteHost.h"
-#include "platform/QtClipboardPort.h"
-#include "script/CmdClipboardRequests.h"
-#include "script/CmdLoadRequests.h"
-#include "script/CmdRequest.h"
-#include "script/CmdSaveRequests.h"
-#include "script/CmdStoreDataSets.h"
-#include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "script/win/EditFrame.h"
@@ -148,43 +139,6 @@ bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
     if (frame && request.title)
         AddToCurrentLayer(*frame);
     return frame != nullptr;
-}
-
-bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
-{
-    CmdRequest request;
-    request.argA = panel.argA;
-    request.argB = panel.argB;
-    request.argC = panel.argC;
-    request.status = panel.status;
-    switch (panel.code) {
-    case CMD_CLIENT_DATASLOT: request.type = CRQ_DATASLOT; break;
-    case CMD_CLIENT_SETASSIGN: request.type = CRQ_SETASSIGN; break;
-    case CMD_CLIENT_DATASET: request.type = CRQ_DATASET; break;
-    default: return false;
-    }
-    std::string message;
-    bool served = CmdServeLoadRequest(loader_, request, [this](const char* name, int32_t n, const SheetRequest& sheet) {
-        return ImportSpreadsheetIntoSet(name, n, sheet);
-    });
-    if (!served)
-        served = CmdServeStoreRequest(sets_, request, &message, projectFile_.empty() ? nullptr : projectFile_.c_str());
-    if (!served)
-        served = CmdServeSaveRequest(exports_, request);
-    if (!served) {
-        QtClipboardPort port(window());
-        WindowPasteHost host(this);
-        served = CmdServeClipboardRequest(port, loader_, host, request);
-    }
-    if (!served)
-        return false;
-    if (!message.empty())
-        ErrorBox(this, message.c_str());
-    panel.argA = request.argA;
-    panel.argB = request.argB;
-    panel.argC = request.argC;
-    panel.status = request.status;
-    return true;
 }
 
 void Quelmo::CmRunCommandFile(int, int, QObject*)

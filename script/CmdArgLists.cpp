@@ -10,6 +10,7 @@
 #include "script/CmdContext.h"
 #include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
+#include "script/SetPort.h"
 
 namespace {
 
@@ -210,18 +211,21 @@ int32_t CmdDataSetShape(int32_t index)
     return shape;
 }
 
-int32_t CmdResolveDataSet(CmdValue& result, CmdValue& cell, int mode, int32_t value)
+int32_t CmdNamedDataSet(CmdValue& result, CmdValue& cell)
 {
     const int32_t index = CmdArgDataSetIndex(cell, true);
     if (index < 0)
         CmdDataSetAt(index);
     result.SetDataSet(index);
-    const bool present = CmdHasDataSet(index);
-    if (mode == 0 && value == 0 && present)
+    return index;
+}
+
+int32_t CmdEnsureDataSet(CmdValue& result, CmdValue& cell, int32_t count)
+{
+    const int32_t index = CmdNamedDataSet(result, cell);
+    if (count == 0 && CmdHasDataSet(index))
         return index;
-    if ((mode == 1 || mode == 2) && !present)
-        return -1;
-    return CmdHostDataSetRequest(index, mode, value, 0);
+    return CmdOnSets([&](SetPort& sets) { return sets.CreateSets(index, count); });
 }
 
 void CmdNotifyChanged(const CmdValue& cell, bool includeSharedTemps)

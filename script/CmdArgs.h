@@ -90,7 +90,13 @@ enum CmdSetShape : int32_t {
     CMD_SET_TRIPLE = 0x400,
 };
 int32_t CmdDataSetShape(int32_t index);
-int32_t CmdResolveDataSet(CmdValue& result, CmdValue& cell, int mode, int32_t value);
+// The set a handle or number names, put into result as a handle; an invalid
+// handle fails as CmdDataSetAt does.
+int32_t CmdNamedDataSet(CmdValue& result, CmdValue& cell);
+// The set named (as CmdNamedDataSet), made by the client when it is missing
+// or count is not 0 (SetPort::CreateSets); its index, -1 when the client
+// refused.
+int32_t CmdEnsureDataSet(CmdValue& result, CmdValue& cell, int32_t count);
 
 // --- Change notification ---
 void CmdNotifyChanged(const CmdValue& cell, bool includeSharedTemps);

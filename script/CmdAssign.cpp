@@ -7,9 +7,10 @@
 #include "base/ArryOp.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "script/SetPort.h"
 
 namespace {
 
@@ -31,21 +32,20 @@ bool HasStorage(const CmdValue& cell)
     return cell.ArrayPtr() && cell.ArrayPtr()->RecordCount() > 0;
 }
 
-// CRQ_SETASSIGN from source set to target set (argC 0 copies, 2 assigns);
-// a target the host refused to create (negative) is left alone.
-void AssignDataSet(CmdValue& target, CmdValue& source, int64_t mode)
+// The source set's arrays, name and comment into the target set (copyMode
+// the ArryCopyMode bits); a target the client refused to create is left
+// alone.
+void AssignDataSet(CmdValue& target, CmdValue& source, uint32_t copyMode)
 {
     const int32_t from = CmdArgDataSet(source, false);
     CmdValue handle;
-    const int32_t to = CmdResolveDataSet(handle, target, 0, 0);
+    const int32_t to = CmdEnsureDataSet(handle, target, 0);
     if (to < 0)
         return;
-    CmdRequest request;
-    request.type = CRQ_SETASSIGN;
-    request.argA.value = to;
-    request.argB.value = from;
-    request.argC.value = mode;
-    CmdHostCall(request);
+    CmdOnSets([&](SetPort& sets) {
+        sets.AssignSet(to, from, copyMode);
+        return 0;
+    });
 }
 
 // The target's array takes the source's shape and values; the old block is
@@ -145,7 +145,7 @@ void AssignBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdValue& target = args[0];
     CmdValue& source = args[1];
     if (IsDataSet(target)) {
-        AssignDataSet(target, source, 2);
+        AssignDataSet(target, source, ArryCopyMode::Whole);
     } else if (target.IsVariable(true)) {
         if (source.IsStringKind()) {
             CmdMakeStringVar(target, CmdArgString(source));

@@ -19,11 +19,13 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPasteText.h"
+#include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
+#include "script/SetPort.h"
 
 namespace {
 
@@ -85,13 +87,9 @@ int32_t CopyObject(const CmdValue& x, CmdValue& option)
     }
     if (kind != CmdValueKind::DataSet)
         return CopyWindow(x, option);
-    CmdFailIf(!CmdHasDataSet(x.HandleNumber()), kCannotCopyText);
-    CmdRequest request;
-    request.type = CRQ_DATASET;
-    request.argA.value = x.HandleNumber();
-    request.status = CMD_IMG_COPY;
-    CmdHostCall(request);
-    return request.status;
+    const int32_t set = x.HandleNumber();
+    CmdFailIf(!CmdHasDataSet(set), kCannotCopyText);
+    return CmdOnSets([&](SetPort& sets) { return sets.CopySet(set) ? 1 : 0; });
 }
 
 void Copy(CmdValue& result, int32_t, CmdValue* args, int32_t)
@@ -225,12 +223,10 @@ int32_t PasteObject(CmdValue& x)
     const CmdValueKind kind = x.Kind();
     int32_t status = 0;
     if (kind == CmdValueKind::DataSet) {
-        CmdRequest request;
-        if (!CmdDataSetTarget(request, x, false))
+        const CmdSetTarget set = CmdDataSetTarget(x, false);
+        if (!set.addressed)
             return 0;
-        request.status = CMD_IMG_PASTE;
-        CmdHostCall(request);
-        status = request.status;
+        status = CmdOnSets([&](SetPort& sets) { return sets.PasteIntoSet(set.index) ? 1 : 0; });
     } else {
         CmdFailIf(kind != CmdValueKind::Plot && kind != CmdValueKind::ImageWindow, kCannotPasteText);
         if (DocumentWindowPort* port = CmdDocumentPortOf(x))

@@ -21,19 +21,11 @@
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
+#include "script/SetPort.h"
 
 namespace {
 
 const char kBadIndexText[] = "Ungültiger Datensatzindex!";
-
-// Data-view and data-set operations of the host.
-enum : int32_t {
-    kSetActive = 1060,
-    kGetActive = 1061,
-};
-
-// The data-slot sub-operations.
-enum : int32_t { kSlotCreate = 0, kSlotRemove = 2, kSlotMove = 3 };
 
 // A new handle also goes into the handle variable the object came from.
 void WriteBackHandle(const CmdValue& object, int32_t index)
@@ -66,14 +58,14 @@ void Create(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     const bool append = args[0].Kind() == CmdValueKind::Omitted ||
                         (args[0].Kind() == CmdValueKind::DataSet && args[0].HandleNumber() < 0);
     if (append) {
-        const int32_t first = CmdHostDataSetRequest(-1, kSlotCreate, count, 0);
+        const int32_t first = CmdOnSets([&](SetPort& sets) { return sets.CreateSets(-1, count); });
         result.SetDataSet(first);
         if (row < 0)
             WriteBackHandle(args[0], first);
         return;
     }
     // A set the host could not make gives the invalid handle.
-    if (CmdResolveDataSet(result, args[0], 0, count) < 0)
+    if (CmdEnsureDataSet(result, args[0], count) < 0)
         result.SetDataSet(-1);
 }
 
@@ -138,7 +130,9 @@ void Remove(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (count > 1)
         CmdArgOptInt(args[1], &n);
     CmdValue handle;
-    const int32_t status = CmdResolveDataSet(handle, object, kSlotRemove, n);
+    const int32_t set = CmdNamedDataSet(handle, object);
+    // A set that is not there answers as removed.
+    const int32_t status = CmdHasDataSet(set) ? CmdOnSets([&](SetPort& sets) { return sets.RemoveSets(set, n); }) : -1;
     result.SetNumber(status != 0);
 }
 
@@ -148,29 +142,19 @@ void MoveTo(CmdValue& result, int32_t, CmdValue* args, int32_t)
     const int32_t target = CmdArgDataSetIndex(args[1], true);
     int32_t n = 1;
     CmdArgOptInt(args[2], &n);
-    result.SetNumber(CmdHostDataSetRequest(set, kSlotMove, n, target) != 0);
-}
-
-int32_t DataSetRequest(int32_t operation, int32_t index)
-{
-    CmdRequest request;
-    request.type = CRQ_DATASET;
-    request.argA.value = index;
-    request.status = operation;
-    CmdHostCall(request);
-    return request.status;
+    result.SetNumber(CmdOnSets([&](SetPort& sets) { return sets.MoveSets(set, n, target); }) != 0);
 }
 
 void SetActive(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     const int32_t set = CmdArgDataSet(args[0], true);
-    result.SetDataSet(DataSetRequest(kSetActive, set));
+    result.SetDataSet(CmdOnSets([&](SetPort& sets) { return sets.SelectActiveSet(set); }));
 }
 
 void GetActive(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     CmdArgDataSetIndex(args[0], true);
-    const int32_t active = DataSetRequest(kGetActive, 0);
+    const int32_t active = CmdOnSets([](SetPort& sets) { return sets.ActiveSet(); });
     result.SetDataSet(active);
     WriteBackHandle(args[0], active);
 }

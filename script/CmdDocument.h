@@ -1,8 +1,9 @@
 // The document of the command-line window: the readers of the command files
 // and texts being run, the statement-block machine, echo, close-after-run and
 // the pause. It is the host of the programs it runs; everything it does not
-// serve itself (text output, questions, the pump, the requests about data
-// sets and windows, starting programs) goes to the window through the port.
+// serve itself (text output, questions, the pump, the dialogs, starting
+// programs) goes to the window through the port; the client's windows,
+// services and sets its programs reach through the client's ports.
 #pragma once
 
 #include <chrono>

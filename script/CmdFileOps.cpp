@@ -1,6 +1,5 @@
 // File built-ins: loading and saving data sets through the client's import
-// and export (a host request with the operation code and its argument
-// record) and windows through their document port, texts read into and
+// and export (its set port) and windows through their document port, texts read into and
 // written from string variables through the host's text service, and the
 // modified mark and file name of an object.
 #include "script/CmdFileOps.h"
@@ -17,11 +16,13 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdFileArgs.h"
 #include "script/CmdHostRequests.h"
+#include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
+#include "script/SetPort.h"
 #include "spreadsheet/SheetRequest.h"
 
 namespace {
@@ -45,33 +46,22 @@ const char* ObjectExtension(const CmdValue& object)
     }
 }
 
-// Sends the operation to the object the request addresses; 0 when the host
-// refused to create a missing data set.
-int32_t SendOperation(CmdRequest& request, bool addressed, int32_t operation, CmdRequestArg b, CmdRequestArg c)
+// The operation (with the port and the set's index) on the set a target
+// addresses; 0 when the client refused to make a missing set.
+template <class Operation>
+int32_t OnTarget(const CmdSetTarget& target, Operation operation)
 {
-    if (!addressed)
+    if (!target.addressed)
         return 0;
-    request.argB = b;
-    request.argC = c;
-    request.status = operation;
-    CmdHostCall(request);
-    return request.status;
+    return CmdOnSets([&](SetPort& sets) { return static_cast<int32_t>(operation(sets, target.index)); });
 }
 
-CmdRequestArg Value(int64_t v)
+// The operation on the data set a handle names (a missing one first made by
+// the client unless checkOnly).
+template <class Operation>
+int32_t OnDataSet(CmdValue& set, bool checkOnly, Operation operation)
 {
-    CmdRequestArg arg;
-    arg.value = v;
-    return arg;
-}
-
-// The operation on a data set (a missing one first created unless checkOnly)
-// through the host's data-set service.
-int32_t SendToDataSet(CmdValue& set, bool checkOnly, int32_t operation, CmdRequestArg b, CmdRequestArg c)
-{
-    CmdRequest request;
-    const bool addressed = CmdDataSetTarget(request, set, checkOnly);
-    return SendOperation(request, addressed, operation, b, c);
+    return OnTarget(CmdDataSetTarget(set, checkOnly), operation);
 }
 
 // A handle of another kind than a window fails with the wrong-type text.
@@ -113,7 +103,7 @@ void Open(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t record = 0;
     CmdArgOptInt(CmdArgAt(args, count, 2), &record);
     if (object.Kind() == CmdValueKind::DataSet) {
-        result.SetNumber(SendToDataSet(object, false, CMD_OP_OPEN, CmdRefArg(name.c_str()), Value(record)));
+        result.SetNumber(OnDataSet(object, false, [&](SetPort& s, int32_t n) { return s.Open(n, name, record); }));
         return;
     }
     const DocumentOpenForm form{name, record};
@@ -158,7 +148,7 @@ void OpenTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     TextImportSettings* options = withRecord ? &settings : nullptr;
     if (object.Kind() == CmdValueKind::DataSet) {
-        result.SetNumber(SendToDataSet(object, false, CMD_OP_OPENTXT, CmdRefArg(name.c_str()), CmdRefArg(options)));
+        result.SetNumber(OnDataSet(object, false, [&](SetPort& s, int32_t n) { return s.OpenText(n, name, options); }));
         return;
     }
     result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.OpenDocumentText(name, options); }));
@@ -187,7 +177,7 @@ void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     if (args[0].Kind() == CmdValueKind::DataSet) {
         const BinImportFormat* format = withRecord ? &record : nullptr;
-        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_OPENBIN, CmdRefArg(name.c_str()), CmdRefArg(format)));
+        result.SetNumber(OnDataSet(args[0], false, [&](SetPort& s, int32_t n) { return s.OpenBinary(n, name, format); }));
         return;
     }
     // No window reads binary files.
@@ -202,19 +192,17 @@ void OpenXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdValue& target = args[0];
     const std::string name = CmdFileNameArg(args, count, 1, "xls");
     SheetRequest sheet;
-    CmdRequest request;
-    bool addressed = true;
+    // An array target goes with set 0.
+    CmdSetTarget set{0, true};
     if (target.Kind() == CmdValueKind::DataSet) {
-        addressed = CmdDataSetTarget(request, target, false);
-        sheet.targetSet = static_cast<int32_t>(request.argA.value);
+        set = CmdDataSetTarget(target, false);
+        sheet.targetSet = set.index;
     } else {
         CmdFailWrongType(target.IsHandleKind());
         if (target.IsVariable(true))
             CmdMakeArrayVar(target);
         CmdFailWrongType(!target.IsArrayKind() || !target.ArrayPtr());
         sheet.targetArray = target.ArrayPtr();
-        request.type = CRQ_DATASET;
-        request.argA.value = 0;
     }
     if (CmdArgGiven(args, count, 2)) {
         if (args[2].IsStringKind())
@@ -237,7 +225,7 @@ void OpenXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     if (sheet.targetSet < 0)
         sheet.flags = (sheet.flags & ~uint32_t(SheetFillX | SheetFillY)) | SheetFillZ;
-    const int32_t status = SendOperation(request, addressed, CMD_OP_OPENXLS, CmdRefArg(name.c_str()), CmdRefArg(&sheet));
+    const int32_t status = OnTarget(set, [&](SetPort& s, int32_t n) { return s.OpenSheet(n, name, sheet); });
     if (withText && status != 0)
         CmdMakeStringVar(args[8], text.Text() ? text.Text() : "");
     result.SetNumber(status);
@@ -255,34 +243,33 @@ void OpenImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdArgAt(args, count, 3).CheckOmitted();
     const std::string name = CmdFileNameArg(args, count, 1, image ? nullptr : "bmp");
     if (object.Kind() == CmdValueKind::DataSet) {
-        result.SetNumber(SendToDataSet(object, false, CMD_OP_OPENIMG, CmdRefArg(name.c_str()), CmdRefArg(pair)));
+        result.SetNumber(OnDataSet(object, false, [&](SetPort& s, int32_t n) { return s.OpenImage(n, name, pair[0]); }));
         return;
     }
     const DocumentImageForm form{name, pair[0], static_cast<uint32_t>(pair[1])};
     result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.OpenDocumentImage(form); }));
 }
 
-int64_t ModeWord(CmdValue* args, int32_t count, int32_t modeAt, int32_t flagAt)
+uint32_t ModeWord(CmdValue* args, int32_t count, int32_t modeAt, int32_t flagAt)
 {
     int32_t mode = 0;
     int32_t flag = 1;
     CmdArgOptInt(CmdArgAt(args, count, modeAt), &mode);
     CmdArgOptInt(CmdArgAt(args, count, flagAt), &flag);
-    return static_cast<int64_t>((uint32_t(flag) << 8) | (uint32_t(mode) & 255u));
+    return (uint32_t(flag) << 8) | (uint32_t(mode) & 255u);
 }
 
 void Save(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& object = args[0];
     if (object.Kind() == CmdValueKind::DataSet) {
-        CmdRequest request;
-        const bool addressed = CmdDataSetTarget(request, object, true);
-        const int64_t word = ModeWord(args, count, 1, 2);
-        result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVE, CmdRequestArg{}, Value(word)) != 0);
+        const CmdSetTarget set = CmdDataSetTarget(object, true);
+        const uint32_t word = ModeWord(args, count, 1, 2);
+        result.SetNumber(OnTarget(set, [&](SetPort& s, int32_t n) { return s.Save(n, nullptr, word); }) != 0);
         return;
     }
     CheckWindowHandle(object);
-    const DocumentSaveForm form{nullptr, static_cast<uint32_t>(ModeWord(args, count, 1, 2))};
+    const DocumentSaveForm form{nullptr, (ModeWord(args, count, 1, 2))};
     result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.SaveDocument(form); }) != 0);
 }
 
@@ -308,21 +295,19 @@ void SaveAs(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     const std::string name = CmdFileNameArg(args, count, 1, ObjectExtension(object));
     if (object.Kind() == CmdValueKind::DataSet) {
-        CmdRequest request;
-        const bool addressed = CmdDataSetTarget(request, object, false);
-        const int64_t word = ModeWord(args, count, 2, 3);
-        result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEAS, CmdRefArg(name.c_str()), Value(word)) != 0);
+        const CmdSetTarget set = CmdDataSetTarget(object, false);
+        const uint32_t word = ModeWord(args, count, 2, 3);
+        result.SetNumber(OnTarget(set, [&](SetPort& s, int32_t n) { return s.Save(n, &name, word); }) != 0);
         return;
     }
     CheckWindowHandle(object);
-    const DocumentSaveForm form{&name, static_cast<uint32_t>(ModeWord(args, count, 2, 3))};
+    const DocumentSaveForm form{&name, (ModeWord(args, count, 2, 3))};
     result.SetNumber(OnDocument(object, [&](DocumentWindowPort& port) { return port.SaveDocument(form); }) != 0);
 }
 
 void SaveTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    CmdRequest request;
-    const bool addressed = CmdDataSetTarget(request, args[0], true);
+    const CmdSetTarget set = CmdDataSetTarget(args[0], true);
     const std::string name = CmdFileNameArg(args, count, 1, "txt");
     int32_t abc[3] = {0, 0, 3};
     for (int i = 0; i < 3; ++i)
@@ -339,13 +324,14 @@ void SaveTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdConvertEscapes(separators[i], false);
         names.separators[i] = separators[i].c_str();
     }
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVETXT, CmdRefArg(&names), CmdRefArg(abc)) != 0);
+    result.SetNumber(OnTarget(set, [&](SetPort& s, int32_t n) {
+                         return s.SaveText(n, names, abc[0], static_cast<uint32_t>(abc[1]), abc[2]);
+                     }) != 0);
 }
 
 void SaveXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    CmdRequest request;
-    const bool addressed = CmdDataSetTarget(request, args[0], true);
+    const CmdSetTarget set = CmdDataSetTarget(args[0], true);
     const std::string name = CmdFileNameArg(args, count, 1, "xls");
     int32_t ab0[3] = {0, -1, 0};
     CmdArgOptInt(CmdArgAt(args, count, 2), &ab0[0]);
@@ -354,16 +340,15 @@ void SaveXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     // negative a takes the mode of 3 and above.
     if (ab0[0] < 0)
         ab0[0] = 3;
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEXLS, CmdRefArg(name.c_str()), CmdRefArg(ab0)) != 0);
+    result.SetNumber(OnTarget(set, [&](SetPort& s, int32_t n) { return s.SaveSheet(n, name, ab0[0]); }) != 0);
 }
 
 void SaveImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    CmdRequest request;
     const bool image = args[0].Kind() == CmdValueKind::ImageWindow;
     ImageWindowPort* port = image ? CmdImagePortOf(args[0]) : nullptr;
     CmdFailWrongType(!image && args[0].Kind() != CmdValueKind::DataSet);
-    const bool addressed = image || CmdDataSetTarget(request, args[0], true);
+    const CmdSetTarget set = image ? CmdSetTarget{} : CmdDataSetTarget(args[0], true);
     const std::string name = CmdFileNameArg(args, count, 1, "bmp");
     ImageSaveForm options;
     for (int i = 0; i < 3; ++i)
@@ -372,8 +357,7 @@ void SaveImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetNumber(ImageWindowAnswer(port, [&](ImageWindowPort& p) { return p.SaveImage(name, options); }) != 0);
         return;
     }
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEIMG, CmdRefArg(name.c_str()), CmdRefArg(options.values)) !=
-                     0);
+    result.SetNumber(OnTarget(set, [&](SetPort& s, int32_t n) { return s.SaveImage(n, name, options.values[0]); }) != 0);
 }
 
 void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -381,9 +365,7 @@ void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t flag = 1;
     CmdArgOptInt(CmdArgAt(args, count, 1), &flag);
     if (args[0].Kind() == CmdValueKind::DataSet) {
-        // The flag is the third argument; the client's data-set service reads
-        // it as the second, so it stands in both.
-        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_SETDIRTY, Value(flag), Value(flag)));
+        result.SetNumber(OnDataSet(args[0], false, [&](SetPort& s, int32_t n) { return s.MarkModified(n, flag != 0); }));
         return;
     }
     result.SetNumber(OnDocument(args[0], [&](DocumentWindowPort& port) { return port.SetModified(flag != 0) ? 1 : 0; }));
@@ -392,7 +374,7 @@ void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void IsDirty(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     if (args[0].Kind() == CmdValueKind::DataSet) {
-        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_ISDIRTY, CmdRequestArg{}, CmdRequestArg{}) != 0);
+        result.SetNumber(OnDataSet(args[0], false, [](SetPort& s, int32_t n) { return s.IsModified(n); }) != 0);
         return;
     }
     result.SetNumber(OnDocument(args[0], [](DocumentWindowPort& port) { return port.IsModified() ? 1 : 0; }) != 0);
@@ -408,24 +390,19 @@ void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetStringCopy(named != 0 || kind != 0 ? name.c_str() : "");
         return;
     }
-    NewStr answer;
-    CmdRequest request;
-    const bool addressed = CmdDataSetTarget(request, args[0], false);
-    const int32_t status = SendOperation(request, addressed, CMD_OP_GETFILENAME, CmdRefArg(&answer), Value(kind));
-    const bool wanted = addressed && (status != 0 || kind != 0);
-    // The client's data-set service writes the name into the text of the
-    // second argument or answers with the name's address as the first.
-    const char* name = answer.Text() && *answer.Text() ? answer.Text() : request.argA.Ref<const char>();
-    if (!name && !request.text.empty())
-        name = request.text.c_str();
-    result.SetStringCopy(wanted && name ? name : "");
+    // The set's own file name, or with kind not 0 also the import name.
+    std::string name;
+    const CmdSetTarget set = CmdDataSetTarget(args[0], false);
+    const int32_t own = OnTarget(set, [&](SetPort& s, int32_t n) { return s.FileName(n, name) ? 1 : 0; });
+    const bool wanted = set.addressed && (own != 0 || kind != 0);
+    result.SetStringCopy(wanted ? name.c_str() : "");
 }
 
 void SetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const std::string name = CmdArgGiven(args, count, 1) ? CmdArgString(args[1]) : std::string();
     if (args[0].Kind() == CmdValueKind::DataSet) {
-        result.SetNumber(SendToDataSet(args[0], false, CMD_OP_SETFILENAME, CmdRefArg(name.c_str()), CmdRequestArg{}));
+        result.SetNumber(OnDataSet(args[0], false, [&](SetPort& s, int32_t n) { return s.SetFileName(n, name); }));
         return;
     }
     result.SetNumber(OnDocument(args[0], [&](DocumentWindowPort& port) { return port.SetDocumentFileName(name); }));

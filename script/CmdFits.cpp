@@ -15,6 +15,7 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdPlotCalls.h"
 #include "script/CmdPorts.h"
+#include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdWindowPorts.h"

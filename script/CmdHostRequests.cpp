@@ -1,36 +1,32 @@
-// Host requests of the built-ins about data sets, built on the running
-// session's host dispatch (CmdHostCall).
+// The built-ins' way to the client's data sets, built on the running
+// session's ports.
 #include "script/CmdHostRequests.h"
 
+#include "base/Errors.h"
 #include "script/CmdArgs.h"
-#include "script/CmdSession.h"
 #include "script/CmdValue.h"
+#include "script/SetPort.h"
 
-int32_t CmdHostDataSetRequest(int32_t index, int32_t status, int64_t b, int64_t c)
+SetPort& CmdSessionSets()
 {
-    CmdRequest request;
-    request.type = CRQ_DATASLOT;
-    request.argA.value = index;
-    request.argB.value = b;
-    request.argC.value = c;
-    request.status = status;
-    CmdHostCall(request);
-    return request.status;
+    SetPort* sets = CmdSessionPorts().sets;
+    if (!sets)
+        throw AnyError("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+    return *sets;
 }
 
-bool CmdDataSetTarget(CmdRequest& request, CmdValue& cell, bool checkOnly)
+CmdSetTarget CmdDataSetTarget(CmdValue& cell, bool checkOnly)
 {
-    const int32_t index = CmdArgDataSetIndex(cell, true);
-    request.type = CRQ_DATASET;
-    request.argA = CmdRequestArg{};
-    request.argA.value = index;
+    CmdSetTarget target;
+    target.index = CmdArgDataSetIndex(cell, true);
     if (checkOnly) {
-        CmdDataSetAt(index);
-        return true;
+        CmdDataSetAt(target.index);
+        target.addressed = true;
+        return target;
     }
-    if (CmdHasDataSet(index))
-        return true;
-    return CmdHostDataSetRequest(index, 0, 0, 0) >= 0;
+    const int32_t index = target.index;
+    target.addressed = CmdHasDataSet(index) || CmdOnSets([&](SetPort& s) { return s.CreateSets(index, 0); }) >= 0;
+    return target;
 }
 
 CmdPlotSelection CmdPlotSelectionOf(const CmdValue& handle)

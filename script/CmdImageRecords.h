@@ -10,12 +10,9 @@
 class Arry;
 
 // Operations of the requests that still go to the client (the operation in
-// status, argA the window id, argB and argC the request's two values): OPTICS,
-// and the clipboard's copy and paste of an image window.
+// status, argA the window id, argB and argC the request's two values): OPTICS.
 enum CmdImageOperation : int32_t {
     CMD_IMG_OPEN = 17,
-    CMD_IMG_COPY = 1028,
-    CMD_IMG_PASTE = 1029,
 };
 
 // The form of IMAGE and OPTICS (operation 17) in argC: argB holds the window

@@ -31,6 +31,7 @@
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
 #include "script/SetLayoutRequests.h"
+#include "script/SetPort.h"
 
 namespace {
 
@@ -39,7 +40,6 @@ const char kSectionArgsText[] = "Ausschnitt deaktivieren: Kein weiterer Paramete
 const char kSingleArraysText[] = "Einzelfelder können von Kurven derzeit nicht referenziert werden!";
 const char kColorSourceText[] = "Nach einem Handle als Farbquelle sind keine weiteren Angaben erlaubt!";
 
-constexpr int32_t kSetComment = 1015;
 // The axis requests of the data views and optics windows.
 
 // The handle with a new selection, written back into its variable.
@@ -57,9 +57,7 @@ void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve
 // is made first.
 int32_t LayoutSetOf(CmdValue& object)
 {
-    CmdRequest request;
-    CmdDataSetTarget(request, object, false);
-    return static_cast<int32_t>(request.argA.value);
+    return CmdDataSetTarget(object, false).index;
 }
 
 // The values R[2] onwards of a style built-in as a change of a set's curve
@@ -240,16 +238,13 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetHandle(CmdValueKind::Plot, id);
         return;
     }
-    // Only a fit window plots itself; a data set is asked as a set request,
-    // every other window answers no plot.
-    CmdRequest request;
+    // Only a fit window plots itself; a data set is asked of the client's
+    // sets, every other window answers no plot.
     int32_t id = 0;
-    if (args[0].Kind() == CmdValueKind::DataSet && CmdDataSetTarget(request, args[0], false)) {
-        request.status = static_cast<int32_t>(FitOperation::AddToPlot);
-        request.argB = CmdNumberArg(target);
-        request.argC = CmdNumberArg((static_cast<int64_t>(a) << 8) | (b & 255));
-        CmdHostCall(request);
-        id = request.status;
+    if (args[0].Kind() == CmdValueKind::DataSet) {
+        const CmdSetTarget set = CmdDataSetTarget(args[0], false);
+        if (set.addressed)
+            id = CmdOnSets([&](SetPort& sets) { return sets.AddToPlot(set.index, target, a, b); });
     }
     result.SetHandle(CmdValueKind::Plot, id);
 }
@@ -525,12 +520,9 @@ void SetLegend(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (count > 1 && args[1].IsStringKind()) {
         const std::string text = CmdArgString(args[1]);
         if (object.Kind() == CmdValueKind::DataSet) {
-            CmdRequest request;
-            CmdDataSetTarget(request, object, false);
-            request.status = kSetComment;
-            request.argB = CmdRefArg(text.c_str());
-            CmdHostCall(request);
-            result.SetNumber(request.status);
+            // The set is named even when the client refused to make it.
+            const int32_t set = CmdDataSetTarget(object, false).index;
+            result.SetNumber(CmdOnSets([&](SetPort& sets) { return sets.Rename(set, text); }));
             return;
         }
         CmdFailWrongType(object.Kind() != CmdValueKind::Plot);

@@ -1,8 +1,9 @@
 // What a run of the command language reaches directly, beside the requests
 // its host serves: the client's windows by id (their typed ports), the
-// client's own services, and the opening of new windows. The host of the run
-// hands them out; a host without a client hands out none, and a built-in
-// then answers as for a window that is gone.
+// client's own services, its data sets, and the opening of new windows. The
+// host of the run hands them out; a host without a client hands out none, and
+// a built-in then answers as for a window that is gone (a set built-in as for
+// a request its host does not serve).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 class ClientPort;
 class ClientWindowPort;
+class SetPort;
 class WindowRegistry;
 struct FitOpenForm;
 struct ImageWindowOpenForm;
@@ -51,6 +53,8 @@ struct CmdPorts {
     CmdWindowOpener* opener = nullptr;
     // The client's operations on any of its windows by id.
     ClientWindowPort* clientWindows = nullptr;
+    // The client's data sets (see SetPort.h).
+    SetPort* sets = nullptr;
 };
 
 // The client's side of the command window: the ports its runs reach. The

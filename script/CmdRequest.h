@@ -1,5 +1,5 @@
 // The record a built-in of the command language hands to the host of its run
-// (dialogs, output, pauses, statement blocks, windows and data sets), the
+// (dialogs, output, pauses, statement blocks and files), the
 // numbering of the request types, and the interface a host implements.
 #pragma once
 
@@ -11,9 +11,9 @@
 #include "script/CmdPorts.h"
 
 // The request types, numbered as the host and the built-ins share them. The
-// numbers 4, 11 to 15, 19, 33 and 34 (tool buttons, the windows, event
-// values, the clipboard's values) are no requests: those built-ins call the
-// client's ports (CmdPorts.h).
+// numbers 4, 9 to 16, 19, 33 and 34 (tool buttons, data sets, the windows,
+// event values, the clipboard's values) are no requests: those built-ins call
+// the client's ports (CmdPorts.h).
 enum CmdRequestType : int32_t {
     CRQ_EXIT = 1,
     CRQ_REPORTERROR = 2,
@@ -22,9 +22,6 @@ enum CmdRequestType : int32_t {
     CRQ_ECHO = 6,
     CRQ_CLEAR = 7,
     CRQ_MSGBOX = 8,
-    CRQ_DATASLOT = 9,
-    CRQ_SETASSIGN = 10,
-    CRQ_DATASET = 16,
     CRQ_WINDOWKIND = 17,
     CRQ_TEXTIO = 18,
     CRQ_PAUSE = 20,
@@ -61,16 +58,12 @@ class CmdForEachState;
 class CmdPixelLoopState;
 struct AxisRequest;
 struct AxisValues;
-struct BinImportFormat;
 struct CmdMapImageBlock;
 struct CmdMatchStarsBlock;
 struct CmdSetRangeRecord;
 struct CmdSetRangeValues;
-struct CmdTextExportNames;
 struct PlotCurveSource;
 struct SetDataRecord;
-struct SheetRequest;
-struct TextImportSettings;
 
 // What an argument word may refer to: exactly the kinds the requests pass.
 // A reader asks for the kind its code expects (CmdRequestArg::Ref) and gets
@@ -79,8 +72,7 @@ struct TextImportSettings;
 using CmdRef = std::variant<std::monostate, const char*, std::string*, NewStr*, const NewStr*, double*,
                             const double*, double**, int32_t*, const int32_t*, Arry*, const Arry*,
                             Arry**, QuelmoData*, const QuelmoData*, CmdForEachState*, CmdPixelLoopState*,
-                            TextImportSettings*, const BinImportFormat*, const SheetRequest*,
-                            const CmdTextExportNames*, const CmdMatchStarsBlock*, const CmdMapImageBlock*,
+                            const CmdMatchStarsBlock*, const CmdMapImageBlock*,
                             const CmdSetRangeRecord*, const CmdSetRangeValues*, const SetDataRecord*,
                             const AxisRequest*, AxisValues*, const PlotCurveSource*>;
 

@@ -12,6 +12,7 @@
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
+#include "script/SetPort.h"
 
 namespace {
 
@@ -54,6 +55,15 @@ void FreeArray(CmdValue& x)
     CmdNotifyChanged(x, true);
 }
 
+// DIM(set) alone: the client empties the set's arrays (a missing set stays
+// missing).
+void ClearDataSet(CmdValue& handle, CmdValue& x)
+{
+    const int32_t set = CmdNamedDataSet(handle, x);
+    if (CmdHasDataSet(set))
+        CmdOnSets([&](SetPort& sets) { return sets.ClearSet(set); });
+}
+
 void Dim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdFailTooFew(count < 1);
@@ -68,7 +78,7 @@ void Dim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (count == 1 || zero) {
         CmdValue handle;
         if (dataSet)
-            CmdResolveDataSet(handle, x, 1, 0);
+            ClearDataSet(handle, x);
         else if (zero && IsVariableKind(x))
             CmdMakeNumberVar(x);
         else if (IsVariableKind(x)) {
@@ -85,7 +95,7 @@ void Dim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (dataSet) {
         CmdFailIf(n > 2, "Datensätze können nur 2D oder 3D dimensioniert werden!");
         CmdValue handle;
-        const int32_t set = CmdResolveDataSet(handle, x, 0, 0);
+        const int32_t set = CmdEnsureDataSet(handle, x, 0);
         auto size = [&](int axis, int rank, const int32_t* extents) {
             Arry* a = CmdDataSetColumn(set, axis);
             if (!a)
@@ -175,14 +185,12 @@ void Refer(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
         CmdFailTooMany(count > 2);
         const int32_t from = CmdArgDataSet(source, false);
         CmdValue handle;
-        const int32_t to = CmdResolveDataSet(handle, args[0], 0, 0);
+        const int32_t to = CmdEnsureDataSet(handle, args[0], 0);
         CmdFailIf(to == from, "Datensätze können sich nicht selbst referenzieren!");
-        CmdRequest request;
-        request.type = CRQ_SETASSIGN;
-        request.argA.value = to;
-        request.argB.value = from;
-        request.argC.value = 4;
-        CmdHostCall(request);
+        CmdOnSets([&](SetPort& sets) {
+            sets.AssignSet(to, from, ArryCopyMode::Share);
+            return 0;
+        });
         result.Assign(args[0]);
         return;
     }

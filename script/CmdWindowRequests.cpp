@@ -1,5 +1,5 @@
 // The requests the command-line window serves with its dialogs and the
-// client (see CmdWindowRequests.h).
+// client's file data (see CmdWindowRequests.h).
 #include "script/CmdWindowRequests.h"
 
 #include <utility>
@@ -107,41 +107,7 @@ void ServeInput(CmdRequest& request, CmdWindowServices& services, CmdDocument& d
         StopUnless(entry != 0, document);
 }
 
-void Forward(CmdRequest& request, int32_t code, CmdWindowServices& services)
-{
-    CmdPanelRequest panel;
-    panel.code = code;
-    panel.status = request.status;
-    panel.argA = request.argA;
-    panel.argB = request.argB;
-    panel.argC = request.argC;
-    const bool served = services.SendToClient(panel);
-    const bool statusOnly = request.type == CRQ_DATASLOT || request.type == CRQ_SETASSIGN;
-    if (!statusOnly) {
-        request.argA = panel.argA;
-        request.argB = panel.argB;
-        request.argC = panel.argC;
-        request.text = std::move(panel.text);
-    }
-    if (served) {
-        request.status = panel.status;
-        return;
-    }
-    services.ErrorBox(kCmdNotAvailable);
-    request.status = 0;
-}
-
 }  // namespace
-
-int32_t CmdClientCodeOf(int32_t type)
-{
-    switch (type) {
-    case CRQ_DATASLOT: return CMD_CLIENT_DATASLOT;
-    case CRQ_SETASSIGN: return CMD_CLIENT_SETASSIGN;
-    case CRQ_DATASET: return CMD_CLIENT_DATASET;
-    default: return -1;
-    }
-}
 
 CmdInputTexts CmdInputTextsOf(const CmdRequest& request)
 {
@@ -174,11 +140,6 @@ CmdNumberInput CmdNumberInputOf(const CmdRequest& request)
 
 void CmdServeFrameRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
 {
-    const int32_t code = CmdClientCodeOf(request.type);
-    if (code >= 0) {
-        Forward(request, code, services);
-        return;
-    }
     switch (request.type) {
     case CRQ_MSGBOX:
         ServeMessageBox(request, services, document);

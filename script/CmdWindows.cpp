@@ -23,17 +23,13 @@
 #include "script/CmdSession.h"
 #include "script/CmdWindowPorts.h"
 #include "script/ImageWindowPort.h"
+#include "script/SetPort.h"
 
 namespace {
 
 const char kDataSetsRefusedText[] = "Dieser Befehl kann auf Datensätze nicht angewendet werden!";
 const char kBadColourIndexText[] = "Ungültiger Farbindex!";
 const char kBadHandleTypeText[] = "Ungültiger Handle-Typ!";
-
-// The codes of the requests that stay requests: GETCMNT and SETCMNT on
-// data sets.
-constexpr int32_t kGetText = 1014;
-constexpr int32_t kSetText = 1015;
 
 // FIND's flags beside the kind: by title, any window kind.
 constexpr int64_t kFindByTitle = 0x100;
@@ -177,11 +173,8 @@ void GetComment(CmdValue& result, int32_t, CmdValue* args, int32_t)
     CmdValue& object = args[0];
     std::string text;
     if (object.Kind() == CmdValueKind::DataSet) {
-        CmdRequest request;
-        CmdDataSetTarget(request, object, true);
-        request.status = kGetText;
-        request.argB = CmdRefArg(&text);
-        CmdHostCall(request);
+        const int32_t set = CmdDataSetTarget(object, true).index;
+        text = CmdOnSets([&](SetPort& sets) { return sets.Title(set); });
     } else if (object.Kind() == CmdValueKind::DataView) {
         const int32_t id = object.HandleNumber();
         CmdOnClientWindows([&](ClientWindowOps& w) { return w.DataViewTitle(id, text) ? 1 : 0; });
@@ -201,13 +194,9 @@ void SetComment(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const std::string text = count > 1 && CmdArgGiven(args[1]) ? CmdArgString(args[1]) : std::string();
     int32_t status = 0;
     if (object.Kind() == CmdValueKind::DataSet) {
-        CmdRequest request;
-        if (CmdDataSetTarget(request, object, false)) {
-            request.status = kSetText;
-            request.argB = CmdRefArg(text.c_str());
-            CmdHostCall(request);
-            status = request.status;
-        }
+        const CmdSetTarget set = CmdDataSetTarget(object, false);
+        if (set.addressed)
+            status = CmdOnSets([&](SetPort& sets) { return sets.Rename(set.index, text); });
     } else if (object.Kind() == CmdValueKind::DataView) {
         const int32_t id = object.HandleNumber();
         status = CmdOnClientWindows([&](ClientWindowOps& w) { return w.SetDataViewTitle(id, text); });

@@ -503,13 +503,6 @@ int32_t CmdFrame::WindowKindOffset(int32_t id)
     return id - KindBaseId(id);
 }
 
-bool CmdFrame::SendToClient(CmdPanelRequest& request)
-{
-    if (!clientWindow_)
-        return false;
-    return SendPayloadTo(clientWindow_, UM_CLIENTREQUEST, kCmdPanelRequest, request) == kMessageHandled;
-}
-
 void CmdFrame::ErrorBox(const std::string& text)
 {
     ::ErrorBox(this, text.c_str());

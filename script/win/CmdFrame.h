@@ -1,7 +1,7 @@
 // The command-line window: an MDI child around its edit control and the
 // command document that runs the typed lines, selected blocks and command
 // files. It hosts the programs it runs: it serves their dialogs, pauses and
-// boxes and hands their requests about data sets and windows to the client.
+// boxes and hands them the client's ports (its windows, services and sets).
 #pragma once
 
 #include <QElapsedTimer>
@@ -133,7 +133,6 @@ public:
     bool InputArray(const CmdInputTexts& texts, Arry& array) override;
     bool InputSet(const CmdInputTexts& texts, int32_t set) override;
     int32_t WindowKindOffset(int32_t id) override;
-    bool SendToClient(CmdPanelRequest& request) override;
     void ErrorBox(const std::string& text) override;
 
     // A recent command file runs; a recent directory starts the dialog there.

@@ -17,10 +17,8 @@
 #include "data/QuelmoData.h"
 #include "diagram/Diagram.h"
 #include "plot/PlotWindow.h"
-#include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "script/CmdPorts.h"
-#include "script/CmdWindowRequests.h"
 #include "script/FitPort.h"
 #include "script/WindowRegistry.h"
 #include "script/win/CmdEdit.h"
@@ -67,19 +65,6 @@ protected:
         ClientServices* services = ClientServicesOf(&Client());
         EXPECT_NE(services, nullptr);
         return services && services->Serve(type, r) ? kMessageHandled : 0;
-    }
-    CmdPanelRequest Panel(int32_t code, int32_t status, int64_t set)
-    {
-        CmdPanelRequest r;
-        r.code = code;
-        r.status = status;
-        r.argA.value = set;
-        return r;
-    }
-    intptr_t SendPanel(CmdPanelRequest& r)
-    {
-        const LentPayload<CmdPanelRequest> lent(r);
-        return Client().HandleMessage(UM_CLIENTREQUEST, kCmdPanelRequest, lent.Id());
     }
     int Windows(WindowKind kind)
     {

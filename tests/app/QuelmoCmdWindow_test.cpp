@@ -1,8 +1,7 @@
 // The client's side of the command-line window: a command file named on the
 // command line or handed over by an image window runs there, the window's
 // menu item is checked while it exists, the program-wide text output reaches
-// it, and the programs' requests about data sets are served by the client's
-// store while other requests are refused.
+// it, and the programs reach the client's sets directly.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +15,11 @@
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
 #include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
 #include "script/CmdRequest.h"
-#include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "settings/Edition.h"
@@ -88,38 +88,32 @@ TEST(QuelmoCmdWindow, AFileHandedOverRunsSilentlyInAMinimisedWindow)
     EXPECT_NE(WindowText(*app.Client()).find("Ausgabe über den Haken"), std::string::npos);
 }
 
-TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
+// A program in the command window reaches the client's sets directly: '='
+// between sets copies them, SETCMNT renames one, and a set the client cannot
+// make shows its box and gives the invalid handle.
+TEST(QuelmoCmdWindow, ProgramsReachTheClientsSets)
 {
     ScriptedPrompts prompts;
     PromptsScope scope(prompts);
     QuelmoApp app{{"orvanex"}};
     app.InitMainWindow();
+    app.Frame()->show();
     ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
-    CmdPanelRequest rename;
-    rename.code = CMD_CLIENT_DATASET;
-    rename.status = 1015;
-    rename.argA.value = 1;
-    rename.argB.ref = "Kalibrierung";
-    EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, rename),
-              kMessageHandled);
-    EXPECT_EQ(rename.status, 1);
-    std::string title;
-    app.Client()->DataSetAt(1, title);
-    EXPECT_NE(title.find("Kalibrierung"), std::string::npos) << title;
-
-    // Window requests no longer come as records: the plot, fit, optics and
-    // image windows' codes (4 to 7) are refused like any unknown one.
-    for (int32_t code : {4, 5, 6, 7}) {
-        CmdPanelRequest window;
-        window.code = code;
-        window.status = 2010;
-        EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, window), 0) << code;
-    }
-
-    CmdPanelRequest unknown;
-    unknown.code = 99;
-    EXPECT_EQ(SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, unknown),
-              0);
+    DataSetStore& sets = app.Client()->Sets();
+    Arry& x = sets.GetSet(0)->X;
+    x.Init1D(ArryElemType::Double, 2);
+    x.FillLinear(3, 4);
+    const std::string job = WriteJob(
+        "saetze.qcm",
+        "DS(3) = DS(1)\nDS(2).SETCMNT(\"Kalibrierung\")\nPRINT(ISVALID(CREATE(2000000)))\n");
+    ASSERT_EQ(app.Client()->RunCmdFileMessage(job.c_str()), 1);
+    EXPECT_EQ(sets.GetSet(2)->X.GetElemCount(), 2u);
+    EXPECT_EQ(sets.GetSet(2)->X.GetDouble1D(1), 4.0);
+    EXPECT_STREQ(sets.GetSet(1)->Title(), "Kalibrierung");
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_NE(prompts.Boxes()[0].text.find("Zu viele Datensätze!"), std::string::npos) << prompts.Boxes()[0].text;
+    EXPECT_NE(WindowText(*app.Client()).find("0"), std::string::npos) << WindowText(*app.Client());
+    EXPECT_EQ(&ServeRequest(*app.Client()), &ServeRequest(*app.Client()));
 }
 
 }  // namespace ORV_UNITY_ID

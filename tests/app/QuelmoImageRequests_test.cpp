@@ -23,7 +23,7 @@
 #include "script/CmdEvalProgram.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPorts.h"
-#include "script/CmdWindowRequests.h"
+#include "script/CmdRequest.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
 #include "shell/WindowKind.h"
@@ -33,9 +33,8 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-// A program's host as the command window is: the client's ports, and the
-// requests that still go to the client handed to it as the window hands
-// them.
+// A program's host as the command window is for the image built-ins: the
+// client's ports, and no request served.
 class ClientProgramHost : public CmdHost {
 public:
     explicit ClientProgramHost(Quelmo& client) : client_(client) {}
@@ -48,19 +47,8 @@ public:
 protected:
     void HandleRequest(CmdRequest& request) override
     {
-        CmdPanelRequest panel;
-        panel.code = CmdClientCodeOf(request.type);
-        panel.status = request.status;
-        panel.argA = request.argA;
-        panel.argB = request.argB;
-        panel.argC = request.argC;
-        if (panel.code < 0 || !client_.ServePanelRequest(panel)) {
-            request.type = -1;
-            request.status = -1;
-            return;
-        }
-        request.status = panel.status;
-        request.text = panel.text;
+        request.type = -1;
+        request.status = -1;
     }
 
 private:

@@ -1,7 +1,7 @@
 // The programs' saves and clipboard operations on data sets, served by the
-// client: a set copied and pasted into another is the same set, a bitmap of
-// another program becomes a set's Z with index axes, a pasted array asks for
-// its field, and a save request writes the set's own xdf file.
+// client's set service: a set copied and pasted into another is the same
+// set, a bitmap of another program becomes a set's Z with index axes, a
+// pasted array asks for its field, and a save writes the set's own xdf file.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,8 @@
 #include "data/xdfile.h"
 #include "image/Dib.h"
 #include "image/SetBitmap.h"
-#include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
-#include "script/CmdClipboardRequests.h"
-#include "script/CmdFileOps.h"
-#include "script/CmdWindowRequests.h"
-#include "shell/PrivateMessages.h"
+#include "script/SetPort.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -66,21 +62,8 @@ protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     DataSetStore& Sets() { return app.Client()->Sets(); }
-    // Sends request op about set n to the client; its status, -1 when the
-    // client did not serve it.
-    int32_t Request(int32_t op, int32_t n, CmdRef name = {}, int64_t word = 0)
-    {
-        CmdPanelRequest r;
-        r.code = CMD_CLIENT_DATASET;
-        r.status = op;
-        r.argA.value = n;
-        r.argB.ref = name;
-        r.argC.value = word;
-        if (SendPayloadTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, r) !=
-            kMessageHandled)
-            return -1;
-        return r.status;
-    }
+    // The client's set service, as the programs reach it.
+    SetPort& Port() { return ServeRequest(*app.Client()); }
 
     ScriptedPrompts prompts;
     PromptsScope promptsScope{prompts};
@@ -97,8 +80,11 @@ TEST_F(SetRequestsTest, ASetCopiedAndPastedIntoAnotherIsTheSame)
     Fill(two.Y, {-0.5, 1e300, 7});
     (void)Sets().SetSetName(2, "Spannung µV ä");
     two.SetComment("/daten/messung.txt");
-    ASSERT_EQ(Request(CMD_OP_COPYSET, 2), 1);
-    ASSERT_EQ(Request(CMD_OP_PASTESET, 5), 1);
+    // Nothing on the clipboard: nothing pasted, and no box.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(Port().PasteIntoSet(4));
+    ASSERT_TRUE(Port().CopySet(2));
+    ASSERT_TRUE(Port().PasteIntoSet(5));
     const QuelmoData& five = *Sets().GetSet(5);
     EXPECT_EQ(Values(five.X), Values(two.X));
     EXPECT_EQ(Values(five.Y), Values(two.Y));
@@ -106,8 +92,8 @@ TEST_F(SetRequestsTest, ASetCopiedAndPastedIntoAnotherIsTheSame)
     EXPECT_STREQ(five.Title(), "Spannung µV ä");
     EXPECT_STREQ(five.Comment(), "/daten/messung.txt");
     // Sets beyond the store are refused without a box.
-    EXPECT_EQ(Request(CMD_OP_COPYSET, 9), 0);
-    EXPECT_EQ(Request(CMD_OP_PASTESET, 9), 0);
+    EXPECT_FALSE(Port().CopySet(9));
+    EXPECT_FALSE(Port().PasteIntoSet(9));
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
@@ -123,7 +109,7 @@ TEST_F(SetRequestsTest, ABitmapOfAnotherProgramBecomesZWithIndexAxes)
             picture.setPixel(x, y, pixels[y][x]);
     QGuiApplication::clipboard()->setImage(picture);
     Sets().GetSet(1)->SetComment("alt.txt");
-    ASSERT_EQ(Request(CMD_OP_PASTESET, 1), 1);
+    ASSERT_TRUE(Port().PasteIntoSet(1));
     const QuelmoData& set = *Sets().GetSet(1);
     EXPECT_EQ(Values(set.X), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(Values(set.Y), (std::vector<double>{0, 1}));
@@ -169,8 +155,8 @@ TEST_F(SetRequestsTest, ThePastedArraysFieldIsAskedAsANumber)
     EXPECT_EQ(host.AskArrayField(), -1);
 }
 
-// Request 1022 writes the set into the file it came from; mode index 3 only
-// clears its unsaved mark.
+// SAVE writes the set into the file it came from; mode index 3 only clears
+// its unsaved mark.
 TEST_F(SetRequestsTest, ASaveRequestWritesTheSetsOwnFile)
 {
     const std::string path = TestTempPath("anfrage.xdf");
@@ -180,19 +166,40 @@ TEST_F(SetRequestsTest, ASaveRequestWritesTheSetsOwnFile)
     Fill(set.Y, {3, 4});
     set.SetComment(path.c_str());
     set.flags |= CSF_Modified;
-    EXPECT_EQ(Request(CMD_OP_SAVE, 1, CmdRef{}, 3), 1);
+    EXPECT_TRUE(Port().Save(1, nullptr, 3));
     EXPECT_FALSE(set.flags & CSF_Modified);
     EXPECT_FALSE(std::ifstream(path).good());
 
     set.flags |= CSF_Modified;
-    EXPECT_EQ(Request(CMD_OP_SAVE, 1, CmdRef{}, 1), 1);
+    EXPECT_TRUE(Port().Save(1, nullptr, 1));
     xdfile file;
     ASSERT_EQ(file.Open(path.c_str(), 0), nullptr);
     EXPECT_EQ(file.CountEntries(XdfDataSet), 1u);
     EXPECT_FALSE(set.flags & CSF_Modified);
-    EXPECT_EQ(Request(CMD_OP_SAVE, 9, CmdRef{}, 1), 0);
+    EXPECT_FALSE(Port().Save(9, nullptr, 1));
     EXPECT_TRUE(prompts.FileQuestions().empty());
     EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+// What the client adds to the store's answers: its error box for sets it
+// cannot make and for ADDTOPLOT on a set (no set plots itself), and its
+// project file (none here) as the import name of a set without a file.
+TEST_F(SetRequestsTest, TheClientShowsItsBoxesAndGivesItsImportName)
+{
+    const uint32_t before = Sets().SetCount();
+    EXPECT_EQ(Port().CreateSets(-1, 2000000), -1);
+    EXPECT_EQ(Sets().SetCount(), before);
+    EXPECT_EQ(Port().AddToPlot(1, 0, -1, -1), 0);
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    // The boxes pad their texts.
+    EXPECT_NE(prompts.Boxes()[0].text.find("Zu viele Datensätze!"), std::string::npos);
+    EXPECT_NE(prompts.Boxes()[1].text.find("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!"), std::string::npos);
+    std::string name = "alt";
+    EXPECT_FALSE(Port().FileName(1, name));
+    EXPECT_EQ(name, "");
+    Sets().GetSet(1)->SetComment("/daten/eins.xdf");
+    EXPECT_TRUE(Port().FileName(1, name));
+    EXPECT_EQ(name, "/daten/eins.xdf");
 }
 
 }  // namespace ORV_UNITY_ID

@@ -13,6 +13,7 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"
 #include "support/FakeClientPort.h"
+#include "support/RecordingSetPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -50,11 +51,12 @@ std::vector<int32_t> Keys(const UserButtonSet& set)
     return keys;
 }
 
-// The host of the client's built-ins: the client's fake in its ports, the
-// requests that still go to the host (the data-set slots) written down.
+// The host of the client's built-ins: the client's fake and a recording set
+// port in its ports, the requests that still go to the host written down.
 class ClientServicesHost : public CmdHost {
 public:
     client_fake::FakeClientPort client;
+    set_fake::RecordingSetPort sets;
     bool withClient = true;
     std::vector<std::string> requests;
 
@@ -62,6 +64,7 @@ public:
     {
         CmdPorts ports;
         ports.client = withClient ? &client : nullptr;
+        ports.sets = &sets;
         return ports;
     }
 
@@ -127,16 +130,15 @@ TEST_F(ClientBuiltins, StylesOfADataSetAreChangesOfItsLayout)
     struct Case {
         const char* program;
         std::vector<std::string> calls;
-        std::vector<std::string> requests;  // at the host
+        std::vector<std::string> setCalls;  // at the client's sets
         double answer;
     };
-    const std::string slot = std::to_string(CRQ_DATASLOT);
     const Case cases[] = {
         {"DS(3).SETSYMBOL(5)", {"Layout 2 Symbol 0 0 5 0"}, {}, 1},
         {"DS(3).SETCURVESTYLE(2, , 4)", {"Layout 2 LineStyle 0 0 2 -1 4 -1"}, {}, 1},
         {"DS(3).SETCOLORCODING(1)", {"Layout 2 ColorScale 0 0 1 -1 -2 -2 2147483647 -1"}, {}, 1},
         {"DS(3).SETCURVECOLOR(17, 3)", {"Layout 2 Colors 0 0 1 3 -2 -2 -2"}, {}, 1},
-        {"DS(9).SETSYMBOL(5)", {"Layout 8 Symbol 0 0 5 0"}, {slot + " 8"}, 1},
+        {"DS(9).SETSYMBOL(5)", {"Layout 8 Symbol 0 0 5 0"}, {"CreateSets 8 0"}, 1},
         // The colours of one set read and given to another.
         {"DS(3).SETCURVECOLOR(DS(1))",
          {"Layout 0 Colors 0 0 -1 -2 -2 -2 -2 read", "Layout 2 Colors 0 0 9 -1 -1 3 -1"},
@@ -150,11 +152,12 @@ TEST_F(ClientBuiltins, StylesOfADataSetAreChangesOfItsLayout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         host.client.calls.clear();
-        host.requests.clear();
+        host.sets.calls.clear();
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "");
         EXPECT_EQ(host.client.calls, c.calls);
-        EXPECT_EQ(host.requests, c.requests);
+        EXPECT_EQ(host.sets.calls, c.setCalls);
+        EXPECT_TRUE(host.requests.empty());
         EXPECT_EQ(v.number, c.answer);
     }
     // The client's answer is the built-in's: 0 for a set it does not have.

@@ -14,6 +14,7 @@
 #include "base/NewStr.h"
 #include "script/CmdRequest.h"
 #include "support/FakeClientPort.h"
+#include "support/RecordingSetPort.h"
 #include "support/RecordingWindowPort.h"
 
 namespace ORV_UNITY_ID {
@@ -44,12 +45,14 @@ public:
     std::string loaded = "PRINT 1";    // text of a loaded command file
     int32_t loadStatus = 1;
     ClientPort* client = nullptr;
+    set_fake::RecordingSetPort sets;
 
     CmdPorts Ports() override
     {
         CmdPorts ports;
         ports.client = client;
         ports.clientWindows = &windows;
+        ports.sets = &sets;
         return ports;
     }
 
@@ -196,20 +199,13 @@ TEST_F(CmdAssignTest, HandleVariableKeepsTheAssignedHandle)
     EXPECT_EQ(Run("QH.GETTYPE()").number, 49);
 }
 
-TEST_F(CmdAssignTest, DataSetAssignmentsCopyOrAssignThroughTheHost)
+TEST_F(CmdAssignTest, DataSetAssignmentsCopyOrAssignThroughTheClientsSets)
 {
+    // '=' copies (mode 0), ASSIGN copies whole records (ArryCopyMode::Whole).
     ASSERT_EQ(Run("DS(1) = DS(2)").error, "");
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].type, CRQ_SETASSIGN);
-    EXPECT_EQ(host.requests[0].aValue, 0);
-    EXPECT_EQ(host.requests[0].bValue, 1);
-    EXPECT_EQ(host.requests[0].cValue, 0);
-    host.requests.clear();
     ASSERT_EQ(Run("ASSIGN(DS(3), DS(1))").error, "");
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].aValue, 2);
-    EXPECT_EQ(host.requests[0].bValue, 0);
-    EXPECT_EQ(host.requests[0].cValue, 2);
+    EXPECT_EQ(host.sets.calls, (std::vector<std::string>{"AssignSet 0 1 0", "AssignSet 2 0 2"}));
+    EXPECT_TRUE(host.requests.empty());
 }
 
 TEST_F(CmdAssignTest, ExecSendsTheNameModeAndFlags)

@@ -24,6 +24,7 @@
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/NullPorts.h"
+#include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
@@ -112,6 +113,7 @@ protected:
         host.windows.AddImageWindow(20303, image);
         host.windows.AddImageWindow(20304, second);
         host.windows.AddPlotWindow(15303, plot);
+        host.sets = &setPort;
     }
     ~CmdClipboardBuiltins() override { CmdClearAll(); }
 
@@ -153,6 +155,7 @@ protected:
     TestDataSets sets;
     CmdContext context;
     ClipboardHost host;
+    set_fake::RecordingSetPort setPort;
     image_fake::FakeImagePort image;
     image_fake::FakeImagePort second;
     plot_fake::FakePlotPort plot;
@@ -234,12 +237,9 @@ TEST_F(CmdClipboardBuiltins, CopyOfObjectsCallsTheWindowOrSendsTheDataSetsOperat
         EXPECT_TRUE(host.seen.empty()) << c.program;
     }
     ClearCalls();
-    host.answer = 1;
     ASSERT_EQ(Run("COPY(DS(2))").number, 1);
-    EXPECT_EQ(Only().type, CRQ_DATASET);
-    EXPECT_EQ(Only().operation, 1028);
-    EXPECT_EQ(Only().a, 1);
-    host.seen.clear();
+    EXPECT_EQ(setPort.calls, std::vector<std::string>{"CopySet 1"});
+    EXPECT_TRUE(host.seen.empty());
     const char* const refused[][2] = {
         {"COPY(IMG, 101)", "Ungültige Copy-Option!"},
         {"COPY(IMG, -1)", "Ungültige Copy-Option!"},
@@ -377,14 +377,12 @@ TEST_F(CmdClipboardBuiltins, AFailedPasteAnswersZeroAndChangesNothing)
 
 TEST_F(CmdClipboardBuiltins, PasteIntoObjectsAnswersTheirTypeCode)
 {
-    host.answer = 1;
     CmdProgramValue v = Run("PASTE(DS(2))");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 32);
-    EXPECT_EQ(Only().type, CRQ_DATASET);
-    EXPECT_EQ(Only().operation, 1029);
-    EXPECT_EQ(Only().a, 1);
-    host.answer = 0;
+    EXPECT_EQ(setPort.calls, std::vector<std::string>{"PasteIntoSet 1"});
+    EXPECT_TRUE(host.seen.empty());
+    setPort.answer = 0;
     EXPECT_EQ(Run("PASTE(DS(2))").number, 0);
     EXPECT_TRUE(sets.Marked(1));  // the pasted set is reported as changed
 

@@ -1,7 +1,7 @@
-// Data-set built-ins: a recording host checks the exact requests (views,
-// zoom words, counts), a host that forwards to the client's store checks
-// what happens to the sets (creating, removing, writing through X(D),
-// exchanging X and Y, grids, rasters and triangulations).
+// Data-set built-ins: a recording host checks the exact calls (views, zoom
+// words, counts, the set port's operations), a host whose set port is served
+// from a store checks what happens to the sets (creating, removing, writing
+// through X(D), exchanging X and Y, grids, rasters and triangulations).
 #include "script/CmdBuiltins.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CmdCaseTable.h"
+#include "StoreSetsFixture.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "script/CmdRequest.h"
@@ -20,6 +21,7 @@
 #include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
 #include "support/RecordingFitPort.h"
+#include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
 #include "support/RecordingWindowPort.h"
 
@@ -46,12 +48,14 @@ public:
     // client's windows: data view 100.
     WindowRegistry registry;
     window_fake::RecordingWindowPort windows;
+    set_fake::RecordingSetPort sets;
 
     CmdPorts Ports() override
     {
         CmdPorts ports;
         ports.windows = &registry;
         ports.clientWindows = &windows;
+        ports.sets = &sets;
         return ports;
     }
 
@@ -70,23 +74,6 @@ protected:
         }
         requests.push_back(r);
         request.status = answer;
-    }
-};
-
-// Forwards the data-set requests to the store, as the client does.
-class StoreHost : public CmdHost {
-public:
-    explicit StoreHost(DataSetStore& s) : store(s) {}
-    DataSetStore& store;
-    std::string message;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        if (!CmdServeStoreRequest(store, request, &message)) {
-            request.type = -1;
-            request.status = -1;
-        }
     }
 };
 
@@ -219,33 +206,26 @@ TEST_F(CmdDataSetRequests, HandlesAndCountsGiveTheirTexts)
         EXPECT_EQ(Run((std::string("DS(") + n + ")").c_str()).error, "Ungültiger Datensatzindex!") << n;
     EXPECT_EQ(Run("CREATE(2, 0)").error, "Ungültige Anzahl von Datensätzen!");
     EXPECT_EQ(Run("CREATE(0)").error, "Ungültiger Datensatzindex!");
-    host.requests.clear();
-    host.answer = 5;
+    host.sets.answer = 5;
     EXPECT_EQ(Run("CREATE(, 3)").handleNumber, 5);
-    ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].type, CRQ_DATASLOT);
-    EXPECT_EQ(host.requests[0].a, -1);
-    EXPECT_EQ(host.requests[0].b, 3);
-    host.requests.clear();
+    EXPECT_EQ(host.sets.calls, std::vector<std::string>{"CreateSets -1 3"});
+    host.sets.calls.clear();
     EXPECT_EQ(Run("CREATE(2)").handleNumber, 1);
-    EXPECT_TRUE(host.requests.empty());
+    EXPECT_TRUE(host.sets.calls.empty());
     EXPECT_EQ(Run("DS(1).ARRAY(3)").error, "Ungültiger Wertebereich!");
-    host.requests.clear();
-    host.answer = 2;
+    host.sets.answer = 2;
     SetHandleVariable("HD", CmdValueKind::DataSet, 0);
     EXPECT_EQ(Run("HD.GETACTIVE()").handleNumber, 2);
-    EXPECT_EQ(host.requests.at(0).status, 1061);
+    EXPECT_EQ(host.sets.calls, std::vector<std::string>{"ActiveSet"});
     EXPECT_EQ(Run("HD").handleNumber, 2);
     EXPECT_EQ(Run("DS(1).MOVETO(3, 2)").number, 1);
-    EXPECT_EQ(host.requests.back().status, 3);
-    EXPECT_EQ(host.requests.back().a, 0);
-    EXPECT_EQ(host.requests.back().b, 2);
-    EXPECT_EQ(host.requests.back().c, 2);
+    EXPECT_EQ(host.sets.calls.back(), "MoveSets 0 2 2");
+    EXPECT_TRUE(host.requests.empty());
 }
 
 class CmdStoreSets : public testing::Test {
 protected:
-    CmdStoreSets() : list(store), host(store)
+    CmdStoreSets()
     {
         store.InsertSets(0, 5);
         context.SetDataSets(&list);
@@ -264,9 +244,10 @@ protected:
         std::memcpy(a.Data(), v.data(), sizeof(double) * v.size());
     }
 
-    DataSetStore store;
-    CmdStoreDataSets list;
-    StoreHost host;
+    StoreSetsFixture f;
+    DataSetStore& store = f.store;
+    CmdStoreDataSets list{store};
+    SetPortHost host{f.sets};
     CmdContext context;
 };
 
@@ -286,7 +267,7 @@ TEST_F(CmdStoreSets, CreateAppendsAndRemoveKeepsTheLastSet)
     EXPECT_EQ(store.SetCount(), 1u);
     // The client refuses more than a million sets and answers the invalid handle.
     EXPECT_EQ(Run("CREATE(2000000)").handle, "Datensatz (ungültig)");
-    EXPECT_EQ(host.message, "Zu viele Datensätze!");
+    EXPECT_EQ(f.sets.failures, std::vector<std::string>{"Zu viele Datensätze!"});
     EXPECT_EQ(store.SetCount(), 1u);
 }
 

@@ -1,7 +1,6 @@
-// File built-ins: a recording host checks the exact records they send about
-// data sets (operation codes, names with their default extensions, the
-// import and export records field by field) and what they make of the host's
-// answer; fake windows in its registry show the one call each makes on a
+// File built-ins: a recording set port checks the exact calls they make on
+// data sets (operations, names with their default extensions, the import and
+// export records field by field) and what they make of the client's answer; fake windows in its registry show the one call each makes on a
 // window's document.
 #include "script/CmdFileOps.h"
 
@@ -22,14 +21,17 @@
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingFitPort.h"
+#include "support/NullPorts.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// One request as it reached the host, with the record it pointed to.
+// One request as it reached the host, or one call of the set port (op), with
+// the record it carried.
 struct Recorded {
+    std::string op;            // the set port's operation
     int32_t type = 0;
     int32_t status = 0;
     int64_t a = 0;
@@ -52,13 +54,121 @@ std::string TextOf(const char* p)
     return p ? static_cast<const char*>(p) : "(null)";
 }
 
-// Its registry holds the plot 5, the fit 6 and the image window 4.
+// The client's sets as the file built-ins call them: each call recorded
+// with its record field by field, answered with the host's answer.
+class FileSetPort : public null_port::NullSetPort {
+public:
+    explicit FileSetPort(std::vector<Recorded>& requests, const int32_t& answer, const std::string& answerText)
+        : requests_(requests), answer_(answer), answerText_(answerText)
+    {
+    }
+
+    // No new sets.
+    int32_t CreateSets(int32_t index, int32_t) override { return Note("CreateSets", index).Answer(-1); }
+    int32_t Open(int32_t set, const std::string& file, int32_t record) override
+    {
+        return Note("Open", set, file, record).Answer();
+    }
+    int32_t OpenText(int32_t set, const std::string& file, TextImportSettings* settings) override
+    {
+        Recorded& r = Note("OpenText", set, file).Last();
+        r.nullRecord = !settings;
+        if (settings)
+            r.text = *settings;
+        return answer_;
+    }
+    int32_t OpenBinary(int32_t set, const std::string& file, const BinImportFormat* format) override
+    {
+        Recorded& r = Note("OpenBinary", set, file).Last();
+        r.nullRecord = !format;
+        if (format)
+            r.ints = {format->elements.offset, format->elements.gap, format->elements.count, format->elements.type,
+                      format->target};
+        return answer_;
+    }
+    int32_t OpenSheet(int32_t set, const std::string& file, const SheetRequest& s) override
+    {
+        Recorded& r = Note("OpenSheet", set, file).Last();
+        r.sheetSet = s.targetSet;
+        r.sheetArray = s.targetArray != nullptr;
+        r.sheetText = s.textOutput != nullptr;
+        r.sheetName = s.sheetName.Text() ? s.sheetName.Text() : "";
+        r.sheet = {s.sheetNumber, s.flags, s.rowCount, s.columnCount, s.firstRow, s.firstColumn};
+        if (s.textOutput)
+            s.textOutput->Assign(answerText_.c_str());
+        return answer_;
+    }
+    int32_t OpenImage(int32_t set, const std::string& file, int32_t mode) override
+    {
+        Note("OpenImage", set, file).Last().ints = {mode};
+        return answer_;
+    }
+    bool Save(int32_t set, const std::string* file, uint32_t mode) override
+    {
+        return Note(file ? "SaveAs" : "Save", set, file ? *file : "", mode).Answer() != 0;
+    }
+    bool SaveText(int32_t set, const CmdTextExportNames& names, int32_t arrangement, uint32_t flags,
+                  int32_t mode) override
+    {
+        Recorded& r = Note("SaveText", set, TextOf(names.name)).Last();
+        for (const char* t : names.separators)
+            r.texts.push_back(TextOf(t));
+        r.ints = {arrangement, flags, mode};
+        return answer_ != 0;
+    }
+    bool SaveImage(int32_t set, const std::string& file, int32_t mode) override
+    {
+        Note("SaveImage", set, file).Last().ints = {mode};
+        return answer_ != 0;
+    }
+    bool SaveSheet(int32_t set, const std::string& file, int32_t mode) override
+    {
+        Note("SaveSheet", set, file).Last().ints = {mode};
+        return answer_ != 0;
+    }
+    int32_t MarkModified(int32_t set, bool on) override { return Note("MarkModified", set, "", on).Answer(); }
+    int32_t IsModified(int32_t set) override { return Note("IsModified", set).Answer(); }
+    bool FileName(int32_t set, std::string& name) override
+    {
+        Note("FileName", set);
+        name = answerText_;
+        return answer_ != 0;
+    }
+    int32_t SetFileName(int32_t set, const std::string& name) override
+    {
+        return Note("SetFileName", set, name).Answer();
+    }
+
+private:
+    FileSetPort& Note(const char* op, int32_t set, const std::string& name = "", int64_t c = 0)
+    {
+        Recorded r;
+        r.op = op;
+        r.a = set;
+        r.name = name;
+        r.c = c;
+        requests_.push_back(r);
+        return *this;
+    }
+    Recorded& Last() { return requests_.back(); }
+    int32_t Answer() const { return answer_; }
+    static int32_t Answer(int32_t fixed) { return fixed; }
+
+    std::vector<Recorded>& requests_;
+    const int32_t& answer_;
+    const std::string& answerText_;
+};
+
+// Its registry holds the plot 5, the fit 6 and the image window 4; its set
+// port records the calls about sets with the requests.
 class FileHost : public window_fake::RegistryCmdHost {
 public:
+    FileHost() { sets = &setPort; }
+
     std::vector<Recorded> requests;
     int32_t answer = 1;
     std::string answerText;  // written into the NewStr of a text read or file-name query
-    bool nameAsFirst = false;  // the file name answered as argA, as the client's service does
+    FileSetPort setPort{requests, answer, answerText};
 
 protected:
     void HandleRequest(CmdRequest& request) override
@@ -70,11 +180,6 @@ protected:
         r.b = request.argB.value;
         r.c = request.argC.value;
         r.nullRecord = !request.argC.HasRef();
-        if (request.type == CRQ_DATASLOT) {
-            requests.push_back(r);
-            request.status = -1;  // no new sets
-            return;
-        }
         const int32_t op = request.status;
         const auto* ints = request.argC.Ref<const int32_t>();
         if (request.type == CRQ_TEXTIO) {
@@ -85,39 +190,6 @@ protected:
                 r.ints = {ints[0], ints[1]};
             if (request.argA.HasRef() && op != CMD_TEXT_SAVE && op != CMD_TEXT_WRITE_PIPE)
                 request.argA.Ref<NewStr>()->Assign(answerText.c_str());
-        } else if (op == CMD_OP_SAVETXT) {
-            const auto* names = request.argB.Ref<const CmdTextExportNames>();
-            r.name = TextOf(names->name);
-            for (const char* s : names->separators)
-                r.texts.push_back(TextOf(s));
-            r.ints = {ints[0], ints[1], ints[2]};
-        } else if (op == CMD_OP_GETFILENAME) {
-            if (nameAsFirst)
-                request.argA.ref = answerText.c_str();
-            else
-                request.argB.Ref<NewStr>()->Assign(answerText.c_str());
-        } else {
-            r.name = op == CMD_OP_SAVE || op == CMD_OP_SETDIRTY || op == CMD_OP_ISDIRTY ? "" : TextOf(request.argB.Ref<const char>());
-        }
-        if (op == CMD_OP_OPENBIN && request.argC.HasRef()) {
-            const auto* rec = request.argC.Ref<const BinImportFormat>();
-            r.ints = {rec->elements.offset, rec->elements.gap, rec->elements.count, rec->elements.type, rec->target};
-        }
-        if (op == CMD_OP_OPENTXT && request.argC.HasRef())
-            r.text = *request.argC.Ref<const TextImportSettings>();
-        if ((op == CMD_OP_OPENIMG) && ints)
-            r.ints = {ints[0], ints[1]};
-        if ((op == CMD_OP_SAVEIMG || op == CMD_OP_SAVEXLS) && ints)
-            r.ints = {ints[0], ints[1], ints[2]};
-        if (op == CMD_OP_OPENXLS) {
-            auto* s = request.argC.Ref<const SheetRequest>();
-            r.sheetSet = s->targetSet;
-            r.sheetArray = s->targetArray != nullptr;
-            r.sheetText = s->textOutput != nullptr;
-            r.sheetName = s->sheetName.Text() ? s->sheetName.Text() : "";
-            r.sheet = {s->sheetNumber, s->flags, s->rowCount, s->columnCount, s->firstRow, s->firstColumn};
-            if (s->textOutput)
-                s->textOutput->Assign(answerText.c_str());
         }
         requests.push_back(r);
         request.status = answer;
@@ -185,14 +257,13 @@ TEST_F(CmdFileOps, OpenSendsTheNameWithTheObjectsExtensionAndTheRecordNumber)
 {
     struct Case {
         const char* program;
-        int32_t type;
         const char* name;
         int64_t record;
     };
     const Case cases[] = {
-        {"D.OPEN(\"werte\", 2)", CRQ_DATASET, "werte.xdf", 2},
-        {"D.OPEN()", CRQ_DATASET, "", 0},
-        {"D.OPEN(\"werte.dat\", -1)", CRQ_DATASET, "werte.dat", -1},
+        {"D.OPEN(\"werte\", 2)", "werte.xdf", 2},
+        {"D.OPEN()", "", 0},
+        {"D.OPEN(\"werte.dat\", -1)", "werte.dat", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -202,8 +273,7 @@ TEST_F(CmdFileOps, OpenSendsTheNameWithTheObjectsExtensionAndTheRecordNumber)
         ASSERT_EQ(v.error, "");
         EXPECT_EQ(v.number, 7);
         ASSERT_EQ(host.requests.size(), 1u);
-        EXPECT_EQ(Last().type, c.type);
-        EXPECT_EQ(Last().status, CMD_OP_OPEN);
+        EXPECT_EQ(Last().op, "Open");
         EXPECT_EQ(Last().name, c.name);
         EXPECT_EQ(Last().c, c.record);
     }
@@ -232,7 +302,7 @@ TEST_F(CmdFileOps, OpenOnAVariableReadsTheTextIntoIt)
 TEST_F(CmdFileOps, OpenBinBuildsTheBinaryImportRecord)
 {
     ASSERT_EQ(Run("D.OPENBIN(\"roh.dat\", 4, 100, 512, 0, 1, -1)").error, "");
-    EXPECT_EQ(Last().status, CMD_OP_OPENBIN);
+    EXPECT_EQ(Last().op, "OpenBinary");
     EXPECT_EQ(Last().name, "roh.dat");
     EXPECT_EQ(Last().ints, (std::vector<int64_t>{512, 0, 100, ~4, 1}));
     // Without the dialog flag the type stays positive; it is clamped to 1 .. 8
@@ -269,7 +339,7 @@ TEST_F(CmdFileOps, OpenTxtSetsTheImportFieldsFromItsArguments)
     const TextImportSettings d = GetDefaultTextImportOptions();
     ASSERT_EQ(Run("D.OPENTXT(\"t\", 2, 3, 0x10, 4, 5, 6, 7, \",\")").error, "");
     const TextImportSettings& s = Last().text;
-    EXPECT_EQ(Last().status, CMD_OP_OPENTXT);
+    EXPECT_EQ(Last().op, "OpenText");
     EXPECT_EQ(uint32_t(s.commentLines), 2u | TextImportSettings::kFixed);
     EXPECT_EQ(s.layout, 3);
     EXPECT_EQ(s.flags, d.flags | 0x10u);
@@ -311,8 +381,8 @@ TEST_F(CmdFileOps, OpenTxtOnAVariableReadsLinesOrAsksAPipe)
 TEST_F(CmdFileOps, OpenXlsBuildsTheSheetRequest)
 {
     ASSERT_EQ(Run("D.OPENXLS(\"tab\")").error, "");
-    EXPECT_EQ(Last().type, CRQ_DATASET);
-    EXPECT_EQ(Last().status, CMD_OP_OPENXLS);
+    EXPECT_EQ(Last().op, "OpenSheet");
+    EXPECT_EQ(Last().a, 0);
     EXPECT_EQ(Last().name, "tab.xls");
     EXPECT_EQ(Last().sheetSet, 0);
     EXPECT_FALSE(Last().sheetArray);
@@ -348,7 +418,7 @@ TEST_F(CmdFileOps, OpenXlsIntoAnArrayReadsZOnlyAndFillsTheTextVariable)
     SetNumberVariable("T", 0);
     host.answerText = "Kopf";
     ASSERT_EQ(Run("A.OPENXLS(\"tab\", 1, 3, , , , , T)").error, "");
-    EXPECT_EQ(Last().type, CRQ_DATASET);
+    EXPECT_EQ(Last().op, "OpenSheet");
     EXPECT_EQ(Last().a, 0);
     EXPECT_EQ(Last().sheetSet, -1);
     EXPECT_TRUE(Last().sheetArray);
@@ -362,11 +432,12 @@ TEST_F(CmdFileOps, OpenXlsIntoAnArrayReadsZOnlyAndFillsTheTextVariable)
     EXPECT_EQ(Run("P.OPENXLS(\"tab\")").error, "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!");
 }
 
-TEST_F(CmdFileOps, OpenImgPassesItsTwoIntegers)
+TEST_F(CmdFileOps, OpenImgPassesItsMode)
 {
     ASSERT_EQ(Run("D.OPENIMG(\"bild\", 2)").error, "");
+    EXPECT_EQ(Last().op, "OpenImage");
     EXPECT_EQ(Last().name, "bild.bmp");
-    EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, 0}));
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{2}));
     EXPECT_EQ(Run("D.OPENIMG(\"bild\", 2, 1)").error, "Zu viele Parameter!");
 }
 
@@ -376,12 +447,12 @@ TEST_F(CmdFileOps, SaveAndSaveAsSendTheFlagAndModeWord)
     CmdProgramValue v = Run("D.SAVE()");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 1);
-    EXPECT_EQ(Last().status, CMD_OP_SAVE);
+    EXPECT_EQ(Last().op, "Save");
     EXPECT_EQ(Last().c, 0x100);
     ASSERT_EQ(Run("D.SAVE(0x1203, 0)").error, "");
     EXPECT_EQ(Last().c, 0x03);
     ASSERT_EQ(Run("D.SAVEAS(\"werte\", 2, 3)").error, "");
-    EXPECT_EQ(Last().status, CMD_OP_SAVEAS);
+    EXPECT_EQ(Last().op, "SaveAs");
     EXPECT_EQ(Last().name, "werte.xdf");
     EXPECT_EQ(Last().c, 0x302);
     host.answer = 0;
@@ -408,7 +479,7 @@ TEST_F(CmdFileOps, SaveAsOfATextWritesItThroughTheTextService)
 TEST_F(CmdFileOps, SaveTxtConvertsItsSeparators)
 {
     ASSERT_EQ(Run("D.SAVETXT(\"aus\", 1, 2, , \"\\t\", \"\\n\", \"a\\\\b\")").error, "");
-    EXPECT_EQ(Last().status, CMD_OP_SAVETXT);
+    EXPECT_EQ(Last().op, "SaveText");
     EXPECT_EQ(Last().name, "aus.txt");
     EXPECT_EQ(Last().texts, (std::vector<std::string>{"\t", "\n", "a\\b"}));
     EXPECT_EQ(Last().ints, (std::vector<int64_t>{1, 2, 3}));
@@ -419,15 +490,22 @@ TEST_F(CmdFileOps, SaveTxtConvertsItsSeparators)
     EXPECT_NE(Run("DS(9).SAVETXT(\"aus\")").error, "");
 }
 
-TEST_F(CmdFileOps, SaveXlsAndSaveImgSendTheirIntegers)
+TEST_F(CmdFileOps, SaveXlsAndSaveImgSendTheirModes)
 {
+    // The mode index (a negative one takes the mode of 3 and above); the
+    // second integer is read but the workbook export takes none.
     ASSERT_EQ(Run("D.SAVEXLS(\"mappe\", 2)").error, "");
-    EXPECT_EQ(Last().status, CMD_OP_SAVEXLS);
+    EXPECT_EQ(Last().op, "SaveSheet");
     EXPECT_EQ(Last().name, "mappe.xls");
-    EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, -1, 0}));
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{2}));
     ASSERT_EQ(Run("D.SAVEXLS(, -5, 4)").error, "");
     EXPECT_EQ(Last().name, "");
-    EXPECT_EQ(Last().ints, (std::vector<int64_t>{3, 4, 0}));
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{3}));
+    EXPECT_EQ(Run("D.SAVEXLS(, 1, \"x\")").error, "Diese Funktion benötigt einen skalaren Parameter!");
+    ASSERT_EQ(Run("D.SAVEIMG(\"bild\", 4, 5, 6)").error, "");
+    EXPECT_EQ(Last().op, "SaveImage");
+    EXPECT_EQ(Last().name, "bild.bmp");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{4}));
     // An image window's SAVEIMG is a call on its port (ImageWindowRequests_test).
     const char* wrong = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
     EXPECT_EQ(Run("P.SAVEIMG(\"b\")").error, wrong);
@@ -438,30 +516,27 @@ TEST_F(CmdFileOps, DirtyMarkAndFileName)
 {
     host.answer = 1;
     EXPECT_EQ(Run("D.SETDIRTY()").number, 1);
-    EXPECT_EQ(Last().status, CMD_OP_SETDIRTY);
+    EXPECT_EQ(Last().op, "MarkModified");
     EXPECT_EQ(Last().c, 1);
-    EXPECT_EQ(Last().b, 1);
+    EXPECT_EQ(Run("D.SETDIRTY(0)").number, 1);
+    EXPECT_EQ(Last().c, 0);
     host.answer = 3;
     EXPECT_EQ(Run("D.ISDIRTY()").number, 1);
-    EXPECT_EQ(Last().status, CMD_OP_ISDIRTY);
+    EXPECT_EQ(Last().op, "IsModified");
 
     host.answerText = "/tmp/werte.xdf";
     host.answer = 1;
     CmdProgramValue v = Run("D.GETFILENAME()");
     EXPECT_EQ(v.text, "/tmp/werte.xdf");
-    EXPECT_EQ(Last().status, CMD_OP_GETFILENAME);
+    EXPECT_EQ(Last().op, "FileName");
+    // Without a file name of its own the set's import name comes only with a
+    // kind.
     host.answer = 0;
     EXPECT_EQ(Run("D.GETFILENAME()").text, "");
     EXPECT_EQ(Run("D.GETFILENAME(1)").text, "/tmp/werte.xdf");
-    EXPECT_EQ(Last().c, 1);
-    host.nameAsFirst = true;
-    host.answer = 1;
-    host.answerText = "/tmp/andere.xdf";
-    EXPECT_EQ(Run("D.GETFILENAME()").text, "/tmp/andere.xdf");
-    host.nameAsFirst = false;
     host.answer = 4;
     EXPECT_EQ(Run("D.SETFILENAME(\"neu.xdf\")").number, 4);
-    EXPECT_EQ(Last().status, CMD_OP_SETFILENAME);
+    EXPECT_EQ(Last().op, "SetFileName");
     EXPECT_EQ(Last().name, "neu.xdf");
 }
 
@@ -546,12 +621,13 @@ static_assert(!std::is_invocable_v<decltype(&DocumentWindowPort::DocumentFileNam
 
 TEST_F(CmdFileOps, AMissingSetIsAskedForBeforeLoading)
 {
-    // The host refuses to create set 9: the load is not sent.
+    // The client refuses to create set 9: the load is not sent.
     const CmdProgramValue v = Run("DS(9).OPEN(\"x\")");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 0);
     ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].type, CRQ_DATASLOT);
+    EXPECT_EQ(host.requests[0].op, "CreateSets");
+    EXPECT_EQ(host.requests[0].a, 8);
 }
 
 }  // namespace

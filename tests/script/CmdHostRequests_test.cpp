@@ -8,6 +8,7 @@
 
 #include "CmdTestData.h"
 #include "base/Errors.h"
+#include "script/CmdRequest.h"
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
@@ -15,6 +16,7 @@
 #include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
 #include "support/RecordingFitPort.h"
+#include "support/RecordingSetPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -26,8 +28,8 @@ struct DimImagePort : image_fake::FakeImagePort {
     void NewImage(const NewImageForm& form) override { forms.push_back(form); }
 };
 
-// Records the requests of data sets and windows with their fields; its
-// image window 20302 is reached through its registry.
+// Records the requests and the calls of the set port; its image window
+// 20302 is reached through its registry.
 class WindowHost : public CmdHost {
 public:
     WindowHost() { windows.AddImageWindow(20302, image); }
@@ -45,10 +47,12 @@ public:
     int32_t answer = 1;
     // The fit and image windows the built-ins reach through the ports.
     WindowRegistry windows;
+    set_fake::RecordingSetPort sets;
     CmdPorts Ports() override
     {
         CmdPorts ports;
         ports.windows = &windows;
+        ports.sets = &sets;
         return ports;
     }
 
@@ -151,12 +155,11 @@ TEST_F(CmdDataSetViewTest, DimSizesTheColumnsOfASet)
     EXPECT_EQ(Value("DIMS(D) * 10 + Z1[9, 19]"), 30);
     EXPECT_EQ(Run("DIM(D, 1, 2, 3)"), CMD_RUN_MATH_ERROR);
     EXPECT_EQ(message, "Datensätze können nur 2D oder 3D dimensioniert werden!");
-    // DIM(D) clears the set through the host.
+    // DIM(D) clears the set through the client's sets.
     host.seen.clear();
     ASSERT_EQ(Run("DIM(D)"), CMD_RUN_OK) << message;
-    ASSERT_EQ(host.seen.size(), 1u);
-    EXPECT_EQ(host.seen[0].type, CRQ_DATASLOT);
-    EXPECT_EQ(host.seen[0].status, 1);
+    EXPECT_TRUE(host.seen.empty());
+    EXPECT_EQ(host.sets.calls, std::vector<std::string>{"ClearSet 0"});
 }
 
 TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
@@ -165,6 +168,7 @@ TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
     host.windows.AddFitWindow(10302, fit);
     ASSERT_EQ(Run("FT.SUB(2, 5, 1, 0, 1), FT.ISSUB()"), CMD_RUN_OK) << message;
     EXPECT_TRUE(host.seen.empty());
+    EXPECT_TRUE(host.sets.calls.empty());
     EXPECT_EQ(fit.calls, (std::vector<std::string>{"Sub 2 5 1 1 0", "Unsub 0 -1"}));
     host.answer = 7;
     ASSERT_EQ(Run("VAR RS, RS = 3, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
@@ -182,40 +186,37 @@ TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
     EXPECT_EQ(message, "Ungültige Bildgröße");
 }
 
-TEST_F(CmdDataSetViewTest, ReferOfDataSetsGoesToTheHost)
+TEST_F(CmdDataSetViewTest, ReferOfDataSetsGoesToTheClientsSets)
 {
     ASSERT_EQ(Run("D.REFER(CV)"), CMD_RUN_OK) << message;
-    ASSERT_EQ(host.seen.size(), 1u);
-    EXPECT_EQ(host.seen[0].type, CRQ_SETASSIGN);
-    EXPECT_EQ(host.seen[0].a, 0);
-    EXPECT_EQ(host.seen[0].b, 1);
-    EXPECT_EQ(host.seen[0].c, 4);
+    EXPECT_TRUE(host.seen.empty());
+    // Set 0 takes views (ArryCopyMode::Share) on set 1's arrays.
+    EXPECT_EQ(host.sets.calls, std::vector<std::string>{"AssignSet 0 1 4"});
     EXPECT_EQ(Run("D.REFER(D)"), CMD_RUN_MATH_ERROR);
     EXPECT_EQ(message, "Datensätze können sich nicht selbst referenzieren!");
 }
 
-TEST(CmdDataSetTarget, AsksTheHostForAMissingDataSet)
+TEST(CmdDataSetTarget, AsksTheClientForAMissingDataSet)
 {
     TestDataSets sets(1);
     CmdContext context;
     context.SetDataSets(&sets);
     WindowHost host;
-    host.answer = -1;
+    host.sets.answer = -1;
     CmdSession session(&context, "");
     session.SetHost(&host);
     CmdSessionScope scope(&session);
-    CmdRequest request;
     CmdValue number;
     number.SetNumber(1);
-    EXPECT_TRUE(CmdDataSetTarget(request, number, true));
-    EXPECT_EQ(request.type, CRQ_DATASET);
-    EXPECT_EQ(request.argA.value, 0);
+    const CmdSetTarget first = CmdDataSetTarget(number, true);
+    EXPECT_TRUE(first.addressed);
+    EXPECT_EQ(first.index, 0);
     CmdValue missing;
     missing.SetDataSet(4);
-    EXPECT_FALSE(CmdDataSetTarget(request, missing, false));
-    ASSERT_EQ(host.seen.size(), 1u);
-    EXPECT_EQ(host.seen[0].type, CRQ_DATASLOT);
-    EXPECT_THROW(CmdDataSetTarget(request, missing, true), MathError);
+    EXPECT_FALSE(CmdDataSetTarget(missing, false).addressed);
+    EXPECT_TRUE(host.seen.empty());
+    EXPECT_EQ(host.sets.calls, std::vector<std::string>{"CreateSets 4 0"});
+    EXPECT_THROW(CmdDataSetTarget(missing, true), MathError);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "script/WindowRegistry.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingWindowPort.h"
+#include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
@@ -185,14 +186,18 @@ TEST_F(PlotBuiltins, WrongArgumentsGiveTheirTexts)
     }
 }
 
-// A data set's legend text stays a set request; the axes of a data view are
-// the client's window operations on it, answered 1 when the view took them.
+// A data set's legend text is its name at the client's sets; the axes of a
+// data view are the client's window operations on it, answered 1 when the
+// view took them.
 TEST_F(PlotBuiltins, DataSetsGetTheirRequestsAndDataViewsTheClientsWindowOperations)
 {
     host.others.clear();
+    set_fake::RecordingSetPort setPort;
+    host.sets = &setPort;
     ASSERT_EQ(Run("D.SETLEGEND(\"Neu\")").error, "");
-    ASSERT_EQ(host.others.size(), 1u);
-    EXPECT_EQ(host.others[0].substr(0, 10), "16 1 1015 ");
+    EXPECT_TRUE(host.others.empty());
+    EXPECT_EQ(setPort.calls, std::vector<std::string>{"Rename 1 \"Neu\""});
+    host.sets = nullptr;
 
     window_fake::RecordingWindowPort views;
     views.windowId = 101;

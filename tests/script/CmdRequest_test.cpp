@@ -11,12 +11,12 @@ namespace {
 
 TEST(CmdRequestType, NumbersAreShared)
 {
-    // Every type in order, numbered from 1; 4, 11 to 15, 19, 33 and 34 are
-    // no requests (the tool buttons, the windows, the event values and the
-    // clipboard's values are calls on the client's ports).
+    // Every type in order, numbered from 1; 4, 9 to 16, 19, 33 and 34 are no
+    // requests (the tool buttons, the data sets, the windows, the event
+    // values and the clipboard's values are calls on the client's ports).
     const int32_t types[] = {
         CRQ_EXIT, CRQ_REPORTERROR, CRQ_EXEC, 0, CRQ_QUIT, CRQ_ECHO, CRQ_CLEAR, CRQ_MSGBOX,
-        CRQ_DATASLOT, CRQ_SETASSIGN, 0, 0, 0, 0, 0, CRQ_DATASET,
+        0, 0, 0, 0, 0, 0, 0, 0,
         CRQ_WINDOWKIND, CRQ_TEXTIO, 0, CRQ_PAUSE, CRQ_INPUTNUMBERS, CRQ_INPUTARRAY, CRQ_INPUTSET,
         CRQ_INPUTTEXT, CRQ_SELECTEDFILE, CRQ_SELECTEDCOUNT, CRQ_SELECTFILES, CRQ_PRINT, CRQ_PRINTARRAY,
         CRQ_OPENDLG, CRQ_SAVEDLG, CRQ_PIPEDLG, 0, 0, CRQ_IF, CRQ_ELSIF, CRQ_ELSE, CRQ_WHILE,

@@ -1,7 +1,7 @@
 // The store's side of the set assignment and the per-set operations of the
 // command language: '=' between sets copies arrays, name and comment, REFER
-// makes the arrays views of the source's, and the operations 1013 to 1032
-// read and write marks, names and file names, with 0 for a missing set.
+// makes the arrays views of the source's, and the set port's marks, names
+// and file names read and write the store, with 0 for a missing set.
 #include "script/CmdStoreDataSets.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CmdEvalProgram.h"
+#include "StoreSetsFixture.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "script/CmdContext.h"
@@ -20,22 +21,6 @@
 namespace ORV_UNITY_ID {
 
 namespace {
-
-class ForwardingHost : public CmdHost {
-public:
-    explicit ForwardingHost(DataSetStore& s) : store(s) {}
-    DataSetStore& store;
-    std::string message;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        if (!CmdServeStoreRequest(store, request, &message, "projekt.xdf")) {
-            request.type = -1;
-            request.status = -1;
-        }
-    }
-};
 
 void Fill(Arry& a, const std::vector<double>& v)
 {
@@ -53,8 +38,9 @@ std::vector<double> Values(const Arry& a)
 
 class CmdStoreRequests : public testing::Test {
 protected:
-    CmdStoreRequests() : list(store), host(store)
+    CmdStoreRequests()
     {
+        f.sets.importName = "projekt.xdf";
         store.InsertSets(0, 4);
         context.SetDataSets(&list);
         QuelmoData& first = Set(0);
@@ -66,18 +52,12 @@ protected:
     ~CmdStoreRequests() override { CmdClearAll(); }
 
     QuelmoData& Set(uint32_t i) { return *store.GetSet(i); }
-    CmdRequest DataSetRequest(int32_t op, int64_t set)
-    {
-        CmdRequest r;
-        r.type = CRQ_DATASET;
-        r.status = op;
-        r.argA.value = set;
-        return r;
-    }
 
-    DataSetStore store;
-    CmdStoreDataSets list;
-    ForwardingHost host;
+    StoreSetsFixture f;
+    DataSetStore& store = f.store;
+    SetPort& sets = f.sets;
+    CmdStoreDataSets list{store};
+    SetPortHost host{f.sets};
     CmdContext context;
 };
 
@@ -110,68 +90,50 @@ TEST_F(CmdStoreRequests, ReferringMakesTheArraysViewsOfTheSource)
 
 TEST_F(CmdStoreRequests, PerSetOperationsReadAndWriteMarksNamesAndFileNames)
 {
-    // 1013: the old mark back, the new one set without the store's flag.
+    // SETDIRTY: the old mark back, the new one set without the store's flag.
     Set(1).SetFlags(1, CSF_Modified);
     store.SetModified(false);
-    CmdRequest r = DataSetRequest(1013, 1);
-    r.argB.value = 0;
-    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(sets.MarkModified(1, false), 1);
     EXPECT_FALSE(Set(1).flags & CSF_Modified);
     EXPECT_FALSE(store.Modified());
-    r = DataSetRequest(1027, 1);
-    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(sets.IsModified(1), 0);
 
-    // 1015: the name, 1 only when it changes; 1014 reads it back (the file
-    // name stays with 1031).
-    for (int expected : {1, 0}) {
-        r = DataSetRequest(1015, 2);
-        r.argB.ref = "Kalibrierung";
-        ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
-        EXPECT_EQ(r.status, expected);
-    }
+    // SETCMNT: the name, 1 only when it changes; GETCMNT reads it back (the
+    // file name stays with GETFILENAME).
+    for (int expected : {1, 0})
+        EXPECT_EQ(sets.Rename(2, "Kalibrierung"), expected);
     EXPECT_STREQ(Set(2).Title(), "Kalibrierung");
-    std::string name = "alt";
-    r = DataSetRequest(1014, 2);
-    r.argB.ref = &name;
-    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
-    EXPECT_EQ(name, "Kalibrierung");
+    EXPECT_EQ(sets.Title(2), "Kalibrierung");
 
-    // 1031: the set's file name, or the import name with 0.
-    r = DataSetRequest(1031, 0);
-    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr, "projekt.xdf"));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_STREQ(r.argA.Ref<const char>(), "/daten/messung_a.xdf");
-    r = DataSetRequest(1031, 3);
-    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr, "projekt.xdf"));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_STREQ(r.argA.Ref<const char>(), "projekt.xdf");
+    // GETFILENAME: the set's file name, or the import name without one.
+    std::string name;
+    EXPECT_TRUE(sets.FileName(0, name));
+    EXPECT_EQ(name, "/daten/messung_a.xdf");
+    EXPECT_FALSE(sets.FileName(3, name));
+    EXPECT_EQ(name, "projekt.xdf");
 
-    // 1032: the comment, and this set alone marked renamed.
+    // SETFILENAME: the comment, and this set alone marked renamed.
     Set(0).flags |= CSF_NameChanged | CSF_Imported;
-    r = DataSetRequest(1032, 3);
-    r.argB.ref = "/daten/neu.txt";
-    ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr));
+    EXPECT_EQ(sets.SetFileName(3, "/daten/neu.txt"), 1);
     EXPECT_STREQ(Set(3).Comment(), "/daten/neu.txt");
     EXPECT_EQ(Set(0).flags & (CSF_NameChanged | CSF_Imported), 0u);
     EXPECT_TRUE(Set(3).flags & CSF_NameChanged);
 }
 
-TEST_F(CmdStoreRequests, AMissingSetAnswersZeroAndOtherOperationsAreNotServed)
+TEST_F(CmdStoreRequests, AMissingSetAnswersZeroAndChangesNothing)
 {
-    for (int32_t op : {1013, 1014, 1015, 1027, 1031, 1032}) {
-        for (int64_t set : {-1, 4, 1000}) {
-            CmdRequest r = DataSetRequest(op, set);
-            std::string out = "bleibt";
-            r.argB = CmdRefArg(op == 1014 ? &out : nullptr);
-            ASSERT_TRUE(CmdServeStoreRequest(store, r, nullptr)) << op;
-            EXPECT_EQ(r.status, 0) << op << " " << set;
-            EXPECT_EQ(out, "bleibt");
-        }
+    for (int32_t set : {-1, 4, 1000}) {
+        EXPECT_EQ(sets.MarkModified(set, true), 0) << set;
+        EXPECT_EQ(sets.IsModified(set), 0) << set;
+        EXPECT_EQ(sets.Title(set), "") << set;
+        EXPECT_EQ(sets.Rename(set, "x"), 0) << set;
+        std::string name = "bleibt";
+        EXPECT_FALSE(sets.FileName(set, name)) << set;
+        EXPECT_EQ(name, "") << set;
+        EXPECT_EQ(sets.SetFileName(set, "x"), 0) << set;
     }
-    CmdRequest r = DataSetRequest(1017, 0);
-    EXPECT_FALSE(CmdServeStoreRequest(store, r, nullptr));
+    EXPECT_EQ(store.SetCount(), 4u);
+    EXPECT_TRUE(f.sets.failures.empty());
 }
 
 }  // namespace ORV_UNITY_ID

@@ -1,12 +1,14 @@
-// The requests a program's run hands on to the command window: the client
-// codes and copy-back rules of the forwarded types, the refusal without a
-// client, message boxes and dialogs whose cancel stops the run, the input of
+// The requests a program's run hands on to the command window: none goes on
+// to the client, the refusal without its file data, message boxes and
+// dialogs whose cancel stops the run, the input of
 // at most ten numbers, the file dialogs on the client's file data, and a
 // command file that talks with the user from start to end.
 #include "script/CmdWindowRequests.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,6 @@ public:
 
 class Services : public CmdWindowServices {
 public:
-    bool clientAnswers = true;
-    std::vector<CmdPanelRequest> sent;
     std::vector<std::string> errors;
     std::vector<std::pair<std::string, bool>> boxes;
     int32_t boxAnswer = 1;
@@ -75,15 +75,6 @@ public:
     bool InputArray(const CmdInputTexts&, Arry&) override { return inputOk; }
     bool InputSet(const CmdInputTexts&, int32_t) override { return inputOk; }
     int32_t WindowKindOffset(int32_t id) override { return id - 15302; }
-    bool SendToClient(CmdPanelRequest& r) override
-    {
-        sent.push_back(r);
-        r.argA.value = 11;
-        r.argB.value = 22;
-        r.argC.value = 33;
-        r.status = 77;
-        return clientAnswers;
-    }
     void ErrorBox(const std::string& text) override { errors.push_back(text); }
     XFileData* ClientFileData() override { return fileData; }
 };
@@ -129,56 +120,32 @@ protected:
     CmdDocument document;
 };
 
-struct Forwarded {
-    int32_t type;
-    int32_t code;
-};
-
-const Forwarded kForwarded[] = {
-    {CRQ_DATASLOT, 0}, {CRQ_SETASSIGN, 1}, {CRQ_DATASET, 8},
-};
-
 }  // namespace
 
-TEST_F(CmdWindowRequests, OnlyTheClientsTypesAreForwardedEachWithItsCode)
+// The window serves its dialogs and the window-kind query; every other type
+// (the data sets and the clipboard among them: the built-ins call the
+// client's ports) is unknown to it, with nothing asked or shown.
+TEST_F(CmdWindowRequests, TheWindowServesItsDialogsAndNothingGoesOnToTheClient)
 {
+    const int32_t own[] = {CRQ_MSGBOX,  CRQ_INPUTNUMBERS, CRQ_INPUTARRAY, CRQ_INPUTSET,
+                           CRQ_INPUTTEXT, CRQ_OPENDLG,     CRQ_SAVEDLG,    CRQ_WINDOWKIND};
     for (int32_t type = 1; type <= kCmdRequestTypeCount; ++type) {
-        int32_t expected = -1;
-        for (const Forwarded& f : kForwarded)
-            if (f.type == type)
-                expected = f.code;
-        EXPECT_EQ(CmdClientCodeOf(type), expected) << type;
-    }
-}
-
-TEST_F(CmdWindowRequests, AnsweredRequestsCopyBackAllButTheDataSlotsStatusOnly)
-{
-    for (const Forwarded& f : kForwarded) {
-        services.sent.clear();
-        const CmdRequest r = Served(f.type, 1013);
-        ASSERT_EQ(services.sent.size(), 1u) << f.type;
-        EXPECT_EQ(services.sent[0].code, f.code);
-        EXPECT_EQ(services.sent[0].status, 1013);
-        EXPECT_EQ(services.sent[0].argB.value, 2);
-        EXPECT_EQ(r.type, f.type);
-        EXPECT_EQ(r.status, 77);
-        const bool statusOnly = f.type == CRQ_DATASLOT || f.type == CRQ_SETASSIGN;
-        EXPECT_EQ(r.argA.value, statusOnly ? 1 : 11) << f.type;
-        EXPECT_EQ(r.argC.value, statusOnly ? 3 : 33) << f.type;
+        if (std::find(std::begin(own), std::end(own), type) != std::end(own))
+            continue;
+        CmdRequest r;
+        r.type = type;
+        r.status = 5;
+        CmdServeFrameRequest(r, services, document);
+        EXPECT_EQ(r.type, -1) << type;
+        EXPECT_EQ(r.status, -1) << type;
     }
     EXPECT_TRUE(services.errors.empty());
+    EXPECT_TRUE(services.boxes.empty());
+    EXPECT_TRUE(questions.captionSeen.empty());
 }
 
-TEST_F(CmdWindowRequests, WithoutAClientTheBoxSaysSoAndTheAnswerIsZero)
+TEST_F(CmdWindowRequests, WithoutTheClientsFileDataTheBoxSaysSoAndTheAnswerIsZero)
 {
-    services.clientAnswers = false;
-    for (const Forwarded& f : kForwarded) {
-        services.errors.clear();
-        const CmdRequest r = Served(f.type, 5);
-        EXPECT_EQ(r.status, 0) << f.type;
-        ASSERT_EQ(services.errors.size(), 1u);
-        EXPECT_EQ(services.errors[0], "Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
-    }
     services.fileData = nullptr;
     NewStr name = NewStr::InitCopy("a.dat");
     CmdRequest r;

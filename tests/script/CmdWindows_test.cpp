@@ -15,6 +15,7 @@
 #include "support/FakeClientPort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingWindowPort.h"
+#include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
@@ -25,15 +26,21 @@ constexpr int32_t kPlotId = 15303;
 constexpr int32_t kViewId = 100;
 const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
 
-// Writes down the data-set requests. Its
-// ports hold the plot 15303, the client's windows (data view 100) and its
-// services (the fake's).
+// Writes down the requests that still reach it. Its ports hold the plot
+// 15303, the client's windows (data view 100), its services (the fake's) and
+// its sets (a recording port whose sets are titled "Datensatztitel").
 class RecordingHost : public window_fake::RegistryCmdHost {
 public:
-    RecordingHost() { client = &clientServices; }
+    RecordingHost()
+    {
+        client = &clientServices;
+        sets = &setPort;
+        setPort.title = "Datensatztitel";
+    }
 
     std::vector<std::string> requests;
     client_fake::FakeClientPort clientServices;
+    set_fake::RecordingSetPort setPort;
 
 protected:
     void HandleRequest(CmdRequest& r) override
@@ -45,8 +52,6 @@ protected:
             line += " " + std::to_string(r.argB.value);
         line += " " + std::to_string(r.argC.value);
         requests.push_back(line);
-        if (r.status == 1014 && r.argB.Ref<std::string>())
-            *r.argB.Ref<std::string>() = "Datensatztitel";
         r.status = 1;
     }
 };
@@ -129,8 +134,9 @@ TEST_F(WindowBuiltins, CommentsOfDataSetsAndDocumentWindows)
     CmdProgramValue v = Run("D.SETCMNT(\"Messung\")");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 1);
-    EXPECT_EQ(host.requests, std::vector<std::string>{"16 1015 2 \"Messung\" 0"});
     EXPECT_EQ(Run("D.GETCMNT()").text, "Datensatztitel");
+    EXPECT_EQ(host.setPort.calls, (std::vector<std::string>{"Rename 2 \"Messung\"", "Title 2"}));
+    EXPECT_TRUE(host.requests.empty());
     ClearCalls();
     v = Run("P.SETCMNT(\"Neu\")");
     ASSERT_EQ(v.error, "");

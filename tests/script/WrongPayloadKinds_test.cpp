@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreSetsFixture.h"
 #include "base/Arry.h"
 #include "base/NewStr.h"
 #include "data/XFileData.h"
@@ -27,8 +28,6 @@
 #include "plot/DiagPrnWin.h"
 #include "script/CmdStoreDataSets.h"
 #include "script/CmdDocument.h"
-#include "script/CmdLoadRequests.h"
-#include "script/CmdSaveRequests.h"
 #include "script/CmdWindowRequests.h"
 #include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
@@ -80,11 +79,6 @@ public:
         calls.push_back("WindowKindOffset " + std::to_string(id));
         return 1;
     }
-    bool SendToClient(CmdPanelRequest& r) override
-    {
-        calls.push_back("SendToClient " + std::to_string(r.code));
-        return false;
-    }
     void ErrorBox(const std::string& text) override { calls.push_back("ErrorBox " + text); }
     XFileData* ClientFileData() override { return fileData; }
 
@@ -101,24 +95,6 @@ public:
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void FileError(const std::string&, const std::string&) override {}
     void ForwardRequest(CmdRequest&) override {}
-};
-
-// The exports' questions, each logged; every one is answered OK.
-class RecordingExportHost : public SetExportHost {
-public:
-    std::vector<std::string> calls;
-    void ShowError(const char* text, const char*) override { calls.push_back(std::string("error ") + text); }
-    bool EditComments(const char*, std::string[4], bool*) override { return calls.push_back("comments"), true; }
-    int EditSetComment(const char* caption, std::string&, bool&, bool) override
-    {
-        calls.push_back(std::string("set comment ") + caption);
-        return XdfSaveHost::kOk;
-    }
-    void AddRecentDataFile(const char* name) override { calls.push_back(std::string("recent ") + name); }
-    bool EditExportComment(const char*, std::string&, const char*) override
-    {
-        return calls.push_back("export comment"), true;
-    }
 };
 
 constexpr int32_t kImageId = 20303;
@@ -142,13 +118,13 @@ std::string Shown(const Outcome& o)
     return s;
 }
 
-// A family: serves one request (code and sub-code set) and tells what it
+// A family: serves one request (type and sub-code set) and tells what it
 // left behind.
-using Family = std::function<Outcome(CmdPanelRequest&)>;
+using Family = std::function<Outcome(CmdRequest)>;
 
 struct FamilyCase {
     const char* name;
-    int32_t code;
+    int32_t type;
     std::vector<int32_t> statuses;
     std::array<int64_t, 3> values;
     Family serve;
@@ -162,33 +138,9 @@ std::vector<int32_t> Range(int32_t from, int32_t to)
     return v;
 }
 
-CmdRequest AsRequest(const CmdPanelRequest& panel)
-{
-    CmdRequest r;
-    r.type = panel.code;
-    r.status = panel.status;
-    r.argA = panel.argA;
-    r.argB = panel.argB;
-    r.argC = panel.argC;
-    return r;
-}
-
-// The store's per-set operations on a store of two sets; what they changed
-// shows in set 0's comment.
-Outcome ServeStore(CmdPanelRequest& panel)
-{
-    DataSetStore store;
-    store.InsertSets(0, 2);
-    CmdRequest r = AsRequest(panel);
-    std::string message;
-    const bool served = CmdServeStoreRequest(store, r, &message, "import.txt");
-    const char* comment = store.GetSet(0)->Comment();
-    return {served, r.status, message, {std::string("comment ") + (comment ? comment : "(none)")}};
-}
-
-// The command window's own requests (code: the request type); the client's
-// file data and whether the run was stopped show after the calls.
-Outcome ServeFrame(CmdPanelRequest& panel)
+// The command window's own requests; the client's file data and whether the
+// run was stopped show after the calls.
+Outcome ServeFrame(CmdRequest r)
 {
     RecordingServices services;
     ScriptedFileQuestions questions;
@@ -198,103 +150,21 @@ Outcome ServeFrame(CmdPanelRequest& panel)
     services.fileData = &data;
     SilentWindowPort port;
     CmdDocument document(port);
-    CmdRequest r = AsRequest(panel);
+    const int32_t type = r.type;
     CmdServeFrameRequest(r, services, document);
-    Outcome o{r.type == panel.code, r.status, r.text, services.calls};
+    Outcome o{r.type == type, r.status, r.text, services.calls};
     o.calls.push_back(std::string("file ") + (data.GetName() ? data.GetName() : "(none)") + " dialogs " +
                       std::to_string(questions.dialogs) + " stopped " + std::to_string(document.IsStopped()));
     return o;
 }
 
-// The loads into set 1 of two sets (of the file named, when one is given in
-// place of the second word): the loader's questions and messages, the sheet
-// loader's calls and set 1's length.
-Outcome ServeLoadOf(CmdPanelRequest& panel, const std::string& name)
-{
-    DataSetStore store;
-    (void)store.InsertSets(0, 2);
-    ScriptedImportHost host;
-    ScriptedTextImportUi ui;
-    DataLoader loader(store, host, ui);
-    std::vector<std::string> calls;
-    const CmdSheetLoader sheets = [&](const char* name, int32_t n, const SheetRequest&) {
-        calls.push_back(std::string("sheet ") + (name ? name : "(none)") + " " + std::to_string(n));
-        return true;
-    };
-    CmdRequest r = AsRequest(panel);
-    if (!name.empty())
-        r.argB = CmdRefArg(name.c_str());
-    const bool served = CmdServeLoadRequest(loader, r, sheets);
-    calls.insert(calls.end(), host.log.begin(), host.log.end());
-    calls.insert(calls.end(), ui.messages.begin(), ui.messages.end());
-    calls.push_back("set 1 " + std::to_string(store.GetSet(1)->Y.GetElemCount()));
-    return {served, r.status, r.text, calls};
-}
-
-Outcome ServeLoad(CmdPanelRequest& panel)
-{
-    return ServeLoadOf(panel, "");
-}
-
-Outcome ServeLoadNamed(CmdPanelRequest& panel)
-{
-    static const std::string path = ImportTestPath("wrongkinds", "werte.txt");
-    WriteFileBytes(path, {'1', ' ', '1', '0', '\n', '2', ' ', '2', '0', '\n'});
-    return ServeLoadOf(panel, path);
-}
-
-// The saves of set 1 of three modified sets (into the file named, when one
-// is given in place of the second word): the questions, the file dialogs
-// asked, which sets are still modified and the size of the file written.
-Outcome ServeSaveOf(CmdPanelRequest& panel, const std::string& name)
-{
-    DataSetStore store;
-    (void)store.InsertSets(0, 3);
-    for (uint32_t n = 0; n < 3; ++n)
-        store.GetSet(n)->flags |= CSF_Modified;
-    ScriptedFileQuestions questions;
-    XFileData setFile, importFile;
-    setFile.SetOwner(&questions);
-    importFile.SetOwner(&questions);
-    RecordingExportHost host;
-    SetExports exports(store, setFile, importFile, host);
-    CmdRequest r = AsRequest(panel);
-    if (!name.empty()) {
-        std::filesystem::remove(name);
-        r.argB = CmdRefArg(name.c_str());
-    }
-    const bool served = CmdServeSaveRequest(exports, r);
-    std::vector<std::string> calls = host.calls;
-    calls.push_back("dialogs " + std::to_string(questions.dialogs));
-    for (uint32_t n = 0; n < 3; ++n)
-        calls.push_back("modified " + std::to_string((store.GetSet(n)->flags & CSF_Modified) != 0));
-    std::error_code error;
-    const auto size = name.empty() ? 0 : std::filesystem::file_size(name, error);
-    if (!name.empty())
-        calls.push_back(error ? "nothing written" : "written " + std::to_string(size));
-    return {served, r.status, r.text, calls};
-}
-
-Outcome ServeSave(CmdPanelRequest& panel)
-{
-    return ServeSaveOf(panel, "");
-}
-
-Outcome ServeSaveNamed(CmdPanelRequest& panel)
-{
-    static const std::string path = ImportTestPath("wrongkinds", "satz.xdf");
-    return ServeSaveOf(panel, path);
-}
-
 const std::vector<FamilyCase>& Families()
 {
     static const std::vector<FamilyCase> families = {
-        // The client's own services and windows and the plot, image and fit
-        // windows take typed arguments only: a payload of the wrong kind does not compile
-        // (ClientPort_test, DesignGuard.WrongPayloadDoesNotCompile,
+        // The client's own services, windows and sets and the plot, image and
+        // fit windows take typed arguments only: a payload of the wrong kind
+        // does not compile (ClientPort_test, DesignGuard.WrongPayloadDoesNotCompile,
         // PayloadKinds.*CallsOfAWrongKindDoNotCompile).
-        {"data-set store", CRQ_DATASET, Range(1000, 1070), {0, 1, 1}, ServeStore},
-        {"set assignment", CRQ_SETASSIGN, {0}, {0, 1, 0}, ServeStore},
         {"message box", CRQ_MSGBOX, Range(0, 3), {0, 0, 0x21}, ServeFrame},
         {"input dialogs", CRQ_INPUTNUMBERS, {0, 1}, {0, 0, 3}, ServeFrame},
         {"input dialogs", CRQ_INPUTTEXT, {0, 1}, {0, 0, 0}, ServeFrame},
@@ -303,12 +173,6 @@ const std::vector<FamilyCase>& Families()
         {"file dialogs", CRQ_OPENDLG, Range(0, 7), {0, 0, 0}, ServeFrame},
         {"file dialogs", CRQ_SAVEDLG, Range(0, 3), {0, 0, 0}, ServeFrame},
         {"window kind", CRQ_WINDOWKIND, {0}, {kPlotId, 0, 0}, ServeFrame},
-        {"loads", CRQ_DATASET, Range(1016, 1022), {1, 1, 1}, ServeLoad},
-        {"saves", CRQ_DATASET, Range(1021, 1027), {1, 1, 1}, ServeSave},
-        {"saves, the comment dialog", CRQ_DATASET, {1022, 1023}, {1, 0, 0x101}, ServeSave},
-        // the file named (the second word keeps its name)
-        {"loads of a named file", CRQ_DATASET, Range(1017, 1021), {1, 1, 1}, ServeLoadNamed},
-        {"saves to a named file", CRQ_DATASET, {1023, 1025, 1026}, {1, 1, 1}, ServeSaveNamed},
     };
     return families;
 }
@@ -321,21 +185,20 @@ TEST(WrongPayloadKinds, EveryFamilyAnswersAsForMissingArgumentsAndTouchesNothing
         for (int32_t status : family.statuses) {
             SCOPED_TRACE(std::string(family.name) + " " + std::to_string(status));
             auto request = [&] {
-                CmdPanelRequest r;
-                r.code = family.code;
+                CmdRequest r;
+                r.type = family.type;
                 r.status = status;
                 r.argA.value = family.values[0];
                 r.argB.value = family.values[1];
                 r.argC.value = family.values[2];
                 return r;
             };
-            CmdPanelRequest missing = request();
-            const Outcome expected = family.serve(missing);
+            const Outcome expected = family.serve(request());
 
             // Each word refers to a place for an array pointer: a kind none
             // of these codes reads.
             Arry* places[3] = {nullptr, nullptr, nullptr};
-            CmdPanelRequest wrong = request();
+            CmdRequest wrong = request();
             wrong.argA.ref = &places[0];
             wrong.argB.ref = &places[1];
             wrong.argC.ref = &places[2];
@@ -352,25 +215,38 @@ TEST(WrongPayloadKinds, EveryFamilyAnswersAsForMissingArgumentsAndTouchesNothing
 // count or negative) answer 0: nothing is read, asked or written.
 TEST(DataSetRequestHandles, ASetThatIsNotThereIsAnsweredZeroWithNothingReadOrWritten)
 {
-    for (int64_t set : {int64_t(2), int64_t(3), int64_t(70000), int64_t(-1), int64_t(-70000)}) {
-        for (int32_t op : Range(1017, 1019)) {
-            SCOPED_TRACE("load " + std::to_string(op) + " into " + std::to_string(set));
-            CmdPanelRequest r;
-            r.code = CRQ_DATASET;
-            r.status = op;
-            r.argA.value = set;
-            r.argC.value = 1;
-            EXPECT_EQ(Shown(ServeLoadNamed(r)), "1 0 '' | set 1 0");
+    const std::string text = ImportTestPath("wrongkinds", "werte.txt");
+    WriteFileBytes(text, {'1', ' ', '1', '0', '\n', '2', ' ', '2', '0', '\n'});
+    const std::string xdf = ImportTestPath("wrongkinds", "satz.xdf");
+    for (int32_t set : {2, 3, 70000, -1, -70000}) {
+        SCOPED_TRACE(set);
+        {
+            // The loads into a store of two sets.
+            StoreSetsFixture f;
+            (void)f.store.InsertSets(0, 2);
+            EXPECT_EQ(f.sets.Open(set, text, 1), 0);
+            EXPECT_EQ(f.sets.OpenText(set, text, nullptr), 0);
+            EXPECT_EQ(f.sets.OpenBinary(set, text, nullptr), 0);
+            EXPECT_TRUE(f.importHost.log.empty());
+            EXPECT_TRUE(f.ui.messages.empty());
+            EXPECT_EQ(f.store.GetSet(1)->Y.GetElemCount(), 0u);
         }
-        for (int32_t op : {1022, 1023}) {
-            SCOPED_TRACE("save " + std::to_string(op) + " of " + std::to_string(set));
-            CmdPanelRequest r;
-            r.code = CRQ_DATASET;
-            r.status = op;
-            r.argA.value = set == 2 ? 3 : set;
-            r.argC.value = 1;
-            EXPECT_EQ(Shown(ServeSaveNamed(r)),
-                      "1 0 '' | dialogs 0 | modified 1 | modified 1 | modified 1 | nothing written");
+        {
+            // The saves of three modified sets.
+            StoreSetsFixture f;
+            (void)f.store.InsertSets(0, 3);
+            for (uint32_t n = 0; n < 3; ++n)
+                f.store.GetSet(n)->flags |= CSF_Modified;
+            const int32_t target = set == 2 ? 3 : set;
+            std::filesystem::remove(xdf);
+            EXPECT_FALSE(f.sets.Save(target, nullptr, 1));
+            EXPECT_FALSE(f.sets.Save(target, &xdf, 1));
+            EXPECT_TRUE(f.exportHost.errors.empty());
+            EXPECT_TRUE(f.exportHost.captions.empty());
+            EXPECT_EQ(f.questions.dialogs, 0);
+            for (uint32_t n = 0; n < 3; ++n)
+                EXPECT_TRUE(f.store.GetSet(n)->flags & CSF_Modified) << n;
+            EXPECT_FALSE(std::filesystem::exists(xdf));
         }
     }
 }

@@ -1,7 +1,7 @@
 // A host of a program's run whose ports hand out a WindowRegistry, as the
 // client's do: the window built-ins find their windows there and call their
-// ports. The client's services, window operations and window opening are
-// the ones the test sets (null: a client without them). Requests that are no
+// ports. The client's services, window operations, sets and window opening
+// are the ones the test sets (null: a client without them). Requests that are no
 // window requests go unserved.
 #pragma once
 
@@ -25,6 +25,7 @@ public:
     ClientPort* client = nullptr;
     CmdWindowOpener* opener = nullptr;
     ClientWindowPort* clientWindows = nullptr;
+    SetPort* sets = nullptr;
 
     CmdPorts Ports() override
     {
@@ -33,6 +34,7 @@ public:
         ports.client = client;
         ports.opener = opener;
         ports.clientWindows = clientWindows;
+        ports.sets = sets;
         return ports;
     }
 
