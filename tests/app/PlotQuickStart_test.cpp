@@ -136,6 +136,9 @@ TEST_F(PlotQuickStart, EveryStepAsTheReadmeWritesIt)
     });
     ASSERT_TRUE(ClickRoadMenu(Menus(), {"&Datei  ", "&Import", "&Textformate..."}));
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Datei im Textformat laden", "Datensatzauswahl"}));
+    // The import opened no window: no data view of the new sets.
+    for (DMDIChild* child : Client().Children())
+        ADD_FAILURE() << "opened by the import: " << FromQ(child->windowTitle());
     // Each Y column became a set with the first column as X.
     for (uint32_t i = 0; i < 2; ++i) {
         const QuelmoData* set = Client().Sets().GetSet(i);
@@ -191,11 +194,9 @@ TEST_F(PlotQuickStart, EveryStepAsTheReadmeWritesIt)
         ModalDriver::ClickCtrl(dialog, IDOK);
     });
     ASSERT_TRUE(ClickRoadMenu(Menus(), {"&Fenster", "&Plotfenster..."}));
-    // One plot window still (a data view that a setting left by an earlier
-    // test in the same process may open beside it is no plot).
-    const auto children = Client().Children();
-    const auto plots = std::count_if(children.begin(), children.end(), [](auto* c) { return c->Kind() == WK_PLOT; });
-    EXPECT_EQ(plots, 1);
+    // Still the one plot window, and nothing beside it.
+    ASSERT_EQ(Client().Children().size(), 1u);
+    EXPECT_EQ(Client().Children().front()->Kind(), WK_PLOT);
     ASSERT_EQ(d->CurveCount(), 2);
     EXPECT_EQ(d->GetCurve(1)->RawArray(1)->GetElemCount(), 21u);
     shot(app.Frame(), "05_two_curves");

@@ -24,6 +24,7 @@
 #include "fit/win/FitWindow.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitFrameDialogs.h"
+#include "script/CmdSymbolTable.h"
 #include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
@@ -32,12 +33,19 @@
 #include "script/WindowRegistry.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 #include "diagram/Diagram.h"
 #include "platform/WinDefs.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 
 namespace ORV_UNITY_ID {
+
+// The command language's variables live for the program run, and a project
+// saves them: each of the program's tests starts without the variables a
+// command file of the test before it declared (the huge model below left
+// strings of 600 000 characters in every later project).
+const EachTestReset forgetCommandVariables([] { CmdClearAll(); });
 
 TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
 {

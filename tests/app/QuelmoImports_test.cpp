@@ -17,6 +17,7 @@
 #include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "data/ImportRequest.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
@@ -25,6 +26,13 @@
 #include "ui/TextInDialog.h"
 
 namespace ORV_UNITY_ID {
+
+// The program's tests run in one process in any order: each starts with the
+// import flags of a fresh process. An import remembers its whole flag word
+// for the program run, the data-view bits with the overwrite choice, so after
+// a spreadsheet import (bit 0) or a run of command-line files (bit 1) the next
+// import of any test would open a data view of its sets.
+const EachTestReset forgetImportFlags([] { LastImportFlags() = 0; });
 
 namespace {
 

@@ -1,9 +1,11 @@
 // Saves a picture of a widget as <name>.png in the test program's artefacts
-// folder, after the pending events have run.
+// folder, after the pending events have run. A name may start with folders
+// ("dialogs/..."): they are made, whichever test saves into them first.
 #pragma once
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -12,20 +14,25 @@
 
 #include <gtest/gtest.h>
 
+// The path of <name> in the artefacts folder, its folders made.
+inline QString ArtefactPath(const QString& name)
+{
+    const QString path = QCoreApplication::applicationDirPath() + "/artefacts/" + name;
+    QDir().mkpath(QFileInfo(path).path());
+    return path;
+}
+
 inline void SaveArtefactShot(QWidget* w, const char* name)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(dir);
+    const QString path = ArtefactPath(QString(name) + ".png");
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
+    EXPECT_TRUE(w->grab().save(path)) << name;
 }
 
 // Saves image as name (with its extension) in the artefacts folder.
 inline void SaveArtefactImage(const QImage& image, const char* name)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + "/" + name, "PNG"));
+    EXPECT_TRUE(image.save(ArtefactPath(name), "PNG")) << name;
 }
 
 // Two widgets side by side in one picture (a window and its dialog).

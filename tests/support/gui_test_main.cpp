@@ -1,13 +1,14 @@
 // Test main of the Qt layers: one offscreen QApplication for the whole process.
 // Each suite starts from what a fresh process would give it (empty settings,
-// the process-wide state the test program names put back, no windows left
-// by the suite before), so the suites pass alike whether
+// an empty clipboard, the process-wide state the test program names put back,
+// no windows left by the suite before), so the suites pass alike whether
 // CTest runs them one process each or one program runs them all, in any
 // order; a modal dialog that no test answers is closed and fails its test
 // instead of holding the whole program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -45,6 +46,14 @@ void ClearSettings()
     RegistryStore::Shared(RegistryStore::Root::LocalMachine).Load();
 }
 
+// Empties the clipboard: the offscreen one lives in the process, so what a
+// test copied would be there for every later test (a paste item enabled, a
+// paste that takes the last test's object).
+void ClearClipboard()
+{
+    QApplication::clipboard()->clear();
+}
+
 // Releases the modifier keys a test pressed and never let go of (Qt keeps
 // them as the keyboard's state for every later key).
 void ReleaseModifierKeys()
@@ -65,10 +74,10 @@ void ReleaseModifierKeys()
             QTest::keyRelease(&sink, k.key);
 }
 
-// Every test starts on empty settings and with the process-wide state the
-// test program registered put back (EachTestReset), every suite without the
-// windows of the suite before (a suite may share its windows among its own
-// tests).
+// Every test starts on empty settings, an empty clipboard and with the
+// process-wide state the test program registered put back (EachTestReset),
+// every suite without the windows of the suite before (a suite may share its
+// windows among its own tests).
 class TestIsolation : public testing::EmptyTestEventListener {
 public:
     void OnTestSuiteStart(const testing::TestSuite&) override
@@ -80,6 +89,7 @@ public:
     void OnTestStart(const testing::TestInfo&) override
     {
         ClearSettings();
+        ClearClipboard();
         RunEachTestResets();
         ReleaseModifierKeys();
     }
