@@ -9,8 +9,8 @@
 #include "app/WindowPasteHost.h"
 #include "data/SetClipboard.h"
 #include "platform/QtClipboardPort.h"
+#include "script/CmdPorts.h"
 #include "script/CmdStoreDataSets.h"
-#include "script/CmdWindowRequests.h"
 #include "ui/MessageBoxes.h"
 
 namespace {

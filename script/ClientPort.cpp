@@ -8,7 +8,7 @@ ClientPort& CmdSessionClient()
 {
     ClientPort* client = CmdSessionPorts().client;
     if (!client)
-        throw AnyError("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+        throw AnyError(kCmdNotAvailable);
     return *client;
 }
 

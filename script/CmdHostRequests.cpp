@@ -11,7 +11,7 @@ SetPort& CmdSessionSets()
 {
     SetPort* sets = CmdSessionPorts().sets;
     if (!sets)
-        throw AnyError("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+        throw AnyError(kCmdNotAvailable);
     return *sets;
 }
 

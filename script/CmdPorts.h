@@ -47,6 +47,10 @@ public:
     virtual int32_t OpenImageWindow(const ImageWindowOpenForm&) { return 0; }
 };
 
+// What a built-in answers when its host serves no such request or hands out
+// no such port.
+constexpr char kCmdNotAvailable[] = "Dieser Befehl ist im aktuellen Kontext nicht verfügbar!";
+
 struct CmdPorts {
     WindowRegistry* windows = nullptr;  // null while the client closes
     ClientPort* client = nullptr;

@@ -218,7 +218,7 @@ void CmdHostCall(CmdRequest& request)
         g_current->Host()->Serve(request);
     }
     if (type != CRQ_REPORTERROR && request.type == -1 && request.status == -1)
-        throw AnyError("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+        throw AnyError(kCmdNotAvailable);
 }
 
 CmdPorts CmdSessionPorts()

@@ -15,8 +15,6 @@ class Arry;
 class CmdDocument;
 class XFileData;
 
-constexpr char kCmdNotAvailable[] = "Dieser Befehl ist im aktuellen Kontext nicht verfügbar!";
-
 // The input of numbers as the dialog shows it.
 constexpr int32_t kCmdMaxInputNumbers = 10;
 // The edits' limits: a little inside the largest double.
