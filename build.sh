@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Orvanex build driver.
 #   ./build.sh run    install missing Debian packages, build the program alone, start it
-#   ./build.sh test   install missing Debian packages, build, run every test
+#   ./build.sh test   install missing Debian packages, build, run every test; the
+#                     test files are checked alone only where their includes changed
+#                     since tests/alone_checked.txt (docs/build.md)
+#   ./build.sh test-full  the same, every test file checked alone
 #   ./build.sh bench  build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -58,6 +61,38 @@ phase_done() {
   phase_cpu=$cpu
 }
 
+# tests/alone_checked.txt names the commit at which every test file last
+# compiled alone, with the compile flags of each test program, so the next
+# `./build.sh test` checks only what changed since (docs/build.md). Written
+# after a plain build that passed on a tree without uncommitted changes:
+# by `test-full` always, by `test` on the main line (where the record is
+# committed after a landing; a branch keeps the one it started from).
+record_alone_check() { # full|changed
+  command -v git >/dev/null && git rev-parse --verify -q HEAD >/dev/null || return 0
+  local record=tests/alone_checked.txt
+  if [ "$1" != full ] && [ "$(git rev-parse HEAD)" != "$(git rev-parse -q --verify main || true)" ]; then
+    return 0
+  fi
+  if [ -n "$(git status --porcelain --untracked-files=no -- . ":(exclude)$record")" ]; then
+    echo "Not recorded in $record: the tree has uncommitted changes."
+    return 0
+  fi
+  local head
+  head=$(git rev-parse HEAD)
+  {
+    echo "# The commit at which every test file last compiled alone, and the hash of"
+    echo "# each test program's compile flags then (written by build.sh; docs/build.md)."
+    echo "commit $head"
+    cat build/tests_alone_flags.txt
+  } > "$record.new"
+  if cmp -s "$record.new" "$record"; then
+    rm -f "$record.new"
+  else
+    mv "$record.new" "$record"
+    echo "Every test file compiles alone at $head: recorded in $record (commit it)."
+  fi
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -70,14 +105,21 @@ case "${1:-}" in
     fi
     exec build/app/orvanex "${@:2}"
     ;;
-  test)
+  test|test-full)
     install_missing
     # The CI build: warnings are errors, the benchmarks are compiled (not run,
-    # so their own code at -O0; `./build.sh bench` builds them in full).
+    # so their own code at -O0; `./build.sh bench` builds them in full). The
+    # test files are checked alone where their includes changed since the
+    # last full check (`test`), or all of them (`test-full`).
+    alone=changed
+    [ "$1" = test-full ] && alone=all
     phase_done "packages"
     configure_build build -DORV_WERROR=ON -DORV_BENCH=ON -DORV_BENCH_COMPILE_ONLY=ON \
-      -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}"
+      -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}" -DORV_TESTS_ALONE="${ORV_TESTS_ALONE:-$alone}"
     phase_done "build"
+    if [ "${ORV_UNITY_TESTS:-ON}" = ON ]; then
+      if [ "${ORV_TESTS_ALONE:-$alone}" = all ]; then record_alone_check full; else record_alone_check changed; fi
+    fi
     # Every layer once more under AddressSanitizer and UBSan, the Qt layers
     # included (offscreen, like the plain tests): only the test programs.
     # The libraries compile in batches here (the plain build above compiled
@@ -104,7 +146,7 @@ case "${1:-}" in
     for b in build-bench/bench/*_bench; do [ -x "$b" ] && "$b" "${@:2}"; done
     ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|test-full|bench" >&2
     exit 2
     ;;
 esac

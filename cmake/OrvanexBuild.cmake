@@ -219,17 +219,25 @@ endfunction()
 
 # orv_test_alone_check(exe srcs): in batches, a test file may use what the
 # shared precompiled header or an earlier file of its batch included, and
-# still compile there. The plain build (the CI's) therefore checks each test
-# file alone too, with the flags of its program and without that header: the
-# target <exe>_alone compiles every file as a syntax check
+# still compile there. The plain build (the CI's) therefore checks test
+# files alone too, with the flags of its program and without that header:
+# the target <exe>_alone compiles each file as a syntax check
 # (cmake/compile_alone.sh; a few seconds each, no code made) and fails like a
-# compile. A file that includes <gtest/gtest.h> itself, as nearly all do, is
-# checked with a header precompiled of that include alone, which is then no
-# more than the file includes anyway; the others are parsed whole. Each
-# check runs again only when its file or a header it includes changes. The
-# checks belong to the whole build (`cmake --build`, the CI's); building one
-# test program alone leaves them out.
+# compile. Which files it checks, all or those whose includes changed since
+# the last full check, ORV_TESTS_ALONE decides (OrvTestsAlone.cmake, where
+# the targets are made once every program has its libraries). A file that
+# includes <gtest/gtest.h> itself, as nearly all do, is checked with a header
+# precompiled of that include alone, which is then no more than the file
+# includes anyway; the others are parsed whole. Each check runs again only
+# when its file or a header it includes changes. The checks belong to the
+# whole build (`cmake --build`, the CI's); building one test program alone
+# leaves them out.
 function(orv_test_alone_check exe srcs)
+  set_property(GLOBAL APPEND PROPERTY ORV_ALONE_PROGRAMS ${exe})
+  set_property(GLOBAL PROPERTY ORV_ALONE_SRCS_${exe} ${srcs})
+endfunction()
+
+function(orv_test_alone_target exe srcs)
   set(target ${exe}_alone)
   add_library(${target} OBJECT ${srcs})
   # The program's flags and libraries as they stand at the end of the
