@@ -15,3 +15,15 @@ function(expect_check expect what)
     message(STATUS "${what}: fails as expected")
   endif()
 endfunction()
+
+# git(dir args...): runs git in dir as a developer would, failing the test
+# when it fails; its output in git_out.
+function(git dir)
+  execute_process(COMMAND git -C ${dir} -c user.name=Dev -c user.email=dev@example.org
+                          -c init.defaultBranch=main -c advice.detachedHead=false ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "git ${ARGN}: ${out}${err}")
+  endif()
+  set(git_out "${out}" PARENT_SCOPE)
+endfunction()
