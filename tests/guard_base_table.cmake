@@ -14,6 +14,12 @@
 # fall too) is always one of the earlier tables: it is the one that is left
 # where git has no history (an archive) or a shallow clone holds few commits,
 # and the check says so; where there is neither, it fails.
+# A table counted by the guard's present rule names it on a line
+# "# counting rule <GUARD_RULE>" (the check script sets GUARD_RULE): the
+# tables of commits that counted by an earlier rule, or name none, are no
+# earlier tables (a guard that learns to see more raises its rule, its table
+# and the landed one, and starts its history anew: a change of the check
+# script, for review to see). In git mode the table must name the rule.
 # SRC is the tree, table the table's path.
 set(GUARD_FLOOR 12f8d261caebae52263f6bde38a2b53132868ecd)
 
@@ -34,10 +40,20 @@ function(guard_base_texts table)
   string(REGEX REPLACE "\\.txt$" "" landed "${table}")
   set(landed "${landed}.landed.txt")
   file(RELATIVE_PATH landed_rel ${SRC} ${landed})
+  set(rule_line "# counting rule ${GUARD_RULE}")
+  file(STRINGS ${table} named REGEX "^${rule_line}$")
+  if(NOT named)
+    message(FATAL_ERROR "${table} does not name the guard's counting rule: a line \"${rule_line}\"")
+  endif()
+  set(landed_note "")
   if(EXISTS ${landed})
     file(READ ${landed} text)
-    set(base_text_0 "${text}" PARENT_SCOPE)
-    set(n 1)
+    if("\n${text}" MATCHES "\n${rule_line}\n")
+      set(base_text_0 "${text}" PARENT_SCOPE)
+      set(n 1)
+    else()
+      set(landed_note " (not counted by rule ${GUARD_RULE}, left out)")
+    endif()
   endif()
 
   find_program(GIT git)
@@ -107,17 +123,26 @@ function(guard_base_texts table)
     endif()
     list(REMOVE_DUPLICATES read)
     set(with_table 0)
+    set(older 0)
     foreach(c IN LISTS read)
       execute_process(COMMAND ${GIT} -C ${SRC} show ${c}:${rel} OUTPUT_VARIABLE text
                       RESULT_VARIABLE rc ERROR_QUIET)
-      if(rc EQUAL 0)
+      if(NOT rc EQUAL 0)
+        continue()
+      elseif("\n${text}" MATCHES "\n${rule_line}\n")
         set(base_text_${n} "${text}" PARENT_SCOPE)
         math(EXPR n "${n} + 1")
         math(EXPR with_table "${with_table} + 1")
+      else()
+        math(EXPR older "${older} + 1")
       endif()
     endforeach()
     list(LENGTH commits held)
-    set(where "${held} commits of ${on} (${with_table} versions read)")
+    set(where "${held} commits of ${on} (${with_table} versions of the table read")
+    if(older GREATER 0)
+      string(APPEND where ", ${older} counted by an earlier rule left out")
+    endif()
+    string(APPEND where ")")
     if(NOT oldest STREQUAL GUARD_FLOOR)
       execute_process(COMMAND ${GIT} -C ${SRC} rev-parse --is-shallow-repository OUTPUT_VARIABLE shallow
                       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -127,7 +152,7 @@ function(guard_base_texts table)
     endif()
   endif()
   if(EXISTS ${landed})
-    message(STATUS "rows compared with the tables of ${where} and ${landed_rel}")
+    message(STATUS "rows compared with the tables of ${where} and ${landed_rel}${landed_note}")
   elseif(n GREATER 0)
     message(STATUS "rows compared with the tables of ${where}; ${landed_rel} is missing")
   endif()

@@ -1,5 +1,5 @@
 # Counts the declared members of every class and struct of the program's
-# headers and fails when a class of the limits table has more than its row
+# headers and source files and fails when a class of the limits table has more than its row
 # allows, or a class without a row has more than 60 methods or 20 public
 # fields: every declared member function (inline or not, constructors,
 # operators and deleted ones included, the destructor not) and every data
@@ -50,6 +50,75 @@ function(class_body text name out)
   set(${out} "${rest}" PARENT_SCOPE)
 endfunction()
 
+# The number of declarators in a data member declaration d (or in the list
+# after a nested type's body): each top-level comma starts another,
+# initializers included (`double a = 0, b = 0` declares two). Commas inside
+# parentheses and template brackets separate none. Before a declarator's
+# '=' every '<' opens template brackets; after it (in the initializer) a
+# '<' opens them only when its '>' is not followed by a name or a number, so
+# `bool lt = a < b, gt = c > d` declares two, and `= std::is_same_v<A, B>,
+# c` two as well. (Brace initializers never reach here.)
+function(count_declarators d out)
+  set(names "${d}")
+  while(names MATCHES "\\([^()]*\\)")
+    string(REGEX REPLACE "\\([^()]*\\)" "" names "${names}")
+  endwhile()
+  if(NOT names MATCHES "<")
+    string(REGEX REPLACE "[^,]" "" commas "${names}")
+    string(LENGTH "${commas}" n)
+    math(EXPR n "${n} + 1")
+    set(${out} ${n} PARENT_SCOPE)
+    return()
+  endif()
+  # Operators that hold '<' or '>' but open or close nothing.
+  foreach(op "->" "<<" "<=" ">=")
+    string(REPLACE "${op}" " ~ " names "${names}")
+  endforeach()
+  string(REPLACE ">>" "> >" names "${names}")
+  string(REGEX MATCHALL "[<>,=]|[^<>,=]+" tokens "${names}")
+  list(LENGTH tokens len)
+  set(n 1)
+  set(init FALSE)
+  set(i 0)
+  while(i LESS len)
+    list(GET tokens ${i} t)
+    if(t STREQUAL "=")
+      set(init TRUE)
+    elseif(t STREQUAL ",")
+      math(EXPR n "${n} + 1")
+      set(init FALSE)
+    elseif(t STREQUAL "<")
+      # The matching '>', if any.
+      set(depth 1)
+      math(EXPR j "${i} + 1")
+      while(j LESS len AND depth GREATER 0)
+        list(GET tokens ${j} u)
+        if(u STREQUAL "<")
+          math(EXPR depth "${depth} + 1")
+        elseif(u STREQUAL ">")
+          math(EXPR depth "${depth} - 1")
+        endif()
+        math(EXPR j "${j} + 1")
+      endwhile()
+      if(depth EQUAL 0)
+        set(brackets TRUE)
+        if(init AND j LESS len)
+          list(GET tokens ${j} after)
+          string(STRIP "${after}" after)
+          if(after MATCHES "^[A-Za-z0-9_]")
+            set(brackets FALSE)  # a comparison: `a < b, c > d`
+          endif()
+        endif()
+        if(brackets)
+          math(EXPR i "${j} - 1")
+        endif()
+      endif()
+    endif()
+    math(EXPR i "${i} + 1")
+  endwhile()
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
 # Sorts one declaration of the class body into methods or fields.
 macro(count_declaration decl)
   string(STRIP "${decl}" d)
@@ -68,13 +137,11 @@ macro(count_declaration decl)
      OR d MATCHES "^(class|struct)[ \t\r\n]+[A-Za-z0-9_:]+[ \t\r\n]*$" OR d MATCHES "^(Q_OBJECT|Q_[A-Z_]+\\()")
     # not a member of its own
   elseif(nested)
-    # the declarators after a nested type's body: `struct {..} x`
-    string(STRIP "${d}" d)
-    if(NOT d STREQUAL "")
-      math(EXPR fields "${fields} + 1")
-      if(access STREQUAL "public")
-        math(EXPR publicFields "${publicFields} + 1")
-      endif()
+    # the declarators after a nested type's body: `struct {..} x, y`
+    count_declarators("${d}" n)
+    math(EXPR fields "${fields} + ${n}")
+    if(access STREQUAL "public")
+      math(EXPR publicFields "${publicFields} + ${n}")
     endif()
   else()
     string(FIND "${d}" "(" paren)
@@ -99,22 +166,10 @@ macro(count_declaration decl)
            OR d MATCHES "^((inline|constexpr)[ \t\r\n]+)+static[ \t\r\n]")
       # a class constant (static constexpr) is no field of an object
     else()
-      # Each top-level comma starts another declarator, initializers
-      # included (`double a = 0, b = 0` declares two): commas inside
-      # parentheses and template brackets are dropped first, innermost
-      # pair by pair (brace initializers never reach here).
-      set(names "${d}")
-      while(names MATCHES "\\([^()]*\\)")
-        string(REGEX REPLACE "\\([^()]*\\)" "" names "${names}")
-      endwhile()
-      while(names MATCHES "<[^<>]*>")
-        string(REGEX REPLACE "<[^<>]*>" "" names "${names}")
-      endwhile()
-      string(REGEX REPLACE "[^,]" "" commas "${names}")
-      string(LENGTH "${commas}" n)
-      math(EXPR fields "${fields} + ${n} + 1")
+      count_declarators("${d}" n)
+      math(EXPR fields "${fields} + ${n}")
       if(access STREQUAL "public")
-        math(EXPR publicFields "${publicFields} + ${n} + 1")
+        math(EXPR publicFields "${publicFields} + ${n}")
       endif()
     endif()
   endif()
@@ -141,8 +196,13 @@ function(count_members body kind out)
         string(STRIP "${decl}" d)
         string(REGEX REPLACE "^((public|protected|private)[ \t\r\n]*:[ \t\r\n]*)+" "" stripped "${d}")
         if(stripped MATCHES "^(class|struct|enum|union)([^A-Za-z0-9_]|$)")
-          # The access labels before the nested type still count.
-          count_declaration("${d}")
+          # The access labels before the nested type still count; its head
+          # is no member.
+          set(labels "")
+          if(d MATCHES "^((public|protected|private)[ \t\r\n]*:[ \t\r\n]*)+")
+            set(labels "${CMAKE_MATCH_0}")
+          endif()
+          count_declaration("${labels}")
           set(nested TRUE)
           set(decl "")
         endif()
@@ -163,9 +223,13 @@ function(count_members body kind out)
         if(paren GREATER -1)
           string(SUBSTRING "${stripped}" 0 ${paren} before)
           if(NOT before MATCHES "=" AND NOT stripped MATCHES "^[^(]*\\([ \t]*\\*")
+            # As many '<' as '>' before the '(': a function's head (its
+            # return type may be a template's), not an initializer.
             string(REGEX REPLACE "[^<]" "" o "${before}")
             string(REGEX REPLACE "[^>]" "" c "${before}")
-            if(o STREQUAL c OR before MATCHES "operator")
+            string(LENGTH "${o}" o)
+            string(LENGTH "${c}" c)
+            if(o EQUAL c OR before MATCHES "operator")
               set(body TRUE)
             endif()
           endif()
@@ -194,13 +258,14 @@ function(count_members body kind out)
   set(${out}_public ${publicFields} PARENT_SCOPE)
 endfunction()
 
-# Finds every class and struct defined in the program's headers (not in
-# tests/, bench/ or a build folder), nested ones included, and counts each:
+# Finds every class and struct defined in the program's headers and source
+# files (not in tests/, bench/ or a build folder), nested ones and those
+# local to a function included, and counts each:
 # found.<name> lists the headers (relative to SRC) that define a class of
 # that name, count.<name>.<header> holds "methods fields public" (the largest
 # of each where one header defines several classes of that name).
 function(scan_tree)
-  file(GLOB_RECURSE headers RELATIVE ${SRC} ${SRC}/*.h)
+  file(GLOB_RECURSE headers RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
   set(names "")
   foreach(rel IN LISTS headers)
     if(rel MATCHES "^(build[^/]*|tests|bench|\\.[^/]*)/")
@@ -266,6 +331,10 @@ set(MAX_METHODS 60)
 set(MAX_PUBLIC_FIELDS 20)
 
 # The earlier table whose rows may only fall (BASE: a file, or "git").
+# Rule 2: classes of source files too, declarators after a comparison in
+# an initializer and after a nested type's body, inline bodies after a
+# template return type.
+set(GUARD_RULE 2)
 include(${CMAKE_CURRENT_LIST_DIR}/guard_base_table.cmake)
 guard_base_rows(${TABLE} "^([^# \t][^ \t]*)[ \t]+[^ \t]+[ \t]+([^ \t]+)[ \t]+([^ \t]+)[ \t]+([^ \t]+)"
                 "\\1" "\\2;\\3;\\4" "base." has_base)

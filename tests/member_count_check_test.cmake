@@ -104,6 +104,9 @@ set(planted
   "fail|61 methods in a nested class, no row|lib/Big.h|struct|Big|61|1|1|Outer|"
   "pass|61 methods with a row at its counts|lib/Big.h|class|Big|61|1|1||Big lib/Big.h 61 2 1"
   "fail|62 methods with a row of 61|lib/Big.h|class|Big|62|1|1||Big lib/Big.h 61 2 1"
+  "fail|61 methods in a source file's class, no row|lib/Big.cpp|class|Big|61|1|1||"
+  "pass|60 methods in a source file's class, no row|lib/Big.cpp|class|Big|60|1|1||"
+  "fail|21 public fields in a source file's struct, no row|app/Window.cpp|struct|Big|1|21|0||"
   "pass|61 methods in tests/|tests/Big.h|class|Big|61|1|1||"
   "pass|61 methods in bench/|bench/Big.h|class|Big|61|1|1||"
   "pass|61 methods in a build folder|build-asan/Big.h|class|Big|61|1|1||")
@@ -148,6 +151,39 @@ plant_text(lib/Many.h "struct Many {\n    std::map<int, int> m = {}, n;\n    int
 run_check(pass "template and call commas, class constants" "Widget lib/Widget.h 6 6 2\nMany lib/Many.h 0 3 3")
 run_check(fail "template and call commas, one field fewer" "Widget lib/Widget.h 6 6 2\nMany lib/Many.h 0 2 2")
 
+# Declarations the count once got wrong, each at the limit (passes) and one
+# above it (fails): comparisons in initializers (`a < b, c > d` declares
+# two), a nested struct's declarator list, methods whose inline body follows
+# a template return type.
+function(plant_lines path head line count tail)
+  set(text "${head}")
+  foreach(i RANGE 1 ${count})
+    string(REPLACE "@" "${i}" l "${line}")
+    string(APPEND text "${l}\n")
+  endforeach()
+  plant_text(${path} "${text}${tail}")
+endfunction()
+foreach(entry
+    "lib/Compare.h|struct Compare {\n    int a = 1, b = 2, c = 3, d = 4\;\n|    bool lt@ = a < b, gt@ = c > d\;|7|    std::pair<int, int> p = std::make_pair<int, int>(1, 2), q\;\n}\;\n|0"
+    "lib/Outer.h|struct Outer {\n    struct {\n        int x = 0\;\n        double y = 0\;\n    }|        n@,|19|        last\;\n}\;\n|1"
+    "lib/Getters.h|#include <vector>\nclass Getters {\npublic:|    std::vector<int> Get@() const { return {}\; }|59|    void Set(int v)\;\n}\;\n|1")
+  string(REPLACE "|" ";" cells "${entry}")
+  list(GET cells 0 path)
+  list(GET cells 1 head)
+  list(GET cells 2 line)
+  list(GET cells 3 count)
+  list(GET cells 4 tail)
+  list(GET cells 5 extra)
+  string(REPLACE "\\n" "\n" head "${head}")
+  string(REPLACE "\\n" "\n" tail "${tail}")
+  math(EXPR more "${count} + ${extra} + 1")
+  make_tree()
+  plant_lines(${path} "${head}\n" "${line}" ${count} "${tail}")
+  run_check(pass "${path}: at the limit" "Widget lib/Widget.h 6 6 2")
+  plant_lines(${path} "${head}\n" "${line}" ${more} "${tail}")
+  run_check(fail "${path}: above the limit" "Widget lib/Widget.h 6 6 2")
+endforeach()
+
 # A row may only fall: against an earlier table, a raised limit or a new
 # row fails; an equal or lower one passes.
 function(run_with_base expect what limits base)
@@ -187,8 +223,8 @@ function(new_repo)
   file(REMOVE_RECURSE ${repo} ${repo}-clone)
   make_tree()
   file(COPY ${root}/lib DESTINATION ${repo})
-  file(WRITE ${repo}/limits.txt "# class header methods fields public\nWidget lib/Widget.h 6 6 2\n")
-  file(WRITE ${repo}/limits.landed.txt "Widget lib/Widget.h 6 6 2\n")
+  file(WRITE ${repo}/limits.txt "# class header methods fields public\n# counting rule 2\nWidget lib/Widget.h 6 6 2\n")
+  file(WRITE ${repo}/limits.landed.txt "# counting rule 2\nWidget lib/Widget.h 6 6 2\n")
   git(${repo} init -q)
   git(${repo} add -A)
   git(${repo} commit -q -m "Widget at its row")
@@ -196,7 +232,7 @@ endfunction()
 # commit(dir methods row message): Widget grows or shrinks, its row follows.
 function(commit dir methods row message)
   widget_methods(${dir} ${methods})
-  file(WRITE ${dir}/limits.txt "# class header methods fields public\nWidget lib/Widget.h ${row} 6 2\n")
+  file(WRITE ${dir}/limits.txt "# class header methods fields public\n# counting rule 2\nWidget lib/Widget.h ${row} 6 2\n")
   git(${dir} commit -q -am "${message}")
 endfunction()
 function(run_git expect what dir)
