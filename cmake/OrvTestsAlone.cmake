@@ -11,6 +11,9 @@
 # is checked, and the configuration says why. ORV_ALONE_BASE (a commit, in
 # the cache or the environment) replaces the recorded one.
 #
+# The headers that no source file includes first, compiled alone
+# (orv_header_check), are chosen the same way.
+#
 # What the "changed" mode cannot see: a change outside the tree that the
 # recorded flags do not name (a system header changed without a new version
 # of its package), and an include the scan below cannot follow (one built by
@@ -203,7 +206,11 @@ endfunction()
 function(orv_tests_alone_targets)
   get_property(programs GLOBAL PROPERTY ORV_ALONE_PROGRAMS)
   set(prints "")
-  foreach(exe IN LISTS programs)
+  set(fingered ${programs})
+  if(TARGET orv_header_check)
+    list(APPEND fingered orv_header_check)
+  endif()
+  foreach(exe IN LISTS fingered)
     orv_alone_fingerprint(${exe} print.${exe})
     string(APPEND prints "program ${exe} ${print.${exe}}\n")
   endforeach()
@@ -262,7 +269,33 @@ function(orv_tests_alone_targets)
       orv_test_alone_target(${exe} "${srcs}")
     endif()
   endforeach()
+  # The headers that no source includes first, each compiled alone
+  # (orv_header_check in tests/CMakeLists.txt): the same choice, a header's
+  # check left out (its file made a header only) where its own closure
+  # did not change.
+  if(TARGET orv_header_check)
+    get_target_property(hsrcs orv_header_check SOURCES)
+    list(LENGTH hsrcs hn)
+    set(hchecked ${hn})
+    if(mode STREQUAL "changed" AND compare_flags AND NOT "${recorded.orv_header_check}" STREQUAL "${print.orv_header_check}")
+      list(APPEND whole orv_header_check)
+    elseif(mode STREQUAL "changed")
+      set(hchecked 0)
+      foreach(src IN LISTS hsrcs)
+        file(RELATIVE_PATH h ${CMAKE_CURRENT_BINARY_DIR}/header_check ${src})
+        string(REGEX REPLACE "\\.cpp$" "" h "${h}")
+        if(dirty.${h})
+          math(EXPR hchecked "${hchecked} + 1")
+        else()
+          set_source_files_properties(${src} PROPERTIES HEADER_FILE_ONLY ON)
+        endif()
+      endforeach()
+    endif()
+  endif()
   if(mode STREQUAL "changed")
+    if(TARGET orv_header_check)
+      message(STATUS "Compile-alone check: ${hchecked} of ${hn} headers that no source includes first")
+    endif()
     if(whole)
       list(JOIN whole ", " whole)
       message(STATUS "Compile-alone check: the compile flags of ${whole} differ from those recorded "
