@@ -1,6 +1,8 @@
 #include "spreadsheet/WorkbookSignature.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -28,36 +30,55 @@ std::vector<uint8_t> ReadAt(std::ifstream& in, uint64_t offset, size_t n)
     return bytes;
 }
 
-// The entry names of a zip archive's central directory; empty when the file
-// is no whole archive.
-std::vector<std::string> ZipEntryNames(std::ifstream& in, uint64_t size)
+// One entry of a zip archive's central directory.
+struct ZipEntry {
+    std::string name;
+    uint64_t inflated = 0;  // the uncompressed size it declares
+};
+
+// The entries of a zip archive's central directory; empty when the file is
+// no whole archive. An entry whose size lies in a 64-bit extension counts as
+// 4 GB: no workbook this program reads is that large.
+std::vector<ZipEntry> ZipEntries(std::ifstream& in, uint64_t size)
 {
-    std::vector<std::string> names;
+    std::vector<ZipEntry> entries;
     // The end record (22 bytes) sits before a comment of at most 65535 bytes.
     const uint64_t tail = std::min<uint64_t>(size, 22 + 65535);
     const std::vector<uint8_t> end = ReadAt(in, size - tail, static_cast<size_t>(tail));
     if (end.size() < 22)
-        return names;
+        return entries;
     size_t at = end.size() - 22;
     for (;; --at) {
         if (GetU32LE(&end[at]) == kEndOfDirectory && at + 22 + GetU16LE(&end[at + 20]) == end.size())
             break;
         if (at == 0)
-            return names;
+            return entries;
     }
     const uint32_t directorySize = GetU32LE(&end[at + 12]);
     const uint32_t directoryOffset = GetU32LE(&end[at + 16]);
     if (directorySize > kMaxDirectory || uint64_t(directoryOffset) + directorySize > size)
-        return names;
+        return entries;
     const std::vector<uint8_t> dir = ReadAt(in, directoryOffset, directorySize);
     for (size_t p = 0; p + 46 <= dir.size() && GetU32LE(&dir[p]) == kCentralHeader;) {
         const size_t nameLength = GetU16LE(&dir[p + 28]);
         const size_t rest = nameLength + GetU16LE(&dir[p + 30]) + GetU16LE(&dir[p + 32]);
         if (p + 46 + rest > dir.size())
             break;
-        names.emplace_back(reinterpret_cast<const char*>(&dir[p + 46]), nameLength);
+        ZipEntry e;
+        e.name.assign(reinterpret_cast<const char*>(&dir[p + 46]), nameLength);
+        const uint32_t inflated = GetU32LE(&dir[p + 24]);
+        e.inflated = inflated == 0xFFFFFFFFu ? (uint64_t(1) << 32) : inflated;
+        entries.push_back(std::move(e));
         p += 46 + rest;
     }
+    return entries;
+}
+
+std::vector<std::string> ZipEntryNames(std::ifstream& in, uint64_t size)
+{
+    std::vector<std::string> names;
+    for (ZipEntry& e : ZipEntries(in, size))
+        names.push_back(std::move(e.name));
     return names;
 }
 
@@ -124,4 +145,39 @@ bool IsWorkbookOfFormat(const std::string& path, int formatCode)
         return head.size() >= sizeof kCompoundDocument &&
                std::memcmp(head.data(), kCompoundDocument, sizeof kCompoundDocument) == 0;
     }
+}
+
+const char* const kWorkbookTooLarge =
+    "Die Arbeitsmappe ist entpackt mit %" PRIu64 " Bytes zu groß; eingelesen werden höchstens %" PRIu64 " Bytes.";
+
+uint64_t WorkbookInflatedSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return 0;
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end < 4)
+        return 0;
+    const std::vector<uint8_t> head = ReadAt(in, 0, 4);
+    if (head.size() < 4 || GetU32LE(&head[0]) != kLocalHeader)
+        return 0;
+    uint64_t total = 0;
+    for (const ZipEntry& e : ZipEntries(in, static_cast<uint64_t>(end))) {
+        const size_t n = e.name.size();
+        const bool xml = n >= 4 && (e.name.compare(n - 4, 4, ".xml") == 0 || e.name.compare(n - 4, 4, ".XML") == 0);
+        if (xml)
+            total += e.inflated;
+    }
+    return total;
+}
+
+std::string WorkbookTooLarge(const std::string& path)
+{
+    const uint64_t inflated = WorkbookInflatedSize(path);
+    if (inflated <= kWorkbookInflatedMax)
+        return std::string();
+    char text[200];
+    std::snprintf(text, sizeof text, kWorkbookTooLarge, inflated, kWorkbookInflatedMax);
+    return text;
 }
