@@ -632,6 +632,12 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
         error = text;
         return false;
     }
+    // Sheets are not added to a workbook whose structure is protected; the
+    // office would store it without its protection.
+    if (append && WorkbookStructureProtected(path)) {
+        error = kSheetStructureProtected;
+        return false;
+    }
     const std::string target = ResolveLinkTarget(path);
     if (HeldByAnOffice(target)) {
         error = kSheetTargetHeld;
@@ -677,8 +683,8 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
             }
         }
         d = append ? m : 0;
-        // Sheets are not added to a workbook whose structure is protected;
-        // the office would store it without its protection.
+        // The office's own view of the protection, for formats the file
+        // check does not read.
         if (append && app.StructureProtected())
             error = kSheetStructureProtected;
     } catch (const std::exception& e) {

@@ -37,3 +37,8 @@ uint64_t WorkbookInflatedSize(const std::string& path);
 // The message for a zip workbook that inflates beyond kWorkbookInflatedMax,
 // naming its size; empty for any other file.
 std::string WorkbookTooLarge(const std::string& path);
+
+// The zip workbook (xlsx, ods) at path protects its structure: no sheet
+// may be added, removed or renamed. Read from the workbook part itself,
+// which the office does not always take in.
+bool WorkbookStructureProtected(const std::string& path);

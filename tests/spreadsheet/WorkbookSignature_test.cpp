@@ -129,6 +129,43 @@ TEST(WorkbookSignature, AWorkbookInflatingBeyondTheBoundIsToldByItsDirectory)
     EXPECT_EQ(WorkbookInflatedSize(TestTempPath("fehlt.xlsx")), 0u);
 }
 
+// A protected structure is read from the workbook part itself, as Excel
+// and the office write it.
+TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
+{
+    const std::string main = "<?xml version=\"1.0\"?><workbook xmlns=\"m\"><workbookPr/>";
+    const std::string ods = "<?xml version=\"1.0\"?><office:document-content><office:automatic-styles/>"
+                            "<office:body>";
+    const struct {
+        const char* name;
+        const char* part;
+        std::string xml;
+        bool stored;
+        bool locked;
+    } cases[] = {
+        {"Excel", "xl/workbook.xml", main + "<workbookProtection workbookAlgorithmName=\"SHA-512\" lockStructure=\"1\"/><sheets/></workbook>", false, true},
+        {"true", "xl/workbook.xml", main + "<workbookProtection lockStructure='true' lockWindows=\"0\"/></workbook>", false, true},
+        {"prefixed", "xl/workbook.xml", "<x:workbook><x:workbookProtection\n lockStructure=\"1\"/></x:workbook>", true, true},
+        {"windows only", "xl/workbook.xml", main + "<workbookProtection lockWindows=\"1\"/></workbook>", false, false},
+        {"structure off", "xl/workbook.xml", main + "<workbookProtection lockStructure=\"0\"/></workbook>", false, false},
+        {"no protection", "xl/workbook.xml", main + "<sheets/></workbook>", false, false},
+        {"a sheet protected", "xl/workbook.xml", main + "<workbookProtectionX lockStructure=\"1\"/></workbook>", false, false},
+        {"ods", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"true\" table:protection-key=\"x\">", false, true},
+        {"ods open", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"false\">", false, false},
+        {"ods plain", "content.xml", ods + "<office:spreadsheet><table:table table:name=\"a\"/>", false, false},
+    };
+    const std::string path = TestTempPath("schutz.zip");
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> entries = {{"mimetype", "x"}, {c.part, c.xml}};
+        if (c.stored)
+            entries = {{c.part, c.xml}};
+        WriteZipArchive(path, entries);
+        EXPECT_EQ(WorkbookStructureProtected(path), c.locked) << c.name;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "lockStructure=\"1\"";
+    EXPECT_FALSE(WorkbookStructureProtected(path));
+}
+
 TEST(WorkbookSignatureFuzz, SeedsAndSeededMutations)
 {
     std::vector<std::vector<uint8_t>> seeds = {

@@ -1057,6 +1057,23 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     // An unprotected workbook takes the set.
     WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
     EXPECT_TRUE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << error;
+
+    // The same for the office's own format.
+    const std::string ods = TestTempDir() + "/geschuetzt.ods";
+    ASSERT_TRUE(ExportToSpreadsheet(calc, ods, false, &item, 1, error)) << error;
+    auto odsParts = ReadZipArchive(ods);
+    std::string& content = odsParts.at("content.xml");
+    const size_t at = content.find("<office:spreadsheet") + std::strlen("<office:spreadsheet");
+    content.insert(at, " table:structure-protected=\"true\" table:protection-key=\"\"");
+    std::vector<std::pair<std::string, std::string>> odsEntries = {{"mimetype", odsParts.at("mimetype")}};
+    for (const auto& [name, data] : odsParts)
+        if (name != "mimetype")
+            odsEntries.push_back({name, data});
+    WriteZipArchive(ods, odsEntries);
+    const std::string before = ReadBytes(ods);
+    EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &item, 1, error));
+    EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
+    EXPECT_TRUE(ReadBytes(ods) == before);
 }
 
 // A 1 MB xlsx whose sheet inflates to 1 GB of XML is refused before the
@@ -1069,7 +1086,7 @@ TEST(CalcWorkbookFiles, AWorkbookInflatingBeyondTheBoundIsRefusedBeforeTheOffice
     const auto parts = ReadZipArchive(path);
     std::vector<PackedZipEntry> entries;
     entries.push_back(PackedEntry("[Content_Types].xml", parts.at("[Content_Types].xml")));
-    uint64_t inflated = 0;
+    uint64_t inflated = parts.at("[Content_Types].xml").size();
     for (const auto& [name, data] : parts) {
         if (name == "[Content_Types].xml")
             continue;

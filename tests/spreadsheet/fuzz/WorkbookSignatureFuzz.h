@@ -31,6 +31,7 @@ inline int WorkbookSignatureFuzz(const uint8_t* data, size_t size, const std::st
     for (const int format : {39, 51, 60, 44})
         yes += IsWorkbookOfFormat(path, format) ? 1 : 0;
     (void)WorkbookTooLarge(path);
+    yes += WorkbookStructureProtected(path) ? 1 : 0;
     (void)DetectTextSheetLayout(path);
     return yes;
 }
