@@ -386,15 +386,19 @@ TextSheetLayout DetectTextSheetLayout(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return layout;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kWorkbookInflatedMax) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        st.st_size = 0;
+    if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kWorkbookInflatedMax) {
         ::close(fd);
         char text[200];
         std::snprintf(text, sizeof text, kWorkbookTooLarge, uint64_t(st.st_size), kWorkbookInflatedMax);
         layout.refusal = text;
         return layout;
     }
-    std::vector<char> buffer(1 << 20);
+    // Small files take a buffer of their size, large ones are read a
+    // megabyte at a time.
+    std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(int64_t(st.st_size) + 1, 65536, 1 << 20)));
     bool decided = false;
     FieldScan scan(layout);
     for (;;) {

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -353,6 +354,36 @@ private:
     std::atomic<bool> done_{false};
     std::thread watch_;
 };
+
+// The peak resident memory (VmHWM, MB) of the processes of the office's
+// process group, summed.
+long OfficePeakMb(UnoOffice& office)
+{
+    const long long group = office.Process().Group();
+    long total = 0;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string pid = e.path().filename().string();
+        if (pid.empty() || pid[0] < '1' || pid[0] > '9')
+            continue;
+        std::ifstream stat(e.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        long long parent = 0, grp = 0;
+        fields >> state >> parent >> grp;
+        if (grp != group)
+            continue;
+        std::ifstream status(e.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0)
+                total += std::atol(line.c_str() + 6) / 1024;
+    }
+    return total;
+}
 
 std::vector<std::string> FileLines(const std::string& path)
 {
@@ -1110,10 +1141,18 @@ TEST(CalcWorkbookFiles, AWorkbookInflatingBeyondTheBoundIsRefusedBeforeTheOffice
     const std::string size = "Die Arbeitsmappe ist entpackt mit " + std::to_string(inflated) +
                              " Bytes zu groß; eingelesen werden höchstens 640000000 Bytes.";
     OpenOfficeCalc calc(FilesOffice());
+    // The office's peak on a workbook of ten cells.
+    const std::string small = TestTempDir() + "/zehn.xlsx";
+    WriteHandWorkbook(small, {{"Messung", {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}, ""}});
+    d3DSet ten;
+    SheetImport tenImport(&ten);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, small, tenImport, error, SheetNamed("Messung", SheetFillZ), nullptr), 0) << error;
+    const long officePeak = OfficePeakMb(FilesOffice());
+    ASSERT_GT(officePeak, 0);
     const MemoryGuard guard(200);
     d3DSet set;
     SheetImport import(&set);
-    std::string error;
     EXPECT_EQ(ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
     EXPECT_EQ(error, "Keine geeigneten Daten gefunden!\n\r(" + size + ")");
     EXPECT_TRUE(set.Z.IsEmpty());
@@ -1126,6 +1165,7 @@ TEST(CalcWorkbookFiles, AWorkbookInflatingBeyondTheBoundIsRefusedBeforeTheOffice
     EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
     EXPECT_EQ(error, size);
     EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_LE(OfficePeakMb(FilesOffice()) - officePeak, 100) << "the office grew";
 }
 
 // Text files as German users, measuring programs and spreadsheets write
