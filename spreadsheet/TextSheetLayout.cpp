@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "data/LineReader.h"
@@ -47,7 +48,9 @@ HeadRecords SplitHead(const char* data, size_t size)
     HeadRecords head;
     std::string line;
     bool quoted = false;
-    for (size_t i = 0; i < size && head.lines.size() < kHeadRecords; ++i) {
+    // A byte-order mark is no part of the first line.
+    const size_t start = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    for (size_t i = start; i < size && head.lines.size() < kHeadRecords; ++i) {
         const char c = data[i];
         if (c == '"') {
             quoted = !quoted;

@@ -36,6 +36,7 @@ const LayoutCase kLayouts[] = {
     {"integers first", "1;2\n1,5;2,5\n", "59,34,76,1,,1031,true,false"},
     {"own csv of integers", "Datensatz1,\n1,10\n2,20\n", "44,34,76,1,,1033,true,false"},
     {"UTF-8 with mark", "\xEF\xBB\xBF\"Gr\xC3\xB6\xC3\x9F" "e\",\n1.5,2.5\n", "44,34,76,1,,1033,true,false"},
+    {"UTF-8 with mark before numbers", "\xEF\xBB\xBF" "1,5;2,5\n", "59,34,76,1,,1031,true,false"},
     {"Windows-1252", "Gr\xF6\xDF" "e;Spannung\n1,5;2,5\n", "59,34,1,1,,1031,true,false"},
     {"broken UTF-8 sequence", "Gr\xC3\x28" "e;U\n1;2,5\n", "59,34,1,1,,1031,true,false"},
     // The program's own csv: texts that look like numbers or formulas are
