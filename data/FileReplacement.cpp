@@ -143,14 +143,14 @@ int32_t FileReplacement::KeepBackup(const std::string& backupPath)
     return 0;
 }
 
-int32_t FileReplacement::Begin(const char* path, int* fd, bool keepExtension)
+int32_t FileReplacement::Begin(const char* path, int* fd, bool keepExtension, const char* tag)
 {
     *fd = -1;
     target_ = ResolveLinkTarget(path);
     const std::string name = NameOf(target_);
     const size_t dot = name.rfind('.');
     const std::string suffix = keepExtension && dot != std::string::npos && dot > 0 ? name.substr(dot) : std::string();
-    std::string temp = DirectoryOf(target_) + "/." + name + ".XXXXXX" + suffix;
+    std::string temp = DirectoryOf(target_) + "/." + name + "." + (tag ? tag : "") + "XXXXXX" + suffix;
     int handle = ::mkostemps(temp.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (handle < 0) {
         target_.clear();
@@ -172,10 +172,10 @@ int32_t FileReplacement::Begin(const char* path, int* fd, bool keepExtension)
     return 0;
 }
 
-int32_t FileReplacement::BeginNamed(const char* path, bool keepExtension)
+int32_t FileReplacement::BeginNamed(const char* path, bool keepExtension, const char* tag)
 {
     int fd = -1;
-    int32_t code = Begin(path, &fd, keepExtension);
+    int32_t code = Begin(path, &fd, keepExtension, tag);
     if (code == 0)
         ::close(fd);
     return code;

@@ -16,7 +16,8 @@ public:
 
     // Creates the temporary file for path and returns its handle in fd.
     // 0 on success, else a data-file code or run-time error number.
-    [[nodiscard]] int32_t Begin(const char* path, int* fd, bool keepExtension = false);
+    // tag goes before the random part of the temporary name (".<name>.<tag>XXXXXX").
+    [[nodiscard]] int32_t Begin(const char* path, int* fd, bool keepExtension = false, const char* tag = "");
 
     // Flushes and closes fd and renames the temporary file over the target;
     // 0 on success, else the error (the temporary file is then removed).
@@ -31,7 +32,7 @@ public:
     // it first. 0 on success, else the error.
     // With keepExtension the temporary name ends in the target's extension,
     // for libraries that choose the format by the name.
-    [[nodiscard]] int32_t BeginNamed(const char* path, bool keepExtension = false);
+    [[nodiscard]] int32_t BeginNamed(const char* path, bool keepExtension = false, const char* tag = "");
     // Gives the written temporary file the mode chosen at BeginNamed, flushes
     // it to disk and renames it over the target; 0 or the error (the
     // temporary file is then removed).

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ const char* const kSheetTextTooLong =
     "Ein Text von %u Zeichen passt nicht in eine Zelle im Format %s;\n"
     "eine Zelle nimmt höchstens 32767 Zeichen auf!";
 const char* const kSheetTextNotWritten = "Die Textdatei konnte nicht geschrieben werden!";
+const char* const kSheetTargetHeld = "Das Dokument ist schreibgeschützt.";
+const char* const kSheetStructureProtected = "Die Arbeitsmappe ist geschützt.";
 const char* const kSheetNoWorkbookToAppend =
     "Die Zieldatei ist keine Arbeitsmappe im Format %s;\n"
     "die Datensätze können nicht angehängt werden!";
@@ -339,9 +342,26 @@ private:
             out[e] = 'E';
         return out;
     }
+    // A text the office would read as something else is quoted too: one
+    // that looks like a number, a formula or a truth value ("2024", "=1+1",
+    // "0042", "TRUE"), or that begins or ends with a blank. The reader takes
+    // quoted fields above the first row of numbers as texts.
+    static bool ReadsAsText(const std::string& text)
+    {
+        if (text.empty())
+            return true;
+        const unsigned char first = static_cast<unsigned char>(text[0]);
+        if ((first >= '0' && first <= '9') || std::strchr("+-.,=@' \t", first) || text.back() == ' ' ||
+            text.back() == '\t')
+            return false;
+        for (const char* word : {"TRUE", "FALSE", "WAHR", "FALSCH"})
+            if (NamesEqualNoCase(text, word))
+                return false;
+        return true;
+    }
     static std::string Quoted(const std::string& text)
     {
-        if (text.find_first_of(",\"\r\n") == std::string::npos)
+        if (text.find_first_of(",\"\r\n") == std::string::npos && ReadsAsText(text))
             return text;
         std::string out = "\"";
         for (const char c : text) {
@@ -386,60 +406,111 @@ void WriteTextFile(const SheetImport* item, FileReplacement& replacement, std::s
     }
 }
 
-// The lock an export holds on its temporary file while it runs, so that
-// another export into the folder does not take the file for one a killed
-// program left.
-class TempLock {
+// The temporary file of an export has a name only exports make
+// (".<name>.orvanex-XXXXXX.<extension>") and a marker beside it (the same
+// name followed by ".orvanex", holding kMarkerText) that the export locks
+// while it runs. A file is taken for the leftover of a killed export only
+// with its marker, unlocked: a user's file that merely looks alike is never
+// touched.
+const char* const kTempTag = "orvanex-";
+const char* const kMarkerSuffix = ".orvanex";
+const char kMarkerText[] = "Orvanex: temporary file of a workbook export\n";
+
+class TempMarker {
 public:
-    explicit TempLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    TempMarker() = default;
+    ~TempMarker() { Drop(); }
+    TempMarker(const TempMarker&) = delete;
+    TempMarker& operator=(const TempMarker&) = delete;
+
+    // Marks the temporary file at temp as the export's own and locks the
+    // mark; false when the marker cannot be made.
+    bool Mark(const std::string& temp)
     {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX | LOCK_NB);
+        path_ = temp + kMarkerSuffix;
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) {
+            path_.clear();
+            return false;
+        }
+        ::flock(fd_, LOCK_EX | LOCK_NB);
+        const ssize_t n = ::write(fd_, kMarkerText, sizeof kMarkerText - 1);
+        return n == ssize_t(sizeof kMarkerText - 1);
     }
-    ~TempLock()
+    // Removes the marker (after the temporary file has gone or taken the
+    // target's place).
+    void Drop()
     {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
+            ::unlink(path_.c_str());
             ::close(fd_);
+        }
+        fd_ = -1;
+        path_.clear();
     }
-    TempLock(const TempLock&) = delete;
-    TempLock& operator=(const TempLock&) = delete;
 
 private:
-    int fd_;
+    std::string path_;
+    int fd_ = -1;
 };
 
+// True when the open file holds exactly the marker's text.
+bool HoldsMarkerText(int fd)
+{
+    char buffer[sizeof kMarkerText + 1];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    return n == ssize_t(sizeof kMarkerText - 1) && std::memcmp(buffer, kMarkerText, sizeof kMarkerText - 1) == 0;
+}
+
 // Removes the temporary files of exports to the target that a killed
-// program left beside it (".<name>.XXXXXX.<extension>"): those that no
-// running export holds a lock on.
+// program left beside it: those with their marker that no running export
+// holds a lock on.
 void RemoveStaleTemps(const std::string& target)
 {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     const size_t dot = name.rfind('.');
-    const std::string suffix = dot != std::string::npos && dot > 0 ? name.substr(dot) : std::string();
-    const std::string prefix = "." + name + ".";
+    const std::string suffix = (dot != std::string::npos && dot > 0 ? name.substr(dot) : std::string()) + kMarkerSuffix;
+    const std::string prefix = "." + name + "." + kTempTag;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    std::vector<std::string> stale;
+    std::vector<std::string> markers;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string e = entry->d_name;
         if (e.size() != prefix.size() + 6 + suffix.size() || e.compare(0, prefix.size(), prefix) != 0 ||
             e.compare(prefix.size() + 6, std::string::npos, suffix) != 0)
             continue;
-        stale.push_back(folder + "/" + e);
+        markers.push_back(folder + "/" + e);
     }
     ::closedir(dir);
-    for (const std::string& path : stale) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    for (const std::string& marker : markers) {
+        const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.c_str());
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && HoldsMarkerText(fd) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const std::string temp = marker.substr(0, marker.size() - std::strlen(kMarkerSuffix));
+            struct stat t;
+            if (::lstat(temp.c_str(), &t) == 0 && S_ISREG(t.st_mode))
+                ::unlink(temp.c_str());
+            ::unlink(marker.c_str());
+        }
         ::close(fd);
     }
+}
+
+// Another office holds the target (its lock file lies beside it): it would
+// write over the export when it saves.
+bool HeldByAnOffice(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    struct stat st;
+    return ::lstat((folder + "/.~lock." + name + "#").c_str(), &st) == 0;
 }
 
 // The temporary file beside the target that the document is stored into;
@@ -452,7 +523,7 @@ bool BeginTarget(FileReplacement& replacement, const std::string& path, std::str
         error = kSheetTargetIsFolder;
         return false;
     }
-    if (const int32_t code = replacement.BeginNamed(path.c_str(), true)) {
+    if (const int32_t code = replacement.BeginNamed(path.c_str(), true, kTempTag)) {
         const char* reason = DataFileErrorText(code);
         error = std::string(kSheetFolderNotWritable) + "\n(" + (reason ? reason : "") + ")";
         return false;
@@ -561,11 +632,30 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
         error = text;
         return false;
     }
-    RemoveStaleTemps(ResolveLinkTarget(path));
+    // Sheets are not added to a workbook whose structure is protected; the
+    // office would store it without its protection.
+    if (append && WorkbookStructureProtected(path)) {
+        error = kSheetStructureProtected;
+        return false;
+    }
+    const std::string target = ResolveLinkTarget(path);
+    if (HeldByAnOffice(target)) {
+        error = kSheetTargetHeld;
+        return false;
+    }
+    RemoveStaleTemps(target);
+    // The marker outlives the temporary file: it goes only once the file
+    // has taken the target's place or has been removed.
+    TempMarker marker;
     FileReplacement replacement;
     if (!BeginTarget(replacement, path, error))
         return false;
-    const TempLock held(replacement.TempPath());
+    if (!marker.Mark(replacement.TempPath())) {
+        const char* reason = DataFileErrorText(FileErrorCode(errno));
+        replacement.AbortNamed();
+        error = std::string(kSheetFolderNotWritable) + "\n(" + (reason ? reason : "") + ")";
+        return false;
+    }
     if (IsTextSheetFormat(code)) {
         WriteTextFile(count > 0 ? items : nullptr, replacement, error);
         return error.empty();
@@ -593,6 +683,10 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
             }
         }
         d = append ? m : 0;
+        // The office's own view of the protection, for formats the file
+        // check does not read.
+        if (append && app.StructureProtected())
+            error = kSheetStructureProtected;
     } catch (const std::exception& e) {
         error = CutMessage(e.what());
     } catch (...) {

@@ -29,6 +29,8 @@ extern const char* const kSheetTargetNotReplaced;  // "Die vorhandene Zieldatei 
 extern const char* const kSheetFieldTooLarge;      // "Die installierte Tabellenkalkulation kann kein Feld ..." (columns, rows)
 extern const char* const kSheetFolderNotWritable;  // "In das Verzeichnis der Zieldatei kann nicht geschrieben werden!"
 extern const char* const kSheetTargetIsFolder;     // "Die Zieldatei ist ein Verzeichnis und kann nicht ersetzt werden!"
+extern const char* const kSheetTargetHeld;         // "Das Dokument ist schreibgeschützt."
+extern const char* const kSheetStructureProtected;  // "Die Arbeitsmappe ist geschützt."
 extern const char* const kSheetNoWorkbookToAppend;  // "Die Zieldatei ist keine Arbeitsmappe im Format %s; ..."
 extern const char* const kSheetTextNotWritten;  // "Die Textdatei konnte nicht geschrieben werden!"
 extern const char* const kSheetTextTooLong;  // "Ein Text von %u Zeichen passt nicht in eine Zelle im Format %s; ..."

@@ -37,7 +37,9 @@ double ConvertDate(double day, SheetValuePolicies& p)
     }
 }
 
-bool TextToDouble(const std::string& text, double& out)
+}  // namespace
+
+bool SheetTextToDouble(const std::string& text, double& out)
 {
     if (text.find('\0') != std::string::npos)
         return false;
@@ -50,6 +52,8 @@ bool TextToDouble(const std::string& text, double& out)
     out = AtofNan(t.c_str());
     return true;
 }
+
+namespace {
 
 bool Replacement(double& out, SheetValuePolicies& p)
 {
@@ -92,7 +96,7 @@ bool VariantToDouble(const CellValue& cell, double& out, SheetValuePolicies& pol
         out = ConvertDate(cell.real, policies);
         return true;
     case CellKind::Text:
-        if (TextToDouble(cell.text, out))
+        if (SheetTextToDouble(cell.text, out))
             return true;
         break;
     default:

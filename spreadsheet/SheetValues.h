@@ -35,6 +35,10 @@ struct SheetValuePolicies {
 // The process-wide policies the transfers set when they begin.
 SheetValuePolicies& SheetPolicies();
 
+// A text cell's number (a decimal comma taken as the point); false when
+// the text is no number.
+bool SheetTextToDouble(const std::string& text, double& out);
+
 // One cell as a number; false when it is invalid and not replaced.
 bool VariantToDouble(const CellValue& cell, double& out, SheetValuePolicies& policies = SheetPolicies());
 

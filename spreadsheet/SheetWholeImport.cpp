@@ -1,6 +1,7 @@
 #include "spreadsheet/SheetWholeImport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 
@@ -11,6 +12,8 @@
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetValues.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "spreadsheet/TextSheetLayout.h"
+#include "spreadsheet/WorkbookSignature.h"
 #include "spreadsheet/pSA.h"
 
 const char* const kSheetAccessFailed = "Zugriff auf das Arbeitsblatt ist fehlgeschlagen!";
@@ -24,15 +27,72 @@ namespace {
 // The message room of an import: 399 bytes of text.
 constexpr size_t kRoom = 399;
 
-// The header texts: every cell, or the leading text cells of the rows
-// walked. Moves the cursor past the header rows and columns it finds.
-void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
+// The office keeps a number below the smallest normal double as a text;
+// it is a number all the same, never a header text.
+bool IsTinyNumberText(const CellValue& cell)
 {
-    const bool keepEmpty = flags & SheetKeepEmptyCells;
+    double v = 0;
+    return cell.IsText() && SheetTextToDouble(cell.text, v) && std::fpclassify(v) == FP_SUBNORMAL;
+}
+
+bool IsNumberCell(const CellValue& cell)
+{
+    switch (cell.kind) {
+    case CellKind::I2:
+    case CellKind::I4:
+    case CellKind::UI1:
+    case CellKind::R4:
+    case CellKind::R8:
+    case CellKind::Currency:
+    case CellKind::Date:
+    case CellKind::Bool:
+        return true;
+    case CellKind::Text: {
+        double v = 0;
+        return SheetTextToDouble(cell.text, v);
+    }
+    default:
+        return false;
+    }
+}
+
+// Some cell from the cursor on holds a number.
+bool HoldsNumber(pSA& cursor)
+{
     const int64_t c0 = cursor.Column();
     const int64_t r0 = cursor.Row();
     const int64_t columns = cursor.Remaining(0);
     const int64_t rows = cursor.Remaining(1);
+    for (int64_t r = 0; r < rows; ++r)
+        for (int64_t c = 0; c < columns; ++c)
+            if (const CellValue* cell = cursor.CellAt(c0 + c, r0 + r); cell && IsNumberCell(*cell))
+                return true;
+    return false;
+}
+
+// The rows of empty cells above the first text or number.
+int64_t EmptyRowsOnTop(pSA& cursor, int64_t c0, int64_t r0, int64_t columns, int64_t rows)
+{
+    int64_t r = 0;
+    for (; r < rows; ++r)
+        for (int64_t c = 0; c < columns; ++c) {
+            const CellValue* cell = cursor.CellAt(c0 + c, r0 + r);
+            if (!cell || cell->kind != CellKind::Empty)
+                return r;
+        }
+    return r;
+}
+
+// The header texts: every cell, or the leading text cells of the rows
+// walked. Moves the cursor past the header rows and columns it finds, and
+// past rows of empty cells above the first text or number.
+void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
+{
+    const bool keepEmpty = flags & SheetKeepEmptyCells;
+    const int64_t c0 = cursor.Column();
+    int64_t r0 = cursor.Row();
+    const int64_t columns = cursor.Remaining(0);
+    int64_t rows = cursor.Remaining(1);
     if (flags & SheetAllCellsAsText) {
         for (int64_t r = 0; r < rows; ++r)
             for (int64_t c = 0; c < columns; ++c)
@@ -44,6 +104,13 @@ void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
         return;
     const int64_t examined = (flags & SheetHeaderFirstColumn) ? 1 : columns;
     const bool rowsCanBeHeaders = !(flags & (SheetKeepHeaders | SheetHeaderFirstColumn));
+    if (rowsCanBeHeaders) {
+        const int64_t top = EmptyRowsOnTop(cursor, c0, r0, columns, rows);
+        if (top < rows) {
+            r0 += top;
+            rows -= top;
+        }
+    }
     bool allHeaders = true;
     int64_t headerRows = 0;
     int64_t blockRows = 0;  // leading rows of texts and empty cells
@@ -57,7 +124,7 @@ void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
         bool text = false;
         while (k < examined) {
             const CellValue* cell = cursor.CellAt(c0 + k, r0 + r);
-            if (!cell || import.AppendHeaderText(*cell, keepEmpty) != 1)
+            if (!cell || IsTinyNumberText(*cell) || import.AppendHeaderText(*cell, keepEmpty) != 1)
                 break;
             text = text || cell->IsText();
             ++k;
@@ -152,9 +219,21 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
     policies.invalidValuePolicy = (request.flags & SheetAskInvalid) ? 0 : 1;
     policies.datePolicy = (request.flags & SheetAskDates) ? -std::abs(policies.datePolicy) : 1;
 
+    // A workbook that inflates beyond the read bound, and a text file with a
+    // field or number the office would cut or change, are refused before
+    // the office loads them.
+    const int format = SheetFormatCode(path.c_str());
+    std::string refusal = WorkbookTooLarge(path);
+    if (refusal.empty() && IsTextSheetFormat(format))
+        refusal = DetectTextSheetLayout(path).refusal;
+    if (!refusal.empty()) {
+        error = SheetReasonText(kSheetNoSuitableData, refusal.c_str());
+        return -1;
+    }
+
     SpreadSheetSession session(application);
     try {
-        if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartReadOnly)) {
+        if (!session.Start(path, format, SheetStartReadOnly)) {
             error = session.ErrorText();
             return -1;
         }
@@ -182,12 +261,24 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
         error = kSheetNoSuitableData;
         try {
             CellValue cells;
-            if (app.ReadRange(cells, 1000000) != 0) {
+            // Counts given read the cells asked for, up to the read bound;
+            // without them a range beyond the import's limit is cut at its
+            // last row and column holding data.
+            const bool counted = request.rowCount > 0 || request.columnCount > 0;
+            if (app.ReadRange(cells, counted ? int(kSheetReadCellsMax) : kSheetImportCellLimit) != 0) {
                 pSA cursor(cells, policies);
                 if (import.headerState != -1)
                     CollectTexts(cursor, import, request.flags);
-                d3DSet scratch;
-                const char* failure = ReadArrays(cursor, import.target ? *import.target : scratch, request.flags);
+                const bool wanted = request.flags & (SheetFillX | SheetFillY | SheetFillZ);
+                // A sheet without a single number gives nothing: the user is
+                // told so rather than handed empty arrays.
+                const char* failure = nullptr;
+                if (wanted && !HoldsNumber(cursor)) {
+                    failure = kSheetNoSuitableData;
+                } else {
+                    d3DSet scratch;
+                    failure = ReadArrays(cursor, import.target ? *import.target : scratch, request.flags);
+                }
                 error = failure ? failure : "";
             }
         } catch (const std::exception& e) {

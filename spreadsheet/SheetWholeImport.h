@@ -17,6 +17,11 @@ extern const char* const kSheetRangeMissing;    // "Der gewünschte Datenbereich
 extern const char* const kSheetNoSuitableData;  // "Keine geeigneten Daten gefunden!"
 extern const char* const kSheetCannotImport;    // "Kann Excel nicht zum Dateiimport aktivieren!"
 
+// The cells a whole-sheet import reads without row and column counts
+// before it cuts the range at its last row and column holding data; with
+// counts it reads up to kSheetReadCellsMax.
+constexpr int kSheetImportCellLimit = 1000000;
+
 // The interactive range import a request without a sheet hands over to:
 // (mode, error out) -> its result.
 using SheetRangeImportFn = std::function<int(int mode, std::string& error)>;
@@ -24,7 +29,8 @@ using SheetRangeImportFn = std::function<int(int mode, std::string& error)>;
 // Fills the import's target set (and its texts and source name) from the
 // sheet the request names. A request with neither name nor number goes to
 // rangeImport (mode 1 without a target set, else 0) and gives its result.
-// 0 on success, -1 with the message in error.
+// 0 on success, -1 with the message in error, also when no cell of the
+// range holds a number while arrays are wanted.
 int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, SheetImport& import, std::string& error,
                      const SheetRequest& request, const SheetRangeImportFn& rangeImport);
 

@@ -70,6 +70,9 @@ public:
     // The last Start failed because the user cancelled the application's
     // start.
     virtual bool StartCancelled() const { return false; }
+    // The document's structure is protected: no sheet may be added,
+    // removed or renamed.
+    virtual bool StructureProtected() { return false; }
 };
 
 // Start flags of SpreadSheetApp::Start.

@@ -12,8 +12,12 @@
 
 class OfficeWatchdog {
 public:
-    // expire runs on the watch thread when an armed limit passes.
-    explicit OfficeWatchdog(std::function<void()> expire);
+    // expire runs on the watch thread when an armed limit passes. working,
+    // when given, tells the office's processor time so far (in any unit,
+    // negative when unknown): an office that keeps working when the limit
+    // passes (loading a large workbook) is given the limit again, up to
+    // kMostExtensions times; one that stands still is ended.
+    explicit OfficeWatchdog(std::function<void()> expire, std::function<long long()> working = nullptr);
     ~OfficeWatchdog();
     OfficeWatchdog(const OfficeWatchdog&) = delete;
     OfficeWatchdog& operator=(const OfficeWatchdog&) = delete;
@@ -26,7 +30,13 @@ public:
 private:
     void Watch();
 
+    static constexpr int kMostExtensions = 10;
+
     std::function<void()> expire_;
+    std::function<long long()> working_;
+    std::chrono::milliseconds period_{0};
+    int extensions_ = 0;
+    unsigned long long arms_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::thread thread_;
@@ -35,6 +45,10 @@ private:
     bool expired_ = false;
     bool ending_ = false;
 };
+
+// The processor time (clock ticks) of the processes of a process group so
+// far; -1 when none is found.
+long long ProcessGroupCpuTicks(long long group);
 
 // Arms the watchdog (when given and not armed by an outer call) for one
 // call and disarms it at the end of the scope.

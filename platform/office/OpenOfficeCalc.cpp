@@ -41,6 +41,7 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <osl/file.hxx>
 
 #include "base/Arry.h"
@@ -51,6 +52,8 @@
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetValues.h"
+#include "spreadsheet/TextSheetLayout.h"
+#include "spreadsheet/WorkbookSignature.h"
 
 using namespace css;
 using rtl::OString;
@@ -241,24 +244,59 @@ uno::Sequence<uno::Sequence<uno::Any>> RowsOf(const CellValue& holder)
     return out;
 }
 
+// A text of blanks alone holds no data.
+bool BlankText(const uno::Any& cell)
+{
+    if (cell.getValueTypeClass() != uno::TypeClass_STRING)
+        return false;
+    const OUString& s = *static_cast<const OUString*>(cell.getValue());
+    for (sal_Int32 i = 0; i < s.getLength(); ++i)
+        if (s[i] != ' ' && s[i] != '\t' && s[i] != 0xA0)
+            return false;
+    return true;
+}
+
 // The range cut at its last row and column holding data (a value, a
 // text, a date or a formula), so that the empty cells a used area, a whole
 // sheet or marked whole columns reach beyond the data are not read; at
-// least its first cell. The office tells where its contents lie.
+// least its first cell. The office tells where its contents lie; a text
+// of blanks alone, far from the data, does not widen it.
 table::CellRangeAddress DataEnd(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a)
 {
     Reference<table::XCellRange> range =
         sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
-    const auto contents = static_cast<sal_Int16>(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
-                                                 sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
-    const uno::Sequence<table::CellRangeAddress> parts =
-        Reference<sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)->queryContentCells(contents)->getRangeAddresses();
+    Reference<sheet::XCellRangesQuery> query(range, UNO_QUERY_THROW);
     table::CellRangeAddress end = a;
     end.EndColumn = a.StartColumn;
     end.EndRow = a.StartRow;
-    for (const table::CellRangeAddress& part : parts) {
-        end.EndColumn = std::max(end.EndColumn, std::min(part.EndColumn, a.EndColumn));
-        end.EndRow = std::max(end.EndRow, std::min(part.EndRow, a.EndRow));
+    const auto widen = [&](sal_Int32 column, sal_Int32 row) {
+        end.EndColumn = std::max(end.EndColumn, std::min(column, a.EndColumn));
+        end.EndRow = std::max(end.EndRow, std::min(row, a.EndRow));
+    };
+    const auto others = static_cast<sal_Int16>(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                                               sheet::CellFlags::FORMULA);
+    for (const table::CellRangeAddress& part : query->queryContentCells(others)->getRangeAddresses())
+        widen(part.EndColumn, part.EndRow);
+    const auto texts = static_cast<sal_Int16>(sheet::CellFlags::STRING);
+    for (const table::CellRangeAddress& part : query->queryContentCells(texts)->getRangeAddresses()) {
+        const sal_Int32 lastColumn = std::min(part.EndColumn, a.EndColumn);
+        const sal_Int32 lastRow = std::min(part.EndRow, a.EndRow);
+        if (lastColumn <= end.EndColumn && lastRow <= end.EndRow)
+            continue;
+        // Texts beyond the rest are looked at, as long as they are few.
+        const int64_t cells = (int64_t(lastColumn) - part.StartColumn + 1) * (int64_t(lastRow) - part.StartRow + 1);
+        if (cells > 1000000) {
+            widen(lastColumn, lastRow);
+            continue;
+        }
+        const uno::Sequence<uno::Sequence<uno::Any>> data =
+            Reference<sheet::XCellRangeData>(
+                sheet->getCellRangeByPosition(part.StartColumn, part.StartRow, lastColumn, lastRow), UNO_QUERY_THROW)
+                ->getDataArray();
+        for (sal_Int32 r = 0; r < data.getLength(); ++r)
+            for (sal_Int32 c = 0; c < data[r].getLength(); ++c)
+                if (!BlankText(data[r][c]))
+                    widen(part.StartColumn + c, part.StartRow + r);
     }
     return end;
 }
@@ -331,6 +369,22 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
         return false;
 
     const bool filter = formatCode == 6 || formatCode == 20 || formatCode == 44;
+    const bool text = formatCode == 6 || formatCode == 20;
+    // A file that the office cannot take in as it is, is refused before it
+    // loads: a workbook inflating beyond the read bound, a text file with a
+    // field or a number it would cut or change. A text file is read with
+    // its own separator, decimal character and character set.
+    TextSheetLayout layout;
+    if (!path.empty()) {
+        const std::string local = SystemPath(path);
+        std::string refusal = WorkbookTooLarge(local);
+        if (refusal.empty() && text) {
+            layout = DetectTextSheetLayout(local);
+            refusal = layout.refusal;
+        }
+        if (!refusal.empty())
+            throw SheetAutomationError("LoadComponentFromURL", path, 0, refusal);
+    }
     std::vector<beans::PropertyValue> props;
     lastProperties_.clear();
     auto add = [&](const char* name, const uno::Any& value, const std::string& shown) {
@@ -339,6 +393,9 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     };
     if (filter)
         add("FilterName", uno::Any(OUString::createFromAscii(CalcFilterName(formatCode))), CalcFilterName(formatCode));
+    if (text && !path.empty())
+        add("FilterOptions", uno::Any(OUString::createFromAscii(layout.FilterOptions().c_str())),
+            layout.FilterOptions());
     if (startFlags & SheetStartReadOnly)
         add("ReadOnly", uno::Any(true), "true");
     if (!(startFlags & SheetStartVisible))
@@ -526,8 +583,12 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
     const int64_t allRows = int64_t(a.EndRow) - a.StartRow + 1;
     if (cellsOf(a) > kSheetReadCellsMax)
         throw SheetRangeTooLarge(a.StartColumn, a.StartRow, columns, allRows, kSheetReadCellsMax);
-    // The office hands over at most the cell limit's worth of rows at a time.
-    const int64_t blockRows = cellLimit > 0 ? std::max<int64_t>(1, cellLimit / columns) : allRows;
+    // The office hands over at most the cell limit's worth of rows at a
+    // time, and never more than a million cells, so that its own memory
+    // for the transfer stays small.
+    constexpr int64_t kBlockCells = 1000000;
+    const int64_t blockCells = cellLimit > 0 ? std::min<int64_t>(cellLimit, kBlockCells) : kBlockCells;
+    const int64_t blockRows = std::max<int64_t>(1, blockCells / columns);
     std::vector<CellValue> rows;
     rows.reserve(static_cast<size_t>(allRows));
     for (int64_t first = a.StartRow; first <= a.EndRow; first += blockRows) {
@@ -672,6 +733,14 @@ int OpenOfficeCalc::WriteMatrix(const Arry& values, int column, int row)
         Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(RowsOf(rows));
     });
     return d0;
+}
+
+bool OpenOfficeCalc::StructureProtected()
+{
+    return Call("isProtected", [&] {
+        Reference<util::XProtectable> protectable(Bound(slots_->document, "isProtected"), UNO_QUERY);
+        return protectable.is() && protectable->isProtected();
+    });
 }
 
 std::string OpenOfficeCalc::DocumentUrl()

@@ -35,6 +35,7 @@ public:
     bool Start(const std::string& path, int formatCode, int startFlags) override;
     void Release() override;
     bool StartCancelled() const override { return startCancelled_; }
+    bool StructureProtected() override;
 
     // The used area (or whole sheet) the request describes, into the range.
     void BindUsedArea(const SheetRequest& request);

@@ -13,10 +13,14 @@ UnoOffice::UnoOffice(OfficeStartOptions options)
     remote_->program = options.program;
     // A call that outlasts its limit has the office's group killed from the
     // watch thread; the process object itself is left to the UI thread.
-    watchdog_ = std::make_unique<OfficeWatchdog>([process = process_.get()] {
-        if (const long long group = process->Group(); group > 0)
-            ::kill(static_cast<pid_t>(-group), SIGKILL);
-    });
+    // An office still working when the limit passes (loading a large
+    // workbook) is given more time; one that stands still is ended.
+    watchdog_ = std::make_unique<OfficeWatchdog>(
+        [process = process_.get()] {
+            if (const long long group = process->Group(); group > 0)
+                ::kill(static_cast<pid_t>(-group), SIGKILL);
+        },
+        [process = process_.get()] { return ProcessGroupCpuTicks(process->Group()); });
     remote_->watchdog = watchdog_.get();
     remote_->callTimeoutMs = options.callTimeoutMs;
     link_ = std::make_unique<UnoLink>(*remote_);

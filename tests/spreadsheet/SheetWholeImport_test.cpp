@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -47,7 +48,12 @@ public:
             for (const auto& s : row) {
                 char* end = nullptr;
                 const double v = std::strtod(s.c_str(), &end);
-                cells.push_back(s.empty() ? CellValue() : *end == 0 ? CellValue::Double(v) : CellValue::Text(s));
+                // A leading ' keeps a number as a text, as the office keeps
+                // one it cannot read.
+                cells.push_back(s.empty()                        ? CellValue()
+                                : s[0] == '\''                   ? CellValue::Text(s.substr(1))
+                                : *end == 0                      ? CellValue::Double(v)
+                                                                 : CellValue::Text(s));
             }
             rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
         }
@@ -177,6 +183,74 @@ TEST(SheetWholeImport, FlagsChooseTheArraysTheirLayoutAndTheTexts)
         EXPECT_EQ(app.startFlags, 2);
         EXPECT_EQ(app.cellLimit, 1000000);
         EXPECT_TRUE(app.closed) << c.name;
+    }
+}
+
+// Rows of empty cells above the first text or number are skipped as a
+// leading empty column is; numbers the office keeps as texts (below the
+// smallest normal double) are numbers, not header texts; a sheet without a
+// number gives nothing and says so.
+TEST(SheetWholeImport, EmptyRowsOnTopTinyNumbersAndSheetsWithoutNumbers)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        Grid grid;
+        uint32_t flags;
+        int result;
+        std::vector<double> x, z;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"empty rows on top", {{"", ""}, {"", ""}, {"1", "2"}, {"3", "4"}}, 0x4, 0, {}, {1, 2, 3, 4}, {}},
+        {"empty rows and column on top", {{"", "", ""}, {"", "1", "2"}}, 0x4, 0, {}, {1, 2}, {}},
+        {"empty rows above a header", {{"", ""}, {"Zeit", "Strom"}, {"1", "2"}}, 0x4, 0, {}, {1, 2}, {"Zeit", "Strom"}},
+        {"empty row below the texts is data", {{"Datensatz1", ""}, {"", ""}, {"1", "2"}}, 0x4, 0, {}, {nan, nan, 1, 2},
+         {"Datensatz1"}},
+        {"tiny numbers as texts", {{"Datensatz1", ""}, {"'4.9E-324", "'1e-310"}, {"1.5", "2"}}, 0x8 | 0x3, 0,
+         {4.9e-324, 1.5}, {}, {"Datensatz1"}},
+        {"texts only", {{"Zeit", "Strom"}, {"a", "b"}}, 0x4, -1, {}, {}, {"Zeit", "Strom", "a", "b"}},
+        {"empty texts only", {{"Datensatz1", ""}, {"", ""}}, 0x8 | 0x3, -1, {}, {}, {"Datensatz1"}},
+    };
+    const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
+                return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridWorkbook app;
+        app.grid = c.grid;
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        EXPECT_EQ(ImportWholeSheet(app, "a.xls", import, error, Request(c.flags), nullptr), c.result) << error;
+        EXPECT_EQ(error, c.result == 0 ? "" : kSheetNoSuitableData);
+        EXPECT_EQ(Texts(import), c.texts);
+        if (c.result == 0) {
+            EXPECT_TRUE(same(Values(set.X), c.x));
+            EXPECT_TRUE(same(Values(set.Z), c.z)) << Values(set.Z).size();
+        }
+        EXPECT_TRUE(app.closed);
+    }
+}
+
+// Row and column counts read the cells asked for up to the read bound;
+// without them the import's limit cuts a range at its data.
+TEST(SheetWholeImport, CountsReadUpToTheReadBound)
+{
+    for (const int rows : {-1, 0, 3}) {
+        GridWorkbook app;
+        app.grid = kNumbers;
+        d3DSet set;
+        SheetImport import(&set);
+        SheetRequest request = Request(0x4);
+        request.rowCount = rows;
+        std::string error;
+        EXPECT_EQ(ImportWholeSheet(app, "a.xls", import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(app.cellLimit, rows > 0 ? 4000000 : 1000000) << rows;
     }
 }
 

@@ -78,14 +78,107 @@ TEST(WorkbookSignature, SpreadsheetHeadCutInsideTheNameIsRefused)
     }
 }
 
+// A workbook whose parts inflate beyond the read bound is told by the sizes
+// its directory declares, before anything inflates: a 1 MB xlsx of 1 GB of
+// sheet XML, and the same parts in an ods; pictures do not count, a size
+// kept in a 64-bit extension counts as 4 GB.
+TEST(WorkbookSignature, AWorkbookInflatingBeyondTheBoundIsToldByItsDirectory)
+{
+    const std::string path = TestTempPath("aufgeblaeht.xlsx");
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    PackedZipEntry sheet;
+    sheet.name = "xl/worksheets/sheet1.xml";
+    sheet.body = DeflateRepeated("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                                 std::string(1 << 20, ' '), 1024, "</sheetData></worksheet>", crc, size);
+    sheet.crc = crc;
+    sheet.size = static_cast<uint32_t>(size);
+    ASSERT_LT(sheet.body.size(), 1200000u);
+    WritePackedZipArchive(path, {PackedEntry("[Content_Types].xml", "<Types/>"),
+                                 PackedEntry("xl/workbook.xml", "<workbook/>"), sheet});
+    EXPECT_EQ(WorkbookInflatedSize(path), size + 8 + 11);
+    EXPECT_EQ(WorkbookTooLarge(path), "Die Arbeitsmappe ist entpackt mit " + std::to_string(size + 19) +
+                                          " Bytes zu groß; eingelesen werden höchstens 640000000 Bytes.");
+
+    const auto declared = [](const std::string& name, uint32_t bytes) {
+        PackedZipEntry e = PackedEntry(name, "<x/>");
+        e.size = bytes;
+        return e;
+    };
+    const struct {
+        const char* name;
+        std::vector<PackedZipEntry> entries;
+        uint64_t inflated;
+    } cases[] = {
+        {"at the bound", {declared("xl/worksheets/sheet1.xml", 600000000), declared("xl/sharedStrings.xml", 40000000)},
+         640000000},
+        {"one byte beyond", {declared("xl/worksheets/sheet1.xml", 600000000), declared("xl/styles.xml", 40000001)},
+         640000001},
+        {"ods content", {declared("mimetype", 46), declared("content.xml", 3000000000u)}, 3000000000u},
+        {"pictures", {declared("xl/workbook.xml", 100), declared("xl/media/image1.png", 4000000000u)}, 100},
+        {"64-bit size", {declared("xl/worksheets/sheet1.xml", 0xFFFFFFFFu)}, uint64_t(1) << 32},
+    };
+    for (const auto& c : cases) {
+        WritePackedZipArchive(path, c.entries);
+        EXPECT_EQ(WorkbookInflatedSize(path), c.inflated) << c.name;
+        EXPECT_EQ(WorkbookTooLarge(path).empty(), c.inflated <= kWorkbookInflatedMax) << c.name;
+    }
+    // Files that are no zip archive inflate to nothing.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "Zeit;Strom\n1,5;2,5\n";
+    EXPECT_EQ(WorkbookInflatedSize(path), 0u);
+    EXPECT_EQ(WorkbookInflatedSize(TestTempPath("fehlt.xlsx")), 0u);
+}
+
+// A protected structure is read from the workbook part itself, as Excel
+// and the office write it.
+TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
+{
+    const std::string main = "<?xml version=\"1.0\"?><workbook xmlns=\"m\"><workbookPr/>";
+    const std::string ods = "<?xml version=\"1.0\"?><office:document-content><office:automatic-styles/>"
+                            "<office:body>";
+    const struct {
+        const char* name;
+        const char* part;
+        std::string xml;
+        bool stored;
+        bool locked;
+    } cases[] = {
+        {"Excel", "xl/workbook.xml", main + "<workbookProtection workbookAlgorithmName=\"SHA-512\" lockStructure=\"1\"/><sheets/></workbook>", false, true},
+        {"true", "xl/workbook.xml", main + "<workbookProtection lockStructure='true' lockWindows=\"0\"/></workbook>", false, true},
+        {"prefixed", "xl/workbook.xml", "<x:workbook><x:workbookProtection\n lockStructure=\"1\"/></x:workbook>", true, true},
+        {"windows only", "xl/workbook.xml", main + "<workbookProtection lockWindows=\"1\"/></workbook>", false, false},
+        {"structure off", "xl/workbook.xml", main + "<workbookProtection lockStructure=\"0\"/></workbook>", false, false},
+        {"no protection", "xl/workbook.xml", main + "<sheets/></workbook>", false, false},
+        {"a sheet protected", "xl/workbook.xml", main + "<workbookProtectionX lockStructure=\"1\"/></workbook>", false, false},
+        {"ods", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"true\" table:protection-key=\"x\">", false, true},
+        {"ods open", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"false\">", false, false},
+        {"ods plain", "content.xml", ods + "<office:spreadsheet><table:table table:name=\"a\"/>", false, false},
+    };
+    const std::string path = TestTempPath("schutz.zip");
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> entries = {{"mimetype", "x"}, {c.part, c.xml}};
+        if (c.stored)
+            entries = {{c.part, c.xml}};
+        WriteZipArchive(path, entries);
+        EXPECT_EQ(WorkbookStructureProtected(path), c.locked) << c.name;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "lockStructure=\"1\"";
+    EXPECT_FALSE(WorkbookStructureProtected(path));
+}
+
 TEST(WorkbookSignatureFuzz, SeedsAndSeededMutations)
 {
-    const std::vector<std::vector<uint8_t>> seeds = {
+    std::vector<std::vector<uint8_t>> seeds = {
         OdsPackage(),
         XlsxPackage(),
         {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0, 0},
         {0xEF, 0xBB, 0xBF, ' ', '\r', '\n', '<', 'h', 't', 'm', 'l', '>'},
     };
+    // Text files as users and the program write them.
+    for (const std::string& text : {std::string("Zeit;Strom\r\n1,5;2,5\r\n\"3,25\";-1,5E+400\r\n"),
+                                   std::string("\xEF\xBB\xBF" "Datensatz1,\n\"Gr\xC3\xB6\xC3\x9F" "e\",\n\"2024\",\n1.5,4.9E-324\n"),
+                                   std::string("t\tU\n1.5\t\"2\"\"5\"\n  3 4\n")})
+        seeds.push_back(std::vector<uint8_t>(text.begin(), text.end()));
     const std::string path = TestTempPath("fuzz-arbeitsmappe");
     // Every seed is taken by the check of its own format.
     EXPECT_EQ(WorkbookSignatureFuzz(seeds[0].data(), seeds[0].size(), path), 2);

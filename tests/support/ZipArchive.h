@@ -134,3 +134,103 @@ inline std::map<std::string, std::string> ReadZipArchive(const std::string& path
     }
     return entries;
 }
+
+// An entry given by its packed bytes: what it inflates to is declared by
+// size and crc, and may be far more than the bytes written.
+struct PackedZipEntry {
+    std::string name;
+    std::string body;  // deflated, or stored when method is 0
+    uint32_t crc = 0;
+    uint32_t size = 0;
+    uint16_t method = 8;
+};
+
+// A deflate stream of head, count times chunk and tail, made without
+// holding what it inflates to (each chunk packed once, its bytes repeated);
+// crc and size describe the inflated bytes.
+inline std::string DeflateRepeated(const std::string& head, const std::string& chunk, uint32_t count,
+                                   const std::string& tail, uint32_t& crc, uint64_t& size)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    const auto pack = [&z](const std::string& data, int flush) {
+        std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = static_cast<uInt>(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, flush);
+        out.resize(out.size() - z.avail_out);
+        return out;
+    };
+    std::string out = pack(head, Z_FULL_FLUSH);
+    const std::string packedChunk = pack(chunk, Z_FULL_FLUSH);
+    for (uint32_t i = 0; i < count; ++i)
+        out += packedChunk;
+    out += pack(tail, Z_FINISH);
+    deflateEnd(&z);
+    const auto crcOf = [](const std::string& s) {
+        return crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size()));
+    };
+    uLong c = crcOf(head);
+    const uLong chunkCrc = crcOf(chunk);
+    for (uint32_t i = 0; i < count; ++i)
+        c = crc32_combine(c, chunkCrc, static_cast<z_off_t>(chunk.size()));
+    c = crc32_combine(c, crcOf(tail), static_cast<z_off_t>(tail.size()));
+    crc = static_cast<uint32_t>(c);
+    size = head.size() + uint64_t(chunk.size()) * count + tail.size();
+    return out;
+}
+
+// Writes packed entries in their order, each with the size and crc it
+// declares.
+inline void WritePackedZipArchive(const std::string& path, const std::vector<PackedZipEntry>& entries)
+{
+    using namespace zip_archive;
+    std::string out, directory;
+    for (const PackedZipEntry& e : entries) {
+        std::string common;
+        PutLe(common, 20, 2);
+        PutLe(common, 0, 2);
+        PutLe(common, e.method, 2);
+        PutLe(common, 0, 4);
+        PutLe(common, e.crc, 4);
+        PutLe(common, uint32_t(e.body.size()), 4);
+        PutLe(common, e.size, 4);
+        PutLe(common, uint32_t(e.name.size()), 2);
+        PutLe(common, 0, 2);
+        const uint32_t offset = uint32_t(out.size());
+        PutLe(out, 0x04034b50, 4);
+        out += common + e.name + e.body;
+        PutLe(directory, 0x02014b50, 4);
+        PutLe(directory, 20, 2);
+        directory += common;
+        PutLe(directory, 0, 2);
+        PutLe(directory, 0, 2);
+        PutLe(directory, 0, 2);
+        PutLe(directory, 0, 4);
+        PutLe(directory, offset, 4);
+        directory += e.name;
+    }
+    const uint32_t directoryOffset = uint32_t(out.size());
+    out += directory;
+    PutLe(out, 0x06054b50, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, uint32_t(entries.size()), 2);
+    PutLe(out, uint32_t(entries.size()), 2);
+    PutLe(out, uint32_t(directory.size()), 4);
+    PutLe(out, directoryOffset, 4);
+    PutLe(out, 0, 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+}
+
+// A packed entry of the bytes as they are (deflated).
+inline PackedZipEntry PackedEntry(const std::string& name, const std::string& data)
+{
+    PackedZipEntry e;
+    e.name = name;
+    e.body = zip_archive::Deflate(data);
+    e.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    e.size = static_cast<uint32_t>(data.size());
+    return e;
+}

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,7 +197,7 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
                 char* end = nullptr;
                 std::strtod(v.c_str(), &end);
                 x += *end == 0 ? "<c r=\"" + ref + "\"><v>" + v + "</v></c>"
-                               : "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + v + "</t></is></c>";
+                               : "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + v + "</t></is></c>";
             }
             x += "</row>";
         }
@@ -209,7 +210,7 @@ void WriteHandWorkbook(const std::string& path, const std::vector<HandSheet>& sh
             std::strtod(cell.value.c_str(), &end);
             x += "<row r=\"" + std::to_string(cell.row) + "\">" +
                  (*end == 0 ? "<c r=\"" + cell.ref + "\"><v>" + cell.value + "</v></c>"
-                            : "<c r=\"" + cell.ref + "\" t=\"inlineStr\"><is><t>" + cell.value + "</t></is></c>") +
+                            : "<c r=\"" + cell.ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + cell.value + "</t></is></c>") +
                  "</row>";
         }
         x += "</sheetData>";
@@ -353,6 +354,36 @@ private:
     std::atomic<bool> done_{false};
     std::thread watch_;
 };
+
+// The peak resident memory (VmHWM, MB) of the processes of the office's
+// process group, summed.
+long OfficePeakMb(UnoOffice& office)
+{
+    const long long group = office.Process().Group();
+    long total = 0;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string pid = e.path().filename().string();
+        if (pid.empty() || pid[0] < '1' || pid[0] > '9')
+            continue;
+        std::ifstream stat(e.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        long long parent = 0, grp = 0;
+        fields >> state >> parent >> grp;
+        if (grp != group)
+            continue;
+        std::ifstream status(e.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0)
+                total += std::atol(line.c_str() + 6) / 1024;
+    }
+    return total;
+}
 
 std::vector<std::string> FileLines(const std::string& path)
 {
@@ -638,6 +669,25 @@ TEST(CalcWorkbookFiles, AStrayCellFarAwayIsRefusedWithItsSizeBeforeMemoryGrows)
     EXPECT_NE(shown.find("A1:XFD1048576 ist mit 16384 x 1048576 Zellen zu groß"), std::string::npos) << shown;
 }
 
+// A cell far away holding only blanks holds no data: the read ends with
+// the values, and rows of empty cells above them are skipped.
+TEST(CalcWorkbookFiles, AFarCellOfBlanksAndEmptyRowsOnTopAreNotRead)
+{
+    const std::string path = TestTempDir() + "/leerzeichen.xlsx";
+    WriteHandWorkbook(path, {{"Tabelle1", {{"", ""}, {"", ""}, {"1", "2"}, {"3", "4"}}, ""}},
+                      {{1000000, "Z1000000", "   "}});
+    OpenOfficeCalc calc(FilesOffice());
+    const MemoryGuard guard(1500);
+    SheetRequest request;
+    request.flags = SheetFillZ;
+    d3DSet set;
+    SheetImport import(&set);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+    EXPECT_EQ(Doubles(set.Z), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(set.Z.GetDimSize(0), 2u);
+}
+
 // A sheet whose used area reaches beyond its data (a note on an empty cell
 // far below), and a marked range of whole columns over a few values: only
 // the rows and columns up to the last value are read.
@@ -865,17 +915,39 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookHeldByAnotherOfficeIsRefused)
                                                              ".~lock.mappe.xlsx#"}));
 }
 
-// A program killed during an export leaves its temporary file beside the
-// target: the next export into that target removes it, but not one that a
-// running export holds, nor other hidden files.
-TEST(CalcWorkbookFiles, AnExportRemovesTheTemporaryFileAKilledOneLeft)
+// A program killed during an export leaves its temporary file and its
+// marker beside the target: the next export into that target removes both,
+// but not one that a running export holds, nor a user's files that merely
+// look alike (a hidden copy named like a temporary file, a marker-like file
+// of other content), nor other hidden files.
+TEST(CalcWorkbookFiles, AnExportRemovesOnlyTheTemporaryFilesItCanTellAsItsOwn)
 {
     const std::string folder = TestTempDir() + "/reste";
     fs::create_directories(folder);
-    for (const char* name : {".mappe.xlsx.k7Qz2a.xlsx", ".mappe.xlsx.Hx81pL.xlsx", ".mappe.csv.a1b2c3.csv",
-                             ".andere.xlsx.k7Qz2a.xlsx", ".mappe.xlsx.k7Qz2a"})
-        std::ofstream(folder + "/" + name) << std::string("PK\x03\x04", 4) << std::string(500, 'x');
-    const int held = ::open((folder + "/.mappe.xlsx.Hx81pL.xlsx").c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string marker = "Orvanex: temporary file of a workbook export\n";
+    const std::string workbook = std::string("PK\x03\x04", 4) + std::string(500, 'x');
+    const std::pair<const char*, std::string> files[] = {
+        // left by killed exports
+        {".mappe.xlsx.orvanex-k7Qz2a.xlsx", workbook},
+        {".mappe.xlsx.orvanex-k7Qz2a.xlsx.orvanex", marker},
+        {".mappe.csv.orvanex-a1b2c3.csv", "1,2\n"},
+        {".mappe.csv.orvanex-a1b2c3.csv.orvanex", marker},
+        {".mappe.xlsx.orvanex-q9W8e7.xlsx.orvanex", marker},  // its file already gone
+        // held by a running export
+        {".mappe.xlsx.orvanex-Hx81pL.xlsx", workbook},
+        {".mappe.xlsx.orvanex-Hx81pL.xlsx.orvanex", marker},
+        // the user's own
+        {".mappe.xlsx.kopie1.xlsx", workbook},
+        {".mappe.xlsx.k7Qz2a.xlsx", workbook},
+        {".mappe.xlsx.orvanex-zZ0000.xlsx", workbook},
+        {".mappe.xlsx.orvanex-yY1111.xlsx", workbook},
+        {".mappe.xlsx.orvanex-yY1111.xlsx.orvanex", "meine Notizen\n"},
+        {".andere.xlsx.orvanex-k7Qz2a.xlsx", workbook},
+        {".andere.xlsx.orvanex-k7Qz2a.xlsx.orvanex", marker},
+    };
+    for (const auto& [name, bytes] : files)
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    const int held = ::open((folder + "/.mappe.xlsx.orvanex-Hx81pL.xlsx.orvanex").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     d3DSet set;
@@ -888,9 +960,355 @@ TEST(CalcWorkbookFiles, AnExportRemovesTheTemporaryFileAKilledOneLeft)
     ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.xlsx", false, &item, 1, error)) << error;
     ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.csv", false, &item, 1, error)) << error;
     ::close(held);
-    EXPECT_EQ(HiddenFiles(folder), (std::vector<std::string>{".andere.xlsx.k7Qz2a.xlsx", ".mappe.xlsx.Hx81pL.xlsx",
-                                                             ".mappe.xlsx.k7Qz2a"}));
+    EXPECT_EQ(HiddenFiles(folder),
+              (std::vector<std::string>{".andere.xlsx.orvanex-k7Qz2a.xlsx", ".andere.xlsx.orvanex-k7Qz2a.xlsx.orvanex",
+                                        ".mappe.xlsx.k7Qz2a.xlsx", ".mappe.xlsx.kopie1.xlsx",
+                                        ".mappe.xlsx.orvanex-Hx81pL.xlsx", ".mappe.xlsx.orvanex-Hx81pL.xlsx.orvanex",
+                                        ".mappe.xlsx.orvanex-yY1111.xlsx", ".mappe.xlsx.orvanex-yY1111.xlsx.orvanex",
+                                        ".mappe.xlsx.orvanex-zZ0000.xlsx"}));
+    EXPECT_EQ(ReadBytes(folder + "/.mappe.xlsx.kopie1.xlsx"), workbook);
     EXPECT_EQ(XlsxCells(folder + "/mappe.xlsx", 1).at("B4"), "3");
+}
+
+// The user's hidden copy beside the target (".ziel.xlsx.kopie1.xlsx")
+// survives every export into the target, new or appended, whatever the
+// format.
+TEST(CalcWorkbookFiles, AUsersCopyBesideTheTargetIsNeverRemoved)
+{
+    const std::string folder = TestTempDir() + "/kopie";
+    fs::create_directories(folder);
+    d3DSet set;
+    set.X = Ramp(3, 1);
+    set.Y = Ramp(3, 2);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    OpenOfficeCalc calc(FilesOffice());
+    for (const char* ext : {"xlsx", "ods", "csv"}) {
+        SCOPED_TRACE(ext);
+        const std::string copy = folder + "/.ziel." + ext + ".kopie1." + ext;
+        const std::string old = std::string("PK\x03\x04", 4) + "meine Sicherung";
+        std::ofstream(copy, std::ios::binary) << old;
+        const std::string target = folder + "/ziel." + ext;
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, target, false, &item, 1, error)) << error;
+        if (std::string(ext) != "csv") {
+            ASSERT_TRUE(ExportToSpreadsheet(calc, target, true, &item, 1, error)) << error;
+        }
+        EXPECT_EQ(ReadBytes(copy), old);
+    }
+}
+
+// Two programs append to one workbook at once: the one that comes second
+// finds the workbook held by the first one's office and is refused with
+// that reason; the workbook keeps the first one's sheets.
+TEST(CalcWorkbookFiles, TheSecondOfTwoAppendsAtOnceIsRefusedWithTheLocksReason)
+{
+    OpenOfficeCalc calc(FilesOffice());
+    d3DSet set;
+    set.X = Ramp(4, 1);
+    set.Y = Ramp(4, 3);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    const std::string folder = TestTempDir() + "/zugleich";
+    fs::create_directories(folder);
+    const std::string path = folder + "/mappe.xlsx";
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+    // The first program's append is under way: its office holds the workbook.
+    OpenOfficeCalc first(FilesOffice());
+    ASSERT_TRUE(first.Start(path, 51, 0));
+    const std::string old = ReadBytes(path);
+    EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
+    EXPECT_EQ(error, "Das Dokument ist schreibgeschützt.");
+    EXPECT_TRUE(ReadBytes(path) == old);
+    first.Close();
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << error;
+    EXPECT_EQ(XlsxCells(path, 2).at("B4"), "3");
+    EXPECT_TRUE(HiddenFiles(folder).empty());
+}
+
+// A workbook another office holds is not replaced either (that office
+// would write over the export when it saves); it stays as it was.
+TEST(CalcWorkbookFiles, ReplacingAWorkbookHeldByAnotherOfficeIsRefused)
+{
+    OpenOfficeCalc calc(FilesOffice());
+    d3DSet set;
+    set.X = Ramp(4, 1);
+    set.Y = Ramp(4, 3);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    const std::string folder = TestTempDir() + "/gehalten";
+    fs::create_directories(folder);
+    for (const char* name : {"mappe.xlsx", "mappe.ods", "mappe.csv"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        const std::string lock = folder + "/.~lock." + name + "#";
+        std::ofstream(lock) << "Greta Jansen,sternwarte-pc,greta,16.12.2026 09:41,file:///home/greta/.config/libreoffice/4;";
+        const std::string old = ReadBytes(path);
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, false, &item, 1, error));
+        EXPECT_EQ(error, "Das Dokument ist schreibgeschützt.");
+        EXPECT_TRUE(ReadBytes(path) == old);
+        fs::remove(lock);
+        EXPECT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+    }
+    EXPECT_TRUE(HiddenFiles(folder).empty());
+}
+
+// A workbook whose structure is protected takes no new sheets: the append
+// is refused and the file stays as it was, protection included.
+TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
+{
+    const std::string path = TestTempDir() + "/geschuetzt.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
+    auto parts = ReadZipArchive(path);
+    std::string& book = parts.at("xl/workbook.xml");
+    book.insert(book.find("<sheets>"), "<workbookProtection lockStructure=\"1\"/>");
+    std::vector<std::pair<std::string, std::string>> entries = {{"[Content_Types].xml", parts.at("[Content_Types].xml")}};
+    for (const auto& [name, data] : parts)
+        if (name != "[Content_Types].xml")
+            entries.push_back({name, data});
+    WriteZipArchive(path, entries);
+    const std::string old = ReadBytes(path);
+    d3DSet set;
+    set.X = Ramp(3, 1);
+    set.Y = Ramp(3, 2);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    OpenOfficeCalc calc(FilesOffice());
+    std::string error;
+    EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
+    EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
+    EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_TRUE(HiddenFiles(TestTempDir()).empty() ||
+                std::none_of(HiddenFiles(TestTempDir()).begin(), HiddenFiles(TestTempDir()).end(),
+                             [](const std::string& n) { return n.find("geschuetzt") != std::string::npos; }));
+
+    // An unprotected workbook takes the set.
+    WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
+    EXPECT_TRUE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << error;
+
+    // The same for the office's own format.
+    const std::string ods = TestTempDir() + "/geschuetzt.ods";
+    ASSERT_TRUE(ExportToSpreadsheet(calc, ods, false, &item, 1, error)) << error;
+    auto odsParts = ReadZipArchive(ods);
+    std::string& content = odsParts.at("content.xml");
+    const size_t at = content.find("<office:spreadsheet") + std::strlen("<office:spreadsheet");
+    content.insert(at, " table:structure-protected=\"true\" table:protection-key=\"\"");
+    std::vector<std::pair<std::string, std::string>> odsEntries = {{"mimetype", odsParts.at("mimetype")}};
+    for (const auto& [name, data] : odsParts)
+        if (name != "mimetype")
+            odsEntries.push_back({name, data});
+    WriteZipArchive(ods, odsEntries);
+    const std::string before = ReadBytes(ods);
+    EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &item, 1, error));
+    EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
+    EXPECT_TRUE(ReadBytes(ods) == before);
+}
+
+// A 1 MB xlsx whose sheet inflates to 1 GB of XML is refused before the
+// office loads it, naming its size, by the import and by an append; the
+// program's memory stays where it was.
+TEST(CalcWorkbookFiles, AWorkbookInflatingBeyondTheBoundIsRefusedBeforeTheOfficeLoadsIt)
+{
+    const std::string path = TestTempDir() + "/aufgeblaeht.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"1", "2"}}, ""}});
+    const auto parts = ReadZipArchive(path);
+    std::vector<PackedZipEntry> entries;
+    entries.push_back(PackedEntry("[Content_Types].xml", parts.at("[Content_Types].xml")));
+    uint64_t inflated = parts.at("[Content_Types].xml").size();
+    for (const auto& [name, data] : parts) {
+        if (name == "[Content_Types].xml")
+            continue;
+        if (name != "xl/worksheets/sheet1.xml") {
+            entries.push_back(PackedEntry(name, data));
+            inflated += name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 ? data.size() : 0;
+            continue;
+        }
+        const size_t rows = data.find("</sheetData>");
+        PackedZipEntry sheet;
+        sheet.name = name;
+        uint64_t size = 0;
+        sheet.body = DeflateRepeated(data.substr(0, rows), std::string(1 << 20, ' '), 1024, data.substr(rows),
+                                     sheet.crc, size);
+        sheet.size = static_cast<uint32_t>(size);
+        inflated += size;
+        entries.push_back(sheet);
+    }
+    WritePackedZipArchive(path, entries);
+    ASSERT_LT(fs::file_size(path), 1200000u);
+    const std::string size = "Die Arbeitsmappe ist entpackt mit " + std::to_string(inflated) +
+                             " Bytes zu groß; eingelesen werden höchstens 640000000 Bytes.";
+    OpenOfficeCalc calc(FilesOffice());
+    // The office's peak on a workbook of ten cells.
+    const std::string small = TestTempDir() + "/zehn.xlsx";
+    WriteHandWorkbook(small, {{"Messung", {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}, ""}});
+    d3DSet ten;
+    SheetImport tenImport(&ten);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, small, tenImport, error, SheetNamed("Messung", SheetFillZ), nullptr), 0) << error;
+    const long officePeak = OfficePeakMb(FilesOffice());
+    ASSERT_GT(officePeak, 0);
+    const MemoryGuard guard(200);
+    d3DSet set;
+    SheetImport import(&set);
+    EXPECT_EQ(ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
+    EXPECT_EQ(error, "Keine geeigneten Daten gefunden!\n\r(" + size + ")");
+    EXPECT_TRUE(set.Z.IsEmpty());
+    const std::string old = ReadBytes(path);
+    d3DSet more;
+    more.X = Ramp(3, 1);
+    more.Y = Ramp(3, 2);
+    more.Set2D(true);
+    SheetImport item = Entries(more, {"Datensatz1", "Strom"});
+    EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
+    EXPECT_EQ(error, size);
+    EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_LE(OfficePeakMb(FilesOffice()) - officePeak, 100) << "the office grew";
+}
+
+// Text files as German users, measuring programs and spreadsheets write
+// them read their numbers: the separator and the decimal character are
+// told as the text import tells them, the character set by the bytes.
+TEST(CalcTextFiles, GermanTabAndBlankSeparatedFilesReadTheirNumbers)
+{
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::vector<double> z;
+        const char* texts;
+    } cases[] = {
+        {"deutsch.csv", "Zeit;Strom\r\n1,5;2,5\r\n3,25;-0,5\r\n", {1.5, 2.5, 3.25, -0.5}, "Zeit|Strom"},
+        {"tabs.txt", "Zeit\tStrom\n1.5\t2.5\n3.25\t-0.5\n", {1.5, 2.5, 3.25, -0.5}, "Zeit|Strom"},
+        {"tabs-komma.csv", "Zeit\tStrom\n1,5\t2,5\n", {1.5, 2.5}, "Zeit|Strom"},
+        {"leer.txt", "1.5  2.5\n3.25  -0.5\n", {1.5, 2.5, 3.25, -0.5}, ""},
+        {"ansi.csv", "Gr\xF6\xDF" "e;Spannung\n1,5;2,5\n", {1.5, 2.5}, "Größe|Spannung"},
+        {"utf8-bom.csv", "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e;Spannung\n1,5;2,5\n", {1.5, 2.5}, "Größe|Spannung"},
+        {"zitiert.csv", "\"1.5\",\"2.5\"\n\"3.25\",\"-0.5\"\n", {1.5, 2.5, 3.25, -0.5}, ""},
+        {"deutsch-zitiert.csv", "\"Zeit\";\"Strom\"\n\"1,5\";\"2,5\"\n", {1.5, 2.5}, "Zeit|Strom"},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = TestTempDir() + "/" + c.file;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        SheetRequest request;
+        request.flags = SheetFillZ;
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(Doubles(set.Z), c.z);
+        std::string texts;
+        import.JoinTexts(texts, "|", false);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// The program's own csv gives back every text and every bit of every
+// number: umlauts stay, titles that look like numbers or formulas stay
+// texts, numbers below the smallest normal double are numbers only.
+TEST(CalcTextFiles, TheProgramsOwnCsvGivesBackEveryTextAndNumber)
+{
+    std::mt19937_64 random(146);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-307, 307);
+    std::vector<double> values = {4.9e-324, 1e-310, 1.4017004215517971e-14, 0.1, 1.0000000000000002,
+                                  123456789012345678.0, 1.7976931348623157e308, -2.5e-300, 1e21, 3.0, 2.2250738585072014e-308};
+    while (values.size() < 2000)
+        values.push_back((random() & 1 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random)));
+    d3DSet set;
+    set.X.Init1D(ArryElemType::Double, 1000);
+    set.Y.Init1D(ArryElemType::Double, 1000);
+    for (uint32_t i = 0; i < 1000; ++i) {
+        reinterpret_cast<double*>(set.X.Elem1D(0))[i] = values[2 * i];
+        reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = values[2 * i + 1];
+    }
+    set.Set2D(true);
+    const std::vector<std::string> entries = {"Datensatz1", "Größe", "2024", "=1+1", "0042", "TRUE", "Strom, \"Mai\""};
+    SheetImport item = Entries(set, entries);
+    OpenOfficeCalc calc(FilesOffice());
+    for (const char* ext : {"csv", "txt"}) {
+        SCOPED_TRACE(ext);
+        const std::string path = TestTempDir() + "/eigen." + ext;
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        d3DSet back;
+        SheetImport import(&back);
+        SheetRequest request;
+        request.flags = SheetLinePerArray | SheetFillX | SheetFillY;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        std::string texts;
+        import.JoinTexts(texts, "|", false);
+        EXPECT_EQ(texts, "Datensatz1|Größe|2024|=1+1|0042|TRUE|Strom, \"Mai\"");
+        ASSERT_EQ(back.X.GetSize1D(), 1000u);
+        ASSERT_EQ(back.Y.GetSize1D(), 1000u);
+        size_t exact = 0;
+        for (uint32_t i = 0; i < 1000; ++i) {
+            const double x = back.X.GetDouble1D(i);
+            const double y = back.Y.GetDouble1D(i);
+            exact += std::memcmp(&x, &values[2 * i], sizeof x) == 0 && std::memcmp(&y, &values[2 * i + 1], sizeof y) == 0;
+        }
+        EXPECT_EQ(exact, 1000u);
+    }
+}
+
+// A text file or workbook without a single number, and fields the office
+// would cut or turn into other values, end with the import's message.
+TEST(CalcTextFiles, FilesWithoutNumbersAndFieldsTheOfficeWouldChangeAreTold)
+{
+    const std::string dir = TestTempDir();
+    WriteHandWorkbook(dir + "/texte.xlsx", {{"Messung", {{"Zeit", "Strom"}, {"a", "b"}}, ""}});
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* reason;  // in parentheses after the import's message; null: none
+    } cases[] = {
+        {"titel.csv", "Datensatz1,\nMessung vom 3. Mai,\n", nullptr},
+        {"leer.csv", "", nullptr},
+        {"texte.xlsx", "", nullptr},
+        {"gross.csv", "x,y\n1.5,2.5\n3,1e400\n", "Die Zahl 1e400 in Zeile 3 liegt außerhalb des Zahlenbereichs."},
+        {"lang.csv", "Datensatz1,\n\"" + std::string(70000, 'x') + "\",\n1.5,2.5\n",
+         "Das Feld in Zeile 2 ist mit 70000 Zeichen zu lang; eine Zelle nimmt höchstens 65535 Zeichen auf."},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + "/" + c.file;
+        if (std::string(c.file) != "texte.xlsx")
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        SheetRequest request;
+        request.flags = SheetFillZ;
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        EXPECT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), -1);
+        EXPECT_EQ(error, c.reason ? std::string("Keine geeigneten Daten gefunden!\n\r(") + c.reason + ")"
+                                  : std::string("Keine geeigneten Daten gefunden!"));
+    }
+}
+
+// Rows and columns counted by the request are read as asked, beyond the
+// data and beyond the import's limit of a million cells, up to the read
+// bound.
+TEST(CalcTextFiles, CountsReadTheCellsAskedForUpToTheReadBound)
+{
+    const std::string path = TestTempDir() + "/zaehlung.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
+    OpenOfficeCalc calc(FilesOffice());
+    SheetRequest request = SheetNamed("Messung", SheetFillZ);
+    request.columnCount = 2;
+    request.rowCount = 600000;
+    d3DSet set;
+    SheetImport import(&set, -1);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+    ASSERT_EQ(set.Z.GetDimSize(0), 2u);
+    ASSERT_EQ(set.Z.GetDimSize(1), 600000u);
+    const std::vector<double> z = Doubles(set.Z);
+    EXPECT_EQ(std::vector<double>(z.begin(), z.begin() + 4), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_TRUE(std::isnan(z.back()));
 }
 
 // "Abbrechen" in the progress dialog of the office's start ends the

@@ -32,7 +32,9 @@
 #include "base/Arry.h"
 #include "platform/QtOfficeProcess.h"
 #include "platform/office/UnoOffice.h"
+#include "spreadsheet/CellValue.h"
 #include "spreadsheet/SheetAutomationError.h"
+#include "spreadsheet/SheetRequest.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -335,6 +337,48 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
     office->Shutdown();
     done = true;
     resume.join();
+}
+
+// A large workbook takes the office longer than a call's limit to load
+// and read: the office keeps working all the while, so it is not taken for
+// a hung one and ended; the workbook comes in whole.
+TEST(CalcOfficeLifetime, ALargeWorkbookLoadingLongerThanTheLimitIsNotEnded)
+{
+    auto office = OwnOffice("gross");
+    OpenOfficeCalc calc(*office);
+    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    Arry m;
+    const int32_t extents[2] = {100, 10000};
+    m.InitN(ArryElemType::Double, 2, extents);
+    for (int32_t i = 0; i < 100 * 10000; ++i)
+        reinterpret_cast<double*>(m.Data())[i] = 18.2 + (i % 977) * 1e-3 + i * 1e-9;
+    calc.WriteMatrix(m, 0, 0);
+    const std::string book = TestTempDir() + "/gross.ods";
+    calc.SaveAs(book, 60);
+    calc.Close();
+    office->SetCallTimeout(400);
+    std::string failure;
+    int64_t cells = 0;
+    try {
+        ASSERT_TRUE(calc.Start(book, 60, SheetStartReadOnly));
+        SheetRequest request;
+        calc.SelectSheet(request);
+        calc.BindUsedRange(request);
+        CellValue read;
+        EXPECT_EQ(calc.ReadRange(read, 1000000), 1);
+        for (const CellValue& row : read.array->cells)
+            cells += int64_t(row.array->cells.size());
+        calc.Close();
+    } catch (const SheetAutomationError& e) {
+        failure = e.what();
+    }
+    office->SetCallTimeout(60000);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(cells, 100 * 10000);
+    calc.Release();
+    office->Shutdown();
 }
 
 }  // namespace ORV_UNITY_ID

@@ -1,7 +1,7 @@
-// Asks the workbook check about one input: the head check on a buffer of
-// exactly the input's bytes (so that the sanitizer build sees any read past
-// them) and the file check of every workbook format on the input written
-// as a file. Shared by the fuzz target and the seeded test; it must return
+// Asks the workbook check about one input: the head check and the layout of
+// a text file on a buffer of exactly the input's bytes (so that the
+// sanitizer build sees any read past them), and the file check of every
+// workbook format and the inflated size on the input written as a file. Shared by the fuzz target and the seeded test; it must return
 // for any input without a crash or a read past the bytes.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "spreadsheet/TextSheetLayout.h"
 #include "spreadsheet/WorkbookSignature.h"
 
 // Returns how many of the checks said yes (the caller may ignore it).
@@ -20,6 +21,7 @@ inline int WorkbookSignatureFuzz(const uint8_t* data, size_t size, const std::st
     if (size)
         std::memcpy(exact.get(), data, size);
     int yes = IsOpenDocumentSpreadsheet(exact.get(), size) ? 1 : 0;
+    (void)DetectTextSheetLayout(reinterpret_cast<const char*>(exact.get()), size).FilterOptions();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return yes;
@@ -28,5 +30,8 @@ inline int WorkbookSignatureFuzz(const uint8_t* data, size_t size, const std::st
         return yes;
     for (const int format : {39, 51, 60, 44})
         yes += IsWorkbookOfFormat(path, format) ? 1 : 0;
+    (void)WorkbookTooLarge(path);
+    yes += WorkbookStructureProtected(path) ? 1 : 0;
+    (void)DetectTextSheetLayout(path);
     return yes;
 }
