@@ -669,13 +669,13 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     };
     // Every detection explained by a star, a hot pixel or neither.
     // A blended pair may be found as one star between its two.
-    std::vector<bool> isStar(found.size(), false);
-    for (const auto& s : stars) {
-        bool blended = false;
+    std::vector<bool> isStar(found.size(), false), blended(stars.size(), false);
+    for (size_t i = 0; i < stars.size(); ++i) {
+        const auto& s = stars[i];
         for (const auto& o : stars)
-            blended = blended || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 8.0);
+            blended[i] = blended[i] || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 8.0);
         for (size_t k = 0; k < found.size(); ++k)
-            if (std::hypot(found[k].first - s.x, found[k].second - s.y) < (blended ? 4.0 : 2.0))
+            if (std::hypot(found[k].first - s.x, found[k].second - s.y) < (blended[i] ? 4.0 : 2.0))
                 isStar[k] = true;
     }
     for (size_t k = 0; k < found.size(); ++k) {
@@ -690,12 +690,8 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     for (int32_t k = 0; k < capped.Count(); ++k) {
         const double x = capped.Star(k).x + capped.axisX.offset, y = capped.Star(k).y + capped.axisY.offset;
         bool star = false;
-        for (const auto& s : stars) {
-            bool blended = false;
-            for (const auto& o : stars)
-                blended = blended || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 8.0);
-            star = star || std::hypot(x - s.x, y - s.y) < (blended ? 4.0 : 2.0);
-        }
+        for (size_t i = 0; i < stars.size() && !star; ++i)
+            star = std::hypot(x - stars[i].x, y - stars[i].y) < (blended[i] ? 4.0 : 2.0);
         if (star)
             continue;
         bool byHot = false;
