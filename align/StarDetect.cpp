@@ -131,17 +131,26 @@ struct SkyCell {
     bool sky = true; // the values are sky and its noise (see SkyStep)
 };
 
-// The value below which share of the n values counted in histogram lie,
-// each spread over its 16-bit step (none lies below lowest).
-double HistogramQuantile(const uint64_t* histogram, uint64_t n, int32_t lowest, double share)
+// The values below which the shares (ascending) of the n values counted
+// in histogram lie, each value spread over its 16-bit step (none lies below
+// lowest): one walk up the histogram.
+template <size_t N>
+void HistogramQuantiles(const uint64_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
+                        double (&out)[N])
 {
-    const double target = share * static_cast<double>(n);
     uint64_t below = 0;
     int32_t v = std::clamp(lowest, 0, 65535);
-    while (v < 65535 && static_cast<double>(below + histogram[v]) < target)
-        below += histogram[v++];
-    return histogram[v] ? v - 0.5 + (target - static_cast<double>(below)) / static_cast<double>(histogram[v]) : v;
+    for (size_t q = 0; q < N; ++q) {
+        const double target = shares[q] * static_cast<double>(n);
+        while (v < 65535 && static_cast<double>(below + histogram[v]) < target)
+            below += histogram[v++];
+        out[q] = histogram[v] ? v - 0.5 + (target - static_cast<double>(below)) / static_cast<double>(histogram[v]) : v;
+    }
 }
+
+// The quartiles of a Gaussian lie 0.6745 standard deviations from its
+// median.
+constexpr double kQuartileSpread = 2.0 * 0.6745;
 
 // Counts the values in columns [x0, x1) of every second row of [0, rows)
 // at stride width (half the rows tell the sky as well) into histogram, or
@@ -180,8 +189,8 @@ void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, 
 
 // The differences of a cell's values and those (dx, dy) on, far enough
 // apart to be independent after the median: their spread about their own
-// median is sqrt(2) times the noise, which a sky that rises across the
-// cell does not widen (where the spread of the values themselves would
+// median (from their quartiles) is sqrt(2) times the noise, which a sky
+// that rises across the cell does not widen (where the spread of the values themselves would
 // hold the rise); their median is the rise over that offset. The noise and
 // the rise per pixel.
 struct CellSlope {
@@ -194,16 +203,17 @@ CellSlope CellDifferences(const uint16_t* values, int32_t width, int32_t rows, i
     CellSlope out;
     CountCell(values, width, rows, x0, x1, dx, dy, histogram, [&](uint64_t n, uint16_t lowest) {
         if (n) {
-            const SkyEstimate d = EstimateSky(histogram.data(), n, lowest);
-            out.noise = d.noise / std::sqrt(2.0);
-            out.rise = (32768.0 - d.level) / (dx + dy);
+            double q[3];
+            HistogramQuantiles(histogram.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            out.noise = (q[2] - q[0]) / kQuartileSpread / std::sqrt(2.0);
+            out.rise = (32768.0 - q[1]) / (dx + dy);
         }
     });
     return out;
 }
 
-// The sky of a cell's values: their median and spread (EstimateSky), and
-// their lower quartile.
+// The sky of a cell's values: their median and spread (from their
+// quartiles), and their lower quartile.
 struct CellValues {
     SkyEstimate sky;
     double lowerQuartile = 0.0;
@@ -215,8 +225,11 @@ CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t 
     CellValues out;
     CountCell(values, width, rows, x0, x1, 0, 0, histogram, [&](uint64_t n, uint16_t lowest) {
         if (n) {
-            out.sky = EstimateSky(histogram.data(), n, lowest);
-            out.lowerQuartile = HistogramQuantile(histogram.data(), n, lowest, 0.25);
+            double q[3];
+            HistogramQuantiles(histogram.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            out.sky.level = q[1];
+            out.sky.noise = (q[2] - q[0]) / kQuartileSpread;
+            out.lowerQuartile = q[0];
         }
     });
     return out;
