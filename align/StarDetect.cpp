@@ -1,8 +1,9 @@
 // Star detection in one colour plane: local maxima of a median-smoothed copy
 // above a threshold over the sky's noise (the smoothed copy's, see
 // SetThreshold) where they stand: the sky's level and noise come from a
-// coarse mesh of cells, interpolated, so a sky that rises across the frame
-// (light pollution, moonlight, vignetting) is judged where it lies. Each
+// fine mesh of cells, interpolated, so a sky that rises or falls by a
+// factor of several across the frame (light pollution, moonlight,
+// vignetting without a flat) is judged where it lies. Each
 // maximum is measured by a profile fit, the brightest maxStars kept with
 // close duplicates merged, and wide detections in a much brighter star's
 // wing dropped. The whole detection is one chunked loop (one
@@ -47,9 +48,16 @@ struct HeldStar {
 // sky of the filtered plane in cells of about kSkyCell columns (see
 // SkyStep): the mesh of the sky.
 constexpr int32_t kSearchRows = 32;
-constexpr int32_t kSkyStride = 8;
-constexpr int32_t kSkyCell = 256;
+constexpr int32_t kSkyStride = 2;
+constexpr int32_t kSkyCell = 64;
 constexpr double kFilteredFloor = 7.0;
+// A cell's values spreading more than kEdgeSpread times their noise hold
+// more than the sky (see SkyStep).
+constexpr double kEdgeSpread = 3.0;
+// Rows apart of the differences down a cell (every second row is read).
+constexpr int32_t kRowGap = 4;
+// Below this noise (ADU) a cell holds no sky.
+constexpr double kQuietNoise = 1.0;
 // Below these sizes the work stays on one thread.
 constexpr int64_t kParallelPixels = 1 << 18;
 constexpr size_t kParallelFits = 32;
@@ -71,21 +79,30 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
 }
 
-// The maxima of one row above the threshold of their column (none of which
-// lies below lowest): no neighbour larger, and no equal neighbour earlier in
-// row-major order (a plateau counts once, at its first pixel).
-void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width,
-             int32_t row, int32_t margin, const uint16_t* threshold, uint16_t lowest, std::vector<Candidate>& out)
+// The maxima of one row above the threshold of their column (over(x, v)
+// tells, once the value passed lowest, below which no threshold of the row
+// lies): no neighbour larger, and no equal neighbour earlier in row-major
+// order (a plateau counts once, at its first pixel).
+template <class Over>
+void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
+             int32_t margin, uint16_t lowest, Over&& over, std::vector<Candidate>& out)
 {
     for (int32_t x = margin; x < width - margin; ++x) {
         const uint16_t v = here[x];
-        if (v <= lowest || v <= threshold[x])
+        if (v <= lowest || !over(x, v))
             continue;
         if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
             here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v)
             continue;
         out.push_back({x, row, v});
     }
+}
+
+// A threshold as the 16-bit value a value must pass.
+uint16_t Value16(double t)
+{
+    const double f = std::floor(t);
+    return !(f > 0.0) ? 0 : f >= 65535.0 ? 65535 : static_cast<uint16_t>(f);
 }
 
 // Peak-only record of a candidate when no profile fit is asked for.
@@ -109,33 +126,113 @@ int32_t SmallestPeakSlot(const std::vector<HeldStar>& held)
 // The sky of one cell of the mesh: level and noise of the plane searched,
 // the noise of the plane itself, and the threshold they give.
 struct SkyCell {
-    SkyEstimate searched, raw;
+    double level = 0.0, noise = 0.0, rawNoise = 0.0;
     double threshold = 0.0;
+    bool sky = true; // the values are sky and its noise (see SkyStep)
 };
 
-// The sky of the values in columns [x0, x1) of every second row of
-// [0, rows) at stride width (half the rows tell the sky as well): counted
-// into histogram (65536 zeros, left so again).
-SkyEstimate CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1,
-                    std::vector<uint64_t>& histogram)
+// The values below which the shares (ascending) of the n values counted
+// in histogram lie, each value spread over its 16-bit step (none lies below
+// lowest): one walk up the histogram.
+template <size_t N>
+void HistogramQuantiles(const uint64_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
+                        double (&out)[N])
 {
+    uint64_t below = 0;
+    int32_t v = std::clamp(lowest, 0, 65535);
+    for (size_t q = 0; q < N; ++q) {
+        const double target = shares[q] * static_cast<double>(n);
+        while (v < 65535 && static_cast<double>(below + histogram[v]) < target)
+            below += histogram[v++];
+        out[q] = histogram[v] ? v - 0.5 + (target - static_cast<double>(below)) / static_cast<double>(histogram[v]) : v;
+    }
+}
+
+// The quartiles of a Gaussian lie 0.6745 standard deviations from its
+// median.
+constexpr double kQuartileSpread = 2.0 * 0.6745;
+
+// Counts the values in columns [x0, x1) of every second row of [0, rows)
+// at stride width (half the rows tell the sky as well) into histogram, or
+// with an offset (dx, dy) > 0 the differences of each value and the one
+// that far on (offset by 32768, dy even); hands use the number of entries
+// and the lowest, and takes them out again (65536 zeros, left so).
+template <class Use>
+void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx, int32_t dy,
+               std::vector<uint64_t>& histogram, Use&& use)
+{
+    const int64_t offset = static_cast<int64_t>(dy) * width + dx;
+    auto entry = [&](const uint16_t* row, int32_t x) -> uint16_t {
+        if (offset == 0)
+            return row[x];
+        return static_cast<uint16_t>(std::clamp(int32_t(row[x]) - int32_t(row[x + offset]) + 32768, 0, 65535));
+    };
+    const int32_t end = x1 - dx, last = rows - dy;
     uint16_t lowest = 65535;
     uint64_t n = 0;
-    for (int32_t y = 0; y < rows; y += 2) {
+    for (int32_t y = 0; y < last; y += 2) {
         const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < x1; ++x) {
-            ++histogram[row[x]];
-            lowest = std::min(lowest, row[x]);
+        for (int32_t x = x0; x < end; ++x) {
+            const uint16_t e = entry(row, x);
+            ++histogram[e];
+            lowest = std::min(lowest, e);
         }
-        n += static_cast<uint64_t>(std::max(0, x1 - x0));
+        n += static_cast<uint64_t>(std::max(0, end - x0));
     }
-    const SkyEstimate sky = n ? EstimateSky(histogram.data(), n, lowest) : SkyEstimate{};
-    for (int32_t y = 0; y < rows; y += 2) {
+    use(n, lowest);
+    for (int32_t y = 0; y < last; y += 2) {
         const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < x1; ++x)
-            histogram[row[x]] = 0;
+        for (int32_t x = x0; x < end; ++x)
+            histogram[entry(row, x)] = 0;
     }
-    return sky;
+}
+
+// The differences of a cell's values and those (dx, dy) on, far enough
+// apart to be independent after the median: their spread about their own
+// median (from their quartiles) is sqrt(2) times the noise, which a sky
+// that rises across the cell does not widen (where the spread of the values themselves would
+// hold the rise); their median is the rise over that offset. The noise and
+// the rise per pixel.
+struct CellSlope {
+    double noise = 0.0, rise = 0.0;
+};
+
+CellSlope CellDifferences(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx,
+                          int32_t dy, std::vector<uint64_t>& histogram)
+{
+    CellSlope out;
+    CountCell(values, width, rows, x0, x1, dx, dy, histogram, [&](uint64_t n, uint16_t lowest) {
+        if (n) {
+            double q[3];
+            HistogramQuantiles(histogram.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            out.noise = (q[2] - q[0]) / kQuartileSpread / std::sqrt(2.0);
+            out.rise = (32768.0 - q[1]) / (dx + dy);
+        }
+    });
+    return out;
+}
+
+// The sky of a cell's values: their median and spread (from their
+// quartiles), and their lower quartile.
+struct CellValues {
+    SkyEstimate sky;
+    double lowerQuartile = 0.0;
+};
+
+CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1,
+                   std::vector<uint64_t>& histogram)
+{
+    CellValues out;
+    CountCell(values, width, rows, x0, x1, 0, 0, histogram, [&](uint64_t n, uint16_t lowest) {
+        if (n) {
+            double q[3];
+            HistogramQuantiles(histogram.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            out.sky.level = q[1];
+            out.sky.noise = (q[2] - q[0]) / kQuartileSpread;
+            out.lowerQuartile = q[0];
+        }
+    });
+    return out;
 }
 
 // A slot of the fit ring: open until the member that took its candidate has
@@ -246,7 +343,7 @@ public:
             return plane_.skyNoise;
         std::vector<double> noise;
         for (const SkyCell& c : mesh_)
-            noise.push_back(c.raw.noise);
+            noise.push_back(c.rawNoise);
         std::nth_element(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(noise.size() / 2), noise.end());
         return std::min(noise[noise.size() / 2], plane_.skyNoise);
     }
@@ -343,7 +440,9 @@ private:
     // away (a 3 x 3 median leaves about 0.45 of it), so a threshold in the
     // noise of the plane searched reaches stars a threshold in the raw
     // plane's noise would miss, while a hot pixel, which the median removes,
-    // stays out. Each cell also measures the raw plane's noise.
+    // stays out. Each cell also measures the raw plane's noise. The cells
+    // are small, so that the mesh follows a sky that falls or rises by a
+    // factor of several across the frame (vignetting, a glow).
     void SkyStep(int32_t k, int slot)
     {
         (void)slot;
@@ -355,12 +454,35 @@ private:
         thread_local std::vector<uint64_t> histogram;
         if (histogram.size() != 65536)
             histogram.assign(65536, 0);
+        // Values this far apart share no pixel of their medians.
+        const int32_t gap = 2 * medianRadius_ + 1;
+        const uint16_t* raw = plane_.pixels + static_cast<int64_t>(y0) * width;
         for (int32_t j = 0; j < cells_; ++j) {
             int32_t x0, x1;
             CellColumns(j, x0, x1);
             SkyCell& cell = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
-            cell.searched = CellSky(band + width, width, rows, x0, x1, histogram);
-            cell.raw = CellSky(plane_.pixels + static_cast<int64_t>(y0) * width, width, rows, x0, x1, histogram);
+            const CellSlope across = CellDifferences(band + width, width, rows, x0, x1, gap, 0, histogram);
+            const CellSlope down = CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, histogram);
+            const CellValues values = CellSky(band + width, width, rows, x0, x1, histogram);
+            // What a sky rising across the cell adds to its values' spread
+            // (about 0.37 of the range for an even rise).
+            const double rise = 0.4 * (std::fabs(across.rise) * (x1 - x0) + std::fabs(down.rise) * rows);
+            cell.sky = values.sky.noise <= kEdgeSpread * across.noise + rise;
+            if (cell.sky) {
+                // The sky: its noise from the differences; its level from the
+                // lower quartile, which stars and the wings of bright ones
+                // hardly lift (a crowded field lifts the median).
+                cell.noise = across.noise;
+                cell.level = values.lowerQuartile + 0.6745 * across.noise;
+                cell.rawNoise = CellDifferences(raw, width, rows, x0, x1, gap, 0, histogram).noise;
+            } else {
+                // The values spread far beyond their noise and the sky's rise:
+                // the cell holds an edge (a mapped frame's border, a seam) or
+                // a nebula, whose values a threshold must stand above.
+                cell.noise = values.sky.noise;
+                cell.level = values.sky.level;
+                cell.rawNoise = CellSky(raw, width, rows, x0, x1, histogram).sky.noise;
+            }
         }
         if (thresholdLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1)
             SetThreshold();
@@ -378,68 +500,114 @@ private:
     // after the median it counts in the noise of the filtered plane, but
     // never below kFilteredFloor of it (nearer the sky the filtered noise
     // has maxima of its own) nor above the threshold in the raw plane's
-    // noise (a low threshold keeps its level). A cell that a large star or
-    // a glow fills takes the median of its neighbours' thresholds.
+    // noise (a low threshold keeps its level). Then each mesh row is
+    // interpolated along its columns (MeshRows).
     void SetThreshold()
     {
         threshold_ = Threshold(plane_, list_.settings.threshold);
         if (skyBands_ > 0 && plane_.skyNoise > 0.0) {
             const double t = list_.settings.threshold, filtered = std::max(t, kFilteredFloor);
-            std::vector<double> own(mesh_.size());
+            std::vector<double> own(mesh_.size()), noise(mesh_.size());
             for (size_t i = 0; i < mesh_.size(); ++i) {
                 const SkyCell& c = mesh_[i];
-                const double raw = std::min(c.raw.noise, plane_.skyNoise);
-                own[i] = c.searched.level + std::min(t * raw, filtered * std::min(c.searched.noise, raw));
+                // A cell without noise holds no sky (a mapped frame's empty
+                // border, a generated image), and one too narrow to tell its
+                // noise none either: they take the plane's threshold.
+                if (!(c.noise >= kQuietNoise)) {
+                    own[i] = threshold_;
+                    noise[i] = -1.0;
+                    continue;
+                }
+                const double raw = std::max(c.rawNoise, c.noise);
+                own[i] = c.level + std::min(t * raw, filtered * c.noise);
+                noise[i] = c.sky ? c.noise : -1.0;
             }
             for (int32_t k = 0; k < skyBands_; ++k)
                 for (int32_t j = 0; j < cells_; ++j) {
-                    double near[9];
-                    size_t n = 0;
-                    for (int32_t dk = -1; dk <= 1; ++dk)
-                        for (int32_t dj = -1; dj <= 1; ++dj)
-                            if (k + dk >= 0 && k + dk < skyBands_ && j + dj >= 0 && j + dj < cells_)
-                                near[n++] = own[static_cast<size_t>(k + dk) * static_cast<size_t>(cells_) +
-                                                static_cast<size_t>(j + dj)];
-                    mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)].threshold =
-                        MedianOfValues(near, n);
+                    const size_t i = static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
+                    mesh_[i].threshold = noise[i] > 0.0 ? SmoothedThreshold(own, noise, k, j) : own[i];
                 }
+            MeshRows();
         }
         thresholdSet_.store(true, std::memory_order_release);
     }
 
-    // The threshold of every column of band b: the mesh's, interpolated
-    // between the centres of its cells (and held beyond the outer ones),
-    // or the plane's without a mesh.
-    void BandThresholds(int32_t b, std::vector<uint16_t>& out) const
+    // A cell of sky that a bright star, a galaxy or a star's halo lifts
+    // stands out of what its neighbours of sky foretell: the thresholds of the cells on either
+    // side along a row, a column or a diagonal foretell their mean (and two
+    // cells on one side, where the other is missing, their line's
+    // continuation), which a sky's slope does not move. The median of these
+    // replaces the cell's own threshold when that lies more than a noise of
+    // the plane searched above it; a smooth sky, even one peaking in a corner
+    // (a glow), keeps its own.
+    double SmoothedThreshold(const std::vector<double>& own, const std::vector<double>& noise, int32_t k,
+                             int32_t j) const
     {
-        out.assign(static_cast<size_t>(plane_.width), threshold_);
-        if (mesh_.empty() || !(plane_.skyNoise > 0.0))
-            return;
-        // Sky band k's rows begin kSkyStride bands apart, as band b's.
-        const double r = std::clamp(static_cast<double>(b) / kSkyStride, 0.0, static_cast<double>(skyBands_ - 1));
-        const int32_t k0 = static_cast<int32_t>(r), k1 = std::min(k0 + 1, skyBands_ - 1);
-        const double fy = r - k0;
-        const SkyCell* row0 = &mesh_[static_cast<size_t>(k0) * static_cast<size_t>(cells_)];
-        const SkyCell* row1 = &mesh_[static_cast<size_t>(k1) * static_cast<size_t>(cells_)];
-        auto at = [&](int32_t j) { return (1.0 - fy) * row0[j].threshold + fy * row1[j].threshold; };
-        auto put = [&](int32_t x, double t) {
-            const double f = std::floor(t);
-            out[static_cast<size_t>(x)] = !(f > 0.0) ? 0 : f >= 65535.0 ? 65535 : static_cast<uint16_t>(f);
+        // Only cells of sky (a noise above 0) foretell.
+        auto at = [&](int32_t kk, int32_t jj, double& v) {
+            if (kk < 0 || kk >= skyBands_ || jj < 0 || jj >= cells_)
+                return false;
+            const size_t i = static_cast<size_t>(kk) * static_cast<size_t>(cells_) + static_cast<size_t>(jj);
+            v = own[i];
+            return noise[i] > 0.0;
         };
+        const size_t self = static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
+        const double cell = own[self];
+        double foretold[4];
+        size_t n = 0;
+        constexpr int32_t kDirections[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
+        for (const auto& d : kDirections) {
+            double a, b;
+            if (at(k - d[0], j - d[1], a) && at(k + d[0], j + d[1], b))
+                foretold[n++] = 0.5 * (a + b);
+            else if (at(k + d[0], j + d[1], a) && at(k + 2 * d[0], j + 2 * d[1], b))
+                foretold[n++] = 2.0 * a - b;
+            else if (at(k - d[0], j - d[1], a) && at(k - 2 * d[0], j - 2 * d[1], b))
+                foretold[n++] = 2.0 * a - b;
+        }
+        if (n == 0)
+            return cell;
+        const double median = MedianOfValues(foretold, n);
+        return cell > median + noise[self] ? median : cell;
+    }
+
+    // Each mesh row's thresholds at every column: interpolated between the
+    // centres of its cells and held beyond the outer ones; and the lowest
+    // of each row.
+    void MeshRows()
+    {
+        const int32_t width = plane_.width;
+        rowThresholds_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(width), 0.0);
+        rowLowest_.assign(static_cast<size_t>(skyBands_), 0.0);
         // Column x lies at (x - margin + 0.5) / cellWidth - 0.5 cells from
         // the first cell's centre.
-        const double cellWidth = static_cast<double>(plane_.width - 2 * margin_) / cells_;
-        const int32_t end = plane_.width - margin_;
-        int32_t x = margin_;
-        for (int32_t j = 0; j + 1 < cells_; ++j) {
-            const double centre = margin_ + (j + 0.5) * cellWidth - 0.5;
-            const double t0 = at(j), slope = (at(j + 1) - t0) / cellWidth;
-            for (; x < end && x < centre + cellWidth; ++x)
-                put(x, x <= centre ? t0 : t0 + slope * (x - centre));
+        const double cellWidth = static_cast<double>(width - 2 * margin_) / cells_;
+        for (int32_t k = 0; k < skyBands_; ++k) {
+            const SkyCell* row = &mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_)];
+            double* out = &rowThresholds_[static_cast<size_t>(k) * static_cast<size_t>(width)];
+            int32_t x = 0;
+            for (int32_t j = 0; j + 1 < cells_; ++j) {
+                const double centre = margin_ + (j + 0.5) * cellWidth - 0.5;
+                const double t0 = row[j].threshold, slope = (row[j + 1].threshold - t0) / cellWidth;
+                for (; x < width && x < centre + cellWidth; ++x)
+                    out[x] = x <= centre ? t0 : t0 + slope * (x - centre);
+            }
+            for (; x < width; ++x)
+                out[x] = row[cells_ - 1].threshold;
+            rowLowest_[static_cast<size_t>(k)] = *std::min_element(out + margin_, out + width - margin_);
         }
-        const double last = at(cells_ - 1);
-        for (; x < end; ++x)
-            put(x, last);
+    }
+
+    // The mesh rows around plane row y and the share of the second: the
+    // rows measured by sky band k are centred on the middle of its rows.
+    void MeshRowsAt(int32_t y, int32_t& k0, int32_t& k1, double& share) const
+    {
+        const double pitch = static_cast<double>(kSkyStride) * kSearchRows;
+        const double r = std::clamp((y - (first_ + 0.5 * kSearchRows - 0.5)) / pitch, 0.0,
+                                    static_cast<double>(skyBands_ - 1));
+        k0 = static_cast<int32_t>(r);
+        k1 = std::min(k0 + 1, skyBands_ - 1);
+        share = r - k0;
     }
 
     // A band filtered beside the others' (each core keeps its band buffer
@@ -459,12 +627,24 @@ private:
         const int32_t width = plane_.width;
         const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
-        thread_local std::vector<uint16_t> thresholds;
-        BandThresholds(b, thresholds);
-        const uint16_t lowest = *std::min_element(thresholds.begin() + margin_, thresholds.end() - margin_);
+        const bool mesh = !rowThresholds_.empty();
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
-            ScanRow(above, above + width, above + 2 * width, width, y, margin_, thresholds.data(), lowest, out);
+            if (!mesh) {
+                ScanRow(above, above + width, above + 2 * width, width, y, margin_, threshold_,
+                        [](int32_t, uint16_t) { return true; }, out);
+                continue;
+            }
+            // The threshold of the row between the mesh rows around it.
+            int32_t k0, k1;
+            double share;
+            MeshRowsAt(y, k0, k1, share);
+            const double* t0 = &rowThresholds_[static_cast<size_t>(k0) * static_cast<size_t>(width)];
+            const double* t1 = &rowThresholds_[static_cast<size_t>(k1) * static_cast<size_t>(width)];
+            const uint16_t lowest =
+                Value16(std::min(rowLowest_[static_cast<size_t>(k0)], rowLowest_[static_cast<size_t>(k1)]));
+            ScanRow(above, above + width, above + 2 * width, width, y, margin_, lowest,
+                    [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             size_t n = 0;
@@ -638,6 +818,7 @@ private:
     std::atomic<int64_t> copiesLeft_{0};
     uint16_t* skyRows_ = nullptr; // the filtered rows of the sky bands
     std::vector<SkyCell> mesh_;   // skyBands_ rows of cells_
+    std::vector<double> rowThresholds_, rowLowest_; // per mesh row: each column's threshold, the lowest
     std::vector<std::vector<Candidate>> perBand_;
     std::vector<Candidate> candidates_;
     std::atomic<int32_t> thresholdLeft_{0}, bandsLeft_{0};

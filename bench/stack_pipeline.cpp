@@ -1,7 +1,10 @@
 // The stacking pipeline measured end to end, as a plain program beside the
 // kernel benchmarks:
-//   stack_pipeline --generate DIR [--frames N] [--rgb] [--sky real|plain|sparse]
-//                                                       writes the frames, list and truth
+//   stack_pipeline --generate DIR [--frames N] [--rgb] [--sky KIND]
+//                                                       writes the frames, list and truth; the
+//                                                       kinds: real, plain, sparse, vignetted,
+//                                                       vignetted-mild, glow, glow-strong, spikes,
+//                                                       trails, binned, crowded (PipelineFrames.h)
 //   stack_pipeline LIST [--threads T] [--cold] [--busy] aligns, stacks, prints the figures
 //   stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy] [--copies]
 //                                                       runs on 1, 4 and T (8) threads, or on the
@@ -46,7 +49,8 @@ extern "C" char** environ;
 
 int Usage()
 {
-    std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb] [--sky real|plain|sparse]\n"
+    std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb] [--sky real|plain|sparse|vignetted|"
+                 "vignetted-mild|glow|glow-strong|spikes|trails|binned|crowded]\n"
                  "       stack_pipeline LIST [--threads T] [--cold] [--busy]\n"
                  "       stack_pipeline LIST --sweep [--repeat R] [--threads T|T1,T2,..] [--cold] [--busy] "
                  "[--copies]\n";
@@ -209,8 +213,16 @@ int Run(const std::string& list, bool cold, bool busy)
         std::printf("recall SNR 20+   %d of %d isolated stars (%.1f%%), %d false (not a star or hot pixel)\n",
                     f.recallFound20, f.recallStars20,
                     f.recallStars20 ? 100.0 * f.recallFound20 / f.recallStars20 : 0.0, f.unexplained);
-        std::printf("false stars      %d with the cap lifted (%d hot pixels, %d others)\n", f.hotAsStars + f.unexplained,
-                    f.hotAsStars, f.unexplained);
+        std::printf("false stars      %d with the cap lifted (%d hot pixels, %d others), %d with the cap (%d hot "
+                    "pixels, %d others)\n",
+                    f.hotAsStars + f.unexplained, f.hotAsStars, f.unexplained, f.cappedHot + f.cappedUnexplained,
+                    f.cappedHot, f.cappedUnexplained);
+        if (f.hasMasterTrail)
+            std::printf("master's trail   %d of %d stars of SNR 50+ 3 to 8 px beside it found (%.1f%%), %d of %d of "
+                        "SNR 200+ on it\n",
+                        f.besideTrailFound, f.besideTrailStars,
+                        f.besideTrailStars ? 100.0 * f.besideTrailFound / f.besideTrailStars : 0.0, f.onTrailFound,
+                        f.onTrailStars);
         std::printf("beside hot pixel %d of %d isolated stars above SNR 20 with a hot pixel within 2 FWHM (%.1f%%), "
                     "centroid RMS %.4f px\n",
                     f.besideHotFound, f.besideHotStars,

@@ -19,6 +19,19 @@ void FrameResampler::Init(const ImageListEntry& entry, double accumulatorScale, 
         const double s = SnapToUnit(std::sin(double(entry.Angle)));
         SetupSimilarity(s, c, double(entry.Scaling) * accumulatorScale, bayerMode);
     }
+    // The transform maps pixel centres, at whole numbers in the frame as in
+    // the master, whatever their scales; the output's pixels lie edge to
+    // edge on the master's, so at a frame step of 1 (frame pixels per master
+    // pixel) the mapped point is where sampling starts: an interpolated
+    // sample at the output's scale, the low edge of a footprint otherwise.
+    // A frame of another step (a binned camera) is moved to match: its
+    // sample to the mapped centre of the output pixel, its footprint's low
+    // edge half a footprint before that centre and half a pixel before its
+    // pixel's centre.
+    const double step = poly.kind != 0 ? footprint * accumulatorScale : 1.0 / double(entry.Scaling);
+    centreOffset = regime == 0 ? 0.5 * (footprint - step) : 0.5 * (1.0 - step);
+    if (!std::isfinite(centreOffset))
+        centreOffset = 0.0;
     base_ = nullptr;
     sx_ = sy_ = 0;
     grey_ = false;
@@ -67,8 +80,8 @@ void FrameResampler::SetSource(const Arry* array, double shiftX, double shiftY)
         SetSourceIter(it, shiftX, shiftY);
         return;
     }
-    scx = double(ax.length / 2) + shiftX;
-    scy = double(ay.length / 2) + shiftY;
+    scx = double(ax.length / 2) + shiftX + centreOffset;
+    scy = double(ay.length / 2) + shiftY + centreOffset;
 }
 
 void FrameResampler::SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY, bool grey)

@@ -85,6 +85,9 @@ public:
     double m[9] = {};
     double cx = 0.0, cy = 0.0;
     double scx = 0.0, scy = 0.0;
+    // Added to the source centre for a frame of another scale than the
+    // master's (see Init).
+    double centreOffset = 0.0;
     int mode = kShiftRaw;
     int32_t ix0 = 0, iy0 = 0;
     int regime = 0;

@@ -88,6 +88,8 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
     : dir_(std::move(dir)), frames_(frames), rgb_(rgb), kind_(kind), width_(kind == Kind::Sparse ? 1024 : 4000),
       height_(kind == Kind::Sparse ? 768 : 3000), gradient_(kind == Kind::Plain ? 0.0 : kGradient)
 {
+    vignetting_ = kind == Kind::Vignetted ? 0.7 : kind == Kind::VignettedMild ? 0.2 : 0.0;
+    glow_ = kind == Kind::Glow ? 1500.0 : kind == Kind::GlowStrong ? 6000.0 : 0.0;
     std::mt19937_64 rng(20261213);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     // Peak SNR log-uniform from 5 to 500 over the sky's noise, over the
@@ -95,7 +97,7 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
     const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
     const double halfW = width_ / 2, halfH = height_ / 2;
     const double area = (width_ + 2 * kMargin) * (height_ + 2 * kMargin);
-    const int stars = kind_ == Kind::Sparse ? kSparseStars : kStars;
+    const int stars = kind_ == Kind::Sparse ? kSparseStars : kind_ == Kind::Crowded ? 5000 : kStars;
     const size_t count = size_t(std::lround(stars * area / (double(width_) * height_)));
     if (kind_ == Kind::Plain) {
         // At least 16 px apart.
@@ -113,6 +115,34 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
         for (const FieldStar& s :
              RealisticCatalogue(uint32_t(rng()), count, halfW + kMargin, halfH + kMargin, noise, 5.0, 500.0, 1.0 / 6))
             catalogue_.push_back({s.x, s.y, s.amplitude, {1.0, 1.0, 1.0}});
+    }
+    // The skies with one thing more, from a generator of their own (the
+    // catalogue above stays the real kind's).
+    std::mt19937_64 more(20261217);
+    if (kind_ == Kind::Spikes) {
+        std::vector<size_t> order(catalogue_.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return catalogue_[a].amplitude > catalogue_[b].amplitude; });
+        order.resize(std::min<size_t>(order.size(), 40));
+        for (size_t k : order) {
+            catalogue_[k].amplitude = std::min(4.0 * catalogue_[k].amplitude, 60000.0 - 1.2 * kSky);
+            spiked_.push_back(k);
+        }
+    }
+    if (kind_ == Kind::Trails) {
+        masterTrail_ = {FileName(0), 0.0, 0.7 * height_, width_ - 1.0, 0.35 * height_};
+        const double dx = masterTrail_.x1 - masterTrail_.x0, dy = masterTrail_.y1 - masterTrail_.y0;
+        const double len = std::hypot(dx, dy);
+        for (double t = 40.0; t < len - 40.0; t += 60.0) {
+            const double d = (2.0 * unit(more) - 1.0) * 8.0;
+            const double x = masterTrail_.x0 + dx * t / len - dy / len * d;
+            const double y = masterTrail_.y0 + dy * t / len + dx / len * d;
+            // Matched-filter SNR 50 to 400 (2.5 times the peak's for these stars).
+            const double snr = 50.0 * std::pow(8.0, unit(more));
+            catalogue_.push_back({x - halfW, y - halfH, snr * noise / 2.5, {1.0, 1.0, 1.0}});
+        }
     }
     // Colours from red to blue stars (a generator of their own, so the
     // frames' placements do not depend on the colour): the green plane
@@ -238,12 +268,26 @@ PipelineFrames::StarSignal PipelineFrames::Signal(double x, double y, double pea
 
 const char* PipelineFrames::KindName(Kind kind)
 {
-    return kind == Kind::Plain ? "plain" : kind == Kind::Sparse ? "sparse" : "real";
+    switch (kind) {
+    case Kind::Plain: return "plain";
+    case Kind::Sparse: return "sparse";
+    case Kind::Vignetted: return "vignetted";
+    case Kind::VignettedMild: return "vignetted-mild";
+    case Kind::Glow: return "glow";
+    case Kind::GlowStrong: return "glow-strong";
+    case Kind::Spikes: return "spikes";
+    case Kind::Trails: return "trails";
+    case Kind::Binned: return "binned";
+    case Kind::Crowded: return "crowded";
+    case Kind::Real: break;
+    }
+    return "real";
 }
 
 bool PipelineFrames::KindNamed(const std::string& name, Kind& kind)
 {
-    for (const Kind k : {Kind::Real, Kind::Plain, Kind::Sparse})
+    for (const Kind k : {Kind::Real, Kind::Plain, Kind::Sparse, Kind::Vignetted, Kind::VignettedMild, Kind::Glow,
+                         Kind::GlowStrong, Kind::Spikes, Kind::Trails, Kind::Binned, Kind::Crowded})
         if (name == KindName(k)) {
             kind = k;
             return true;
@@ -262,9 +306,23 @@ PipelineFrames::Kind PipelineFrames::ReadKind(const std::string& truthPath)
     return kind;
 }
 
+double PipelineFrames::TransmissionAt(double x, double y) const
+{
+    if (vignetting_ == 0.0)
+        return 1.0;
+    const double cx = 0.5 * (width_ - 1), cy = 0.5 * (height_ - 1);
+    return 1.0 - vignetting_ * ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (cx * cx + cy * cy);
+}
+
+bool PipelineFrames::Binned(int f) const
+{
+    return kind_ == Kind::Binned && frames_ >= 6 && (f == 2 || f == 5);
+}
+
 double PipelineFrames::SkyAt(double x, double y) const
 {
-    return SkyGradient(width_, height_, kSky, gradient_, kGradientAngle).At(x, y);
+    const double glow = glow_ > 0.0 ? glow_ * std::exp(-(x * x + y * y) / (kGlowReach * kGlowReach)) : 0.0;
+    return (SkyGradient(width_, height_, kSky, gradient_, kGradientAngle).At(x, y) + glow) * TransmissionAt(x, y);
 }
 
 std::string PipelineFrames::FramePath(int f) const
@@ -282,8 +340,12 @@ std::string PipelineFrames::WriteFrame(int f) const
         fields.push_back(std::make_unique<StarField>(width_, height_, kSky, kReadNoise,
                                                      1000u + uint32_t(f) + 100000u * uint32_t(c)));
         StarField& field = *fields.back();
+        if (vignetting_ > 0.0)
+            field.Vignette(vignetting_);
         if (gradient_ > 0.0)
             field.AddSkyGradient(gradient_, kGradientAngle);
+        if (glow_ > 0.0)
+            field.AddCornerGlow(glow_, kGlowReach);
         const double halfW = width_ / 2, halfH = height_ / 2;
         const TRANS& t = truths_[size_t(f)];
         for (const Star& s : catalogue_) {
@@ -296,14 +358,41 @@ std::string PipelineFrames::WriteFrame(int f) const
             star.amplitude = s.amplitude * (rgb_ ? s.colour[c] : 1.0);
             star.width = kStarWidth;
             field.AddStar(star);
+            // The arms stand where the telescope's spider puts them, turned
+            // with the camera, not with the sky.
+            const size_t index = size_t(&s - catalogue_.data());
+            const auto spiked = std::find(spiked_.begin(), spiked_.end(), index);
+            if (spiked != spiked_.end()) {
+                const double length = 30.0 + 40.0 * star.amplitude / 60000.0;
+                for (int a = 0; a < 4; ++a)
+                    field.AddSpike(star, 0.35 + a * M_PI / 2, length, 0.02, (spiked - spiked_.begin()) % 2 == 1);
+            }
         }
+        if (f == 0 && kind_ == Kind::Trails)
+            field.AddTrail(masterTrail_.x0, masterTrail_.y0, masterTrail_.x1, masterTrail_.y1, kTrailAmplitude,
+                           kTrailWidth);
         for (size_t k = 0; k < hot_.size(); ++k)
             field.AddHotPixel(hot_[k].first, hot_[k].second, hotValue_[k]);
         if (f == trailFrame_)
             field.AddTrail(trail_.x0, trail_.y0, trail_.x1, trail_.y1, kTrailAmplitude, kTrailWidth);
         pixels.push_back(field.Render().pixels);
     }
-    return WriteFits16(FramePath(f), width_, height_, pixels);
+    if (!Binned(f))
+        return WriteFits16(FramePath(f), width_, height_, pixels);
+    // A camera binned 2 x 2: each pixel the mean of four.
+    const int32_t w = width_ / 2, h = height_ / 2;
+    std::vector<std::vector<uint16_t>> binned(pixels.size(), std::vector<uint16_t>(size_t(w) * size_t(h)));
+    std::vector<const uint16_t*> halves;
+    for (size_t c = 0; c < pixels.size(); ++c) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint16_t* p = pixels[c] + size_t(2 * y) * size_t(width_) + size_t(2 * x);
+                binned[c][size_t(y) * size_t(w) + size_t(x)] =
+                    uint16_t((uint32_t(p[0]) + p[1] + p[width_] + p[width_ + 1] + 2) / 4);
+            }
+        halves.push_back(binned[c].data());
+    }
+    return WriteFits16(FramePath(f), w, h, halves);
 }
 
 std::string PipelineFrames::WriteList() const
@@ -336,8 +425,19 @@ std::string PipelineFrames::WriteTruth() const
                       trail_.y0, trail_.x1, trail_.y1);
         out << line;
     }
+    if (!masterTrail_.file.empty()) {
+        std::snprintf(line, sizeof line, "# master-trail %s %.17g %.17g %.17g %.17g\n", masterTrail_.file.c_str(),
+                      masterTrail_.x0, masterTrail_.y0, masterTrail_.x1, masterTrail_.y1);
+        out << line;
+    }
     for (int f = 0; f < frames_; ++f) {
-        const TRANS& t = truths_[size_t(f)];
+        TRANS t = truths_[size_t(f)];
+        if (Binned(f)) {
+            // A binned pixel's centre lies half a pixel into the four it
+            // sums: u = (u' - 0.5) / 2 in centred pixels of each.
+            t.A = (t.A - 0.5) / 2, t.B /= 2, t.C /= 2;
+            t.I = (t.I - 0.5) / 2, t.J /= 2, t.K /= 2;
+        }
         std::snprintf(line, sizeof line, "%s %.17g %.17g %.17g %.17g %.17g %.17g\n", FileName(f).c_str(), t.A, t.B,
                       t.C, t.I, t.J, t.K);
         out << line;
@@ -386,16 +486,30 @@ bool PipelineFrames::ReadTruth(const std::string& path, std::vector<PipelineTrut
     return !out.empty();
 }
 
-bool PipelineFrames::ReadTrail(const std::string& truthPath, Trail& out)
+namespace {
+
+bool ReadTrailLine(const std::string& truthPath, const std::string& key, PipelineFrames::Trail& out)
 {
     std::ifstream in(truthPath);
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("# trail ", 0) == 0) {
-            std::istringstream fields(line.substr(8));
+        if (line.rfind(key, 0) == 0) {
+            std::istringstream fields(line.substr(key.size()));
             return bool(fields >> out.file >> out.x0 >> out.y0 >> out.x1 >> out.y1);
         }
     return false;
+}
+
+} // namespace
+
+bool PipelineFrames::ReadTrail(const std::string& truthPath, Trail& out)
+{
+    return ReadTrailLine(truthPath, "# trail ", out);
+}
+
+bool PipelineFrames::ReadMasterTrail(const std::string& truthPath, Trail& out)
+{
+    return ReadTrailLine(truthPath, "# master-trail ", out);
 }
 
 std::vector<PipelineFrames::MasterStar> PipelineFrames::MasterStars() const
@@ -403,6 +517,7 @@ std::vector<PipelineFrames::MasterStar> PipelineFrames::MasterStars() const
     std::vector<MasterStar> out;
     for (const Star& s : catalogue_)
         if (std::fabs(s.x) <= width_ / 2 + 12 && std::fabs(s.y) <= height_ / 2 + 12)
-            out.push_back({s.x + width_ / 2, s.y + height_ / 2, s.amplitude});
+            out.push_back({s.x + width_ / 2, s.y + height_ / 2,
+                           s.amplitude * TransmissionAt(s.x + width_ / 2, s.y + height_ / 2)});
     return out;
 }

@@ -8,7 +8,17 @@
 // with stars at least 16 px apart and hot pixels anywhere; "sparse", a
 // 1024 x 768 field of the real kind with few stars. The real and sparse
 // kinds also put hot pixels 1.4 to 5 px beside some of the master's stars
-// above SNR 20.
+// above SNR 20. The skies as users take them are the real kind with one
+// thing more: "vignetted" (the light falling to 1 - 0.7 r^2 of the
+// centre's, r from the centre over the half diagonal, without a flat) and
+// "vignetted-mild" (1 - 0.2 r^2); "glow" and "glow-strong" (a glow of 1500 or
+// 6000 ADU from the corner (0, 0), falling as exp(-d^2 / 2500^2)); "spikes"
+// (the 40 brightest stars four times as bright, up to 60000 ADU, with four
+// arms of 2 % of their light each, even on half of them and fading on the
+// others); "trails" (a trail across the master too, with stars of SNR 50
+// to 400 placed 0 to 8 px from it); "binned" (frames 2 and 5 of a camera
+// binned 2 x 2, half the size, each pixel the mean of four); "crowded"
+// (5000 stars).
 #pragma once
 
 #include <cstdint>
@@ -25,7 +35,7 @@ struct PipelineTruth {
 
 class PipelineFrames {
 public:
-    enum class Kind { Real, Plain, Sparse };
+    enum class Kind { Real, Plain, Sparse, Vignetted, VignettedMild, Glow, GlowStrong, Spikes, Trails, Binned, Crowded };
     static constexpr double kGradient = 0.15;      // of the sky, across the frame (real and sparse)
     static constexpr double kGradientAngle = 0.5;  // radians from the x axis
     static constexpr double kSky = 1000.0;      // ADU, gain 1
@@ -37,6 +47,7 @@ public:
     static constexpr double kTrailAmplitude = 2500.0, kTrailWidth = 1.5; // ADU above the sky, 1/e half width
     static constexpr double kMaxShift = 50.0;   // pixels, each axis
     static constexpr double kMaxTurn = 1.0;     // degrees
+    static constexpr double kGlowReach = 2500.0; // px from the corner, the glow's 1/e
 
     // The list and the truth file of a folder of frames.
     static std::string ListPath(const std::string& dir);
@@ -54,6 +65,10 @@ public:
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
+    // The share of the light that reaches a pixel (vignetting).
+    double TransmissionAt(double x, double y) const;
+    // Whether frame f is written binned 2 x 2.
+    bool Binned(int f) const;
     // The sky's level at a pixel of any frame (the gradient lies on the
     // sensor, as light pollution and vignetting do).
     double SkyAt(double x, double y) const;
@@ -74,8 +89,10 @@ public:
         // along it the pixel lies (0 and 1 at its ends).
         double Distance(double x, double y, double* along = nullptr) const;
     };
-    // The trail a truth file names; false when it names none.
+    // The trail a truth file names; false when it names none. The master's
+    // trail (the trails kind) as a trail of the master's file.
     static bool ReadTrail(const std::string& truthPath, Trail& out);
+    static bool ReadMasterTrail(const std::string& truthPath, Trail& out);
 
     // The matched-filter SNR of a star of the given peak above a sky of
     // level sky (ADU, gain 1) at pixel position (x, y), and the Fisher
@@ -87,7 +104,8 @@ public:
 
     // The catalogue as the master (frame 0, not moved) shows it: pixel
     // positions (pixel centres at integers) and peaks above the sky in ADU
-    // (green for colour frames); the Gaussian profile's width parameter.
+    // as the frame shows them (dimmed by vignetting; green for colour
+    // frames); the Gaussian profile's width parameter.
     // Stars just outside the frame are included (their light reaches in).
     struct MasterStar {
         double x, y, peak;
@@ -120,4 +138,7 @@ private:
     std::vector<double> hotValue_;
     int trailFrame_ = -1;
     Trail trail_;
+    Trail masterTrail_; // the trails kind's, in the master
+    double vignetting_ = 0.0, glow_ = 0.0;
+    std::vector<size_t> spiked_; // catalogue stars with arms
 };

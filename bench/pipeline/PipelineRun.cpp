@@ -394,6 +394,7 @@ void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, 
     constexpr int kGrid = 16;
     double sum = 0.0, appliedSum = 0.0;
     ResampleProbe probe(w, h);
+    std::optional<ResampleProbe> scaledProbe;
     for (int32_t p = 0; p < list.Count(); ++p) {
         if (p == list.Master_Index)
             continue;
@@ -407,6 +408,14 @@ void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, 
             ++out.unmatched;
             continue;
         }
+        // A frame of another scale (a binned camera's): its size, and its
+        // errors in master pixels.
+        const double step = std::hypot(truth->trans.B, truth->trans.J);
+        const int32_t fw = int32_t(std::lround(w * step)), fh = int32_t(std::lround(h * step));
+        const bool scaled = fw != w || fh != h;
+        if (scaled && !scaledProbe)
+            scaledProbe.emplace(w, h, fw, fh);
+        ResampleProbe& frameProbe = scaled ? *scaledProbe : probe;
         // Cell centres of a 16 x 16 grid over the frame, centred pixels.
         double frameSum = 0.0;
         for (int i = 0; i < kGrid; ++i)
@@ -415,24 +424,24 @@ void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, 
                 double fx = x, fy = y, tx = x, ty = y;
                 TransApply(e.Trans, fx, fy, e.Trans.order);
                 TransApply(truth->trans, tx, ty, 1);
-                frameSum += std::hypot(fx - tx, fy - ty);
+                frameSum += std::hypot(fx - tx, fy - ty) / step;
             }
         const double frameMean = frameSum / (kGrid * kGrid);
         sum += frameMean;
         out.worstError = std::max(out.worstError, frameMean);
         ++out.measured;
         // The output is the master's size and centre, the frames the same size.
-        const ResampleProbeFigures applied = probe.Measure(e, false, [&](double& x, double& y) {
+        const ResampleProbeFigures applied = frameProbe.Measure(e, false, [&](double& x, double& y) {
             double cx = x - double(w / 2), cy = y - double(h / 2);
             TransApply(truth->trans, cx, cy, 1);
-            x = cx + double(w / 2), y = cy + double(h / 2);
+            x = cx + double(fw / 2), y = cy + double(fh / 2);
         });
         // The same against the entry's own transform: the resampling alone.
-        const ResampleProbeFigures own = probe.Measure(e, false, [&](double& x, double& y) {
+        const ResampleProbeFigures own = frameProbe.Measure(e, false, [&](double& x, double& y) {
             double cx = x - double(w / 2), cy = y - double(h / 2);
             TransApply(e.Trans, cx, cy, e.Trans.order);
-            x = cx + double(w / 2) + double(e.X) / 256.0 - e.Trans.A;
-            y = cy + double(h / 2) + double(e.Y) / 256.0 - e.Trans.I;
+            x = cx + double(fw / 2) + double(e.X) / 256.0 - e.Trans.A;
+            y = cy + double(fh / 2) + double(e.Y) / 256.0 - e.Trans.I;
         });
         PipelineFigures::FrameError fe;
         fe.resampling = own.rms;
@@ -660,13 +669,13 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     };
     // Every detection explained by a star, a hot pixel or neither.
     // A blended pair may be found as one star between its two.
-    std::vector<bool> isStar(found.size(), false);
-    for (const auto& s : stars) {
-        bool blended = false;
+    std::vector<bool> isStar(found.size(), false), blended(stars.size(), false);
+    for (size_t i = 0; i < stars.size(); ++i) {
+        const auto& s = stars[i];
         for (const auto& o : stars)
-            blended = blended || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 8.0);
+            blended[i] = blended[i] || (&o != &s && std::hypot(s.x - o.x, s.y - o.y) < 8.0);
         for (size_t k = 0; k < found.size(); ++k)
-            if (std::hypot(found[k].first - s.x, found[k].second - s.y) < (blended ? 4.0 : 2.0))
+            if (std::hypot(found[k].first - s.x, found[k].second - s.y) < (blended[i] ? 4.0 : 2.0))
                 isStar[k] = true;
     }
     for (size_t k = 0; k < found.size(); ++k) {
@@ -676,6 +685,43 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
         for (const auto& p : hot)
             byHot = byHot || std::hypot(found[k].first - p.first, found[k].second - p.second) < 1.5;
         ++(byHot ? out.hotAsStars : out.unexplained);
+    }
+    // The same for the capped list (the default settings).
+    for (int32_t k = 0; k < capped.Count(); ++k) {
+        const double x = capped.Star(k).x + capped.axisX.offset, y = capped.Star(k).y + capped.axisY.offset;
+        bool star = false;
+        for (size_t i = 0; i < stars.size() && !star; ++i)
+            star = std::hypot(x - stars[i].x, y - stars[i].y) < (blended[i] ? 4.0 : 2.0);
+        if (star)
+            continue;
+        bool byHot = false;
+        for (const auto& p : hot)
+            byHot = byHot || std::hypot(x - p.first, y - p.second) < 1.5;
+        ++(byHot ? out.cappedHot : out.cappedUnexplained);
+    }
+    // Beside the master's trail (the trails kind): the stars of SNR 50 and
+    // more 3 to 8 px from it, and those of SNR 200 and more on it (within
+    // 1.5 px), found with the cap lifted.
+    PipelineFrames::Trail masterTrail;
+    if (PipelineFrames::ReadMasterTrail(PipelineFrames::TruthPath(listPath_), masterTrail)) {
+        out.hasMasterTrail = true;
+        for (const auto& s : stars) {
+            double along = 0.0;
+            const double d = masterTrail.Distance(s.x, s.y, &along);
+            if (along < 0.0 || along > 1.0 || d > 8.0 || s.x < 12 || s.y < 12 || s.x > w - 13 || s.y > h - 13)
+                continue;
+            const double snr = PipelineFrames::Signal(s.x, s.y, s.peak, frames.SkyAt(s.x, s.y)).snr;
+            double e;
+            const int k = nearest(s.x, s.y, e);
+            const bool hit = k >= 0 && e < 2.0;
+            if (d >= 3.0 && snr >= 50.0) {
+                ++out.besideTrailStars;
+                out.besideTrailFound += hit;
+            } else if (d < 1.5 && snr >= 200.0) {
+                ++out.onTrailStars;
+                out.onTrailFound += hit;
+            }
+        }
     }
 
     const double edges[] = {5, 10, 20, 50, 100, 200, 500, 1e9};

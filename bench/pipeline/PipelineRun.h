@@ -66,6 +66,11 @@ struct PipelineFigures {
     int recallStars20 = 0, recallFound20 = 0; // the isolated stars above SNR 20, and those found
     double detectAllSeconds = 0.0;
     int detectedAll = 0, hotAsStars = 0, unexplained = 0;
+    int cappedHot = 0, cappedUnexplained = 0; // the same in the capped list
+    // The master's trail (the trails kind): stars of SNR 50 and more 3 to
+    // 8 px beside it, of SNR 200 and more on it, and those found.
+    bool hasMasterTrail = false;
+    int besideTrailStars = 0, besideTrailFound = 0, onTrailStars = 0, onTrailFound = 0;
     // The isolated stars above SNR 20 with a hot pixel within 2 FWHM, those
     // found with the cap lifted, and the RMS of their centres (2-D).
     int besideHotStars = 0, besideHotFound = 0;

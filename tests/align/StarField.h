@@ -143,8 +143,39 @@ public:
         const int32_t cy = static_cast<int32_t>(std::lround(s.y));
         for (int32_t j = std::max(0, cy - reach); j <= std::min(height_ - 1, cy + reach); ++j)
             for (int32_t i = std::max(0, cx - reach); i <= std::min(width_ - 1, cx + reach); ++i)
-                signal_[Index(i, j)] += s.Value(i, j);
+                signal_[Index(i, j)] += s.Value(i, j) * Transmission(i, j);
         stars.push_back(s);
+    }
+    // Vignetting without a flat: the light that reaches a pixel falls to
+    // 1 - depth r^2 of the centre's, r being the distance from the centre
+    // over the half diagonal (corners at 1 - depth). The light in the frame
+    // so far is dimmed, and all light added later (stars, sky, trails,
+    // glows), not the hot pixels.
+    void Vignette(double depth)
+    {
+        vignetting_ = depth;
+        for (int32_t j = 0; j < height_; ++j)
+            for (int32_t i = 0; i < width_; ++i)
+                signal_[Index(i, j)] *= Transmission(i, j);
+    }
+    // The share of the light that reaches pixel (x, y).
+    double Transmission(double x, double y) const
+    {
+        if (vignetting_ == 0.0)
+            return 1.0;
+        const double cx = 0.5 * (width_ - 1), cy = 0.5 * (height_ - 1);
+        const double r2 = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (cx * cx + cy * cy);
+        return 1.0 - vignetting_ * r2;
+    }
+    // A glow of the moon or a town beyond the corner (0, 0): amplitude
+    // there, falling as exp(-d^2 / reach^2) with the distance d from it.
+    void AddCornerGlow(double amplitude, double reach)
+    {
+        glow_ = amplitude;
+        glowReach_ = reach;
+        for (int32_t j = 0; j < height_; ++j)
+            for (int32_t i = 0; i < width_; ++i)
+                signal_[Index(i, j)] += Glow(i, j) * Transmission(i, j);
     }
     // A sky that rises linearly (see SkyGradient).
     void AddSkyGradient(double fraction, double angle)
@@ -152,10 +183,10 @@ public:
         gradient_ = SkyGradient(width_, height_, sky_, fraction, angle);
         for (int32_t j = 0; j < height_; ++j)
             for (int32_t i = 0; i < width_; ++i)
-                signal_[Index(i, j)] += gradient_.At(i, j) - sky_;
+                signal_[Index(i, j)] += (gradient_.At(i, j) - sky_) * Transmission(i, j);
     }
-    // The sky's level at a pixel.
-    double SkyAt(double x, double y) const { return gradient_.At(x, y); }
+    // The sky's level at a pixel (its glow and vignetting included).
+    double SkyAt(double x, double y) const { return (gradient_.At(x, y) + Glow(x, y)) * Transmission(x, y); }
     // A single bright pixel above the sky.
     void AddHotPixel(int32_t i, int32_t j, double value)
     {
@@ -174,7 +205,31 @@ public:
                     continue;
                 const double d = (i - x0) * nx + (j - y0) * ny;
                 if (std::fabs(d) < 6.0 * width)
-                    signal_[Index(i, j)] += amplitude * std::exp(-d * d / (width * width));
+                    signal_[Index(i, j)] += amplitude * std::exp(-d * d / (width * width)) * Transmission(i, j);
+            }
+    }
+
+    // A diffraction spike's arm from the centre of star s along angle
+    // (radians), length px long, of Gaussian cross-section (1/e half width
+    // width) holding share of the star's light: even along its length, or
+    // fading linearly to nothing at its end.
+    void AddSpike(const FieldStar& s, double angle, double length, double share, bool fading, double width = 0.8)
+    {
+        const double light = share * M_PI * s.width * (s.minorWidth > 0.0 ? s.minorWidth : s.width) * s.amplitude;
+        const double root = light / (length * std::sqrt(M_PI) * width) * (fading ? 2.0 : 1.0);
+        const double ux = std::cos(angle), uy = std::sin(angle);
+        const double reach = length + 4.0 * width;
+        const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(s.x - reach)));
+        const int32_t x1 = std::min(width_ - 1, static_cast<int32_t>(std::ceil(s.x + reach)));
+        const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(s.y - reach)));
+        const int32_t y1 = std::min(height_ - 1, static_cast<int32_t>(std::ceil(s.y + reach)));
+        for (int32_t j = y0; j <= y1; ++j)
+            for (int32_t i = x0; i <= x1; ++i) {
+                const double t = (i - s.x) * ux + (j - s.y) * uy, d = -(i - s.x) * uy + (j - s.y) * ux;
+                if (t < 0.0 || t > length || std::fabs(d) > 4.0 * width)
+                    continue;
+                const double a = fading ? root * (1.0 - t / length) : root;
+                signal_[Index(i, j)] += a * std::exp(-d * d / (width * width)) * Transmission(i, j);
             }
     }
 
@@ -187,7 +242,7 @@ public:
         for (int32_t j = std::max(0, cy - reach); j <= std::min(height_ - 1, cy + reach); ++j)
             for (int32_t i = std::max(0, cx - reach); i <= std::min(width_ - 1, cx + reach); ++i) {
                 const double d = std::hypot(i - x, j - y) - radius;
-                signal_[Index(i, j)] += amplitude * std::exp(-d * d / (width * width));
+                signal_[Index(i, j)] += amplitude * std::exp(-d * d / (width * width)) * Transmission(i, j);
             }
     }
 
@@ -231,6 +286,10 @@ public:
 
 private:
     size_t Index(int32_t i, int32_t j) const { return static_cast<size_t>(j) * width_ + i; }
+    double Glow(double x, double y) const
+    {
+        return glow_ > 0.0 ? glow_ * std::exp(-(x * x + y * y) / (glowReach_ * glowReach_)) : 0.0;
+    }
 
     StarPlane MakePlane(double sum, double squares) const
     {
@@ -252,6 +311,7 @@ private:
     int32_t width_, height_;
     double sky_, readNoise_;
     SkyGradient gradient_{width_, height_, sky_, 0.0, 0.0};
+    double vignetting_ = 0.0, glow_ = 0.0, glowReach_ = 1.0;
     std::mt19937_64 rng_;
     std::vector<double> signal_;
     std::vector<uint16_t> pixels_;

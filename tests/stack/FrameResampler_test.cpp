@@ -264,7 +264,12 @@ TEST_P(ResampleAgainstReference, WithinOneLsb)
         r.SetTarget(ocx, ocy, true);
         ASSERT_LE(r.regime, 0);
         Reference ref{r.regime, r.footprint, fw, fh};
-        const double scx = fw / 2 + e.X / 256.0, scy = fh / 2 + e.Y / 256.0;
+        // The transform maps pixel centres; a frame whose pixels are not the
+        // master's size (frame step: frame pixels per master pixel) samples
+        // at the output pixel's centre, or from half a footprint before it.
+        const double step = rc.polynomial ? r.footprint * rc.accScale : 1.0 / double(e.Scaling);
+        const double centre = r.regime == 0 ? 0.5 * (r.footprint - step) : 0.5 * (1.0 - step);
+        const double scx = fw / 2 + e.X / 256.0 + centre, scy = fh / 2 + e.Y / 256.0 + centre;
         for (int y = 0; y < oh; ++y)
             for (int x = 0; x < ow; ++x) {
                 double g, f;
@@ -436,6 +441,50 @@ INSTANTIATE_TEST_SUITE_P(Angles, ResamplePlacement,
                                            PlacementCase{"BayerTurned0_05Degrees", 0.05, true, 0.003},
                                            PlacementCase{"BayerTurned0_5Degrees", 0.5, true, 0.003},
                                            PlacementCase{"BayerTurned5Degrees", 5.0, true, 0.003}),
+                         PrintedCaseName());
+
+// A frame of another scale than the master's (a camera binned 2 x 2 or
+// 3 x 3, or a frame of twice the master's resolution): the transform maps
+// pixel centres at whole numbers in both, and the resampled stars land where
+// it puts them, as closely as on a frame of the master's scale. (A reduced
+// frame's footprint weights are 1/256: unturned, every star moves by the
+// same rounding, up to 1/1024 output pixel per axis.)
+struct ScaledCase {
+    const char* name;
+    double scale;   // the entry's: frame pixels are this many master pixels
+    double degrees;
+    double rmsBound; // pixels
+};
+
+void PrintTo(const ScaledCase& c, std::ostream* os) { *os << c.name; }
+
+class ResampleScaledPlacement : public ::testing::TestWithParam<ScaledCase> {};
+
+TEST_P(ResampleScaledPlacement, StarsLandOnTheTransform)
+{
+    const ScaledCase& c = GetParam();
+    const int w = 840, h = 600;
+    const int fw = int(std::lround(w / c.scale)), fh = int(std::lround(h / c.scale));
+    ImageListEntry e;
+    e.X = -0.25f * 256 + 37.5f;
+    e.Y = -0.25f * 256 - 91.5f;
+    e.Angle = float(c.degrees * M_PI / 180.0);
+    e.Scaling = float(c.scale);
+    e.UpdateTrans();
+    ResampleProbe probe(w, h, fw, fh);
+    const ResampleProbeFigures f =
+        probe.Measure(e, false, [&](double& x, double& y) { EntryToSource(e, w, h, fw, fh, x, y); });
+    ASSERT_GT(f.stars, 20);
+    EXPECT_LT(f.rms, c.rmsBound) << "worst " << f.worst << ", mean " << f.meanX << ", " << f.meanY;
+    EXPECT_LT(std::hypot(f.meanX, f.meanY), c.scale < 1.0 ? 0.0015 : 0.0005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ResampleScaledPlacement,
+                         ::testing::Values(ScaledCase{"Binned2x2", 2.0, 0.0, 0.001},
+                                           ScaledCase{"Binned2x2Turned", 2.0, 0.5, 0.001},
+                                           ScaledCase{"Binned3x3", 3.0, 0.0, 0.001},
+                                           ScaledCase{"TwiceTheResolution", 0.5, 0.0, 0.002},
+                                           ScaledCase{"TwiceTheResolutionTurned", 0.5, 0.3, 0.001}),
                          PrintedCaseName());
 
 } // namespace

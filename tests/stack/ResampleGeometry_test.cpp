@@ -81,13 +81,13 @@ std::vector<double> Resampled(const Arry& frame, const ImageListEntry& e)
     return out;
 }
 
-// Background-subtracted centroid within 6 px of a guess.
-bool Centroid(const std::vector<double>& img, double gx, double gy, double& cx, double& cy)
+// Background-subtracted centroid within reach px of a guess.
+bool Centroid(const std::vector<double>& img, double gx, double gy, double& cx, double& cy, int reach = 6)
 {
     double sw = 0.0, sx = 0.0, sy = 0.0;
     const int x0 = int(std::lround(gx)), y0 = int(std::lround(gy));
-    for (int y = y0 - 6; y <= y0 + 6; ++y)
-        for (int x = x0 - 6; x <= x0 + 6; ++x) {
+    for (int y = y0 - reach; y <= y0 + reach; ++y)
+        for (int x = x0 - reach; x <= x0 + reach; ++x) {
             if (x < 0 || y < 0 || x >= kSize || y >= kSize)
                 return false;
             const double v = img[size_t(y) * kSize + x];
@@ -144,6 +144,70 @@ TEST(ResampleGeometry, TurnedFramesLandOnTheMastersStars)
     std::cout << "[ accuracy ] resampled star positions: mean RMS " << mean << " px\n";
     EXPECT_LE(mean, 0.004);
 }
+
+// The field as a camera binned k x k takes it, shifted by (dx, dy) master
+// pixels: each frame pixel the mean of k x k pixels of the master's grid.
+Arry RenderBinned(const std::vector<Star>& stars, int k, double dx, double dy)
+{
+    TRANS shift;
+    shift.SetRotScale(dx, dy, 0.0, 1.0);
+    const Arry fine = Render(stars, shift);
+    return MakeFrame(kSize / k, kSize / k, [&](int x, int y) {
+        double sum = 0.0;
+        for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i)
+                sum += FramePixel(fine, k * x + i, k * y + j).Red();
+        const uint16_t p = uint16_t(std::lround(sum / (k * k)));
+        return dRGB16Pixel(p, p, p);
+    });
+}
+
+struct BinnedCase {
+    const char* name;
+    int k;
+    double dx, dy;
+};
+
+class BinnedFrames : public testing::TestWithParam<BinnedCase> {};
+
+// A binned camera's frame in a list of the master's: the matcher finds its
+// scale k and the shift that holds the binning's half pixel (a frame pixel's
+// centre lies (k - 1) / 2 master pixels from the first master pixel it
+// covers); stacked through that entry, its stars land on the master's.
+TEST_P(BinnedFrames, LandOnTheMastersStars)
+{
+    const BinnedCase& c = GetParam();
+    const std::vector<Star> stars = Catalogue(23);
+    const std::vector<double> master = Resampled(Render(stars, TRANS()), GetDefaultEntry());
+    ImageListEntry e = GetDefaultEntry();
+    e.X = float((c.dx - 0.5 * (c.k - 1)) / c.k * 256.0);
+    e.Y = float((c.dy - 0.5 * (c.k - 1)) / c.k * 256.0);
+    e.Scaling = float(c.k);
+    e.UpdateTrans();
+    const std::vector<double> out = Resampled(RenderBinned(stars, c.k, c.dx, c.dy), e);
+    double sum2 = 0.0, meanX = 0.0, meanY = 0.0;
+    int n = 0;
+    for (const Star& s : stars) {
+        double mx = 0, my = 0, x = 0, y = 0;
+        if (!Centroid(master, s.x + kHalf, s.y + kHalf, mx, my, 8) || !Centroid(out, mx, my, x, y, 8))
+            continue;
+        sum2 += (x - mx) * (x - mx) + (y - my) * (y - my);
+        meanX += x - mx, meanY += y - my;
+        ++n;
+    }
+    ASSERT_GE(n, 50);
+    const double rms = std::sqrt(sum2 / n);
+    std::cout << "[ accuracy ] " << c.name << ": RMS " << rms << " px, mean " << meanX / n << ", " << meanY / n
+              << " px\n";
+    EXPECT_LT(std::hypot(meanX / n, meanY / n), 0.002);
+    EXPECT_LT(rms, 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResampleGeometry, BinnedFrames,
+                         testing::Values(BinnedCase{"TwoByTwo", 2, 0.0, 0.0},
+                                         BinnedCase{"TwoByTwoShifted", 2, 1.3, -2.6},
+                                         BinnedCase{"TwoByTwoFarShifted", 2, -7.7, 5.4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A frame of the output's size placed exactly (through the resampler, as
 // in a combined stack or with a shift far below 1/512 pixel) fills every

@@ -32,32 +32,40 @@ public:
     static constexpr int kReach = 9;          // rendered and measured radius
     static constexpr int kSpacing = 40;       // grid of output positions
 
-    ResampleProbe(int width, int height) : w_(width), h_(height)
+    // An output of width x height pixels; the frame of the same size, or
+    // of frameWidth x frameHeight (a frame of another scale).
+    ResampleProbe(int width, int height, int frameWidth = 0, int frameHeight = 0)
+        : w_(width), h_(height), fw_(frameWidth > 0 ? frameWidth : width), fh_(frameHeight > 0 ? frameHeight : height)
     {
-        const int32_t ext[2] = {width, height};
+        const int32_t ext[2] = {fw_, fh_};
         frame_.InitN(ArryElemType::Double, 2, ext);
-        Clear(0, 0, width - 1, height - 1);
+        Clear(0, 0, fw_ - 1, fh_ - 1);
     }
 
     const Arry& Frame() const { return frame_; }
 
     // toSource maps an output pixel position (pixel centres at integers, the
     // output of w x h pixels centred as the stack centres it) to the frame's.
+    // The resampled stars are measured out to kReach frame pixels (in output
+    // pixels: times the entry's scale).
     template <class ToSource>
     ResampleProbeFigures Measure(const ImageListEntry& e, bool bayer, ToSource toSource)
     {
+        const int reach = int(std::ceil(kReach * std::max(1.0, double(e.Scaling))));
         struct Placed {
             double ox, oy, sx, sy;
         };
         std::vector<Placed> placed;
-        // Output positions on a grid, with fractions that differ star to star.
-        for (int gy = kSpacing / 2; gy + kSpacing / 2 < h_; gy += kSpacing)
-            for (int gx = kSpacing / 2; gx + kSpacing / 2 < w_; gx += kSpacing) {
+        // Output positions on a grid, with fractions that differ star to star
+        // (kSpacing frame pixels apart, in output pixels times the scale).
+        const int spacing = int(std::lround(kSpacing * std::max(1.0, double(e.Scaling))));
+        for (int gy = spacing / 2; gy + spacing / 2 < h_; gy += spacing)
+            for (int gx = spacing / 2; gx + spacing / 2 < w_; gx += spacing) {
                 const double ox = gx + 0.37 * std::sin(0.7 * gx + 1.3 * gy);
                 const double oy = gy + 0.41 * std::cos(1.1 * gx - 0.6 * gy);
                 double sx = ox, sy = oy;
                 toSource(sx, sy);
-                if (sx < kReach + 2 || sy < kReach + 2 || sx > w_ - kReach - 3 || sy > h_ - kReach - 3)
+                if (sx < kReach + 2 || sy < kReach + 2 || sx > fw_ - kReach - 3 || sy > fh_ - kReach - 3)
                     continue;
                 placed.push_back({ox, oy, sx, sy});
             }
@@ -73,8 +81,8 @@ public:
             const int x0 = int(std::lround(p.ox)), y0 = int(std::lround(p.oy));
             double s = 0.0, sx = 0.0, sy = 0.0;
             bool whole = true;
-            for (int y = y0 - kReach; y <= y0 + kReach && whole; ++y)
-                for (int x = x0 - kReach; x <= x0 + kReach; ++x) {
+            for (int y = y0 - reach; y <= y0 + reach && whole; ++y)
+                for (int x = x0 - reach; x <= x0 + reach; ++x) {
                     if (r.MapPixel(x, y) < 7) {
                         whole = false;
                         break;
@@ -114,8 +122,8 @@ private:
         const int cx = int(std::lround(sx)), cy = int(std::lround(sy));
         Arr2DIter it;
         it.Init(&frame_);
-        for (int y = std::max(0, cy - kReach - 1); y <= std::min(h_ - 1, cy + kReach + 1); ++y)
-            for (int x = std::max(0, cx - kReach - 1); x <= std::min(w_ - 1, cx + kReach + 1); ++x) {
+        for (int y = std::max(0, cy - kReach - 1); y <= std::min(fh_ - 1, cy + kReach + 1); ++y)
+            for (int x = std::max(0, cx - kReach - 1); x <= std::min(fw_ - 1, cx + kReach + 1); ++x) {
                 const double r2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
                 const auto v = uint16_t(std::lround(share * kPeak * std::exp(-r2 / (2 * sigma * sigma))));
                 dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
@@ -131,7 +139,7 @@ private:
                 dRGB16Pixel(0, 0, 0).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
     }
 
-    int w_, h_;
+    int w_, h_, fw_, fh_;
     Arry frame_;
 };
 
