@@ -2,9 +2,12 @@
 // NaN or whose squared weight is 0 enter neither the sums nor the chi-square.
 #include "base/LSqLinearFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "base/FitMatrix.h"
 #include "base/LSqNormalEq.h"
 
 void PowerBasis(double x, double* values, int count)
@@ -57,10 +60,19 @@ void LSqLinearFit::Solve()
     double x = 0.0;
     double y = 0.0;
     double w2 = 1.0;
+    // The distinct x values met so far, as many as there are free
+    // parameters at most: points of one x add one row of the system.
+    const size_t needed = static_cast<size_t>(eq.FreeCount());
+    std::vector<double> distinct;
     while (NextUsable(&x, &y, &w2)) {
         basis_(x, f, count_);
         eq.Add(y, w2);
+        if (refuseUnderdetermined_ && distinct.size() < needed &&
+            std::find(distinct.begin(), distinct.end(), x) == distinct.end())
+            distinct.push_back(x);
     }
+    if (refuseUnderdetermined_ && distinct.size() < needed)
+        ThrowMathError(kSingularMatrixText);
     eq.Solve();
 }
 

@@ -21,10 +21,16 @@ public:
     // Chi-square at the current parameters: mode 1 per point used, mode 2 also
     // per parameter; -1.0 when no data are bound.
     double ChiSquare(int mode);
+    // On, Solve refuses data with fewer usable points, or fewer distinct x
+    // values among them, than free parameters (the singular-matrix text):
+    // the system then has no single solution, whatever rounding leaves of
+    // its pivots. Off (the default), only the solver decides.
+    void SetRefuseUnderdetermined(bool on) { refuseUnderdetermined_ = on; }
 
 private:
     // The next usable point; false at the end of the data.
     bool NextUsable(double* x, double* y, double* w2);
 
     FitBasisFn basis_;
+    bool refuseUnderdetermined_ = false;
 };

@@ -1,7 +1,10 @@
 // Normal equations of the linear fits (see LSqNormalEq.h).
 #include "base/LSqNormalEq.h"
 
+#include <cmath>
 #include <cstddef>
+
+#include "base/FitMatrix.h"
 
 const char* const kLinFitNoParamsText = "LinFit: Keine Parameter anzupassen!";
 const char* const kLinFitNoDataText = "LinFit: Keine Daten vorhanden!";
@@ -50,6 +53,10 @@ void LSqNormalEq::Solve()
         for (int l = 1; l < j; ++l)
             normal_[l][j] = normal_[j][l];
     GaussJordan(normal_, free_, rhs_.get());
+    // Sums that overflowed solve to no number: that is no fit either.
+    for (int j = 1; j <= free_; ++j)
+        if (!std::isfinite(rhs_[j]))
+            ThrowMathError(kSingularMatrixText);
     double* a = fit_.Params();
     for (int j = 0; j < free_; ++j)
         a[freeIdx_[j]] = rhs_[j + 1];
