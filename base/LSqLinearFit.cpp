@@ -73,7 +73,38 @@ void LSqLinearFit::Solve()
     }
     if (refuseUnderdetermined_ && distinct.size() < needed)
         ThrowMathError(kSingularMatrixText);
+    if (refuseUnderdetermined_ && eq.SumsOutOfRange())
+        SolveScaled(eq);
     eq.Solve();
+}
+
+void LSqLinearFit::SolveScaled(LSqNormalEq& eq)
+{
+    // Abscissae near 1e300 (or basis values near 1e-170): each free basis
+    // value is summed scaled to about 1, by its largest weighted size.
+    const int nf = eq.FreeCount();
+    const int* idx = eq.FreeIndices();
+    std::vector<double> largest(static_cast<size_t>(nf), 0.0);
+    double* f = eq.Values();
+    double x = 0.0;
+    double y = 0.0;
+    double w2 = 1.0;
+    Rewind();
+    while (NextUsable(&x, &y, &w2)) {
+        basis_(x, f, count_);
+        const double w = std::sqrt(w2);
+        for (int j = 0; j < nf; ++j) {
+            const double v = std::fabs(f[idx[j]]) * w;
+            if (std::isfinite(v))
+                largest[static_cast<size_t>(j)] = std::max(largest[static_cast<size_t>(j)], v);
+        }
+    }
+    eq.ScaleColumns(largest.data());
+    Rewind();
+    while (NextUsable(&x, &y, &w2)) {
+        basis_(x, f, count_);
+        eq.Add(y, w2);
+    }
 }
 
 double LSqLinearFit::ChiSquare(int mode)

@@ -587,3 +587,34 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A line over abscissae near 1e300 (their squares overflow) and over data of
+// 1e-170: the polynomial fits both, with the exact least-squares answers
+// (2.13 + 2.94e-300·x, and 1e-170 times that of 1..4).
+TEST(FitRunPolynomial, FitsALineOverAbscissaeNear1e300AndDataOf1e170)
+{
+    struct Case {
+        std::vector<double> x;
+        std::vector<double> y;
+        double a0;
+        double a1;
+    };
+    const Case cases[] = {
+        {{1e300, 1.5e300, 2e300, 2.5e300}, {5.1, 6.4, 8.2, 9.4}, 2.13, 2.94e-300},
+        {{1, 2, 3, 4}, {5.1e-170, 6.4e-170, 8.2e-170, 9.4e-170}, 3.6e-170, 1.47e-170},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a1);
+        FitDocumentRig rig;
+        rig.SetData(c.x, c.y);
+        rig.doc.SetModel(FitTestModel(FitModelPolynomial, 1));
+        EXPECT_EQ(rig.doc.RunFit(1, true, 1e-10), -1);
+        EXPECT_TRUE(rig.questions.errors.empty()) << rig.questions.errors.front();
+        EXPECT_NEAR(rig.doc.Model()->Values()[0], c.a0, 1e-6 * c.a0);
+        EXPECT_NEAR(rig.doc.Model()->Values()[1], c.a1, 1e-6 * c.a1);
+    }
+}
+
+}  // namespace ORV_UNITY_ID
