@@ -2,9 +2,12 @@
 // NaN or whose squared weight is 0 enter neither the sums nor the chi-square.
 #include "base/LSqLinearFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "base/FitMatrix.h"
 #include "base/LSqNormalEq.h"
 
 void PowerBasis(double x, double* values, int count)
@@ -57,11 +60,51 @@ void LSqLinearFit::Solve()
     double x = 0.0;
     double y = 0.0;
     double w2 = 1.0;
+    // The distinct x values met so far, as many as there are free
+    // parameters at most: points of one x add one row of the system.
+    const size_t needed = static_cast<size_t>(eq.FreeCount());
+    std::vector<double> distinct;
+    while (NextUsable(&x, &y, &w2)) {
+        basis_(x, f, count_);
+        eq.Add(y, w2);
+        if (refuseUnderdetermined_ && distinct.size() < needed &&
+            std::find(distinct.begin(), distinct.end(), x) == distinct.end())
+            distinct.push_back(x);
+    }
+    if (refuseUnderdetermined_ && distinct.size() < needed)
+        ThrowMathError(kSingularMatrixText);
+    if (refuseUnderdetermined_ && eq.SumsOutOfRange())
+        SolveScaled(eq);
+    eq.Solve();
+}
+
+void LSqLinearFit::SolveScaled(LSqNormalEq& eq)
+{
+    // Abscissae near 1e300 (or basis values near 1e-170): each free basis
+    // value is summed scaled to about 1, by its largest weighted size.
+    const int nf = eq.FreeCount();
+    const int* idx = eq.FreeIndices();
+    std::vector<double> largest(static_cast<size_t>(nf), 0.0);
+    double* f = eq.Values();
+    double x = 0.0;
+    double y = 0.0;
+    double w2 = 1.0;
+    Rewind();
+    while (NextUsable(&x, &y, &w2)) {
+        basis_(x, f, count_);
+        const double w = std::sqrt(w2);
+        for (int j = 0; j < nf; ++j) {
+            const double v = std::fabs(f[idx[j]]) * w;
+            if (std::isfinite(v))
+                largest[static_cast<size_t>(j)] = std::max(largest[static_cast<size_t>(j)], v);
+        }
+    }
+    eq.ScaleColumns(largest.data());
+    Rewind();
     while (NextUsable(&x, &y, &w2)) {
         basis_(x, f, count_);
         eq.Add(y, w2);
     }
-    eq.Solve();
 }
 
 double LSqLinearFit::ChiSquare(int mode)

@@ -5,6 +5,8 @@
 
 #include "base/CoeffFit.h"
 
+class LSqNormalEq;
+
 // Values 1, x, x², ..., x^(count - 1).
 void PowerBasis(double x, double* values, int count);
 
@@ -21,10 +23,19 @@ public:
     // Chi-square at the current parameters: mode 1 per point used, mode 2 also
     // per parameter; -1.0 when no data are bound.
     double ChiSquare(int mode);
+    // On, Solve refuses data with fewer usable points, or fewer distinct x
+    // values among them, than free parameters (the singular-matrix text):
+    // the system then has no single solution, whatever rounding leaves of
+    // its pivots. Off (the default), only the solver decides. On, sums of
+    // basis values far from 1 (x near 1e300) are also made again scaled.
+    void SetRefuseUnderdetermined(bool on) { refuseUnderdetermined_ = on; }
 
 private:
     // The next usable point; false at the end of the data.
     bool NextUsable(double* x, double* y, double* w2);
+    // Sums the points again with every free basis value scaled to about 1.
+    void SolveScaled(LSqNormalEq& eq);
 
     FitBasisFn basis_;
+    bool refuseUnderdetermined_ = false;
 };

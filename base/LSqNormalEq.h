@@ -24,6 +24,17 @@ public:
     void Solve();
     int FreeCount() const { return free_; }
 
+    // Whether a diagonal sum of the free parameters overflowed or lost its
+    // digits to underflow (basis values near 1e300 or 1e-170).
+    bool SumsOutOfRange() const;
+    // Empties the sums and scales the free parameters' basis values from now
+    // on by powers of two, so that the largest of each (largest[j], in the
+    // order of the free parameters) is near 1; Solve scales the solution
+    // back. Fixed parameters are subtracted unscaled.
+    void ScaleColumns(const double* largest);
+    // The indices of the free parameters, in their order.
+    const int* FreeIndices() const { return freeIdx_.get(); }
+
 private:
     CoeffFit& fit_;
     double** normal_;
@@ -34,6 +45,7 @@ private:
     std::unique_ptr<int[]> freeIdx_;
     std::unique_ptr<int[]> fixedIdx_;
     int fixed_ = 0;
+    std::unique_ptr<double[]> scales_;  // per free parameter; null: none
 };
 
 extern const char* const kLinFitNoParamsText;

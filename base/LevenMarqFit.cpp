@@ -7,6 +7,7 @@
 // on, the step then holds it and moves the others.
 #include "base/LevenMarqFit.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +102,9 @@ void LevenMarqFit::AllocWorkspace()
     blockSums_.reset(new double[static_cast<size_t>(n) + 1]());
     freeIdx_.reset(new int[static_cast<size_t>(n) + 1]());
     scratchIdx_.reset(new int[static_cast<size_t>(n) + 1]());
+    derivScale_.reset(new double[static_cast<size_t>(n) + 1]());
+    stepScale_.reset(new double[static_cast<size_t>(n) + 1]());
+    ResetScales();
     layoutFree_ = -1;
     chiSquare_ = -1.0;
     pointCount_ = 0;
@@ -161,6 +165,13 @@ FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const d
 }
 
 void LevenMarqFit::BeginWalk(const double*) {}
+
+void LevenMarqFit::BeginPointWalk() {}
+
+bool LevenMarqFit::RepeatWalk(uint64_t)
+{
+    return false;
+}
 
 bool LevenMarqFit::SumInBlocks(const double*, const int*, int, double**, double*, double&, uint64_t&)
 {
@@ -291,60 +302,185 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
 {
     int* idx = scratchIdx_.get();
     const int nf = FreeList(idx);
-    for (int j = 1; j <= nf; ++j) {
-        double* row = matrix[j];
-        for (int l = 1; l <= j; ++l)
-            row[l] = 0.0;
-        vector[j] = 0.0;
-    }
     // Accumulated in locals so that a model throwing mid-walk leaves the
     // stored figures of the last whole evaluation.
     double chi = 0.0;
     uint64_t points = 0;
+    bool nonZero = false;
+    bool summed = false;
     double* d = derivs_.get();
-    walkChi_.clear();
     std::feclearexcept(FE_OVERFLOW);
-    Rewind();
-    BeginWalk(params);
-    const bool summed = SumInBlocks(params, idx, nf, matrix, vector, chi, points);
-    // The walk keeps blocks of points: the free derivatives of each point
-    // as a column, its residual and squared weight, and adds a block's
-    // products to the sums when it is full.
-    double* block = blockDerivs_.get();
-    double* residuals = blockResiduals_.get();
-    double* weights = blockWeights_.get();
-    int m = 0;
-    while (!summed) {
-        double r = 0.0;
-        double w2 = 1.0;
-        const FitPointCode code = NextPoint(&r, d, params, &w2);
-        if (code == FitPointEnd)
-            break;
-        if (code == FitPointSkipped) {
-            walkChi_.push_back(std::numeric_limits<double>::quiet_NaN());
-            continue;
+    do {
+        for (int j = 1; j <= nf; ++j) {
+            double* row = matrix[j];
+            for (int l = 1; l <= j; ++l)
+                row[l] = 0.0;
+            vector[j] = 0.0;
         }
-        if (code != FitPointWeighted)
-            w2 = 1.0;
-        walkChi_.push_back(r * r * w2);
-        for (int j = 0; j < nf; ++j)
-            block[j * kBlockPoints + m] = d[idx[j]];
-        residuals[m] = r;
-        weights[m] = w2;
-        chi += r * r * w2;
-        ++points;
-        if (++m == kBlockPoints) {
-            AddBlock(m, nf, matrix, vector);
-            m = 0;
+        chi = 0.0;
+        points = 0;
+        nonZero = false;
+        Rewind();
+        BeginWalk(params);
+        summed = SumInBlocks(params, idx, nf, matrix, vector, chi, points);
+        // The walk keeps blocks of points: the free derivatives of each point
+        // as a column, its residual and squared weight, and adds a block's
+        // products to the sums when it is full.
+        double* block = blockDerivs_.get();
+        double* residuals = blockResiduals_.get();
+        double* weights = blockWeights_.get();
+        const double* scale = derivScale_.get();
+        int m = 0;
+        while (!summed) {
+            double r = 0.0;
+            double w2 = 1.0;
+            const FitPointCode code = NextPoint(&r, d, params, &w2);
+            if (code == FitPointEnd)
+                break;
+            if (code == FitPointSkipped)
+                continue;
+            if (code != FitPointWeighted)
+                w2 = 1.0;
+            nonZero |= r != 0.0;
+            if (scaled_) {
+                r *= residualScale_;
+                for (int j = 0; j < nf; ++j)
+                    block[j * kBlockPoints + m] = d[idx[j]] * scale[idx[j]];
+            } else {
+                for (int j = 0; j < nf; ++j)
+                    block[j * kBlockPoints + m] = d[idx[j]];
+            }
+            residuals[m] = r;
+            weights[m] = w2;
+            chi += r * r * w2;
+            ++points;
+            if (++m == kBlockPoints) {
+                AddBlock(m, nf, matrix, vector);
+                m = 0;
+            }
         }
-    }
-    AddBlock(m, nf, matrix, vector);
+        AddBlock(m, nf, matrix, vector);
+    } while (RepeatWalk(points));
     for (int j = 2; j <= nf; ++j)
         for (int l = 1; l < j; ++l)
             matrix[l][j] = matrix[j][l];
     walkOverflowed_ = std::fetestexcept(FE_OVERFLOW) != 0;
+    // An engine that sums itself tells no residual apart: a sum of 0 is
+    // taken for residuals of 0.
+    walkNonZero_ = summed ? chi != 0.0 : nonZero;
+    walkSummed_ = summed;
     chiSquare_ = chi;
     pointCount_ = points;
+}
+
+void LevenMarqFit::ResetScales()
+{
+    scaled_ = false;
+    residualScale_ = 1.0;
+    residualExponent_ = 0;
+    for (int i = 0; i <= count_; ++i) {
+        derivScale_[static_cast<size_t>(i)] = 1.0;
+        stepScale_[static_cast<size_t>(i)] = 1.0;
+    }
+}
+
+namespace {
+
+// Sums of squares inside this range keep their digits; outside it the
+// residuals or derivatives are scaled.
+const double kSafeLow = std::ldexp(1.0, -600);
+const double kSafeHigh = std::ldexp(1.0, 600);
+
+bool OutOfRange(double v)
+{
+    return !(v >= kSafeLow && v <= kSafeHigh);
+}
+
+// 2^e for an exponent kept inside the range of a double.
+int ClampExponent(int e)
+{
+    return e < -1000 ? -1000 : (e > 1000 ? 1000 : e);
+}
+
+}  // namespace
+
+bool LevenMarqFit::SumsOutOfRange(int nf) const
+{
+    if (walkSummed_)
+        return false;
+    if (walkNonZero_ && OutOfRange(chiSquare_))
+        return true;
+    for (int j = 1; j <= nf; ++j)
+        if (OutOfRange(alpha_.get()[j][j]))
+            return true;
+    return false;
+}
+
+void LevenMarqFit::ChooseScales(int nf)
+{
+    // The largest weighted residual and derivative of each free parameter
+    // at the start values.
+    const int* idx = freeIdx_.get();
+    std::vector<double> largest(static_cast<size_t>(nf), 0.0);
+    double largestR = 0.0;
+    double* d = derivs_.get();
+    Rewind();
+    BeginWalk(params_);
+    for (;;) {
+        double r = 0.0;
+        double w2 = 1.0;
+        const FitPointCode code = NextPoint(&r, d, params_, &w2);
+        if (code == FitPointEnd)
+            break;
+        if (code == FitPointSkipped)
+            continue;
+        const double w = code == FitPointWeighted ? std::sqrt(w2) : 1.0;
+        if (std::isfinite(r))
+            largestR = std::max(largestR, std::fabs(r) * w);
+        for (int j = 0; j < nf; ++j) {
+            const double v = std::fabs(d[idx[j]]) * w;
+            if (std::isfinite(v))
+                largest[static_cast<size_t>(j)] = std::max(largest[static_cast<size_t>(j)], v);
+        }
+    }
+    ResetScales();
+    // The residuals when their sum left the range, else none.
+    int er = 0;
+    if (walkNonZero_ && OutOfRange(chiSquare_) && largestR > 0.0 && std::isfinite(largestR))
+        er = ClampExponent(std::ilogb(largestR));
+    residualExponent_ = -er;
+    residualScale_ = std::ldexp(1.0, -er);
+    // Each column out of the range, or every column once the residuals are
+    // scaled, to derivatives of about 1; a column of zeros stays as it is.
+    for (int j = 0; j < nf; ++j) {
+        const size_t k = static_cast<size_t>(idx[j]);
+        int ed = er;
+        const double v = largest[static_cast<size_t>(j)];
+        if ((er != 0 || OutOfRange(alpha_.get()[j + 1][j + 1])) && v > 0.0 && std::isfinite(v))
+            ed = ClampExponent(std::ilogb(v));
+        derivScale_[k] = std::ldexp(1.0, -ed);
+        stepScale_[k] = std::ldexp(1.0, ClampExponent(er - ed));
+        scaled_ = scaled_ || ed != 0;
+    }
+    scaled_ = scaled_ || er != 0;
+}
+
+void LevenMarqFit::Rescale(int k, int nf)
+{
+    const double f = std::ldexp(1.0, k);
+    const double f2 = std::ldexp(1.0, 2 * k);
+    residualScale_ *= f;
+    residualExponent_ += k;
+    for (int i = 0; i < count_; ++i)
+        derivScale_[static_cast<size_t>(i)] *= f;
+    scaled_ = true;
+    bestChiSquare_ *= f2;
+    double** alpha = alpha_.get();
+    for (int j = 1; j <= nf; ++j) {
+        for (int l = 1; l <= nf; ++l)
+            alpha[j][l] *= f2;
+        beta_.get()[j] *= f2;
+    }
 }
 
 bool LevenMarqFit::NeedsRestart()
@@ -361,11 +497,16 @@ bool LevenMarqFit::NeedsRestart()
 void LevenMarqFit::StartAfresh()
 {
     lambda_ = kStartLambda;
+    ResetScales();
+    layoutFree_ = FreeList(freeIdx_.get());
     AlphaBeta(params_, alpha_.get(), beta_.get());
+    if (SumsOutOfRange(layoutFree_)) {
+        ChooseScales(layoutFree_);
+        if (scaled_)
+            AlphaBeta(params_, alpha_.get(), beta_.get());
+    }
     bestChiSquare_ = chiSquare_;
     bestPoints_ = pointCount_;
-    bestChi_.swap(walkChi_);
-    layoutFree_ = FreeList(freeIdx_.get());
     freeCount_ = layoutFree_;
 }
 
@@ -419,9 +560,9 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
             if (!converged_ && lastRefusedForPoints_)
                 throw MathError(kPointsLostText);
         }
-        // A best chi-square that is not a number means no trial was ever
-        // comparable: never report that as a finished fit.
-        if (n > 0 && std::isnan(bestChiSquare_))
+        // A best chi-square that is not a finite number means no trial was
+        // ever comparable: never report that as a finished fit.
+        if (n > 0 && !std::isfinite(bestChiSquare_))
             n = -n;
         iterations_ = n;
         return n;
@@ -452,11 +593,23 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
         for (int j = 1; j <= nf; ++j)
             d[j] = beta[j];
         SolveStep(nf, d);
-        for (int j = 0; j < nf; ++j)
-            params_[idx[j]] = s[idx[j]] + d[j + 1];
+        if (scaled_) {
+            const double* stepScale = stepScale_.get();
+            for (int j = 0; j < nf; ++j)
+                params_[idx[j]] = s[idx[j]] + d[j + 1] * stepScale[idx[j]];
+        } else {
+            for (int j = 0; j < nf; ++j)
+                params_[idx[j]] = s[idx[j]] + d[j + 1];
+        }
         if (constraint_)
             constraint_(params_, freeFlags_, count_, user_);
         AlphaBeta(params_, a, trialBeta);
+        // Residuals whose squares underflow (data of 1e-170, or a fit that
+        // came far closer than its start) are summed at a larger scale.
+        for (int again = 0; again < 4 && !walkSummed_ && walkNonZero_ && chiSquare_ < kSafeLow; ++again) {
+            Rescale(300, nf);
+            AlphaBeta(params_, a, trialBeta);
+        }
         iterations_ = ++n;
 
         const double c = chiSquare_;
@@ -467,8 +620,8 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
                 break;
             }
             prevChange = change;
-        } else if (c <= 0.0 && pointCount_ > 0) {
-            n = maxIter;  // a perfect fit
+        } else if (c <= 0.0 && pointCount_ > 0 && !walkNonZero_) {
+            n = maxIter;  // a perfect fit: every residual is 0
         }
         // A NaN trial is neither: it is simply not accepted below.
         const int better = TrialIsBetter(c, nf);
@@ -477,7 +630,6 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
             lambda_ *= 0.1;
             bestChiSquare_ = c;
             bestPoints_ = pointCount_;
-            bestChi_.swap(walkChi_);
             for (int j = 1; j <= nf; ++j) {
                 for (int k = 1; k <= nf; ++k)
                     alpha[j][k] = a[j][k];
@@ -508,7 +660,7 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
     return n;
 }
 
-int LevenMarqFit::TrialIsBetter(double c, int nf) const
+int LevenMarqFit::TrialIsBetter(double c, int nf)
 {
     if (!(bestChiSquare_ > c))
         return 0;
@@ -517,19 +669,74 @@ int LevenMarqFit::TrialIsBetter(double c, int nf) const
     const bool tooFew = holdWithoutInfluence_ && pointCount_ < static_cast<uint64_t>(nf);
     if (pointCount_ >= bestPoints_ && !tooFew)
         return 1;
-    if (!holdWithoutInfluence_ || tooFew || walkOverflowed_ || walkChi_.size() != bestChi_.size())
+    if (!holdWithoutInfluence_ || tooFew)
+        return -1;
+    return CompareOnCommonPoints();
+}
+
+void LevenMarqFit::PointChi(std::vector<double>& chi, std::vector<char>* overflowed)
+{
+    chi.clear();
+    if (overflowed)
+        overflowed->clear();
+    double* d = derivs_.get();
+    Rewind();
+    BeginPointWalk();
+    for (;;) {
+        double r = 0.0;
+        double w2 = 1.0;
+        if (overflowed)
+            std::feclearexcept(FE_OVERFLOW);
+        const FitPointCode code = NextPoint(&r, d, params_, &w2);
+        if (code == FitPointEnd)
+            break;
+        if (overflowed)
+            overflowed->push_back(std::fetestexcept(FE_OVERFLOW) != 0);
+        if (code == FitPointSkipped) {
+            chi.push_back(std::numeric_limits<double>::quiet_NaN());
+            continue;
+        }
+        if (code != FitPointWeighted)
+            w2 = 1.0;
+        r *= residualScale_;
+        chi.push_back(r * r * w2);
+    }
+}
+
+int LevenMarqFit::CompareOnCommonPoints()
+{
+    // The trial's points, each watched for an overflow when the walk raised
+    // one, then the best point's, its values put where the model reads them.
+    std::vector<double> trialChi;
+    std::vector<double> bestChi;
+    std::vector<char> overflowed;
+    const std::vector<double> trial(params_, params_ + count_);
+    try {
+        PointChi(trialChi, walkOverflowed_ ? &overflowed : nullptr);
+        std::copy(saved_.get(), saved_.get() + count_, params_);
+        PointChi(bestChi, nullptr);
+    } catch (...) {
+        std::copy(trial.begin(), trial.end(), params_);
+        throw;
+    }
+    std::copy(trial.begin(), trial.end(), params_);
+    if (trialChi.size() != bestChi.size())
         return -1;
     // Lost to the model's domain (its boundary moved over them): better when
-    // the points that both count fit better.
-    double trial = 0.0;
-    double best = 0.0;
-    for (size_t i = 0; i < walkChi_.size(); ++i) {
-        if (!std::isnan(walkChi_[i]) && !std::isnan(bestChi_[i])) {
-            trial += walkChi_[i];
-            best += bestChi_[i];
+    // the points that both count fit better. Lost to an overflow: no fit.
+    double trialSum = 0.0;
+    double bestSum = 0.0;
+    for (size_t i = 0; i < trialChi.size(); ++i) {
+        const bool inTrial = !std::isnan(trialChi[i]);
+        const bool inBest = !std::isnan(bestChi[i]);
+        if (!inTrial && inBest && i < overflowed.size() && overflowed[i])
+            return -1;
+        if (inTrial && inBest) {
+            trialSum += trialChi[i];
+            bestSum += bestChi[i];
         }
     }
-    return trial < best ? 1 : 0;
+    return trialSum < bestSum ? 1 : 0;
 }
 
 std::vector<int> LevenMarqFit::HeldParams(int nf) const
@@ -587,9 +794,12 @@ void LevenMarqFit::SolveStep(int nf, double* d)
 
 double LevenMarqFit::ChiSquare(int mode) const
 {
+    // In the data's own units: the scaled sum brought back.
+    const double chi = residualExponent_ == 0 || chiSquare_ < 0.0 ? chiSquare_
+                                                                  : std::ldexp(chiSquare_, -2 * residualExponent_);
     if (pointCount_ == 0 || (mode != 1 && mode != 2))
-        return chiSquare_;
-    double v = chiSquare_ / static_cast<double>(pointCount_);
+        return chi;
+    double v = chi / static_cast<double>(pointCount_);
     if (mode == 2 && count_ > 0)
         v /= count_;
     return v;

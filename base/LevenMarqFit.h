@@ -91,6 +91,12 @@ public:
     // it threw, as many as it had made.
     int Iterations() const { return iterations_; }
 
+    // The chi-square of the last evaluation in the units the run sums in:
+    // ChiSquare(0) times 2^(2 * ResidualExponent()) (the residuals are
+    // scaled by 2^ResidualExponent() when the data lie far from 1).
+    double ScaledChiSquare() const { return chiSquare_; }
+    int ResidualExponent() const { return residualExponent_; }
+
     uint64_t PointCount() const { return pointCount_; }
     double Lambda() const { return lambda_; }
 
@@ -108,6 +114,13 @@ protected:
     // Called when a walk over the points begins, the cursors rewound: an
     // engine may evaluate its model at every point here for NextPoint.
     virtual void BeginWalk(const double* params);
+    // Called instead when a walk must evaluate each point as NextPoint
+    // reaches it (a walk that watches each point for an overflow).
+    virtual void BeginPointWalk();
+    // Called after each walk of AlphaBeta with the points it counted: true
+    // walks again (an engine whose derivatives are difference quotients
+    // that found a step too small to change its model).
+    virtual bool RepeatWalk(uint64_t points);
     // The code of a counted point with weights bound: reads its weight; 0
     // skips the point, 1 counts it plain, else weight2 = w * w.
     FitPointCode WeightedPoint(double* weight2);
@@ -137,10 +150,27 @@ private:
     // Whether the trial just evaluated (chi-square c) is better than the best
     // point. A trial that counts fewer points than the best is compared on
     // the points both count, and only when it lost them to the model's
-    // domain (a square root of a negative number), never when the walk
-    // overflowed: a sum that shrinks because points overflowed is no fit.
+    // domain (a square root of a negative number), never when a point it
+    // lost overflowed: a sum that shrinks because points overflowed is no fit.
     // 1: better; 0: not better; -1: a smaller sum refused for its points.
-    int TrialIsBetter(double c, int nf) const;
+    int TrialIsBetter(double c, int nf);
+    // The weighted squared residual of every point at the parameters (NaN
+    // where the point is not counted), evaluated point by point; with
+    // overflowed, also whether each point's evaluation overflowed.
+    void PointChi(std::vector<double>& chi, std::vector<char>* overflowed);
+    // TrialIsBetter for a trial that lost points: the sums of the points
+    // that both it and the best count, unless a point it lost overflowed.
+    int CompareOnCommonPoints();
+    // Scaling of residuals and derivative columns by powers of two, so that
+    // data and parameters far from 1 (1e-170, 1e300) neither underflow nor
+    // overflow in their squares; the steps are scaled back, so the fit is
+    // the same. Chosen when a run starts and its sums leave the safe range.
+    void ResetScales();
+    bool SumsOutOfRange(int nf) const;
+    void ChooseScales(int nf);
+    // Multiplies the residual scale (and with it every column's) by 2^k and
+    // brings the best point's sums to the new scale.
+    void Rescale(int k, int nf);
     // The free parameters that the best point holds (zero curvature).
     std::vector<int> HeldParams(int nf) const;
 
@@ -167,12 +197,16 @@ private:
     uint64_t pointCount_ = 0;
     double bestChiSquare_ = 0.0;
     uint64_t bestPoints_ = 0;  // points counted in the best chi-square
-    // The weighted squared residual of each point of the last walk, NaN
-    // where the point was not counted (empty when the engine summed in
-    // blocks), whether that walk overflowed, and the same of the best point.
-    std::vector<double> walkChi_;
-    bool walkOverflowed_ = false;
-    std::vector<double> bestChi_;
+    bool walkOverflowed_ = false;  // the last walk raised an overflow somewhere
+    bool walkNonZero_ = false;     // the last walk counted a residual that is not 0
+    bool walkSummed_ = false;      // the engine summed the last walk itself (no scaling)
+    // Residual scale and, per parameter, the scale of its derivatives and
+    // of its steps (derivative scale / residual scale); all powers of two.
+    bool scaled_ = false;
+    double residualScale_ = 1.0;
+    int residualExponent_ = 0;
+    std::unique_ptr<double[]> derivScale_;
+    std::unique_ptr<double[]> stepScale_;
     bool lastRefusedForPoints_ = false;  // the last trial lost only by its points
     bool converged_ = false;             // the last run met the tolerance
     int iterations_ = 0;

@@ -29,14 +29,42 @@ const char kUnknownModel[] = "Fitfunktion nicht identifizierbar!";
 // outside -1..1) is skipped like a point without a measured value. A
 // user-defined model that works element by element is evaluated over all
 // points at once when a walk begins, with the same numbers as point by point.
+//
+// The difference step of a user-defined model's parameter (a millionth of
+// it, 1e-11 at 0) may change no model value beyond its rounding: 1e-11 added
+// to a parameter beside a model value of 10^6 is lost. A walk in which a
+// free parameter's step changed no counted point by more than rounding is
+// made again with a larger step for it: first the step a zero parameter
+// takes in the common difference schemes (1.5e-8, or as much of the
+// parameter), then one scaled to the model's largest value. The steps grow
+// for that walk only, so that a parameter that moves on takes its own step
+// again. A parameter whose larger steps changed no value at all has no
+// influence here (an exponential that underflowed): it is not tried again
+// in this fit.
 class FitModelEngine : public LevenMarqFit {
 public:
     using LevenMarqFit::LevenMarqFit;
 
+    // Every parameter back to the step of its value alone, and tried again.
+    void ResetSteps()
+    {
+        const size_t n = static_cast<size_t>(std::max(Count(), 0));
+        floors_.assign(n, 0.0);
+        levels_.assign(n, 0);
+        hopeless_.assign(n, 0);
+        retrying_ = false;
+    }
+
     FitPointCode NextPoint(double* value, double* derivatives, const double* params, double* weight2) override
     {
-        const FitPointCode code = columns_.Ready() ? ColumnPoint(value, derivatives, weight2)
-                                                   : LevenMarqFit::NextPoint(value, derivatives, params, weight2);
+        const double measured = UserModel() ? *value : 0.0;
+        FitPointCode code;
+        if (columns_.Ready())
+            code = ColumnPoint(value, derivatives, weight2);
+        else if (UserModel())
+            code = UserPoint(value, derivatives, params, weight2);
+        else
+            code = LevenMarqFit::NextPoint(value, derivatives, params, weight2);
         if (code != FitPointPlain && code != FitPointWeighted)
             return code;
         if (!std::isfinite(*value))
@@ -44,6 +72,8 @@ public:
         for (int i = 0; i < Count(); ++i)
             if (IsFree(i) && !std::isfinite(derivatives[i]))
                 return FitPointSkipped;
+        if (watching_ > 0)
+            Watch(columnValue_ ? lastValue_ : measured - *value, derivatives);
         return code;
     }
 
@@ -51,17 +81,110 @@ protected:
     void BeginWalk(const double* params) override
     {
         columns_.Clear();
-        const bool symmetric = model_ == UserModelPointSymmetric;
-        if ((!symmetric && model_ != UserModelPoint) || !user_)
+        StartWatching(params);
+        if (!UserModel())
             return;
         x_.resize(xIter_.Count());
         for (uint32_t i = 0; i < xIter_.Count(); ++i)
             x_[i] = FitLoad(xIter_.SetPos(i));
         xIter_.Rewind();
-        columns_.Fill(*static_cast<UserFunctionCode*>(user_), x_, const_cast<double*>(params), Count(), symmetric);
+        columns_.Fill(*static_cast<UserFunctionCode*>(user_), x_, const_cast<double*>(params), Count(), Symmetric(),
+                      floors_.data());
+    }
+
+    void BeginPointWalk() override
+    {
+        columns_.Clear();
+        watching_ = 0;
+    }
+
+    bool RepeatWalk(uint64_t points) override
+    {
+        if (watching_ == 0 || points == 0)
+            return false;
+        bool again = false;
+        for (int k = 0; k < Count(); ++k) {
+            const size_t i = static_cast<size_t>(k);
+            if (!IsFree(k) || resolved_[i] || hopeless_[i])
+                continue;
+            if (levels_[i] >= 2) {
+                // Nothing moved it at the largest step either.
+                if (!moved_[i])
+                    hopeless_[i] = 1;
+                continue;
+            }
+            // The second step moves a model value of the largest size by
+            // 2^-40 of it through a derivative of 1, but by no more than a
+            // thousandth of the parameter (or of 1): a model that overflowed
+            // somewhere says nothing of the step its parameters need.
+            const double a = std::fabs(params_[k]);
+            double floor = kRootEpsilon * std::max(a, 1.0);
+            if (++levels_[i] == 2)
+                floor = std::max(floor, std::min(largestValue_ * 0x1p-40, 1e-3 * std::max(a, 1.0)));
+            floors_[i] = std::max(floors_[i], floor);
+            again = true;
+        }
+        retrying_ = again;
+        return again;
     }
 
 private:
+    static constexpr double kRootEpsilon = 1.4901161193847656e-08;  // sqrt(2^-52)
+
+    bool UserModel() const { return (model_ == UserModelPoint || model_ == UserModelPointSymmetric) && user_; }
+    bool Symmetric() const { return model_ == UserModelPointSymmetric; }
+
+    // Notes the steps of this walk's free parameters (each its own, unless
+    // the walk is tried again); none is seen to move the model yet.
+    void StartWatching(const double* params)
+    {
+        watching_ = 0;
+        columnValue_ = false;
+        if (!UserModel())
+            return;
+        const size_t n = static_cast<size_t>(std::max(Count(), 0));
+        if (floors_.size() != n)
+            ResetSteps();
+        if (!retrying_) {
+            std::fill(floors_.begin(), floors_.end(), 0.0);
+            std::fill(levels_.begin(), levels_.end(), 0);
+        }
+        retrying_ = false;
+        steps_.assign(n, 0.0);
+        resolved_.assign(n, 1);
+        moved_.assign(n, 0);
+        for (int k = 0; k < Count(); ++k) {
+            const size_t i = static_cast<size_t>(k);
+            steps_[i] = UserModelStep(params[k], floors_[i]);
+            if (IsFree(k) && !hopeless_[i]) {
+                resolved_[i] = 0;
+                ++watching_;
+            }
+        }
+        largestValue_ = 0.0;
+    }
+
+    // Whether this point's steps moved the model value f beyond rounding.
+    void Watch(double f, const double* derivatives)
+    {
+        const double size = std::fabs(f);
+        largestValue_ = std::max(largestValue_, size);
+        const double rounding = size * kRoundingLevel;
+        for (size_t i = 0; i < resolved_.size(); ++i) {
+            if (resolved_[i])
+                continue;
+            const double change = std::fabs(derivatives[i] * steps_[i]);
+            moved_[i] |= change != 0.0;
+            if (change > rounding) {
+                resolved_[i] = 1;
+                --watching_;
+            }
+        }
+    }
+
+    // A change of the model value below 64 units of its last place.
+    static constexpr double kRoundingLevel = 1.4210854715202004e-14;  // 2^-46
+
     // LevenMarqFit::NextPoint with the model's numbers from the columns.
     FitPointCode ColumnPoint(double* value, double* derivatives, double* weight2)
     {
@@ -77,14 +200,49 @@ private:
                 weightIter_.Step();
             return FitPointSkipped;
         }
-        *value -= columns_.Value(i);
+        lastValue_ = columns_.Value(i);
+        columnValue_ = true;
+        *value -= lastValue_;
         for (int k = 0; k < Count(); ++k)
             derivatives[k] = columns_.Derivative(k, i);
         return weighted ? WeightedPoint(weight2) : FitPointPlain;
     }
 
+    // LevenMarqFit::NextPoint with the user model's steps of this walk.
+    FitPointCode UserPoint(double* value, double* derivatives, const double* params, double* weight2)
+    {
+        if (xIter_.AtEnd())
+            return FitPointEnd;
+        *value = FitLoad(yIter_.Ptr());
+        const bool weighted = weightIter_.Ptr() != nullptr;
+        if (std::isnan(*value)) {
+            xIter_.Advance();
+            yIter_.Advance();
+            if (weighted)
+                weightIter_.Step();
+            return FitPointSkipped;
+        }
+        columnValue_ = false;
+        UserModelPointFloors(FitLoad(xIter_.Ptr()), params, value, derivatives, Count(), user_, Symmetric(),
+                             floors_.size() == static_cast<size_t>(Count()) ? floors_.data() : nullptr);
+        xIter_.Advance();
+        yIter_.Advance();
+        return weighted ? WeightedPoint(weight2) : FitPointPlain;
+    }
+
     UserModelColumns columns_;
     std::vector<double> x_;
+    std::vector<double> floors_;   // per parameter: the least step of this walk
+    std::vector<int> levels_;      // per parameter: how often its step grew for this walk
+    std::vector<char> hopeless_;   // per parameter: no step moved it in this fit
+    std::vector<char> moved_;      // per parameter: a step of this walk changed a value
+    bool retrying_ = false;        // the next walk is this one tried again
+    std::vector<double> steps_;    // per parameter: the step of this walk
+    std::vector<char> resolved_;   // per parameter: a point of this walk saw it move the model
+    int watching_ = 0;             // free parameters not yet seen to move the model
+    double largestValue_ = 0.0;    // the largest model value of this walk
+    double lastValue_ = 0.0;
+    bool columnValue_ = false;
 };
 
 // Unbinds the engine's data when a fit ends, so that nothing walks the
@@ -220,6 +378,7 @@ void FitModel::BuildEngine()
         nonlinear_->SetHoldWithoutInfluence(true);
     } else {
         linear_ = std::make_unique<LSqLinearFit>(params, nullptr);
+        linear_->SetRefuseUnderdetermined(true);
     }
 }
 
@@ -355,6 +514,7 @@ int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Ar
         if (iterations <= 0)
             iterations = iterationCount;
         iterationsDone_ = 0;
+        static_cast<FitModelEngine&>(*nonlinear_).ResetSteps();
         std::unique_ptr<NoInfluenceError> held;
         int done = IterateNamingParams(*nonlinear_, *this, iterations, tolerance, iterationsDone_, held);
         if (id_ == FitModelUser && done > 0 && done < iterations)

@@ -56,4 +56,11 @@ void UserModelPoint(double x, const double* a, double* y, double* dyda, int n, v
 // The same with symmetric differences of the same steps, for the refinement
 // of a converged fit.
 void UserModelPointSymmetric(double x, const double* a, double* y, double* dyda, int n, void* context);
+// The difference step of a parameter of value a: a millionth of it, or 1e-11
+// when that is below 1e-100; and no less than floor (with the sign of a).
+double UserModelStep(double a, double floor);
+// UserModelPoint or UserModelPointSymmetric with the steps of UserModelStep
+// for the parameters' floors (floors[k] for a[k]; null: none).
+void UserModelPointFloors(double x, const double* a, double* y, double* dyda, int n, void* context, bool symmetric,
+                          const double* floors);
 void UserModelCurve(Arry& x, Arry& y, const double* a, int n, void* context);

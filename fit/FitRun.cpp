@@ -46,7 +46,9 @@ void RemoveNonFinite(Arry& x, Arry& y, Arry* w, uint32_t mask)
 
 // Whether chi-square is what rounding leaves of data y (weights w): the
 // residuals below 1e-10 of the data's own size, far below any measurement.
-bool ResidualsAtRoundingLevel(const Arry& y, const Arry* w, double chiSquare)
+// Both in the units the engine summed in (residuals times 2^exponent), so
+// that data of 1e-170 are not taken for residuals of 0.
+bool ResidualsAtRoundingLevel(const Arry& y, const Arry* w, double chiSquare, int exponent)
 {
     if (!(chiSquare >= 0))
         return false;
@@ -55,8 +57,9 @@ bool ResidualsAtRoundingLevel(const Arry& y, const Arry* w, double chiSquare)
     double size = 0.0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double weight = i < weights.size() ? weights[i] : 1.0;
-        if (std::isfinite(values[i]) && std::isfinite(weight))
-            size += weight * weight * values[i] * values[i];   // as the engine weighs residuals
+        const double v = exponent == 0 ? values[i] : std::ldexp(values[i], exponent);
+        if (std::isfinite(v) && std::isfinite(weight))
+            size += weight * weight * v * v;   // as the engine weighs residuals
     }
     return chiSquare <= 1e-20 * size;
 }
@@ -163,7 +166,8 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
             // points there are no residuals, and nothing converged.
             const LevenMarqFit* engine = model_->NonlinearEngine();
             if ((error == kSingularMatrixText || dynamic_cast<const NoInfluenceError*>(&e)) && engine &&
-                engine->PointCount() > 0 && ResidualsAtRoundingLevel(*y, w, model_->ChiSquare())) {
+                engine->PointCount() > 0 &&
+                ResidualsAtRoundingLevel(*y, w, engine->ScaledChiSquare(), engine->ResidualExponent())) {
                 error.clear();
                 result = std::max(model_->IterationsDone(), 1);
             }

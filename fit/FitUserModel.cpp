@@ -19,10 +19,10 @@ void ThrowIfError(const UserFunctionCode& code)
 
 // The compiled tree reads the parameters from the function's parameter
 // block, which is the engine's parameter array: a is that array. The step
-// of parameter k is h = 1e-6·a[k], or 1e-11 when that is below 1e-100; a
-// symmetric difference also evaluates a[k] - h.
+// of parameter k is that of UserModelStep; a symmetric difference also
+// evaluates a[k] - h.
 template <bool Symmetric>
-void UserPoint(double x, const double* a, double* y, double* dyda, int n, void* context)
+void UserPoint(double x, const double* a, double* y, double* dyda, int n, void* context, const double* floors)
 {
     UserFunctionCode& code = *static_cast<UserFunctionCode*>(context);
     code.ClearError();
@@ -34,9 +34,7 @@ void UserPoint(double x, const double* a, double* y, double* dyda, int n, void* 
     double* params = const_cast<double*>(a);
     for (int k = 0; k < n && code.Error().empty(); ++k) {
         const double keep = params[k];
-        double h = keep * 1e-6;
-        if (std::fabs(h) < 1e-100)
-            h = 1e-11;
+        const double h = UserModelStep(keep, floors ? floors[k] : 0.0);
         params[k] = keep + h;
         code.Run();
         if constexpr (Symmetric) {
@@ -54,14 +52,33 @@ void UserPoint(double x, const double* a, double* y, double* dyda, int n, void* 
 
 }  // namespace
 
+double UserModelStep(double a, double floor)
+{
+    double h = a * 1e-6;
+    if (std::fabs(h) < 1e-100)
+        h = 1e-11;
+    if (std::fabs(h) < floor)
+        h = std::signbit(a) ? -floor : floor;
+    return h;
+}
+
 void UserModelPoint(double x, const double* a, double* y, double* dyda, int n, void* context)
 {
-    UserPoint<false>(x, a, y, dyda, n, context);
+    UserPoint<false>(x, a, y, dyda, n, context, nullptr);
 }
 
 void UserModelPointSymmetric(double x, const double* a, double* y, double* dyda, int n, void* context)
 {
-    UserPoint<true>(x, a, y, dyda, n, context);
+    UserPoint<true>(x, a, y, dyda, n, context, nullptr);
+}
+
+void UserModelPointFloors(double x, const double* a, double* y, double* dyda, int n, void* context, bool symmetric,
+                          const double* floors)
+{
+    if (symmetric)
+        UserPoint<true>(x, a, y, dyda, n, context, floors);
+    else
+        UserPoint<false>(x, a, y, dyda, n, context, floors);
 }
 
 void UserModelCurve(Arry& x, Arry& y, const double*, int, void* context)

@@ -10,6 +10,7 @@
 
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "fit/FitModelFunctions.h"
 #include "script/UserFunction.h"
 
 namespace {
@@ -30,7 +31,7 @@ void UserModelColumns::Clear()
 }
 
 bool UserModelColumns::Fill(UserFunctionCode& code, const std::vector<double>& x, double* params, int count,
-                            bool symmetric)
+                            bool symmetric, const double* floors)
 {
     ready_ = false;
     const size_t n = x.size();
@@ -59,9 +60,7 @@ bool UserModelColumns::Fill(UserFunctionCode& code, const std::vector<double>& x
         std::vector<double> above;
         for (int k = 0; k < count; ++k) {
             const double keep = params[k];
-            double h = keep * 1e-6;
-            if (std::fabs(h) < 1e-100)
-                h = 1e-11;
+            const double h = UserModelStep(keep, floors ? floors[k] : 0.0);
             params[k] = keep + h;
             bool ok = run();
             double* column = derivatives_.data() + static_cast<size_t>(k) * n;

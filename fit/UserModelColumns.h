@@ -14,10 +14,13 @@ class UserModelColumns {
 public:
     // Evaluates the function at the x values with the parameter block params
     // (count parameters; each is stepped and put back), with forward or
-    // symmetric differences. False, with nothing kept, when the function does
-    // not work element by element, the columns would be too large, or an
-    // evaluation fails: the caller then evaluates point by point.
-    bool Fill(UserFunctionCode& code, const std::vector<double>& x, double* params, int count, bool symmetric);
+    // symmetric differences, each step that of UserModelStep for the
+    // parameter's floor (floors null: none). False, with nothing kept, when
+    // the function does not work element by element, the columns would be
+    // too large, or an evaluation fails: the caller then evaluates point by
+    // point.
+    bool Fill(UserFunctionCode& code, const std::vector<double>& x, double* params, int count, bool symmetric,
+              const double* floors = nullptr);
     void Clear();
     bool Ready() const { return ready_; }
     double Value(uint32_t point) const { return values_[point]; }

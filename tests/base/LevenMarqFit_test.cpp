@@ -606,3 +606,62 @@ TEST(LevenMarqFit, APointLostToTheDomainMovesTheBoundaryOneLostToAnOverflowStops
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// A residual of infinity at every point: no chi-square is ever finite.
+void InfiniteModel(double, const double*, double* value, double* d, int count, void*)
+{
+    *value = HUGE_VAL;
+    for (int i = 0; i < count; ++i)
+        d[i] = 1.0;
+}
+
+}  // namespace
+
+// A best chi-square of +inf compares as no trial: the run fails as one of
+// NaN does, with the start values.
+TEST(LevenMarqFit, AnInfiniteChiSquareIsNeverASuccess)
+{
+    Arry x = FitVector({0, 1, 2, 3});
+    Arry y = FitVector({1, 2, 3, 4});
+    double a[2] = {1.0, 1.0};
+    LevenMarqFit fit(a, 2, nullptr, InfiniteModel, nullptr, nullptr);
+    fit.SetData(&x, &y, nullptr);
+    EXPECT_EQ(fit.Iterate(20, 1e-8, nullptr), -20);
+    EXPECT_EQ(a[0], 1.0);
+    EXPECT_EQ(a[1], 1.0);
+}
+
+// Levels of 3e-170 with a little scatter: the residuals of the fitted level
+// are near 1e-171 and their squares underflow to 0. That is no perfect fit:
+// the run goes on to the mean as a fit of data near 1 would, and the
+// chi-square it gives is that of the data (exactly 0 only for a model
+// through every point).
+TEST(LevenMarqFit, AChiSquareThatUnderflowsIsNoPerfectFit)
+{
+    const double unit = 1e-170;
+    const std::vector<double> levels = {3.0, 3.1, 2.9, 3.05};
+    std::vector<double> ys;
+    for (double v : levels)
+        ys.push_back(v * unit);
+    Arry x = FitVector({0, 1, 2, 3});
+    Arry y = FitVector(ys);
+    double a[2] = {1.0, 0.0};
+    int16_t flags[2] = {1, 0};
+    LevenMarqFit fit(a, 2, flags, LineModel, nullptr, nullptr);
+    fit.SetData(&x, &y, nullptr);
+    const int n = fit.Iterate(30, 1e-10, nullptr);
+    EXPECT_GT(n, 0);
+    EXPECT_LT(n, 30);
+    const double mean = 3.0125 * unit;
+    EXPECT_NEAR(a[0], mean, 1e-9 * mean);
+    // The chi-square itself is below the least double: 0 as a number, but
+    // the run knew it was not.
+    EXPECT_EQ(fit.ChiSquare(0), 0.0);
+    EXPECT_GT(fit.ScaledChiSquare(), 0.0);
+}
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,7 @@
 
 #include "FitDocumentSupport.h"
 #include "FitTestSupport.h"
+#include "base/LevenMarqFit.h"
 #include "fit/FitArrays.h"
 #include "fit/FitModel.h"
 
@@ -272,6 +273,15 @@ std::vector<double> ThresholdData(const std::vector<double>& x)
     return y;
 }
 
+// ThresholdData with a step that is 0.5 at x = 0 and underflows beyond.
+std::vector<double> OverflowingStepData(const std::vector<double>& x)
+{
+    std::vector<double> y = ThresholdData(x);
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i] += 1.0 / (1.0 + std::exp(40.0 * x[i]));
+    return y;
+}
+
 // A decay over a baseline, measured with a little scatter.
 std::vector<double> DecayData(const std::vector<double>& x)
 {
@@ -308,6 +318,8 @@ struct FitStopCase {
     bool converges;       // every press answers a positive count
     const char* message;  // the text every press shows (null: none)
     std::vector<double> expected;  // the parameters at the end (empty: not checked)
+    int model = FitModelGauss;     // the built-in model without a text
+    int count = 1;                 // and its count (the polynomial's order)
 };
 
 std::ostream& operator<<(std::ostream& os, const FitStopCase& c)
@@ -322,7 +334,7 @@ TEST_P(FitRunStops, NoFitIsReportedThatWasNotMade)
     const FitStopCase& c = GetParam();
     FitDocumentRig rig;
     rig.SetData(c.x, c.y);
-    rig.doc.SetModel(c.text ? std::make_unique<FitModel>(c.text) : FitTestModel(FitModelGauss));
+    rig.doc.SetModel(c.text ? std::make_unique<FitModel>(c.text) : FitTestModel(c.model, c.count));
     if (!c.weights.empty())
         rig.doc.SetWeights(FitTestVector(c.weights));
     FitModel& model = *rig.doc.Model();
@@ -392,7 +404,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "Die Parameter b4, b5 haben keinen Einfluss auf das Modell!", {}},
         // A boundary of the model's domain moves over the data points.
         FitStopCase{"AThresholdMovesOverThePoints", "Var pa=1, pb=0; y = pa*sqrt(x-pb)", FitTestRamp(0, 10, 11),
-                    ThresholdData(FitTestRamp(0, 10, 11)), {}, {1, 0}, 1, true, nullptr, {2, 3.2}}),
+                    ThresholdData(FitTestRamp(0, 10, 11)), {}, {1, 0}, 1, true, nullptr, {2, 3.2}},
+        // The same with a term that overflows at the far points and ends
+        // finite there (1/(1 + inf) = 0): the points the threshold passes
+        // were lost to the root's domain, not to that overflow.
+        FitStopCase{"AThresholdMovesBesideATermThatOverflowsToZero", "Var pa=1, pb=0; y = pa*sqrt(x-pb) + 1/(1+exp(40*x))",
+                    FitTestRamp(0, 30, 31), OverflowingStepData(FitTestRamp(0, 30, 31)), {}, {1, 0}, 1, true, nullptr,
+                    {2, 3.2}},
+        // The polynomial: fewer usable points, or fewer distinct x among
+        // them, than coefficients has no single solution; the coefficients
+        // stay as they were.
+        FitStopCase{"PolynomialOfOrderSixOnThreePoints", nullptr, {0.5, 1.5, 2.5}, {3.1, 4.9, 8.2}, {},
+                    {1, 0.1, 0.01, 0.001, 1e-4, 1e-5, 1e-6}, 2, false,
+                    "Singuläre Gauss-Jordan Matrix!\n(Zu wenige X-Werte / zu viele Parameter.)",
+                    {1, 0.1, 0.01, 0.001, 1e-4, 1e-5, 1e-6}, FitModelPolynomial, 6},
+        FitStopCase{"CubicOnRepeatedMeasurementsAtThreeX", nullptr, {1, 1, 2, 2, 3, 3}, {2.1, 1.9, 4.2, 3.8, 7.1, 6.9},
+                    {}, {1, 0.1, 0.01, 0.001}, 1, false,
+                    "Singuläre Gauss-Jordan Matrix!\n(Zu wenige X-Werte / zu viele Parameter.)",
+                    {1, 0.1, 0.01, 0.001}, FitModelPolynomial, 3},
+        FitStopCase{"QuadraticWithTwoOfFourPointsWithoutAValue", nullptr, {1, 2, 3, 4}, {2.1, kNaN, kNaN, 6.9}, {},
+                    {1, 0.1, 0.01}, 1, false,
+                    "Singuläre Gauss-Jordan Matrix!\n(Zu wenige X-Werte / zu viele Parameter.)", {1, 0.1, 0.01},
+                    FitModelPolynomial, 2}),
     [](const testing::TestParamInfo<FitStopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace ORV_UNITY_ID
@@ -418,6 +451,170 @@ TEST(FitDifferenceAt, ADamagedGridIsNeverReadOutsideItself)
     FitDifferenceAt({0, 2, 1, 3}, {0, 20, 10, 30}, x, y, out, 5);
     for (double v : out)
         EXPECT_TRUE(std::isnan(v));
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// Counts of a detector near 10^6 decaying slowly over a small offset.
+std::vector<double> CountsOverOffset(const std::vector<double>& x)
+{
+    std::vector<double> y;
+    for (size_t i = 0; i < x.size(); ++i)
+        y.push_back(1.0002e6 * std::exp(-0.02 * x[i]) + 4.25 + 0.4 * std::sin(7.3 * static_cast<double>(i)));
+    return y;
+}
+
+// A Gauss peak with scatter, scaled to the data's unit.
+std::vector<double> ScaledPeak(const std::vector<double>& x, double unit)
+{
+    std::vector<double> y;
+    for (size_t i = 0; i < x.size(); ++i)
+        y.push_back(unit * (2.5 * std::exp(-std::pow((x[i] - 1.3) / 0.8, 2)) +
+                            0.02 * std::sin(5.1 * static_cast<double>(i))));
+    return y;
+}
+
+// A decay with scatter, scaled to the data's unit.
+std::vector<double> ScaledDecay(const std::vector<double>& x, double unit)
+{
+    std::vector<double> y;
+    for (size_t i = 0; i < x.size(); ++i)
+        y.push_back(unit * (3.0 * std::exp(-0.7 * x[i]) + 0.01 * std::cos(3.3 * static_cast<double>(i))));
+    return y;
+}
+
+// Abscissae 1e300 .. 2e300 and a Gauss peak over them.
+std::vector<double> FarX()
+{
+    std::vector<double> x;
+    for (int i = 0; i < 21; ++i)
+        x.push_back(1e300 * (1.0 + 0.05 * i));
+    return x;
+}
+
+std::vector<double> FarPeak(const std::vector<double>& x)
+{
+    std::vector<double> y;
+    for (size_t i = 0; i < x.size(); ++i)
+        y.push_back(5.0 * std::exp(-std::pow((x[i] - 1.52e300) / 2.1e299, 2)) +
+                    0.01 * std::sin(2.7 * static_cast<double>(i)));
+    return y;
+}
+
+}  // namespace
+
+// A fit the user makes in the fit window ("Iterieren" pressed while the
+// chi-square still falls) of data that scipy's curve_fit fits from the same
+// start: the parameters of curve_fit (computed once and written here).
+struct ScipyCase {
+    const char* name;
+    const char* text;  // the user-defined model, or null for the built-in model
+    int model;
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<double> start;
+    std::vector<double> expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ScipyCase& c)
+{
+    return os << c.name;
+}
+
+class FitAgainstScipy : public testing::TestWithParam<ScipyCase> {};
+
+TEST_P(FitAgainstScipy, TheWindowFitsWhatCurveFitFits)
+{
+    const ScipyCase& c = GetParam();
+    FitDocumentRig rig;
+    rig.SetData(c.x, c.y);
+    rig.doc.SetModel(c.text ? std::make_unique<FitModel>(c.text) : FitTestModel(c.model));
+    FitModel& model = *rig.doc.Model();
+    ASSERT_EQ(model.Count(), static_cast<int32_t>(c.start.size()));
+    std::copy(c.start.begin(), c.start.end(), model.Values());
+    model.MarkRestart();
+    double last = HUGE_VAL;
+    for (int press = 0; press < 8; ++press) {
+        SCOPED_TRACE(press);
+        const int32_t result = rig.doc.RunFit(200, true, 1e-10);
+        for (const std::string& error : rig.questions.errors)
+            ADD_FAILURE() << error;
+        ASSERT_GT(result, 0);
+        // The chi-square of a fit that was made, in the units the engine
+        // summed in: finite and above 0 (the data's own may lie beyond
+        // the range of a double, as 1e316 for data of 1e160 does).
+        const LevenMarqFit* engine = model.NonlinearEngine();
+        ASSERT_NE(engine, nullptr);
+        const double chi = engine->ScaledChiSquare();
+        EXPECT_TRUE(std::isfinite(chi) && chi > 0.0) << chi;
+        EXPECT_EQ(std::ldexp(chi, -2 * engine->ResidualExponent()), model.ChiSquare());
+        if (!(chi < last))
+            break;
+        last = chi;
+    }
+    for (size_t i = 0; i < c.expected.size(); ++i)
+        EXPECT_NEAR(model.Values()[i], c.expected[i], 1e-6 * std::fabs(c.expected[i])) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitAgainstScipy,
+    testing::Values(
+        // The offset starts at 0, where its step of 1e-11 is lost beside
+        // model values of 10^6.
+        ScipyCase{"AnOffsetStartingAtZeroBesideCountsOfAMillion", "Var pc=1e6, pd; y = pc*exp(-0.02*x) + pd", 0,
+                  FitTestRamp(0, 60, 31), CountsOverOffset(FitTestRamp(0, 60, 31)), {1e6, 0},
+                  {1000200.196390823, 4.1345728149512748}},
+        // Data of 1e-170: their squares underflow.
+        ScipyCase{"AGaussPeakOf1e-170", nullptr, FitModelGauss, FitTestRamp(-2, 4, 25),
+                  ScaledPeak(FitTestRamp(-2, 4, 25), 1e-170), {1e-170, 1, 1},
+                  {2.499483603207845e-170, 1.3009462143964186, 0.80028661044062632}},
+        // Data of 1e160: their squares overflow.
+        ScipyCase{"ADecayOf1e160", "Var a=1, b=1; y = a*exp(-b*x)", 0, FitTestRamp(0, 5, 21),
+                  ScaledDecay(FitTestRamp(0, 5, 21), 1e160), {1e160, 1},
+                  {3.0031780587411023e+160, 0.70090511523088372}},
+        // Abscissae near 1e300: the derivatives by position and width are
+        // near 1e-300 and their squares underflow.
+        ScipyCase{"AGaussPeakAt1e300", nullptr, FitModelGauss, FarX(), FarPeak(FarX()), {4.0, 1.45e300, 2.5e299},
+                  {5.0000033172628244, 1.5199997910438519e+300, 2.099996954149082e+299}}),
+    [](const testing::TestParamInfo<ScipyCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A line over abscissae near 1e300 (their squares overflow) and over data of
+// 1e-170: the polynomial fits both, with the exact least-squares answers
+// (2.13 + 2.94e-300·x, and 1e-170 times that of 1..4).
+TEST(FitRunPolynomial, FitsALineOverAbscissaeNear1e300AndDataOf1e170)
+{
+    struct Case {
+        std::vector<double> x;
+        std::vector<double> y;
+        double a0;
+        double a1;
+    };
+    const Case cases[] = {
+        {{1e300, 1.5e300, 2e300, 2.5e300}, {5.1, 6.4, 8.2, 9.4}, 2.13, 2.94e-300},
+        {{1, 2, 3, 4}, {5.1e-170, 6.4e-170, 8.2e-170, 9.4e-170}, 3.6e-170, 1.47e-170},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a1);
+        FitDocumentRig rig;
+        rig.SetData(c.x, c.y);
+        rig.doc.SetModel(FitTestModel(FitModelPolynomial, 1));
+        EXPECT_EQ(rig.doc.RunFit(1, true, 1e-10), -1);
+        EXPECT_TRUE(rig.questions.errors.empty()) << rig.questions.errors.front();
+        EXPECT_NEAR(rig.doc.Model()->Values()[0], c.a0, 1e-6 * c.a0);
+        EXPECT_NEAR(rig.doc.Model()->Values()[1], c.a1, 1e-6 * c.a1);
+    }
 }
 
 }  // namespace ORV_UNITY_ID
