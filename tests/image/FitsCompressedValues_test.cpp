@@ -136,8 +136,10 @@ std::vector<ValueCase> Cases()
             const bool isFloat = type == FLOAT_IMG;
             if (p.lossless && !isFloat)
                 return;
-            // PLIO holds non-negative integers below 2^24 only.
-            if (p.compression == PLIO_1 && (isFloat || offset < 0 || keys.scaled))
+            // PLIO holds non-negative integers below 2^24 only, and CFITSIO's
+            // PLIO writer runs past its buffer when most pixels step by more
+            // than 4095 (three words a pixel): such files are not written.
+            if (p.compression == PLIO_1 && (isFloat || offset < 0 || keys.scaled || peak > 1e6))
                 return;
             names.push_back(std::string(kind) + p.name);
             cases.push_back({names.back().c_str(), type, p.compression, peak, offset, keys, p.lossless});
@@ -146,6 +148,10 @@ std::vector<ValueCase> Cases()
         add("Int32RangeNarrowerThanData", LONG_IMG, 200000.0, 0.0, Range(0.0, 70000.0));
         add("Int32BelowZero", LONG_IMG, 30000.0, -800.0, Range(-100.0, 40000.0));
         add("Int32Scaled", LONG_IMG, 50000.0, -1000.0, Scale(0.5, 100.0));
+        // DATAMAX not above DATAMIN: the adaptive passes rescale after a
+        // pass by what it found.
+        add("Int32EmptyRange", LONG_IMG, 20.0, 0.0, Range(5.0, 5.0));
+        add("Int32EmptyRangeBright", LONG_IMG, 3000000.0, 0.0, Range(0.0, 0.0));
         add("FloatWithoutRange", FLOAT_IMG, 1.0, 0.0, {});
         add("FloatRangeNarrowerThanData", FLOAT_IMG, 3000.0, 0.0, Range(0.0, 900.0));
         add("FloatBelowZero", FLOAT_IMG, 0.02, -0.001, {});
