@@ -1,7 +1,8 @@
 // The command language as a language for programs: a WHILE loop run from a
 // command file, user functions for numbers and arrays (against a plain C++
 // loop of the same formula), FORMAT with three conversions, SCAN of large
-// texts, and a pixel loop over a 4000 x 3000 picture.
+// texts, a pixel loop over a 4000 x 3000 picture, and a chain of string
+// literals joined by + into a text of 1 and 4 MB.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -174,6 +175,24 @@ void BM_ScanNumbers(benchmark::State& state)
     CmdClearAll();
 }
 BENCHMARK(BM_ScanNumbers)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// QS = "abcdefgh" + "abcdefgh" + ... until the text holds state.range(0)
+// bytes: parsed and run once per iteration, as a command file does it.
+void BM_StringPlusChain(benchmark::State& state)
+{
+    const int64_t bytes = state.range(0);
+    CmdRunText("VAR QS", nullptr, nullptr, false);
+    std::string program = "QS = \"abcdefgh\"";
+    program.reserve(static_cast<size_t>(bytes) * 2);
+    for (int64_t n = 8; n < bytes; n += 8)
+        program += " + \"abcdefgh\"";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CmdRunText(program.c_str(), nullptr, nullptr, false));
+    state.counters["bytes/s"] =
+        benchmark::Counter(static_cast<double>(bytes) * state.iterations(), benchmark::Counter::kIsRate);
+    CmdClearAll();
+}
+BENCHMARK(BM_StringPlusChain)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PixelLoopFromDocument(benchmark::State& state)
 {

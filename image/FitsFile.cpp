@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/FitsHeaderScan.h"
 #include "image/FitsPlaneReader.h"
 #include "image/FitsRiceCheck.h"
 #include "image/ImageDataFormat.h"
@@ -20,6 +21,16 @@ int FitsFile::Open(const char* fileName)
     (void)Close();  // a read-only file: nothing is lost when closing fails
     status = 0;
     frameCount = 0;
+    // Headers that would end the program inside CFITSIO are refused before
+    // it reads any of them.
+    switch (ScanFitsHeaders(fileName)) {
+    case FitsHeaderVerdict::kNotFits:
+        return -1;
+    case FitsHeaderVerdict::kUnsafe:
+        return kFitsRefused;
+    case FitsHeaderVerdict::kSafe:
+        break;
+    }
     // The disk-file variant takes the name literally: no extended syntax.
     if (fits_open_diskfile(&fptr, fileName, READONLY, &status)) {
         fptr = nullptr;
@@ -206,9 +217,15 @@ bool FitsFile::ReadHeader(int frame, ImageFrame& target)
     return true;
 }
 
-void FitsFile::SetScale(double scale, double zero)
+void FitsFile::SetScale(double scale, double zero, FitsPlaneReader* reader)
 {
-    fits_set_bscale(fptr, scale, zero, &status);
+    // A compressed HDU's samples are scaled by the plane reader, never by
+    // CFITSIO (see FitsPlaneReader).
+    int keyStatus = 0;
+    if (!fits_is_compressed_image(fptr, &keyStatus))
+        fits_set_bscale(fptr, scale, zero, &status);
+    if (reader)
+        reader->SetScale(scale, zero);
 }
 
 namespace {
@@ -234,18 +251,24 @@ void CopyBitmapRows(ImageFrame& target, const uint8_t* bands, size_t chunk, int3
     }
 }
 
+// The header's BSCALE and BZERO (1 and 0 when absent).
+void HeaderScale(fitsfile* fptr, double& scale, double& zero)
+{
+    int status = 0;
+    if (fits_read_key(fptr, TDOUBLE, "BSCALE", &scale, nullptr, &status))
+        scale = 1.0;
+    status = 0;
+    if (fits_read_key(fptr, TDOUBLE, "BZERO", &zero, nullptr, &status))
+        zero = 0.0;
+}
+
 // True when every value of the HDU fits 16 (and 8) bit samples as the
 // header's BZERO and BSCALE give them: BITPIX 16 with BZERO 32768, BITPIX 8
 // unscaled.
 bool HeaderValuesFit16(fitsfile* fptr, int bitpix)
 {
-    double zero = 0.0, scale = 1.0;
-    int status = 0;
-    if (fits_read_key(fptr, TDOUBLE, "BZERO", &zero, nullptr, &status))
-        zero = 0.0;
-    status = 0;
-    if (fits_read_key(fptr, TDOUBLE, "BSCALE", &scale, nullptr, &status))
-        scale = 1.0;
+    double scale = 1.0, zero = 0.0;
+    HeaderScale(fptr, scale, zero);
     return scale == 1.0 && ((bitpix == 16 && zero == 32768.0) || (bitpix == 8 && zero == 0.0));
 }
 
@@ -272,6 +295,14 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
             bzero = 0.0;
     }
 
+    // A frame of the same HDU read before may have left its scale in
+    // CFITSIO: each read starts from the header's.
+    {
+        double headerScale = 1.0, headerZero = 0.0;
+        HeaderScale(fptr, headerScale, headerZero);
+        int scaleStatus = 0;
+        fits_set_bscale(fptr, headerScale, headerZero, &scaleStatus);
+    }
     double applied = -1.0;
     int retries = 0;
     const double full = want16 ? 65535.0 : 255.0;
@@ -310,7 +341,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     }
     status = 0;
 
-    if (!FitsHduDataIsWhole(fptr) || !RiceTilesAreWhole(fptr) || !GzipTilesCanHoldTheirPixels(fptr)) {
+    if (!CompressedTilesAreSafe(fptr)) {
         target.SetError(kFitsReadErrorText);
         return false;
     }
@@ -325,6 +356,8 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     FitsPlaneReader reader;
     reader.Begin(fptr, width, height, applied < 0.0 && !signedOption && HeaderValuesFit16(fptr, bitpix));
+    if (applied >= 0.0)
+        reader.SetScale(s, (bzero + o) * s);
     const int lastPlane = std::min(planes - 1, use16 ? 3 : 2);
     const int32_t chunkRows = reader.ChunkRows();
     const size_t chunk = static_cast<size_t>(chunkRows) * static_cast<size_t>(width);
@@ -379,7 +412,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
                         s *= 0.5;
                         retries = retries > 0 ? retries - 1 : 10;
                         status = 0;
-                        SetScale(s, (bzero + o) * s);
+                        SetScale(s, (bzero + o) * s, &reader);
                         applied = s;
                         restart = true;
                         break;
@@ -421,7 +454,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
             ++retries;
             const uint32_t top = use16 ? 65535u : 255u;
             s *= static_cast<double>(top / std::max<uint32_t>(maximum, 1u));
-            SetScale(s, (bzero + o) * s);
+            SetScale(s, (bzero + o) * s, &reader);
             applied = s;
             status = 0;
             continue;

@@ -9,6 +9,7 @@
 
 #include <fitsio.h>
 
+class FitsPlaneReader;
 class ImageFrame;
 
 inline constexpr const char* kFitsOpenErrorText = "Die FITS-Datei konnte nicht geöffnet werden!";
@@ -19,6 +20,10 @@ inline constexpr const char* kFitsFloatOverflowText = "Überlauf beim Lesen von 
 inline constexpr const char* kFitsFloatOverflowAutoText =
     "Überlauf beim Lesen von Float-Daten aus der FITS-Datei trotz automatischer Skalierung mit 0.0005 bzw. 1/(2^11)!";
 
+// FitsFile::Open of a file whose headers are refused before CFITSIO reads
+// them (reported as kFitsReadErrorText).
+inline constexpr int kFitsRefused = -2;
+
 class FitsFile {
 public:
     FitsFile() = default;
@@ -28,7 +33,8 @@ public:
 
     // Opens the file read-only (the name is taken as it is, "[" and "!"
     // included) and counts its frames: the count (0 when it holds none, the
-    // file is then closed again), -1 when it cannot be opened.
+    // file is then closed again), -1 when it cannot be opened, kFitsRefused
+    // when a header holds what CFITSIO cannot be handed.
     [[nodiscard]] int Open(const char* fileName);
     // True when the library closed the file without error (or none was open).
     [[nodiscard]] bool Close();
@@ -62,7 +68,9 @@ public:
 private:
     // Reads the image parameters of the current HDU; true when it holds frames.
     [[nodiscard]] bool ExamineHdu();
-    void SetScale(double scale, double zero);
+    // The samples' scale and zero from now on: CFITSIO's for a plain HDU,
+    // the reader's (when given) for a compressed one.
+    void SetScale(double scale, double zero, FitsPlaneReader* reader = nullptr);
 
     std::string fileName_;
 };

@@ -234,6 +234,24 @@ void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height, bool 
     int status = 0;
     compressed_ = fits_is_compressed_image(fptr, &status) != 0;
     wide_ = compressed_ && !inRange;
+    if (wide_) {
+        // CFITSIO hands out the values as stored; the header's scale, or
+        // the caller's, is applied here (see SetScale).
+        scale_ = 1.0;
+        zero_ = 0.0;
+        int keyStatus = 0;
+        if (fits_read_key(fptr, TDOUBLE, "BSCALE", &scale_, nullptr, &keyStatus))
+            scale_ = 1.0;
+        keyStatus = 0;
+        if (fits_read_key(fptr, TDOUBLE, "BZERO", &zero_, nullptr, &keyStatus))
+            zero_ = 0.0;
+        fits_set_bscale(fptr, 1.0, 0.0, &status);
+        int zbitpix = 0;
+        keyStatus = 0;
+        wideType_ = fits_read_key(fptr, TINT, "ZBITPIX", &zbitpix, nullptr, &keyStatus) == 0 && zbitpix == FLOAT_IMG
+                        ? TFLOAT
+                        : TDOUBLE;
+    }
     int bitpix = 0;
     flipped_ = !compressed_ && inRange && fits_get_img_type(fptr, &bitpix, &status) == 0 && bitpix == SHORT_IMG;
     // A plain disk file (not one CFITSIO unpacked into memory) is read
@@ -260,6 +278,12 @@ void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height, bool 
     if (tile[2] == 1 && tile[1] < height)
         rows = tile[1] * std::max<LONGLONG>(1, kChunkSamples / (tile[1] * width));
     chunkRows_ = static_cast<int32_t>(std::min<LONGLONG>(rows, height));
+}
+
+void FitsPlaneReader::SetScale(double scale, double zero)
+{
+    scale_ = scale;
+    zero_ = zero;
 }
 
 int FitsPlaneReader::Read(LONGLONG first, size_t n, SampleType type, void* out)
@@ -297,10 +321,23 @@ int FitsPlaneReader::ReadCompressed(LONGLONG first, size_t n, SampleType type, v
     scratch_.resize(n);
     int status = 0;
     int anyNull = 0;
-    double nullValue = 0.0;
-    if (fits_read_img(fptr_, TDOUBLE, first, static_cast<LONGLONG>(n), &nullValue, scratch_.data(), &anyNull,
-                      &status) > 0)
-        return status;
+    if (wideType_ == TFLOAT) {
+        floats_.resize(n);
+        float nullValue = 0.0f;
+        if (fits_read_img(fptr_, TFLOAT, first, static_cast<LONGLONG>(n), &nullValue, floats_.data(), &anyNull,
+                          &status) > 0)
+            return status;
+        std::copy(floats_.begin(), floats_.end(), scratch_.begin());
+    } else {
+        double nullValue = 0.0;
+        if (fits_read_img(fptr_, TDOUBLE, first, static_cast<LONGLONG>(n), &nullValue, scratch_.data(), &anyNull,
+                          &status) > 0)
+            return status;
+    }
+    // As CFITSIO scales the samples of a plain HDU: value * scale + zero.
+    if (scale_ != 1.0 || zero_ != 0.0)
+        for (double& v : scratch_)
+            v = v * scale_ + zero_;
     bool clipped = false;
     switch (type) {
     case kUnsigned16:

@@ -1,7 +1,9 @@
 // Samples of one image plane of a FITS HDU in 16- or 8-bit form. Plain HDUs
-// are converted by CFITSIO; tile-compressed HDUs are read in a wide signed
-// type and converted here by the same rules, because CFITSIO stops reading
-// the tiles of a compressed image after the first one that overflows.
+// are converted by CFITSIO; tile-compressed HDUs are read as stored (in a
+// wide type, unscaled) and scaled and converted here by the same rules,
+// because CFITSIO stops reading the tiles of a compressed image after the
+// first one that overflows, and keeps handing out a tile it decoded under
+// an earlier scale.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,10 @@ public:
     // scale (BITPIX 16 with BZERO 32768, or 8 without scale), so even a
     // compressed HDU may be converted by CFITSIO itself.
     void Begin(fitsfile* fptr, int32_t width, int32_t height, bool inRange);
+    // The scale and zero the samples are read with from now on, in place of
+    // the header's BSCALE and BZERO (the caller sets the same with
+    // fits_set_bscale for a plain HDU).
+    void SetScale(double scale, double zero);
     bool IsCompressed() const { return compressed_; }
     // Rows per read: whole rows of tiles of a compressed HDU, so that no
     // tile is decoded twice; about a million samples otherwise.
@@ -63,12 +69,16 @@ private:
 
     fitsfile* fptr_ = nullptr;
     bool compressed_ = false;
-    bool wide_ = false; // compressed: read as doubles and converted here
+    bool wide_ = false; // compressed: read as stored and converted here
+    int wideType_ = TDOUBLE; // TFLOAT for 32-bit float tiles: the values a plain copy holds
+    double scale_ = 1.0;
+    double zero_ = 0.0;
     bool flipped_ = false; // plain unsigned 16-bit: see ReadFlipped
     int fd_ = -1;          // the disk file of a flipped HDU, for ReadDirect
     LONGLONG dataStart_ = 0;
     int32_t chunkRows_ = 1;
     std::vector<double> scratch_;
+    std::vector<float> floats_;
 };
 
 // Rows y0 .. y0 + rows - 1 of a frame of planes (1 to 4) whose samples are

@@ -2,18 +2,21 @@
 // block a code of 3, 4 or 5 bits (1-, 2-, 4-byte pixels) selects all-equal,
 // raw or split coding; only the bytes consumed are followed, not the values.
 // GZIP tiles are held to what their compressed length can produce, and each
-// stream must end within its tile's bytes.
+// stream must end within its tile's bytes. HCOMPRESS and PLIO tiles are
+// walked by FitsTileStreams; tiles stored uncompressed must fit their pixels.
 #include "image/FitsRiceCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
 
 #include "image/FitsPlaneReader.h"
+#include "image/FitsTileStreams.h"
 
 namespace {
 
@@ -99,9 +102,12 @@ int CompressionType(fitsfile* fptr, char (&type)[FLEN_VALUE])
 // tile. False when a descriptor or a tile's bytes cannot be read, or check
 // refuses a tile. A batch holds at least one tile and stops near
 // kBatchBytes.
-template <class Check>
+template <class T, class Check>
 bool EveryTileStreamPasses(fitsfile* fptr, const TileGrid& grid, int column, int floatColumn, const Check& check)
 {
+    // The elements as CFITSIO reads them for its decoder: bytes, or the
+    // 16-bit words of a PLIO line list.
+    constexpr int kType = sizeof(T) == 1 ? TBYTE : TSHORT;
     int status = 0;
     LONGLONG rows = 0;
     fits_get_num_rowsll(fptr, &rows, &status);
@@ -110,7 +116,7 @@ bool EveryTileStreamPasses(fitsfile* fptr, const TileGrid& grid, int column, int
     constexpr size_t kBatchTiles = 256;
     constexpr size_t kBatchBytes = size_t(16) << 20;
     constexpr size_t kParallelBytes = size_t(1) << 20;
-    std::vector<std::vector<uint8_t>> streams(kBatchTiles);
+    std::vector<std::vector<T>> streams(kBatchTiles);
     std::vector<uint64_t> pixels(kBatchTiles);
     for (LONGLONG row = 1; row <= rows;) {
         size_t batch = 0, bytes = 0;
@@ -128,13 +134,13 @@ bool EveryTileStreamPasses(fitsfile* fptr, const TileGrid& grid, int column, int
                 continue; // a tile stored another way (uncompressed or null)
             if (repeat > (LONGLONG(1) << 31))
                 return false;
-            std::vector<uint8_t>& stream = streams[batch];
+            std::vector<T>& stream = streams[batch];
             stream.resize(static_cast<size_t>(repeat));
             int anyNull = 0;
-            if (fits_read_col(fptr, TBYTE, from, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
+            if (fits_read_col(fptr, kType, from, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
                 return false;
             pixels[batch++] = grid.Pixels(row);
-            bytes += stream.size();
+            bytes += stream.size() * sizeof(T);
         }
         const int count = static_cast<int>(batch);
         int refused = 0;
@@ -143,7 +149,7 @@ bool EveryTileStreamPasses(fitsfile* fptr, const TileGrid& grid, int column, int
         const bool parallel = count > 1 && bytes >= kParallelBytes;
 #pragma omp parallel for schedule(dynamic) reduction(| : refused) if (parallel)
         for (int j = 0; j < count; ++j) {
-            const std::vector<uint8_t>& stream = streams[static_cast<size_t>(j)];
+            const std::vector<T>& stream = streams[static_cast<size_t>(j)];
             if (!check(stream.data(), stream.size(), pixels[static_cast<size_t>(j)]))
                 refused |= 1;
         }
@@ -152,8 +158,8 @@ bool EveryTileStreamPasses(fitsfile* fptr, const TileGrid& grid, int column, int
         // Large streams are not kept across batches, so at most a batch's
         // worth of memory stays in use.
         for (size_t j = 0; j < batch; ++j)
-            if (streams[j].capacity() > kBatchBytes / kBatchTiles)
-                std::vector<uint8_t>().swap(streams[j]);
+            if (streams[j].capacity() * sizeof(T) > kBatchBytes / kBatchTiles)
+                std::vector<T>().swap(streams[j]);
     }
     return true;
 }
@@ -304,7 +310,7 @@ bool GzipTilesCanHoldTheirPixels(fitsfile* fptr)
     }
     // Then every stream must end within its tile's bytes: CFITSIO grows its
     // buffer for as long as a stream has not ended, without a bound.
-    return EveryTileStreamPasses(fptr, grid, column, floatColumn,
+    return EveryTileStreamPasses<uint8_t>(fptr, grid, column, floatColumn,
                                  [bytePix](const uint8_t* bytes, size_t length, uint64_t pixels) {
                                      return GzipStreamEndsWithin(bytes, length, pixels * bytePix);
                                  });
@@ -320,31 +326,88 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     TileGrid grid;
     if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr))
         return false;
-    int blockSize = 32;
-    int bytePix = 0;
-    int zbitpix = 0;
-    fits_read_key(fptr, TINT, "ZBITPIX", &zbitpix, nullptr, &status);
-    bytePix = zbitpix == 8 ? 1 : zbitpix == 32 ? 4 : 2;
-    for (int k = 1; k <= 2; ++k) {
-        char name[24], value[FLEN_VALUE] = "";
-        int keyStatus = 0;
-        std::snprintf(name, sizeof name, "ZNAME%d", k);
-        if (fits_read_key(fptr, TSTRING, name, value, nullptr, &keyStatus))
-            continue;
-        std::snprintf(name, sizeof name, "ZVAL%d", k);
-        int v = 0;
-        if (fits_read_key(fptr, TINT, name, &v, nullptr, &keyStatus))
-            continue;
-        if (std::strcmp(value, "BLOCKSIZE") == 0)
-            blockSize = v;
-        else if (std::strcmp(value, "BYTEPIX") == 0)
-            bytePix = v;
-    }
+    // The block size and sample size CFITSIO decodes with: ZVAL1 and ZVAL2
+    // whatever ZNAME1 and ZNAME2 say, 4 bytes when ZVAL2 is absent, the two
+    // swapped when they are given the other way round; a sample size other
+    // than 1 or 2 decodes 4-byte samples.
+    int blockSize = 0;
+    if (fits_read_key(fptr, TINT, "ZVAL1", &blockSize, nullptr, &status))
+        return false;
+    int bytePix = 4;
+    int keyStatus = 0;
+    if (fits_read_key(fptr, TINT, "ZVAL2", &bytePix, nullptr, &keyStatus))
+        bytePix = 4;
+    if (blockSize < 16 && bytePix > 8)
+        std::swap(blockSize, bytePix);
+    if (bytePix != 1 && bytePix != 2)
+        bytePix = 4;
     int column = 0;
     if (fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
         return false;
-    return EveryTileStreamPasses(fptr, grid, column, 0,
-                                 [blockSize, bytePix](const uint8_t* bytes, size_t length, uint64_t pixels) {
-                                     return RiceStreamIsWhole(bytes, length, pixels, blockSize, bytePix);
-                                 });
+    return EveryTileStreamPasses<uint8_t>(fptr, grid, column, 0,
+                                          [blockSize, bytePix](const uint8_t* bytes, size_t length, uint64_t pixels) {
+                                              return RiceStreamIsWhole(bytes, length, pixels, blockSize, bytePix);
+                                          });
+}
+
+bool HcompressTilesAreWhole(fitsfile* fptr)
+{
+    char type[FLEN_VALUE] = "";
+    if (CompressionType(fptr, type) != 1 || std::strcmp(type, "HCOMPRESS_1") != 0)
+        return true;
+    TileGrid grid;
+    int status = 0, column = 0;
+    if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr) ||
+        fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
+        return false;
+    return EveryTileStreamPasses<uint8_t>(fptr, grid, column, 0, HcompressStreamIsWhole);
+}
+
+bool PlioTilesAreWhole(fitsfile* fptr)
+{
+    char type[FLEN_VALUE] = "";
+    if (CompressionType(fptr, type) != 1 || std::strcmp(type, "PLIO_1") != 0)
+        return true;
+    TileGrid grid;
+    int status = 0, column = 0;
+    if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr) ||
+        fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
+        return false;
+    return EveryTileStreamPasses<int16_t>(fptr, grid, column, 0, PlioStreamIsWhole);
+}
+
+bool UncompressedTilesFitTheirPixels(fitsfile* fptr)
+{
+    char type[FLEN_VALUE] = "";
+    if (CompressionType(fptr, type) != 1)
+        return true;
+    int status = 0, column = 0;
+    if (fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("UNCOMPRESSED_DATA"), &column, &status))
+        return true; // no such column
+    TileGrid grid;
+    int compressed = 0;
+    LONGLONG rows = 0;
+    if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr) ||
+        fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &compressed, &status) ||
+        fits_get_num_rowsll(fptr, &rows, &status))
+        return false;
+    // CFITSIO reads such a tile's elements into the tile's buffer as the
+    // descriptor counts them.
+    for (LONGLONG row = 1; row <= rows; ++row) {
+        LONGLONG repeat = 0, offset = 0;
+        if (fits_read_descriptll(fptr, compressed, row, &repeat, &offset, &status))
+            return false;
+        if (repeat != 0)
+            continue;
+        if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0 ||
+            static_cast<uint64_t>(repeat) > grid.Pixels(row))
+            return false;
+    }
+    return true;
+}
+
+bool CompressedTilesAreSafe(fitsfile* fptr)
+{
+    return FitsHduDataIsWhole(fptr) && RiceTilesAreWhole(fptr) && GzipTilesCanHoldTheirPixels(fptr) &&
+           HcompressTilesAreWhole(fptr) && PlioTilesAreWhole(fptr) && UncompressedTilesFitTheirPixels(fptr);
 }

@@ -1,7 +1,8 @@
 // Checks of the compressed tiles of a FITS image before CFITSIO decodes
-// them: its Rice decoder reads past the end of a damaged tile's bytes, so
-// every tile stream is walked here first with bounds checks; GZIP tiles
-// must not claim more than their bytes can hold.
+// them: its Rice, HCOMPRESS and PLIO decoders read past the end of a
+// damaged tile's bytes (the H-decoder also writes as many pixels as the
+// stream names), so every tile stream is walked here first with bounds
+// checks; GZIP tiles must not claim more than their bytes can hold.
 #pragma once
 
 #include <cstddef>
@@ -32,5 +33,18 @@ bool GzipTilesCanHoldTheirPixels(fitsfile* fptr);
 
 // For the current HDU: true unless it is a Rice-compressed image with a tile
 // whose stream is damaged or lies outside the heap or the file (other HDUs
-// and compressions are left to CFITSIO).
+// and compressions are left to the other checks). The stream is walked
+// with the block size and sample size CFITSIO decodes it with.
 bool RiceTilesAreWhole(fitsfile* fptr);
+
+// The same for HCOMPRESS and PLIO tiles.
+bool HcompressTilesAreWhole(fitsfile* fptr);
+bool PlioTilesAreWhole(fitsfile* fptr);
+
+// For the current HDU: false when a tile stored without compression holds
+// more elements than the tile has pixels.
+bool UncompressedTilesFitTheirPixels(fitsfile* fptr);
+
+// Every check above: true when CFITSIO may decode the current HDU's tiles
+// (always for an HDU that is no compressed image whose data are whole).
+bool CompressedTilesAreSafe(fitsfile* fptr);

@@ -169,8 +169,9 @@ private:
     {
         if (!file_.IsOpen() || file_.FileName() != name) {
             it.SetOpenReader(0, nullptr);
-            if (file_.Open(name) < 0) {
-                it.SetError(kFitsOpenErrorText);
+            const int frames = file_.Open(name);
+            if (frames < 0) {
+                it.SetError(frames == kFitsRefused ? kFitsReadErrorText : kFitsOpenErrorText);
                 return false;
             }
             it.SetOpenReader(FileKindFits, name);

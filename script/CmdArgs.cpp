@@ -118,7 +118,7 @@ std::string CmdArgString(const CmdValue& cell)
 {
     if (cell.Kind() == CmdValueKind::Literal) {
         const char* text = CmdSession::CurrentText();
-        return text ? CmdLiteralText(text, cell.LiteralPosition()) : std::string();
+        return text ? CmdLiteralText(text, CmdSession::CurrentTextLength(), cell.LiteralPosition()) : std::string();
     }
     if (cell.Kind() == CmdValueKind::OwnedString || cell.Kind() == CmdValueKind::StringVar) {
         const std::string* text = cell.StringBuffer();

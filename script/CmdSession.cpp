@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 #include "base/Arry.h"
@@ -134,6 +135,7 @@ void CmdSession::Rebind(CmdContext* context, const char* text)
 {
     context_ = context;
     text_ = text;
+    textLength_ = -1;
     CmdColumnNames(context_);
 }
 
@@ -195,10 +197,20 @@ const char* CmdSession::CurrentText()
     return g_current ? g_current->text_ : nullptr;
 }
 
+int32_t CmdSession::CurrentTextLength()
+{
+    if (!g_current || !g_current->text_)
+        return 0;
+    if (g_current->textLength_ < 0)
+        g_current->textLength_ = static_cast<int32_t>(std::strlen(g_current->text_));
+    return g_current->textLength_;
+}
+
 const char* CmdSession::SetText(const char* text)
 {
     const char* previous = text_;
     text_ = text;
+    textLength_ = -1;
     return previous;
 }
 

@@ -35,6 +35,9 @@ public:
     const char* Text() const { return text_; }
     // The program text of the running session, or null.
     static const char* CurrentText();
+    // Its length in bytes (0 without a running session), measured once per
+    // text: a literal is read many times in a run.
+    static int32_t CurrentTextLength();
     // Replaces the program text and returns the previous one.
     const char* SetText(const char* text);
     // Binds the column rows anew for another context and text.
@@ -75,6 +78,7 @@ public:
 private:
     CmdContext* context_ = nullptr;
     const char* text_ = nullptr;
+    int32_t textLength_ = -1; // not measured yet
     CmdHost* host_ = nullptr;
     std::vector<Arry*> temps_;
     static constexpr int kNodeBlockSize = 20;

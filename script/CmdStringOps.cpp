@@ -71,7 +71,14 @@ void CmdStringOperator(CmdValue& result, CmdValue& left, CmdValue& right, int fl
         DropLeading(result, left, CmdArgNumber(right));
         return;
     }
-    std::string text = CmdArgString(left);
+    // A chain a + b + c hands each link the text the link before made, a
+    // temporary the cell owns alone: it is extended in place, so the chain
+    // costs the length of its result, not that length for every link.
+    std::string text;
+    if (left.Kind() == CmdValueKind::OwnedString && left.StringBuffer() && !(flags & CMD_STROP_PLUS_ASSIGN))
+        text.swap(*left.StringBuffer());
+    else
+        text = CmdArgString(left);
     if (flags & CMD_STROP_SLASH)
         text.push_back('\0');
     text += CmdArgString(right);

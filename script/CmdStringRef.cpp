@@ -3,6 +3,8 @@
 // sequences: counts and positions never split one.
 #include "script/CmdValue.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "script/CmdSession.h"
@@ -26,7 +28,9 @@ template <typename Emit>
 int32_t WalkLiteral(const char* text, int32_t length, int32_t pos, Emit emit)
 {
     int32_t i = pos < 0 ? 0 : pos;
-    while (i < length) {
+    // The text ends at its length or its terminating zero, whichever comes
+    // first (see kUnboundedLength).
+    while (i < length && text[i] != '\0') {
         const char c = text[i];
         if (c != '"') {
             ++i;
@@ -49,7 +53,7 @@ int32_t WalkLiteral(const char* text, int32_t length, int32_t pos, Emit emit)
         }
         return i + 1;
     }
-    return length;
+    return std::min(i, length);
 }
 
 int32_t TextLength(const char* text)
@@ -57,12 +61,20 @@ int32_t TextLength(const char* text)
     return text ? static_cast<int32_t>(std::strlen(text)) : 0;
 }
 
+// A literal's content bytes are counted from its start to its closing quote
+// or the text's terminating zero: the whole text need not be measured.
+constexpr int32_t kUnboundedLength = INT32_MAX;
+
 }  // namespace
 
 std::string CmdLiteralText(const char* programText, int32_t pos)
 {
-    const int32_t length = TextLength(programText);
-    if (pos < 0 || pos > length)
+    return CmdLiteralText(programText, TextLength(programText), pos);
+}
+
+std::string CmdLiteralText(const char* programText, int32_t length, int32_t pos)
+{
+    if (!programText || pos < 0 || pos > length)
         return std::string();
     size_t size = 0;
     WalkLiteral(programText, length, pos, [&size](char) {
@@ -83,7 +95,7 @@ int32_t CmdLiteralLength(const char* literalStart, int32_t n)
     if (n <= 0)
         return 0;
     int32_t left = n;
-    return WalkLiteral(literalStart, TextLength(literalStart), 0, [&left](char) { return --left > 0; });
+    return WalkLiteral(literalStart, literalStart ? kUnboundedLength : 0, 0, [&left](char) { return --left > 0; });
 }
 
 int32_t CmdLiteralEnd(const char* text, int32_t length, int32_t pos)
@@ -134,7 +146,7 @@ const char* CmdStringRef::Text()
 {
     if (position_ >= 0) {
         if (!isExtracted_) {
-            extracted_ = CmdLiteralText(CmdSession::CurrentText(), position_);
+            extracted_ = CmdLiteralText(CmdSession::CurrentText(), CmdSession::CurrentTextLength(), position_);
             isExtracted_ = true;
         }
         return extracted_.c_str();
@@ -146,8 +158,8 @@ int32_t CmdStringRef::Length()
 {
     if (position_ >= 0 && !isExtracted_) {
         const char* program = CmdSession::CurrentText();
-        const int32_t length = TextLength(program);
-        if (position_ > length)
+        const int32_t length = CmdSession::CurrentTextLength();
+        if (!program || position_ > length)
             return 0;
         int32_t count = 0;
         WalkLiteral(program, length, position_, [&count](char c) {

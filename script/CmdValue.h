@@ -160,6 +160,10 @@ bool CmdWindowLabel(int32_t windowId, long& number, std::string& caption);
 // quote is one quote; a quote, white space and another quote join the next
 // literal; any other quote or the end of the text ends it.
 std::string CmdLiteralText(const char* programText, int32_t pos);
+// The same in a text of the given length (the running session's, which it
+// measures once: measuring the text for every literal made a chain of
+// literals quadratic in the program's length).
+std::string CmdLiteralText(const char* programText, int32_t length, int32_t pos);
 // How many source bytes the first n content bytes of the literal occupy.
 int32_t CmdLiteralLength(const char* literalStart, int32_t n);
 // Position behind the literal that starts at pos (behind its closing quote,

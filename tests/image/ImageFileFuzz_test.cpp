@@ -86,6 +86,27 @@ void Mutate(std::vector<uint8_t>& bytes, std::mt19937& rng)
     }
 }
 
+// A FITS card's value (80-byte cards with "= " in columns 9 and 10) set to
+// one of the values CFITSIO divides by or copies: zero, negative, huge,
+// fractional sizes, text without its closing quote, a 71-byte word.
+void MutateFitsCard(std::vector<uint8_t>& bytes, std::mt19937& rng)
+{
+    std::vector<size_t> cards;
+    for (size_t p = 0; p + 80 <= std::min<size_t>(bytes.size(), 6 * 2880); p += 80)
+        if (bytes[p + 8] == '=' && bytes[p + 9] == ' ')
+            cards.push_back(p);
+    if (cards.empty())
+        return;
+    static const char* const kValues[] = {"0", "-1", "-32", "1", "2", "16", "0.5", "1E30", "2147483648", "T", "F",
+                                          "'RICE_1'", "'HCOMPRESS_1'", "'PLIO_1'", "'GZIP_2'", "'BYTEPIX'", "'unclosed"};
+    const size_t at = cards[rng() % cards.size()];
+    std::string value = rng() % 8 == 0 ? std::string(71, 'A') : std::string(20, ' ') + kValues[rng() % std::size(kValues)];
+    if (value.size() > 20 && value.size() <= 40)
+        value = value.substr(value.size() - 20);
+    for (size_t k = 0; k < 70 && at + 10 + k < bytes.size(); ++k)
+        bytes[at + 10 + k] = k < value.size() ? static_cast<uint8_t>(value[k]) : ' ';
+}
+
 TEST(ImageFileFuzz, ReadsEveryCorpusSample)
 {
     const auto corpus = Corpus("imagefile");
@@ -109,6 +130,33 @@ TEST(ImageFileFuzz, SurvivesSeededMutations)
         std::vector<uint8_t> bytes = s.bytes;
         Mutate(bytes, rng);
         ImageFileReadAll(bytes.data(), bytes.size(), TestTempPath("fuzz-mutant" + s.extension));
+    }
+}
+
+// FITS files: the checked-in seeds (plain and tile-compressed with every
+// compression CFITSIO reads, and the damaged files found: an HCOMPRESS tile
+// naming more pixels than it has, a PLIO list longer than its words,
+// ZTILE2 = 0, a card of 0xFF bytes, a 71-byte unquoted column name, Rice
+// without BYTEPIX) and seeded mutations of them, a third of them changing
+// a card's value.
+TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
+{
+    const auto corpus = Corpus("fits");
+    ASSERT_GE(corpus.size(), 12u);
+    int opened = 0;
+    for (const Sample& s : corpus) {
+        SCOPED_TRACE(s.name);
+        opened += ImageFileReadAll(s.bytes.data(), s.bytes.size(), TestTempPath("fits-seed.fits")) > 0;
+    }
+    EXPECT_GE(opened, 8);
+    std::mt19937 rng(20261220);
+    for (int i = 0; i < 600; ++i) {
+        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
+        if (rng() % 3 == 0)
+            MutateFitsCard(bytes, rng);
+        else
+            Mutate(bytes, rng);
+        ImageFileReadAll(bytes.data(), bytes.size(), TestTempPath("fits-mutant.fits"));
     }
 }
 

@@ -186,6 +186,30 @@ TEST_F(CmdStringVariables, ObjectNotationStoresIntoTheVariable)
     EXPECT_EQ(CmdStringVariable("RS"), "1+2");
 }
 
+// A long chain of + mixing literals (doubled quotes, joined literals,
+// umlauts), a variable, list entries and a drop of leading characters:
+// every piece in its place, and the variable and the literals untouched.
+TEST_F(CmdStringVariables, LongPlusChainKeepsEveryPieceInOrder)
+{
+    CmdSetStringVariable("S", "vw");
+    std::string program = "\"a\"\"b\"";
+    std::string want = "a\"b";
+    for (int i = 0; i < 3000; ++i) {
+        switch (i % 4) {
+        case 0: program += " + \"ö\" \"x\""; want += "öx"; break;
+        case 1: program += " + S"; want += "vw"; break;
+        case 2: program += " / \"k\""; want += std::string("\0k", 2); break;
+        default: program += " + \"" + std::to_string(i) + "\""; want += std::to_string(i); break;
+        }
+    }
+    const CmdProgramValue whole = CmdEvalProgram(program.c_str());
+    ASSERT_EQ(whole.error, "");
+    EXPECT_EQ(whole.text, want);
+    EXPECT_EQ(CmdEvalProgram(("(" + program + ") + 3").c_str()).text, want.substr(3));
+    EXPECT_EQ(CmdEvalProgram(("S + " + program).c_str()).text, "vw" + want);
+    EXPECT_EQ(CmdStringVariable("S"), "vw");
+}
+
 TEST(CmdStringEscapes, MergingJoinsLineEndPairs)
 {
     struct Case {
