@@ -16,4 +16,6 @@ public:
     virtual Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) = 0;
     virtual void Inform(const std::string& text, const std::string& caption) = 0;
     virtual void Error(const std::string& text, const std::string& caption) = 0;
+    // A warning: the work goes on (shown as a note where no warning box is).
+    virtual void Warn(const std::string& text, const std::string& caption) { Inform(text, caption); }
 };

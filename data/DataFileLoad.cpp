@@ -22,10 +22,10 @@
 #include "data/XtdDataFile.h"
 
 const char kLoadNoSpreadsheets[] = "Excel-Arbeitsmappen können in dieser Version noch nicht importiert werden!";
-const char kLoadNoImages[] = "Bilddateien können in dieser Version noch nicht in Datensätze geladen werden!";
 
 namespace {
 
+// Also the answer for a picture where no image import is at hand.
 const char kUnknownKind[] = "Kann Dateiformat nicht erkennen!";
 const char kNoDataSets[] = "Die Datei enthält keine geeigneten Datensätze!";
 // Seams: what this program cannot load into sets yet.
@@ -224,7 +224,7 @@ int32_t DataLoader::LoadDataFile(int mode, ImportRequest& request)
         break;
     case LoadRoad::Image:
         if (Host().ImportImageFile(request, path.c_str(), 8) < 0)
-            request.Fail(kLoadNoImages);
+            request.Fail(kUnknownKind);
         break;
     case LoadRoad::Text: {
         AsciiFile reader;
@@ -502,7 +502,7 @@ int32_t DataLoader::LoadIntoSet(const char* name, int32_t n, int32_t a)
         ImportAsyst(handle, request);
     } else if (road == LoadRoad::Image) {
         if (Host().ImportImageFile(request, path.c_str(), 8) < 0)
-            request.Fail(kLoadNoImages);
+            request.Fail(kUnknownKind);
     } else {
         request.Fail(kUnknownKind);
     }
@@ -559,6 +559,37 @@ int32_t DataLoader::RunImportCommand(int filterIndex, const char* extension, con
         request.fileName = loadPath_.c_str();
         reader(handle, request);
     }
+    Store().NotifyDataChanged(false);
+    Host().ShowInDataView(request.importFlags);
+    ShowResult(request, path.c_str(), caption.c_str());
+    return request.setsRead;
+}
+
+int32_t DataLoader::ImportImageIntoSet(const char* name, int32_t n, uint32_t options)
+{
+    if (n < 0 || n >= static_cast<int32_t>(Store().SetCount()))
+        return 0;
+    importFile_.SetFilterIndex(5);
+    importFile_.SetDefaultExtension("bmp");
+    (void)importFile_.DropForeignExtension();
+    (void)PresetName(importFile_, name, n);
+    std::string path, caption;
+    const int32_t handle =
+        OpenChosenFile(importFile_, "Bitmap-Grafik importieren (*.bmp, *.png, *.jpg, *.tif, *.avi)", path, caption);
+    if (handle <= 0)
+        return 0;
+    ImportRequest request;
+    {
+        HandleCloser closer(handle);
+        importFile_.SetName(path.c_str(), 0);
+        ClearImportMarks();
+        loadPath_ = path;
+        request.fileName = loadPath_.c_str();
+        request.target = n;
+        request.importFlags = n > 0 ? kImportOverwrite : LastImportFlags();
+    }
+    if (Host().ImportImageFile(request, path.c_str(), options) < 0 && !request.Failed())
+        request.Fail(kUnknownKind);
     Store().NotifyDataChanged(false);
     Host().ShowInDataView(request.importFlags);
     ShowResult(request, path.c_str(), caption.c_str());

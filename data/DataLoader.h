@@ -41,9 +41,8 @@ private:
     std::string xField_;
 };
 
-// What this program cannot load into sets yet (the error texts).
+// What this program cannot load into sets yet (the error text).
 extern const char kLoadNoSpreadsheets[];
-extern const char kLoadNoImages[];
 
 // The filter lists of the client's file-name objects: 0 data-set files,
 // 1 xdf only, 2 import files, 3 projects, any other all files.
@@ -129,6 +128,10 @@ public:
     // Request 1019: a raw binary file into set n by the format (none: the
     // client's own with its dialog); true when no result text came back.
     bool ImportBinaryIntoSet(const char* name, int32_t n, const BinImportFormat* format);
+    // Request 1021: a picture (a frame of a multi-image file or a video the
+    // user picks) into set n through the host's image import with its
+    // option flags; the number of sets read.
+    int32_t ImportImageIntoSet(const char* name, int32_t n, uint32_t options);
     // The file of an import that others read: the filter index, the name
     // (a complete one needs no dialog, a pattern is the dialog's proposal),
     // else the dialog with the title; the chosen file must open. False

@@ -192,6 +192,10 @@ void FileImageState::Take(const ImageFileIter& iter, const char* fileName, int32
 
 bool ImageDocument::ReloadImage()
 {
+    // A list frame in force is read again from its entry, with the masters,
+    // bad pixels and crop as they are now.
+    if (ListFrameShown() && source_.shownListPos >= 0)
+        return LoadListImage(source_.shownListPos, 1, false);
     if (!file_.fromFile || localImage_.IsEmpty())
         return false;
     const std::string name = file_.name;

@@ -2,13 +2,20 @@
 
 #include "imagedoc/ImageDocument.h"
 
+#include "calib/BadPixelFile.h"
+#include "data/DataFileError.h"
+#include "data/FileIo.h"
+#include "data/FileNames.h"
 #include "data/UnknownFile.h"
+#include "image/BadPixelMap.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageQuestions.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +28,15 @@ constexpr const char* kEightBitQuestion =
     "Soll die auslagerte Datei trotzdem zur Korrektur verwendet werden?";
 constexpr const char* kSaveMasterCaption = "Master-%s speichern";
 constexpr const char* kNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
+constexpr const char* kBadPixelCaption = "Badpixel- und Crop-Daten laden";
+constexpr const char* kNoBadPixelDataText = "Die ausgewählte Datei enthält keine Badpixel- oder Crop-Angaben!";
+constexpr const char* kDeleteBadPixelsText = "\r\nSollen die aktuellen Badpixel- und Crop-Daten gelöscht werden";
+constexpr const char* kKeepCropText =
+    "Soll die aktuelle Crop-Einstellung erhalten bleiben?\r\n(Die geladene Badpixel-Datei enthält keine "
+    "Crop-Angaben.)";
+constexpr const char* kKeepListText =
+    "Sollen die aktuelle Badpixel-Liste erhalten bleiben?\r\n(Die geladene Badpixel-Datei enthält nur "
+    "Crop-Angaben.)";
 
 bool CanOpen(const std::string& path)
 {
@@ -48,6 +64,8 @@ bool MasterFiles::Load(int kind, const char* name, bool install)
 {
     MasterFrame& m = doc_.masters_.GetMaster(kind);
     const std::string path = name ? name : m.path;
+    if (kind != MasterKind::Dark && kind != MasterKind::Flat && kind != MasterKind::Bias)
+        return LoadBadPixels(path);
     // A master is read as stored: no master corrects it.
     ImageFileIter iter(doc_.view_.currentParams);
     if (!iter.Open(path.c_str(), 0, true, FileKindUnknown) && !iter.HasSource()) {
@@ -74,6 +92,84 @@ bool MasterFiles::Load(int kind, const char* name, bool install)
     if (kind != MasterKind::Bias)
         doc_.masters_.InstallMaster(kind, false, install ? 1 : 2);
     m.flags &= ~MasterFrame::kPending;
+    return true;
+}
+
+bool MasterFiles::LoadBadPixels(const std::string& path)
+{
+    // Read through a handle of a plain file: a folder or a pipe chosen in
+    // the dialog is refused instead of read.
+    BadPixelFile file;
+    int handle = -1;
+    if (const char* error = OpenFileHandle(path.c_str(), 0, &handle)) {
+        doc_.questions_.Error(path + " :\n\n" + error, "Fehler:");
+        return false;
+    }
+    std::FILE* stream = ::fdopen(handle, "rb");
+    if (!stream) {
+        HandleCloser closer(handle);
+        doc_.questions_.Error(path + " :\n\n" + DataFileErrorText(FileErrorCode(errno)), "Fehler:");
+        return false;
+    }
+    file.ReadFrom(stream);
+    std::fclose(stream);
+    if (!file.warning.empty())
+        doc_.questions_.Warn(path + " :\n\n" + file.warning, kBadPixelCaption);
+
+    MasterFrame& m = doc_.masters_.badPixels;
+    if (file.IsEmpty()) {
+        if (!m.HasImage() && !(m.flags & MasterFrame::kPending)) {
+            doc_.questions_.Warn(kNoBadPixelDataText, kBadPixelCaption);
+            return true;
+        }
+        if (doc_.questions_.Ask(std::string(kNoBadPixelDataText) + kDeleteBadPixelsText, kBadPixelCaption,
+                                MasterQuestions::YesNoCancel) == MasterQuestions::Yes) {
+            doc_.MarkModified();
+            if (!m.HasImage() || doc_.AdaptToCropChange(0, 0, 0, 0)) {
+                m.Release();
+                if (!doc_.ReloadImage())
+                    doc_.Redraw(true);
+            }
+        }
+        return true;
+    }
+
+    const CropMargins current = m.HasImage() ? BadPixelCursor(m.image).GetCrop() : CropMargins{};
+    bool keepCrop = false;
+    if (file.crop.IsZero() && !current.IsZero()) {
+        const MasterQuestions::Answer a = doc_.questions_.Ask(kKeepCropText, kBadPixelCaption, MasterQuestions::YesNoCancel);
+        if (a == MasterQuestions::Cancel)
+            return false;
+        keepCrop = a == MasterQuestions::Yes;
+    }
+    bool keepList = false;
+    if (file.pixels.empty() && m.HasImage() && BadPixelCursor(m.image).Count() > 0) {
+        const MasterQuestions::Answer a = doc_.questions_.Ask(kKeepListText, kBadPixelCaption, MasterQuestions::YesNoCancel);
+        if (a == MasterQuestions::Cancel)
+            return false;
+        keepList = a == MasterQuestions::Yes;
+    }
+    if (!keepCrop && !(file.crop.IsZero() && current.IsZero()) &&
+        !doc_.AdaptToCropChange(file.crop.left, file.crop.right, file.crop.top, file.crop.bottom))
+        return false;
+    if (keepList)
+        SetBadPixelCrop(&file.crop, m.image);
+    else
+        BadPixelCursor(m.image).Build(std::move(file.pixels), keepCrop ? &current : &file.crop, m.image);
+
+    m.path = path;
+    m.flags &= ~MasterFrame::kFileBacked;
+    if (m.flags & MasterFrame::kReading) {
+        m.flags &= ~MasterFrame::kReading;
+    } else {
+        m.weight = 0;
+        m.description = FileNamePart(path.c_str());
+        m.flags |= MasterFrame::kRawMark;
+    }
+    m.flags &= ~MasterFrame::kPending;
+    doc_.MarkModified();
+    if (!doc_.ReloadImage())
+        doc_.Redraw(true);
     return true;
 }
 

@@ -14,7 +14,8 @@ public:
     explicit MasterFiles(ImageDocument& doc) : doc_(doc) {}
 
     // Reads the master from name (null: its recorded path); install puts a
-    // dark or flat in force. False when the file could not be read.
+    // dark or flat in force. False when the file could not be read. The
+    // bad-pixel record reads its text file (see LoadBadPixels).
     bool Load(int kind, const char* name, bool install);
     // A master a session names only by its file: from the recorded path,
     // else beside the session file, else from a file the user chooses;
@@ -30,5 +31,11 @@ public:
     int Save(int kind, const std::string& path, int code);
 
 private:
+    // The bad-pixel and crop text file into the map: a file without crop
+    // or without pixels asks whether the window's own are kept, one with
+    // neither offers to delete the map; a crop change is adapted to first.
+    // False when the file could not be read or the user cancelled.
+    bool LoadBadPixels(const std::string& path);
+
     ImageDocument& doc_;
 };

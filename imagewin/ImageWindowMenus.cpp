@@ -110,7 +110,7 @@ const MenuEntry kImport[] = {
     ITEM(CM_IMAGEFILEINFO, "Datei-&Info")
 
 #define FILE_TAIL                                                                                     \
-    ITEM(kNewImageWindowCommand, "B&ildbearbeitungsfenster\tStrg+Shift+I "),                          \
+    ITEM(kNewImageWindowCommand, "&Neues Bildbearbeitungfenster\tStrg+Shift+I"),                       \
     SEP,                                                                                              \
     ITEM(kExitCommand, "Beenden\tAlt+F4")
 
@@ -155,6 +155,10 @@ const MenuEntry kDarkDebayer[] = {
     ITEM(CM_DARKWEIGHT, "&Gewicht des Master-Dark definieren"),                                       \
     ITEM(CM_DARKDESCRIPTION, "Bes&chreibung des Master-Dark bearbeiten"),                             \
     SEP,                                                                                              \
+    ITEM(CM_EXPORTDARK16, "Master-Dark e&xportieren in Datensatz, 16 Bit pro Farbe"),                 \
+    ITEM(CM_EXPORTDARK8, "D&arkframe in Datensatz, 8 Bit pro Farbe"),                                 \
+    ITEM(CM_IMPORTDARK, "Master-Dark &importieren aus Datensatz"),                                    \
+    SEP,                                                                                              \
     ITEM(CM_DARKCOPY, "Master-Dark &kopieren"),                                                       \
     ITEM(CM_DARKCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),                                    \
     ITEM(CM_DARKCOPYBITMAP, "Master-Dark k&opieren als Bitmap"),                                      \
@@ -180,6 +184,10 @@ const MenuEntry kDarkDebayer[] = {
     ITEM(CM_FLATREMOVE, "Master-Flat l&öschen"),                                                      \
     ITEM(CM_FLATWEIGHT, "&Gewicht des Master-Flat definieren"),                                       \
     ITEM(CM_FLATDESCRIPTION, "Bes&chreibung des Master-Flat bearbeiten"),                             \
+    SEP,                                                                                              \
+    ITEM(CM_EXPORTFLAT16, "Master-Flat e&xportieren in Datensatz, 16 Bit pro Farbe"),                 \
+    ITEM(CM_EXPORTFLAT8, "F&lat in Datensatz, 8 Bit pro Farbe"),                                      \
+    ITEM(CM_IMPORTFLAT, "Master-Flat &importieren aus Datensatz"),                                    \
     SEP,                                                                                              \
     ITEM(CM_FLATCOPY, "Master-Flat &kopieren"),                                                       \
     ITEM(CM_FLATCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),                                    \

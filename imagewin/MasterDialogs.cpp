@@ -59,6 +59,10 @@ private:
     const DialogForm* form_ = nullptr;
 };
 
+// The group of the gain and zero edits, which apply to FITS, TIFF, float
+// and camera RAW frames.
+constexpr const char* kGainZeroTitle = "FITS, RAW, Float";
+
 // The dialogs' controls with the labels of their edits.
 const DialogForm kFlatForm{
     {
@@ -80,11 +84,10 @@ const DialogForm kFlatForm{
           {18919, {}}}},
         {nullptr,
          {{0, {18893}, "Ge&wichtung des schon vorhandenen Hellbildes\n    (relativ zum Gewicht 1 jedes weiteren Bildes)"},
-          {0, {18894}, "Gain"},
-          {0, {18895}, "Zero  \n(16 Bit)"},
           {18914, {}},
           {18915, {}},
           {18917, {}}}},
+        {kGainZeroTitle, {{0, {18894}, "Gain"}, {0, {18895}, "Zero  \n(16 Bit)"}}},
     },
     {IDOK, IDCANCEL},
 };
@@ -103,12 +106,11 @@ const DialogForm kDarkForm{
          {{18942, {}},
           {18944, {}},
           {0, {18935}, "Ge&wichtung des schon vorhandenen Dunkelbildes\n    (relativ zum Gewicht 1 jedes weiteren Bildes)"},
-          {0, {18937}, "Gain"},
-          {0, {18938}, "Zero  \n(16 Bit)"},
           {18945, {}},
           {18946, {}},
           {18947, {}},
           {18948, {}}}},
+        {kGainZeroTitle, {{0, {18937}, "Gain"}, {0, {18938}, "Zero  \n(16 Bit)"}}},
     },
     {IDOK, IDCANCEL},
 };
@@ -125,12 +127,11 @@ const DialogForm kHotPixelForm{
         {nullptr,
          {{18959, {}},
           {18960, {}},
-          {0, {18951}, "Gain"},
-          {0, {18952}, "Zero  \n(16 Bit)"},
           {18964, {}},
           {18965, {}},
           {18966, {}},
           {18967, {}}}},
+        {kGainZeroTitle, {{0, {18951}, "Gain"}, {0, {18952}, "Zero  \n(16 Bit)"}}},
     },
     {IDOK, IDCANCEL},
 };

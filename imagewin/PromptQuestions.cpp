@@ -32,6 +32,11 @@ void PromptQuestions::Error(const std::string& text, const std::string& caption)
     AppPrompts().MessageBox(owner_, text, caption, MB_OK | MB_ICONERROR);
 }
 
+void PromptQuestions::Warn(const std::string& text, const std::string& caption)
+{
+    AppPrompts().MessageBox(owner_, text, caption, MB_OK | MB_ICONWARNING);
+}
+
 ImageQuestions::WarningChoice PromptQuestions::AskReaderWarning(const std::string& title, const std::string& text)
 {
     // One descriptor for the program run, as the question is one dialog.

@@ -14,6 +14,7 @@ public:
     Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) override;
     void Inform(const std::string& text, const std::string& caption) override;
     void Error(const std::string& text, const std::string& caption) override;
+    void Warn(const std::string& text, const std::string& caption) override;
     // The question with its three buttons, captioned with the file's name.
     WarningChoice AskReaderWarning(const std::string& title, const std::string& text) override;
     // Asked again while the answer is no number in range.

@@ -112,7 +112,7 @@ LegendeDialog::LegendeDialog(QWidget* parent, Diagram* d, DiagList* list, int st
         AddCtrl(checks_[i], checks[i].id);
     }
     backgroundPick_ = new ColorPickControl(this, kBackground, 0, 3, &background_);
-    backgroundPick_->setText(ToQ("Hintergrundfarbe"));
+    backgroundPick_->setText(ToQ("&Hintergrundfarbe"));
     AddCtrl(backgroundPick_, kBackground);
     fontEdit_ = new S16Edit(this, kFontSize, &fontSize_, 1, 10000);
     symbolEdit_ = new S16Edit(this, kSymbolWidth, &symbolWidth_, 0, 999);

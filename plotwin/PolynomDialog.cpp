@@ -107,6 +107,7 @@ PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::
     AddCtrl(styleCheck_, kCurveStyle);
     patternedCheck_ = new Check16(this, kPatterned, "&Linien gemustert");
     AddCtrl(patternedCheck_, kPatterned);
+    PolynomMakeLabel(this, kPatternLabel, "Muster-&Code");
     patternEdit_ = new S16Edit(this, kPattern, &pattern_, 1, 32767);
     AddCtrl(patternEdit_, kPattern);
     densityEdit_ = new S16Edit(this, kDensity, &density_, 1, 32767);
@@ -125,7 +126,7 @@ PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::
                             FormRow{kShowRowLabel, {kShowFrom, kShowTo, kShowProposal}}}});
     form.groups.push_back({"Stil",
                            {FormRow{0, {kColor, kColor + 1}, "&Farbe:"}, FormRow{kColorAsCurve, {}}, FormRow{kCurveStyle, {}},
-                            FormRow{kPatterned, {kPattern}}, FormRow{kDensityLabel, {kDensity}},
+                            FormRow{kPatterned, {}}, FormRow{kPatternLabel, {kPattern}}, FormRow{kDensityLabel, {kDensity}},
                             FormRow{0, {kPointDensity}, "&Punktdichte (Alle Polynome)"}}});
     ArrangeForm(this, form);
 }
@@ -169,7 +170,7 @@ void PolynomDialog::LoadCurve()
     const bool line = d_->Type() == DT_2D || flat || !c->HasGridZ();
     styleCheck_->setText(ToQ(line ? "S&til wie Kurve" : "&transparent"));
     patternedCheck_->setText(ToQ(line ? "&Linien gemustert" : "üb&er der Kurve"));
-    for (int id : {kPattern, kDensity, kDensityLabel})
+    for (int id : {kPatternLabel, kPattern, kDensity, kDensityLabel})
         ShowCtrl(id, line);
     EnableCtrl(kPointDensity, line);
     if (!CurvePolynomial::OrderUsable(work_.order, work_.kind)) {
@@ -198,7 +199,7 @@ void PolynomDialog::ShowMode()
 {
     const int mode = modeGroup_->GetValue();
     const bool own = mode == 0 || mode == 1;
-    for (int id : {kPattern, kDensity, kPatterned, kCurveStyle})
+    for (int id : {kPatternLabel, kPattern, kDensity, kPatterned, kCurveStyle})
         EnableCtrl(id, own && (id != kCurveStyle || !shown_ || d_->Type() != DT_2D || shown_->line.density > 0));
 }
 

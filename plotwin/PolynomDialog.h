@@ -36,6 +36,7 @@ public:
         kDensityLabel = 2633,
         kDensity = 2634,
         kCurveStyle = 2635,
+        kPatternLabel = 2636,   // "Muster-&Code" beside the pattern code
         kPattern = 2637,
         kPatterned = 2638,
         kCoefficients = 2639,

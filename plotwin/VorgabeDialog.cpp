@@ -54,7 +54,7 @@ VorgabeDialog::VorgabeDialog(QWidget* parent, DiagWindow& window) : HDialog(pare
     auto* resolution2 = new DblEdit(this, kResolution2);
     AddCtrl(resolution2, kResolution2);
     colorPick_ = new ColorPickControl(this, kColor, 0, 2, &color_);
-    colorPick_->setText(ToQ("Hintergrundfarbe"));
+    colorPick_->setText(ToQ("Hintergrund&farbe"));
     AddCtrl(colorPick_, kColor);
     decimals_ = MakeGroup(this, kDecimal, &decimal_, "Dezimalzeichen", {"&Punkt", "&Komma"});
     multiplies_ = MakeGroup(this, kMultiply, &multiply_, "Multiplikationszeichen",

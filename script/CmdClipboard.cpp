@@ -49,9 +49,9 @@ std::string JoinedText(const CmdValue& text, const CmdValue& option)
     return joined;
 }
 
-// COPY of a plot (its page; a plot window that is not there cannot be
-// copied) or an image window (with its copy option, or into the window the
-// option names).
+// COPY of a plot (its page) or an image window (with its copy option, or
+// into the window the option names); a window that is not there cannot be
+// copied.
 int32_t CopyWindow(const CmdValue& x, CmdValue& option)
 {
     if (x.Kind() == CmdValueKind::Plot) {
@@ -68,9 +68,9 @@ int32_t CopyWindow(const CmdValue& x, CmdValue& option)
         CmdFailIf(number < 0 || number > kMaxCopyOption, kBadCopyOptionText);
         copyOption = static_cast<uint32_t>(number);
     }
+    // An image window that is not there cannot be copied, as a plot.
     ImageWindowPort* image = CmdImagePortOf(x);
-    if (!image)
-        return 0;
+    CmdFailIf(!image, kCannotCopyText);
     if (!intoWindow)
         return CmdDocumentCall(*image, [&] { return image->CopyToClipboard(copyOption) ? 1 : 0; });
     ImageWindowPort* target = CmdImagePortOf(option);

@@ -139,7 +139,10 @@ void Remove(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void MoveTo(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     const int32_t set = CmdArgDataSet(args[0], true);
+    // A target that names no set position (0, or a number that is none)
+    // is refused before anything moves.
     const int32_t target = CmdArgDataSetIndex(args[1], true);
+    CmdFailIf(target < 0, kBadIndexText);
     int32_t n = 1;
     CmdArgOptInt(args[2], &n);
     result.SetNumber(CmdOnSets([&](SetPort& sets) { return sets.MoveSets(set, n, target); }) != 0);

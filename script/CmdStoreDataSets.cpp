@@ -228,10 +228,9 @@ bool CmdStoreSets::ReadSheet(int32_t, const std::string&, const SheetRequest&)
     return false;
 }
 
-int32_t CmdStoreSets::OpenImage(int32_t, const std::string&, int32_t)
+int32_t CmdStoreSets::OpenImage(int32_t set, const std::string& file, int32_t mode)
 {
-    loader_.Host().ShowError(kLoadNoImages, nullptr);
-    return 0;
+    return loader_.ImportImageIntoSet(file.c_str(), set, static_cast<uint32_t>(mode));
 }
 
 bool CmdStoreSets::Save(int32_t set, const std::string* file, uint32_t mode)

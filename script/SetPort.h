@@ -87,8 +87,8 @@ public:
     // OPENXLS: a sheet into the set or the array the request names; 1 when
     // it was read.
     virtual int32_t OpenSheet(int32_t set, const std::string& file, const SheetRequest& sheet) = 0;
-    // OPENIMG: images go into no set in this version; 0 with the client's
-    // message shown.
+    // OPENIMG: a picture into the set by the image import with mode as its
+    // option flags; the number of sets read.
     virtual int32_t OpenImage(int32_t set, const std::string& file, int32_t mode) = 0;
 
     // --- Saves and exports of a set (true when written; false also for a

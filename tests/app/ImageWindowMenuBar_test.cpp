@@ -90,7 +90,7 @@ TEST_F(MenuBarTest, TheActiveImageWindowsPopupsStandInTheMainMenuBar)
     ASSERT_NE(file->actions().value(0)->menu(), nullptr);
     EXPECT_EQ(FromQ(file->actions().value(0)->text()), "Pro&jekt\tAlt-P");
     const int32_t before = Client().Counter(WK_IMAGE);
-    Item(file, "B&ildbearbeitungsfenster\tStrg+Shift+I ")->trigger();
+    Item(file, "&Neues Bildbearbeitungfenster\tStrg+Shift+I")->trigger();
     EXPECT_EQ(Client().Counter(WK_IMAGE), before + 1);
     DMDIChild* second = Client().ActiveChild();
     ASSERT_NE(second, image);

@@ -178,7 +178,7 @@ TEST(LoadDataFile, AProjectWithoutDataSetsAndOtherSeamsGiveClearTexts)
     } cases[] = {
         {10, project, "Die Datei enthält keine geeigneten Datensätze!"},
         {12, project, "Projekte können in dieser Version noch nicht geöffnet werden!"},
-        {12, png, "Bilddateien können in dieser Version noch nicht in Datensätze geladen werden!"},
+        {12, png, "Kann Dateiformat nicht erkennen!"},
         {12, unknownProject, "Projekte können in dieser Version noch nicht geöffnet werden!"},
         {12, PathOf("fehlt.txt"), "Pfad/Datei nicht gefunden"},
     };

@@ -127,6 +127,23 @@ const Spot kSpots[] = {
      "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/Deb&ayer []/", "&AHD-Interpolation...", 18314},
     {"FullFlatAddList", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Flat\tAlt-F/",
      "Aktuelle Bildauswahl zum Master-Flat hi&nzufügen", 18415},
+    {"FullDarkExport16", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/",
+     "Master-Dark e&xportieren in Datensatz, 16 Bit pro Farbe", 18287},
+    {"FullDarkExport8", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/",
+     "D&arkframe in Datensatz, 8 Bit pro Farbe", 18288},
+    {"FullDarkImport", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/",
+     "Master-Dark &importieren aus Datensatz", 18294},
+    {"FullFlatExport16", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Flat\tAlt-F/",
+     "Master-Flat e&xportieren in Datensatz, 16 Bit pro Farbe", 18407},
+    {"FullFlatExport8", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Flat\tAlt-F/",
+     "F&lat in Datensatz, 8 Bit pro Farbe", 18408},
+    {"FullFlatImport", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Flat\tAlt-F/",
+     "Master-Flat &importieren aus Datensatz", 18413},
+    {"ReducedDarkImport", kReducedMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/",
+     "Master-Dark &importieren aus Datensatz", 18294},
+    {"DarkKeysExport16", kDarkKeyMenu, "", "Master-Dark e&xportieren in Datensatz, 16 Bit pro Farbe", 18287},
+    {"FlatKeysImport", kFlatKeyMenu, "", "Master-Flat &importieren aus Datensatz", 18413},
+    {"FullNewWindow", kFullMenu, "&Datei  /", "&Neues Bildbearbeitungfenster\tStrg+Shift+I", 7493},
     {"FullBiasLoad", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Bias/",
      "Master-&Bias für Dark-Skalierung auswählen...", 18331},
     {"FullBadPixelsOnFlat", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/Badpi&xel + Crop\tAlt-X/",
@@ -157,7 +174,7 @@ const Spot kSpots[] = {
     {"FullBlue", kFullMenu, "&Ansicht           /", "&Blau\tB", 18433},
     {"ReducedListExport", kReducedMenu, "&Datei  /Bilder-&Liste\tAlt-L/", "Liste e&xportieren", 18160},
     {"ReducedListImport", kReducedMenu, "&Datei  /Bilder-&Liste\tAlt-L/", "Liste &importieren", 18161},
-    {"ReducedNewWindow", kReducedMenu, "&Datei  /", "B&ildbearbeitungsfenster\tStrg+Shift+I ", 7493},
+    {"ReducedNewWindow", kReducedMenu, "&Datei  /", "&Neues Bildbearbeitungfenster\tStrg+Shift+I", 7493},
     {"ReducedDarkLoad", kReducedMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/",
      "Master-&Dark laden...", 18324},
     {"ReducedCopyBitmap", kReducedMenu, "&Bearbeiten  /&Kopieren\tAlt-K/", "B&ild als Bitmap\tStrg+C", 18191},
@@ -215,9 +232,11 @@ TEST(ImageWindowMenus, TheFullMenuHasSixPopupsAndTheReducedOneDropsCaptureAndThe
             ++reducedItems;
         }
     }
-    EXPECT_EQ(fullItems, 265u);
-    EXPECT_EQ(fullIds.size(), 264u);  // 18485 is both a calibration item and a macro
-    EXPECT_EQ(reducedItems, 212u);
+    // 18485 is both a calibration item and a macro; the six master exchange
+    // items stand in the export or import popup and in the dark or flat one.
+    EXPECT_EQ(fullItems, 271u);
+    EXPECT_EQ(fullIds.size(), 264u);
+    EXPECT_EQ(reducedItems, 218u);
     for (int id : reducedIds)
         EXPECT_TRUE(fullIds.count(id)) << id;
     for (const char* gone : {"&Datei  /E&xport/", "&Datei  /&Import/", "&Capture  /"})

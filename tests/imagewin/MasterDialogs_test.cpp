@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <functional>
@@ -187,6 +188,34 @@ TEST_F(MasterDialogs, OptionWordsStartWithTheirDefaultsAndOnlyBoxedBits)
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(out.effectiveOptions & 0x1F, 0x04u);  // the disabled dark box never takes effect
     EXPECT_EQ(hot.values.options, out.effectiveOptions);
+}
+
+// Gain and zero, which apply to FITS, TIFF, float and camera RAW frames,
+// stand in their group "FITS, RAW, Float" in each of the three dialogs.
+TEST_F(MasterDialogs, GainAndZeroStandInTheirGroup)
+{
+    const struct {
+        Kind kind;
+        int gain;
+    } cases[] = {{Kind::Flat, 18894}, {Kind::Dark, 18937}, {Kind::Hot, 18951}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        std::vector<std::string> groups;
+        driver.Then([&](QWidget* w) {
+            for (int id : {c.gain, c.gain + 1}) {
+                QWidget* edit = FindCtrl(w, id);
+                ASSERT_NE(edit, nullptr);
+                QWidget* p = edit->parentWidget();
+                while (p && p != w && !qobject_cast<QGroupBox*>(p))
+                    p = p->parentWidget();
+                auto* group = qobject_cast<QGroupBox*>(p);
+                groups.push_back(group ? group->title().toStdString() : std::string());
+            }
+            ModalDriver::ClickCtrl(w, IDCANCEL);
+        });
+        Run(c.kind);
+        EXPECT_EQ(groups, (std::vector<std::string>{"FITS, RAW, Float", "FITS, RAW, Float"}));
+    }
 }
 
 TEST_F(MasterDialogs, DarkWithAllLimitsUnreachableIsRefusedUntilOneCanBeExceeded)

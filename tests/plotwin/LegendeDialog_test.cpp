@@ -81,6 +81,24 @@ TEST(LegendeDialog, StartRequestChoosesCurveAndFocus)
     }
 }
 
+TEST(LegendeDialog, TheBackgroundColourButtonKeepsItsAccessKey)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    LegendPage page;
+    ASSERT_TRUE(page.exposed);
+    ModalDriver driver;
+    std::string text;
+    driver.Then([&](QWidget* modal) {
+        if (QWidget* pick = FindCtrl(modal, LegendeDialog::kBackground))
+            text = FromQ(pick->property("text").toString());
+        ModalDriver::ClickCtrl(modal, IDCANCEL);
+    });
+    OpenLegendDialog(page.view, -1);
+    EXPECT_EQ(text, "&Hintergrundfarbe");
+    EXPECT_FALSE(driver.TimedOut());
+}
+
 TEST(LegendeDialog, TypingTicksTheLegendOnceAndEntriesFollowTheCurve)
 {
     ScriptedPrompts prompts;

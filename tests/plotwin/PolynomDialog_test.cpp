@@ -162,6 +162,32 @@ TEST(PolynomDialog, FitStoresIntoTheCopyAndOkIntoTheCurve)
     EXPECT_EQ(page.view.History().Count(), 1);
 }
 
+// The pattern code has its label "Muster-&Code", whose access key reaches
+// the code's edit; it goes with the edit where a surface has no pattern.
+TEST(PolynomDialog, ThePatternCodeIsLabelled)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Page page(1);
+    ASSERT_TRUE(page.exposed);
+    std::string text;
+    bool named = false, shown = false;
+    ModalDriver driver;
+    driver.Then([&](QWidget* m) {
+        auto* label = FindCtrlAs<QLabel>(m, PolynomDialog::kPatternLabel);
+        ASSERT_NE(label, nullptr);
+        text = label->text().toStdString();
+        named = label->buddy() == FindCtrl(m, PolynomDialog::kPattern);
+        shown = label->isVisible();
+        ModalDriver::ClickCtrl(m, IDCANCEL);
+    });
+    OpenPolynomDialog(page.view, 0);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(text, "Muster-&Code");
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(shown);
+}
+
 TEST(PolynomDialog, RaisedSurfaceOrderShowsZeroedCoefficients)
 {
     ScriptedPrompts prompts;

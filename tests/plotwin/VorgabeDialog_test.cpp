@@ -67,6 +67,22 @@ TEST(VorgabeDialog, ChoosesTheSizeButtonOfThePage)
     }
 }
 
+TEST(VorgabeDialog, TheBackgroundColourButtonKeepsItsAccessKey)
+{
+    CountingWindow window;
+    ModalDriver driver;
+    std::string text;
+    driver.Then([&](QWidget* modal) {
+        if (QWidget* pick = FindCtrl(modal, VorgabeDialog::kColor))
+            text = FromQ(pick->property("text").toString());
+        ModalDriver::ClickCtrl(modal, IDCANCEL);
+    });
+    VorgabeDialog dialog(nullptr, window);
+    dialog.Execute();
+    EXPECT_EQ(text, "Hintergrund&farbe");
+    EXPECT_FALSE(driver.TimedOut());
+}
+
 TEST(VorgabeDialog, OkStoresSizeAndSymbols)
 {
     CountingWindow window;

@@ -225,7 +225,6 @@ TEST_F(CmdClipboardBuiltins, CopyOfObjectsCallsTheWindowOrSendsTheDataSetsOperat
         {"COPY(IMG, 100)", {"CopyToClipboard 100"}, 1},
         {"COPY(IMG2, IMG)", {"TakeStateFrom second"}, 1},
         {"COPY(IMG, GONE)", {}, 0},
-        {"COPY(GONE)", {}, 0},
         {"COPY(PL)", {"Copy"}, 1},
     };
     for (const ObjectCase& c : cases) {
@@ -249,6 +248,7 @@ TEST_F(CmdClipboardBuiltins, CopyOfObjectsCallsTheWindowOrSendsTheDataSetsOperat
         {"COPY(7, 1)", "Zu viele Parameter!"},
         {"COPY(DS(9))", "Dieser Datentyp kann nicht kopiert werden!"},
         {"COPY(PGONE)", "Dieser Datentyp kann nicht kopiert werden!"},  // a plot that is not there
+        {"COPY(GONE)", "Dieser Datentyp kann nicht kopiert werden!"},   // an image window likewise
         {"COPY(FT)", "Dieser Datentyp kann nicht kopiert werden!"},
         {"COPY()", "Dieser Datentyp kann nicht kopiert werden!"},
         {"COPY(IMG, PL)", "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!"},

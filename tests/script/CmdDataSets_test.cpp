@@ -286,6 +286,12 @@ TEST_F(CmdStoreSets, ActiveSetAndMovesGoToTheStore)
     EXPECT_EQ(store.SetCount(), 5u);
     EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
     EXPECT_EQ(Run("DS(9).SETACTIVE()").error, "Ungültiger Datensatzindex!");
+    // A target that names no position moves nothing.
+    for (const char* program : {"DS(1).MOVETO(0)", "DS(1).MOVETO(0/0)", "DS(1).MOVETO(-2)", "DS(1).MOVETO(DS())"}) {
+        EXPECT_EQ(Run(program).error, "Ungültiger Datensatzindex!") << program;
+        EXPECT_EQ(store.SetCount(), 5u);
+        EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
+    }
 }
 
 TEST_F(CmdStoreSets, ColumnReferenceWritesTheSetAndMarksIt)

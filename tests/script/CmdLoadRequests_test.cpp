@@ -79,16 +79,22 @@ TEST(CmdLoadRequests, OpenTextBinaryAndXdfFillTheAddressedSet)
     }
 }
 
-// Without the client's sheet import, spreadsheets cannot go into sets, and
-// images never do in this version: 0 with the error box.
-TEST(CmdLoadRequests, SpreadsheetsAndImagesAnswerZeroWithTheirMessage)
+// Without the client's sheet import spreadsheets cannot go into sets: 0
+// with the error box. OPENIMG hands the picture to the host's image import
+// (the client's road is tested with the client); a host without one does
+// not know the format.
+TEST(CmdLoadRequests, SpreadsheetsAnswerZeroAndImagesGoToTheHostsImageImport)
 {
     LoadFixture f;
     EXPECT_EQ(f.sets.OpenSheet(1, "mappe.xls", SheetRequest{}), 0);
-    EXPECT_EQ(f.sets.OpenImage(1, "bild.png", 0), 0);
-    ASSERT_EQ(f.importHost.log.size(), 2u);
+    ASSERT_EQ(f.importHost.log.size(), 1u);
     EXPECT_EQ(f.importHost.log[0], std::string("error|<product>|") + kLoadNoSpreadsheets);
-    EXPECT_EQ(f.importHost.log[1], std::string("error|<product>|") + kLoadNoImages);
+
+    const std::string png = WriteBytes("bild.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\0'));
+    f.importHost.log.clear();
+    EXPECT_EQ(f.sets.OpenImage(1, png, 3), 0);
+    ASSERT_EQ(f.importHost.log.size(), 1u);
+    EXPECT_NE(f.importHost.log[0].find("Kann Dateiformat nicht erkennen!"), std::string::npos) << f.importHost.log[0];
 }
 
 // With the client's sheet import the OPENXLS request reaches it with the
