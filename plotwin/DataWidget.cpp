@@ -656,7 +656,12 @@ void DataWidget::CmCopy(int, int, QObject*)
 
 void DataWidget::CmCut(int, int, QObject*)
 {
-    CopyMarkedWithMessage();
+    // What could not be copied stays.
+    QtClipboardPort port(this);
+    if (const char* error = CopyMarkedObject(port)) {
+        ErrorBox(this, error);
+        return;
+    }
     core_.DeleteMarked();
 }
 

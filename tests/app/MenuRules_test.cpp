@@ -552,6 +552,10 @@ protected:
         QApplication::processEvents();
         const std::vector<int> second = HoldMenuBar(Bar(), rows, f, state + ", other menus");
         EXPECT_NE(first, second) << state;
+        // The items whose rules were missing are among those met.
+        for (int id : {18127, 18283, 18298, 18403, 18295, 18414, 18191, 18192, 18193, 18194, 18195, 18196, 18155,
+                       18198, 18236, 18254, 18160, 18200, 18214, 18265, 18267})
+            EXPECT_TRUE(Holds(first, id) || Holds(second, id)) << state << ": " << id << " not met";
         ASSERT_TRUE(ClickRoadMenu(Bar(), {"&Makro  ", "Men&üs auf Basisfunktionen reduzieren"}));
         QApplication::processEvents();
     }
@@ -671,7 +675,8 @@ TEST_F(MenuRules, ThePlotWindowEmptyAndWithAMarkedCurve)
     f.curves = 2;
     f.plot2D = true;
     f.marked = true;
-    HoldMenuBar(Bar(), rows, f, "plot, a marked curve");
+    const std::vector<int> ids = HoldMenuBar(Bar(), rows, f, "plot, a marked curve");
+    EXPECT_TRUE(Holds(ids, 6671) && Holds(ids, 6749) && Holds(ids, 6782));
 }
 
 TEST_F(MenuRules, TheDataViewWithItsSetsAndAMarkedCurve)
@@ -730,7 +735,8 @@ TEST_F(MenuRules, TheFitWindowWithoutAndWithAModel)
     f.model = true;
     f.drawing = true;
     f.axis[0] = f.axis[1] = true;
-    HoldMenuBar(Bar(), rows, f, "fit, a model");
+    const std::vector<int> ids = HoldMenuBar(Bar(), rows, f, "fit, a model");
+    EXPECT_TRUE(Holds(ids, 9312) && Holds(ids, 9366) && Holds(ids, 9383));
 }
 
 }  // namespace ORV_UNITY_ID
