@@ -14,6 +14,7 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "script/win/CmdMenus.h"
+#include "shell/PrinterSetup.h"
 
 namespace {
 
@@ -225,16 +226,6 @@ const MathFamily kMathFamilies[] = {
     {"/ const", "%c / const"},
 };
 
-// The status hints of the client's own items that no feature table holds.
-const char* ClientCommandHint(int id)
-{
-    switch (id) {
-    case CM_IMPORTSPIRE: return "Spire Kennliniendatei einlesen";
-    case CM_OPTICSWINDOW: return "Optische Messung laden und auswerten";
-    default: return nullptr;
-    }
-}
-
 void AddSeparatorAfterGroup(QMenu* math, int family)
 {
     // Groups: logarithms and powers, algebraic, trigonometric, hyperbolic, constants.
@@ -293,6 +284,21 @@ void FillFromTable(QWidget* top, const MenuEntry (&table)[N], PWindow* target)
 }
 
 } // namespace
+
+// The status hints of the client's own items that no feature table holds.
+const char* ClientCommandHint(int id)
+{
+    switch (id) {
+    case CM_IMPORTSPIRE: return "Spire Kennliniendatei einlesen";
+    case CM_OPTICSWINDOW: return "Optische Messung laden und auswerten";
+    case CM_PRINTERSETUP: return kPrinterSetupHint;
+    case CM_SECTION: return "Ausschnitt für den aktuellen Datensatz wählen";
+    case CM_DELETESETS: return "Einen Block von Datensätzen löschen";
+    case CM_MOVESETS: return "Einen Block von Datensätzen an eine andere Position verschieben";
+    case CM_SETMANAGER: return "Datensatz-Verwaltung starten oder schließen";
+    default: return nullptr;
+    }
+}
 
 QMenu* BuildProjectMenu(QWidget* parent, PWindow* target)
 {

@@ -26,5 +26,9 @@ struct Accelerator {
     int key;  // Qt key combination
     int command;
 };
+// The status hints of the client's own items that no feature table holds;
+// null for others.
+const char* ClientCommandHint(int id);
+
 // Accelerator table 7100.
 const std::vector<Accelerator>& MainAccelerators();

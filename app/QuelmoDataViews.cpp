@@ -8,9 +8,11 @@
 
 #include "app/ClientSetDialogs.h"
 #include "data/PlotSelection.h"
+#include "data/SetClipboard.h"
 #include "data/QuelmoData.h"
 #include "plot/DataViewList.h"
 #include "platform/Prompts.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataFrame.h"
 #include "plotwin/DataWidget.h"
@@ -43,6 +45,11 @@ public:
     void ResetViewPalette() override { client_.ResetViewPalette(); }
     bool Busy() const override { return client_.Busy(); }
     void OpenSetManager(int32_t pageAndSet) override { ClientSetDialogs(client_).OpenSetManager(pageAndSet); }
+    bool CopySetToClipboard(int32_t n) override
+    {
+        QtClipboardPort port(client_.window());
+        return ::CopySetToClipboard(port, client_.Sets(), n);
+    }
     void OpenSectionDialog(const PlotSelection& selection, int kind, const std::string& caption,
                            const double* limits) override
     {

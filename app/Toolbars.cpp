@@ -19,11 +19,18 @@
 #include <algorithm>
 
 #include "app/ClientCommands.h"
+#include "app/ClientSetCommands.h"
+#include "app/MainMenu.h"
 #include "app/ToolIcons.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
+#include "plotwin/DataViewMenu.h"
+#include "plotwin/PlotMenu.h"
+#include "fit/win/FitMenus.h"
+#include "imagewin/ImageWindowHints.h"
+#include "script/win/CmdMenus.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
@@ -31,6 +38,9 @@
 namespace {
 
 constexpr ToolButton Sep{5, 0, 0};
+
+// The property of a button's action that holds its command's status hint.
+constexpr char kHintProperty[] = "orvHint";
 constexpr ToolButton B(int command, int bitmap) { return {0, bitmap, command}; }
 
 // The set-number edit of the data-view group: a read-only edit with a spin
@@ -113,11 +123,20 @@ std::string ToolCommandHint(int id)
 {
     switch (id) {
     case 11707: return "Hilfe zu einem Menü-Eintrag";
-    case 7211: return "Logarithmische Daten- und Achsenskalierung in X-Richtung";
-    case 7214: return "Logarithmische Skalierung der Ordinatenachse";
     case CM_TOOLBARTOOLTIPS: return "Funktionshinweise zur Schaltfläche unter dem Cursor anzeigen";
-    default: return {};
+    default: break;
     }
+    if (id >= kUserButtonFirst && id <= kUserButtonLast)
+        return "Benutzerdefinierte Schaltfläche " + std::to_string(id - kUserButtonFirst + 1);
+    // A command's hint is one text wherever the command stands; each window
+    // keeps the hints of its own commands.
+    using HintOf = const char* (*)(int);
+    static const HintOf kTables[] = {&ClientCommandHint, &SetCommandHint, &CmdStatusHint, &DataViewHint,
+                                     &PlotCommandHint,   &FitCommandHint, &ImageCommandHint};
+    for (HintOf table : kTables)
+        if (const char* hint = table(id))
+            return hint;
+    return {};
 }
 
 const std::vector<ToolGroup>& ToolGroups()
@@ -246,12 +265,14 @@ void Toolbars::Fill(QToolBar* bar, const std::vector<int>& ids)
             continue;
         }
         // The text of the command's menu item, else its hint; either is
-        // the button's tooltip.
+        // the button's tooltip. The status bar shows the command's hint.
+        const std::string hint = ToolCommandHint(id);
         std::string label = MenuText(menus, id);
         if (label.empty())
-            label = ToolCommandHint(id);
+            label = hint;
         QAction* a = BindCommand(bar->addAction(ToolButtonIcon(id), ToQ(label)), id, target_);
         a->setToolTip(ToQ(label));
+        a->setProperty(kHintProperty, ToQ(hint));
     }
 }
 
@@ -262,7 +283,7 @@ void Toolbars::ApplyStyle()
             continue;
         bar->setMovable(!fixed_);
         for (QAction* a : bar->actions()) {
-            a->setStatusTip(hintMode_ == 2 ? a->text() : QString());
+            a->setStatusTip(hintMode_ == 2 ? a->property(kHintProperty).toString() : QString());
             if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
                 b->setAutoRaise(flat_);
                 b->setToolTip(toolTips_ ? a->toolTip() : QString());
@@ -316,6 +337,7 @@ bool Toolbars::SetUserButtons(const std::vector<std::pair<int, std::string>>& bu
         const size_t cut = text.find('\n');
         QAction* a = BindCommand(general_->addAction(ToQ(text.substr(0, cut))), id, target_);
         a->setToolTip(cut == std::string::npos ? QString() : ToQ(text.substr(cut + 1)));
+        a->setProperty(kHintProperty, ToQ(ToolCommandHint(id)));
     }
     ApplyStyle();
     return true;

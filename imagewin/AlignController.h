@@ -41,6 +41,7 @@ public:
 private:
     void CmAlignImages(int id, int code, QObject* sender);
     void CeAlign(CommandEnabler& ce);
+    void CeHasList(CommandEnabler& ce);
     void CmAdaptToResize(int id, int code, QObject* sender);
     void CmAlignWeights(int id, int code, QObject* sender);
     ImageDocument& Doc();

@@ -274,6 +274,8 @@ private:
     void CmListExport(int id, int code, QObject* sender);
     void CmListImport(int id, int code, QObject* sender);
     void CeHasList(CommandEnabler& ce);
+    void CeListActive(CommandEnabler& ce);
+    void CeHasImage(CommandEnabler& ce);
     std::vector<std::string> ChooseImageFiles(const char* title);
     void OpenSettingsAfterFirstImage();
     // "&Einstellungen: Format + Vorschau": the settings dialog on a working

@@ -113,7 +113,7 @@ bool AskAlignWeights(QWidget* parent, double (&values)[6], int32_t& unselect, in
 
 const CommandRow<AlignController> AlignController::kRows[] = {
     Command<AlignController>(CM_ALIGN, &AlignController::CmAlignImages, &AlignController::CeAlign),
-    Command<AlignController>(CM_ALIGNRESIZE, &AlignController::CmAdaptToResize),
+    Command<AlignController>(CM_ALIGNRESIZE, &AlignController::CmAdaptToResize, &AlignController::CeHasList),
     Command<AlignController>(CM_ALIGNWEIGHTS, &AlignController::CmAlignWeights),
 };
 
@@ -132,6 +132,11 @@ void AlignController::ReportCommandFailure(int id, std::exception_ptr error)
 void AlignController::CeAlign(CommandEnabler& ce)
 {
     ce.Enable(ListCanBeStacked(Doc()));
+}
+
+void AlignController::CeHasList(CommandEnabler& ce)
+{
+    view_.ApplyItemRule(ItemRule::List, ce);
 }
 
 void AlignController::CmAlignImages(int, int, QObject*)

@@ -37,10 +37,10 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // CM_OPENPROCESSING, CM_SAVEPROCESSINGAS: ProcessingController
     // CM_SAVEPROCESSING, CM_SAVEIMAGEAS .. CM_SAVEIMAGEBAYER: SaveController
     // CM_IMAGEFILEINFO: ProcessingController
-    Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
+    Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages, &V::CeHasImage),
     // CM_EXPORTIMAGE16 .. CM_EXPORTRAW8, CM_USEDATASET .. CM_EXPORTCURVE, the master exports and imports:
     // DataSetController
-    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
+    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeListActive), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     // CM_IMAGECONTEXTHELP: DataSetController
     // Image list
     Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeHasList),  // CM_LISTPATHS: ProcessingController

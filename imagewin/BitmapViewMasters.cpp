@@ -120,10 +120,12 @@ private:
 } // namespace
 
 const CommandRow<MasterController> MasterController::kRows[] = {
-    Commands<MasterController>(CM_DARKCREATE, CM_DARKFROMLIST, &MasterController::CmCreateMaster),
+    Commands<MasterController>(CM_DARKCREATE, CM_DARKFROMLIST, &MasterController::CmCreateMaster,
+                               &MasterController::CeCreateMaster),
     Commands<MasterController>(CM_DARKADD, CM_HOTPIXELFROMLIST, &MasterController::CmCreateMaster,
                                &MasterController::CeCreateMaster),
-    Commands<MasterController>(CM_FLATCREATE, CM_FLATFROMLIST, &MasterController::CmCreateMaster),
+    Commands<MasterController>(CM_FLATCREATE, CM_FLATFROMLIST, &MasterController::CmCreateMaster,
+                               &MasterController::CeCreateMaster),
     Commands<MasterController>(CM_FLATADD, CM_FLATADDLIST, &MasterController::CmCreateMaster,
                                &MasterController::CeCreateMaster),
 };
@@ -155,9 +157,18 @@ void MasterController::CmCreateMaster(int id, int, QObject*)
 
 void MasterController::CeCreateMaster(CommandEnabler& ce)
 {
-    const int kind = ce.id == CM_DARKADDLIST ? MasterKind::Dark : MasterKind::Flat;
-    if (ce.id == CM_DARKADDLIST || ce.id == CM_FLATADDLIST)
-        ce.Enable(Doc().Masters().GetMaster(kind).HasImage() && Doc().IsImageListActive());
+    // Choosing files needs nothing; the list's selection needs the image it
+    // starts from; adding needs the master it adds to.
+    switch (ce.id) {
+    case CM_DARKFROMLIST:
+    case CM_HOTPIXELFROMLIST:
+    case CM_FLATFROMLIST: view_.ApplyItemRule(ItemRule::Image, ce); break;
+    case CM_DARKADD: view_.ApplyItemRule(ItemRule::Dark, ce); break;
+    case CM_FLATADD: view_.ApplyItemRule(ItemRule::Flat, ce); break;
+    case CM_DARKADDLIST: view_.ApplyItemRule(ItemRule::DarkAdd, ce); break;
+    case CM_FLATADDLIST: view_.ApplyItemRule(ItemRule::FlatAdd, ce); break;
+    default: break;
+    }
 }
 
 bool MasterController::CreateMaster(int kind, bool selectFiles, bool add)

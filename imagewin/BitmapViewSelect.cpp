@@ -337,6 +337,16 @@ void BitmapView::CeHasList(CommandEnabler& ce)
     ApplyItemRule(ItemRule::List, ce);
 }
 
+void BitmapView::CeListActive(CommandEnabler& ce)
+{
+    ApplyItemRule(ItemRule::ListActive, ce);
+}
+
+void BitmapView::CeHasImage(CommandEnabler& ce)
+{
+    ApplyItemRule(ItemRule::Image, ce);
+}
+
 void BitmapView::CmListExport(int, int, QObject*)
 {
     FileQuestion q;

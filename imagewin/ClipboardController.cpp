@@ -25,18 +25,19 @@ int32_t ColumnCode(int id)
 } // namespace
 
 const CommandRow<ClipboardController> ClipboardController::kRows[] = {
-    Commands<Clip>(CM_COPYALL, CM_COPYLIST, &Clip::CmCopy),
-    Command<Clip>(CM_LISTCOPY, &Clip::CmCopy),
+    Commands<Clip>(CM_COPYALL, CM_COPYLIST, &Clip::CmCopy, &Clip::CeCopy),
+    Command<Clip>(CM_LISTCOPY, &Clip::CmCopy, &Clip::CeCopy),
     Command<Clip>(CM_LISTPASTE, &Clip::CmPaste),
     Command<Clip>(CM_COPYCURVE, &Clip::CmCopyCurve, &Clip::CeGradationCopy),
-    Commands<Clip>(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST, &Clip::CmCopyColumn),
-    Commands<Clip>(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST, &Clip::CmCopyColumn),
+    Commands<Clip>(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST, &Clip::CmCopyColumn, &Clip::CeCopy),
+    Commands<Clip>(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST, &Clip::CmCopyColumn, &Clip::CeCopy),
     Command<Clip>(CM_PASTEALL, &Clip::CmPaste),
     Commands<Clip>(CM_PASTEIMAGEONLY, CM_PASTESETTINGS, &Clip::CmPaste),
     Command<Clip>(CM_PASTECURVE, &Clip::CmPasteCurve),
     Command<Clip>(CM_PASTECOLOUR, &Clip::CmCombine, &Clip::CeAlways),
     Commands<Clip>(CM_PASTEHUE, CM_PASTEINTENSITY, &Clip::CmCombine, &Clip::CeAlways),
-    Commands<Clip>(CM_PASTEADD, CM_PASTESECTION, &Clip::CmCombine),
+    Commands<Clip>(CM_PASTEADD, CM_PASTEPRODUCT, &Clip::CmCombine),
+    Command<Clip>(CM_PASTESECTION, &Clip::CmCombine, &Clip::CePasteSection),
     Command<Clip>(CM_DARKCOPYBITMAP, &Clip::CmCopyMaster, &Clip::CeMasterNeeded),
     Commands<Clip>(CM_DARKCOPY, CM_DARKCOPYWHOLE, &Clip::CmCopyMaster, &Clip::CeMasterNeeded),
     Command<Clip>(CM_DARKCOPYSCALED, &Clip::CmCopyMaster, &Clip::CeScaledDark),
@@ -181,6 +182,31 @@ void ClipboardController::CmPasteMaster(int id, int, QObject*)
 void ClipboardController::CeGradationCopy(CommandEnabler& ce)
 {
     ce.Enable(view_.Document().View().ownParams.HasCurve());
+}
+
+void ClipboardController::CeCopy(CommandEnabler& ce)
+{
+    switch (ce.id) {
+    case CM_COPYBITMAP:
+    case CM_COPYARRAY16:
+    case CM_COPYRAWBITMAP:
+    case CM_COPYRAWARRAY: view_.ApplyItemRule(ItemRule::Image, ce); break;
+    case CM_COPYBAYERBITMAP:
+    case CM_COPYBAYERARRAY: view_.ApplyItemRule(ItemRule::Bayer, ce); break;
+    case CM_COPYLIST:
+    case CM_LISTCOPY: view_.ApplyItemRule(ItemRule::ListActive, ce); break;
+    default:
+        // The list's alignment data and star properties.
+        if ((ce.id >= CM_COPYALIGN_FIRST && ce.id <= CM_COPYALIGN_LAST) ||
+            (ce.id >= CM_COPYSTARS_FIRST && ce.id <= CM_COPYSTARS_LAST))
+            view_.ApplyItemRule(ItemRule::ListActive, ce);
+        break;
+    }
+}
+
+void ClipboardController::CePasteSection(CommandEnabler& ce)
+{
+    view_.ApplyItemRule(ItemRule::AnySection, ce);
 }
 
 void ClipboardController::CeAlways(CommandEnabler& ce)

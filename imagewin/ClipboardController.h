@@ -52,6 +52,10 @@ private:
     void CmCopyMaster(int id, int code, QObject* sender);
     void CmPasteMaster(int id, int code, QObject* sender);
     void CeGradationCopy(CommandEnabler& ce);
+    // The copy items by what each copies: the image, the Bayer image or the
+    // list and its alignment and star data.
+    void CeCopy(CommandEnabler& ce);
+    void CePasteSection(CommandEnabler& ce);
     void CeAlways(CommandEnabler& ce);
     void CeMasterNeeded(CommandEnabler& ce);
     void CeScaledDark(CommandEnabler& ce);

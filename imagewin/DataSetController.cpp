@@ -87,7 +87,7 @@ const char* MacroCommandFile(int id)
 }
 
 const CommandRow<DataSetController> DataSetController::kRows[] = {
-    Commands<DataC>(CM_EXPORTIMAGE16, CM_EXPORTRAW8, &DataC::CmExport, &DataC::CeClient),
+    Commands<DataC>(CM_EXPORTIMAGE16, CM_EXPORTRAW8, &DataC::CmExport, &DataC::CeImageExport),
     Command<DataC>(CM_USEDATASET, &DataC::CmUseDataSet, &DataC::CeClient),
     Command<DataC>(CM_IMPORTCURVE, &DataC::CmCurve, &DataC::CeClient),
     Command<DataC>(CM_EXPORTCURVE, &DataC::CmCurve, &DataC::CeCurveExport),
@@ -229,6 +229,15 @@ void DataSetController::CmHelp(int, int, QObject*)
 void DataSetController::CeClient(CommandEnabler& ce)
 {
     ce.Enable(ImageDataSetClient() != nullptr);
+}
+
+void DataSetController::CeImageExport(CommandEnabler& ce)
+{
+    // The Bayer exports need a Bayer image, the others any image.
+    const bool bayer = ce.id == CM_EXPORTBAYER16 || ce.id == CM_EXPORTBAYER8;
+    view_.ApplyItemRule(bayer ? ItemRule::Bayer : ItemRule::Image, ce);
+    if (!ImageDataSetClient())
+        ce.Enable(false);
 }
 
 void DataSetController::CeMasterExport(CommandEnabler& ce)

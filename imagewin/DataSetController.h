@@ -53,6 +53,8 @@ private:
     void CmMacro(int id, int code, QObject* sender);
     void CmHelp(int id, int code, QObject* sender);
     void CeClient(CommandEnabler& ce);
+    // The image exports by the image (the Bayer ones by a Bayer image).
+    void CeImageExport(CommandEnabler& ce);
     void CeMasterExport(CommandEnabler& ce);
     void CeCurveExport(CommandEnabler& ce);
 

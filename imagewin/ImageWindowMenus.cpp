@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "imagewin/DistortionController.h"
+#include "imagewin/ImageWindowHints.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -555,7 +555,7 @@ void AddEntries(QMenu* menu, const MenuEntry* entries, std::size_t count, PWindo
         switch (e.kind) {
         case Kind::Item: {
             QAction* a = AddCommandItem(menu, e.id, e.text, target);
-            if (const char* hint = DistortionCommandHint(e.id); hint && a)
+            if (const char* hint = ImageCommandHint(e.id); hint && a)
                 a->setStatusTip(QString::fromUtf8(hint));
             break;
         }

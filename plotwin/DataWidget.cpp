@@ -64,8 +64,9 @@ const CommandRow<DataWidget> DataWidget::kCommands[] = {
     Command<DataWidget>(7235, &DataWidget::CmResetPalette, &DataWidget::CeResetPalette),
     Commands<DataWidget>(7238, 7240, &DataWidget::CmCurveStyle, &DataWidget::CeCurveStyle),
     Command<DataWidget>(7241, &DataWidget::CmOwn, &DataWidget::CeOwn),
+    Command<DataWidget>(6671, &DataWidget::CmEdit, &DataWidget::CeMarked),
     Command<DataWidget>(7234, &DataWidget::CmCopyAsCurve, &DataWidget::CeMarked),
-    Command<DataWidget>(6672, &DataWidget::CmCopyAsCurve, &DataWidget::CeMarked),
+    Command<DataWidget>(6672, &DataWidget::CmCopy, &DataWidget::CeMarked),
     Command<DataWidget>(6673, &DataWidget::CmCut, &DataWidget::CeMarked),
     Command<DataWidget>(6674, &DataWidget::CmDelete, &DataWidget::CeMarked),
     Command<DataWidget>(6675, &DataWidget::CmPaste, &DataWidget::CePaste),
@@ -268,15 +269,10 @@ void DataWidget::CmSetManager(int id, int, QObject*)
 
 QMenu* DataWidget::GetObjectMenu(QWidget* parent)
 {
-    const DiagObjRef* marked = GetMarkedObject();
-    if (!marked)
+    QMenu* popup = BuildObjectPopup(parent, this);
+    if (!popup)
         return nullptr;
-    std::string name;
-    GetMarkedName(name, -1, -1);
-    auto* popup = new QMenu(ToQ(name), parent);
-    AddCommandItem(popup, 6672, "&Kopieren\tStrg+C", this);
-    AddCommandItem(popup, 6673, "&Ausschneiden\tStrg+X", this);
-    AddCommandItem(popup, 6674, "&Löschen\tEntf", this);
+    const std::string name = FromQ(popup->title());
     const int32_t set = core_.FindMarkedCurveSet();
     if (name.rfind("Kurve", 0) != 0 || set < 0)
         return popup;
@@ -632,14 +628,40 @@ void DataWidget::CeOwn(CommandEnabler& ce)
     ce.SetCheck(core_.Own() ? 1 : 0);
 }
 
+void DataWidget::CmEdit(int, int, QObject*)
+{
+    EditMarked();
+}
+
 void DataWidget::CmCopyAsCurve(int, int, QObject*)
 {
     CopyMarkedWithMessage();
 }
 
+void DataWidget::CmCopy(int, int, QObject*)
+{
+    const DiagObjRef* marked = GetMarkedObject();
+    if (!marked)
+        return;
+    // A curve stands for its data set, which goes to the clipboard as the
+    // client copies sets; other objects are copied as the diagram copies them.
+    if (marked->kind != DOK_Curve) {
+        CopyMarkedWithMessage();
+        return;
+    }
+    const int32_t set = core_.FindMarkedCurveSet();
+    if (set < 0 || !client_.CopySetToClipboard(set))
+        ErrorBox(this, "Fehler beim Kopieren des Datensatzes!");
+}
+
 void DataWidget::CmCut(int, int, QObject*)
 {
-    CopyMarkedWithMessage();
+    // What could not be copied stays.
+    QtClipboardPort port(this);
+    if (const char* error = CopyMarkedObject(port)) {
+        ErrorBox(this, error);
+        return;
+    }
     core_.DeleteMarked();
 }
 

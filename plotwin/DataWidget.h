@@ -41,6 +41,8 @@ public:
     virtual bool Busy() const { return false; }
     // The set manager at page pageAndSet & 7 and set pageAndSet >> 3.
     virtual void OpenSetManager(int32_t /*pageAndSet*/) {}
+    // Set n to the clipboard as the client copies sets; false when it fails.
+    virtual bool CopySetToClipboard(int32_t /*n*/) { return false; }
     // The section dialog over the sets the selection marks: kind 1 one
     // set, 2 the same X limits for all, 3 the X and then the Y limits;
     // limits X lower, upper, then Y lower, upper.
@@ -152,7 +154,12 @@ private:
     void CeCurveStyle(CommandEnabler& ce);
     void CmOwn(int id, int code, QObject* sender);
     void CeOwn(CommandEnabler& ce);
+    // 6671: the marked object's dialog.
+    void CmEdit(int id, int code, QObject* sender);
+    // 7234: the marked object as the diagram copies it (a curve as a curve);
+    // 6672: a marked curve's data set, other objects as 7234 does.
     void CmCopyAsCurve(int id, int code, QObject* sender);
+    void CmCopy(int id, int code, QObject* sender);
     void CmCut(int id, int code, QObject* sender);
     void CmDelete(int id, int code, QObject* sender);
     void CeMarked(CommandEnabler& ce);

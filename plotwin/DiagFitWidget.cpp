@@ -114,6 +114,7 @@ void DiagFitWidget::keyPressEvent(QKeyEvent* event)
 bool DiagFitWidget::HandleFitDiagramCommand(int id)
 {
     switch (id) {
+    case kEditCommand: EditMarked(); break;
     case kCopyCommand: CopyMarkedWithMessage(); break;
     case kCutCommand: {
         QtClipboardPort port(this);
@@ -138,6 +139,7 @@ bool DiagFitWidget::EnableFitDiagramCommand(CommandEnabler& ce)
     switch (ce.id) {
     case kCopyCommand:
     case kCutCommand:
+    case kEditCommand:
     case kDeleteCommand: ce.Enable(GetMarkedObject() != nullptr); return true;
     case kPasteCommand: {
         QtClipboardPort port(this);

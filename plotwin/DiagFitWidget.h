@@ -39,7 +39,7 @@ private:
 // The picture base comes before DiagFitWin, which frees it on destruction.
 class DiagFitWidget : public DiagPrnWidget, private DiagImageCache, public DiagFitWin {
 public:
-    static constexpr int kCopyCommand = 6672, kCutCommand = 6673, kDeleteCommand = 6674, kPasteCommand = 6675;
+    static constexpr int kEditCommand = kEditMarkedCommand, kCopyCommand = 6672, kCutCommand = 6673, kDeleteCommand = 6674, kPasteCommand = 6675;
 
     DiagFitWidget(QWidget* parent, const char* name);
     ~DiagFitWidget() override;

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -11,6 +13,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "diagram/DiagObjRef.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
 #include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "plotwin/QtDrawSurface.h"
@@ -233,6 +238,39 @@ bool DiagPrnWidget::OpenDialogOf(int kind, int index, int subIndex)
     case 2: return ShowLayoutDialog(true) != nullptr;
     default: return false;
     }
+}
+
+QMenu* DiagPrnWidget::BuildObjectPopup(QWidget* parent, PWindow* target)
+{
+    std::string name;
+    if (!GetMarkedObject() || !GetMarkedName(name, -1, -1))
+        return nullptr;
+    auto* popup = new QMenu(ToQ(name), parent);
+    AddCommandItem(popup, kEditMarkedCommand, "&Bearbeiten\tEingabe", target);
+    AddCommandItem(popup, 6672, "&Kopieren\tStrg+C", target);
+    AddCommandItem(popup, 6673, "&Ausschneiden\tStrg+X", target);
+    AddCommandItem(popup, 6674, "&Löschen\tEntf", target);
+    return popup;
+}
+
+void DiagPrnWidget::EditMarked()
+{
+    const DiagObjRef* marked = GetMarkedObject();
+    if (!marked)
+        return;
+    if (!OpenDialogOf(marked->kind, marked->index, marked->sub))
+        ErrorBox(this, "Das ausgewählte Element kann in diesem Ansichtstyp nicht bearbeitet werden!");
+}
+
+void DiagPrnWidget::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (const DiagObjRef* marked = GetMarkedObject())
+            if (OpenDialogOf(marked->kind, marked->index, marked->sub))
+                return;
+    }
+    DiagWindowWidget::keyPressEvent(event);
 }
 
 void DiagPrnWidget::RefreshDialogFor(const DiagChange& c)

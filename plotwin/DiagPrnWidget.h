@@ -15,8 +15,12 @@
 #include "plotwin/DiagSettingsDialog.h"
 #include "plotwin/DiagWindowWidget.h"
 
+class QMenu;
+
 class DiagPrnWidget : public DiagWindowWidget, public PWindow, public DiagPrnWin {
 public:
+    static constexpr int kEditMarkedCommand = 6671;
+
     DiagPrnWidget(QWidget* parent, const char* name);
     ~DiagPrnWidget() override;
 
@@ -51,6 +55,13 @@ public:
     // without a dialog.
     bool OpenDialogOf(int kind, int index, int subIndex);
     void RefreshDialogs();
+
+    // ---- the marked object
+    // The popup of the marked object: edit, copy, cut and delete, titled with
+    // the object's name; null when nothing with a name is marked.
+    QMenu* BuildObjectPopup(QWidget* parent, PWindow* target);
+    // Command 6671: the marked object's dialog, or the box that says it has none.
+    void EditMarked();
     // The packed positions in the order curve styles, layout, legend, axis
     // scaling, polynomial, relative to the main window; kNoDialogPos for a
     // closed one. Returns the count written.
@@ -67,6 +78,9 @@ protected:
     // The settings dialog of the object under it; in the data area or on
     // nothing the axes are fitted to the data again and the limits freed.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Enter opens the marked object's dialog; where it has none, the key
+    // goes on to the diagram's keyboard handling.
+    void keyPressEvent(QKeyEvent* event) override;
     void ShowError(const std::string& text, const char* caption) override;
     void RefreshDialogFor(const DiagChange& c) override;
 

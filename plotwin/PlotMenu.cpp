@@ -9,6 +9,7 @@
 
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "shell/PrinterSetup.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ const PlotMenuRow kRows[] = {
 };
 
 // The application's items that menu 6800 carries.
-constexpr int kPrinterSetup = 11714;
+constexpr int kPrinterSetup = kPrinterSetupCommand;
 constexpr int kExit = 24310;
 constexpr int kHelpContents = 11701;
 constexpr int kShiftF4Command = 11715;
@@ -178,6 +179,14 @@ const PlotMenuRow* FindPlotMenuRow(int id)
     return nullptr;
 }
 
+const char* PlotCommandHint(int id)
+{
+    if (id == kPrinterSetup)
+        return kPrinterSetupHint;
+    const PlotMenuRow* row = FindPlotMenuRow(id);
+    return row ? row->hint : nullptr;
+}
+
 PlotRule PlotCommandRule(int id)
 {
     // The target diagram has no item but the rule of its hint.
@@ -219,7 +228,7 @@ void BuildPlotMenu(QMenuBar* bar, PWindow* target)
         }
     }
     file->addSeparator();
-    AddItem(file, kPrinterSetup, "D&rucker einrichten...", nullptr, target);
+    AddItem(file, kPrinterSetup, "D&rucker einrichten...", kPrinterSetupHint, target);
     file->addSeparator();
     AddItem(file, kExit, "Beenden\tAlt+F4", nullptr, target);
     QMenu* help = bar->addMenu(QString::fromUtf8("&Hilfe"));

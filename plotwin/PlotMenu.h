@@ -27,6 +27,8 @@ struct PlotMenuRow {
 std::span<const PlotMenuRow> PlotMenuRows();
 // The row of a command id; null when none.
 const PlotMenuRow* FindPlotMenuRow(int id);
+// The status hint of a command of the window's menu; null for none.
+const char* PlotCommandHint(int id);
 // The rule of a command (Always for ids without a row).
 PlotRule PlotCommandRule(int id);
 

@@ -317,15 +317,8 @@ QMenu* FitFrame::BuildContextMenu()
         for (const FitFrameMenuRow& row : kShortMenu)
             AddCommandItem(menu, row.id, row.text, this);
     }
-    if (view_->GetMarkedObject()) {
-        std::string name;
-        view_->GetMarkedName(name, -1, -1);
-        auto* object = new QMenu(QString::fromStdString(name), menu);
-        AddCommandItem(object, DiagFitWidget::kCopyCommand, "&Kopieren\tStrg+C", this);
-        AddCommandItem(object, DiagFitWidget::kCutCommand, "&Ausschneiden\tStrg+X", this);
-        AddCommandItem(object, DiagFitWidget::kDeleteCommand, "&Löschen\tEntf", this);
+    if (QMenu* object = view_->BuildObjectPopup(menu, this))
         menu->insertMenu(menu->actions().first(), object);
-    }
     RunMenuEnablers(menu, this);
     for (QMenu* sub : menu->findChildren<QMenu*>())
         RunMenuEnablers(sub, this);

@@ -91,7 +91,7 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
     Command<F>(9384, &F::CmDifference, &F::CeDifference),
     Command<F>(9385, &F::CmLimitOptions, &F::CeLimitOptions),
     // The marked object of the diagram.
-    Commands<F>(DiagFitWidget::kCopyCommand, DiagFitWidget::kPasteCommand, &F::CmDiagramObject, &F::CeDiagramObject),
+    Commands<F>(DiagFitWidget::kEditCommand, DiagFitWidget::kPasteCommand, &F::CmDiagramObject, &F::CeDiagramObject),
 };
 
 const CommandTable<F> FitFrameCommands::kTable{FitFrameCommands::kRows};

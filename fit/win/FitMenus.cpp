@@ -7,6 +7,7 @@
 
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "shell/PrinterSetup.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ const Hint kHints[] = {
     {9332, "Fit- und Datenkurve einem Plot hinzufügen"},
     {9380, "Fitobjekt vollständig in die Zwischenablage kopieren"},
     {9381, "Fitobjekt, Daten oder Diagrammteile aus der Zwischenablage einfügen"},
+    {9350, "Fitfenster direkt drucken"},
+    {kPrinterSetupCommand, kPrinterSetupHint},
 };
 
 // The popup of that title below parent (a top-level popup of descr when

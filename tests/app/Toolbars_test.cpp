@@ -136,7 +136,11 @@ TEST_F(ToolbarTest, SwitchesAndTheirChecks)
     EXPECT_EQ(checked(CM_TOOLBARSTATUSHINTS), 0);
     Frame()->HandleCommand(CM_TOOLBARSTATUSHINTS, 0, nullptr);
     EXPECT_EQ(checked(CM_TOOLBARSTATUSHINTS), 1);
-    EXPECT_FALSE(Bars()->Specific()->actions().front()->statusTip().isEmpty());
+    // The status bar shows a button's hint, not its label.
+    for (QAction* a : Bars()->Specific()->actions())
+        if (ActionCommandId(a) == 7211) {
+            EXPECT_EQ(FromQ(a->statusTip()), "Logarithmische Daten- und Achsenskalierung in X-Richtung");
+        }
     // The tooltip switch has no menu item; its command still answers and
     // carries its hint.
     EXPECT_EQ(checked(CM_TOOLBARTOOLTIPS), 1);

@@ -258,10 +258,17 @@ TEST_F(MasterCommandTest, AddingCommandsNeedAMasterAndAnActiveList)
         view->EnableCommand(ce);
         EXPECT_FALSE(ce.enabled) << id;
     }
-    for (int id : {CM_DARKCREATE, CM_DARKFROMLIST, CM_DARKADD, CM_HOTPIXELCREATE, CM_FLATCREATE, CM_FLATADD}) {
+    // Choosing files needs nothing; the selection needs the image, adding
+    // files the master they go into.
+    for (int id : {CM_DARKCREATE, CM_HOTPIXELCREATE, CM_FLATCREATE}) {
         CommandEnabler ce(id);
         view->EnableCommand(ce);
         EXPECT_TRUE(ce.enabled) << id;
+    }
+    for (int id : {CM_DARKFROMLIST, CM_HOTPIXELFROMLIST, CM_FLATFROMLIST, CM_DARKADD, CM_FLATADD}) {
+        CommandEnabler ce(id);
+        view->EnableCommand(ce);
+        EXPECT_FALSE(ce.enabled) << id;
     }
 }
 

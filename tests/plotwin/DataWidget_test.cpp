@@ -158,13 +158,15 @@ TEST_F(DataViewHost, ContextMenuPutsTheMarkedCurvesPopupFirst)
     std::vector<int> ids;
     for (QAction* a : object->actions())
         ids.push_back(ActionCommandId(a));
-    ASSERT_GE(ids.size(), 9u);
-    EXPECT_EQ(ids[0], 7234);
-    EXPECT_EQ(ids[1], 6672);
-    const std::vector<int> styles(ids.begin() + 5, ids.begin() + 9);
+    ASSERT_GE(ids.size(), 10u);
+    // Edit first, then the copy as a curve before the copy of the set.
+    EXPECT_EQ(ids[0], 6671);
+    EXPECT_EQ(ids[1], 7234);
+    EXPECT_EQ(ids[2], 6672);
+    const std::vector<int> styles(ids.begin() + 6, ids.begin() + 10);
     EXPECT_EQ(styles, (std::vector<int>{7238, 7239, 7240, 7241}));
     // The set's title, as items of the set manager.
-    EXPECT_EQ(object->actions()[9]->text().toStdString(), "Messung");
+    EXPECT_EQ(object->actions()[10]->text().toStdString(), "Messung");
     // The type popup checks the current type command.
     CommandEnabler automatic = State(7209);
     EXPECT_EQ(automatic.checked, 1);
