@@ -13,7 +13,8 @@ PACKAGES=(g++ cmake ninja-build pkgconf qt6-base-dev libgtest-dev libgmock-dev
   libbenchmark-dev zlib1g-dev libraw-dev libcfitsio-dev libtiff-dev libpng-dev
   libjpeg62-turbo-dev libfftw3-dev libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev
   libavutil-dev fitsverify pngcheck libtiff-tools xvfb xauth
-  ccache mold qt6-translations-l10n fonts-liberation2 libreoffice-calc libreoffice-dev)
+  ccache mold qt6-translations-l10n fonts-liberation2 libreoffice-calc libreoffice-dev
+  openbox xdotool x11-utils imagemagick)
 
 install_missing() {
   local missing=()

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
+#include <QTimer>
 #include <QToolTip>
 #include <cstdarg>
 #include <cctype>
@@ -293,8 +295,54 @@ void QuelmoApp::CmAbout(int, int, QObject*)
     PostMessageTo(frame_.get(), UM_SHOWABOUT, 0, 0);
 }
 
+namespace {
+
+// Strg+F4 alone (no Shift, Alt or Meta): the desktop's key that closes the
+// active document window. The platform's key table may give it to no action
+// (on X11 the document windows' own "Close" is Strg+W), so the program
+// takes it itself.
+bool IsCloseDocumentKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods =
+        key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    return key.key() == Qt::Key_F4 && mods == Qt::ControlModifier;
+}
+
+// A window the running modal dialog blocks, activated by the window manager
+// (a click on it): the modal dialog comes back in front and takes the keys,
+// so that they answer it and never reach the window behind.
+void KeepModalInFront(QWidget* activated)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !activated->isWindow() || activated == modal || !modal->isVisible())
+        return;
+    // Windows of the modal dialog's own (a question it asks) stay usable.
+    for (QWidget* p = activated->parentWidget(); p; p = p->parentWidget())
+        if (p == modal)
+            return;
+    QPointer<QWidget> keep(modal);
+    QTimer::singleShot(0, modal, [keep] {
+        if (keep && keep->isVisible() && QApplication::activeModalWidget() == keep) {
+            keep->raise();
+            keep->activateWindow();
+        }
+    });
+}
+
+}  // namespace
+
 bool QuelmoApp::eventFilter(QObject* obj, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && obj->isWidgetType() && frame_ &&
+        static_cast<QWidget*>(obj)->window() == frame_.get() && !QApplication::activeModalWidget() &&
+        IsCloseDocumentKey(*static_cast<QKeyEvent*>(event))) {
+        // Strg+F4 comes as a key press (below), not as a shortcut of one of
+        // the document windows' menus.
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate && obj->isWidgetType())
+        KeepModalInFront(static_cast<QWidget*>(obj));
     if (event->type() != QEvent::KeyPress || !obj->isWidgetType())
         return false;
     // While a modal dialog runs, keys take their ordinary way.
@@ -329,6 +377,16 @@ bool QuelmoApp::eventFilter(QObject* obj, QEvent* event)
         LeaveHelpMode();
         return true;
     case Qt::Key_F4:
+        if (IsCloseDocumentKey(*key)) {
+            // Typed in the main window (its document windows, menus and
+            // bars): the active document window closes, as its own menu's
+            // "Schließen" closes it, asking what it asks before.
+            if (static_cast<QWidget*>(obj)->window() != frame_.get())
+                return false;
+            if (DMDIChild* child = client_ ? client_->ActiveChild() : nullptr)
+                child->close();
+            return true;
+        }
         return (mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier);
     default:
         return false;

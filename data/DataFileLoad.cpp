@@ -560,7 +560,9 @@ int32_t DataLoader::RunImportCommand(int filterIndex, const char* extension, con
         reader(handle, request);
     }
     Store().NotifyDataChanged(false);
-    Host().ShowInDataView(request.importFlags);
+    // An import that read nothing (cancelled, failed) opens no data view.
+    if (request.setsRead > 0)
+        Host().ShowInDataView(request.importFlags);
     ShowResult(request, path.c_str(), caption.c_str());
     return request.setsRead;
 }

@@ -160,18 +160,10 @@ TextColumnReader::Status TextColumnReader::FirstLine(uint32_t count, int32_t cod
         }
         return More;
     }
-    if (count < minimal_)
+    // A file with fewer columns than asked for gives no data: the user asks
+    // again with the count it has.
+    if (count < need_)
         return Fail(count > 0 ? MissingText(need_ - count) : "Kann keine Daten finden!");
-    if (count < need_) {
-        if (ui_)
-            ui_->ShowMessage(MissingText(need_ - count).c_str(), TextImportErrorCaption());
-        // Y columns beyond the values of the first line are dropped.
-        while (active_ > 2 && static_cast<uint32_t>(columns_[active_ - 1]) > count)
-            --active_;
-        need_ = 0;
-        for (size_t i = 0; i < active_; ++i)
-            need_ = std::max(need_, static_cast<uint32_t>(std::max(columns_[i], 0)));
-    }
     return More;
 }
 

@@ -3,6 +3,7 @@
 #include "data/TextImportSettings.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/NanInf.h"
 #include "base/TextFuncs.h"
@@ -120,6 +121,40 @@ bool TextImportSettings::DetectFromFile()
     return DetectFromStream(lines);
 }
 
+int32_t TextImportSettings::FirstLineColumns() const
+{
+    if (!owner || !owner->GetName() || !*owner->GetName())
+        return 0;
+    AsciiFile file;
+    if (file.Open(owner->GetName(), 0))
+        return 0;
+    ApplyTextSettings(file, *this);
+    if (CommentCount() > 0 && !file.SkipLines(CommentCount()))
+        return 0;
+    constexpr uint32_t kMost = 4096;
+    std::vector<double> values(kMost);
+    for (int blank = 0; blank < 1000; ++blank) {
+        uint32_t count = 0;
+        const int32_t code = file.ReadLineNumbers(kMost, values.data(), &count);
+        if (count > 0 || code >= 2)
+            return static_cast<int32_t>(count);
+        if (file.AtEnd())
+            return 0;
+    }
+    return 0;
+}
+
+void TextImportSettings::ProposeFileOrdinateSets()
+{
+    if (layout != TextColumns || ordinateSets <= 1 || y < 1)
+        return;
+    const int32_t columns = FirstLineColumns();
+    // The Y columns from y on, the X column among them skipped.
+    const int32_t ys = columns - (y - 1) - (x >= y && x <= columns ? 1 : 0);
+    if (ys >= 1 && ys < ordinateSets)
+        ordinateSets = ys;
+}
+
 bool TextImportSettings::RunDialog(bool detect, TextImportUi* ui)
 {
     if (!owner)
@@ -130,5 +165,6 @@ bool TextImportSettings::RunDialog(bool detect, TextImportUi* ui)
         (void)DetectFromFile();
     if ((flags & kNoDialog) || !ui)
         return true;
+    ProposeFileOrdinateSets();
     return ui->RunDialog(*this);
 }

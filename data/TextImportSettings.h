@@ -76,6 +76,12 @@ struct TextImportSettings {
     bool DetectFromStream(LineReader& lines);
     // The same on the owner's file, opened apart from any reader.
     bool DetectFromFile();
+    // The count of numbers in the first data line of the owner's file (after
+    // the comment lines); 0 when there is none.
+    int32_t FirstLineColumns() const;
+    // A column import that asks for more ordinate sets than the owner's file
+    // has columns for (the last file's count kept) is proposed the file's.
+    void ProposeFileOrdinateSets();
 
     // The layout readers; each reads from the reader's position (after the
     // comment lines). ui may be null (messages are then not shown).

@@ -22,6 +22,45 @@ std::string LastPathPart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What the note of a file gives the description: a FITS header its OBJECT
+// value (or nothing; the header's cards stay in the image information),
+// another file's note the note itself.
+std::string DescriptionOfNote(const std::string& note)
+{
+    if (note.compare(0, 6, "SIMPLE") != 0 && note.compare(0, 8, "XTENSION") != 0)
+        return note;
+    size_t at = 0;
+    while (at < note.size()) {
+        size_t end = note.find('\n', at);
+        if (end == std::string::npos)
+            end = note.size();
+        const std::string card = note.substr(at, end - at);
+        at = end + 1;
+        if (card.compare(0, 8, "OBJECT  ") != 0 || card.size() < 10 || card[8] != '=')
+            continue;
+        // A string value: between quotes, a doubled quote standing for one.
+        size_t q = card.find('\'', 9);
+        if (q == std::string::npos)
+            return {};
+        std::string value;
+        for (size_t i = q + 1; i < card.size(); ++i) {
+            if (card[i] == '\'') {
+                if (i + 1 < card.size() && card[i + 1] == '\'') {
+                    value += '\'';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            value += card[i];
+        }
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
+        return value;
+    }
+    return {};
+}
+
 } // namespace
 
 bool ImageDocument::OpenListEntryFrame(ImageFileIter& iter, ImageListEntry& entry, const std::string& name,
@@ -216,7 +255,7 @@ std::string ImageDocument::BuildDefaultDescription() const
         if (master.Frameindex != 0)
             text += ", Frame " + std::to_string(master.Frameindex) + ": ";
     }
-    if (!source_.masterNote.empty())
-        text += "\r\n" + source_.masterNote;
+    if (const std::string note = DescriptionOfNote(source_.masterNote); !note.empty())
+        text += "\r\n" + note;
     return text;
 }

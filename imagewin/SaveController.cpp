@@ -109,6 +109,7 @@ int SaveController::SaveImage(XFileData& files, ImageSaveParams params,
         return 0;
     }
     const int code = ChooseImageSaveFile(files, params);
+    typeChosen_ = typeChosen_ || code != 0;
     if (code == 0 || (chosen && !chosen(code, params)))
         return 0;
     params.jpegQuality = view_.Settings().jpegQuality;
@@ -196,6 +197,7 @@ bool SaveController::SaveMasterAs(int kind)
     files.SetName(preset.c_str(), XFileData::kSetEmpty);
     files.SetFilter(kImageSaveFilter);
     const int code = ChooseImageFileType(files, 0, "Bild speichern als ...", kImageSaveExtensions, 8);
+    typeChosen_ = typeChosen_ || code != 0;
     if (code == 0 || !ConfirmSaveName(files)) {
         files.SetName(remembered.c_str(), XFileData::kSetEmpty);
         return false;
@@ -229,6 +231,10 @@ void SaveController::SaveGraphics(uint32_t checks, bool rawProposed)
         questions_.Error("Die Bilddaten sind nicht für eine Bayer-Kodierung geeignet!", "Fehler:");
         return;
     }
+    // The image's data, asked for before any type was chosen here, start
+    // at a type that holds them (FITS), not at the first of the list.
+    if ((checks & kSaveRawData) && !typeChosen_)
+        ImageFiles().SetFilterIndex(ImageFileType::Fits);
     const auto chosen = [&](int code, ImageSaveParams& request) {
         if (!byType || !HoldsImageData(code))
             return true;

@@ -67,4 +67,6 @@ private:
     WindowFileQuestions fileQuestions_;
     XFileData imageFiles_;
     bool weights_ = false;
+    // A type was chosen in this window's save dialog: it starts there again.
+    bool typeChosen_ = false;
 };

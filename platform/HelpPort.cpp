@@ -138,6 +138,14 @@ bool ShowHelp(QWidget* window, int command, const HelpArgument& data)
         const std::string chm = HelpFileName(HelpSystem::Html);
         std::error_code ec;
         const bool exists = std::filesystem::exists(chm, ec);
+        // Without the older system's file too, its Yes could only fail: the
+        // files are named as missing, by the program's name alone.
+        if (!exists && !std::filesystem::exists(HelpFileName(HelpSystem::Old), ec)) {
+            const std::string missing =
+                std::string("Die Hilfedatei ") + GetProductName() + ".chm (oder .hlp) ist nicht vorhanden!";
+            AppPrompts().MessageBox(window, missing, kHelpErrorCaption, MB_OK | MB_ICONERROR);
+            return false;
+        }
         const std::string text = "Die Hilfedatei " + chm +
                                  (exists ? " konnte nicht geöffnet werden\n oder enthält das gesuchte Thema nicht!"
                                          : " ist nicht vorhanden!") +

@@ -100,7 +100,7 @@ std::string CmdDocument::Resolve(const std::string& name, bool* chosenInDialog)
                 return joined;
         }
     }
-    std::string chosen = port_.ChooseCommandFile();
+    std::string chosen = port_.ChooseCommandFile(wildcard ? std::string() : name);
     *chosenInDialog = !chosen.empty();
     return chosen;
 }

@@ -44,7 +44,9 @@ public:
         return -1;
     }
     // The open dialog "Befehldatei ausführen (*.qcm)"; empty when cancelled.
-    virtual std::string ChooseCommandFile() { return {}; }
+    // missing: the name of a command file that was not found (empty when
+    // none was named); the dialog proposes it.
+    virtual std::string ChooseCommandFile(const std::string& /*missing*/) { return {}; }
     // The client's file dialog for data files with that title (the proposed
     // name preset); empty when cancelled.
     virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }

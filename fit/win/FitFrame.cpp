@@ -1,6 +1,7 @@
 #include "fit/win/FitFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMenu>
@@ -403,20 +404,34 @@ void FitFrame::SwitchMenu()
             SendMessageTo(client, UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()), 1);
 }
 
+QWidget* FitFrame::QuestionOwner()
+{
+    // A question asked while the user works in a window of this fit window's
+    // own (the fit dialog docked beside it) comes over that window: it is
+    // modal to it and takes its keys, so Escape answers the question and
+    // does not close the dialog behind it.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != window() && !QApplication::activeModalWidget())
+        for (QWidget* p = active->parentWidget(); p; p = p->parentWidget())
+            if (p == this)
+                return active;
+    return this;
+}
+
 bool FitFrame::AskOkCancel(const char* text, const char* caption)
 {
-    return MessageBoxPadded(this, text, caption, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+    return MessageBoxPadded(QuestionOwner(), text, caption, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 FitQuestions::Answer FitFrame::AskYesNoCancel(const char* text, const char* caption)
 {
-    const int answer = MessageBoxPadded(this, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer = MessageBoxPadded(QuestionOwner(), text, caption, MB_YESNOCANCEL | MB_ICONQUESTION);
     return answer == IDYES ? Answer::Yes : answer == IDNO ? Answer::No : Answer::Cancel;
 }
 
 int FitFrame::AskIndex(const char* text, const char* caption, int count, int preset)
 {
-    const int chosen = ::AskIndex(this, preset, count, text, caption, nullptr);
+    const int chosen = ::AskIndex(QuestionOwner(), preset, count, text, caption, nullptr);
     return chosen < 0 ? -1 : chosen;
 }
 

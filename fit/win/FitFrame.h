@@ -134,6 +134,8 @@ public:
                      const char* caption) override;
 
 private:
+    // The window the frame's questions come over (see FitFrame.cpp).
+    QWidget* QuestionOwner();
     void Init(int32_t setNumber);
 
     std::unique_ptr<FitClient> client_;

@@ -357,21 +357,28 @@ bool CmdFrame::AskYesNo(const std::string& caption, const std::string& text)
     return AppPrompts().MessageBox(this, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-std::string CmdFrame::AskCommandFile(const char* title)
+std::string CmdFrame::AskCommandFile(const char* title, const std::string& proposed)
 {
     FileQuestion q;
     q.caption = title;
     q.filter = kCmdFilter;
     q.folder = DirectoryOf(lastFile_);
+    q.fileName = proposed;
     q.defaultExt = "qcm";
     q.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     const FileAnswer answer = AppPrompts().OpenFiles(this, q);
     return answer.files.empty() ? std::string() : answer.files.front();
 }
 
-std::string CmdFrame::ChooseCommandFile()
+std::string CmdFrame::ChooseCommandFile(const std::string& missing)
 {
-    return AskCommandFile(kRunTitle);
+    if (missing.empty())
+        return AskCommandFile(kRunTitle);
+    // A command file named but not found (a macro of the image window's
+    // menu): the dialog names it and proposes its name.
+    const std::string name = std::filesystem::path(missing).filename().string();
+    const std::string title = "Befehldatei \"" + name + "\" nicht gefunden - bitte suchen (*.qcm)";
+    return AskCommandFile(title.c_str(), name);
 }
 
 void CmdFrame::RunRecentFile(const std::string& path)

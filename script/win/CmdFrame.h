@@ -117,7 +117,7 @@ public:
     void ClearText() override;
     void Pump() override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
-    std::string ChooseCommandFile() override;
+    std::string ChooseCommandFile(const std::string& missing) override;
     std::string AskTextFile(const char* title, const std::string& proposed) override;
     void FileError(const std::string& name, const std::string& text) override;
     XFileData* ClientFileData() override;
@@ -157,7 +157,7 @@ private:
     void StopRun();
     int32_t RunFileNow(const std::string& path, bool mayClose, bool silent);
     // The open dialog for command files with that title; empty when cancelled.
-    std::string AskCommandFile(const char* title);
+    std::string AskCommandFile(const char* title, const std::string& proposed = {});
     // Opens the file, puts it on top of the recent files and runs it.
     void RunRecentFile(const std::string& path);
 

@@ -483,8 +483,15 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
 
             ModalDriver::ClickCtrl(d, SaveDialog::kSaveButton);
         });
+        const size_t asked = prompts.FileQuestions().size();
         Press(Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(rawProposed) << "Rohdaten des Bildes";
+        // With the data ticked and no type chosen before in this window, the
+        // file dialog starts at FITS, which holds them (PNG, the first of
+        // the list, would hold the picture as shown); afterwards at the
+        // type chosen last.
+        ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+        EXPECT_EQ(prompts.FileQuestions().back().question.filterIndex, 6);
         std::ifstream in(out, std::ios::binary);
         std::string head(6, '\0');
         in.read(head.data(), 6);
@@ -558,6 +565,81 @@ TEST_F(ImageRoad, FileInfoOpensOnTheShownImageAndTakesATypedPath)
     EXPECT_EQ(CtrlText(FindCtrl(info, FileInfoIds::kFormat)), "Bild: FITS");
     EXPECT_TRUE(prompts.FileQuestions().size() == 1u) << "no file dialog for a typed path";
     info->close();
+}
+
+// A FITS file as a camera program writes it, its object named in the header:
+// the window's title shows the file and the object, not the header's first
+// cards; "Bild-Info anzeigen" still shows the cards.
+TEST_F(ImageRoad, AFitsFileGivesTheWindowItsObjectAndTheInfoItsCards)
+{
+    const std::string path = TestTempPath("ringnebel.fits");
+    {
+        fitsfile* f = nullptr;
+        int status = 0;
+        fits_create_file(&f, ("!" + path).c_str(), &status);
+        long axes[2] = {64, 48};
+        fits_create_img(f, USHORT_IMG, 2, axes, &status);
+        char object[] = "M 57";
+        char telescope[] = "Newton 200/1000";
+        fits_write_key(f, TSTRING, "OBJECT", object, "Beobachtetes Objekt", &status);
+        fits_write_key(f, TSTRING, "TELESCOP", telescope, nullptr, &status);
+        double exposure = 120;
+        fits_write_key(f, TDOUBLE, "EXPTIME", &exposure, "[s]", &status);
+        std::vector<unsigned short> pixels(64 * 48);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<unsigned short>(900 + (i % 64) * 3 + ((i * 7919) % 31));
+        fits_write_img(f, TUSHORT, 1, static_cast<LONGLONG>(pixels.size()), pixels.data(), &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+    }
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    DMDIChild* window = Client().ActiveChild();
+    ASSERT_NE(window, nullptr);
+    prompts.QueueFiles({path});
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    Press(Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    const std::string title = FromQ(window->windowTitle());
+    EXPECT_NE(title.find("ringnebel.fits"), std::string::npos) << title;
+    EXPECT_NE(title.find("M 57"), std::string::npos) << title;
+    EXPECT_EQ(title.find("SIMPLE"), std::string::npos) << title;
+    EXPECT_EQ(title.find("conform"), std::string::npos) << title;
+    // "Bild-Info anzeigen" (i): the header's cards.
+    const size_t boxes = prompts.Boxes().size();
+    Press(Qt::Key_I, Qt::NoModifier);
+    ASSERT_EQ(prompts.Boxes().size(), boxes + 1);
+    const std::string info = prompts.Boxes().back().text;
+    EXPECT_NE(info.find("SIMPLE"), std::string::npos) << info;
+    EXPECT_NE(info.find("TELESCOP"), std::string::npos) << info;
+}
+
+// Makro > Lupe, Schnitte, Blinken and Fourier-Transformation run command files
+// of fixed names; where one is missing, the file dialog names it in its
+// title and proposes its name, so the user knows what to look for.
+TEST_F(ImageRoad, AMissingMacroFileIsNamedInTheDialogThatLooksForIt)
+{
+    const struct {
+        const char* item;
+        const char* file;
+    } macros[] = {{"&Lupe", "Bild-Lupe.qcm"},
+                  {"&Schnitte", "Bild-Schnitte.qcm"},
+                  {"&Blinken", "Blink.qcm"},
+                  {"&Fourier-Transformation", "Raw-Fourier.qcm"}};
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    DMDIChild* image = Client().ActiveChild();
+    ASSERT_NE(image, nullptr);
+    for (const auto& macro : macros) {
+        SCOPED_TRACE(macro.item);
+        Client().setActiveSubWindow(image);
+        QApplication::processEvents();
+        prompts.QueueFiles({});
+        const size_t asked = prompts.FileQuestions().size();
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Makro  ", macro.item}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.FileQuestions().size() > asked; }, 5000));
+        const FileQuestion& q = prompts.FileQuestions().back().question;
+        EXPECT_NE(q.caption.find(macro.file), std::string::npos) << q.caption;
+        EXPECT_EQ(q.fileName, macro.file);
+    }
 }
 
 }  // namespace ORV_UNITY_ID

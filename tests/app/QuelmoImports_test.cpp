@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <fstream>
 #include <string>
@@ -24,6 +25,9 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "ui/TextInDialog.h"
+#include "RoadFixtures.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
 
 namespace ORV_UNITY_ID {
 
@@ -135,6 +139,70 @@ TEST_F(ImportsTest, TheTextImportCommandReadsTheChosenFile)
     app.Client()->HandleCommand(CM_IMPORTTEXT, 0, nullptr);
     EXPECT_TRUE(app.Client()->Sets().GetSet(1)->X.IsEmpty());
     EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+// The count of ordinate sets the dialog keeps from the last import does not
+// make the next file fail: a file with fewer columns is proposed its own
+// count. Asked for more columns than it has, the import ends with the count
+// missing and reads nothing.
+TEST_F(ImportsTest, TheTextDialogProposesTheOrdinateSetsTheFileHas)
+{
+    const std::string three = WriteText("drei.txt", "x;a;b\n0;1;10\n1;2;20\n2;3;30\n");
+    const std::string two = WriteText("zwei.txt", "x;a\n0;5\n1;6\n2;7\n");
+    RoadProgram program;
+    const auto import = [&](const std::string& file, const char* typed, std::string* shown) {
+        prompts.QueueFiles({file});
+        driver.Then([typed, shown](QWidget* d) {
+            QWidget* sets = FindCtrl(d, TextInDialog::kOrdinateSets);
+            ASSERT_NE(sets, nullptr);
+            if (shown)
+                *shown = CtrlText(sets);
+            if (typed) {
+                sets->setFocus();
+                QTest::keyClick(sets, Qt::Key_End);
+                QTest::keyClick(sets, Qt::Key_Home, Qt::ShiftModifier);
+                QTest::keyClicks(sets, typed);
+            }
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+        driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "&Import", "&Textformate..."}));
+    };
+    const auto count = [&] {
+        uint32_t n = 0;
+        for (uint32_t i = 0; i < program.Client().Sets().SetCount(); ++i)
+            if (const QuelmoData* set = program.Client().Sets().GetSet(i); set && !set->Y.IsEmpty())
+                ++n;
+        return n;
+    };
+    // Two Y columns, as the user asks.
+    import(three, "2", nullptr);
+    ASSERT_EQ(count(), 2u);
+    // A file of one Y column: the dialog proposes 1, and OK reads it.
+    std::string shown;
+    import(two, nullptr, &shown);
+    EXPECT_EQ(shown, "1");
+    EXPECT_EQ(count(), 3u);
+    for (const auto& b : prompts.Boxes())
+        ADD_FAILURE() << b.caption << ": " << b.text;
+    // Asked for two columns again: the missing one is named, nothing read.
+    const size_t boxes = prompts.Boxes().size();
+    prompts.QueueFiles({two});
+    driver.Then([](QWidget* d) {
+        QWidget* sets = FindCtrl(d, TextInDialog::kOrdinateSets);
+        sets->setFocus();
+        QTest::keyClick(sets, Qt::Key_End);
+        QTest::keyClick(sets, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(sets, "2");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "&Import", "&Textformate..."}));
+    EXPECT_EQ(count(), 3u) << "a set read from a file without the columns asked for";
+    bool named = false;
+    for (size_t i = boxes; i < prompts.Boxes().size(); ++i)
+        named = named || prompts.Boxes()[i].text.find("Nicht genügend Daten gefunden: 1 Spalte fehlt!") != std::string::npos;
+    EXPECT_TRUE(named) << "the missing column is not named";
 }
 
 }  // namespace ORV_UNITY_ID

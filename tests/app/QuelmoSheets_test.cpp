@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "shell/DMDIChild.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "platform/Controls.h"
@@ -94,6 +96,41 @@ TEST(QuelmoSheets, AMarkedRangeIsSplitIntoSetsByTheFieldDialog)
             read.push_back(t);
     const std::string file = std::filesystem::path(path).filename().string();
     EXPECT_EQ(read, (std::vector<std::string>{"a vs. t (" + file + ", Messung)", "b vs. t (" + file + ", Messung)"}));
+}
+
+// "Abbrechen" in the range prompt ends the import: no set is read and no
+// window stays behind, not even an empty "Datenansicht".
+TEST(QuelmoSheets, CancelInTheRangePromptLeavesNoWindowBehind)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    QuelmoApp app{{"orvanex"}};
+    app.InitMainWindow();
+    NamedBlock book;
+    SetSheetApplication(&book);
+    const std::string path = TestTempPath("abgebrochen.xlsx");
+    std::ofstream(path) << "x";
+    prompts.QueueFiles({path}, 4);
+    prompts.QueueAnswer(IDCANCEL);  // "Abbrechen" in the range prompt
+    ModalDriver driver;
+    std::vector<std::string> titles;
+    driver.Then([&](QWidget* d) {
+        titles.push_back(FromQ(d->windowTitle()));
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    const size_t windows = app.Client()->Children().size();
+    const uint32_t setsBefore = app.Client()->Sets().SetCount();
+    app.Frame()->HandleCommand(CM_IMPORTEXCEL, 0, nullptr);
+    QApplication::processEvents();
+    SetSheetApplication(nullptr);
+
+    ASSERT_GE(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Excel Arbeitsmappe einlesen");
+    EXPECT_EQ(titles, std::vector<std::string>{}) << "a dialog after the cancelled prompt";
+    EXPECT_EQ(app.Client()->Sets().SetCount(), setsBefore);
+    EXPECT_EQ(app.Client()->Children().size(), windows);
+    for (DMDIChild* child : app.Client()->Children())
+        EXPECT_NE(FromQ(child->windowTitle()).rfind("Datenansicht", 0), 0u) << "left behind: " << FromQ(child->windowTitle());
 }
 
 }  // namespace ORV_UNITY_ID

@@ -220,7 +220,9 @@ TEST(TextImportData, MissingColumnsAndRowsAreCountedWithTheirPlural)
     }
 }
 
-TEST(TextImportData, FirstLineWithoutAllYColumnsDropsThemWithAMessage)
+// A first line without all the Y columns asked for ends the import with the
+// count missing, and nothing is read (no set of the columns that are there).
+TEST(TextImportData, FirstLineWithoutAllYColumnsReadsNothing)
 {
     TextFile file("1 2\n3 4 5\n");
     AsciiFile reader;
@@ -228,11 +230,10 @@ TEST(TextImportData, FirstLineWithoutAllYColumnsDropsThemWithAMessage)
     Arry x, y1, y2;
     Arry* arrays[3] = {&x, &y1, &y2};
     ScriptedTextImportUi ui;
-    EXPECT_EQ(TextImportSettings::ReadColumns(reader, 1, 2, 2, arrays, &ui), "");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Fehler beim Textimport|Nicht genügend Daten gefunden: 1 Spalte fehlt!");
-    EXPECT_EQ(Values(x), (std::vector<double>{1, 3}));
-    EXPECT_EQ(Values(y1), (std::vector<double>{2, 4}));
+    EXPECT_EQ(TextImportSettings::ReadColumns(reader, 1, 2, 2, arrays, &ui),
+              "Nicht genügend Daten gefunden: 1 Spalte fehlt!");
+    EXPECT_TRUE(x.IsEmpty());
+    EXPECT_TRUE(y1.IsEmpty());
     EXPECT_TRUE(y2.IsEmpty());
 }
 

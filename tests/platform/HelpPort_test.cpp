@@ -90,8 +90,25 @@ TEST_F(HelpTest, CommandsAreTranslatedForTheHtmlHelp)
     EXPECT_EQ(sp.Boxes().size(), 1u);
 }
 
+// Both help files missing: the question whether the older system is to be
+// used is not asked (its Yes could only fail); the files are named as
+// missing, without the program's folder.
+TEST_F(HelpTest, BothFilesMissingAreNamedWithoutAQuestion)
+{
+    help.results = {false, false};
+    EXPECT_FALSE(ShowHelp(nullptr, HELP_CONTEXT, 7));
+    ASSERT_EQ(sp.Boxes().size(), 1u);
+    EXPECT_EQ(sp.Boxes()[0].caption, "Fehler beim Starten der Hilfe:");
+    EXPECT_EQ(sp.Boxes()[0].text, "Die Hilfedatei Orvanex.chm (oder .hlp) ist nicht vorhanden!");
+    EXPECT_EQ(sp.Boxes()[0].style & MB_TYPEMASK, static_cast<unsigned>(MB_OK));
+    EXPECT_FALSE(OldHelpSelected());
+    ASSERT_EQ(help.requests.size(), 1u);
+}
+
 TEST_F(HelpTest, MissingHtmlHelpAsksEachTimeAndNoKeepsIt)
 {
+    // The older system's file is there: it may be tried.
+    std::ofstream(HelpFileName(HelpSystem::Old)) << "hlp";
     help.results = {false, false};
     sp.QueueAnswer(IDNO);
     sp.QueueAnswer(IDNO);
@@ -113,11 +130,14 @@ TEST_F(HelpTest, MissingHtmlHelpAsksEachTimeAndNoKeepsIt)
                                           " konnte nicht geöffnet werden\n oder enthält das gesuchte Thema nicht!"
                                           "\nSoll stattdessen das alte Hilfesystem verwendet werden?");
     std::remove(Chm().c_str());
+    std::remove(HelpFileName(HelpSystem::Old).c_str());
 }
 
 TEST_F(HelpTest, YesTriesTheOlderSystemThenFallsBackSilently)
 {
     const std::string both = "Die Hilfedatei " + TestTempDir() + "/Orvanex.chm (oder .hlp) ist nicht vorhanden!";
+    // The older system's file is there but fails to open.
+    std::ofstream(HelpFileName(HelpSystem::Old)) << "hlp";
     // Both systems fail: Yes, the older system fails too, the error box.
     help.results = {false, false};
     sp.QueueAnswer(IDYES);
@@ -138,6 +158,7 @@ TEST_F(HelpTest, YesTriesTheOlderSystemThenFallsBackSilently)
     EXPECT_FALSE(OldHelpSelected());
     EXPECT_EQ(help.requests[2].system, HelpSystem::Old);
     EXPECT_EQ(help.requests[3].system, HelpSystem::Html);
+    std::remove(HelpFileName(HelpSystem::Old).c_str());
 }
 
 TEST_F(HelpTest, ChoosingTheOlderSystemNeedsItsContentsToOpen)

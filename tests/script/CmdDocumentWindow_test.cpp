@@ -31,7 +31,7 @@ public:
     std::vector<std::pair<bool, std::vector<int32_t>>> updates;
 
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
-    std::string ChooseCommandFile() override { return chosen; }
+    std::string ChooseCommandFile(const std::string&) override { return chosen; }
     void AddRecentCommandFile(const std::string& path) override { recent.push_back(path); }
     void PostViewUpdates(bool sets, const std::vector<int32_t>& args) override { updates.push_back({sets, args}); }
     void ForwardRequest(CmdRequest& request) override { request.status = 1; }

@@ -1,0 +1,95 @@
+// Steps the roads through the window system share: files as users have
+// them, and the answers a user types into the program's dialogs.
+#pragma once
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "xroad/XSession.h"
+
+namespace xroad {
+
+// A text file as a user's measurement program writes it: a header line, then
+// x and a decay with a little noise, tab-separated.
+inline std::string WriteTwoColumns(const std::string& path, int rows = 40)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "t\tsignal\n";
+    for (int i = 0; i < rows; ++i) {
+        const double t = i * 0.25;
+        const double noise = 0.01 * std::sin(i * 12.9898);
+        out << t << "\t" << 0.5 + 3.0 * std::exp(-t / 2.0) + noise << "\n";
+    }
+    return path;
+}
+
+inline bool WaitDocumentArea(const XSession& x, const std::function<bool(long)>& cond, double seconds = kWaitSeconds)
+{
+    return WaitUntil([&] { return cond(x.EmptyDocumentArea()); }, seconds);
+}
+
+// The dialog whose title matches re ("." any window but the main one) waited
+// for, active, answered with Return and gone again.
+inline bool AnswerWithReturn(const XSession& x, const std::string& re, double seconds = kWaitSeconds)
+{
+    const std::regex r(re);
+    Window dialog;
+    const bool shown = WaitUntil(
+        [&] {
+            const Window a = x.Active();
+            if (a.id.empty() || a.title.rfind("Orvanex", 0) == 0 || !std::regex_search(a.title, r))
+                return false;
+            dialog = a;
+            return true;
+        },
+        seconds);
+    if (!shown)
+        return false;
+    x.Key("Return");
+    return WaitUntil([&] {
+        for (const Window& w : x.Windows())
+            if (w.id == dialog.id)
+                return false;
+        return true;
+    });
+}
+
+inline void AnswerDialogsWithReturn(const XSession& x, const char* re)
+{
+    if (re)
+        AnswerWithReturn(x, re);
+}
+
+// A file named on the command line, imported as the text dialog proposes:
+// "Datei im Textformat laden" and "Datensatzauswahl", each with Return.
+inline bool AnswerStartImport(const XSession& x)
+{
+    if (!AnswerWithReturn(x, "^Datei im Textformat laden$", 60))
+        return false;
+    AnswerWithReturn(x, "^Datensatzauswahl$", 10);
+    return true;
+}
+
+// Strg+F4 pressed in the main window until its document area shows no more
+// of its background; true when every press closed a window and the area is
+// (at least) as empty as emptyArea (-1: as empty as it gets).
+inline bool CloseAllByStrgF4(const XSession& x, long emptyArea = -1, int most = 8)
+{
+    long area = x.EmptyDocumentArea();
+    for (int i = 0; i < most; ++i) {
+        if (emptyArea >= 0 && area >= emptyArea - 2000)
+            return true;
+        x.Activate(x.MainWindow().id);
+        x.Key("ctrl+F4");
+        long now = area;
+        const bool grew = WaitUntil([&] { return (now = x.EmptyDocumentArea()) > area + 5000; }, emptyArea >= 0 ? kWaitSeconds : 5);
+        if (!grew)
+            return emptyArea < 0 && i > 0;
+        area = now;
+    }
+    return false;
+}
+
+}  // namespace xroad
