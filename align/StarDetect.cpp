@@ -98,11 +98,12 @@ void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below,
     }
 }
 
-// A threshold as the 16-bit value a value must pass.
-uint16_t Value16(double t)
+// A threshold as the 16-bit value a value must pass (its floor: a
+// conversion truncates, which for values above 0 is the same, without a
+// library call).
+inline uint16_t Value16(double t)
 {
-    const double f = std::floor(t);
-    return !(f > 0.0) ? 0 : f >= 65535.0 ? 65535 : static_cast<uint16_t>(f);
+    return !(t > 0.0) ? 0 : t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
 }
 
 // Peak-only record of a candidate when no profile fit is asked for.
@@ -628,6 +629,9 @@ private:
         const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
         const bool mesh = !rowThresholds_.empty();
+        thread_local std::vector<uint16_t> row;
+        if (mesh)
+            row.resize(static_cast<size_t>(width));
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
             if (!mesh) {
@@ -643,8 +647,10 @@ private:
             const double* t1 = &rowThresholds_[static_cast<size_t>(k1) * static_cast<size_t>(width)];
             const uint16_t lowest =
                 Value16(std::min(rowLowest_[static_cast<size_t>(k0)], rowLowest_[static_cast<size_t>(k1)]));
+            for (int32_t x = margin_; x < width - margin_; ++x)
+                row[static_cast<size_t>(x)] = Value16((1.0 - share) * t0[x] + share * t1[x]);
             ScanRow(above, above + width, above + 2 * width, width, y, margin_, lowest,
-                    [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
+                    [&](int32_t x, uint16_t v) { return v > row[static_cast<size_t>(x)]; }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             size_t n = 0;

@@ -168,6 +168,8 @@ struct BinnedCase {
     double dx, dy;
 };
 
+void PrintTo(const BinnedCase& c, std::ostream* os) { *os << c.name; }
+
 class BinnedFrames : public testing::TestWithParam<BinnedCase> {};
 
 // A binned camera's frame in a list of the master's: the matcher finds its
