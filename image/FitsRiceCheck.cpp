@@ -315,11 +315,18 @@ bool GzipTilesCanHoldTheirPixels(fitsfile* fptr)
             return false;
     }
     // Then every stream must end within its tile's bytes: CFITSIO grows its
-    // buffer for as long as a stream has not ended, without a bound.
+    // buffer for as long as a stream has not ended, without a bound. It
+    // takes the tile's sample type from the size it inflated to and
+    // converts it by ZBITPIX, so the size must be one ZBITPIX allows:
+    // its own sample size, or 4-byte quantised samples of a double image.
+    const uint64_t other = zbitpix == DOUBLE_IMG ? 4 : bytePix;
     return EveryTileStreamPasses<uint8_t>(fptr, grid, column, floatColumn,
-                                 [bytePix](const uint8_t* bytes, size_t length, uint64_t pixels) {
-                                     return GzipStreamEndsWithin(bytes, length, pixels * bytePix);
-                                 });
+                                          [bytePix, other](const uint8_t* bytes, size_t length, uint64_t pixels) {
+                                              uint64_t produced = 0;
+                                              return GzipStreamInflatesWithin(bytes, length, pixels * bytePix,
+                                                                              produced) &&
+                                                     (produced == pixels * bytePix || produced == pixels * other);
+                                          });
 }
 
 bool RiceTilesAreWhole(fitsfile* fptr)

@@ -155,6 +155,8 @@ const DamageCase kDamages[] = {
      }},
     {"TwoBillionColumns",
      [] { return WithCard("tfields.fits", SHORT_IMG, RICE_1, "TFIELDS", "TFIELDS =           2147483648"); }},
+    {"GzipShortTilesReadAsFloats",
+     [] { return WithCard("gzip-zbitpix.fits", SHORT_IMG, GZIP_2, "ZBITPIX", "ZBITPIX =                  -32"); }},
     {"RiceBlockSizeZero",
      [] { return WithCard("rice-block0.fits", SHORT_IMG, RICE_1, "ZVAL1", "ZVAL1   =                    0"); }},
     {"CardOfFFBytes",
