@@ -154,13 +154,30 @@ struct HduKeys {
     }
 };
 
-// False when a compressed image's header would make CFITSIO divide by zero
-// (or by a negative tile size) while it opens the HDU or reads its tiles.
+bool ValidBitpix(int64_t bitpix)
+{
+    return bitpix == 8 || bitpix == 16 || bitpix == 32 || bitpix == 64 || bitpix == -32 || bitpix == -64;
+}
+
+// False when a header would make CFITSIO allocate columns beyond the
+// standard's 999, or, for a compressed image, divide by zero (or by a
+// negative tile size) while it opens the HDU or reads its tiles, or read a
+// decoded tile beyond its buffer.
 bool CompressedImageKeysAreSafe(const HduKeys& keys)
 {
+    // CFITSIO allocates the columns a table header declares when it opens
+    // the HDU; the standard allows 999.
+    int64_t fields = 0;
+    if (keys.Find("TFIELDS") && (!keys.Integer("TFIELDS", fields) || fields < 0 || fields > 999))
+        return false;
     const std::string* zimage = keys.Find("ZIMAGE");
     if (!zimage || *zimage != "T")
         return true;
+    // CFITSIO sizes a tile's buffer by ZBITPIX and converts the decoded
+    // tile by it; any other value has it read a tile of ints as doubles.
+    int64_t zbitpix = 0;
+    if (keys.Find("ZBITPIX") && (!keys.Integer("ZBITPIX", zbitpix) || !ValidBitpix(zbitpix)))
+        return false;
     int64_t axes = 0;
     if (keys.Integer("ZNAXIS", axes)) {
         for (int64_t k = 1; k <= std::min<int64_t>(axes, kMaxCompressAxes); ++k) {
@@ -195,7 +212,7 @@ bool DataBytes(const HduKeys& keys, bool primary, uint64_t& bytes)
     int64_t bitpix = 0, naxis = 0, pcount = 0, gcount = 1;
     if (!keys.Integer("BITPIX", bitpix) || !keys.Integer("NAXIS", naxis))
         return false;
-    if (bitpix != 8 && bitpix != 16 && bitpix != 32 && bitpix != 64 && bitpix != -32 && bitpix != -64)
+    if (!ValidBitpix(bitpix))
         return false;
     if (naxis < 0 || naxis > 999)
         return false;
@@ -275,6 +292,53 @@ bool FitsCardIsSafe(const uint8_t* card)
     return end - p <= kLongestUnquoted;
 }
 
+namespace {
+
+enum class CardWalkEnd { kUnsafe, kWhole, kCut };
+
+// The header whose first block is in block, read to its END card: every
+// card checked and the valued keywords kept.
+CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys)
+{
+    for (;;) {
+        for (size_t c = 0; c < kFitsBlock / kFitsCard; ++c) {
+            const uint8_t* card = block + c * kFitsCard;
+            if (!FitsCardIsSafe(card))
+                return CardWalkEnd::kUnsafe;
+            const std::string name = Keyword(card);
+            if (name == "END")
+                return CardWalkEnd::kWhole;
+            if (HasValue(card))
+                keys.values.emplace_back(name, ValueText(card));
+        }
+        if (!source.Read(block, kFitsBlock))
+            return CardWalkEnd::kCut;
+    }
+}
+
+// Where the walk cannot follow the file as it should be (a header that does
+// not size its data, no extension where one would start), CFITSIO may still
+// find headers further on: every block from here that starts an extension
+// is checked as a header.
+FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool haveBlock)
+{
+    for (;;) {
+        if (!haveBlock && !source.Read(block, kFitsBlock))
+            return FitsHeaderVerdict::kSafe;
+        haveBlock = false;
+        if (!StartsWith(block, "XTENSION"))
+            continue;
+        HduKeys keys;
+        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
+        if (end == CardWalkEnd::kUnsafe || !CompressedImageKeysAreSafe(keys))
+            return FitsHeaderVerdict::kUnsafe;
+        if (end == CardWalkEnd::kCut)
+            return FitsHeaderVerdict::kSafe;
+    }
+}
+
+}  // namespace
+
 FitsHeaderVerdict ScanFitsHeaders(const char* fileName)
 {
     HeaderSource source(fileName);
@@ -294,30 +358,20 @@ FitsHeaderVerdict ScanFitsHeaders(const char* fileName)
     bool primary = true;
     for (;;) {
         HduKeys keys;
-        bool ended = false;
-        while (!ended) {
-            for (size_t c = 0; c < kFitsBlock / kFitsCard && !ended; ++c) {
-                const uint8_t* card = block + c * kFitsCard;
-                if (!FitsCardIsSafe(card))
-                    return FitsHeaderVerdict::kUnsafe;
-                const std::string name = Keyword(card);
-                if (name == "END")
-                    ended = true;
-                else if (HasValue(card))
-                    keys.values.emplace_back(name, ValueText(card));
-            }
-            // A header without its end: CFITSIO stops there as well.
-            if (!ended && !source.Read(block, kFitsBlock))
-                return FitsHeaderVerdict::kSafe;
-        }
-        if (!CompressedImageKeysAreSafe(keys))
+        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
+        if (end == CardWalkEnd::kUnsafe || !CompressedImageKeysAreSafe(keys))
             return FitsHeaderVerdict::kUnsafe;
+        // A header without its end: CFITSIO stops there as well.
+        if (end == CardWalkEnd::kCut)
+            return FitsHeaderVerdict::kSafe;
         uint64_t bytes = 0;
         if (!DataBytes(keys, primary, bytes))
-            return FitsHeaderVerdict::kSafe;
+            return ScanLooseHeaders(source, block, false);
         const uint64_t padded = (bytes + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
-        if (!source.Skip(padded) || !source.Read(block, kFitsBlock) || !StartsWith(block, "XTENSION"))
+        if (!source.Skip(padded) || !source.Read(block, kFitsBlock))
             return FitsHeaderVerdict::kSafe;
+        if (!StartsWith(block, "XTENSION"))
+            return ScanLooseHeaders(source, block, true);
         primary = false;
     }
 }

@@ -168,6 +168,13 @@ bool EveryTileStreamPasses(fitsfile* fptr, const TileGrid& grid, int column, int
 
 bool GzipStreamEndsWithin(const uint8_t* bytes, size_t length, uint64_t most)
 {
+    uint64_t produced = 0;
+    return GzipStreamInflatesWithin(bytes, length, most, produced);
+}
+
+bool GzipStreamInflatesWithin(const uint8_t* bytes, size_t length, uint64_t most, uint64_t& produced)
+{
+    produced = 0;
     if (length > UINT32_MAX)
         return false;
     z_stream z{};
@@ -178,7 +185,6 @@ bool GzipStreamEndsWithin(const uint8_t* bytes, size_t length, uint64_t most)
     z.avail_in = static_cast<uInt>(length);
     // The output is counted, not kept.
     uint8_t scratch[16384];
-    uint64_t produced = 0;
     int result = Z_OK;
     // Every call that returns Z_OK has used input or made output, and both
     // are bounded: the loop ends.
@@ -309,11 +315,18 @@ bool GzipTilesCanHoldTheirPixels(fitsfile* fptr)
             return false;
     }
     // Then every stream must end within its tile's bytes: CFITSIO grows its
-    // buffer for as long as a stream has not ended, without a bound.
+    // buffer for as long as a stream has not ended, without a bound. It
+    // takes the tile's sample type from the size it inflated to and
+    // converts it by ZBITPIX, so the size must be one ZBITPIX allows:
+    // its own sample size, or 4-byte quantised samples of a double image.
+    const uint64_t other = zbitpix == DOUBLE_IMG ? 4 : bytePix;
     return EveryTileStreamPasses<uint8_t>(fptr, grid, column, floatColumn,
-                                 [bytePix](const uint8_t* bytes, size_t length, uint64_t pixels) {
-                                     return GzipStreamEndsWithin(bytes, length, pixels * bytePix);
-                                 });
+                                          [bytePix, other](const uint8_t* bytes, size_t length, uint64_t pixels) {
+                                              uint64_t produced = 0;
+                                              return GzipStreamInflatesWithin(bytes, length, pixels * bytePix,
+                                                                              produced) &&
+                                                     (produced == pixels * bytePix || produced == pixels * other);
+                                          });
 }
 
 bool RiceTilesAreWhole(fitsfile* fptr)
@@ -406,8 +419,53 @@ bool UncompressedTilesFitTheirPixels(fitsfile* fptr)
     return true;
 }
 
+bool LosslessFloatTilesFitTheirPixels(fitsfile* fptr)
+{
+    char type[FLEN_VALUE] = "";
+    if (CompressionType(fptr, type) != 1)
+        return true;
+    int status = 0, floatColumn = 0, column = 0;
+    if (fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("GZIP_COMPRESSED_DATA"), &floatColumn, &status))
+        return true; // no such column
+    TileGrid grid;
+    int zbitpix = 0;
+    LONGLONG rows = 0;
+    if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr) ||
+        fits_read_key(fptr, TINT, "ZBITPIX", &zbitpix, nullptr, &status) ||
+        fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status) ||
+        fits_get_num_rowsll(fptr, &rows, &status))
+        return false;
+    // CFITSIO converts such a tile by the size it inflated to, and finds
+    // its float buffer only when that size is the one ZBITPIX gives.
+    const uint64_t bytePix = zbitpix == FLOAT_IMG ? 4 : zbitpix == DOUBLE_IMG ? 8 : 0;
+    for (LONGLONG row = 1; row <= rows; ++row) {
+        LONGLONG repeat = 0, offset = 0;
+        if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status))
+            return false;
+        if (repeat != 0)
+            continue;
+        if (fits_read_descriptll(fptr, floatColumn, row, &repeat, &offset, &status) || repeat < 0 ||
+            repeat > (LONGLONG(1) << 31))
+            return false;
+        if (repeat == 0)
+            continue;
+        if (bytePix == 0)
+            return false;
+        std::vector<uint8_t> stream(static_cast<size_t>(repeat));
+        int anyNull = 0;
+        if (fits_read_col(fptr, TBYTE, floatColumn, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
+            return false;
+        const uint64_t want = grid.Pixels(row) * bytePix;
+        uint64_t produced = 0;
+        if (!GzipStreamInflatesWithin(stream.data(), stream.size(), want, produced) || produced != want)
+            return false;
+    }
+    return true;
+}
+
 bool CompressedTilesAreSafe(fitsfile* fptr)
 {
     return FitsHduDataIsWhole(fptr) && RiceTilesAreWhole(fptr) && GzipTilesCanHoldTheirPixels(fptr) &&
-           HcompressTilesAreWhole(fptr) && PlioTilesAreWhole(fptr) && UncompressedTilesFitTheirPixels(fptr);
+           HcompressTilesAreWhole(fptr) && PlioTilesAreWhole(fptr) && UncompressedTilesFitTheirPixels(fptr) &&
+           LosslessFloatTilesFitTheirPixels(fptr);
 }

@@ -22,6 +22,8 @@ inline constexpr uint64_t kDeflateMaxRatio = 1032;
 // it inflates to more than most bytes; the output is counted in a small
 // buffer, never held.
 bool GzipStreamEndsWithin(const uint8_t* bytes, size_t length, uint64_t most);
+// The same, with the bytes it inflated to.
+bool GzipStreamInflatesWithin(const uint8_t* bytes, size_t length, uint64_t most, uint64_t& produced);
 
 // For the current HDU: true unless it is a GZIP-compressed image with a
 // tile whose pixels take more bytes than its compressed bytes can produce
@@ -44,6 +46,11 @@ bool PlioTilesAreWhole(fitsfile* fptr);
 // For the current HDU: false when a tile stored without compression holds
 // more elements than the tile has pixels.
 bool UncompressedTilesFitTheirPixels(fitsfile* fptr);
+
+// For the current HDU: false when a float tile stored losslessly (gzipped in
+// its own column, beside tiles of any compression) does not inflate to
+// exactly its pixels at the sample size of ZBITPIX.
+bool LosslessFloatTilesFitTheirPixels(fitsfile* fptr);
 
 // Every check above: true when CFITSIO may decode the current HDU's tiles
 // (always for an HDU that is no compressed image whose data are whole).

@@ -17,6 +17,9 @@ namespace {
 
 // Bit-plane counts beyond this are no image's (64-bit pixels at most).
 constexpr int kMostBitPlanes = 64;
+// A stream of a few bytes can name any number of zero pixels; CFITSIO
+// decodes a tile into 8 bytes a pixel, so tiles are held to 2 GB of it.
+constexpr uint64_t kMostTilePixels = uint64_t(1) << 28;
 
 // The decoder's bit input, with its order of reads, that stops at the end
 // of the stream instead of reading on.
@@ -274,7 +277,7 @@ bool HcompressStreamIsWhole(const uint8_t* bytes, size_t length, uint64_t pixels
     // The decoder's nx is the slow axis, ny the fast one; both from the
     // stream, and it fills nx * ny pixels of the tile's buffer.
     const int32_t nx = BigEndian32(bytes + 2), ny = BigEndian32(bytes + 6);
-    if (nx < 1 || ny < 1 || uint64_t(nx) * uint64_t(ny) != pixels)
+    if (nx < 1 || ny < 1 || uint64_t(nx) * uint64_t(ny) != pixels || pixels > kMostTilePixels)
         return false;
     const int planes[3] = {bytes[22], bytes[23], bytes[24]};
     for (int p : planes)

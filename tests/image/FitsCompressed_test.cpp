@@ -323,8 +323,9 @@ struct GzipClaimCase {
 // Row tiles of a flat 64 x 64 image compress to a few dozen bytes each; a
 // header that widens them to 60,000 or 2^30 pixels claims more than deflate
 // can produce from those bytes (1032 : 1) and is refused before CFITSIO
-// inflates a single tile. The same header at the true width, or widened to
-// what the bytes could still hold, passes.
+// inflates a single tile. The same header at the true width passes; widened
+// to what the bytes could still hold, the tiles pass the claims but inflate
+// to fewer bytes than their pixels need, which CFITSIO cannot convert.
 TEST(FitsCompressed, GzipTilesClaimingMoreThanTheirBytesHoldAreRefused)
 {
     const int w = 64, h = 64;
@@ -346,7 +347,7 @@ TEST(FitsCompressed, GzipTilesClaimingMoreThanTheirBytesHoldAreRefused)
     const long most = long((repeat + 1) * 1032 / 2);
     const GzipClaimCase cases[] = {
         {"TrueWidth", w, true},
-        {"AtTheBound", most, true},
+        {"AtTheBound", most, false},
         {"BeyondTheBound", most + 1, false},
         {"SixtyThousand", 60000, false},
         {"TwoToTheThirty", 1L << 30, false},

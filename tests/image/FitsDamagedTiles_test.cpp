@@ -139,6 +139,24 @@ const DamageCase kDamages[] = {
      [] { return WithCard("ztile0.fits", SHORT_IMG, RICE_1, "ZTILE2", "ZTILE2  =                    0"); }},
     {"ZTile1Negative",
      [] { return WithCard("ztile-neg.fits", SHORT_IMG, GZIP_1, "ZTILE1", "ZTILE1  =                  -32"); }},
+    {"ZBitpixNoSampleType",
+     [] { return WithCard("zbitpix.fits", SHORT_IMG, RICE_1, "ZBITPIX", "ZBITPIX =                   -1"); }},
+    {"LosslessFloatTilesReadAsDoubles",
+     [] {
+         // Found by fuzzing: a float HCOMPRESS image whose ZBITPIX says
+         // 64-bit while its lossless tiles hold 32-bit floats.
+         return ReadBytes(TestSourcePath(__FILE__, "fuzz/corpus/fits/found-float-tiles-read-as-double.fits"));
+     }},
+    {"PrimaryWithoutNaxisBeforeALongColumnName",
+     [] {
+         // Found by fuzzing: CFITSIO moves on past a primary header whose
+         // NAXIS card lost its value, to a 71-byte unquoted TTYPE1.
+         return ReadBytes(TestSourcePath(__FILE__, "fuzz/corpus/fits/found-primary-without-naxis.fits"));
+     }},
+    {"TwoBillionColumns",
+     [] { return WithCard("tfields.fits", SHORT_IMG, RICE_1, "TFIELDS", "TFIELDS =           2147483648"); }},
+    {"GzipShortTilesReadAsFloats",
+     [] { return WithCard("gzip-zbitpix.fits", SHORT_IMG, GZIP_2, "ZBITPIX", "ZBITPIX =                  -32"); }},
     {"RiceBlockSizeZero",
      [] { return WithCard("rice-block0.fits", SHORT_IMG, RICE_1, "ZVAL1", "ZVAL1   =                    0"); }},
     {"CardOfFFBytes",

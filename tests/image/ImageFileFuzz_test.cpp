@@ -137,8 +137,8 @@ TEST(ImageFileFuzz, SurvivesSeededMutations)
 // compression CFITSIO reads, and the damaged files found: an HCOMPRESS tile
 // naming more pixels than it has, a PLIO list longer than its words,
 // ZTILE2 = 0, a card of 0xFF bytes, a 71-byte unquoted column name, Rice
-// without BYTEPIX) and seeded mutations of them, a third of them changing
-// a card's value.
+// without BYTEPIX, and the files fuzzing found: "found-*") and seeded
+// mutations of them, a third of them changing a card's value.
 TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
 {
     const auto corpus = Corpus("fits");
