@@ -272,6 +272,38 @@ bool HeaderValuesFit16(fitsfile* fptr, int bitpix)
     return scale == 1.0 && ((bitpix == 16 && zero == 32768.0) || (bitpix == 8 && zero == 0.0));
 }
 
+// The scale and offset that bring the header's DATAMIN..DATAMAX into
+// 0..full (a float range onto 0..full-1, an integer range above full down
+// into it); false when the range is empty, which the caller then finds
+// from the values themselves.
+bool DataRangeScale(fitsfile* fptr, int bitpix, double full, double& s, double& o)
+{
+    double dataMin = 0.0;
+    double dataMax = 0.0;
+    int keyStatus = 0;
+    if (fits_read_key(fptr, TDOUBLE, "DATAMIN", &dataMin, nullptr, &keyStatus))
+        dataMin = 0.0;
+    keyStatus = 0;
+    if (fits_read_key(fptr, TDOUBLE, "DATAMAX", &dataMax, nullptr, &keyStatus))
+        dataMax = bitpix > 0 ? std::ldexp(1.0, bitpix) : dataMin;
+    const double d = dataMax - dataMin;
+    if (!(d > 0.0))
+        return false;
+    if (bitpix < 0) {
+        s = (full - 1.0) / d;
+        o = -dataMin;
+    } else if (dataMax > full) {
+        if (d > full) {
+            s = full / d;
+            o = -dataMin;
+        } else {
+            s = 1.0;
+            o = full - dataMax;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
@@ -310,28 +342,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
         applied = s;
         SetScale(s, (bzero + o) * s);
     } else if (bitpix != 8 && bitpix != 16) {
-        double dataMin = 0.0;
-        double dataMax = 0.0;
-        int keyStatus = 0;
-        if (fits_read_key(fptr, TDOUBLE, "DATAMIN", &dataMin, nullptr, &keyStatus))
-            dataMin = 0.0;
-        keyStatus = 0;
-        if (fits_read_key(fptr, TDOUBLE, "DATAMAX", &dataMax, nullptr, &keyStatus))
-            dataMax = bitpix > 0 ? std::ldexp(1.0, bitpix) : dataMin;
-        const double d = dataMax - dataMin;
-        if (d > 0.0) {
-            if (bitpix < 0) {
-                s = (full - 1.0) / d;
-                o = -dataMin;
-            } else if (dataMax > full) {
-                if (d > full) {
-                    s = full / d;
-                    o = -dataMin;
-                } else {
-                    s = 1.0;
-                    o = full - dataMax;
-                }
-            }
+        if (DataRangeScale(fptr, bitpix, full, s, o)) {
             retries = 10;
             applied = s;
             SetScale(s, (bzero + o) * s);
