@@ -68,9 +68,11 @@ Arry RampImage()
 }
 
 // The window once it has settled: pending events (layouts, the display's
-// recomputation, repaints) run until three pictures in a row are the same.
+// recomputation, repaints, a round of the tool buttons' enablers) run until
+// three pictures in a row are the same.
 QImage SettledShot(QWidget* w)
 {
+    QTest::qWait(300);
     QImage last;
     int same = 0;
     for (int i = 0; i < 100 && same < 2; ++i) {

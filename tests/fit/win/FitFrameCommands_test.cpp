@@ -34,6 +34,7 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "shell/MenuDescr.h"
+#include "shell/PrinterSetup.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "platform/QtPrompts.h"
@@ -136,8 +137,8 @@ TEST(FitFrameMenus, EveryRowOfBothMenusWithItsHint)
         {kFile, 9330, "Plot&optionen...", ""},
         {kFile, 9331, "&Plot erstellen...\tStrg+P", ""},
         {kFile, 0, "", ""},
-        {kFile, 9350, "Drucken...", ""},
-        {kFile, 11714, "Drucker &einrichten...", ""},
+        {kFile, 9350, "Drucken...", "Fitfenster direkt drucken"},
+        {kFile, 11714, "Drucker &einrichten...", kPrinterSetupHint},
         {kFile, 24310, "Beenden\tAlt+F4", ""},
         {kEdit, 9358, "&Fitparameter...\tStrg+M", ""},
         {kEdit, 9315, "Fit&modell wählen", ""},
@@ -177,7 +178,7 @@ TEST(FitFrameMenus, EveryRowOfBothMenusWithItsHint)
         {base, 9319, "&Datensatz kopieren", copySet},
         {base, 9320, "Datensatz &referenzieren", ""},
         {kFile, 0, "", ""},
-        {kFile, 11714, "Drucker &einrichten...", ""},
+        {kFile, 11714, "Drucker &einrichten...", kPrinterSetupHint},
         {kFile, 24310, "Beenden\tAlt+F4", ""},
         {kPlainEdit, 9315, "Fit&modell wählen...\tStrg+M", ""},
         {kPlainEdit, 0, "", ""},

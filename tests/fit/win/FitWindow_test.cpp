@@ -230,11 +230,14 @@ TEST(FitWindowMenus, TheContextMenuFollowsTheModel)
     ASSERT_NE(scaling, nullptr);
     EXPECT_EQ(Items(*scaling), (std::vector<Item>{{9366, "log (&X)"}, {9367, "log (&Y)"}}));
 
-    // The marked object's popup comes first.
+    // The marked object's popup comes first: edit, copy, cut, delete.
     ASSERT_TRUE(f.Mark(DOK_Curve, 1));
     menu.reset(f.frame->BuildContextMenu());
     ASSERT_NE(menu->actions().front()->menu(), nullptr);
-    EXPECT_EQ(Items(*menu->actions().front()->menu()).size(), 3u);
+    const std::vector<Item> object = Items(*menu->actions().front()->menu());
+    ASSERT_EQ(object.size(), 4u);
+    EXPECT_EQ(object[0], (Item{6671, "&Bearbeiten\tEingabe"}));
+    EXPECT_EQ(object[1].id, 6672);
 }
 
 TEST(FitWindowMenus, EnablersFollowTheDisplayState)
