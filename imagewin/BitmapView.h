@@ -270,12 +270,14 @@ private:
     void CmAddImages(int id, int code, QObject* sender);
     void CmUseList(int id, int code, QObject* sender);
     void CmEditImageList(int id, int code, QObject* sender);
-    void CeUseList(CommandEnabler& ce);
     void CmListExport(int id, int code, QObject* sender);
     void CmListImport(int id, int code, QObject* sender);
-    void CeHasList(CommandEnabler& ce);
-    void CeListActive(CommandEnabler& ce);
-    void CeHasImage(CommandEnabler& ce);
+    // An enabler that applies one rule of the window's table.
+    template <ItemRule rule>
+    void CeRule(CommandEnabler& ce)
+    {
+        ApplyItemRule(rule, ce);
+    }
     std::vector<std::string> ChooseImageFiles(const char* title);
     void OpenSettingsAfterFirstImage();
     // "&Einstellungen: Format + Vorschau": the settings dialog on a working

@@ -37,18 +37,18 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // CM_OPENPROCESSING, CM_SAVEPROCESSINGAS: ProcessingController
     // CM_SAVEPROCESSING, CM_SAVEIMAGEAS .. CM_SAVEIMAGEBAYER: SaveController
     // CM_IMAGEFILEINFO: ProcessingController
-    Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages, &V::CeHasImage),
+    Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages, &V::CeRule<ItemRule::Image>),
     // CM_EXPORTIMAGE16 .. CM_EXPORTRAW8, CM_USEDATASET .. CM_EXPORTCURVE, the master exports and imports:
     // DataSetController
-    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeListActive), Command<V>(CM_LISTIMPORT, &V::CmListImport),
+    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeRule<ItemRule::ListActive>), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     // CM_IMAGECONTEXTHELP: DataSetController
     // Image list
-    Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeHasList),  // CM_LISTPATHS: ProcessingController
+    Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeRule<ItemRule::List>),  // CM_LISTPATHS: ProcessingController
     // CM_LISTRENAME, CM_LISTCOPYMARKED .. CM_LISTMOVEUNMARKED, CM_LISTREMOVEUNMARKED .. CM_LISTREMOVEUNALIGNED,
     // CM_LISTMARKALL .. CM_LISTRESET, CM_LISTBYDEVIATION .. CM_LISTBYROTATION, CM_LISTINVERT .. CM_LISTAUTOALIGN:
     // ListController
     // CM_LISTCOPY, CM_LISTPASTE: ClipboardController
-    Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeUseList),
+    Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeRule<ItemRule::ListUse>),
     // Calibration
     // CM_DARKON, CM_DARKREMOVE, CM_DARKDEBAYER_FIRST .. CM_DARKDEBAYER_LAST, CM_DARKLOAD .. CM_DARKKEEPFILE,
     // CM_BIASLOAD, CM_BIASREMOVE, CM_FLATON, CM_FLATLOAD .. CM_FLATKEEPFILE: MasterMenuController
@@ -65,7 +65,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Align and stack
     // CM_ALIGN, CM_ALIGNRESIZE, CM_ALIGNWEIGHTS: AlignController
     // CM_ALIGNMANUAL: ManualAlignController; CM_STACK: StackController
-    Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeHasList),
+    Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeRule<ItemRule::List>),
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
     Command<V>(CM_SETTINGSDIALOG, &V::CmFormatSettings),  // CM_PIXELINFOCOPY: MouseController

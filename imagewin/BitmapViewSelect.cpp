@@ -327,26 +327,6 @@ void BitmapView::CmUseList(int, int, QObject*)
         UpdateTitle();
 }
 
-void BitmapView::CeUseList(CommandEnabler& ce)
-{
-    ApplyItemRule(ItemRule::ListUse, ce);
-}
-
-void BitmapView::CeHasList(CommandEnabler& ce)
-{
-    ApplyItemRule(ItemRule::List, ce);
-}
-
-void BitmapView::CeListActive(CommandEnabler& ce)
-{
-    ApplyItemRule(ItemRule::ListActive, ce);
-}
-
-void BitmapView::CeHasImage(CommandEnabler& ce)
-{
-    ApplyItemRule(ItemRule::Image, ce);
-}
-
 void BitmapView::CmListExport(int, int, QObject*)
 {
     FileQuestion q;

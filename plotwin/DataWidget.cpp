@@ -64,11 +64,11 @@ const CommandRow<DataWidget> DataWidget::kCommands[] = {
     Command<DataWidget>(7235, &DataWidget::CmResetPalette, &DataWidget::CeResetPalette),
     Commands<DataWidget>(7238, 7240, &DataWidget::CmCurveStyle, &DataWidget::CeCurveStyle),
     Command<DataWidget>(7241, &DataWidget::CmOwn, &DataWidget::CeOwn),
-    Command<DataWidget>(6671, &DataWidget::CmEdit, &DataWidget::CeMarked),
-    Command<DataWidget>(7234, &DataWidget::CmCopyAsCurve, &DataWidget::CeMarked),
+    Command<DataWidget>(6671, &DataWidget::CmMarkedObject, &DataWidget::CeMarked),
+    Command<DataWidget>(7234, &DataWidget::CmMarkedObject, &DataWidget::CeMarked),
     Command<DataWidget>(6672, &DataWidget::CmCopy, &DataWidget::CeMarked),
     Command<DataWidget>(6673, &DataWidget::CmCut, &DataWidget::CeMarked),
-    Command<DataWidget>(6674, &DataWidget::CmDelete, &DataWidget::CeMarked),
+    Command<DataWidget>(6674, &DataWidget::CmMarkedObject, &DataWidget::CeMarked),
     Command<DataWidget>(6675, &DataWidget::CmPaste, &DataWidget::CePaste),
     Command<DataWidget>(6676, &DataWidget::CmSetManager),
     Command<DataWidget>(6680, &DataWidget::CmSetManager),
@@ -628,14 +628,14 @@ void DataWidget::CeOwn(CommandEnabler& ce)
     ce.SetCheck(core_.Own() ? 1 : 0);
 }
 
-void DataWidget::CmEdit(int, int, QObject*)
+void DataWidget::CmMarkedObject(int id, int, QObject*)
 {
-    EditMarked();
-}
-
-void DataWidget::CmCopyAsCurve(int, int, QObject*)
-{
-    CopyMarkedWithMessage();
+    if (id == 6671)
+        EditMarked();
+    else if (id == 7234)
+        CopyMarkedWithMessage();
+    else
+        core_.DeleteMarked();
 }
 
 void DataWidget::CmCopy(int, int, QObject*)
@@ -662,11 +662,6 @@ void DataWidget::CmCut(int, int, QObject*)
         ErrorBox(this, error);
         return;
     }
-    core_.DeleteMarked();
-}
-
-void DataWidget::CmDelete(int, int, QObject*)
-{
     core_.DeleteMarked();
 }
 

@@ -154,14 +154,12 @@ private:
     void CeCurveStyle(CommandEnabler& ce);
     void CmOwn(int id, int code, QObject* sender);
     void CeOwn(CommandEnabler& ce);
-    // 6671: the marked object's dialog.
-    void CmEdit(int id, int code, QObject* sender);
-    // 7234: the marked object as the diagram copies it (a curve as a curve);
+    // 6671: the marked object's dialog; 7234: the marked object as the
+    // diagram copies it (a curve as a curve); 6674: deleting it.
+    void CmMarkedObject(int id, int code, QObject* sender);
     // 6672: a marked curve's data set, other objects as 7234 does.
-    void CmCopyAsCurve(int id, int code, QObject* sender);
     void CmCopy(int id, int code, QObject* sender);
     void CmCut(int id, int code, QObject* sender);
-    void CmDelete(int id, int code, QObject* sender);
     void CeMarked(CommandEnabler& ce);
     void CmPaste(int id, int code, QObject* sender);
     void CePaste(CommandEnabler& ce);
