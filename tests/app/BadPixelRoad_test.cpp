@@ -315,8 +315,7 @@ TEST_F(BadPixelRoad, AnImageProcessingSavedWithTheMapOpensWithTheSameMapAndCrop)
     EXPECT_EQ(c.bottom, 8);
     EXPECT_EQ(cursor.Lookup(kHotY, kHotX), 1);
     EXPECT_EQ(cursor.Lookup(3, kHotColumn), 7);
-    EXPECT_EQ(FileNamePart(other->Document().Masters().badPixels.path.c_str()),
-              FileNamePart(Doc().Masters().badPixels.path.c_str()));
+    EXPECT_EQ(other->Document().Masters().badPixels.path, Doc().Masters().badPixels.path);
     ASSERT_NE(other->Document().GetImageArray(), nullptr);
     EXPECT_EQ(other->Document().GetImageArray()->GetDimSize(0), uint32_t(kW - 16));
 }

@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -373,18 +371,62 @@ TEST_F(ProgramPictures, MoveToNoPositionIsRefusedAndMovesNothing)
     EXPECT_EQ(Set(0).Y.GetSize1D(), 3u);
 }
 
-}  // namespace ORV_UNITY_ID
-namespace ORV_UNITY_ID {
-TEST_F(ProgramPictures, ProbeLeads)
+// PRINT takes a value and an option: a third argument is refused by the
+// parser, while the same indexed set values are taken as arguments of a
+// built-in with more parameters.
+TEST_F(ProgramPictures, PrintTakesTwoArgumentsAndIndexedSetValuesAreArgumentsLikeAnyOther)
 {
-    for (int k = 1; k <= 4; ++k) {
-        std::ifstream in("/tmp/badpix-probe/p" + std::to_string(k) + ".qcm");
-        std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const uint32_t before = Client().Sets().SetCount();
-        const std::string out = RunFile(program);
-        std::cout << "PROBE " << k << " OUT: " << out << "\nPROBE SETS " << before << " -> " << Client().Sets().SetCount() << "\n";
-        for (const std::string& b : TakeBoxes())
-            std::cout << "PROBE BOX: " << b << "\n";
-    }
+    RunFile("@Y(DS(1)) = VECTOR(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)\n"
+            "@Y(DS(2)) = VECTOR(20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)\n");
+    EXPECT_EQ(RunFile("@PRINT(FORMAT(\"%g;%g;%g\", Y(DS(1))[10], Y(DS(1))[0], Y(DS(2))[10]))\n"), "10;0;30");
+    EXPECT_EQ(RunFile("@PRINT(Y(DS(1))[10], Y(DS(1))[0])\n"), "10");
+    const std::string out = RunFile("@PRINT(Y(DS(1))[10], Y(DS(1))[0], Y(DS(2))[10])\n");
+    EXPECT_TRUE(Refused(out, "')' erwartet (zu viele Parameter?)")) << out;
 }
+
+// GETDATA's channel is the 16-bit word of each pixel: a window showing a
+// set of grey values gives 256 times the values, and bit 9 divides them
+// back.
+TEST_F(ProgramPictures, GetDataOfAChannelGivesItsSixteenBitWordsAndBitNineTheValues)
+{
+    const std::string out = RunFile(
+        "@Z(DS(3)) = MATRIX(3, 10, 20, 30, 40, 50, 60)\n"
+        "@X(DS(3)) = VECTOR(0, 1, 2)\n"
+        "@Y(DS(3)) = VECTOR(0, 1)\n"
+        "@HANDLE IW\n"
+        "@IW = IMAGE()\n"
+        "@IW.SETDATA(DS(3), 0)\n"
+        "@PRINT(FORMAT(\"%g;\", ARRSUM(IW.GETDATA(64))))\n"
+        "@PRINT(FORMAT(\"%g;\", ARRSUM(IW.GETDATA(576))))\n");
+    EXPECT_EQ(out, "53760;210;");
+}
+
+// The operands of '=' are evaluated before the assignment checks them:
+// CREATE has made its set when a number variable refuses the handle.
+TEST_F(ProgramPictures, AHandleAssignedToANumberVariableIsRefusedAfterTheSourceRan)
+{
+    const uint32_t before = Client().Sets().SetCount();
+    const std::string out = RunFile("@VAR rv\n@rv = CREATE()\n@PRINT(\"danach\")\n");
+    EXPECT_EQ(out.find("danach"), std::string::npos) << out;
+    EXPECT_TRUE(Refused(out, "Handles können nicht in anderen Variablentypen gespeichert werden!")) << out;
+    EXPECT_EQ(Client().Sets().SetCount(), before + 1);
+}
+
+// MAPIMAGE maps an image of packed pixels through the transform: pixels
+// keep their colour words; plain numbers hold no colour words and map to
+// black pixels (whose bits, read as a number, are tiny).
+TEST_F(ProgramPictures, MapImageMapsPackedPixelsAndPlainNumbersAsBlackPixels)
+{
+    const std::string out = RunFile(
+        "@VAR MQ, MZ\n"
+        "@MQ = MAPIMAGE(MATRIX(2, RGB16(1000, 2000, 3000), RGB16(1100, 2100, 3100), RGB16(1200, 2200, 3200), "
+        "RGB16(1300, 2300, 3300)), VECTOR(0, 0, 0, 0))\n"
+        "@PRINT(FORMAT(\"%g,%g,%g;\", RED16(MQ[0,0]), GREEN16(MQ[0,0]), BLUE16(MQ[0,0])))\n"
+        "@PRINT(FORMAT(\"%g,%g,%g;\", RED16(MQ[1,1]), GREEN16(MQ[1,1]), BLUE16(MQ[1,1])))\n"
+        "@MZ = MAPIMAGE(MATRIX(2, 1, 2, 3, 4), VECTOR(0, 0, 0, 0))\n"
+        "@PRINT(FORMAT(\"%g,%g,%g;\", RED16(MZ[0,0]), GREEN16(MZ[0,0]), BLUE16(MZ[1,1])))\n"
+        "@PRINT(FORMAT(\"%g;\", MZ[1,1]))\n");
+    EXPECT_EQ(out, "1000,2000,3000;1300,2300,3300;0,0,0;1.39067e-309;");
+}
+
 }  // namespace ORV_UNITY_ID

@@ -183,6 +183,11 @@ TEST_F(ImageWindowBuiltins, AClosedWindowOrOneOfAnotherKindAnswersZeroWithoutACa
             program.replace(program.find("IMG"), 3, handle);
             SCOPED_TRACE(program);
             const CmdProgramValue v = Run(program);
+            // A window that is not there cannot be copied, as a plot.
+            if (program.rfind("COPY(", 0) == 0) {
+                EXPECT_EQ(v.error, "Dieser Datentyp kann nicht kopiert werden!");
+                continue;
+            }
             ASSERT_EQ(v.error, "");
             EXPECT_TRUE(v.values.empty());
             if (program.rfind("PASTE", 0) != 0) {
