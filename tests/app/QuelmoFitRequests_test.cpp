@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -525,6 +527,73 @@ TEST_F(FitProgramClient, AProgramOpensTheFitDialogAndCountsThroughIt)
     // Asked twice for an open dialog, it stays open.
     EXPECT_TRUE(frame->Dialogs().IsFitDialogOpen());
     frame->StateRequest(STATE_MARK_FORCED);
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// VECTOR(v0, v1, ...) with every digit.
+std::string VectorOf(const std::vector<double>& values)
+{
+    std::string text = "VECTOR(";
+    for (size_t i = 0; i < values.size(); ++i) {
+        char number[40];
+        std::snprintf(number, sizeof number, "%s%.17g", i ? ", " : "", values[i]);
+        text += number;
+    }
+    return text + ")";
+}
+
+}  // namespace
+
+// A program fits counts near 10^6 over an offset that starts at 0 (its
+// first difference step is lost beside the counts), as scipy's curve_fit
+// fits them; then a polynomial of order 6 on three points, which ITERATE
+// refuses with 0 and leaves as it was.
+TEST_F(FitProgramClient, AProgramFitsAnOffsetFromZeroAndIsRefusedAnUnderdeterminedPolynomial)
+{
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 31; ++i) {
+        xs.push_back(2.0 * i);
+        ys.push_back(1.0002e6 * std::exp(-0.02 * xs.back()) + 4.25 + 0.4 * std::sin(7.3 * i));
+    }
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_offset_program.txt",
+                            "@HANDLE FZ, FP\n"
+                            "@VAR ZFIRST, ZAGAIN, PANSWER\n"
+                            "@FZ = FIT()\n"
+                            "@FZ.SETDATA(" + VectorOf(xs) + ", " + VectorOf(ys) + ")\n"
+                            "@FZ.SETMODEL(\"Var pc=1e6, pd;\\ny = pc*exp(-0.02*x) + pd;\")\n"
+                            "@ZFIRST = FZ.ITERATE(200, 1e-10, 0)\n"
+                            "@ZAGAIN = FZ.ITERATE(200, 1e-10, 0)\n"
+                            "@FP = FIT()\n"
+                            "@FP.SETDATA(VECTOR(0.5, 1.5, 2.5), VECTOR(3.1, 4.9, 8.2))\n"
+                            "@FP.SETMODEL(1, 6)\n"
+                            "@PANSWER = FP.ITERATE(20, 1e-10, 0)\n"
+                            "@PRINT(FORMAT(\"offset:%g;%g;poly:%g;%g;%g\", ZFIRST > 0, ZAGAIN > 0, PANSWER, "
+                            "FP.GETPARAM(1), FP.GETPARAM(7)))\n"),
+              1);
+    const std::string output = CmdWindowText(client);
+    EXPECT_NE(output.find("offset:1;1;poly:0;1;1e-06"), std::string::npos) << output;
+    std::vector<FitFrame*> frames;
+    for (DMDIChild* child : client.Children())
+        if (auto* f = dynamic_cast<FitFrame*>(child))
+            frames.push_back(f);
+    ASSERT_EQ(frames.size(), 2u) << output;
+    FitModel* offset = frames[0]->Document().Model();
+    ASSERT_NE(offset, nullptr);
+    if (offset->Count() != 2)
+        offset = frames[1]->Document().Model();
+    ASSERT_EQ(offset->Count(), 2);
+    // scipy's curve_fit from the same start.
+    EXPECT_NEAR(offset->Values()[0], 1000200.196390823, 1e-6 * 1000200.196390823);
+    EXPECT_NEAR(offset->Values()[1], 4.1345728149512748, 1e-6 * 4.1345728149512748);
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+    for (FitFrame* f : frames)
+        f->StateRequest(STATE_MARK_FORCED);
 }
 
 }  // namespace ORV_UNITY_ID
