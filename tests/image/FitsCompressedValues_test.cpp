@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/UnknownFile.h"
 #include "image/FitsTileFixtures.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFileTestUtil.h"

@@ -12,6 +12,7 @@
 
 #include "image/FitsFile.h"
 #include "image/FitsHeaderScan.h"
+#include "data/UnknownFile.h"
 #include "image/FitsTileFixtures.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFileTestUtil.h"
