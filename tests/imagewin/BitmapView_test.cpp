@@ -58,10 +58,12 @@ protected:
 
 TEST_F(ImageWindowTest, AnOpenedStarFieldIsPaintedWithItsStarsBright)
 {
-    BitmapFrame* frame = Open(StarFile(300, 200));
+    const std::string file = StarFile(300, 200);
+    BitmapFrame* frame = Open(file);
     BitmapView* view = frame->ImageView();
     EXPECT_EQ(frame->WindowId(), 20303);
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1");
+    // A picture opened by its name is named by its file.
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1: " + file.substr(file.find_last_of('/') + 1));
     const QImage shot = view->viewport()->grab().toImage();
     ASSERT_FALSE(view->Shown().isNull());
     EXPECT_EQ(view->Shown().size(), QSize(300, 200));
