@@ -203,7 +203,9 @@ TEST_F(ImageWindowTest, AModifiedWindowAsksOnCloseAndCancelKeepsItWithoutWriting
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Bildbearbeitung speichern?");
-    EXPECT_EQ(prompts.Boxes()[0].caption, "Bild 1");
+    // The window's title: the picture's number and its file.
+    EXPECT_EQ(prompts.Boxes()[0].caption, frame->windowTitle().toStdString());
+    EXPECT_EQ(prompts.Boxes()[0].caption.rfind("Bild 1: ", 0), 0u);
     EXPECT_EQ(prompts.Boxes()[0].style, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
     EXPECT_FALSE(frame.isNull());
     EXPECT_NE(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 42);
