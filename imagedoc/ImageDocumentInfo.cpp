@@ -282,9 +282,7 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
         }
     }
 
-    // Without a description of its own the window shows what the file told
-    // about the image (a FITS file's header cards).
-    const std::string& d = description_.empty() ? source_.masterNote : description_;
+    const std::string& d = description_.empty() ? source_.masterNote : description_;  // else the file's own note
     if (!d.empty()) {
         r += "\r\n---------- Beschreibung: ---------\r\n";
         size_t cut = std::string::npos;
