@@ -14,7 +14,7 @@ TEST(FileExtension, TakesTheTextAfterTheLastDotOfTheLastComponent)
                           {"/tmp/x.tar.gz", "gz"}, {"ohne", ""}, {"ende.", ""},
                           {"C:\\Daten\\M31.CR2", "CR2"}};
     for (const Case& c : cases)
-        EXPECT_EQ(FileExtension(c.name), c.ext) << c.name;
+        EXPECT_EQ(FileExtension(std::string(c.name)), std::string(c.ext)) << c.name;
 }
 
 TEST(CmdLineFiles, HandsNamesOnOneAtATimeWithTheirLinkedType)
