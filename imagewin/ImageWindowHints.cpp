@@ -6,12 +6,12 @@
 
 namespace {
 
-struct Hint {
+struct ImageHint {
     int id;
     const char* text;
 };
 
-const Hint kHints[] = {
+const ImageHint kImageHints[] = {
     {CM_SAVEPROCESSINGAS, "Aktuelle Bildbearbeitung unter einem neuen Namen speichern"},
     {CM_SAVEIMAGEAS, "Bearbeitetes Bild als Bilddatei speichern"},
     {CM_SAVEIMAGEWEIGHTS, "Bearbeitetes Bild als (16-Bit) Bilddatei mit Gewichtung im Alpha-Kanal speichern"},
@@ -43,7 +43,7 @@ const Hint kHints[] = {
 
 const char* ImageCommandHint(int id)
 {
-    for (const Hint& h : kHints)
+    for (const ImageHint& h : kImageHints)
         if (h.id == id)
             return h.text;
     return DistortionCommandHint(id);
