@@ -401,7 +401,8 @@ TEST_P(ListFrameFacts, ReloadedMasterTakesPatternAndNote)
     EXPECT_TRUE(doc.View().ownParams.format & kFormatBayer);
     EXPECT_EQ(doc.View().ownParams.format & kFormatKindMask, kKindRGB16);
     EXPECT_EQ(doc.List().GetEntry(0).Height, c.height) << "the entry records the frame size";
-    EXPECT_NE(doc.BuildDefaultDescription().find("\r\nSIMPLE"), std::string::npos);
+    EXPECT_EQ(doc.BuildDefaultDescription().find("SIMPLE"), std::string::npos)
+        << "a file without OBJECT describes nothing: its cards stay in the image information";
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ListFrameFacts, ::testing::ValuesIn(kBayerFrames), PrintedCaseName());
