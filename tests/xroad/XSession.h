@@ -480,7 +480,7 @@ private:
         int fds[2];
         if (pipe(fds) != 0)
             return;
-        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1366x768x24",
+        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24",
                          "-nolisten", "tcp", "-noreset"},
                         Env(), dir_ + "/xvfb.log", {}, fds[1]);
         close(fds[1]);
