@@ -521,11 +521,8 @@ int32_t DataLoader::ImportTextIntoSet(const char* name, int32_t n, TextImportSet
     if (handle <= 0)
         return 0;
     HandleCloser closer(handle);
-    importFile_.SetName(path.c_str(), 0);
-    ClearImportMarks();
     ImportRequest request;
-    loadPath_ = path;
-    request.fileName = loadPath_.c_str();
+    TakeChosenFile(path, request);
     request.target = n;
     request.importFlags = kImportOverwrite;
     AsciiFile reader;
@@ -553,10 +550,7 @@ int32_t DataLoader::RunImportCommand(int filterIndex, const char* extension, con
     ImportRequest request;
     {
         HandleCloser closer(handle);
-        importFile_.SetName(path.c_str(), 0);
-        ClearImportMarks();
-        loadPath_ = path;
-        request.fileName = loadPath_.c_str();
+        TakeChosenFile(path, request);
         reader(handle, request);
     }
     Store().NotifyDataChanged(false);
@@ -583,10 +577,7 @@ int32_t DataLoader::ImportImageIntoSet(const char* name, int32_t n, uint32_t opt
     ImportRequest request;
     {
         HandleCloser closer(handle);
-        importFile_.SetName(path.c_str(), 0);
-        ClearImportMarks();
-        loadPath_ = path;
-        request.fileName = loadPath_.c_str();
+        TakeChosenFile(path, request);
         request.target = n;
         request.importFlags = n > 0 ? kImportOverwrite : LastImportFlags();
     }
@@ -611,10 +602,7 @@ bool DataLoader::ImportBinaryIntoSet(const char* name, int32_t n, const BinImpor
     ImportRequest request;
     {
         HandleCloser closer(handle);
-        importFile_.SetName(path.c_str(), 0);
-        ClearImportMarks();
-        loadPath_ = path;
-        request.fileName = loadPath_.c_str();
+        TakeChosenFile(path, request);
         request.target = n;
         request.importFlags = n > 0 ? kImportOverwrite : LastImportFlags();
         ImportBinary(handle, request, format);
@@ -623,4 +611,12 @@ bool DataLoader::ImportBinaryIntoSet(const char* name, int32_t n, const BinImpor
     Host().ShowInDataView(request.importFlags);
     ShowResult(request, path.c_str(), caption.c_str());
     return !request.result.has_value();
+}
+
+void DataLoader::TakeChosenFile(const std::string& path, ImportRequest& request)
+{
+    importFile_.SetName(path.c_str(), 0);
+    ClearImportMarks();
+    loadPath_ = path;
+    request.fileName = loadPath_.c_str();
 }

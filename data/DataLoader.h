@@ -144,6 +144,9 @@ private:
     // The dialog and the opening of the chosen file; a failure to open is
     // shown. The handle, or 0 or less when there is none.
     int32_t OpenChosenFile(XFileData& data, const char* title, std::string& path, std::string& caption);
+    // The chosen file becomes the import's: its name in the file data, the
+    // marks of the import before cleared, and the request reading it.
+    void TakeChosenFile(const std::string& path, ImportRequest& request);
     // Names a file for a request into set n (its comment when none given).
     bool PresetName(XFileData& data, const char* name, int32_t n);
     int RunJob(SteppedJob& job, int64_t bytes);
