@@ -219,8 +219,15 @@ function(count_members body kind out)
         string(STRIP "${decl}" d)
         string(REGEX REPLACE "^((public|protected|private)[ \t\r\n]*:[ \t\r\n]*)+" "" stripped "${d}")
         string(FIND "${stripped}" "(" paren)
+        # Braces inside an open parameter list are a default argument
+        # (`const T& x = {}`), not a body: the head's parentheses are closed
+        # before its body.
+        string(REGEX REPLACE "[^(]" "" po "${stripped}")
+        string(REGEX REPLACE "[^)]" "" pc "${stripped}")
+        string(LENGTH "${po}" po)
+        string(LENGTH "${pc}" pc)
         set(body FALSE)
-        if(paren GREATER -1)
+        if(paren GREATER -1 AND po EQUAL pc)
           string(SUBSTRING "${stripped}" 0 ${paren} before)
           if(NOT before MATCHES "=" AND NOT stripped MATCHES "^[^(]*\\([ \t]*\\*")
             # As many '<' as '>' before the '(': a function's head (its

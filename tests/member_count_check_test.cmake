@@ -154,7 +154,9 @@ run_check(fail "template and call commas, one field fewer" "Widget lib/Widget.h 
 # Declarations the count once got wrong, each at the limit (passes) and one
 # above it (fails): comparisons in initializers (`a < b, c > d` declares
 # two), a nested struct's declarator list, methods whose inline body follows
-# a template return type.
+# a template return type, default arguments and constructor initializers
+# in braces (`const T& x = {}` and `: Base(Descr{1})` are neither a body nor
+# a field).
 function(plant_lines path head line count tail)
   set(text "${head}")
   foreach(i RANGE 1 ${count})
@@ -166,7 +168,9 @@ endfunction()
 foreach(entry
     "lib/Compare.h|struct Compare {\n    int a = 1, b = 2, c = 3, d = 4\;\n|    bool lt@ = a < b, gt@ = c > d\;|7|    std::pair<int, int> p = std::make_pair<int, int>(1, 2), q\;\n}\;\n|0"
     "lib/Outer.h|struct Outer {\n    struct {\n        int x = 0\;\n        double y = 0\;\n    }|        n@,|19|        last\;\n}\;\n|1"
-    "lib/Getters.h|#include <vector>\nclass Getters {\npublic:|    std::vector<int> Get@() const { return {}\; }|59|    void Set(int v)\;\n}\;\n|1")
+    "lib/Getters.h|#include <vector>\nclass Getters {\npublic:|    std::vector<int> Get@() const { return {}\; }|59|    void Set(int v)\;\n}\;\n|1"
+    "lib/Defaults.h|#include <string>\nstruct Defaults {\n    Defaults(int n = {}, std::string s = std::string{})\;\n    void Set(const std::string& text = {}, int n = 2) { (void)text\; }\n    std::string Get(std::string fallback = {}) const\;|    double v@ = 0\;|20|}\;\n|0"
+    "lib/Inits.h|class Inits : public Base {\npublic:|    explicit Inits(Tag<@>) : Base(Descr{@, 2}), n_(@) {}|60|private:\n    int n_\;\n}\;\n|0")
   string(REPLACE "|" ";" cells "${entry}")
   list(GET cells 0 path)
   list(GET cells 1 head)

@@ -373,7 +373,7 @@ std::string CmdFrame::AskCommandFile(const char* title, const std::string& propo
 std::string CmdFrame::ChooseCommandFile(const std::string& missing)
 {
     if (missing.empty())
-        return AskCommandFile(kRunTitle, {});
+        return AskCommandFile(kRunTitle);
     // A command file named but not found (a macro of the image window's
     // menu): the dialog names it and proposes its name.
     const std::string name = std::filesystem::path(missing).filename().string();
@@ -410,7 +410,7 @@ void CmdFrame::OpenRecentDir(int command)
         return;
     const std::string before = lastFile_;
     lastFile_ = dir + "/";
-    const std::string chosen = AskCommandFile("Befehlsdatei ausführen (*.qcm)", {});
+    const std::string chosen = AskCommandFile("Befehlsdatei ausführen (*.qcm)");
     if (chosen.empty()) {
         lastFile_ = before;
         return;

@@ -157,7 +157,7 @@ private:
     void StopRun();
     int32_t RunFileNow(const std::string& path, bool mayClose, bool silent);
     // The open dialog for command files with that title; empty when cancelled.
-    std::string AskCommandFile(const char* title, const std::string& proposed);
+    std::string AskCommandFile(const char* title, const std::string& proposed = {});
     // Opens the file, puts it on top of the recent files and runs it.
     void RunRecentFile(const std::string& path);
 
