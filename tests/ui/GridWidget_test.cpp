@@ -305,6 +305,10 @@ TEST_F(GridWidget, TheListsVerticalBarTakesTheKeys)
     EXPECT_TRUE(m.IsRowSelected(5));
 }
 
+// The three markers as the row-title strip draws them: with mode 1 the
+// current row's box is left empty (no number), with 3 it is inverted, with
+// 2 the triangle is drawn over the right-aligned number, which overlaps it
+// where the number fills the box.
 TEST_F(GridWidget, ScreenshotShowsStripsBarsMarkersAndEditor)
 {
     MillionGrid* bar = Make(1, QRect(10, 10, 310, 260));
