@@ -368,6 +368,7 @@ void FitFrame::SetMenu(int id)
         key->deleteLater();
     }
     keys_.clear();
+    objectMenu_ = {};
     menuId_ = id;
     descr_ = BuildFitMenu(id, this, this);
     for (QMenu* popup : descr_.popups) {
@@ -378,6 +379,7 @@ void FitFrame::SetMenu(int id)
                 RecentMenuSet& recent = TheRecentMenus();
                 recent.FileMenu(RL_FIT).Refresh(m, this);
                 recent.DirMenu(RL_FIT).Refresh(m, this);
+                InsertObjectMenu(m);
                 RunMenuEnablers(m, this);
             });
     }
@@ -391,6 +393,23 @@ void FitFrame::SetMenu(int id)
     }
     // The client puts its project popup at the top of the file popup.
     SendPayloadTo(DMDIChild::Client(), UM_MERGEMENU, 0, descr_);
+}
+
+void FitFrame::InsertObjectMenu(QMenu* menu)
+{
+    // Right before the anchor 9361, "&Ausschnitt...".
+    constexpr int kAnchor = 9361;
+    const int place = objectMenu_.Remove(menu, kAnchor, 0);
+    if (place < 0)
+        return;
+    if (insertedMenu_)
+        insertedMenu_->deleteLater();
+    QMenu* popup = view_->BuildObjectPopup(menu, this);
+    if (!popup)
+        return;
+    insertedMenu_ = popup;
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup] { RunMenuEnablers(popup, this); });
+    InsertPopupMenu(objectMenu_, menu, place, popup, FromQ(popup->title()), 0);
 }
 
 void FitFrame::SwitchMenu()

@@ -8,10 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
+
 #include "fit/FitDocument.h"
 #include "fit/FitPorts.h"
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
+#include "shell/MenuText.h"
 #include "ui/WindowFileQuestions.h"
 
 class FitFrameDialogs;
@@ -136,6 +139,10 @@ public:
 private:
     // The window the frame's questions come over (see FitFrame.cpp).
     QWidget* QuestionOwner();
+    // The marked object's popup put into the menu bar's popup that holds
+    // "&Ausschnitt..." each time it opens, right before that item; the one
+    // put there before is taken out.
+    void InsertObjectMenu(QMenu* menu);
     void Init(int32_t setNumber);
 
     std::unique_ptr<FitClient> client_;
@@ -149,5 +156,7 @@ private:
     int menuId_ = 0;
     MenuDescr descr_;
     std::vector<QAction*> keys_;
+    PopupInsertion objectMenu_;
+    QPointer<QMenu> insertedMenu_;
     FitSubDialog* rangeDialog_ = nullptr;
 };

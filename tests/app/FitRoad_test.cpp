@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cmath>
@@ -25,11 +27,13 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RoadFixtures.h"
 #include "data/QuelmoData.h"
 #include "data/XdfEntryType.h"
+#include "diagram/DiagObjRef.h"
 #include "data/xdfile.h"
 #include "fit/FitDocument.h"
 #include "fit/FitModel.h"
@@ -37,12 +41,14 @@
 #include "fit/win/FitDialog.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitFrameDialogs.h"
+#include "fit/win/FitWindow.h"
 #include "fit/win/UserFuncDialog.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StarFieldFits.h"
+#include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "script/CmdSymbolTable.h"
@@ -416,6 +422,92 @@ TEST_F(FitRoad, TheDockedFitDialogPassesTheFitWindowsKeys)
     QApplication::processEvents();
     EXPECT_FALSE(fit->Dialogs().IsFitDialogOpen());
     EXPECT_EQ(road.driver.Acted(), acted) << "no dialog of the main window opened";
+}
+
+// The menu bar's "&Bearbeiten" of a fit window with a model, opened as a
+// user opens it: its items as {command, text}, a popup as {0, its title}.
+namespace {
+std::vector<std::pair<int, std::string>> OpenEditMenu(QMenuBar* bar)
+{
+    std::vector<std::pair<int, std::string>> items;
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu || FromQ(top->text()) != "&Bearbeiten  ")
+            continue;
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                items.emplace_back(a->menu() ? 0 : ActionCommandId(a), FromQ(a->text()));
+    }
+    return items;
+}
+}  // namespace
+
+// A marked object of the fit window's diagram has its popup in the menu
+// bar's "&Bearbeiten", right before "&Ausschnitt...", made anew each time
+// the menu opens (one popup, the object marked now); its "&Bearbeiten"
+// opens the object's dialog.
+TEST_F(FitRoad, TheMarkedObjectsPopupJoinsTheEditMenu)
+{
+    road.ImportThroughMenu(WriteDecay());
+    FitFrame* fit = road.NewFitWindow();
+    ASSERT_NE(fit, nullptr);
+    road.ChooseModel(1, 3);
+    road.Press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_NE(fit->Document().Model(), nullptr);
+    QMenuBar* bar = road.program.Menus();
+    auto popupsBeforeRange = [&] {
+        const std::vector<std::pair<int, std::string>> items = OpenEditMenu(bar);
+        std::vector<std::string> titles;
+        bool range = false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].first == 9361) {
+                range = true;
+                if (i > 0 && items[i - 1].first == 0)
+                    titles.push_back(items[i - 1].second);
+            } else if (items[i].first == 0 && (i + 1 >= items.size() || items[i + 1].first != 9361)) {
+                if (items[i].second != "&Diagrammoptionen" && items[i].second != "&Kopieren")
+                    ADD_FAILURE() << "a popup elsewhere: " << items[i].second;
+            }
+        }
+        EXPECT_TRUE(range) << "no \"&Ausschnitt...\" in the menu bar";
+        return titles;
+    };
+    EXPECT_EQ(popupsBeforeRange(), std::vector<std::string>{});
+
+    FitWindow* view = fit->Window();
+    view->repaint();
+    DiagObjRef curve;
+    curve.Set(DOK_Curve, 0, 0);
+    ASSERT_TRUE(view->MarkObject(curve, true));
+    std::string curveName;
+    ASSERT_TRUE(view->GetMarkedName(curveName, -1, -1));
+    EXPECT_EQ(popupsBeforeRange(), std::vector<std::string>{curveName});
+    EXPECT_EQ(popupsBeforeRange(), std::vector<std::string>{curveName}) << "opened twice, one popup";
+
+    DiagObjRef axis;
+    axis.Set(DOK_Axis, 0, 0);
+    ASSERT_TRUE(view->MarkObject(axis, true));
+    std::string axisName;
+    ASSERT_TRUE(view->GetMarkedName(axisName, -1, -1));
+    ASSERT_NE(axisName, curveName);
+    EXPECT_EQ(popupsBeforeRange(), std::vector<std::string>{axisName});
+
+    // The popup's first item, chosen: the axis's scaling dialog.
+    QAction* edit = nullptr;
+    for (QAction* top : bar->actions())
+        if (QMenu* menu = top->menu(); menu && FromQ(top->text()) == "&Bearbeiten  ")
+            for (QAction* a : menu->actions())
+                if (a->menu() && FromQ(a->text()) == axisName) {
+                    emit a->menu()->aboutToShow();
+                    edit = a->menu()->actions().value(0);
+                }
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(FromQ(edit->text()), "&Bearbeiten\tEingabe");
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
+    QApplication::processEvents();
+    EXPECT_NE(view->Dialog(SDK_AxisScaling), nullptr);
 }
 
 // A project whose fit window no longer loads (its stored fit damaged):
