@@ -110,6 +110,12 @@ void BadPixelFile::ReadFrom(std::FILE* file)
             return;
         }
         ParseLine(line);
+        if (pixels.size() > kMaxPixels) {
+            pixels.pop_back();
+            warning = "Die Badpixel-Datei listet mehr als " + std::to_string(kMaxPixels) +
+                      " Pixel; die Datei wurde nur bis zur Zeile " + std::to_string(lineNumber - 1) + " gelesen!";
+            return;
+        }
         if (c == EOF)
             return;
     }

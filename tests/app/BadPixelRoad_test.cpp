@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -279,6 +280,32 @@ TEST_F(BadPixelRoad, AFileOfCommentsWarnsOrOffersToDeleteTheMap)
     EXPECT_TRUE(Map().IsEmpty());
     EXPECT_EQ(Doc().GetImageArray()->GetDimSize(0), uint32_t(kW));
     EXPECT_EQ(Shown(kHotX, kHotY), kHot);
+}
+
+// A file far larger than any defect list (a list of every pixel of a
+// frame run wild): the reading stops at the most pixels a list holds, says
+// so, and keeps what it read; the crop line after them is not read.
+TEST_F(BadPixelRoad, AHugeListIsReadUpToItsLimitWithAWarning)
+{
+    constexpr size_t kLimit = size_t(1) << 22;
+    constexpr size_t kBeyond = 2048;
+    std::string text = "# Hotpixel, automatisch aus dem Dark\n37 52\n";
+    text.reserve(text.size() + (kLimit + kBeyond) * 10 + 32);
+    for (size_t i = 0; i < kLimit - 1 + kBeyond; ++i)
+        text += std::to_string(1000 + i / 2048) + ' ' + std::to_string(i % 2048) + '\n';
+    text += "crop 10 6 4 8\n";
+    const std::string file = WriteText("alle.txt", text);
+    text = std::string();
+
+    LoadFile(file);
+    ASSERT_EQ(prompts.Boxes().size(), 1u) << testing::PrintToString(BoxTexts());
+    EXPECT_EQ(prompts.Boxes()[0].caption, kCaption);
+    EXPECT_EQ(prompts.Boxes()[0].text, file + " :\n\nDie Badpixel-Datei listet mehr als 4194304 Pixel; die Datei "
+                                              "wurde nur bis zur Zeile 4194305 gelesen!");
+    EXPECT_EQ(MapPixels(), kLimit);
+    EXPECT_TRUE(Crop().IsZero());
+    EXPECT_LT(Shown(kHotX, kHotY), 5000) << "the pixels read are repaired";
+    std::remove(file.c_str());
 }
 
 TEST_F(BadPixelRoad, AnImageProcessingSavedWithTheMapOpensWithTheSameMapAndCrop)
