@@ -403,8 +403,12 @@ int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
             ReadXdfDataSet(file, request, number);
         else if (type == XdfStoreSet)
             ReadStoreSetObject(file, request, number);
-        else if (type == XdfProject)
-            request.Fail(kNoProjects);
+        else if (type == XdfProject) {
+            // A project's entry opens the whole project, as the file does.
+            (void)file.Close(false);
+            loadPath_ = path;
+            OpenProjectFile(request);
+        }
         else if (type == XdfLayerNames)
             ReadLayerNames(file, request, number);
         else if (type == XdfUserButton)
