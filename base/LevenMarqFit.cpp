@@ -144,24 +144,34 @@ int LevenMarqFit::FreeList(int* out) const
     return n;
 }
 
-FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const double* params,
-                                     double* weight2)
+FitPointCode LevenMarqFit::ReadMeasured(double* value)
 {
     if (xIter_.AtEnd())
         return FitPointEnd;
     *value = FitLoad(yIter_.Ptr());
-    const bool weighted = weightIter_.Ptr() != nullptr;
-    if (std::isnan(*value)) {
-        xIter_.Advance();
-        yIter_.Advance();
-        if (weighted)
-            weightIter_.Step();
-        return FitPointSkipped;
-    }
-    model_(FitLoad(xIter_.Ptr()), params, value, derivatives, count_, user_);
+    if (!std::isnan(*value))
+        return FitPointPlain;
     xIter_.Advance();
     yIter_.Advance();
-    return weighted ? WeightedPoint(weight2) : FitPointPlain;
+    if (weightIter_.Ptr() != nullptr)
+        weightIter_.Step();
+    return FitPointSkipped;
+}
+
+FitPointCode LevenMarqFit::PassEvaluated(double* weight2)
+{
+    xIter_.Advance();
+    yIter_.Advance();
+    return weightIter_.Ptr() != nullptr ? WeightedPoint(weight2) : FitPointPlain;
+}
+
+FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const double* params,
+                                     double* weight2)
+{
+    if (const FitPointCode read = ReadMeasured(value); read != FitPointPlain)
+        return read;
+    model_(FitLoad(xIter_.Ptr()), params, value, derivatives, count_, user_);
+    return PassEvaluated(weight2);
 }
 
 void LevenMarqFit::BeginWalk(const double*) {}

@@ -124,6 +124,13 @@ protected:
     // The code of a counted point with weights bound: reads its weight; 0
     // skips the point, 1 counts it plain, else weight2 = w * w.
     FitPointCode WeightedPoint(double* weight2);
+    // NextPoint in two halves around the model's evaluation. The measured
+    // value of the point the cursors stand at into value: FitPointPlain when
+    // the point is to be evaluated (the cursors stay on it), FitPointEnd
+    // after the last point, FitPointSkipped for a NaN (the cursors pass it).
+    FitPointCode ReadMeasured(double* value);
+    // The cursors passed over the evaluated point; its code for NextPoint.
+    FitPointCode PassEvaluated(double* weight2);
 
     FitModelFn model_ = nullptr;
     FitModel2DFn model2D_ = nullptr;

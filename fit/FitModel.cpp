@@ -211,23 +211,12 @@ private:
     // LevenMarqFit::NextPoint with the user model's steps of this walk.
     FitPointCode UserPoint(double* value, double* derivatives, const double* params, double* weight2)
     {
-        if (xIter_.AtEnd())
-            return FitPointEnd;
-        *value = FitLoad(yIter_.Ptr());
-        const bool weighted = weightIter_.Ptr() != nullptr;
-        if (std::isnan(*value)) {
-            xIter_.Advance();
-            yIter_.Advance();
-            if (weighted)
-                weightIter_.Step();
-            return FitPointSkipped;
-        }
+        if (const FitPointCode read = ReadMeasured(value); read != FitPointPlain)
+            return read;
         columnValue_ = false;
         UserModelPointFloors(FitLoad(xIter_.Ptr()), params, value, derivatives, Count(), user_, Symmetric(),
                              floors_.size() == static_cast<size_t>(Count()) ? floors_.data() : nullptr);
-        xIter_.Advance();
-        yIter_.Advance();
-        return weighted ? WeightedPoint(weight2) : FitPointPlain;
+        return PassEvaluated(weight2);
     }
 
     UserModelColumns columns_;

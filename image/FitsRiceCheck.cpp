@@ -363,30 +363,34 @@ bool RiceTilesAreWhole(fitsfile* fptr)
                                           });
 }
 
-bool HcompressTilesAreWhole(fitsfile* fptr)
+namespace {
+
+// The tiles of a table compressed as compression (its ZCMPTYPE), each
+// stream of COMPRESSED_DATA passed to check; true for another compression.
+template <class T, class Check>
+bool StreamsOfCompressionAreWhole(fitsfile* fptr, const char* compression, const Check& check)
 {
     char type[FLEN_VALUE] = "";
-    if (CompressionType(fptr, type) != 1 || std::strcmp(type, "HCOMPRESS_1") != 0)
+    if (CompressionType(fptr, type) != 1 || std::strcmp(type, compression) != 0)
         return true;
     TileGrid grid;
     int status = 0, column = 0;
     if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr) ||
         fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
         return false;
-    return EveryTileStreamPasses<uint8_t>(fptr, grid, column, 0, HcompressStreamIsWhole);
+    return EveryTileStreamPasses<T>(fptr, grid, column, 0, check);
+}
+
+}  // namespace
+
+bool HcompressTilesAreWhole(fitsfile* fptr)
+{
+    return StreamsOfCompressionAreWhole<uint8_t>(fptr, "HCOMPRESS_1", HcompressStreamIsWhole);
 }
 
 bool PlioTilesAreWhole(fitsfile* fptr)
 {
-    char type[FLEN_VALUE] = "";
-    if (CompressionType(fptr, type) != 1 || std::strcmp(type, "PLIO_1") != 0)
-        return true;
-    TileGrid grid;
-    int status = 0, column = 0;
-    if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr) ||
-        fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
-        return false;
-    return EveryTileStreamPasses<int16_t>(fptr, grid, column, 0, PlioStreamIsWhole);
+    return StreamsOfCompressionAreWhole<int16_t>(fptr, "PLIO_1", PlioStreamIsWhole);
 }
 
 bool UncompressedTilesFitTheirPixels(fitsfile* fptr)
