@@ -122,6 +122,19 @@ public:
         return fit;
     }
 
+    // The decay imported, a fit window on it and the model chosen (entry
+    // and count as for ChooseModel) with Strg+M; null when a step failed.
+    FitFrame* FitWindowOnDecay(int entry, int count)
+    {
+        ImportThroughMenu(WriteDecay());
+        FitFrame* fit = NewFitWindow();
+        if (!fit || testing::Test::HasFatalFailure())
+            return nullptr;
+        ChooseModel(entry, count);
+        Press(Qt::Key_M, Qt::ControlModifier);
+        return fit->Document().Model() ? fit : nullptr;
+    }
+
     // Strg+M in a fit window without a model: "Fitmodell auswählen" with
     // the list entry chosen (0: the user's own function, then the table's
     // models, 1 the polynomial), then the count typed into the prompt of a
@@ -449,12 +462,8 @@ std::vector<std::pair<int, std::string>> OpenEditMenu(QMenuBar* bar)
 // opens the object's dialog.
 TEST_F(FitRoad, TheMarkedObjectsPopupJoinsTheEditMenu)
 {
-    road.ImportThroughMenu(WriteDecay());
-    FitFrame* fit = road.NewFitWindow();
+    FitFrame* fit = road.FitWindowOnDecay(1, 3);
     ASSERT_NE(fit, nullptr);
-    road.ChooseModel(1, 3);
-    road.Press(Qt::Key_M, Qt::ControlModifier);
-    ASSERT_NE(fit->Document().Model(), nullptr);
     QMenuBar* bar = road.program.Menus();
     auto popupsBeforeRange = [&] {
         const std::vector<std::pair<int, std::string>> items = OpenEditMenu(bar);
@@ -514,12 +523,8 @@ TEST_F(FitRoad, TheMarkedObjectsPopupJoinsTheEditMenu)
 // the error is shown, and the windows before and after it come back.
 TEST_F(FitRoad, AProjectWithABrokenWindowOpensWithTheOthers)
 {
-    road.ImportThroughMenu(WriteDecay());
-    FitFrame* fit = road.NewFitWindow();
+    FitFrame* fit = road.FitWindowOnDecay(1, 3);
     ASSERT_NE(fit, nullptr);
-    road.ChooseModel(1, 3);
-    road.Press(Qt::Key_M, Qt::ControlModifier);
-    ASSERT_NE(fit->Document().Model(), nullptr);
     const std::string fits = TestTempPath("ngc7000.fits");
     ASSERT_EQ(WriteStarField(fits, 64, 48, 12), nullptr);
     road.NewImageWindow(fits);
