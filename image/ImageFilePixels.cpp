@@ -158,6 +158,9 @@ bool ImageFileIter::ReadInto(Arry& target)
     }
     const int32_t extents[2] = {static_cast<int32_t>(Columns()), static_cast<int32_t>(Rows())};
     target.InitN(ArryElemType::Double, 2, extents);
+    // Every element is written below before anyone reads it: on huge pages a
+    // fresh target costs one fault per 2 MiB, not one per 4 KiB page.
+    BlockAdviseHugePages(target.Data(), size_t(uint32_t(extents[0])) * size_t(uint32_t(extents[1])) * sizeof(double));
     if (sourceKind_ == kSourceGrey) {
         // Both hold column after column: element k is sample k widened.
         double* e = reinterpret_cast<double*>(target.Data());
