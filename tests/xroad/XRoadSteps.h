@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/ZipArchive.h"
 #include "xroad/XSession.h"
 
 namespace xroad {
@@ -22,6 +23,51 @@ inline std::string WriteTwoColumns(const std::string& path, int rows = 40)
         const double noise = 0.01 * std::sin(i * 12.9898);
         out << t << "\t" << 0.5 + 3.0 * std::exp(-t / 2.0) + noise << "\n";
     }
+    return path;
+}
+
+// An xlsx workbook as another program writes it: one sheet "Messung" of a
+// header row (t, a, b) and rows of numbers.
+inline std::string WriteMeasurementWorkbook(const std::string& path, int rows = 12)
+{
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    std::string sheet = head + "<worksheet xmlns=\"" + main + "\"><sheetData><row r=\"1\">";
+    const char* names[] = {"t", "a", "b"};
+    for (int c = 0; c < 3; ++c)
+        sheet += std::string("<c r=\"") + char('A' + c) + "1\" t=\"inlineStr\"><is><t>" + names[c] + "</t></is></c>";
+    sheet += "</row>";
+    for (int r = 0; r < rows; ++r) {
+        const std::string n = std::to_string(r + 2);
+        const double v[] = {r * 0.5, 1.0 + 0.25 * r, 4.0 * std::exp(-0.3 * r)};
+        sheet += "<row r=\"" + n + "\">";
+        for (int c = 0; c < 3; ++c)
+            sheet += std::string("<c r=\"") + char('A' + c) + n + "\"><v>" + std::to_string(v[c]) + "</v></c>";
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    WriteZipArchive(
+        path,
+        {{"[Content_Types].xml",
+          head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                 "<Default Extension=\"rels\" "
+                 "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                 "<Override PartName=\"/xl/workbook.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                 "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+         {"_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Id=\"rId1\" Type=\"" + rel +
+                             "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+         {"xl/workbook.xml", head + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+                                 "\"><sheets><sheet name=\"Messung\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" Type=\"" + rel +
+              "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", sheet}});
     return path;
 }
 
