@@ -5,10 +5,8 @@
 // Escape ("Abbrechen") ends the import and leaves no window behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "xroad/XRoadSteps.h"
@@ -19,17 +17,6 @@ namespace {
 
 using xroad::Window;
 using xroad::XSession;
-
-bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && std::filesystem::exists(dir + "/" + program))
-            return true;
-    return false;
-}
 
 class XWorkbookPrompt : public testing::Test {
 protected:
@@ -70,7 +57,7 @@ protected:
 
 TEST_F(XWorkbookPrompt, ThePromptStaysAboveTheOfficeTakesTheKeysAndAbbrechenLeavesNoWindow)
 {
-    if (!OnPath("soffice"))
+    if (!xroad::OnPath("soffice"))
         GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: the workbook import has no office to start";
     const std::string book = xroad::WriteMeasurementWorkbook(x.Dir() + "/messung.xlsx");
     ASSERT_TRUE(x.Start());

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -24,6 +27,18 @@ inline std::string WriteTwoColumns(const std::string& path, int rows = 40)
         out << t << "\t" << 0.5 + 3.0 * std::exp(-t / 2.0) + noise << "\n";
     }
     return path;
+}
+
+// Whether a program of that name is on the PATH.
+inline bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && std::filesystem::exists(dir + "/" + program))
+            return true;
+    return false;
 }
 
 // An xlsx workbook as another program writes it: one sheet "Messung" of a
