@@ -8,12 +8,31 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace xroad {
+
+// A 16-bit grey FITS file of w x h pixels (rows from row 0 as FITS stores
+// them), with its OBJECT card, as a camera program writes it.
+inline bool WriteFits16(const std::string& file, long w, long h, const std::vector<uint16_t>& pixels,
+                        const char* objectName)
+{
+    std::remove(file.c_str());
+    fitsfile* out = nullptr;
+    int status = 0;
+    long naxes[2] = {w, h};
+    fits_create_file(&out, file.c_str(), &status);
+    fits_create_img(out, USHORT_IMG, 2, naxes, &status);
+    std::string object = objectName;
+    fits_update_key(out, TSTRING, "OBJECT", object.data(), "", &status);
+    fits_write_img(out, TUSHORT, 1, LONGLONG(pixels.size()), const_cast<uint16_t*>(pixels.data()), &status);
+    fits_close_file(out, &status);
+    return status == 0;
+}
 
 // The sky in the first frame's pixels (FITS storage order, row 0 first): a
 // background rising across the field, stars of FWHM 3.5 px, and per frame a
@@ -92,17 +111,7 @@ struct StarField {
             for (const auto& h : hot)
                 pixels[size_t(h[1]) * kWidth + h[0]] = 60000;
             const std::string file = path + "_" + std::to_string(f + 1) + ".fits";
-            std::remove(file.c_str());
-            fitsfile* out = nullptr;
-            int status = 0;
-            long naxes[2] = {kWidth, kHeight};
-            fits_create_file(&out, file.c_str(), &status);
-            fits_create_img(out, USHORT_IMG, 2, naxes, &status);
-            char object[] = "M 67";
-            fits_update_key(out, TSTRING, "OBJECT", object, "", &status);
-            fits_write_img(out, TUSHORT, 1, LONGLONG(pixels.size()), pixels.data(), &status);
-            fits_close_file(out, &status);
-            if (status != 0)
+            if (!WriteFits16(file, kWidth, kHeight, pixels, "M 67"))
                 return {};
             paths.push_back(file);
         }
