@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/ZipArchive.h"
 #include "xroad/XSession.h"
@@ -117,6 +118,39 @@ inline bool AnswerWithReturn(const XSession& x, const std::string& re, double se
     });
 }
 
+// Each dialog whose title matches one of res answered with Return as the
+// program asks it, in whatever order, until at least atLeast are answered
+// and the main window is active and stays so (3 s). The number of dialogs
+// answered.
+inline int AnswerWithReturnWhereAsked(const XSession& x, const std::vector<std::string>& res, int atLeast = 0,
+                                      double seconds = kWaitSeconds)
+{
+    int answered = 0;
+    auto calm = Clock::now();
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        const std::string title = x.ActiveTitle();
+        if (title.rfind("Orvanex", 0) == 0) {
+            if (answered >= atLeast && Clock::now() - calm > std::chrono::seconds(3))
+                break;
+        } else {
+            calm = Clock::now();
+            for (const std::string& re : res)
+                if (std::regex_search(title, std::regex(re))) {
+                    // Answered when another window is active (a question
+                    // it asks, or what was behind it).
+                    const std::string id = x.Active().id;
+                    x.Key("Return");
+                    answered += WaitUntil([&] { return x.Active().id != id; }, 10);
+                    calm = Clock::now();
+                    break;
+                }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return answered;
+}
+
 inline void AnswerDialogsWithReturn(const XSession& x, const char* re)
 {
     if (re)
@@ -124,12 +158,13 @@ inline void AnswerDialogsWithReturn(const XSession& x, const char* re)
 }
 
 // A file named on the command line, imported as the text dialog proposes:
-// "Datei im Textformat laden" and "Datensatzauswahl", each with Return.
+// "Datei im Textformat laden" and, where it is asked, "Datensatzauswahl",
+// each with Return.
 inline bool AnswerStartImport(const XSession& x)
 {
     if (!AnswerWithReturn(x, "^Datei im Textformat laden$", 60))
         return false;
-    AnswerWithReturn(x, "^Datensatzauswahl$", 10);
+    AnswerWithReturnWhereAsked(x, {"^Datensatzauswahl$"}, 0, 15);
     return true;
 }
 
