@@ -120,7 +120,7 @@ inline bool AnswerWithReturn(const XSession& x, const std::string& re, double se
 
 // Each dialog whose title matches one of res answered with Return as the
 // program asks it, in whatever order, until at least atLeast are answered
-// and the main window is active and stays so (3 s). The number of dialogs
+// and the main window is active and stays so (2 s). The number of dialogs
 // answered.
 inline int AnswerWithReturnWhereAsked(const XSession& x, const std::vector<std::string>& res, int atLeast = 0,
                                       double seconds = kWaitSeconds)
@@ -131,7 +131,7 @@ inline int AnswerWithReturnWhereAsked(const XSession& x, const std::vector<std::
     while (Clock::now() < end) {
         const std::string title = x.ActiveTitle();
         if (title.rfind("Orvanex", 0) == 0) {
-            if (answered >= atLeast && Clock::now() - calm > std::chrono::seconds(3))
+            if (answered >= atLeast && Clock::now() - calm > std::chrono::seconds(2))
                 break;
         } else {
             calm = Clock::now();
@@ -180,7 +180,7 @@ inline bool CloseAllByStrgF4(const XSession& x, long emptyArea = -1, int most = 
         x.Activate(x.MainWindow().id);
         x.Key("ctrl+F4");
         long now = area;
-        const bool grew = WaitUntil([&] { return (now = x.EmptyDocumentArea()) > area + 5000; }, emptyArea >= 0 ? kWaitSeconds : 5);
+        const bool grew = WaitUntil([&] { return (now = x.EmptyDocumentArea()) > area + 5000; }, emptyArea >= 0 ? kWaitSeconds : 3);
         if (!grew)
             return emptyArea < 0 && i > 0;
         area = now;
