@@ -14,7 +14,7 @@ PACKAGES=(g++ cmake ninja-build pkgconf qt6-base-dev libgtest-dev libgmock-dev
   libjpeg62-turbo-dev libfftw3-dev libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev
   libavutil-dev fitsverify pngcheck libtiff-tools xvfb xauth
   ccache mold qt6-translations-l10n fonts-liberation2 libreoffice-calc libreoffice-dev
-  openbox xdotool x11-utils imagemagick)
+  openbox xdotool x11-utils imagemagick xclip)
 
 install_missing() {
   local missing=()

@@ -104,8 +104,10 @@ TEST_F(XWindowKeys, StrgF4ClosesEveryKindOfDocumentWindow)
         SCOPED_TRACE(kind.name);
         ASSERT_TRUE(x.Activate(x.MainWindow().id));
         x.Key(kind.keys);
-        xroad::AnswerDialogsWithReturn(x, kind.dialog);
-        xroad::AnswerDialogsWithReturn(x, kind.second);
+        if (kind.second)  // either or both, as the program asks
+            xroad::AnswerWithReturnWhereAsked(x, {kind.dialog, kind.second}, 1);
+        else
+            xroad::AnswerDialogsWithReturn(x, kind.dialog);
         ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
         ASSERT_TRUE(xroad::WaitDocumentArea(x, [&](long now) { return now >= 0 && now < empty - 20000; }))
             << "no window opened";

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "support/ZipArchive.h"
 #include "xroad/XSession.h"
 
 namespace xroad {
@@ -22,6 +27,63 @@ inline std::string WriteTwoColumns(const std::string& path, int rows = 40)
         const double noise = 0.01 * std::sin(i * 12.9898);
         out << t << "\t" << 0.5 + 3.0 * std::exp(-t / 2.0) + noise << "\n";
     }
+    return path;
+}
+
+// Whether a program of that name is on the PATH.
+inline bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && std::filesystem::exists(dir + "/" + program))
+            return true;
+    return false;
+}
+
+// An xlsx workbook as another program writes it: one sheet "Messung" of a
+// header row (t, a, b) and rows of numbers.
+inline std::string WriteMeasurementWorkbook(const std::string& path, int rows = 12)
+{
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    std::string sheet = head + "<worksheet xmlns=\"" + main + "\"><sheetData><row r=\"1\">";
+    const char* names[] = {"t", "a", "b"};
+    for (int c = 0; c < 3; ++c)
+        sheet += std::string("<c r=\"") + char('A' + c) + "1\" t=\"inlineStr\"><is><t>" + names[c] + "</t></is></c>";
+    sheet += "</row>";
+    for (int r = 0; r < rows; ++r) {
+        const std::string n = std::to_string(r + 2);
+        const double v[] = {r * 0.5, 1.0 + 0.25 * r, 4.0 * std::exp(-0.3 * r)};
+        sheet += "<row r=\"" + n + "\">";
+        for (int c = 0; c < 3; ++c)
+            sheet += std::string("<c r=\"") + char('A' + c) + n + "\"><v>" + std::to_string(v[c]) + "</v></c>";
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    WriteZipArchive(
+        path,
+        {{"[Content_Types].xml",
+          head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                 "<Default Extension=\"rels\" "
+                 "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                 "<Override PartName=\"/xl/workbook.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                 "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+         {"_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Id=\"rId1\" Type=\"" + rel +
+                             "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+         {"xl/workbook.xml", head + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+                                 "\"><sheets><sheet name=\"Messung\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" Type=\"" + rel +
+              "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", sheet}});
     return path;
 }
 
@@ -56,6 +118,39 @@ inline bool AnswerWithReturn(const XSession& x, const std::string& re, double se
     });
 }
 
+// Each dialog whose title matches one of res answered with Return as the
+// program asks it, in whatever order, until at least atLeast are answered
+// and the main window is active and stays so (2 s). The number of dialogs
+// answered.
+inline int AnswerWithReturnWhereAsked(const XSession& x, const std::vector<std::string>& res, int atLeast = 0,
+                                      double seconds = kWaitSeconds)
+{
+    int answered = 0;
+    auto calm = Clock::now();
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        const std::string title = x.ActiveTitle();
+        if (title.rfind("Orvanex", 0) == 0) {
+            if (answered >= atLeast && Clock::now() - calm > std::chrono::seconds(2))
+                break;
+        } else {
+            calm = Clock::now();
+            for (const std::string& re : res)
+                if (std::regex_search(title, std::regex(re))) {
+                    // Answered when another window is active (a question
+                    // it asks, or what was behind it).
+                    const std::string id = x.Active().id;
+                    x.Key("Return");
+                    answered += WaitUntil([&] { return x.Active().id != id; }, 10);
+                    calm = Clock::now();
+                    break;
+                }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return answered;
+}
+
 inline void AnswerDialogsWithReturn(const XSession& x, const char* re)
 {
     if (re)
@@ -63,12 +158,13 @@ inline void AnswerDialogsWithReturn(const XSession& x, const char* re)
 }
 
 // A file named on the command line, imported as the text dialog proposes:
-// "Datei im Textformat laden" and "Datensatzauswahl", each with Return.
+// "Datei im Textformat laden" and, where it is asked, "Datensatzauswahl",
+// each with Return.
 inline bool AnswerStartImport(const XSession& x)
 {
     if (!AnswerWithReturn(x, "^Datei im Textformat laden$", 60))
         return false;
-    AnswerWithReturn(x, "^Datensatzauswahl$", 10);
+    AnswerWithReturnWhereAsked(x, {"^Datensatzauswahl$"}, 0, 15);
     return true;
 }
 
@@ -84,7 +180,7 @@ inline bool CloseAllByStrgF4(const XSession& x, long emptyArea = -1, int most = 
         x.Activate(x.MainWindow().id);
         x.Key("ctrl+F4");
         long now = area;
-        const bool grew = WaitUntil([&] { return (now = x.EmptyDocumentArea()) > area + 5000; }, emptyArea >= 0 ? kWaitSeconds : 5);
+        const bool grew = WaitUntil([&] { return (now = x.EmptyDocumentArea()) > area + 5000; }, emptyArea >= 0 ? kWaitSeconds : 3);
         if (!grew)
             return emptyArea < 0 && i > 0;
         area = now;

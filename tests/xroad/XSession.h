@@ -336,6 +336,21 @@ public:
         const std::regex r(re);
         return WaitUntil([&] { return std::regex_search(MainTitle(), r); }, seconds);
     }
+    // Whether the window manager shows the window minimised
+    // (_NET_WM_STATE_HIDDEN).
+    bool Minimised(const std::string& id) const
+    {
+        return Capture({"xprop", "-id", id, "_NET_WM_STATE"}, Env()).find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+    }
+    // The stacking place of the window (0 at the bottom; -1: not shown).
+    int StackPlace(const std::string& id) const
+    {
+        const std::vector<Window> all = Windows();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].id == id)
+                return int(i);
+        return -1;
+    }
     // The window's position and size on the screen (x, y, w, h).
     std::vector<int> Geometry(const std::string& id) const
     {
