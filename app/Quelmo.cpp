@@ -33,7 +33,6 @@
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
 #include "data/DataFile.h"
-#include "plot/CurveCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/MessagePayload.h"
@@ -329,14 +328,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_CLIENTIGNORED:
         return 0;
     case UM_CLIENTREQUEST:
-        if (CurveSetRequest* transfer = MessagePayload<CurveSetRequest>(lParam); transfer && wParam <= CRQ_READ_SET_LAYOUT)
-            return ServeCurveTransfer(static_cast<int>(wParam), *transfer);
         if (const auto* attach = MessagePayload<const CmdAttachRequest>(lParam); attach && wParam == kCmdAttachRequest)
             return AttachToCmdWindow(*attach) ? kMessageHandled : 0;
-        if (wParam == CRQ_SET_INPUT)
-            return InputWindowRequest(lParam);
-        if (wParam == kSetNoticeRequest)
-            return ServeSetNotice(sets_, lParam);
         if (ClientEvents* events = ClientEvents::Of(this))
             return ServeEventRequest(*events, wParam);
         return 0;

@@ -57,7 +57,6 @@ struct ImageWindowOpenForm;
 struct PlotOpenForm;
 struct SheetRequest;
 class SetPort;
-struct CurveSetRequest;
 class DMDIChild;
 class IdxSel;
 struct LoadFileRequest;
@@ -143,14 +142,13 @@ public:
     // UM_RUNCMDFILE: the file runs silently in the command window, made
     // minimised and not activated when there is none; 0 when none can be made.
     intptr_t RunCmdFileMessage(const char* name);
-    // UM_CLIENTREQUEST 0, 1 and 2: the data transfer with curves
-    // (QuelmoCurveTransfer.cpp).
-    intptr_t ServeCurveTransfer(int type, CurveSetRequest& request);
     // UM_CLIENTREQUEST 9: a window attaches to (or detaches from) the command
     // window; false when no window could be made.
     bool AttachToCmdWindow(const CmdAttachRequest& request);
     XFileData* DataFileData() override { return &loader_.SetFile(); }
     DMDIChild* PlotWindowById(int32_t id) override;
+    // The sets as windows reach them (QuelmoWindowSets.cpp).
+    WindowSetPort* WindowSets() override;
     // The windows' ports by window id; none while the client closes.
     WindowRegistry* Windows() override { return closing_ ? nullptr : &windows_; }
     // The sets as the command language sees them.
@@ -273,13 +271,7 @@ public:
     const char* LoadInputWindow(const GridViewState& state, xdfile& file, int32_t id,
                                 const ChildPlacement* placement, uint32_t layerWord);
     // ---- the windows' requests about sets (QuelmoSetMessages.cpp)
-    // UM_CLIENTREQUEST 16: -1 asks whether the sets have input windows of
-    // their own (1000); a set number opens that set's input window (1001
-    // when a window was opened, else 1000).
-    intptr_t InputWindowRequest(intptr_t n);
-    // UM_SETREQUEST 22: set n becomes the active set and its change (with
-    // the sets sharing its arrays) is published to every window. Other types
-    // answer 0.
+    // UM_SETREQUEST 21 (OfferSetsTo); other types answer 0.
     intptr_t SetRequest(int type, intptr_t n);
     // UM_LOADDROPPEDFILES: the dropped files loaded as data files, the
     // loader asking for the target sets; the number of sets read.
@@ -496,10 +488,6 @@ int32_t RouteImageRequest(Quelmo& client, const ImageWindowOpenForm& form);
 bool RouteImageRequest(Quelmo& client, const CmdMatchStarsBlock& block);
 bool RouteImageRequest(Quelmo& client, const CmdMapImageBlock& block);
 
-// UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
-// changed first; every value ends with the notice of changed data. 1000.
-constexpr uintptr_t kSetNoticeRequest = 8;
-intptr_t ServeSetNotice(DataSetStore& sets, intptr_t n);
 // UM_SETREQUEST 21: the window of that id is offered every set in order
 // (UM_DATANOTIFY 15 to its view, or to it without one); the sets it takes
 // (answer 1) carry flag 0x2 alone, and all windows hear of them. 1000, or 0

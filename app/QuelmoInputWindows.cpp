@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/QuelmoData.h"
+#include "data/WindowSetPort.h"
 #include "data/xdfile.h"
 #include "platform/Prompts.h"
 #include "plotwin/GridFrame.h"
@@ -19,7 +20,7 @@ class ClientInputs : public InputWindowClient {
 public:
     explicit ClientInputs(Quelmo& client) : client_(client) {}
     DataSetStore& Sets() override { return client_.Sets(); }
-    void SetTransferred(int32_t n) override { client_.SetRequest(22, n); }
+    void SetTransferred(int32_t n) override { client_.WindowSets()->ActivateChangedSet(n); }
     void ShowSetError(const std::string& text) override { ErrorBox(&client_, text.c_str()); }
     int32_t ChooseSet(int32_t proposal) override
     {

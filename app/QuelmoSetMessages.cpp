@@ -1,9 +1,7 @@
-// The client's answers to what its windows ask about data sets: the input
-// window of a set (client request 16), the sets a window takes (set request
-// 21), a set to activate and show after its windows changed it (set request
-// 22), files dropped on a window loaded as
-// data files, and the notices to the input windows of changed sets and of
-// sets about to be saved.
+// The client's answers to what its windows ask about data sets: the sets a
+// window takes (set request 21), files dropped on a window loaded as data
+// files, and the notices to the input windows of changed sets and of sets
+// about to be saved.
 #include "app/Quelmo.h"
 
 #include "base/IndexList.h"
@@ -13,16 +11,6 @@
 #include "platform/WinDefs.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
-
-intptr_t Quelmo::InputWindowRequest(intptr_t n)
-{
-    // -1 only asks whether the sets have input windows of their own.
-    if (n == -1)
-        return kMessageHandled;
-    if (n < 0 || n >= static_cast<intptr_t>(sets_.SetCount()))
-        return kMessageHandled;
-    return OpenInputWindow(static_cast<int32_t>(n)) ? kMessageHandled + 1 : kMessageHandled;
-}
 
 intptr_t OfferSetsTo(Quelmo& client, int32_t windowId)
 {
@@ -43,30 +31,7 @@ intptr_t OfferSetsTo(Quelmo& client, int32_t windowId)
 
 intptr_t Quelmo::SetRequest(int type, intptr_t n)
 {
-    if (type == kOfferSetsRequest)
-        return OfferSetsTo(*this, static_cast<int32_t>(n));
-    if (type != 22)
-        return 0;
-    if (n >= 0 && n < static_cast<intptr_t>(sets_.SetCount())) {
-        sets_.SelectActiveSet(static_cast<unsigned>(n));
-        // The windows that asked wrote into the set's arrays, possibly in
-        // place: every set sharing them changed as well.
-        sets_.ShowSet(static_cast<int>(n), true);
-    }
-    return kMessageHandled;
-}
-
-intptr_t ServeSetNotice(DataSetStore& sets, intptr_t n)
-{
-    if (n >= 0) {
-        if (n < static_cast<intptr_t>(sets.SetCount()))
-            sets.ShowSet(static_cast<int>(n), true);
-        return kMessageHandled;
-    }
-    if (n == -1)
-        sets.SetFlagsOfAllSets(1, CSF_Changed);
-    sets.NotifyDataChanged(false);
-    return kMessageHandled;
+    return type == kOfferSetsRequest ? OfferSetsTo(*this, static_cast<int32_t>(n)) : 0;
 }
 
 bool Quelmo::LoadFileOfRun(int mode, const std::string& name, ImportRequest& request)

@@ -79,7 +79,7 @@ int32_t SequenceStartCode(const Diagram& d, const std::vector<int>& sorted)
     return allSets && gap ? -4 : -2;
 }
 
-const char* AttachSetData(Curve& c, const CurveSetRequest& r, bool reference)
+const char* AttachSetData(Curve& c, const SetTransfer& r, bool reference)
 {
     if (r.code < 0)
         return "Datensatz nicht verfügbar!";
@@ -110,7 +110,7 @@ void ReplaceByDataSets(PlotWindow& w, CurveHost& host, std::vector<int> curves, 
     bool sequence = code == -4;
     for (size_t k = 0; k < curves.size(); ++k) {
         Curve* c = d->GetCurve(curves[k]);
-        CurveSetRequest r;
+        SetTransfer r;
         const char* error = nullptr;
         if (!c) {
             error = kTransferFailed;
@@ -121,11 +121,11 @@ void ReplaceByDataSets(PlotWindow& w, CurveHost& host, std::vector<int> curves, 
                 else
                     code += before[k] - before[k - 1] - 1;
             }
-            r.code = code;
-            const intptr_t answer = host.ClientRequest(CRQ_READ_SET, r);
-            if (answer == kClientServed && r.code == -1)
+            WindowSetPort* sets = host.Sets();
+            const bool served = sets && sets->ReadSet(code, nullptr, r);
+            if (served && r.code == -1)
                 return;
-            if (answer != kClientServed) {
+            if (!served) {
                 error = kTransferFailed;
             } else {
                 if (k == 0 && sequence)
@@ -154,16 +154,16 @@ void DereferenceCurves(PlotWindow& w, CurveHost& host, std::vector<int> curves)
     std::sort(curves.begin(), curves.end());
     for (int i : curves) {
         Curve* c = d->GetCurve(i);
-        CurveSetRequest r;
-        r.code = SetOf(c);
+        SetTransfer r;
         const char* error = nullptr;
         if (!c) {
             error = "Kurve nicht gefunden!";
         } else {
-            const intptr_t answer = host.ClientRequest(CRQ_READ_SET, r);
-            if (answer == kClientServed && r.code == -1)
+            WindowSetPort* sets = host.Sets();
+            const bool served = sets && sets->ReadSet(SetOf(c), nullptr, r);
+            if (served && r.code == -1)
                 return;
-            error = answer != kClientServed ? kTransferFailed : AttachSetData(*c, r, false);
+            error = !served ? kTransferFailed : AttachSetData(*c, r, false);
             if (!error) {
                 c->Data()->dataSetNumber = -1;
                 c->dataSet = nullptr;
@@ -187,18 +187,18 @@ void ExportCurves(PlotWindow& w, CurveHost& host, std::vector<int> curves, bool 
     int32_t code = -2;
     for (int i : curves) {
         Curve* c = d->GetCurve(i);
-        CurveSetRequest r;
-        r.code = code;
+        SetTransfer r;
         const char* error = nullptr;
         if (!c || !c->Data()) {
             error = "Zugriff auf Kurvendaten nicht möglich!";
         } else {
-            r.x = c->GetArray(0);
-            r.y = c->GetArray(1);
-            r.z = c->GetArray(2);
-            r.title = c->legend.text;
-            const intptr_t answer = host.ClientRequest(CRQ_WRITE_SET, r);
-            if (answer != kClientServed) {
+            SetArrays arrays;
+            arrays.x = c->GetArray(0);
+            arrays.y = c->GetArray(1);
+            arrays.z = c->GetArray(2);
+            arrays.name = c->legend.text;
+            WindowSetPort* sets = host.Sets();
+            if (!sets || !sets->StoreArrays(code, arrays, r)) {
                 error = kTransferFailed;
                 code = -2;
             } else if (r.code == -1) {
@@ -347,9 +347,12 @@ void EditCurveData(PlotWindow& w, CurveHost& host, Diagram& d, int curve)
     }
     const CurveData* data = c->Data();
     const bool shared = data && data->IsShared();
-    if (shared && SetOf(c) >= 0 && host.ClientValue(CRQ_SET_INPUT, -1, false) == kClientServed) {
-        host.ClientValue(CRQ_SET_INPUT, SetOf(c), true);
-        return;
+    if (shared && SetOf(c) >= 0) {
+        WindowSetPort* sets = host.Sets();
+        if (sets && sets->HasInputWindows()) {
+            host.OpenSetInputLater(SetOf(c));
+            return;
+        }
     }
     const char* question = nullptr;
     if (data && data->OwnedBits() != 7 && (!data->OwnsArray(0) || !data->OwnsArray(1) ||
@@ -388,7 +391,7 @@ int32_t TakeEditedData(PlotWindow& w, CurveHost& host, Curve& c, Arry* x, Arry* 
     }
     Redraw(w);
     if (shared && SetOf(&c) >= 0) {
-        host.ClientValue(CRQ_SHOW_SET, SetOf(&c), true);
+        host.ShowSetLater(SetOf(&c));
         return 2;
     }
     return 0;
@@ -557,15 +560,14 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
     int failed = 0;
     for (int32_t set : sets) {
         CurveLayoutX layout;
-        CurveSetRequest r;
-        r.code = set;
-        r.layout = &layout;
-        const intptr_t answer = host.ClientRequest(CRQ_READ_SET_LAYOUT, r);
-        if (answer == kClientServed && r.code == -1) {
+        SetTransfer r;
+        WindowSetPort* sets = host.Sets();
+        const bool served = sets && sets->ReadSet(set, &layout, r);
+        if (served && r.code == -1) {
             result.cancelled = true;
             return result;
         }
-        if (answer != kClientServed || r.code == -2 || r.code < 0 || !(r.code & 0x700)) {
+        if (!served || r.code == -2 || r.code < 0 || !(r.code & 0x700)) {
             ++failed;
             continue;
         }

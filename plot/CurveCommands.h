@@ -11,41 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "data/WindowSetPort.h"
 #include "data/d2DSet.h"
 
 class Arry;
 class Curve;
-class CurveLayoutX;
 class Diagram;
 class PageMapping;
 class PlotWindow;
-
-// Types of the client requests the curve commands send.
-enum : int {
-    CRQ_WRITE_SET = 0,         // store the arrays into the set of code (ask when negative)
-    CRQ_READ_SET = 1,          // read the set of code (-2 ask, -4 ask offering the sequence)
-    CRQ_READ_SET_LAYOUT = 2,   // the same with the set's curve layout
-    CRQ_SET_INPUT = 16,        // the set's own data-input window (value -1: may it?)
-    CRQ_SHOW_SET = 22,         // activate and show a set (a set request of the client)
-};
-// The client's answer when it served a request.
-constexpr intptr_t kClientServed = 1000;
-// The answer's bit for "keep the previous sequence".
-constexpr int32_t kKeepSequence = 0x4000;
-
-// The record of a set request. In: code the set number, or -1 current, -2
-// the user chooses, -4 the user chooses and may keep the sequence. Out: code
-// the set's shape bits (with kKeepSequence), -1 cancelled, -2 missing; index
-// the set used; x, y, z the set's arrays (owned by the store).
-struct CurveSetRequest {
-    int32_t code = -2;
-    int32_t index = -1;
-    Arry* x = nullptr;
-    Arry* y = nullptr;
-    Arry* z = nullptr;
-    CurveLayoutX* layout = nullptr;
-    std::string title;
-};
 
 // A change of a data set of the store (UM_DATANOTIFY).
 struct SetChangeNotice {
@@ -60,10 +33,12 @@ struct SetChangeNotice {
 class CurveHost {
 public:
     virtual ~CurveHost() = default;
-    // UM_CLIENTREQUEST with the record; kClientServed when served.
-    virtual intptr_t ClientRequest(int type, CurveSetRequest& request) = 0;
-    // A request carrying a number, sent or posted.
-    virtual intptr_t ClientValue(int type, intptr_t value, bool post) = 0;
+    // The client's data sets; null when the window reaches no client.
+    virtual WindowSetPort* Sets() = 0;
+    // Once the present message is done: the set's own input window opened;
+    // the set made the active one and its change published.
+    virtual void OpenSetInputLater(int32_t set) = 0;
+    virtual void ShowSetLater(int32_t set) = 0;
 
     // The curves' data editors.
     virtual bool HasEditor(const Curve& c) const = 0;
@@ -94,8 +69,8 @@ CurveCommandSettings& CurveSettings();
 // not refer to consecutive sets (the sequence rule).
 int32_t SequenceStartCode(const Diagram& d, const std::vector<int>& sortedCurves);
 // Null, or the error text; the curve takes X, Y (and Z for grids and
-// points) of the request, by reference or copied, and the title.
-const char* AttachSetData(Curve& c, const CurveSetRequest& r, bool reference);
+// points) of the set read, by reference or copied, and the title.
+const char* AttachSetData(Curve& c, const SetTransfer& r, bool reference);
 
 // 6715/6716 on the chosen curves (ascending); editors are asked first.
 void ReplaceByDataSets(PlotWindow& w, CurveHost& host, std::vector<int> curves, bool reference);

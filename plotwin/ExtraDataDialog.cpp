@@ -23,15 +23,14 @@
 #include "diagram/Curve.h"
 #include "diagram/CurveDialogRules.h"
 #include "diagram/Diagram.h"
-#include "plot/CurveCommands.h"
+#include "data/WindowSetPort.h"
 #include "platform/Controls.h"
-#include "platform/MessagePayload.h"
 #include "platform/Prompts.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagLists.h"
 #include "plotwin/DiagNotices.h"
-#include "shell/PrivateMessages.h"
+#include "shell/WindowQueries.h"
 #include "ui/Check16.h"
 #include "ui/ChooseDataField.h"
 #include "ui/DialogCatalog.h"
@@ -40,7 +39,6 @@
 #include "ui/NumEditClasses.h"
 #include "ui/RadioGroup.h"
 #include "ui/SelectionDialogs.h"
-#include "ui/WindowServices.h"
 
 namespace {
 
@@ -412,25 +410,18 @@ int MoveExtraArrayOut(QWidget* window, Diagram& d, Curve& c, int slot, const cha
     const bool refer = (choice & 256) != 0;
     char title[400];
     std::snprintf(title, sizeof title, titleFormat, c.legend.text.c_str());
-    // The number of the new set first, then the array into it.
-    CurveSetRequest count;
-    count.code = -3;
-    intptr_t answer = 0;
-    {
-        const LentPayload<CurveSetRequest> lent(count);
-        answer = SendToMainWindow(window, UM_CLIENTREQUEST, CRQ_WRITE_SET, lent.Id(), STM_CLIENT);
+    // The array into a new set after the last one.
+    SetTransfer r;
+    bool served = false;
+    if (WindowSetPort* sets = TheWindowSets()) {
+        SetArrays arrays;
+        const Arry** target = field == 0 ? &arrays.x : field == 1 ? &arrays.y : &arrays.z;
+        *target = a;
+        arrays.name = title;
+        served = sets->StoreArrays(sets->SetCount(), arrays, r);
     }
-    CurveSetRequest r;
-    if (answer == kClientServed) {
-        r.code = count.index;
-        Arry** target = field == 0 ? &r.x : field == 1 ? &r.y : &r.z;
-        *target = const_cast<Arry*>(a);
-        r.title = title;
-        const LentPayload<CurveSetRequest> lent(r);
-        answer = SendToMainWindow(window, UM_CLIENTREQUEST, CRQ_WRITE_SET, lent.Id(), STM_CLIENT);
-    }
-    if (answer != kClientServed || r.code < -1) {
-        if (!quietRefusal || answer != kClientServed)
+    if (!served || r.code < -1) {
+        if (!quietRefusal || !served)
             ErrorBoxCaption(window, kExtraTransferFailed, kExtraSourceErrorCaption);
         return -1;
     }

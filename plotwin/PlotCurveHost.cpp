@@ -18,6 +18,7 @@
 #include "plotwin/PlotWidget.h"
 #include "plotwin/SheetFieldDialog.h"
 #include "shell/PrivateMessages.h"
+#include "shell/WindowQueries.h"
 #include "ui/DListBox.h"
 #include "ui/DialogMessages.h"
 #include "ui/InputDialogs.h"
@@ -138,17 +139,19 @@ void PlotCurveHost::ShowBorderColors()
 
 // ---- the client
 
-intptr_t PlotCurveHost::ClientRequest(int type, CurveSetRequest& request)
+WindowSetPort* PlotCurveHost::Sets()
 {
-    const LentPayload<CurveSetRequest> lent(request);
-    return SendToMainWindow(&view_, UM_CLIENTREQUEST, static_cast<uintptr_t>(type), lent.Id(), STM_CLIENT);
+    return TheWindowSets();
 }
 
-intptr_t PlotCurveHost::ClientValue(int type, intptr_t value, bool post)
+void PlotCurveHost::OpenSetInputLater(int32_t set)
 {
-    // Showing a set is a set request of the client, the others client requests.
-    const unsigned msg = type == CRQ_SHOW_SET ? UM_SETREQUEST : UM_CLIENTREQUEST;
-    return SendToMainWindow(&view_, msg, static_cast<uintptr_t>(type), value, STM_CLIENT | (post ? STM_POST : 0));
+    PostToWindowSets(MainWindowTarget(STM_CLIENT), [set](WindowSetPort& sets) { sets.OpenInputWindow(set); });
+}
+
+void PlotCurveHost::ShowSetLater(int32_t set)
+{
+    PostToWindowSets(MainWindowTarget(STM_CLIENT), [set](WindowSetPort& sets) { sets.ActivateChangedSet(set); });
 }
 
 // ---- the editors

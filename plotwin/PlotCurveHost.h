@@ -38,8 +38,9 @@ public:
     void ShowBorderColors();
 
     // ---- CurveHost
-    intptr_t ClientRequest(int type, CurveSetRequest& request) override;
-    intptr_t ClientValue(int type, intptr_t value, bool post) override;
+    WindowSetPort* Sets() override;
+    void OpenSetInputLater(int32_t set) override;
+    void ShowSetLater(int32_t set) override;
     bool HasEditor(const Curve& c) const override;
     void FocusEditor(Curve& c) override;
     bool EditorMayClose(Curve& c) override;

@@ -31,9 +31,9 @@ enum PrivateMessage : int32_t {
     UM_TOOLBARCONTEXT = 1125,   // -> application; w window id, l 0 / -1 closes / -2 ask frame / 1
     UM_SETSTEP = 1127,          // set-number edit -> frame -> client; w edit, (payload); l (id << 16) or step
     UM_PRINTERCHANGED = 1128,   // printer (posted) -> client -> every view
-    UM_CLIENTREQUEST = 1144,    // -> client; w ClientRequest type, l record or number; 1000/1001
+    UM_CLIENTREQUEST = 1144,    // -> client; w 9 attach to the command window, 19/20 the event queue; 1000
     UM_DATANOTIFY = 1145,       // -> views; w 5 fit, 8 data changed, 15 set offered, 17 numbers changed
-    UM_SETREQUEST = 1146,       // -> client; w 21 offer all sets to window l, 22 activate set l
+    UM_SETREQUEST = 1146,       // -> client; w 21 offer all sets to window l
     UM_CMDTEXT = 1147,          // -> command-line window; l text lines
     UM_LOADDROPPEDFILES = 1149, // dialogs and grids -> client on a drop; w drop handle, l 1
     UM_FRAMEMOVED = 1150,       // frame (posted) -> client, children; l (dy << 16) or (dx & 0xFFFF)

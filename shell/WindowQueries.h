@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,7 @@ public:
 
 class DMDIChild;
 class WindowRegistry;
+class WindowSetPort;
 class XFileData;
 
 class ClientQueries {
@@ -47,8 +49,20 @@ public:
     // The registry of the windows the command language reaches; null for a
     // client without one.
     virtual WindowRegistry* Windows() { return nullptr; }
+    // The data sets as windows reach them (data/WindowSetPort.h); null for
+    // a client without sets.
+    virtual WindowSetPort* WindowSets() { return nullptr; }
 };
 
 // The queries a widget answers; null when it answers none.
 FrameQueries* FrameQueriesOf(QWidget* w);
 ClientQueries* ClientQueriesOf(QWidget* w);
+
+// The data sets of that client, or of the main window's client; null when
+// there are none.
+WindowSetPort* WindowSetsOf(QWidget* client);
+WindowSetPort* TheWindowSets();
+// The call runs on the client's sets once the present message is done (as a
+// posted message would), and not at all when the client has gone by then or
+// offers no sets.
+void PostToWindowSets(QWidget* client, std::function<void(WindowSetPort&)> call);

@@ -7,6 +7,7 @@
 #include "data/DataLoader.h"
 #include "data/XtdClipbdFile.h"
 #include "data/FileIo.h"
+#include "data/WindowSetPort.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
 #include "diagram/Diagram.h"
@@ -24,11 +25,11 @@
 #include "platform/MessagePayload.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
-#include "plot/CurveCommands.h"
 #include "shell/FileDrop.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "shell/RecentMenu.h"
+#include "shell/WindowQueries.h"
 #include "ui/ControlFuncs.h"
 #include "ui/FileInfoOpener.h"
 #include "ui/MessageBoxes.h"
@@ -144,20 +145,20 @@ bool FitFrameCommands::ExportCurve(int kind, bool toClipboard)
         }
         return true;
     }
-    CurveSetRequest r;
-    r.code = -2;
-    r.x = const_cast<Arry*>(curve.x);
-    r.y = const_cast<Arry*>(curve.y);
-    r.title = curve.title;
-    const LentPayload<CurveSetRequest> lent(r);
-    if (SendToMainWindow(&frame_, UM_CLIENTREQUEST, CRQ_WRITE_SET, lent.Id(), STM_CLIENT) != kClientServed) {
+    SetArrays arrays;
+    arrays.x = curve.x;
+    arrays.y = curve.y;
+    arrays.name = curve.title;
+    SetTransfer r;
+    WindowSetPort* sets = TheWindowSets();
+    if (!sets || !sets->StoreArrays(-2, arrays, r)) {
         doc.ShowError("Datentransfer nicht möglich!");
         return false;
     }
     if (r.code == -1 || r.index < 0)
         return false;
     // The client shows the set it stored.
-    SendToMainWindow(&frame_, UM_SETREQUEST, CRQ_SHOW_SET, r.index, STM_CLIENT);
+    sets->ActivateChangedSet(r.index);
     return true;
 }
 

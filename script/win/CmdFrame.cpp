@@ -16,6 +16,7 @@
 #include "base/MemChain.h"
 #include "base/NewMem.h"
 #include "base/NewStr.h"
+#include "data/WindowSetPort.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
 #include "platform/HelpPort.h"
@@ -459,13 +460,12 @@ void CmdFrame::AddRecentCommandFile(const std::string& path)
     TheRecentMenus().AddFile(RecentListOf(kCmdWindowId), path);
 }
 
-void CmdFrame::PostViewUpdates(bool setsChanged, const std::vector<int32_t>& changedArgs)
+void CmdFrame::PostViewUpdates(bool setsChanged, const std::vector<int32_t>&)
 {
-    if (setsChanged && clientWindow_)
-        PostMessageTo(clientWindow_, UM_CLIENTREQUEST, 8, -2);
-    if (attached_)
-        for (int32_t arg : changedArgs)
-            PostMessageTo(attached_, UM_CLIENTREQUEST, 8, arg);
+    // The client redraws the views of the sets; the windows that attach take
+    // no notices about their arguments.
+    if (setsChanged)
+        PostToWindowSets(clientWindow_, [](WindowSetPort& sets) { sets.ShowSetsChanged(-2); });
 }
 
 int32_t CmdFrame::MessageBox(const std::string& text, const std::string& caption, int32_t style, bool owned)
@@ -793,10 +793,7 @@ void CmdFrame::CmHelp(int, int, QObject*)
 
 void CmdFrame::CmRedrawViews(int, int, QObject*)
 {
-    if (attached_)
-        PostMessageTo(attached_, UM_CLIENTREQUEST, 8, -1);
-    if (clientWindow_)
-        PostMessageTo(clientWindow_, UM_CLIENTREQUEST, 8, -1);
+    PostToWindowSets(clientWindow_, [](WindowSetPort& sets) { sets.ShowSetsChanged(-1); });
 }
 
 void CmdFrame::CmClear(int, int, QObject*)

@@ -18,6 +18,7 @@
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "app/Toolbars.h"
+#include "data/WindowSetPort.h"
 #include "platform/PWindow.h"
 #include "platform/MessagePayload.h"
 #include "script/win/CmdEdit.h"
@@ -187,8 +188,8 @@ TEST_F(ClientEventsTest, ChangedSetsRunTheirHandlersAndRemovedSetsDropThem)
     Run("SETEVENTLINK(3, DS(2), \"PRINT(815)\", 1)");
     ASSERT_EQ(events_->Buttons().Entries().size(), 1u) << Text();
     const size_t before = Count(Text(), "815");
-    // Request 8 with -1 marks every set changed and notifies.
-    EXPECT_EQ(SendMessageTo(&client, UM_CLIENTREQUEST, kSetNoticeRequest, -1), kMessageHandled);
+    // The notice of changed sets with -1 marks every set changed and notifies.
+    client.WindowSets()->ShowSetsChanged(-1);
     for (uint32_t n = 0; n < client.Sets().SetCount(); ++n)
         EXPECT_NE(client.Sets().GetSet(n)->flags & CSF_Changed, 0u) << n;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 5000));

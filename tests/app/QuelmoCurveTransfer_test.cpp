@@ -1,6 +1,7 @@
-// The client's data transfer with curves: a set read with its name, shape
-// and curve layout, arrays stored into a set that then holds copies, the
-// count of sets, and a set that does not exist.
+// The client's data transfer with curves, called as windows call it through
+// the client's window set port: a set read with its name, shape and curve
+// layout, arrays stored into a set that then holds copies, the count of
+// sets, and a set that does not exist.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,8 @@
 #include "base/Arry.h"
 #include "data/CurveLayoutX.h"
 #include "data/DataSetStore.h"
-#include "plot/CurveCommands.h"
-#include "platform/MessagePayload.h"
+#include "data/WindowSetPort.h"
 #include "platform/WinDefs.h"
-#include "shell/PrivateMessages.h"
 #include "support/DiagramFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -41,10 +40,7 @@ protected:
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
     DataSetStore& Sets() { return app.Client()->Sets(); }
-    intptr_t Send(int type, CurveSetRequest& r)
-    {
-        return SendPayloadTo(app.Client(), UM_CLIENTREQUEST, static_cast<uintptr_t>(type), r);
-    }
+    WindowSetPort& Port() { return *app.Client()->WindowSets(); }
 
     ScriptedPrompts prompts;
     PromptsScope promptsScope{prompts};
@@ -63,10 +59,8 @@ TEST_F(CurveTransferTest, ReadingHandsOutTheSetsArraysNameAndLayout)
     (void)Sets().SetSetName(2, "Messung");
     two.symbol = 9;
     CurveLayoutX layout;
-    CurveSetRequest r;
-    r.code = 2;
-    r.layout = &layout;
-    ASSERT_EQ(Send(CRQ_READ_SET_LAYOUT, r), kClientServed);
+    SetTransfer r;
+    ASSERT_TRUE(Port().ReadSet(2, &layout, r));
     EXPECT_EQ(r.index, 2);
     EXPECT_EQ(r.code & 0x700, 0x100);
     EXPECT_EQ(r.x, &two.X);
@@ -74,27 +68,26 @@ TEST_F(CurveTransferTest, ReadingHandsOutTheSetsArraysNameAndLayout)
     EXPECT_EQ(r.title, "Messung");
     EXPECT_EQ(layout.symbol, 9);
 
-    CurveSetRequest missing;
-    missing.code = 40;
-    ASSERT_EQ(Send(CRQ_READ_SET, missing), kClientServed);
+    SetTransfer missing;
+    ASSERT_TRUE(Port().ReadSet(40, nullptr, missing));
     EXPECT_EQ(missing.code, -2);
 
-    CurveSetRequest count;
-    count.code = -3;
-    ASSERT_EQ(Send(CRQ_READ_SET, count), kClientServed);
+    SetTransfer count;
+    ASSERT_TRUE(Port().ReadSet(-3, nullptr, count));
     EXPECT_EQ(count.index, static_cast<int32_t>(Sets().SetCount()));
+    EXPECT_EQ(Port().SetCount(), static_cast<int32_t>(Sets().SetCount()));
 }
 
 TEST_F(CurveTransferTest, StoringCopiesTheArraysIntoTheSet)
 {
     auto x = ValuesArry({0, 1});
     auto y = ValuesArry({7, 8});
-    CurveSetRequest r;
-    r.code = 5;   // beyond the store: the set is made
-    r.x = x.get();
-    r.y = y.get();
-    r.title = "Kurve 1";
-    ASSERT_EQ(Send(CRQ_WRITE_SET, r), kClientServed);
+    SetArrays arrays;
+    arrays.x = x.get();
+    arrays.y = y.get();
+    arrays.name = "Kurve 1";
+    SetTransfer r;
+    ASSERT_TRUE(Port().StoreArrays(5, arrays, r));   // beyond the store: the set is made
     ASSERT_GE(Sets().SetCount(), 6u);
     const QuelmoData& five = *Sets().GetSet(5);
     EXPECT_EQ(Doubles(five.Y), (std::vector<double>{7, 8}));

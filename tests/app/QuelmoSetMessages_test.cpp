@@ -1,6 +1,6 @@
 // What the client answers its windows about data sets: the sets marked for a
-// data view keep the marks of the last saved xdf file, request 16 opens a
-// set's input window, set request 22 publishes a set, the input windows hear
+// data view keep the marks of the last saved xdf file, the set port opens a
+// set's input window and publishes a changed set, the input windows hear
 // of changed sets and of saves, a set with a Z of three dimensions is edited
 // in X and Y, projects' input windows and data views take their stored
 // placement, a curve sharing a set's data opens the set's input window, sets
@@ -28,6 +28,7 @@
 #include "app/Quelmo.h"
 #include "base/IndexList.h"
 #include "data/QuelmoData.h"
+#include "data/WindowSetPort.h"
 #include "data/XtdMemFile.h"
 #include "plot/CurveCommands.h"
 #include "plot/DataWindow.h"
@@ -174,36 +175,38 @@ TEST_F(SetMessages, SetsMarkedForADataViewKeepTheMarksOfTheSavedFile)
     }
 }
 
-TEST_F(SetMessages, RequestSixteenOpensTheSetsInputWindow)
+TEST_F(SetMessages, TheSetPortOpensTheSetsInputWindow)
 {
-    const auto request = [&](intptr_t n) {
-        return SendMessageTo(&Client(), UM_CLIENTREQUEST, CRQ_SET_INPUT, n);
-    };
-    EXPECT_EQ(request(-1), 1000);
+    WindowSetPort& sets = *Client().WindowSets();
+    EXPECT_TRUE(sets.HasInputWindows());
     EXPECT_TRUE(InputWindows().empty());
-    EXPECT_EQ(request(99), 1000);
+    EXPECT_FALSE(sets.OpenInputWindow(99));
     EXPECT_TRUE(InputWindows().empty());
-    EXPECT_EQ(request(2), 1001);
+    EXPECT_TRUE(sets.OpenInputWindow(2));
     ASSERT_EQ(InputWindows().size(), 1u);
     EXPECT_EQ(InputWindows()[0]->SetIndex(), 2);
 }
 
-TEST_F(SetMessages, SetRequestTwentyTwoActivatesAndPublishesTheSet)
+TEST_F(SetMessages, TheSetPortActivatesAndPublishesAChangedSet)
 {
+    WindowSetPort& port = *Client().WindowSets();
     Sets().SelectActiveSet(0);
     Sets().MarkSetQuiet(3, false);
     // Set 1 shares set 3's Y: an edit written in place changed it too.
     Sets().GetSet(1)->Y.ShareBufferOf(Sets().GetSet(3)->Y);
-    EXPECT_EQ(SendMessageTo(&Client(), UM_SETREQUEST, 22, 3), 1000);
+    port.ActivateChangedSet(3);
     EXPECT_EQ(Sets().ActiveSet(), 3);
     EXPECT_TRUE(Flags(3) & CSF_Modified);
     EXPECT_TRUE(Flags(3) & CSF_Changed);
     EXPECT_TRUE(Flags(1) & CSF_Changed);
     EXPECT_FALSE(Flags(0) & CSF_Changed);
-    // A set that does not exist changes nothing; other types are not served.
-    EXPECT_EQ(SendMessageTo(&Client(), UM_SETREQUEST, 22, 9), 1000);
+    // A set that does not exist changes nothing; set requests other than
+    // the offer of the sets are not served, 22 no longer travels by message.
+    port.ActivateChangedSet(9);
     EXPECT_EQ(Sets().ActiveSet(), 3);
     EXPECT_EQ(SendMessageTo(&Client(), UM_SETREQUEST, 7, 1), 0);
+    EXPECT_EQ(SendMessageTo(&Client(), UM_SETREQUEST, 22, 0), 0);
+    EXPECT_EQ(Sets().ActiveSet(), 3);
 }
 
 TEST_F(SetMessages, InputWindowHearsOfChangesElsewhereButNotOfItsOwnTransfer)

@@ -61,7 +61,7 @@ public:
 };
 
 // The client with a store of sets (X, Y and maybe Z) and the editors.
-class FakeHost : public CurveHost {
+class FakeHost : public CurveHost, public WindowSetPort {
 public:
     struct Set {
         std::unique_ptr<Arry> x, y, z;
@@ -70,25 +70,29 @@ public:
     {
         sets[index] = Set{ValuesArry(x), ValuesArry(y), nullptr};
     }
-    intptr_t ClientRequest(int type, CurveSetRequest& r) override
+    WindowSetPort* Sets() override { return this; }
+    int32_t SetCount() override { return static_cast<int32_t>(sets.size()); }
+    bool StoreArrays(int32_t set, const SetArrays& arrays, SetTransfer& r) override
     {
-        codes.push_back(r.code);
-        types.push_back(type);
-        if (type == CRQ_WRITE_SET) {
-            const int index = r.code < 0 ? nextNew++ : r.code;
-            Set& s = sets[index];
-            s.x = ValuesArry({At(r.x, 0)});
-            s.y = ValuesArry({At(r.y, 0)});
-            r.x = s.x.get(), r.y = s.y.get(), r.z = nullptr;
-            r.index = index;
-            r.code = 0x100;
-            return kClientServed;
-        }
-        int index = r.code;
-        if (r.code < 0) {
+        codes.push_back(set);
+        const int index = set < 0 ? nextNew++ : set;
+        Set& s = sets[index];
+        s.x = ValuesArry({At(arrays.x, 0)});
+        s.y = ValuesArry({At(arrays.y, 0)});
+        r.x = s.x.get(), r.y = s.y.get(), r.z = nullptr;
+        r.index = index;
+        r.code = 0x100;
+        return true;
+    }
+    bool ReadSet(int32_t set, CurveLayoutX* layout, SetTransfer& r) override
+    {
+        codes.push_back(set);
+        int index = set;
+        r.code = set;
+        if (set < 0) {
             if (chosenSets.empty()) {
                 r.code = -1;
-                return kClientServed;
+                return true;
             }
             index = chosenSets.front();
             chosenSets.pop_front();
@@ -97,21 +101,28 @@ public:
         if (it == sets.end()) {
             r.index = index;
             r.code = -2;
-            return 0;
+            return false;
         }
         r.x = it->second.x.get(), r.y = it->second.y.get(), r.z = it->second.z.get();
         r.index = index;
         r.code = static_cast<int32_t>(GetSetShape(r.x, r.y, r.z) & 0x700) | (keepSequence ? kKeepSequence : 0);
         r.title = "Satz " + std::to_string(index + 1);
-        if (r.layout)
-            r.layout->symbol = 7;
-        return kClientServed;
+        if (layout)
+            layout->symbol = 7;
+        return true;
     }
-    intptr_t ClientValue(int type, intptr_t value, bool post) override
+    // The requests that carry a set number: whether the sets have input
+    // windows (asked at once), a set's input window and a set shown (posted).
+    void ShowSetsChanged(int32_t) override {}
+    bool HasInputWindows() override
     {
-        values.push_back({type, value, post});
-        return kClientServed;
+        values.push_back({16, -1, false});
+        return true;
     }
+    bool OpenInputWindow(int32_t) override { return false; }
+    void ActivateChangedSet(int32_t) override {}
+    void OpenSetInputLater(int32_t set) override { values.push_back({16, set, true}); }
+    void ShowSetLater(int32_t set) override { values.push_back({22, set, true}); }
     bool HasEditor(const Curve& c) const override { return editors.count(&c) > 0; }
     void FocusEditor(Curve& c) override { focused.push_back(&c); }
     bool EditorMayClose(Curve& c) override { return !refuse; }
@@ -135,7 +146,6 @@ public:
     bool refuse = false;
     int nextNew = 50;
     std::vector<int32_t> codes;
-    std::vector<int> types;
     std::vector<Value> values;
     std::map<const Curve*, std::string> editors;
     std::vector<const Curve*> focused, refreshed;
@@ -205,7 +215,7 @@ TEST(CurveCommands, SetTransferErrorsNameSetAndCurve)
     EXPECT_EQ(w.errors.size(), 1u);
 
     // A set of the wrong form is refused with the program's text.
-    CurveSetRequest r;
+    SetTransfer r;
     r.code = 0x40;
     EXPECT_STREQ(AttachSetData(*d->GetCurve(0), r, false), "Die Daten haben eine ungegeignete Form!");
     r.code = -2;

@@ -39,6 +39,7 @@
 #include "shell/PrivateMessages.h"
 #include "platform/QtPrompts.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingWindowSets.h"
 #include "support/TestEnv.h"
 #include "FitFrameFixture.h"
 
@@ -300,6 +301,20 @@ TEST(FitFrameCommands, ExportingTheHiddenModelCurveEvaluatesItFirst)
     f.frame->HandleCommand(9379, 0, nullptr);
     EXPECT_EQ(ClipboardSet(title), (std::vector<double>{2, 4, 6, 8, 10}));
     EXPECT_EQ(title, "Messung");
+}
+
+TEST(FitFrameCommands, CurvesExportedToASetGoThroughTheClientsSetPort)
+{
+    WindowSetsFrame main;
+    Fixture f;
+    ASSERT_EQ(f.pairs->TransferDataSet(2, false), nullptr);
+    f.Doc().SetDescription("Messung");
+    f.frame->HandleCommand(9324, 0, nullptr);
+    RecordingWindowSets& sets = main.client->sets;
+    EXPECT_EQ(sets.calls, (std::vector<std::string>{"StoreArrays -2 Messung", "ActivateChangedSet 7"}));
+    ASSERT_NE(sets.stored, nullptr);
+    EXPECT_EQ(FitValues(*sets.stored), (std::vector<double>{2, 4, 6, 8, 10}));
+    EXPECT_TRUE(main.client->messages.empty());
 }
 
 TEST(FitFrameCommands, AFitCopiedAndPastedArrivesWholeWithoutAQuestion)
