@@ -25,6 +25,7 @@
 #include "plotwin/PlotWindowCommands.h"
 #include "support/ModalDriver.h"
 #include "support/PlotDialogFixtures.h"
+#include "support/RecordingWindowSets.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/ChooseDataField.h"
 
@@ -269,6 +270,39 @@ TEST(ExtraDataDialog, MovingOutWithoutAClientTellsTheTransferFailed)
     EXPECT_NE(prompts.Boxes()[0].text.find(kExtraTransferFailed), std::string::npos);
     EXPECT_EQ(prompts.Boxes()[0].caption, kExtraSourceErrorCaption);
     EXPECT_NE(c.GetExtraData(2), nullptr);   // the slot keeps its array
+}
+
+TEST(ExtraDataDialog, MovingOutStoresTheFieldInANewSetAndRefersToIt)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    WindowSetsFrame main;
+    Page page(1);
+    Curve& c = *page.Current().GetCurve(0);
+    c.legend.text = "Eins";
+    c.PutExtraArray(2, ValuesArry({1, 2, 3}), true);
+    ModalDriver driver;
+    driver.Then([&](QWidget* m) {
+        FindCtrlAs<QAbstractButton>(m, ED::kSlots + 3)->click();
+        QTimer::singleShot(0, m, [m] { ModalDriver::ClickCtrl(m, ED::kMoveOut); });
+    });
+    driver.Then([&](QWidget* m) {
+        FindCtrlAs<QAbstractButton>(m, IDC_FIELD_X + 1)->click();
+        FindCtrlAs<QAbstractButton>(m, IDC_FIELD_REFERENCE)->click();
+        ModalDriver::ClickCtrl(m, IDC_FIELD_OK);
+    });
+    driver.Then([&](QWidget* m) { ModalDriver::ClickCtrl(m, IDOK); });
+    OpenExtraDataDialog(page.view);
+    EXPECT_FALSE(driver.TimedOut());
+    // Into a new set after the client's eight, as Y.
+    RecordingWindowSets& sets = main.client->sets;
+    EXPECT_EQ(sets.calls, (std::vector<std::string>{"StoreArrays 8 Extra-/Fehlerdaten Eins"}));
+    ASSERT_NE(sets.stored, nullptr);
+    EXPECT_EQ(sets.stored->GetDouble1D(2), 3);
+    ASSERT_NE(c.GetExtraData(2), nullptr);
+    EXPECT_EQ(c.GetExtraData(2)->Data(), sets.stored->Data());   // shared with the set
+    EXPECT_TRUE(prompts.Boxes().empty());
+    EXPECT_TRUE(main.client->messages.empty());
 }
 
 }  // namespace ORV_UNITY_ID
