@@ -1,7 +1,6 @@
 // Finding the typed queries of a widget (see WindowQueries.h).
 #include "shell/WindowQueries.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <utility>
 
@@ -33,11 +32,10 @@ void PostToWindowSets(QWidget* client, std::function<void(WindowSetPort&)> call)
     if (!client)
         return;
     // Qt drops a queued call whose context object has been destroyed.
-    QPointer<QWidget> target(client);
     QMetaObject::invokeMethod(
         client,
-        [target, call = std::move(call)] {
-            if (WindowSetPort* sets = WindowSetsOf(target))
+        [client, call = std::move(call)] {
+            if (WindowSetPort* sets = WindowSetsOf(client))
                 call(*sets);
         },
         Qt::QueuedConnection);

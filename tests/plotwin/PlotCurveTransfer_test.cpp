@@ -25,6 +25,7 @@
 #include "support/RecordingWindowSets.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/DListBox.h"
+#include "ui/IdxListBox.h"
 #include "ui/ListSelDialog.h"
 
 namespace ORV_UNITY_ID {

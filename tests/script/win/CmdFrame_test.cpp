@@ -34,6 +34,7 @@
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
 #include "script/win/WinArtefacts.h"
+#include "support/RecordingWindowSets.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -330,6 +331,31 @@ TEST_F(CmdWindow, AWindowAttachesItsArgumentsAndDetachesAgain)
     EXPECT_EQ(frame->windowTitle().toStdString(), "Befehlszeile");
     EXPECT_EQ(frame->Context().ArgCount(), 0);
     EXPECT_EQ(frame->AttachedWindow(), nullptr);
+}
+
+TEST(CmdWindowSets, RedrawingTheViewsAndAProgramsChangesTellTheClientsSetsAfterwards)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    WindowSetsFrame main;
+    main.resize(800, 600);
+    main.show();
+    QPointer<CmdFrame> frame = CmdFrame::OpenOrCreate(main.client, nullptr, true);
+    ASSERT_NE(frame, nullptr);
+    RecordingWindowSets& sets = main.client->sets;
+    // "Datenansichten neu zeichnen": every set marked changed, once the
+    // command is done.
+    frame->HandleCommand(CM_CMDREDRAWVIEWS, 0, nullptr);
+    EXPECT_TRUE(sets.calls.empty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sets.calls, (std::vector<std::string>{"ShowSetsChanged -1"}));
+    // A run that changed sets: only the notice.
+    frame->PostViewUpdates(true, {});
+    frame->PostViewUpdates(false, {});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sets.calls, (std::vector<std::string>{"ShowSetsChanged -1", "ShowSetsChanged -2"}));
+    EXPECT_TRUE(main.client->messages.empty());
+    delete frame.data();
 }
 
 TEST_F(CmdWindow, TheTextRoundTripsThroughItsStoredBlock)
