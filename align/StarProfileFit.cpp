@@ -320,10 +320,9 @@ bool StarProfileFit::RemoveLine(double peak)
     // Each bin's median over the sky: the line's profile across; the
     // flanks beyond kLineFlank on either side hold the sky (a bright
     // star's wing rises towards one side) and the middle the line's light.
-    std::vector<double>& values = sorted_;
-    double flankNear = 0.0, flankFar = 0.0, middle = 0.0;
     // (The flanks' lower quartile: a star beside the line lights a part
     // of a flank, a bright star's wing all of it.)
+    std::vector<double>& values = sorted_;
     const size_t strip = static_cast<size_t>(side_);
     auto level = [&](double from, double to, double share, size_t least) {
         values.clear();
@@ -340,14 +339,14 @@ bool StarProfileFit::RemoveLine(double peak)
         return *at - borderSky_;
     };
     const double centreAcross = (radius_ - ai) * ni + (radius_ - aj) * nj;
-    flankNear = level(-2.0 * kLineFlank, -kLineFlank, 0.25, strip);
-    flankFar = level(kLineFlank, 2.0 * kLineFlank, 0.25, strip);
+    const double flankNear = level(-2.0 * kLineFlank, -kLineFlank, 0.25, strip);
+    const double flankFar = level(kLineFlank, 2.0 * kLineFlank, 0.25, strip);
     // The flank on the candidate's side must be in the window (a line
     // along the window's own border or across a corner is a neighbour's
     // light).
     if ((centreAcross < 0.0 ? flankNear : flankFar) == -HUGE_VAL)
         return false;
-    middle = level(-0.75, 0.75, 0.5, 4);
+    const double middle = level(-0.75, 0.75, 0.5, 4);
     const double lowerMiddle = level(-0.75, 0.75, 0.25, 4);
     // The strip as far on the candidate's other side holds its own light
     // there (the wing of a bright candidate reaches the border all round);
@@ -361,9 +360,17 @@ bool StarProfileFit::RemoveLine(double peak)
     // A line is even along its length (its lower quartile there near its
     // median); a star's own light (elongated, or a bright one's wing
     // reaching the border) falls off along the chord and towards the border.
-    if (!(middle - mirrored >= 0.5 * light && light >= 0.5 * middle && lowerMiddle >= kLineEven * middle && flankNear <= flat &&
-          flankFar <= flat))
+    if (!(middle - mirrored >= 0.5 * light && light >= 0.5 * middle && lowerMiddle >= kLineEven * middle &&
+          flankNear <= flat && flankFar <= flat))
         return false;
+    TakeOutLine();
+    return true;
+}
+
+void StarProfileFit::TakeOutLine()
+{
+    double* z = Doubles(window_);
+    std::vector<double>& values = sorted_;
     lineProfile_.assign(static_cast<size_t>(side_) * static_cast<size_t>(side_), 0.0);
     for (size_t first = 0; first < lineBins_.size();) {
         size_t last = first;
@@ -371,16 +378,15 @@ bool StarProfileFit::RemoveLine(double peak)
         while (last < lineBins_.size() && lineBins_[last].bin == lineBins_[first].bin)
             values.push_back(lineBins_[last++].value);
         const double across = (lineBins_[first].bin + 0.5) * kLineBin;
-        const double level = std::fabs(across) <= kLineReach
+        const double light = std::fabs(across) <= kLineReach
                                  ? std::max(MedianOfValues(values.data(), values.size()) - borderSky_, 0.0)
                                  : 0.0;
         for (size_t k = first; k < last; ++k) {
-            z[lineBins_[k].element] -= level;
-            lineProfile_[static_cast<size_t>(lineBins_[k].element)] = level;
+            z[lineBins_[k].element] -= light;
+            lineProfile_[static_cast<size_t>(lineBins_[k].element)] = light;
         }
         first = last;
     }
-    return true;
 }
 
 bool StarProfileFit::StandsOutOfLine() const

@@ -54,6 +54,9 @@ private:
     // it by its profile across; false, the window untouched, without one
     // (or with one far fainter than the candidate's peak).
     bool RemoveLine(double peak);
+    // Subtracts the line's profile (each strip's median over the sky)
+    // within its reach, keeping it per element.
+    void TakeOutLine();
     // True when the candidate's light stands out of the line taken out.
     bool StandsOutOfLine() const;
     // Marks the peaks that stand far above the median of their neighbours
