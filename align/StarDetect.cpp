@@ -908,6 +908,7 @@ constexpr double kSpikeTurn = 0.3;
 // goes on kSpikeBeyond past it.
 constexpr double kSpikeLeast = 1.5;
 constexpr double kSpikeBeyond = 8.0;
+constexpr int kSpikeGlance = 5;
 
 class SpikeLines {
 public:
@@ -929,6 +930,17 @@ public:
         const double ux = (rx - ox) / d, uy = (ry - oy) / d;
         double own = 0.0, across = 0.0;
         if (!Excess(ox, oy, ux, uy, d, own, across))
+            return false;
+        // A glance first: an arm lights most of kSpikeGlance points spread
+        // along the line by half the share asked of the median at least; a
+        // star off the arms, most of the pairs tried, lights few of them.
+        int glanced = 0;
+        for (int k = 0; k < kSpikeGlance; ++k) {
+            double e, a;
+            const double t = t0 + (t1 - t0) * (k + 0.5) / kSpikeGlance;
+            glanced += Excess(ox, oy, ux, uy, t, e, a) && e >= 0.5 * kSpikeShare * own;
+        }
+        if (2 * glanced < kSpikeGlance)
             return false;
         excess_.clear();
         across_.clear();

@@ -280,21 +280,25 @@ bool StarProfileFit::RemoveLine(double peak)
     const double limit = kLineNoises * borderNoise_ / std::sqrt(3.0);
     // The two brightest places of the border, apart by an eighth of it at
     // least: where a line enters the window and leaves it.
+    std::vector<double>& ring = light_;
+    ring.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        ring[k] = RingLight(k);
     size_t a = 0;
     for (size_t k = 1; k < n; ++k)
-        if (RingLight(k) > RingLight(a))
+        if (ring[k] > ring[a])
             a = k;
     size_t b = n;
     for (size_t k = 0; k < n; ++k) {
         const size_t apart = std::min((k + n - a) % n, (a + n - k) % n);
-        if (apart >= n / 8 && (b == n || RingLight(k) > RingLight(b)))
+        if (apart >= n / 8 && (b == n || ring[k] > ring[b]))
             b = k;
     }
     if (b == n)
         return false;
     // A line as bright as a tenth of the candidate's light at least: the
     // wing of a bright star reaches the border all round, fainter.
-    const double light = std::min(RingLight(a), RingLight(b));
+    const double light = std::min(ring[a], ring[b]);
     if (!(light > limit && light >= kLineOfPeak * (peak - borderSky_)))
         return false;
     double ai, aj, bi, bj;
