@@ -909,6 +909,8 @@ constexpr double kSpikeTurn = 0.3;
 constexpr double kSpikeLeast = 1.5;
 constexpr double kSpikeBeyond = 8.0;
 constexpr int kSpikeGlance = 5;
+constexpr int kSpikeGlanceLit = 2;
+constexpr double kSpikeGlanceFrom = 8.0;
 
 class SpikeLines {
 public:
@@ -931,16 +933,18 @@ public:
         double own = 0.0, across = 0.0;
         if (!Excess(ox, oy, ux, uy, d, own, across))
             return false;
-        // A glance first: an arm lights most of kSpikeGlance points spread
-        // along the line by half the share asked of the median at least; a
-        // star off the arms, most of the pairs tried, lights few of them.
-        int glanced = 0;
-        for (int k = 0; k < kSpikeGlance; ++k) {
+        // A glance first along a line of kSpikeGlanceFrom plane pixels or
+        // more (close to the bright star its wing's noise hides the arm):
+        // an arm lights several of kSpikeGlance points spread along it by
+        // half the share asked of the median at least; a star off the arms,
+        // most of the pairs tried, lights hardly any.
+        int glanced = t1 - t0 < kSpikeGlanceFrom ? kSpikeGlance : 0;
+        for (int k = 0; k < kSpikeGlance && glanced < kSpikeGlanceLit; ++k) {
             double e, a;
             const double t = t0 + (t1 - t0) * (k + 0.5) / kSpikeGlance;
             glanced += Excess(ox, oy, ux, uy, t, e, a) && e >= 0.5 * kSpikeShare * own;
         }
-        if (2 * glanced < kSpikeGlance)
+        if (glanced < kSpikeGlanceLit)
             return false;
         excess_.clear();
         across_.clear();
