@@ -4,6 +4,7 @@
 // and orientation. One object serves many candidates of one plane.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,20 @@ private:
     // candidate at least half as bright as the candidate's light (peak over
     // the border's sky): a line, whose centre along it no fit can tell.
     bool CrossedByLine(double peak);
+    // The light of the three border pixels about border place k over the
+    // border's sky, and the light-weighted place (window element indices)
+    // of the five about it.
+    double RingLight(size_t k) const;
+    void RingPlace(size_t k, double& i, double& j) const;
+    // Takes a line of light crossing the window (a satellite trail) out of
+    // it by its profile across; false, the window untouched, without one
+    // (or with one far fainter than the candidate's peak).
+    bool RemoveLine(double peak);
+    // Subtracts the line's profile (each strip's median over the sky)
+    // within its reach, keeping it per element.
+    void TakeOutLine();
+    // True when the candidate's light stands out of the line taken out.
+    bool StandsOutOfLine() const;
     // Marks the peaks that stand far above the median of their neighbours
     // (a hot pixel or a cosmic ray's hit), which would draw the first fit
     // away from the star; the candidate pixel itself stays.
@@ -73,6 +88,7 @@ private:
 
     int32_t radius_;
     int32_t side_;
+    int32_t stepX_, stepY_;
     double deformScale_;
     Arry x_, y_, window_;
     Arry coreX_, coreY_, core_;
@@ -80,4 +96,11 @@ private:
     std::vector<int32_t> border_;        // the border's elements, once around
     double borderSky_ = 0.0, borderNoise_ = 0.0;
     std::vector<double> residual_, light_, sorted_; // per window element
+    struct LineValue {
+        int32_t bin;
+        double value;
+        int32_t element;
+    };
+    std::vector<LineValue> lineBins_; // the window's values by their strip along a line
+    std::vector<double> lineProfile_; // per window element: the line's light taken out
 };

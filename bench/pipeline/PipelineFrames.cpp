@@ -143,6 +143,14 @@ PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb, Kind kind)
             const double snr = 50.0 * std::pow(8.0, unit(more));
             catalogue_.push_back({x - halfW, y - halfH, snr * noise / 2.5, {1.0, 1.0, 1.0}});
         }
+        // And on it, between those beside it: SNR 200 to 800.
+        for (double t = 70.0; t < len - 40.0; t += 120.0) {
+            const double d = 2.0 * unit(more) - 1.0;
+            const double x = masterTrail_.x0 + dx * t / len - dy / len * d;
+            const double y = masterTrail_.y0 + dy * t / len + dx / len * d;
+            const double snr = 200.0 * std::pow(4.0, unit(more));
+            catalogue_.push_back({x - halfW, y - halfH, snr * noise / 2.5, {1.0, 1.0, 1.0}});
+        }
     }
     // Colours from red to blue stars (a generator of their own, so the
     // frames' placements do not depend on the colour): the green plane

@@ -16,7 +16,8 @@
 // (the 40 brightest stars four times as bright, up to 60000 ADU, with four
 // arms of 2 % of their light each, even on half of them and fading on the
 // others); "trails" (a trail across the master too, with stars of SNR 50
-// to 400 placed 0 to 8 px from it); "binned" (frames 2 and 5 of a camera
+// to 400 placed 0 to 8 px from it and of SNR 200 to 800 within 1 px of its
+// middle); "binned" (frames 2 and 5 of a camera
 // binned 2 x 2, half the size, each pixel the mean of four); "crowded"
 // (5000 stars).
 #pragma once
