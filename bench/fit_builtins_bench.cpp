@@ -20,7 +20,7 @@
 #include "fit/FitModelDesc.h"
 #include "fit/FitScriptPort.h"
 #include "script/CmdContext.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdValue.h"
@@ -46,9 +46,6 @@ public:
         ports.windows = &windows_;
         return ports;
     }
-
-protected:
-    void HandleRequest(CmdRequest& request) override { request.status = 1; }
 
 private:
     WindowRegistry windows_;

@@ -11,7 +11,7 @@
 #include "script/CmdEvaluator.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdParser.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdTokenizer.h"
@@ -53,9 +53,6 @@ public:
         pasted = text;
         return CMD_PASTE_TEXT;
     }
-
-protected:
-    void HandleRequest(CmdRequest& request) override { request.type = request.status = -1; }
 };
 
 double RunProgram(const char* program, CmdHost& host)

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "script/CmdRequest.h"
 
 namespace {
 
@@ -126,84 +125,76 @@ bool CmdBlockState::PopBlock()
     return true;
 }
 
-void CmdBlockState::Serve(CmdRequest& request)
+int32_t CmdBlockState::Serve(CmdBlockStatement statement, bool condition)
 {
     Level& c = current_;
-    const bool condition = request.argA.value != 0;
-    request.status = 1;
-    switch (request.type) {
-    case CRQ_IF:
+    switch (statement) {
+    case CmdBlockStatement::If:
         c.mode = CMD_BLOCK_IF;
         c.phase = 1;
         Set(CMD_RUN_CONDITION | CMD_RUN_BRANCH_TAKEN, condition);
-        break;
-    case CRQ_ELSIF:
-        if (c.phase != 3) {
-            request.status = 0;
-            return;
-        }
+        return 1;
+    case CmdBlockStatement::ElseIf:
+        if (c.phase != 3)
+            return 0;
         c.mode = CMD_BLOCK_IF;
         c.phase = 1;
         if (Has(CMD_RUN_BRANCH_TAKEN))
             Set(CMD_RUN_CONDITION, false);
         else
             Set(CMD_RUN_CONDITION | CMD_RUN_BRANCH_TAKEN, condition);
-        break;
-    case CRQ_ELSE:
-        if (c.phase != 3) {
-            request.status = 0;
-            return;
-        }
+        return 1;
+    case CmdBlockStatement::Else:
+        if (c.phase != 3)
+            return 0;
         c.phase = 4;
         Set(CMD_RUN_CONDITION, !Has(CMD_RUN_BRANCH_TAKEN));
-        break;
-    case CRQ_WHILE:
+        return 1;
+    case CmdBlockStatement::While:
         if (c.mode == CMD_BLOCK_DO) {
-            if (c.phase != 10) {
-                request.status = 0;
-                return;
-            }
+            if (c.phase != 10)
+                return 0;
             c.phase = 11;
         } else {
             c.mode = CMD_BLOCK_WHILE;
             c.phase = 1;
         }
         Set(CMD_RUN_CONDITION, condition);
-        break;
-    case CRQ_DO:
+        return 1;
+    case CmdBlockStatement::Do:
         c.mode = CMD_BLOCK_DO;
         c.phase = 1;
         Set(CMD_RUN_CONDITION, true);
-        break;
-    case CRQ_BREAK:
+        return 1;
+    case CmdBlockStatement::Break:
         c.phase = 6;
-        break;
-    case CRQ_CONTINUE:
+        return 1;
+    case CmdBlockStatement::Continue:
         c.phase = 9;
-        break;
-    case CRQ_FOREACH: {
-        auto* state = request.argA.Ref<CmdForEachState>();
-        c.ClearLoop();
-        c.mode = CMD_BLOCK_LOOP;
-        c.phase = 1;
-        // An array without elements runs its block not at all.
-        Set(CMD_RUN_CONDITION, state && !state->AtEnd());
-        if (state)
-            c.forEach = std::make_unique<CmdForEachState>(std::move(*state));
-        break;
+        return 1;
     }
-    case CRQ_FORRGB: {
-        auto* state = request.argA.Ref<CmdPixelLoopState>();
-        c.ClearLoop();
-        c.mode = CMD_BLOCK_LOOP;
-        c.phase = 1;
-        Set(CMD_RUN_CONDITION, state != nullptr);
-        if (state)
-            c.pixels = std::make_unique<CmdPixelLoopState>(std::move(*state));
-        break;
-    }
-    default:
-        request.status = 0;
-        break;
-    }
+    return 0;
+}
+
+int32_t CmdBlockState::StartForEach(CmdForEachState& state)
+{
+    Level& c = current_;
+    c.ClearLoop();
+    c.mode = CMD_BLOCK_LOOP;
+    c.phase = 1;
+    // An array without elements runs its block not at all.
+    Set(CMD_RUN_CONDITION, !state.AtEnd());
+    c.forEach = std::make_unique<CmdForEachState>(std::move(state));
+    return 1;
+}
+
+int32_t CmdBlockState::StartPixelLoop(CmdPixelLoopState& state)
+{
+    Level& c = current_;
+    c.ClearLoop();
+    c.mode = CMD_BLOCK_LOOP;
+    c.phase = 1;
+    Set(CMD_RUN_CONDITION, true);
+    c.pixels = std::make_unique<CmdPixelLoopState>(std::move(state));
+    return 1;
 }

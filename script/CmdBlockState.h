@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/CmdControl.h"
+#include "script/CmdHost.h"
 #include "script/CmdPixelLoop.h"
 
 enum CmdBlockMode : int32_t {
@@ -26,8 +27,6 @@ enum CmdRunFlags : uint32_t {
     CMD_RUN_BRANCH_TAKEN = 0x20,
     CMD_RUN_RUNNING = 0x40,
 };
-
-struct CmdRequest;
 
 class CmdBlockState {
 public:
@@ -65,9 +64,12 @@ public:
     // '}': the level saved at the matching '{' comes back (Stop and Running
     // stay as they are); false when nothing is stacked.
     bool PopBlock();
-    // The transitions of CRQ_IF to CRQ_FORRGB; status 1, or 0 when refused.
-    // The loop records of FOREACH and the pixel loops are moved into the state.
-    void Serve(CmdRequest& request);
+    // The transitions of the block statements; 1, or 0 when refused.
+    int32_t Serve(CmdBlockStatement statement, bool condition);
+    // FOREACH and the pixel loops: the loop's record is moved into the
+    // state; 1.
+    int32_t StartForEach(CmdForEachState& state);
+    int32_t StartPixelLoop(CmdPixelLoopState& state);
 
 private:
     void LeaveBody(bool isBreak);

@@ -19,7 +19,7 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPasteText.h"
-#include "script/CmdRequest.h"
+#include "script/CmdPorts.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"

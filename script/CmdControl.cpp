@@ -7,7 +7,7 @@
 #include "base/Errors.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 
 CmdForEachState::CmdForEachState(const Arry& array, double* element, std::vector<double*> indices)
@@ -66,32 +66,39 @@ void CmdForEachState::Publish()
 namespace {
 
 // The condition is true when non-zero or NaN.
-template <int32_t Type>
+template <CmdBlockStatement Statement>
 void Conditional(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdCheckArgCount(count - 1);
     const double x = CmdArgNumber(args[0]);
-    CmdRequest request;
-    request.type = Type;
-    request.argA.value = x != 0 ? 1 : 0;
-    CmdHostCall(request);
-    if (request.status == 0)
+    const int32_t status = CmdOnHost([&](CmdHost& host) { return host.Block(Statement, x != 0); });
+    if (status == 0)
         throw AnyError("Bedingte Ausführung in diesem Kontext nicht möglich!");
     result.Assign(args[0]);
 }
 
-template <int32_t Type>
+template <CmdBlockStatement Statement>
 void Keyword(CmdValue&, int32_t, CmdValue*, int32_t)
 {
-    const int32_t status = CmdHostRequest(Type);
+    const int32_t status = CmdOnHost([](CmdHost& host) { return host.Block(Statement, false); });
     if (status != 0)
         return;
-    if (Type == CRQ_ELSE)
+    if (Statement == CmdBlockStatement::Else)
         throw AnyError("Falsch platzierte 'else' Anweisung!");
-    if (Type == CRQ_BREAK)
+    if (Statement == CmdBlockStatement::Break)
         throw AnyError("Falsch platzierte 'break' Anweisung!");
-    if (Type == CRQ_CONTINUE)
+    if (Statement == CmdBlockStatement::Continue)
         throw AnyError("Falsch platzierte 'continue' Anweisung!");
+}
+
+void ExitKeyword(CmdValue&, int32_t, CmdValue*, int32_t)
+{
+    CmdOnHost([](CmdHost& host) { return host.Exit(); });
+}
+
+void QuitKeyword(CmdValue&, int32_t, CmdValue*, int32_t)
+{
+    CmdOnHost([](CmdHost& host) { return host.Quit(); });
 }
 
 // Only a number variable's own double outlives anything the loop body does;
@@ -113,10 +120,7 @@ void ForEach(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             indices[static_cast<size_t>(i - 2)] = args[i].ElementPtr();
     }
     CmdForEachState state(*array, element, std::move(indices));
-    CmdRequest request;
-    request.type = CRQ_FOREACH;
-    request.argA.ref = &state;
-    CmdHostCall(request);
+    CmdOnHost([&](CmdHost& host) { return host.ForEach(state); });
     CmdNotifyArrayChanged(&state.Array());
     result.Assign(args[0]);
 }
@@ -132,22 +136,22 @@ void ClearHandleVariables(CmdValue&, int32_t, CmdValue*, int32_t)
 }
 
 constexpr CmdRowSpec kControlRows[] = {
-    {"IF", 1, 1, Conditional<CRQ_IF>},
-    {"ELSIF", 1, 1, Conditional<CRQ_ELSIF>},
-    {"WHILE", 1, 1, Conditional<CRQ_WHILE>},
+    {"IF", 1, 1, Conditional<CmdBlockStatement::If>},
+    {"ELSIF", 1, 1, Conditional<CmdBlockStatement::ElseIf>},
+    {"WHILE", 1, 1, Conditional<CmdBlockStatement::While>},
     {"FOREACH", -2, 2, ForEach},
 };
 
 // The keywords of the fixed section, in table order.
 constexpr CmdRowSpec kKeywords[] = {
-    {"EXIT", 0, 0, Keyword<CRQ_EXIT>},
-    {"QUIT", 0, 0, Keyword<CRQ_QUIT>},
+    {"EXIT", 0, 0, ExitKeyword},
+    {"QUIT", 0, 0, QuitKeyword},
     {"CLRVARS", 0, 0, ClearNonHandleVariables},
     {"CLRHNDLS", 0, 0, ClearHandleVariables},
-    {"BREAK", 0, 0, Keyword<CRQ_BREAK>},
-    {"CONTINUE", 0, 0, Keyword<CRQ_CONTINUE>},
-    {"ELSE", 0, 0, Keyword<CRQ_ELSE>},
-    {"DO", 0, 0, Keyword<CRQ_DO>},
+    {"BREAK", 0, 0, Keyword<CmdBlockStatement::Break>},
+    {"CONTINUE", 0, 0, Keyword<CmdBlockStatement::Continue>},
+    {"ELSE", 0, 0, Keyword<CmdBlockStatement::Else>},
+    {"DO", 0, 0, Keyword<CmdBlockStatement::Do>},
     {"CLS", 0, 0, CmdClsKeyword},
 };
 

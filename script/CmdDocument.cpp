@@ -10,10 +10,12 @@
 #include "base/TextEncoding.h"
 #include "data/FileIo.h"
 #include "script/CmdContext.h"
+#include "script/CmdFileOps.h"
 #include "script/CmdProcessPort.h"
 #include "script/CmdRun.h"
 #include "script/CmdStrings.h"
 #include "script/CmdTextFiles.h"
+#include "script/CmdWindowRequests.h"
 
 namespace {
 
@@ -442,106 +444,97 @@ int32_t CmdDocument::RunStatements(const std::string& line, bool echoSwitch)
     return result;
 }
 
-void CmdDocument::ServeExec(CmdRequest& request)
+int32_t CmdDocument::LoadCommandText(const std::string& name, std::string& text)
 {
-    const char* name = request.argA.Ref<const char>();
-    const std::string text = name ? name : "";
-    if (request.argB.value < 0) {
-        std::string loaded;
-        const bool ok = LoadCommandFile(text, loaded);
-        if (auto* out = request.argC.Ref<NewStr>(); ok && out)
-            out->Assign(loaded.c_str());
-        request.status = ok ? 1 : 0;
-        return;
-    }
-    const int32_t mode = static_cast<int32_t>(request.argB.value & 255);
-    const int32_t flags = static_cast<int32_t>(request.argB.value >> 8);
-    const bool silent = (flags & 0x01) == 0;
+    std::string loaded;
+    const bool ok = LoadCommandFile(name, loaded);
+    // The caller reads the text up to its first NUL.
+    if (ok)
+        text = loaded.c_str();
+    return ok ? 1 : 0;
+}
+
+int32_t CmdDocument::Exec(const CmdExecForm& form)
+{
+    const int32_t mode = form.mode;
+    const bool silent = (form.flags & 0x01) == 0;
     if (mode <= 2 && suspended_.size() >= kMaxNesting) {
         // A file or text that runs itself would nest until the stack ends.
         Write("\nZu tief verschachtelte Befehlsdateien!");
         tooDeep_ = true;
         Stop();
-        request.status = 0;
-        return;
+        return 0;
     }
     if (mode == 0) {
-        RunFile(text, silent);
-        request.status = 1;
-    } else if (mode == 1 || mode == 2) {
-        if (!text.empty()) {
-            PushReader(CmdReader::FromText(text));
+        RunFile(form.what, silent);
+        return 1;
+    }
+    if (mode == 1 || mode == 2) {
+        if (!form.what.empty()) {
+            PushReader(CmdReader::FromText(form.what));
             RunReaders(true, silent);
         }
-        request.status = 1;
-    } else if (processPort_) {
-        CmdProgramStart start;
-        start.program = text;
-        const char* parameters = request.argC.Ref<const char>();
-        start.parameters = parameters ? parameters : "";
-        start.mode = mode;
-        start.flags = flags;
-        // The wait keeps the window alive, and Esc ends it.
-        request.status = processPort_->Start(start, [this] {
-            port_.Pump();
-            return !IsStopped();
-        });
-    } else {
-        port_.ForwardRequest(request);
+        return 1;
     }
+    if (!processPort_)
+        CmdNotServed();
+    CmdProgramStart start;
+    start.program = form.what;
+    start.parameters = form.parameters;
+    start.mode = mode;
+    start.flags = form.flags;
+    // The wait keeps the window alive, and Esc ends it.
+    return processPort_->Start(start, [this] {
+        port_.Pump();
+        return !IsStopped();
+    });
 }
 
-void CmdDocument::ServeTextFile(CmdRequest& request)
+int32_t CmdDocument::ReadText(int32_t code, const std::string& name, const int32_t* range, std::string& text)
 {
-    const int32_t subCode = request.status;
-    if (!port_.FileAccess()) {
-        request.status = 0;
-        return;
-    }
-    if (subCode == 2 || subCode == 4) {
-        if (!ServeFileRequest(request))
-            port_.ForwardRequest(request);
-        return;
-    }
-    request.status = 0;
-    if (subCode != 0 && subCode != 1 && subCode != 3)
-        return;
-    const bool save = subCode == 3;
-    const char* proposed = request.argB.Ref<const char>();
-    if (save) {
-        if (XFileData* data = port_.ClientFileData()) {
-            const char* text = request.argA.Ref<const char>();
-            request.status = CmdSaveTextThrough(*data, proposed ? proposed : "", text ? text : "",
-                                                static_cast<int>(request.argC.value & 0xFF));
-            return;
-        }
-    }
-    std::string path = proposed ? proposed : "";
+    if (!port_.FileAccess())
+        return 0;
+    if (code == CMD_TEXT_ASK_PIPE)
+        return AskPipe(name, range, text);
+    if (code != CMD_TEXT_READ_LINES && code != CMD_TEXT_READ_BYTES)
+        return 0;
+    std::string path = name;
     if (path.empty() || path.find_first_of("*?") != std::string::npos)
-        path = port_.AskTextFile(save ? "Text-Datei speichern (*.txt)" : "Text-Datei einlesen (*.txt)", path);
+        path = port_.AskTextFile("Text-Datei einlesen (*.txt)", path);
     if (path.empty())
-        return;
+        return 0;
     std::string error;
-    if (save) {
-        const char* text = request.argA.Ref<const char>();
-        if (!CmdSaveTextFile(path, text ? text : "", &error)) {
-            port_.FileError(path, error);
-            return;
-        }
-        request.status = 1;
-        return;
-    }
-    const auto* range = request.argC.Ref<const int32_t>();
-    std::string text;
-    const int32_t read = CmdReadTextPart(path, subCode, range ? range[0] : 0, range ? range[1] : -1, text, &error);
-    if (read < 0) {
+    std::string read;
+    const int32_t count = CmdReadTextPart(path, code, range ? range[0] : 0, range ? range[1] : -1, read, &error);
+    if (count < 0) {
         port_.FileError(path, error);
-        request.status = -1;
-        return;
+        return -1;
     }
-    if (auto* out = request.argA.Ref<NewStr>())
-        out->Assign(text.c_str());
-    request.status = read;
+    text = read;
+    return count;
+}
+
+int32_t CmdDocument::WriteText(int32_t code, const std::string& name, const std::string& text, int32_t mode)
+{
+    if (!port_.FileAccess())
+        return 0;
+    if (code == CMD_TEXT_WRITE_PIPE)
+        return WritePipe(name, text);
+    if (code != CMD_TEXT_SAVE)
+        return 0;
+    if (XFileData* data = port_.ClientFileData())
+        return CmdSaveTextThrough(*data, name, text, mode & 0xFF);
+    std::string path = name;
+    if (path.empty() || path.find_first_of("*?") != std::string::npos)
+        path = port_.AskTextFile("Text-Datei speichern (*.txt)", path);
+    if (path.empty())
+        return 0;
+    std::string error;
+    if (!CmdSaveTextFile(path, text, &error)) {
+        port_.FileError(path, error);
+        return 0;
+    }
+    return 1;
 }
 
 void CmdDocument::PostViewUpdates()
@@ -557,79 +550,123 @@ void CmdDocument::PostViewUpdates()
         port_.PostViewUpdates(sets, args);
 }
 
-void CmdDocument::HandleRequest(CmdRequest& request)
+int32_t CmdDocument::Block(CmdBlockStatement statement, bool condition)
 {
-    // The data views show the program's changes while a box or dialog is
-    // open or the program pauses.
-    switch (request.type) {
-    case CRQ_MSGBOX:
-    case CRQ_PAUSE:
-    case CRQ_INPUTNUMBERS:
-    case CRQ_INPUTARRAY:
-    case CRQ_INPUTSET:
-    case CRQ_INPUTTEXT:
-    case CRQ_OPENDLG:
-    case CRQ_SAVEDLG:
-    case CRQ_PIPEDLG: PostViewUpdates(); break;
-    default: break;
-    }
-    switch (request.type) {
-    case CRQ_IF:
-    case CRQ_ELSIF:
-    case CRQ_ELSE:
-    case CRQ_WHILE:
-    case CRQ_DO:
-    case CRQ_BREAK:
-    case CRQ_CONTINUE:
-    case CRQ_FOREACH:
-    case CRQ_FORRGB:
-        blocks_.Serve(request);
-        return;
-    case CRQ_EXIT:
-        closeRequested_ = true;
-        Stop();
-        request.status = 1;
-        return;
-    case CRQ_QUIT:
-        Stop();
-        request.status = 1;
-        return;
-    case CRQ_REPORTERROR:
-    case CRQ_PRINT:
-        if (request.type == CRQ_REPORTERROR)
-            Write("\n");
-        if (const char* text = request.argA.Ref<const char>())
-            Write(text);
-        request.status = 1;
-        return;
-    case CRQ_ECHO:
-        request.status = echo_ ? 1 : 0;
-        if (request.argA.value >= 0)
-            echo_ = request.argA.value != 0;
-        return;
-    case CRQ_CLEAR:
-        port_.ClearText();
-        request.status = 1;
-        return;
-    case CRQ_PRINTARRAY:
-        if (auto* array = request.argA.Ref<Arry>())
-            array->Print(request.argB.Ref<const char>());
-        request.status = 1;
-        return;
-    case CRQ_PAUSE:
-        waiting_ = true;
-        waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.argA.value);
-        request.status = 1;
-        return;
-    case CRQ_EXEC:
-        ServeExec(request);
-        return;
-    case CRQ_TEXTIO:
-        ServeTextFile(request);
-        return;
-    default:
-        if (!ServeFileRequest(request))
-            port_.ForwardRequest(request);
-        return;
-    }
+    return blocks_.Serve(statement, condition);
+}
+
+int32_t CmdDocument::ForEach(CmdForEachState& state)
+{
+    return blocks_.StartForEach(state);
+}
+
+int32_t CmdDocument::ForRgb(CmdPixelLoopState& state)
+{
+    return blocks_.StartPixelLoop(state);
+}
+
+int32_t CmdDocument::Exit()
+{
+    closeRequested_ = true;
+    Stop();
+    return 1;
+}
+
+int32_t CmdDocument::Quit()
+{
+    Stop();
+    return 1;
+}
+
+void CmdDocument::ReportError(const std::string& text)
+{
+    Write("\n");
+    Write(text);
+}
+
+int32_t CmdDocument::Print(const std::string& text)
+{
+    Write(text);
+    return 1;
+}
+
+int32_t CmdDocument::Echo(int32_t on)
+{
+    const int32_t before = echo_ ? 1 : 0;
+    if (on >= 0)
+        echo_ = on != 0;
+    return before;
+}
+
+int32_t CmdDocument::Clear()
+{
+    port_.ClearText();
+    return 1;
+}
+
+int32_t CmdDocument::PrintArray(Arry& array, const char* format)
+{
+    array.Print(format);
+    return 1;
+}
+
+// The data views show the program's changes while a box or dialog is open
+// or the program pauses: each of these first posts the view updates.
+int32_t CmdDocument::Pause(int32_t ms)
+{
+    PostViewUpdates();
+    waiting_ = true;
+    waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return 1;
+}
+
+int32_t CmdDocument::MessageBox(const CmdMessageBoxForm& form)
+{
+    PostViewUpdates();
+    return CmdServeMessageBox(form, Services(), *this);
+}
+
+int32_t CmdDocument::InputNumbers(const CmdInputForm& form, const std::vector<double*>& values)
+{
+    PostViewUpdates();
+    return CmdServeInputNumbers(form, values, Services(), *this);
+}
+
+int32_t CmdDocument::InputText(const CmdInputForm& form, std::string& text)
+{
+    PostViewUpdates();
+    return CmdServeInputText(form, text, Services(), *this);
+}
+
+int32_t CmdDocument::InputArray(const CmdInputForm& form, Arry& array)
+{
+    PostViewUpdates();
+    return CmdServeInputArray(form, array, Services(), *this);
+}
+
+int32_t CmdDocument::InputSet(const CmdInputForm& form, int32_t set)
+{
+    PostViewUpdates();
+    return CmdServeInputSet(form, set, Services(), *this);
+}
+
+int32_t CmdDocument::FileDialog(const CmdFileDialogForm& form, std::string& name)
+{
+    PostViewUpdates();
+    if (form.kind == CmdFileDialogKind::Pipe)
+        return ChoosePipe(form, name);
+    return CmdServeFileDialog(form, name, Services(), *this);
+}
+
+int32_t CmdDocument::WindowKindOffset(int32_t id)
+{
+    return Services().WindowKindOffset(id);
+}
+
+CmdWindowServices& CmdDocument::Services()
+{
+    CmdWindowServices* services = port_.Services();
+    if (!services)
+        CmdNotServed();
+    return *services;
 }

@@ -15,11 +15,12 @@
 #include "data/DroppedFiles.h"
 #include "script/CmdBlockState.h"
 #include "script/CmdReader.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 
 class CmdPipePort;
 class CmdContext;
 class CmdProcessPort;
+class CmdWindowServices;
 class XFileData;
 
 // What the document asks of its window.
@@ -56,13 +57,10 @@ public:
     // backup extension), through which text saves go; null: saves replace
     // the file without questions.
     virtual XFileData* ClientFileData() { return nullptr; }
-    // Every request the document does not serve itself; a port that does not
-    // serve one leaves type and status at -1.
-    virtual void ForwardRequest(CmdRequest& request)
-    {
-        request.type = -1;
-        request.status = -1;
-    }
+    // The dialogs and the client's file data through which the window serves
+    // message boxes, input and file dialogs and the window-kind query (see
+    // CmdWindowRequests.h); none: those requests are not served.
+    virtual CmdWindowServices* Services() { return nullptr; }
     // EXIT of a program run with may-close: the window closes after the run.
     virtual void CloseAfterRun() {}
     // A command file chosen in the dialog goes to the top of the recent
@@ -127,8 +125,33 @@ public:
     void SetClient(CmdClient* client) { client_ = client; }
     CmdPorts Ports() override { return client_ ? client_->ScriptPorts() : CmdPorts{}; }
 
-protected:
-    void HandleRequest(CmdRequest& request) override;
+    // The requests of its programs (see CmdHost.h).
+    int32_t Exit() override;
+    int32_t Quit() override;
+    void ReportError(const std::string& text) override;
+    int32_t Exec(const CmdExecForm& form) override;
+    int32_t LoadCommandText(const std::string& name, std::string& text) override;
+    int32_t Echo(int32_t on) override;
+    int32_t Clear() override;
+    int32_t Print(const std::string& text) override;
+    int32_t PrintArray(Arry& array, const char* format) override;
+    int32_t Pause(int32_t ms) override;
+    int32_t MessageBox(const CmdMessageBoxForm& form) override;
+    int32_t InputNumbers(const CmdInputForm& form, const std::vector<double*>& values) override;
+    int32_t InputText(const CmdInputForm& form, std::string& text) override;
+    int32_t InputArray(const CmdInputForm& form, Arry& array) override;
+    int32_t InputSet(const CmdInputForm& form, int32_t set) override;
+    int32_t FileDialog(const CmdFileDialogForm& form, std::string& name) override;
+    int32_t WindowKindOffset(int32_t id) override;
+    int32_t SelectedFile(int32_t index, std::string& name) override;
+    int32_t SelectedCount() override;
+    int32_t SelectFiles(const std::string& list) override;
+    int32_t FileInfo(NewStr& text, int32_t code, const char** namePart) override;
+    int32_t ReadText(int32_t code, const std::string& name, const int32_t* range, std::string& text) override;
+    int32_t WriteText(int32_t code, const std::string& name, const std::string& text, int32_t mode) override;
+    int32_t Block(CmdBlockStatement statement, bool condition) override;
+    int32_t ForEach(CmdForEachState& state) override;
+    int32_t ForRgb(CmdPixelLoopState& state) override;
 
 private:
     int32_t RunStatements(const std::string& line, bool echo);
@@ -137,19 +160,19 @@ private:
     void WriteTextLine(const std::string& line);
     void PushReader(std::unique_ptr<CmdReader> reader);
     void PopReader();
-    // The file selection, file facts and pipes; false for other requests
-    // (and for pipes without a pipe port).
-    bool ServeFileRequest(CmdRequest& request);
-    void ServePipeDialog(CmdRequest& request);
+    // The pipe choice and the pipes' replies and writes (a pipe port is
+    // needed: without one they are not served).
+    int32_t ChoosePipe(const CmdFileDialogForm& form, std::string& name);
+    int32_t AskPipe(const std::string& name, const int32_t* range, std::string& text);
+    int32_t WritePipe(const std::string& name, const std::string& text);
     // The path of a command file: as given, in the directory of the last
     // command file, or chosen in the dialog (chosenInDialog); empty when
     // cancelled.
     std::string Resolve(const std::string& name, bool* chosenInDialog);
-    void ServeExec(CmdRequest& request);
     // Hands the context's change marks to the window's view updates.
     void PostViewUpdates();
-    void ServeTextFile(CmdRequest& request);
     void Write(const std::string& text) { port_.WriteText(text); }
+    CmdWindowServices& Services();
 
     CmdWindowPort& port_;
     CmdContext* context_;

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string TextOf(const char* p)
-{
-    return p ? p : "";
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -34,80 +29,77 @@ std::vector<std::string> Lines(const std::string& text)
 
 }  // namespace
 
-void CmdDocument::ServePipeDialog(CmdRequest& request)
+int32_t CmdDocument::ChoosePipe(const CmdFileDialogForm& form, std::string& name)
 {
-    auto* name = request.argA.Ref<NewStr>();
-    const std::string directory = CmdPipeDirectory(name ? TextOf(name->Text()) : std::string());
+    if (!pipePort_ || !port_.FileAccess())
+        CmdNotServed();
+    const std::string directory = CmdPipeDirectory(name);
     std::string listing;
     std::string local;
     // Only the local machine's pipes can be listed.
     if (CmdLocalPipeName(directory, &local) && local.empty())
         CmdListPipes(*pipePort_, listing);
     const std::vector<std::string> names = Lines(listing);
-    const int32_t chosen = port_.ChooseFromList(TextOf(request.argB.Ref<const char>()), "Pipe auswählen:", names);
+    const int32_t chosen = port_.ChooseFromList(form.title, "Pipe auswählen:", names);
     const bool ok = chosen >= 0 && chosen < static_cast<int32_t>(names.size());
-    if (name)
-        name->Assign(ok ? names[static_cast<size_t>(chosen)].c_str() : "");
-    if (!ok && (request.status & 1) == 0)
+    name = ok ? names[static_cast<size_t>(chosen)] : std::string();
+    if (!ok && (form.flags & 1) == 0)
         Stop();
-    request.status = ok ? 1 : 0;
+    return ok ? 1 : 0;
 }
 
-bool CmdDocument::ServeFileRequest(CmdRequest& request)
+int32_t CmdDocument::SelectedFile(int32_t index, std::string& name)
 {
-    switch (request.type) {
-    case CRQ_SELECTEDFILE:
-        if (auto* out = request.argB.Ref<NewStr>(); out && request.argA.value >= 0 && request.argA.value < selection_.Count())
-            out->Assign(selection_.Name(static_cast<int32_t>(request.argA.value)).c_str());
-        request.status = 1;
-        return true;
-    case CRQ_SELECTEDCOUNT:
-        request.status = selection_.Count();
-        return true;
-    case CRQ_SELECTFILES: {
-        const auto* list = request.argB.Ref<const NewStr>();
-        selection_.SetFromMultiString(list ? list->Text() : nullptr);
-        request.status = selection_.Count();
-        return true;
-    }
-    case CRQ_FILEINFO: {
-        if (!port_.FileAccess()) {
-            request.status = 0;
-            return true;
-        }
-        auto* text = request.argA.Ref<NewStr>();
-        const char* namePart = nullptr;
-        request.status = text ? CmdFileInfo(*text, static_cast<int32_t>(request.argB.value), &namePart) : 0;
-        request.argC.ref = namePart;
-        return true;
-    }
-    case CRQ_PIPEDLG:
-        if (!pipePort_ || !port_.FileAccess())
-            return false;
-        ServePipeDialog(request);
-        return true;
-    case CRQ_TEXTIO:
-        break;
-    default:
-        return false;
-    }
-    if (!pipePort_ || (request.status != CMD_TEXT_ASK_PIPE && request.status != CMD_TEXT_WRITE_PIPE))
-        return false;
+    if (index >= 0 && index < selection_.Count())
+        name = selection_.Name(index);
+    return 1;
+}
+
+int32_t CmdDocument::SelectedCount()
+{
+    return selection_.Count();
+}
+
+int32_t CmdDocument::SelectFiles(const std::string& list)
+{
+    selection_.SetFromMultiString(list.c_str());
+    return selection_.Count();
+}
+
+int32_t CmdDocument::FileInfo(NewStr& text, int32_t code, const char** namePart)
+{
+    if (!port_.FileAccess())
+        return 0;
+    return CmdFileInfo(text, code, namePart);
+}
+
+namespace {
+
+CmdPipeHost PipeHostOf(CmdWindowPort& port, CmdDocument& document)
+{
     CmdPipeHost host;
-    host.fileError = [this](const std::string& name, const std::string& text) { port_.FileError(name, text); };
-    host.keepWaiting = [this] { return !WaitWhilePaused(); };
-    if (request.status == CMD_TEXT_WRITE_PIPE) {
-        request.status = CmdPipeWrite(*pipePort_, TextOf(request.argB.Ref<const char>()), TextOf(request.argA.Ref<const char>()), host);
-        return true;
-    }
-    const auto* pair = request.argC.Ref<const int32_t>();
-    const uint32_t skip = pair ? static_cast<uint32_t>(pair[0]) : 0;
-    const int32_t count = pair ? pair[1] : -1;
+    host.fileError = [&port](const std::string& name, const std::string& text) { port.FileError(name, text); };
+    host.keepWaiting = [&document] { return !document.WaitWhilePaused(); };
+    return host;
+}
+
+}  // namespace
+
+int32_t CmdDocument::AskPipe(const std::string& name, const int32_t* range, std::string& text)
+{
+    if (!pipePort_)
+        CmdNotServed();
+    const uint32_t skip = range ? static_cast<uint32_t>(range[0]) : 0;
+    const int32_t count = range ? range[1] : -1;
     std::string replies;
-    request.status = CmdPipeAsk(*pipePort_, TextOf(request.argB.Ref<const char>()), skip, count, replies, host);
-    if (auto* out = request.argA.Ref<NewStr>()) {
-        const std::string whole = TextOf(out->Text()) + replies;
-        out->Assign(whole.c_str());
-    }
-    return true;
+    const int32_t status = CmdPipeAsk(*pipePort_, name, skip, count, replies, PipeHostOf(port_, *this));
+    text += replies;
+    return status;
+}
+
+int32_t CmdDocument::WritePipe(const std::string& name, const std::string& text)
+{
+    if (!pipePort_)
+        CmdNotServed();
+    return CmdPipeWrite(*pipePort_, name, text, PipeHostOf(port_, *this));
 }

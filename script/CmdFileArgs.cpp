@@ -4,7 +4,7 @@
 #include "base/NewStr.h"
 #include "data/FileNames.h"
 #include "script/CmdArgs.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdValue.h"
@@ -39,15 +39,9 @@ bool IsPipeName(const std::string& name)
 
 int32_t CmdReadTextInto(CmdValue& variable, int32_t subCode, const std::string& name, int32_t* pair)
 {
-    NewStr text;
-    CmdRequest request;
-    request.type = CRQ_TEXTIO;
-    request.argA.ref = &text;
-    request.argB.ref = name.c_str();
-    request.argC.ref = pair;
-    request.status = subCode;
-    CmdHostCall(request);
-    if (request.status >= 0)
-        CmdMakeStringVar(variable, text.Text() ? text.Text() : "");
-    return request.status;
+    std::string text;
+    const int32_t status = CmdOnHost([&](CmdHost& host) { return host.ReadText(subCode, name, pair, text); });
+    if (status >= 0)
+        CmdMakeStringVar(variable, text.c_str());
+    return status;
 }

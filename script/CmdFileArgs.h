@@ -17,8 +17,8 @@ bool CmdArgGiven(CmdValue* args, int32_t count, int32_t i);
 std::string CmdFileNameArg(CmdValue* args, int32_t count, int32_t i, const char* extension);
 // Two backslashes, a server name, a backslash and "pipe\" in any case.
 bool IsPipeName(const std::string& name);
-// CRQ_TEXTIO with the sub-code, the name and the address of the two
-// integers; the text the host answers goes into the variable unless the
+// A text the host reads (CmdHost::ReadText) by the sub-code, the name and
+// the address of the two integers; it goes into the variable unless the
 // host failed (negative status). Returns the host's status.
 int32_t CmdReadTextInto(CmdValue& variable, int32_t subCode, const std::string& name, int32_t* pair);
 // FILENAME: the parts of a path by the bits 1 extension (without the dot),

@@ -1,4 +1,4 @@
-// The facts about a file that GETFILEINFO asks the host for (CRQ_FILEINFO):
+// The facts about a file that GETFILEINFO asks the host for (CmdHost::FileInfo):
 // the full path and its file-name part, the size, the times as day numbers
 // counted from 1899-12-30 UTC, the attribute bits and the file type.
 #pragma once
@@ -7,7 +7,7 @@
 
 class NewStr;
 
-// Codes of CRQ_FILEINFO.
+// Codes of CmdHost::FileInfo.
 enum CmdFileInfoCode : int32_t {
     CMD_INFO_FULLPATH = 1,
     CMD_INFO_NAMEPART = 2,

@@ -11,7 +11,7 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdFileArgs.h"
 #include "script/CmdFileInfo.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdValue.h"
 
@@ -36,32 +36,22 @@ void SelectFiles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         list += '\0';
     }
     list += '\0';
-    NewStr buffer;
-    buffer.Reserve(static_cast<int64_t>(list.size()));
-    std::memcpy(buffer.Text(), list.data(), list.size());
-    CmdRequest request;
-    request.type = CRQ_SELECTFILES;
-    request.argB.ref = &buffer;
-    CmdHostCall(request);
-    result.SetNumber(request.status);
+    result.SetNumber(CmdOnHost([&](CmdHost& host) { return host.SelectFiles(list); }));
 }
 
 void SelectedFile(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const int32_t n = CmdArgInt(CmdArgAt(args, count, 0));
-    NewStr name;
-    CmdRequest request;
-    request.type = CRQ_SELECTEDFILE;
-    // n - 1 without wrapping: n = INT32_MIN stays out of range.
-    request.argA.value = static_cast<int64_t>(n) - 1;
-    request.argB.ref = &name;
-    CmdHostCall(request);
-    result.SetStringCopy(name.Text() ? name.Text() : "");
+    std::string name;
+    // n - 1 without wrapping: n = INT32_MIN stays out of range (-1).
+    const int32_t index = n > INT32_MIN ? n - 1 : -1;
+    CmdOnHost([&](CmdHost& host) { return host.SelectedFile(index, name); });
+    result.SetStringCopy(name);
 }
 
 void SelectedCount(CmdValue& result, int32_t, CmdValue*, int32_t)
 {
-    result.SetNumber(CmdHostRequest(CRQ_SELECTEDCOUNT));
+    result.SetNumber(CmdOnHost([](CmdHost& host) { return host.SelectedCount(); }));
 }
 
 void FileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -83,17 +73,14 @@ void GetFileInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     CmdFailIf(code < CMD_INFO_FULLPATH || code > CMD_INFO_TYPE, "Ungültiger Parameterwert angegeben!");
     NewStr text = NewStr::InitCopy(name.c_str());
-    CmdRequest request;
-    request.type = CRQ_FILEINFO;
-    request.argA.ref = &text;
-    request.argB.value = code;
-    CmdHostCall(request);
-    if (request.status == 0) {
+    const char* namePart = nullptr;
+    const int32_t status = CmdOnHost([&](CmdHost& host) { return host.FileInfo(text, code, &namePart); });
+    if (status == 0) {
         result.SetNumber(code == CMD_INFO_ATTRIBUTES ? -2147483648.0 : -1.0);
         return;
     }
     if (code == CMD_INFO_FULLPATH || code == CMD_INFO_NAMEPART) {
-        const char* shown = code == CMD_INFO_FULLPATH ? text.Text() : request.argC.Ref<const char>();
+        const char* shown = code == CMD_INFO_FULLPATH ? text.Text() : namePart;
         result.SetStringCopy(shown ? shown : "");
         return;
     }

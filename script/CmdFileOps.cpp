@@ -16,7 +16,7 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdFileArgs.h"
 #include "script/CmdHostRequests.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
@@ -283,14 +283,10 @@ void SaveAs(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         const bool pipe = IsPipeName(name);
         int32_t mode = 0;
         CmdArgOptInt(CmdArgAt(args, count, 2), &mode);
-        CmdRequest request;
-        request.type = CRQ_TEXTIO;
-        request.argA.ref = text.c_str();
-        request.argB.ref = name.c_str();
-        request.argC.value = static_cast<int64_t>((1u << 8) | uint32_t(mode));
-        request.status = pipe ? CMD_TEXT_WRITE_PIPE : CMD_TEXT_SAVE;
-        CmdHostCall(request);
-        result.SetNumber(request.status != 0);
+        const int32_t code = pipe ? CMD_TEXT_WRITE_PIPE : CMD_TEXT_SAVE;
+        const int32_t status =
+            CmdOnHost([&](CmdHost& host) { return host.WriteText(code, name, text.c_str(), mode & 0xFF); });
+        result.SetNumber(status != 0);
         return;
     }
     const std::string name = CmdFileNameArg(args, count, 1, ObjectExtension(object));

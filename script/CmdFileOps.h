@@ -7,7 +7,7 @@
 
 #include "data/RandomFile.h"
 
-// Sub-codes of CRQ_TEXTIO.
+// Sub-codes of the host's text reads and writes (CmdHost::ReadText, WriteText).
 enum CmdTextIoCode : int32_t {
     CMD_TEXT_READ_LINES = 0,
     CMD_TEXT_READ_BYTES = 1,

@@ -15,7 +15,7 @@
 #include "script/CmdHostRequests.h"
 #include "script/CmdPlotCalls.h"
 #include "script/CmdPorts.h"
-#include "script/CmdRequest.h"
+#include "script/CmdPorts.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdWindowPorts.h"
@@ -89,7 +89,6 @@ void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const int32_t which = CmdArgIntOr(args, count, 1, 0);
     const bool image = object.Kind() == CmdValueKind::ImageWindow;
     CmdFailTooMany(!image && FitArgGiven(args, count, 2));
-    CmdRequest request;
     switch (object.Kind()) {
     case CmdValueKind::Plot: {
         Arry* out = NewFitResultArray(result);
@@ -143,7 +142,6 @@ void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& object = args[0];
     CmdValue& source = args[1];
-    CmdRequest request;
     int32_t status = 0;
     const bool setSource = source.Kind() == CmdValueKind::DataSet;
     switch (object.Kind()) {

@@ -12,7 +12,7 @@
 #include "base/NumberFormat.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 
@@ -28,12 +28,9 @@ constexpr long kMaxFieldWidth = 65535;
 constexpr int32_t kMaxDigits = 400;
 const char kBadLetterText[] = "Ungültiges Format-Zeichen!";
 
-void Print(const char* text)
+void Print(const std::string& text)
 {
-    CmdRequest request;
-    request.type = CRQ_PRINT;
-    request.argA.ref = text;
-    CmdHostCall(request);
+    CmdOnHost([&](CmdHost& host) { return host.Print(text); });
 }
 
 void DisplayValue(CmdValue& value, int32_t count, const CmdValue* separator)
@@ -48,11 +45,9 @@ void DisplayValue(CmdValue& value, int32_t count, const CmdValue* separator)
     } else if (value.IsArrayKind()) {
         CmdFailIf(!value.ArrayPtr() || value.ArrayPtr()->RecordCount() == 0, "Dieses Array ist nicht initialisiert!");
         const std::string format = g_precision != 0 ? CmdDisplayFormat() + "  " : std::string();
-        CmdRequest request;
-        request.type = CRQ_PRINTARRAY;
-        request.argA.ref = value.ArrayPtr();
-        request.argB.ref = format.empty() ? nullptr : format.c_str();
-        CmdHostCall(request);
+        Arry& array = *value.ArrayPtr();
+        const char* shown = format.empty() ? nullptr : format.c_str();
+        CmdOnHost([&](CmdHost& host) { return host.PrintArray(array, shown); });
     } else if (value.IsStringKind()) {
         const std::vector<std::string> entries = CmdStringEntries(value);
         const std::vector<std::string> separators =
@@ -122,18 +117,15 @@ void Echo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t on = -1;
     if (count > 0)
         CmdArgOptInt(args[0], &on);
-    CmdRequest request;
-    request.type = CRQ_ECHO;
-    request.argA.value = on;
-    CmdHostCall(request);
-    result.SetNumber(request.status != 0 ? 1 : 0);
+    const int32_t before = CmdOnHost([&](CmdHost& host) { return host.Echo(on); });
+    result.SetNumber(before != 0 ? 1 : 0);
 }
 
 }  // namespace
 
 void CmdClsKeyword(CmdValue& result, int32_t, CmdValue*, int32_t)
 {
-    result.SetNumber(CmdHostRequest(CRQ_CLEAR));
+    result.SetNumber(CmdOnHost([](CmdHost& host) { return host.Clear(); }));
 }
 
 namespace {

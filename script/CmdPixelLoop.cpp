@@ -8,7 +8,7 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdColorChannels.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 
@@ -103,10 +103,7 @@ void PixelLoop(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdPixelLoopState state(*source, targetRow, target, counter, static_cast<uint32_t>(mask), Sixteen);
     if (state.Start()) {
         state.Load();
-        CmdRequest request;
-        request.type = CRQ_FORRGB;
-        request.argA.ref = &state;
-        CmdHostCall(request);
+        CmdOnHost([&](CmdHost& host) { return host.ForRgb(state); });
         CmdNotifyArrayChanged(&state.Source());
     }
     result.Assign(args[0]);

@@ -16,7 +16,7 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdNumeric.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 
 namespace {
@@ -38,22 +38,16 @@ bool IsOmitted(CmdValue* args, int32_t count, int32_t i)
     return i >= count || args[i].Kind() == CmdValueKind::Omitted;
 }
 
-// Asks the host to load the text of a command file (CRQ_EXEC with argB -1);
+// Asks the host to load the text of a command file;
 // true with the text in command when the host loaded one, else the host's
 // status in status.
 bool LoadCommandText(std::string& command, int32_t& status)
 {
-    NewStr text;
-    CmdRequest request;
-    request.type = CRQ_EXEC;
-    request.argA.ref = command.data();
-    request.argB.value = -1;
-    request.argC.ref = &text;
-    CmdHostCall(request);
-    status = request.status;
+    std::string text;
+    status = CmdOnHost([&](CmdHost& host) { return host.LoadCommandText(command, text); });
     if (status <= 0)
         return false;
-    command = text.Text() ? text.Text() : "";
+    command = text;
     return true;
 }
 
@@ -79,21 +73,15 @@ void Exec(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     // Programs are started by the path given: no ".exe" is added to it.
     if (mode == 0)
         AddDefaultExtension(name, "qcm");
-    std::string parameters;
-    bool hasParameters = false;
-    if (mode < 4) {
+    CmdExecForm form;
+    if (mode < 4)
         Arg(args, count, 3).CheckOmitted();
-    } else if (!IsOmitted(args, count, 3)) {
-        parameters = CmdArgString(args[3]);
-        hasParameters = true;
-    }
-    CmdRequest request;
-    request.type = CRQ_EXEC;
-    request.argA.ref = name.Text();
-    request.argB.value = static_cast<int64_t>((flags & 255) * 256 + (mode & 255));
-    request.argC.ref = hasParameters ? parameters.data() : nullptr;
-    CmdHostCall(request);
-    result.SetNumber(request.status);
+    else if (!IsOmitted(args, count, 3))
+        form.parameters = CmdArgString(args[3]);
+    form.what = name.Text() ? name.Text() : "";
+    form.mode = mode & 255;
+    form.flags = flags & 255;
+    result.SetNumber(CmdOnHost([&](CmdHost& host) { return host.Exec(form); }));
 }
 
 void ToolButton(CmdValue& result, int32_t, CmdValue* args, int32_t count)

@@ -12,7 +12,7 @@
 #include "script/CmdContext.h"
 #include "script/CmdEvaluator.h"
 #include "script/CmdParser.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdTokenizer.h"
@@ -59,11 +59,8 @@ void ReportError(CmdHost* host, const std::string& message)
 {
     if (!host || message.empty())
         return;
-    CmdRequest request;
-    request.type = CRQ_REPORTERROR;
-    request.argA.ref = message.c_str();
     try {
-        host->Serve(request);
+        host->ReportError(message.c_str());
     } catch (...) {
         // The report is the last thing a failed run does; a host that fails
         // to show it changes nothing about the result.

@@ -21,7 +21,7 @@ enum CmdRunResult : int32_t {
 // Parses and runs a statement list. Not nested: in a session of its own over
 // context (null: the global context) served by host (may be null). Nested:
 // in the running session, whose program text is replaced for the call. A
-// non-empty error message goes to host with CRQ_REPORTERROR (argA the text)
+// non-empty error message goes to the host (CmdHost::ReportError)
 // and, when message is given, into *message.
 int32_t CmdRunText(const char* text, CmdContext* context, CmdHost* host, bool nested,
                    std::string* message = nullptr);

@@ -12,7 +12,7 @@
 #include "base/TextFuncs.h"
 #include "script/CmdContext.h"
 #include "script/CmdNode.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSymbolTable.h"
 
 namespace {
@@ -220,29 +220,19 @@ void CmdRequireHost()
         throw AnyError("Diese Funktion ist hier nicht erlaubt!");
 }
 
-void CmdHostCall(CmdRequest& request)
+CmdHost& CmdSessionHost()
 {
     CmdRequireHost();
-    const int32_t type = request.type;
-    {
-        // The host may run nested programs, and may end with an exception.
-        CmdSessionScope restore(g_current);
-        g_current->Host()->Serve(request);
-    }
-    if (type != CRQ_REPORTERROR && request.type == -1 && request.status == -1)
-        throw AnyError(kCmdNotAvailable);
+    return *g_current->Host();
+}
+
+void CmdNotServed()
+{
+    throw AnyError(kCmdNotAvailable);
 }
 
 CmdPorts CmdSessionPorts()
 {
     CmdRequireHost();
     return g_current->Host()->Ports();
-}
-
-int32_t CmdHostRequest(int32_t type)
-{
-    CmdRequest request;
-    request.type = type;
-    CmdHostCall(request);
-    return request.status;
 }

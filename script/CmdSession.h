@@ -15,7 +15,6 @@ class Arry;
 class CmdContext;
 class CmdHost;
 struct CmdNode;
-struct CmdRequest;
 
 class CmdSession {
 public:
@@ -110,15 +109,22 @@ private:
     CmdSession* previous_;
 };
 
-// Hands the request to the host of the running session. Without a host:
-// AnyError "Diese Funktion ist hier nicht erlaubt!"; a request the host left
-// unhandled (type and status -1): AnyError "Dieser Befehl ist im aktuellen
-// Kontext nicht verfügbar!". The running session is restored afterwards.
-void CmdHostCall(CmdRequest& request);
+// The host of the running session. Without a host: AnyError "Diese
+// Funktion ist hier nicht erlaubt!".
+CmdHost& CmdSessionHost();
+// A request to the host of the running session; the running session is
+// restored afterwards (the host may run nested programs, and may end with an
+// exception). A host that does not serve it raises "Dieser Befehl ist im
+// aktuellen Kontext nicht verfügbar!" (CmdNotServed).
+template <class Call>
+auto CmdOnHost(Call call)
+{
+    CmdHost& host = CmdSessionHost();
+    CmdSessionScope restore(CmdSession::Current());
+    return call(host);
+}
 // The ports of the running session's host (see CmdPorts.h); AnyError "Diese
 // Funktion ist hier nicht erlaubt!" without a host.
 CmdPorts CmdSessionPorts();
-// A request with only a type; returns the host's status.
-int32_t CmdHostRequest(int32_t type);
 // AnyError "Diese Funktion ist hier nicht erlaubt!" without a host.
 void CmdRequireHost();

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base/NewStr.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdFileArgs.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
@@ -42,15 +41,14 @@ void MsgBox(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const int32_t buttons = IntArg(args, count, 3, 0);
     const int32_t keepRunning = IntArg(args, count, 4, 0);
     const int32_t owned = IntArg(args, count, 5, 1);
-    CmdRequest request;
-    request.type = CRQ_MSGBOX;
-    request.argA.ref = text.c_str();
-    request.argB.ref = caption.c_str();
+    CmdMessageBoxForm form;
+    // The host reads the texts up to their first NUL.
+    form.text = text.c_str();
+    form.caption = caption.c_str();
     // Unsigned: a huge icon code wraps instead of overflowing.
-    request.argC.value = static_cast<int32_t>((uint32_t(buttons) & 0xF0Fu) + uint32_t(icon) * 16u);
-    request.status = (owned != 0 ? 2 : 0) + (keepRunning != 0 ? 1 : 0);
-    CmdHostCall(request);
-    result.SetNumber(request.status);
+    form.style = static_cast<int32_t>((uint32_t(buttons) & 0xF0Fu) + uint32_t(icon) * 16u);
+    form.flags = (owned != 0 ? 2 : 0) + (keepRunning != 0 ? 1 : 0);
+    result.SetNumber(CmdOnHost([&](CmdHost& host) { return host.MessageBox(form); }));
 }
 
 bool IsNumberTarget(const CmdValue& cell)
@@ -58,57 +56,51 @@ bool IsNumberTarget(const CmdValue& cell)
     return cell.Kind() == CmdValueKind::NumberRef || cell.Kind() == CmdValueKind::ElementRef;
 }
 
-// The strings of an input request: text, caption, then the labels.
+// The texts of an input request (the host reads each up to its first NUL).
 struct InputStrings {
-    std::vector<NewStr> strings;
-    void Add(const std::string& text) { strings.push_back(NewStr::InitCopy(text.c_str())); }
+    CmdInputForm form;
+    InputStrings(const std::string& text, const std::string& caption)
+    {
+        form.text = text.c_str();
+        form.caption = caption.c_str();
+    }
+    void Add(const std::string& label) { form.labels.emplace_back(label.c_str()); }
 };
 
-int32_t SendInput(int32_t type, InputStrings& strings, CmdRequestArg b, CmdRequestArg c, int32_t option)
+template <class Call>
+int32_t SendInput(const Call& call)
 {
-    CmdRequest request;
-    request.type = type;
-    request.argA.ref = strings.strings.data();
-    request.argB = b;
-    request.argC = c;
-    request.status = option;
-    CmdHostCall(request);
-    return request.status;
+    return CmdOnHost([&](CmdHost& host) { return call(host); });
 }
 
 void InputSingle(CmdValue& result, CmdValue* args, int32_t n, const std::string& caption)
 {
     CmdValue& target = args[0];
-    InputStrings strings;
-    strings.Add(TextArg(args, n, 2, "", false));
-    strings.Add(caption);
+    InputStrings strings(TextArg(args, n, 2, "", false), caption);
     strings.Add(TextArg(args, n, 1, "Eingabe:", true));
-    const int32_t option = IntArg(args, n, 3, 0);
-    CmdRequestArg b, c;
+    strings.form.option = IntArg(args, n, 3, 0);
+    const CmdInputForm& form = strings.form;
     int32_t status = 0;
     if (target.Kind() == CmdValueKind::StringVar) {
         const std::string* current = target.StringBuffer();
-        NewStr text = NewStr::InitCopy(current ? current->c_str() : "");
-        c.ref = &text;
-        status = SendInput(CRQ_INPUTTEXT, strings, b, c, option);
+        std::string text = current ? current->c_str() : "";
+        status = SendInput([&](CmdHost& host) { return host.InputText(form, text); });
         if (status != 0)
-            CmdMakeStringVar(target, text.Text() ? text.Text() : "");
+            CmdMakeStringVar(target, text.c_str());
     } else if (target.Kind() == CmdValueKind::DataSet) {
-        c.value = target.HandleNumber();
-        status = SendInput(CRQ_INPUTSET, strings, b, c, option);
+        const int32_t set = static_cast<int32_t>(target.HandleNumber());
+        status = SendInput([&](CmdHost& host) { return host.InputSet(form, set); });
         if (status != 0)
             CmdNotifyArgChanged(target.HandleNumber());
     } else if (target.IsArrayKind() && target.ArrayPtr()) {
-        c.ref = target.ArrayPtr();
-        status = SendInput(CRQ_INPUTARRAY, strings, b, c, option);
+        Arry& array = *target.ArrayPtr();
+        status = SendInput([&](CmdHost& host) { return host.InputArray(form, array); });
         if (status != 0)
             CmdNotifyChanged(target, false);
     } else if (IsNumberTarget(target)) {
         double* value = target.Kind() == CmdValueKind::NumberRef ? target.NumberAddress() : target.ElementPtr();
-        double* values[1] = {value};
-        b.ref = values;
-        c.value = 1;
-        status = SendInput(CRQ_INPUTNUMBERS, strings, b, c, option);
+        const std::vector<double*> values{value};
+        status = SendInput([&](CmdHost& host) { return host.InputNumbers(form, values); });
         if (status != 0)
             CmdNotifyChanged(target, false);
     } else {
@@ -133,16 +125,12 @@ void InputMultiple(CmdValue& result, CmdValue* args, int32_t n, const std::strin
         labels.push_back(TextArg(args, n, i + 1, "", true));
         i += 2;
     }
-    InputStrings strings;
-    strings.Add(TextArg(args, n, i, "", false));
-    strings.Add(caption);
+    InputStrings strings(TextArg(args, n, i, "", false), caption);
     for (const std::string& label : labels)
         strings.Add(label);
-    const int32_t option = IntArg(args, n, i + 1, 0);
-    CmdRequestArg b, c;
-    b.ref = values.data();
-    c.value = static_cast<int64_t>(values.size());
-    const int32_t status = SendInput(CRQ_INPUTNUMBERS, strings, b, c, option);
+    strings.form.option = IntArg(args, n, i + 1, 0);
+    const CmdInputForm& form = strings.form;
+    const int32_t status = SendInput([&](CmdHost& host) { return host.InputNumbers(form, values); });
     if (status != 0)
         for (int32_t k = 0; k < i; k += 2)
             CmdNotifyChanged(args[k], false);
@@ -170,17 +158,16 @@ void Input(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void Pause(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const int32_t ms = CmdArgInt(CmdArgAt(args, count, 0));
-    CmdRequest request;
-    request.type = CRQ_PAUSE;
     // NaN and negative times wait for nothing.
-    request.argA.value = ms > 0 ? ms : 0;
-    CmdHostCall(request);
+    const int32_t wait = ms > 0 ? ms : 0;
+    CmdOnHost([&](CmdHost& host) { return host.Pause(wait); });
     result.SetNumber(0);
 }
 
 // OPENDLG and SAVEDLG: the chosen path (plain notation), or the status with
 // the path moved into the variable (object notation).
-void FileDialog(CmdValue& result, int32_t row, CmdValue* args, int32_t count, int32_t type, const char* caption)
+void FileDialog(CmdValue& result, int32_t row, CmdValue* args, int32_t count, CmdFileDialogKind kind,
+                const char* caption)
 {
     const bool object = row < 0;
     std::string path;
@@ -198,31 +185,30 @@ void FileDialog(CmdValue& result, int32_t row, CmdValue* args, int32_t count, in
     const bool pipe = IsPipeName(path);
     if (title.empty())
         title = pipe ? "Named Pipe auswählen" : caption;
-    NewStr buffer = NewStr::InitCopy(path.c_str());
-    CmdRequest request;
-    request.type = pipe ? CRQ_PIPEDLG : type;
-    request.argA.ref = &buffer;
-    request.argB.ref = title.c_str();
-    request.status = IntArg(args, count, 2, 0);
-    CmdHostCall(request);
-    const std::string chosen = buffer.Text() ? buffer.Text() : "";
+    CmdFileDialogForm form;
+    form.kind = pipe ? CmdFileDialogKind::Pipe : kind;
+    form.title = title.c_str();
+    form.flags = IntArg(args, count, 2, 0);
+    std::string chosen = path.c_str();
+    const int32_t status = CmdOnHost([&](CmdHost& host) { return host.FileDialog(form, chosen); });
+    chosen = chosen.c_str();
     if (!object) {
-        result.SetStringCopy(request.status != 0 ? chosen : std::string());
+        result.SetStringCopy(status != 0 ? chosen : std::string());
         return;
     }
-    if (request.status != 0)
+    if (status != 0)
         CmdMakeStringVar(args[0], chosen);
-    result.SetNumber(request.status);
+    result.SetNumber(status);
 }
 
 void OpenDlg(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
 {
-    FileDialog(result, row, args, count, CRQ_OPENDLG, "Datei öffnen");
+    FileDialog(result, row, args, count, CmdFileDialogKind::Open, "Datei öffnen");
 }
 
 void SaveDlg(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
 {
-    FileDialog(result, row, args, count, CRQ_SAVEDLG, "Datei speichern");
+    FileDialog(result, row, args, count, CmdFileDialogKind::Save, "Datei speichern");
 }
 
 constexpr CmdRowSpec kUserDialogRows[] = {

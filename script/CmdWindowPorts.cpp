@@ -4,7 +4,7 @@
 #include "diagram/PlotPort.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdArgs.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
@@ -69,11 +69,7 @@ CmdValueKind CmdWindowCodeToKind(int32_t windowId)
 
 bool CmdWindowLabel(int32_t windowId, long& number, std::string& caption)
 {
-    CmdRequest kindRequest;
-    kindRequest.type = CRQ_WINDOWKIND;
-    kindRequest.argA.value = windowId;
-    CmdHostCall(kindRequest);
-    number = long(kindRequest.status);
+    number = long(CmdOnHost([&](CmdHost& host) { return host.WindowKindOffset(windowId); }));
     ClientWindowPort* windows = CmdClientWindowPort();
     return windows && ClientWindowOps(*windows).Caption(windowId, caption);
 }

@@ -2,23 +2,14 @@
 // client's file data (see CmdWindowRequests.h).
 #include "script/CmdWindowRequests.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/Arry.h"
-#include "base/NewStr.h"
 #include "data/XFileData.h"
 #include "script/CmdDocument.h"
 
 namespace {
-
-const char* TextAt(const CmdRequest& request, size_t index)
-{
-    const auto* strings = request.argA.Ref<const NewStr>();
-    if (!strings)
-        return "";
-    const char* text = strings[index].Text();
-    return text ? text : "";
-}
 
 // A cancelled dialog stops the program unless the caller asked otherwise.
 void StopUnless(bool keepRunning, CmdDocument& document)
@@ -27,39 +18,49 @@ void StopUnless(bool keepRunning, CmdDocument& document)
         document.Stop();
 }
 
-void ServeMessageBox(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+const std::string& LabelAt(const CmdInputForm& form, size_t index)
 {
-    const auto* text = request.argA.Ref<const char>();
-    const auto* caption = request.argB.Ref<const char>();
-    const int32_t entry = request.status;
-    const int32_t answer = services.MessageBox(text ? text : "", caption ? caption : "",
-                                               static_cast<int32_t>(request.argC.value), (entry & 2) != 0);
-    request.status = answer;
-    if (answer == 2)
-        StopUnless((entry & 1) != 0, document);
+    static const std::string none;
+    return index < form.labels.size() ? form.labels[index] : none;
 }
 
-// OPENDLG and SAVEDLG on the client's file data.
-void ServeFileDialog(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+// The answer of an input dialog: 1 when closed with OK, else 0 (and the run
+// stops unless the option asked otherwise).
+int32_t InputAnswer(bool ok, const CmdInputForm& form, CmdDocument& document)
 {
-    const int32_t entry = request.status;
+    if (!ok)
+        StopUnless(form.option != 0, document);
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t CmdServeMessageBox(const CmdMessageBoxForm& form, CmdWindowServices& services, CmdDocument& document)
+{
+    const int32_t answer = services.MessageBox(form.text, form.caption, form.style, (form.flags & 2) != 0);
+    if (answer == 2)
+        StopUnless((form.flags & 1) != 0, document);
+    return answer;
+}
+
+int32_t CmdServeFileDialog(const CmdFileDialogForm& form, std::string& name, CmdWindowServices& services,
+                           CmdDocument& document)
+{
+    const int32_t entry = form.flags;
     const int32_t options = entry >> 1;
-    auto* name = request.argA.Ref<NewStr>();
-    const auto* title = request.argB.Ref<const char>();
-    request.status = 0;
     XFileData* data = services.ClientFileData();
     if (!data) {
         services.ErrorBox(kCmdNotAvailable);
         StopUnless((entry & 1) != 0, document);
-        return;
+        return 0;
     }
-    if (name && name->Text() && *name->Text())
-        data->SetName(name->Text(), XFileData::kSetEmpty);
+    if (!name.empty())
+        data->SetName(name.c_str(), XFileData::kSetEmpty);
     const uint32_t savedFlags = data->DialogFlags();
     std::string chosen;
-    if (request.type == CRQ_SAVEDLG) {
+    if (form.kind == CmdFileDialogKind::Save) {
         data->SetDialogFlags((options & 1) ? 6u : 4u);
-        if (data->RunSaveDialog(title ? title : ""))
+        if (data->RunSaveDialog(form.title.c_str()))
             chosen = data->GetName() ? data->GetName() : "";
     } else {
         const bool multiple = (options & 2) != 0;
@@ -67,7 +68,7 @@ void ServeFileDialog(CmdRequest& request, CmdWindowServices& services, CmdDocume
         if (!(options & 1))
             flags |= XFileData::kDlgMustExist;
         data->SetDialogFlags(flags);
-        const int first = data->RunMultiSelect(title ? title : "");
+        const int first = data->RunMultiSelect(form.title.c_str());
         if (first > 0 && multiple) {
             DroppedFiles& selection = document.Selection();
             selection.SetFromOpenDialog(data->Buffer(), static_cast<size_t>(first));
@@ -77,57 +78,53 @@ void ServeFileDialog(CmdRequest& request, CmdWindowServices& services, CmdDocume
         }
     }
     data->SetDialogFlags(savedFlags);
-    if (name)
-        name->Assign(chosen.c_str());
-    request.status = chosen.empty() ? 0 : 1;
+    name = chosen;
     if (chosen.empty())
         StopUnless((entry & 1) != 0, document);
+    return chosen.empty() ? 0 : 1;
 }
 
-void ServeInput(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+int32_t CmdServeInputNumbers(const CmdInputForm& form, const std::vector<double*>& values,
+                             CmdWindowServices& services, CmdDocument& document)
 {
-    const int32_t entry = request.status;
-    bool ok = false;
-    if (request.type == CRQ_INPUTNUMBERS) {
-        ok = services.InputNumbers(CmdNumberInputOf(request));
-    } else if (request.type == CRQ_INPUTTEXT) {
-        auto* text = request.argC.Ref<NewStr>();
-        std::string value = text && text->Text() ? text->Text() : "";
-        ok = services.InputText(CmdInputTextsOf(request), value);
-        if (ok && text)
-            text->Assign(value.c_str());
-    } else if (request.type == CRQ_INPUTARRAY) {
-        auto* array = request.argC.Ref<Arry>();
-        ok = array && services.InputArray(CmdInputTextsOf(request), *array);
-    } else {
-        ok = services.InputSet(CmdInputTextsOf(request), static_cast<int32_t>(request.argC.value));
-    }
-    request.status = ok ? 1 : 0;
-    if (!ok)
-        StopUnless(entry != 0, document);
+    return InputAnswer(services.InputNumbers(CmdNumberInputOf(form, values)), form, document);
 }
 
-}  // namespace
-
-CmdInputTexts CmdInputTextsOf(const CmdRequest& request)
+int32_t CmdServeInputText(const CmdInputForm& form, std::string& text, CmdWindowServices& services,
+                          CmdDocument& document)
 {
-    return {TextAt(request, 0), TextAt(request, 1), TextAt(request, 2)};
+    std::string value = text;
+    const bool ok = services.InputText(CmdInputTextsOf(form), value);
+    if (ok)
+        text = value;
+    return InputAnswer(ok, form, document);
 }
 
-CmdNumberInput CmdNumberInputOf(const CmdRequest& request)
+int32_t CmdServeInputArray(const CmdInputForm& form, Arry& array, CmdWindowServices& services,
+                           CmdDocument& document)
+{
+    return InputAnswer(services.InputArray(CmdInputTextsOf(form), array), form, document);
+}
+
+int32_t CmdServeInputSet(const CmdInputForm& form, int32_t set, CmdWindowServices& services, CmdDocument& document)
+{
+    return InputAnswer(services.InputSet(CmdInputTextsOf(form), set), form, document);
+}
+
+CmdInputTexts CmdInputTextsOf(const CmdInputForm& form)
+{
+    return {form.text, form.caption, LabelAt(form, 0)};
+}
+
+CmdNumberInput CmdNumberInputOf(const CmdInputForm& form, const std::vector<double*>& values)
 {
     CmdNumberInput input;
-    input.text = TextAt(request, 0);
-    input.caption = TextAt(request, 1);
-    const auto* values = request.argB.Ref<double* const>();
-    int64_t count = request.argC.value;
-    if (!values || count < 0)
-        count = 0;
-    if (count > kCmdMaxInputNumbers)
-        count = kCmdMaxInputNumbers;
-    for (int64_t k = 0; k < count; ++k) {
+    input.text = form.text;
+    input.caption = form.caption;
+    const size_t count = std::min<size_t>(values.size(), kCmdMaxInputNumbers);
+    for (size_t k = 0; k < count; ++k) {
         CmdNumberField field;
-        field.label = TextAt(request, static_cast<size_t>(k + 2));
+        field.label = LabelAt(form, k);
         if (field.label.size() >= 1 && field.label[0] == '.' && (field.label.size() < 2 || field.label[1] != '.')) {
             field.label.erase(0, 1);
             field.flagged = true;
@@ -136,30 +133,4 @@ CmdNumberInput CmdNumberInputOf(const CmdRequest& request)
         input.fields.push_back(std::move(field));
     }
     return input;
-}
-
-void CmdServeFrameRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
-{
-    switch (request.type) {
-    case CRQ_MSGBOX:
-        ServeMessageBox(request, services, document);
-        return;
-    case CRQ_INPUTNUMBERS:
-    case CRQ_INPUTARRAY:
-    case CRQ_INPUTSET:
-    case CRQ_INPUTTEXT:
-        ServeInput(request, services, document);
-        return;
-    case CRQ_OPENDLG:
-    case CRQ_SAVEDLG:
-        ServeFileDialog(request, services, document);
-        return;
-    case CRQ_WINDOWKIND:
-        request.status = services.WindowKindOffset(static_cast<int32_t>(request.argA.value));
-        return;
-    default:
-        request.type = -1;
-        request.status = -1;
-        return;
-    }
 }

@@ -1,15 +1,14 @@
 // The requests of a program that the command-line window serves beyond what
-// its document serves: message boxes, the input dialogs, the file dialogs on
-// the client's file data and the window-kind query (the windows, the data
-// sets and the clipboard are no requests: the built-ins call the client's
-// ports).
+// its document serves: message boxes, the input dialogs and the file dialogs
+// on the client's file data (the windows, the data sets and the clipboard
+// are no requests: the built-ins call the client's ports).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 
 class Arry;
 class CmdDocument;
@@ -29,16 +28,16 @@ struct CmdNumberInput {
     std::string caption;
     std::vector<CmdNumberField> fields;
 };
-// The fields of a CRQ_INPUTNUMBERS request (at most kCmdMaxInputNumbers).
-CmdNumberInput CmdNumberInputOf(const CmdRequest& request);
+// The fields of a number input (at most kCmdMaxInputNumbers).
+CmdNumberInput CmdNumberInputOf(const CmdInputForm& form, const std::vector<double*>& values);
 
-// Text, caption and label of an input request (argA).
+// Text, caption and label of an input request.
 struct CmdInputTexts {
     std::string text;
     std::string caption;
     std::string label;
 };
-CmdInputTexts CmdInputTextsOf(const CmdRequest& request);
+CmdInputTexts CmdInputTextsOf(const CmdInputForm& form);
 
 // The dialogs and the client as the window offers them.
 class CmdWindowServices {
@@ -59,6 +58,16 @@ public:
     virtual XFileData* ClientFileData() = 0;
 };
 
-// Serves a request that the document passed to its window; unknown types
-// get type and status -1.
-void CmdServeFrameRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document);
+// The requests as the window serves them; a cancel stops the document's
+// run unless the request asked otherwise. The answers are CmdHost's.
+int32_t CmdServeMessageBox(const CmdMessageBoxForm& form, CmdWindowServices& services, CmdDocument& document);
+int32_t CmdServeInputNumbers(const CmdInputForm& form, const std::vector<double*>& values,
+                             CmdWindowServices& services, CmdDocument& document);
+int32_t CmdServeInputText(const CmdInputForm& form, std::string& text, CmdWindowServices& services,
+                          CmdDocument& document);
+int32_t CmdServeInputArray(const CmdInputForm& form, Arry& array, CmdWindowServices& services,
+                           CmdDocument& document);
+int32_t CmdServeInputSet(const CmdInputForm& form, int32_t set, CmdWindowServices& services, CmdDocument& document);
+// OPENDLG and SAVEDLG on the client's file data.
+int32_t CmdServeFileDialog(const CmdFileDialogForm& form, std::string& name, CmdWindowServices& services,
+                           CmdDocument& document);

@@ -2,11 +2,11 @@
 # a message word: a reinterpret_cast (or C-style cast) from a pointer to an
 # integer, or from a message's wParam/lParam back to a pointer. Records go
 # with messages as typed payloads (platform/MessagePayload.h), queries as
-# typed calls. A request of the command language refers to its values
-# through typed references (CmdRequestArg::Ref): a void* in the request
-# records (script/CmdRequest.h, script/CmdWindowRequests.h), a cast of a
-# request word to a pointer, or a window's own request switch (the image
-# window's script switch, the client's window switch) fails too. SRC is the
+# typed calls. A request of the command language is a typed call on its
+# host: a void* in the host's calls (script/CmdHost.h,
+# script/CmdWindowRequests.h), a cast of a request word to a pointer, or a
+# window's own request switch (the image window's script switch, the
+# client's window switch) fails too. SRC is the
 # tree, DIRS the folders (comma-separated; a folder includes its subfolders).
 cmake_policy(VERSION 3.25)
 string(REPLACE "," ";" dirs "${DIRS}")
@@ -28,7 +28,7 @@ set(patterns
     # a window's request switch in place of the ports
     "Serve(Script|Window)Request")
 # What the request records may not hold.
-set(record_files "script/CmdRequest.h;script/CmdWindowRequests.h")
+set(record_files "script/CmdHost.h;script/CmdWindowRequests.h")
 set(record_pattern "void[ \t]*\\*")
 set(bad "")
 foreach(dir IN LISTS dirs)

@@ -2,7 +2,7 @@
 # with typed payloads passes, and each planted address in a message word (a
 # pointer cast to an integer, a word cast back to a pointer, in C++ or C
 # style, in a window library or in the command language) makes it fail, as
-# does a void* in a request record, a request word cast to a pointer, or a
+# does a void* in the host's calls, a request word cast to a pointer, or a
 # window's own request switch.
 # CHECK is the check script.
 cmake_policy(VERSION 3.25)
@@ -18,8 +18,8 @@ function(make_tree)
        "    return static_cast<int32_t>(lParam);\n}\n")
   file(WRITE ${root}/imagewin/View.cpp "void View::Send() { SendPayloadTo(source_, UM_Y, 0, note); }\n")
   file(WRITE ${root}/script/Cmd.cpp "double* p = reinterpret_cast<double*>(array.Data());\n")
-  file(WRITE ${root}/script/CmdRequest.h
-       "struct CmdRequestArg {\n    CmdRef ref;\n    int64_t value = 0;\n};\n")
+  file(WRITE ${root}/script/CmdHost.h
+       "class CmdHost {\npublic:\n    virtual int32_t Clear() { CmdNotServed(); }\n};\n")
   file(WRITE ${root}/script/CmdWindowRequests.h
        "struct CmdPanelRequest {\n    CmdRequestArg argA;\n    std::string text;\n};\n")
   file(WRITE ${root}/script/Requests.cpp
@@ -51,7 +51,7 @@ foreach(plant IN ITEMS
     "script/Cmd.cpp|post(w, 1, (intptr_t)&record);"
     "script/Cmd.cpp|Note* note = (Note*)wParam;"
     "imagewin/View.cpp|r.value = reinterpret_cast<int64_t>(this);"
-    "script/CmdRequest.h|struct CmdRequestWord { void* ptr = nullptr; };"
+    "script/CmdHost.h|struct CmdHostWord { void* ptr = nullptr; };"
     "script/CmdWindowRequests.h|struct CmdPanelRecord { void *data; };"
     "script/Requests.cpp|const char* text = ${word_cast}<const char>(r.argB);"
     "script/Requests.cpp|auto* out = ${pointer_cast}<Arry>(a);"

@@ -441,11 +441,6 @@ XFileData* CmdFrame::ClientFileData()
     return queries ? queries->DataFileData() : nullptr;
 }
 
-void CmdFrame::ForwardRequest(CmdRequest& request)
-{
-    CmdServeFrameRequest(request, *this, document_);
-}
-
 void CmdFrame::CloseAfterRun()
 {
     closePending_ = true;

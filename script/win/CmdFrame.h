@@ -121,7 +121,7 @@ public:
     std::string AskTextFile(const char* title, const std::string& proposed) override;
     void FileError(const std::string& name, const std::string& text) override;
     XFileData* ClientFileData() override;
-    void ForwardRequest(CmdRequest& request) override;
+    CmdWindowServices* Services() override { return this; }
     void CloseAfterRun() override;
     void AddRecentCommandFile(const std::string& path) override;
     void PostViewUpdates(bool setsChanged, const std::vector<int32_t>& changedArgs) override;

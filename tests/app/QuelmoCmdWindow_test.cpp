@@ -19,7 +19,7 @@
 #include "data/QuelmoData.h"
 #include "platform/MessagePayload.h"
 #include "platform/PWindow.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "settings/Edition.h"

@@ -23,7 +23,7 @@
 #include "script/CmdEvalProgram.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPorts.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
 #include "shell/WindowKind.h"
@@ -44,12 +44,6 @@ public:
         return ports ? ports->ScriptPorts() : CmdPorts{};
     }
 
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        request.type = -1;
-        request.status = -1;
-    }
 
 private:
     Quelmo& client_;

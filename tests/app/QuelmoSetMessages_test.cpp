@@ -46,7 +46,7 @@
 #include "plotwin/PlotWidget.h"
 #include "script/ClientWindowRequests.h"
 #include "script/CmdPorts.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdValue.h"
 #include "shell/PrivateMessages.h"
@@ -507,11 +507,6 @@ TEST_F(SetMessages, TheCommandLanguageAsksTheKindOfAWindowById)
         }
 
     protected:
-        void HandleRequest(CmdRequest& r) override
-        {
-            r.type = -1;
-            r.status = -1;
-        }
     };
     ClientHost host(Client());
     CmdSession session(nullptr, "");

@@ -355,22 +355,14 @@ TEST_F(PipeTest, TheChooserListsThePipes)
     EXPECT_EQ(StringVar("QS"), "beta");
 
     // An empty proposal completes to the local pipe folder.
-    NewStr name = NewStr::InitCopy("");
-    CmdRequest request;
-    request.type = CRQ_PIPEDLG;
-    request.argA.ref = &name;
-    request.argB.ref = "Titel";
-    request.status = 1;
+    std::string name;
     window.choose = "alpha";
-    document.Serve(request);
-    EXPECT_EQ(request.status, 1);
-    EXPECT_STREQ(name.Text(), "alpha");
+    EXPECT_EQ(document.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Pipe, "Titel", 1}, name), 1);
+    EXPECT_EQ(name, "alpha");
     // Cancelled: empty, and the run stops unless status bit 0 was set.
     window.choose.clear();
-    request.status = 0;
-    document.Serve(request);
-    EXPECT_EQ(request.status, 0);
-    EXPECT_STREQ(name.Text(), "");
+    EXPECT_EQ(document.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Pipe, "Titel", 0}, name), 0);
+    EXPECT_EQ(name, "");
     EXPECT_TRUE(document.IsStopped());
 }
 

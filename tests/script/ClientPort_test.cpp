@@ -11,9 +11,10 @@
 
 #include "CmdEvalProgram.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "support/FakeClientPort.h"
 #include "support/RecordingSetPort.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -53,12 +54,11 @@ std::vector<int32_t> Keys(const UserButtonSet& set)
 
 // The host of the client's built-ins: the client's fake and a recording set
 // port in its ports, the requests that still go to the host written down.
-class ClientServicesHost : public CmdHost {
+class ClientServicesHost : public host_fake::RecordingCmdHost {
 public:
     client_fake::FakeClientPort client;
     set_fake::RecordingSetPort sets;
     bool withClient = true;
-    std::vector<std::string> requests;
 
     CmdPorts Ports() override
     {
@@ -68,12 +68,6 @@ public:
         return ports;
     }
 
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        requests.push_back(std::to_string(request.type) + " " + std::to_string(request.argA.value));
-        request.status = 1;
-    }
 };
 
 class ClientBuiltins : public testing::Test {

@@ -8,7 +8,7 @@
 
 #include "CmdTestData.h"
 #include "base/Errors.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 
 namespace ORV_UNITY_ID {

@@ -12,36 +12,42 @@
 
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "support/FakeClientPort.h"
 #include "support/RecordingSetPort.h"
 #include "support/RecordingWindowPort.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// One request as it reached the host, its texts and lists copied.
+// EXEC, and every other request.
+constexpr int32_t kExec = 3;
+constexpr int32_t kOther = 0;
+
+// One request as it reached the host: EXEC's name (a), its mode and flags
+// (bValue: flags * 256 + mode, -1 for a load) and its parameters (c, none:
+// cNull).
 struct Recorded {
     int32_t type = 0;
-    int32_t status = 0;
-    std::string a, b, c;
-    int64_t aValue = 0, bValue = 0, cValue = 0;
-    bool aNull = true, bNull = true, cNull = true;
+    std::string a, c;
+    int64_t bValue = 0;
+    bool cNull = true;
 };
 
-class RecordingHost : public CmdHost {
+class RecordingHost : public host_fake::RecordingCmdHost {
 public:
     RecordingHost()
     {
         windows.windowId = -1;
         windows.windowKind = 1;
+        answer = 3;  // status of every other request
     }
 
     window_fake::RecordingWindowPort windows;
     std::vector<Recorded> requests;
     int32_t& windowCode = windows.windowKind;  // the kind index of every window id
-    int32_t answer = 3;                // status of every other request
     std::string loaded = "PRINT 1";    // text of a loaded command file
     int32_t loadStatus = 1;
     ClientPort* client = nullptr;
@@ -56,29 +62,23 @@ public:
         return ports;
     }
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t Exec(const CmdExecForm& form) override
     {
-        Recorded r;
-        r.type = request.type;
-        r.status = request.status;
-        r.aValue = request.argA.value;
-        r.bValue = request.argB.value;
-        r.cValue = request.argC.value;
-        r.aNull = !request.argA.HasRef();
-        r.bNull = !request.argB.HasRef();
-        r.cNull = !request.argC.HasRef();
-        if (request.type == CRQ_EXEC && request.argA.HasRef())
-            r.a = request.argA.Ref<const char>();
-        if (request.type == CRQ_EXEC && request.argB.value >= 0 && request.argC.HasRef())
-            r.c = request.argC.Ref<const char>();
-        requests.push_back(r);
-        if (request.type == CRQ_EXEC && request.argB.value == -1) {
-            request.argC.Ref<NewStr>()->Assign(loaded.c_str());
-            request.status = loadStatus;
-        } else {
-            request.status = answer;
-        }
+        requests.push_back({kExec, form.what, form.parameters, form.flags * 256 + form.mode, form.parameters.empty()});
+        return answer;
+    }
+    int32_t LoadCommandText(const std::string& name, std::string& text) override
+    {
+        requests.push_back({kExec, name, "", -1, true});
+        text = loaded;
+        return loadStatus;
+    }
+
+protected:
+    int32_t Note(const std::string&) override
+    {
+        requests.push_back({kOther, "", "", 0, true});
+        return answer;
     }
 };
 
@@ -212,7 +212,7 @@ TEST_F(CmdAssignTest, ExecSendsTheNameModeAndFlags)
 {
     EXPECT_EQ(Run("EXEC(\"job\")").number, 3);
     ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].type, CRQ_EXEC);
+    EXPECT_EQ(host.requests[0].type, kExec);
     EXPECT_EQ(host.requests[0].a, "job.qcm");
     EXPECT_EQ(host.requests[0].bValue, 0);
     EXPECT_TRUE(host.requests[0].cNull);
@@ -242,7 +242,7 @@ TEST_F(CmdAssignTest, ToolButtonInModeOneLoadsTheFileFirst)
 {
     EXPECT_EQ(Run("TOOLBUTTON(3, \"Knopf\", \"datei\", 1)").number, 1);
     ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].type, CRQ_EXEC);
+    EXPECT_EQ(host.requests[0].type, kExec);
     EXPECT_EQ(host.requests[0].a, "datei");
     EXPECT_EQ(host.requests[0].bValue, -1);
     ASSERT_EQ(client.changes.size(), 1u);

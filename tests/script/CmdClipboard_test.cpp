@@ -20,12 +20,13 @@
 #include "base/DayNumber.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPasteText.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/NullPorts.h"
 #include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -43,12 +44,12 @@ struct Seen {
 
 // Its registry holds the windows the objects name (see the fixture); it is
 // its own client, whose clipboard answers every call with answer.
-class ClipboardHost : public window_fake::RegistryCmdHost, public null_port::NullClientPort {
+class ClipboardHost : public host_fake::RecordingCmdHostOf<window_fake::RegistryCmdHost>,
+                      public null_port::NullClientPort {
 public:
     ClipboardHost() { client = this; }
 
     std::vector<Seen> seen;
-    int32_t answer = 1;
     // PASTE: the clipboard's text, or an array to hand over.
     std::string text;
     std::unique_ptr<Arry> array;
@@ -78,15 +79,12 @@ public:
     }
 
 protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t Note(const std::string&) override
     {
         Seen s;
         s.call = "Request";
-        s.type = request.type;
-        s.operation = request.status;
-        s.a = request.argA.value;
         seen.push_back(s);
-        request.status = answer;
+        return answer;
     }
 };
 

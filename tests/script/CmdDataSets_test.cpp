@@ -15,7 +15,7 @@
 #include "StoreSetsFixture.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdStoreDataSets.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
@@ -24,26 +24,14 @@
 #include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
 #include "support/RecordingWindowPort.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// One request as it reached the host, with the set list it carried.
-struct Recorded {
-    int32_t type = 0;
-    int32_t status = 0;
-    int64_t a = 0;
-    int64_t b = 0;
-    int64_t c = 0;
-    std::vector<int32_t> list;
-    std::vector<uint32_t> words;
-};
-
-class RecordingHost : public CmdHost {
+class RecordingHost : public host_fake::RecordingCmdHost {
 public:
-    std::vector<Recorded> requests;
-    int32_t answer = 1;
     // The fit windows the built-ins reach through the ports, and the
     // client's windows: data view 100.
     WindowRegistry registry;
@@ -59,22 +47,6 @@ public:
         return ports;
     }
 
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        Recorded r;
-        r.type = request.type;
-        r.status = request.status;
-        r.a = request.argA.value;
-        r.b = request.argB.value;
-        r.c = request.argC.value;
-        if (request.status == 1030 && request.argB.HasRef()) {
-            const auto* p = request.argB.Ref<const int32_t>();
-            r.words.assign(p, p + 5);
-        }
-        requests.push_back(r);
-        request.status = answer;
-    }
 };
 
 void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)

@@ -9,7 +9,7 @@
 
 #include "CmdCaseTable.h"
 #include "base/DayNumber.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -59,14 +59,11 @@ class PauseHost : public CmdHost {
 public:
     double clock = 100;
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t Pause(int32_t ms) override
     {
-        if (request.type == CRQ_PAUSE) {
-            clock += static_cast<double>(request.argA.value) / 1000.0;
-            CmdOverrideClock(clock);
-        }
-        request.status = 1;
+        clock += static_cast<double>(ms) / 1000.0;
+        CmdOverrideClock(clock);
+        return 1;
     }
 };
 

@@ -15,9 +15,10 @@
 
 #include "CmdTestData.h"
 #include "script/CmdContext.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "script/CmdWindowRequests.h"
 #include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
@@ -34,7 +35,18 @@ public:
     std::string ChooseCommandFile(const std::string&) override { return chosen; }
     void AddRecentCommandFile(const std::string& path) override { recent.push_back(path); }
     void PostViewUpdates(bool sets, const std::vector<int32_t>& args) override { updates.push_back({sets, args}); }
-    void ForwardRequest(CmdRequest& request) override { request.status = 1; }
+    CmdWindowServices* Services() override { return &services; }
+    // Answers every box and dialog with its first button.
+    struct AnswerAll : CmdWindowServices {
+        int32_t MessageBox(const std::string&, const std::string&, int32_t, bool) override { return 1; }
+        bool InputNumbers(const CmdNumberInput&) override { return true; }
+        bool InputText(const CmdInputTexts&, std::string&) override { return true; }
+        bool InputArray(const CmdInputTexts&, Arry&) override { return true; }
+        bool InputSet(const CmdInputTexts&, int32_t) override { return true; }
+        int32_t WindowKindOffset(int32_t) override { return 1; }
+        void ErrorBox(const std::string&) override {}
+        XFileData* ClientFileData() override { return nullptr; }
+    } services;
 };
 
 class CmdDocumentWindow : public testing::Test {
@@ -89,15 +101,13 @@ TEST_F(CmdDocumentWindow, ChangedSetsPostTheViewUpdatesAfterTheRunAndBeforeADial
     EXPECT_TRUE(port.updates[0].first);
     EXPECT_TRUE(sets.Marked(0));
     // The marks stay until the next run: a box or dialog posts them first.
-    for (int32_t type : {CRQ_MSGBOX, CRQ_INPUTNUMBERS, CRQ_OPENDLG, CRQ_PAUSE}) {
-        CmdRequest request;
-        request.type = type;
-        document.Serve(request);
-    }
+    std::string name;
+    document.MessageBox(CmdMessageBoxForm{});
+    document.InputNumbers(CmdInputForm{}, {});
+    document.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Open, "", 1}, name);
+    document.Pause(0);
     EXPECT_EQ(port.updates.size(), 5u);
-    CmdRequest print;
-    print.type = CRQ_PRINT;
-    document.Serve(print);
+    document.Print("x");
     EXPECT_EQ(port.updates.size(), 5u) << "output shows no dialog";
 }
 

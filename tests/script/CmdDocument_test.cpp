@@ -34,7 +34,6 @@ public:
     std::vector<std::string> fileErrors;
     bool answer = true;
     std::function<void()> onPump;
-    std::vector<CmdRequest> forwarded;
 
     void WriteText(const std::string& t) override { text += t; }
     void ClearText() override { text.clear(); }

@@ -10,7 +10,7 @@
 #include "CmdTestData.h"
 #include "base/Errors.h"
 #include "script/CmdControl.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
@@ -23,38 +23,38 @@ namespace {
 // its choice and can run a program of its own while serving IF.
 class RecordingHost : public CmdHost {
 public:
-    std::vector<int32_t> types;
+    std::vector<CmdBlockStatement> types;
     std::vector<std::string> reports;
     std::vector<bool> conditions;
     int32_t status = 1;
     const char* nestedProgram = nullptr;
     CmdSession* sessionSeen = nullptr;
     std::vector<double> forEachValues;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        types.push_back(request.type);
-        sessionSeen = CmdSession::Current();
-        if (request.type == CRQ_REPORTERROR) {
-            reports.emplace_back(request.argA.Ref<const char>());
-            return;
-        }
-        if (request.type == CRQ_IF || request.type == CRQ_WHILE)
-            conditions.push_back(request.argA.value != 0);
-        if (request.type == CRQ_IF && nestedProgram)
-            CmdRunText(nestedProgram, nullptr, nullptr, false);
-        if (request.type == CRQ_FOREACH) {
-            auto* state = request.argA.Ref<CmdForEachState>();
-            do
-                forEachValues.push_back(*reinterpret_cast<double*>(CmdSymbolTable::Global().Row(elementRow).value.OwnNumber()));
-            while (state->Next());
-        }
-        request.status = status;
-    }
-
-public:
     int32_t elementRow = 0;
+
+    void ReportError(const std::string& text) override
+    {
+        sessionSeen = CmdSession::Current();
+        reports.push_back(text);
+    }
+    int32_t Block(CmdBlockStatement statement, bool condition) override
+    {
+        types.push_back(statement);
+        sessionSeen = CmdSession::Current();
+        if (statement == CmdBlockStatement::If || statement == CmdBlockStatement::While)
+            conditions.push_back(condition);
+        if (statement == CmdBlockStatement::If && nestedProgram)
+            CmdRunText(nestedProgram, nullptr, nullptr, false);
+        return status;
+    }
+    int32_t ForEach(CmdForEachState& state) override
+    {
+        sessionSeen = CmdSession::Current();
+        do
+            forEachValues.push_back(*reinterpret_cast<double*>(CmdSymbolTable::Global().Row(elementRow).value.OwnNumber()));
+        while (state.Next());
+        return status;
+    }
 };
 
 class CmdRunTest : public ::testing::Test {
@@ -124,7 +124,8 @@ TEST_F(CmdRunTest, ConditionsGoToTheHost)
 {
     EXPECT_EQ(Run("IF(0), WHILE(+NAN), ELSIF(2)"), CMD_RUN_OK);
     EXPECT_EQ(host.conditions, (std::vector<bool>{false, true}));
-    EXPECT_EQ(host.types, (std::vector<int32_t>{CRQ_IF, CRQ_WHILE, CRQ_ELSIF}));
+    EXPECT_EQ(host.types, (std::vector<CmdBlockStatement>{CmdBlockStatement::If, CmdBlockStatement::While,
+                                                        CmdBlockStatement::ElseIf}));
     host.status = 0;
     std::string message;
     const struct {
@@ -158,16 +159,12 @@ class DroppingHost : public CmdHost {
 public:
     int steps = 0;
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t ForEach(CmdForEachState& state) override
     {
-        if (request.type != CRQ_FOREACH)
-            return;
-        auto* state = request.argA.Ref<CmdForEachState>();
         CmdRunText("UNDEF M, UNDEF EL", nullptr, nullptr, true);
-        while (state->Next())
+        while (state.Next())
             ++steps;
-        request.status = 1;
+        return 1;
     }
 };
 

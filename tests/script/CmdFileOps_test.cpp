@@ -16,7 +16,7 @@
 #include "data/DocumentWindowPort.h"
 #include "data/TextImportSettings.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "spreadsheet/SheetRequest.h"
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
@@ -30,6 +30,9 @@ namespace {
 
 // One request as it reached the host, or one call of the set port (op), with
 // the record it carried.
+// The text reads and writes of the host.
+constexpr int32_t kTextIo = 18;
+
 struct Recorded {
     std::string op;            // the set port's operation
     int32_t type = 0;
@@ -170,29 +173,30 @@ public:
     std::string answerText;  // written into the NewStr of a text read or file-name query
     FileSetPort setPort{requests, answer, answerText};
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t ReadText(int32_t code, const std::string& name, const int32_t* range, std::string& text) override
     {
         Recorded r;
-        r.type = request.type;
-        r.status = request.status;
-        r.a = request.argA.value;
-        r.b = request.argB.value;
-        r.c = request.argC.value;
-        r.nullRecord = !request.argC.HasRef();
-        const int32_t op = request.status;
-        const auto* ints = request.argC.Ref<const int32_t>();
-        if (request.type == CRQ_TEXTIO) {
-            r.name = TextOf(request.argB.Ref<const char>());
-            if (op == CMD_TEXT_SAVE || op == CMD_TEXT_WRITE_PIPE)
-                r.texts.push_back(TextOf(request.argA.Ref<const char>()));
-            else if (ints)
-                r.ints = {ints[0], ints[1]};
-            if (request.argA.HasRef() && op != CMD_TEXT_SAVE && op != CMD_TEXT_WRITE_PIPE)
-                request.argA.Ref<NewStr>()->Assign(answerText.c_str());
-        }
+        r.type = kTextIo;
+        r.status = code;
+        r.name = name;
+        r.nullRecord = range == nullptr;
+        if (range)
+            r.ints = {range[0], range[1]};
         requests.push_back(r);
-        request.status = answer;
+        text = answerText;
+        return answer;
+    }
+    int32_t WriteText(int32_t code, const std::string& name, const std::string& text, int32_t mode) override
+    {
+        Recorded r;
+        r.type = kTextIo;
+        r.status = code;
+        r.name = name;
+        r.c = mode;
+        r.nullRecord = true;
+        r.texts.push_back(text);
+        requests.push_back(r);
+        return answer;
     }
 };
 
@@ -289,7 +293,7 @@ TEST_F(CmdFileOps, OpenOnAVariableReadsTheTextIntoIt)
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.number, 10);
     ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(Last().type, CRQ_TEXTIO);
+    EXPECT_EQ(Last().type, kTextIo);
     EXPECT_EQ(Last().status, CMD_TEXT_READ_BYTES);
     EXPECT_EQ(Last().name, "notiz.txt");
     EXPECT_EQ(Last().ints, (std::vector<int64_t>{0, -1}));
@@ -367,7 +371,7 @@ TEST_F(CmdFileOps, OpenTxtOnAVariableReadsLinesOrAsksAPipe)
     SetNumberVariable("S", 0);
     host.answerText = "Antwort";
     ASSERT_EQ(Run("S.OPENTXT(\"daten\", 2, 5)").error, "");
-    EXPECT_EQ(Last().type, CRQ_TEXTIO);
+    EXPECT_EQ(Last().type, kTextIo);
     EXPECT_EQ(Last().status, CMD_TEXT_READ_LINES);
     EXPECT_EQ(Last().name, "daten.txt");
     EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, 5}));
@@ -464,15 +468,15 @@ TEST_F(CmdFileOps, SaveAsOfATextWritesItThroughTheTextService)
 {
     CmdSetStringVariable("S", "Hallo");
     ASSERT_EQ(Run("S.SAVEAS(\"gruss\")").error, "");
-    EXPECT_EQ(Last().type, CRQ_TEXTIO);
+    EXPECT_EQ(Last().type, kTextIo);
     EXPECT_EQ(Last().status, CMD_TEXT_SAVE);
     EXPECT_EQ(Last().name, "gruss.txt");
-    EXPECT_EQ(Last().c, 0x100);
+    EXPECT_EQ(Last().c, 0);
     EXPECT_EQ(Last().texts, (std::vector<std::string>{"Hallo"}));
     ASSERT_EQ(Run("\"Hallo\".SAVEAS(\"\\\\.\\pipe\\p\", 2)").error, "");
     EXPECT_EQ(Last().status, CMD_TEXT_WRITE_PIPE);
     EXPECT_EQ(Last().name, "\\\\.\\pipe\\p");
-    EXPECT_EQ(Last().c, 0x102);
+    EXPECT_EQ(Last().c, 2);
     EXPECT_EQ(Run("S.SAVEAS(\"gruss\", 0, 1)").error, "Zu viele Parameter!");
 }
 

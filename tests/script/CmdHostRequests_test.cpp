@@ -8,7 +8,7 @@
 
 #include "CmdTestData.h"
 #include "base/Errors.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
@@ -28,23 +28,14 @@ struct DimImagePort : image_fake::FakeImagePort {
     void NewImage(const NewImageForm& form) override { forms.push_back(form); }
 };
 
-// Records the requests and the calls of the set port; its image window
-// 20302 is reached through its registry.
+// Serves no request of its own (a request would fail the run) and records
+// the calls of the set port; its image window 20302 is reached through its
+// registry.
 class WindowHost : public CmdHost {
 public:
     WindowHost() { windows.AddImageWindow(20302, image); }
     DimImagePort image;
 
-    struct Seen {
-        int32_t type;
-        int64_t a;
-        int64_t b;
-        int64_t c;
-        int32_t status;
-        std::vector<int32_t> fields;
-    };
-    std::vector<Seen> seen;
-    int32_t answer = 1;
     // The fit and image windows the built-ins reach through the ports.
     WindowRegistry windows;
     set_fake::RecordingSetPort sets;
@@ -54,14 +45,6 @@ public:
         ports.windows = &windows;
         ports.sets = &sets;
         return ports;
-    }
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}};
-        seen.push_back(s);
-        request.status = answer;
     }
 };
 
@@ -156,9 +139,7 @@ TEST_F(CmdDataSetViewTest, DimSizesTheColumnsOfASet)
     EXPECT_EQ(Run("DIM(D, 1, 2, 3)"), CMD_RUN_MATH_ERROR);
     EXPECT_EQ(message, "Datensätze können nur 2D oder 3D dimensioniert werden!");
     // DIM(D) clears the set through the client's sets.
-    host.seen.clear();
     ASSERT_EQ(Run("DIM(D)"), CMD_RUN_OK) << message;
-    EXPECT_TRUE(host.seen.empty());
     EXPECT_EQ(host.sets.calls, std::vector<std::string>{"ClearSet 0"});
 }
 
@@ -167,12 +148,9 @@ TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
     fit_fake::RecordingFitPort fit;
     host.windows.AddFitWindow(10302, fit);
     ASSERT_EQ(Run("FT.SUB(2, 5, 1, 0, 1), FT.ISSUB()"), CMD_RUN_OK) << message;
-    EXPECT_TRUE(host.seen.empty());
     EXPECT_TRUE(host.sets.calls.empty());
     EXPECT_EQ(fit.calls, (std::vector<std::string>{"Sub 2 5 1 1 0", "Unsub 0 -1"}));
-    host.answer = 7;
     ASSERT_EQ(Run("VAR RS, RS = 3, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
-    EXPECT_TRUE(host.seen.empty());  // the image window is no request
     ASSERT_EQ(host.image.forms.size(), 1u);
     const NewImageForm& image = host.image.forms.back();
     EXPECT_EQ(image.width, 100);
@@ -189,7 +167,6 @@ TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
 TEST_F(CmdDataSetViewTest, ReferOfDataSetsGoesToTheClientsSets)
 {
     ASSERT_EQ(Run("D.REFER(CV)"), CMD_RUN_OK) << message;
-    EXPECT_TRUE(host.seen.empty());
     // Set 0 takes views (ArryCopyMode::Share) on set 1's arrays.
     EXPECT_EQ(host.sets.calls, std::vector<std::string>{"AssignSet 0 1 4"});
     EXPECT_EQ(Run("D.REFER(D)"), CMD_RUN_MATH_ERROR);
@@ -214,7 +191,6 @@ TEST(CmdDataSetTarget, AsksTheClientForAMissingDataSet)
     CmdValue missing;
     missing.SetDataSet(4);
     EXPECT_FALSE(CmdDataSetTarget(missing, false).addressed);
-    EXPECT_TRUE(host.seen.empty());
     EXPECT_EQ(host.sets.calls, std::vector<std::string>{"CreateSets 4 0"});
     EXPECT_THROW(CmdDataSetTarget(missing, true), MathError);
 }

@@ -15,11 +15,12 @@
 #include "base/Arry.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdPorts.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
 #include "support/FakeClientPort.h"
 #include "support/FakeImagePort.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -181,7 +182,7 @@ private:
 // A host with the image window in its registry, the opener and the client's
 // port; the requests that still reach the host (OPTICS) are recorded as
 // they come.
-class RecordingHost : public CmdHost {
+class RecordingHost : public host_fake::RecordingCmdHost {
 public:
     WindowScript script;
     WindowRegistry windows;
@@ -189,6 +190,7 @@ public:
     RecordingOpener opener{script};
     RecordingClient client{script};
     std::vector<Seen>& seen = script.seen;
+    // Hides the recording host's own answer: the window's and the host's are one.
     int32_t& answer = script.answer;
     std::vector<double>& fill = script.fill;
     int32_t& fillColumns = script.fillColumns;
@@ -205,19 +207,12 @@ public:
     }
 
 protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t Note(const std::string&) override
     {
         Seen s;
         s.call = "request";
-        s.type = request.type;
-        s.operation = request.status;
-        s.id = request.argA.value;
-        s.b = request.argB.value;
-        s.c = request.argC.value;
-        s.bNull = !request.argB.HasRef();
-        s.cNull = !request.argC.HasRef();
         seen.push_back(s);
-        request.status = answer;
+        return answer;
     }
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CmdCaseTable.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -21,29 +21,27 @@ public:
     int echo = 0;
     int clears = 0;
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t Print(const std::string& printed) override
     {
-        request.status = 1;
-        switch (request.type) {
-        case CRQ_PRINT:
-            text += request.argA.Ref<const char>();
-            break;
-        case CRQ_PRINTARRAY:
-            arrayFormats.push_back(request.argB.HasRef() ? request.argB.Ref<const char>() : "(null)");
-            break;
-        case CRQ_ECHO:
-            request.status = echo;
-            if (request.argA.value >= 0)
-                echo = request.argA.value != 0;
-            break;
-        case CRQ_CLEAR:
-            ++clears;
-            break;
-        default:
-            request.type = -1;
-            request.status = -1;
-        }
+        text += printed;
+        return 1;
+    }
+    int32_t PrintArray(Arry&, const char* format) override
+    {
+        arrayFormats.push_back(format ? format : "(null)");
+        return 1;
+    }
+    int32_t Echo(int32_t on) override
+    {
+        const int32_t before = echo;
+        if (on >= 0)
+            echo = on != 0;
+        return before;
+    }
+    int32_t Clear() override
+    {
+        ++clears;
+        return 1;
     }
 };
 

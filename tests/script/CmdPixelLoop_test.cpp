@@ -8,7 +8,7 @@
 
 #include "CmdTestData.h"
 #include "script/CmdColorChannels.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
@@ -57,7 +57,7 @@ TEST(CmdColorChannels, SettersClampAndKeepTheOtherChannels)
     EXPECT_EQ(ValuesOf(scaled), std::vector<double>{2 * 65536.0});
 }
 
-// Serves CRQ_FORRGB as the command window's block machine does: the body is
+// Serves the pixel loops as the command window's block machine does: the body is
 // "add 1 to the variable", once per channel.
 class LoopHost : public CmdHost {
 public:
@@ -67,21 +67,17 @@ public:
     std::vector<std::vector<double>> loaded;
     const char* body = nullptr;
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t ForRgb(CmdPixelLoopState& state) override
     {
-        if (request.type != CRQ_FORRGB)
-            return;
-        auto* state = request.argA.Ref<CmdPixelLoopState>();
         do {
-            channels.push_back(state->Channel());
+            channels.push_back(state.Channel());
             if (variableRow > 0)
                 loaded.push_back(ValuesOf(*CmdSymbolTable::Global().Row(variableRow).value.ArrayPtr()));
             CmdRunText(body, nullptr, nullptr, true);
             counters.push_back(*CmdSymbolTable::Global().Row(counterRow).value.OwnNumber());
-            state->Store();
-        } while (state->Next() && (state->Load(), true));
-        request.status = 1;
+            state.Store();
+        } while (state.Next() && (state.Load(), true));
+        return 1;
     }
 
 public:

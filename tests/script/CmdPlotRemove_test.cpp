@@ -11,26 +11,19 @@
 
 #include "CmdEvalProgram.h"
 #include "script/CmdHostRequests.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSymbolTable.h"
 #include "support/FakePlotPort.h"
 #include "support/RegistryCmdHost.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
 // Writes down every request that still comes to it (none should).
-class RemoveHost : public window_fake::RegistryCmdHost {
+class RemoveHost : public host_fake::RecordingCmdHostOf<window_fake::RegistryCmdHost> {
 public:
-    int32_t requests = 0;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        ++requests;
-        request.status = 1;
-    }
 };
 
 class CmdPlotRemove : public testing::Test {
@@ -70,7 +63,7 @@ TEST_F(CmdPlotRemove, OmittedPartsComeFromTheSelection)
         EXPECT_EQ(v.number, 1) << c.program;
         EXPECT_EQ(port.calls, std::vector<std::string>{c.call}) << c.program;
     }
-    EXPECT_EQ(host.requests, 0);
+    EXPECT_TRUE(host.requests.empty());
 }
 
 TEST_F(CmdPlotRemove, ARefusalOrAClosedWindowGivesZeroAndTooManyArgumentsTheirText)

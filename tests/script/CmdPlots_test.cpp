@@ -14,12 +14,13 @@
 #include "plot/PlotRequests.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdImageRecords.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/WindowRegistry.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingWindowPort.h"
 #include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -36,20 +37,7 @@ const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewend
 // The client as the plot built-ins see it: its windows, sets and PLOT's
 // opening through the ports it hands out; every request that still comes
 // to it is written down (a plot window's request among them is a fault).
-class PlotHost : public window_fake::RegistryCmdHost {
-public:
-    std::vector<std::string> others;
-
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        std::string line = std::to_string(request.type) + " " + std::to_string(request.argA.value) + " " +
-                           std::to_string(request.status);
-        line += " " + std::to_string(request.argB.value) + " " + std::to_string(request.argC.value);
-        others.push_back(line);
-        request.status = 1;
-    }
-};
+class PlotHost : public host_fake::RecordingCmdHostOf<window_fake::RegistryCmdHost> {};
 
 using window_fake::SetHandleVariable;
 
@@ -150,7 +138,7 @@ TEST_F(PlotBuiltins, EachBuiltinMakesItsTypedCallsWithTheHandlesSelection)
         }
         EXPECT_EQ(port.calls, c.calls);
         EXPECT_TRUE(other.calls.empty());
-        EXPECT_TRUE(host.others.empty()) << host.others.front();
+        EXPECT_TRUE(host.requests.empty()) << host.requests.front();
         if (c.program[0] == 'P' && c.program[1] == 'L')
             EXPECT_EQ(v.handleNumber, int32_t(c.number));
         else
@@ -191,11 +179,11 @@ TEST_F(PlotBuiltins, WrongArgumentsGiveTheirTexts)
 // view took them.
 TEST_F(PlotBuiltins, DataSetsGetTheirRequestsAndDataViewsTheClientsWindowOperations)
 {
-    host.others.clear();
+    host.requests.clear();
     set_fake::RecordingSetPort setPort;
     host.sets = &setPort;
     ASSERT_EQ(Run("D.SETLEGEND(\"Neu\")").error, "");
-    EXPECT_TRUE(host.others.empty());
+    EXPECT_TRUE(host.requests.empty());
     EXPECT_EQ(setPort.calls, std::vector<std::string>{"Rename 1 \"Neu\""});
     host.sets = nullptr;
 
@@ -209,13 +197,13 @@ TEST_F(PlotBuiltins, DataSetsGetTheirRequestsAndDataViewsTheClientsWindowOperati
     };
     for (const auto& [program, call] : cases) {
         SCOPED_TRACE(program);
-        host.others.clear();
+        host.requests.clear();
         views.calls.clear();
         const CmdProgramValue v = Run(program);
         ASSERT_EQ(v.error, "");
         EXPECT_EQ(v.number, 1);
         EXPECT_EQ(views.calls, std::vector<std::string>{call});
-        EXPECT_TRUE(host.others.empty());
+        EXPECT_TRUE(host.requests.empty());
     }
     // A view that is gone, and a run without the client's windows, answer 0.
     views.windowId = 102;
@@ -233,7 +221,7 @@ TEST_F(PlotBuiltins, PlotOpensThroughTheClientsOpener)
         ASSERT_EQ(Run(program).error, "") << program;
         EXPECT_EQ(client.opened, std::vector<std::string>{form}) << program;
     }
-    EXPECT_TRUE(host.others.empty());
+    EXPECT_TRUE(host.requests.empty());
 }
 
 TEST_F(PlotBuiltins, ColoursOfASourceCurveGoOnTheTarget)
@@ -260,7 +248,7 @@ TEST_F(PlotBuiltins, ColoursOfASourceCurveGoOnTheTarget)
         EXPECT_EQ(port.calls, c.plotCalls);
         EXPECT_EQ(other.calls, c.sourceCalls);
         EXPECT_EQ(client.calls, c.clientCalls);
-        EXPECT_TRUE(host.others.empty());
+        EXPECT_TRUE(host.requests.empty());
     }
 }
 
@@ -281,7 +269,7 @@ TEST_F(PlotBuiltins, ASetsLayoutChangesThroughTheClientAlsoFromAPlotCurve)
     EXPECT_EQ(v.number, 1);
     EXPECT_EQ(client.calls, std::vector<std::string>{"TakeCurveLayout 1"});
     EXPECT_TRUE(port.calls.empty());
-    EXPECT_TRUE(host.others.empty());
+    EXPECT_TRUE(host.requests.empty());
 }
 
 TEST_F(PlotBuiltins, WhatTheWindowThrowsItReportsAndTheAnswerIsZero)
@@ -299,9 +287,7 @@ TEST_F(PlotBuiltins, WhatTheWindowThrowsItReportsAndTheAnswerIsZero)
 TEST_F(PlotBuiltins, AHostWithoutAClientAnswersAsForAWindowThatIsGone)
 {
     window_fake::SetHandleVariable("P", CmdValueKind::Plot, kPlotId);
-    struct BareHost : CmdHost {
-        void HandleRequest(CmdRequest& request) override { request.status = 1; }
-    } bare;
+    host_fake::RecordingCmdHost bare;
     const CmdProgramValue symbol = CmdEvalProgram("P.SETSYMBOL(5)", &context, &bare);
     EXPECT_EQ(symbol.error, "");
     EXPECT_EQ(symbol.number, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CmdTestData.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 

@@ -15,7 +15,7 @@
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "script/CmdContext.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSymbolTable.h"
 
 namespace ORV_UNITY_ID {

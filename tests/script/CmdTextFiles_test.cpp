@@ -16,6 +16,7 @@
 #include "base/NewStr.h"
 #include "data/FileIo.h"
 #include "script/CmdDocument.h"
+#include "script/CmdFileOps.h"
 #include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
@@ -59,31 +60,17 @@ protected:
         return s.str();
     }
 
-    // CRQ_TEXTIO read: the status and the text.
+    // A text read: the status and the text.
     int32_t ReadPart(const std::string& name, int subCode, int32_t first, int32_t count, std::string& text)
     {
-        NewStr out = NewStr::InitCopy("unchanged");
-        int32_t range[2] = {first, count};
-        CmdRequest request;
-        request.type = CRQ_TEXTIO;
-        request.status = subCode;
-        request.argA.ref = &out;
-        request.argB.ref = name.c_str();
-        request.argC.ref = range;
-        document.Serve(request);
-        text = out.Text() ? out.Text() : "";
-        return request.status;
+        text = "unchanged";
+        const int32_t range[2] = {first, count};
+        return document.ReadText(subCode, name, range, text);
     }
 
     int32_t Save(const std::string& name, const std::string& text)
     {
-        CmdRequest request;
-        request.type = CRQ_TEXTIO;
-        request.status = 3;
-        request.argA.ref = text.c_str();
-        request.argB.ref = name.c_str();
-        document.Serve(request);
-        return request.status;
+        return document.WriteText(CMD_TEXT_SAVE, name, text, 0);
     }
 
     FilePort port;

@@ -18,6 +18,7 @@
 #include "data/FileQuestions.h"
 #include "data/XFileData.h"
 #include "script/CmdDocument.h"
+#include "script/CmdFileOps.h"
 #include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
@@ -91,14 +92,7 @@ protected:
     }
     int32_t Save(const std::string& name, const std::string& text, int mode)
     {
-        CmdRequest request;
-        request.type = CRQ_TEXTIO;
-        request.status = 3;
-        request.argA.ref = text.c_str();
-        request.argB.ref = name.c_str();
-        request.argC.value = mode;
-        document.Serve(request);
-        return request.status;
+        return document.WriteText(CMD_TEXT_SAVE, name, text, mode);
     }
 
     ScriptedQuestions questions;

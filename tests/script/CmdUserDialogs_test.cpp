@@ -11,17 +11,21 @@
 
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
+// The requests of the dialog built-ins, by name.
+enum RequestKind { kMsgBox = 1, kPause, kInputNumbers, kInputArray, kInputSet, kInputText,
+                   kOpenDlg, kSaveDlg, kPipeDlg };
+
 struct Seen {
     int32_t type = 0;
-    int32_t status = 0;
-    int64_t a = 0;
-    int64_t c = 0;
+    int32_t status = 0;                // flags or option
+    int64_t a = 0;                     // PAUSE: the milliseconds
+    int64_t c = 0;                     // MSGBOX: the style; INPUT of numbers: their count
     std::vector<std::string> strings;  // MSGBOX: text, caption; INPUT: text, caption, labels
 };
 
@@ -32,48 +36,47 @@ public:
     std::vector<double> numbers;  // written into the edited doubles
     std::string text;             // the edited text, or the chosen file
 
-protected:
-    void HandleRequest(CmdRequest& request) override
+    int32_t MessageBox(const CmdMessageBoxForm& form) override
     {
-        Seen s;
-        s.type = request.type;
-        s.status = request.status;
-        s.a = request.argA.value;
-        s.c = request.argC.value;
-        switch (request.type) {
-        case CRQ_MSGBOX:
-            s.strings = {request.argA.Ref<const char>(), request.argB.Ref<const char>()};
-            break;
-        case CRQ_INPUTNUMBERS:
-        case CRQ_INPUTARRAY:
-        case CRQ_INPUTSET:
-        case CRQ_INPUTTEXT: {
-            const auto* strings = request.argA.Ref<const NewStr>();
-            const int64_t labels = request.type == CRQ_INPUTNUMBERS ? request.argC.value : 1;
-            for (int64_t i = 0; i < labels + 2; ++i)
-                s.strings.push_back(strings[i].Text() ? strings[i].Text() : "");
-            if (request.type == CRQ_INPUTNUMBERS && answer) {
-                auto** values = request.argB.Ref<double*>();
-                for (size_t i = 0; i < numbers.size() && int64_t(i) < request.argC.value; ++i)
-                    *values[i] = numbers[i];
-            }
-            if (request.type == CRQ_INPUTTEXT && answer)
-                request.argC.Ref<NewStr>()->Assign(text.c_str());
-            break;
-        }
-        case CRQ_OPENDLG:
-        case CRQ_SAVEDLG:
-        case CRQ_PIPEDLG: {
-            auto* path = request.argA.Ref<NewStr>();
-            s.strings = {path->Text() ? path->Text() : "", request.argB.Ref<const char>()};
-            path->Assign(answer ? text.c_str() : "");
-            break;
-        }
-        default:
-            break;
-        }
+        return Note({kMsgBox, form.flags, 0, form.style, {form.text, form.caption}});
+    }
+    int32_t Pause(int32_t ms) override { return Note({kPause, 0, ms, 0, {}}); }
+    int32_t InputNumbers(const CmdInputForm& form, const std::vector<double*>& values) override
+    {
+        if (answer)
+            for (size_t i = 0; i < numbers.size() && i < values.size(); ++i)
+                *values[i] = numbers[i];
+        return Input(kInputNumbers, form, static_cast<int64_t>(values.size()));
+    }
+    int32_t InputText(const CmdInputForm& form, std::string& edited) override
+    {
+        if (answer)
+            edited = text;
+        return Input(kInputText, form, 0);
+    }
+    int32_t InputArray(const CmdInputForm& form, Arry&) override { return Input(kInputArray, form, 0); }
+    int32_t InputSet(const CmdInputForm& form, int32_t set) override { return Input(kInputSet, form, set); }
+    int32_t FileDialog(const CmdFileDialogForm& form, std::string& name) override
+    {
+        const int32_t type = form.kind == CmdFileDialogKind::Open   ? kOpenDlg
+                             : form.kind == CmdFileDialogKind::Save ? kSaveDlg
+                                                                    : kPipeDlg;
+        const std::vector<std::string> strings{name, form.title};
+        name = answer ? text : "";
+        return Note({type, form.flags, 0, 0, strings});
+    }
+
+private:
+    int32_t Input(int32_t type, const CmdInputForm& form, int64_t c)
+    {
+        Seen s{type, form.option, 0, c, {form.text, form.caption}};
+        s.strings.insert(s.strings.end(), form.labels.begin(), form.labels.end());
+        return Note(s);
+    }
+    int32_t Note(const Seen& s)
+    {
         requests.push_back(s);
-        request.status = answer;
+        return answer;
     }
 };
 
@@ -108,7 +111,7 @@ TEST_F(CmdUserDialogs, MsgBoxSendsStyleAndStatus)
         const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "");
         EXPECT_EQ(v.number, 6);
-        EXPECT_EQ(Last().type, CRQ_MSGBOX);
+        EXPECT_EQ(Last().type, kMsgBox);
         EXPECT_EQ(Last().c, c.style);
         EXPECT_EQ(Last().status, c.status);
     }
@@ -128,23 +131,23 @@ TEST_F(CmdUserDialogs, InputFormsHandOverTheirStringsInOrder)
         int32_t type;
         std::vector<std::string> strings;  // text, caption, labels
         int32_t status;
-        int64_t values;                    // CRQ_INPUTNUMBERS: the count
+        int64_t values;                    // kInputNumbers: the count
     };
     const Case cases[] = {
-        {"INPUT(QA)", CRQ_INPUTNUMBERS, {"", "", "Eingabe:"}, 0, 1},
-        {"INPUT(QA, \"Wert\\t:\")", CRQ_INPUTNUMBERS, {"", "", "Wert\t:"}, 0, 1},
-        {"INPUT(QA, \"Wert\", \"Hilfe\", 1)", CRQ_INPUTNUMBERS, {"Hilfe", "", "Wert"}, 1, 1},
-        {"INPUT(QS, \"Name\", \"Text\")", CRQ_INPUTTEXT, {"Text", "", "Name"}, 0, 0},
-        {"INPUT(QV, \"Feld\")", CRQ_INPUTARRAY, {"", "", "Feld"}, 0, 0},
-        {"INPUT(QV[1], \"Element\")", CRQ_INPUTNUMBERS, {"", "", "Element"}, 0, 1},
-        {"INPUT(QA, \"A\", QB, \"B\")", CRQ_INPUTNUMBERS, {"", "", "A", "B"}, 0, 2},
-        {"INPUT(QA, \"A\", QB, \"B\", \"Text\")", CRQ_INPUTNUMBERS, {"Text", "", "A", "B"}, 0, 2},
-        {"INPUT(QA, \"A\", QB, \"B\", \"Text\", 1)", CRQ_INPUTNUMBERS, {"Text", "", "A", "B"}, 1, 2},
+        {"INPUT(QA)", kInputNumbers, {"", "", "Eingabe:"}, 0, 1},
+        {"INPUT(QA, \"Wert\\t:\")", kInputNumbers, {"", "", "Wert\t:"}, 0, 1},
+        {"INPUT(QA, \"Wert\", \"Hilfe\", 1)", kInputNumbers, {"Hilfe", "", "Wert"}, 1, 1},
+        {"INPUT(QS, \"Name\", \"Text\")", kInputText, {"Text", "", "Name"}, 0, 0},
+        {"INPUT(QV, \"Feld\")", kInputArray, {"", "", "Feld"}, 0, 0},
+        {"INPUT(QV[1], \"Element\")", kInputNumbers, {"", "", "Element"}, 0, 1},
+        {"INPUT(QA, \"A\", QB, \"B\")", kInputNumbers, {"", "", "A", "B"}, 0, 2},
+        {"INPUT(QA, \"A\", QB, \"B\", \"Text\")", kInputNumbers, {"Text", "", "A", "B"}, 0, 2},
+        {"INPUT(QA, \"A\", QB, \"B\", \"Text\", 1)", kInputNumbers, {"Text", "", "A", "B"}, 1, 2},
         // Odd count from five on, a string last and a string (or nothing)
         // third from the end: the last one is the caption.
-        {"INPUT(QA, \"A\", \"Text\", 1, \"Titel\\n\")", CRQ_INPUTNUMBERS, {"Text", "Titel\n", "A"}, 1, 1},
-        {"INPUT(QA, \"A\", QB, \"B\", \"Text\", 0, \"Titel\")", CRQ_INPUTNUMBERS, {"Text", "Titel", "A", "B"}, 0, 2},
-        {"INPUT(QA, \"A\", QB, \"B\", , 0, \"Titel\")", CRQ_INPUTNUMBERS, {"", "Titel", "A", "B"}, 0, 2},
+        {"INPUT(QA, \"A\", \"Text\", 1, \"Titel\\n\")", kInputNumbers, {"Text", "Titel\n", "A"}, 1, 1},
+        {"INPUT(QA, \"A\", QB, \"B\", \"Text\", 0, \"Titel\")", kInputNumbers, {"Text", "Titel", "A", "B"}, 0, 2},
+        {"INPUT(QA, \"A\", QB, \"B\", , 0, \"Titel\")", kInputNumbers, {"", "Titel", "A", "B"}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -155,7 +158,7 @@ TEST_F(CmdUserDialogs, InputFormsHandOverTheirStringsInOrder)
         EXPECT_EQ(Last().type, c.type);
         EXPECT_EQ(Last().strings, c.strings);
         EXPECT_EQ(Last().status, c.status);
-        if (c.type == CRQ_INPUTNUMBERS) {
+        if (c.type == kInputNumbers) {
             EXPECT_EQ(Last().c, c.values);
         }
     }
@@ -199,7 +202,7 @@ TEST_F(CmdUserDialogs, ConfirmedInputChangesTheVariables)
 TEST_F(CmdUserDialogs, PauseSendsWholeMilliseconds)
 {
     ASSERT_EQ(Run("PAUSE(1500.7)").error, "");
-    EXPECT_EQ(Last().type, CRQ_PAUSE);
+    EXPECT_EQ(Last().type, kPause);
     EXPECT_EQ(Last().a, 1500);
     ASSERT_EQ(Run("PAUSE(+NAN)").error, "");
     EXPECT_EQ(Last().a, 0);
@@ -214,15 +217,15 @@ TEST_F(CmdUserDialogs, FileDialogsWithTheirDefaultCaptions)
     CmdProgramValue v = Run("OPENDLG(\"start.txt\")");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.text, "/tmp/gewaehlt.txt");
-    EXPECT_EQ(Last().type, CRQ_OPENDLG);
+    EXPECT_EQ(Last().type, kOpenDlg);
     EXPECT_EQ(Last().strings, (std::vector<std::string>{"start.txt", "Datei öffnen"}));
     EXPECT_EQ(Last().status, 0);
     ASSERT_EQ(Run("SAVEDLG(, \"\", 3)").error, "");
-    EXPECT_EQ(Last().type, CRQ_SAVEDLG);
+    EXPECT_EQ(Last().type, kSaveDlg);
     EXPECT_EQ(Last().strings, (std::vector<std::string>{"", "Datei speichern"}));
     EXPECT_EQ(Last().status, 3);
     ASSERT_EQ(Run("OPENDLG(\"\\\\.\\pipe\\\")").error, "");
-    EXPECT_EQ(Last().type, CRQ_PIPEDLG);
+    EXPECT_EQ(Last().type, kPipeDlg);
     EXPECT_EQ(Last().strings[1], "Named Pipe auswählen");
     ASSERT_EQ(Run("OPENDLG(, \"Eigene\")").error, "");
     EXPECT_EQ(Last().strings[1], "Eigene");

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/Errors.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSession.h"
 #include "support/RecordingWindowPort.h"
 
@@ -176,17 +176,7 @@ public:
         ports.clientWindows = &windows;
         return ports;
     }
-
-protected:
-    void HandleRequest(CmdRequest& r) override
-    {
-        if (r.type == CRQ_WINDOWKIND) {
-            r.status = int32_t(r.argA.value) - 15302 + 1;
-        } else {
-            r.type = -1;
-            r.status = -1;
-        }
-    }
+    int32_t WindowKindOffset(int32_t id) override { return id - 15302 + 1; }
 };
 
 TEST(CmdValueHandleText, DataSetsAndUndefinedHandles)

@@ -7,17 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "base/NewStr.h"
+#include "base/Arry.h"
+#include "base/Errors.h"
 #include "data/FileQuestions.h"
 #include "data/XFileData.h"
 #include "script/CmdDocument.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -42,7 +43,7 @@ public:
     }
 };
 
-class Services : public CmdWindowServices {
+class FakeServices : public CmdWindowServices {
 public:
     std::vector<std::string> errors;
     std::vector<std::pair<std::string, bool>> boxes;
@@ -81,14 +82,14 @@ public:
 
 class Port : public CmdWindowPort {
 public:
-    explicit Port(Services& s) : services(s) {}
-    Services& services;
+    explicit Port(FakeServices& s) : services(s) {}
+    FakeServices& services;
     CmdDocument* document = nullptr;
     std::string out;
     void WriteText(const std::string& text) override { out += text; }
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
     void FileError(const std::string&, const std::string&) override {}
-    void ForwardRequest(CmdRequest& request) override { CmdServeFrameRequest(request, services, *document); }
+    CmdWindowServices* Services() override { return &services; }
 };
 
 class CmdWindowRequests : public testing::Test {
@@ -101,19 +102,7 @@ protected:
     }
     ~CmdWindowRequests() override { CmdClearAll(); }
 
-    CmdRequest Served(int32_t type, int32_t status)
-    {
-        CmdRequest r;
-        r.type = type;
-        r.status = status;
-        r.argA.value = 1;
-        r.argB.value = 2;
-        r.argC.value = 3;
-        document.Serve(r);
-        return r;
-    }
-
-    Services services;
+    FakeServices services;
     Questions questions;
     XFileData data;
     Port port;
@@ -122,23 +111,29 @@ protected:
 
 }  // namespace
 
-// The window serves its dialogs and the window-kind query; every other type
-// (the data sets and the clipboard among them: the built-ins call the
-// client's ports) is unknown to it, with nothing asked or shown.
-TEST_F(CmdWindowRequests, TheWindowServesItsDialogsAndNothingGoesOnToTheClient)
+// A document whose window has no dialogs serves none of them, with nothing
+// asked or shown; the window-kind query goes to the window.
+TEST_F(CmdWindowRequests, WithoutTheWindowsDialogsNothingIsServed)
 {
-    const int32_t own[] = {CRQ_MSGBOX,  CRQ_INPUTNUMBERS, CRQ_INPUTARRAY, CRQ_INPUTSET,
-                           CRQ_INPUTTEXT, CRQ_OPENDLG,     CRQ_SAVEDLG,    CRQ_WINDOWKIND};
-    for (int32_t type = 1; type <= kCmdRequestTypeCount; ++type) {
-        if (std::find(std::begin(own), std::end(own), type) != std::end(own))
-            continue;
-        CmdRequest r;
-        r.type = type;
-        r.status = 5;
-        CmdServeFrameRequest(r, services, document);
-        EXPECT_EQ(r.type, -1) << type;
-        EXPECT_EQ(r.status, -1) << type;
-    }
+    null_port::NullCmdWindowPort bare;
+    CmdDocument alone(bare);
+    std::string text = "alt";
+    Arry array;
+    const std::vector<std::function<void()>> calls = {
+        [&] { alone.MessageBox(CmdMessageBoxForm{"Weiter?", "", 0, 0}); },
+        [&] { alone.InputNumbers(CmdInputForm{}, {}); },
+        [&] { alone.InputText(CmdInputForm{}, text); },
+        [&] { alone.InputArray(CmdInputForm{}, array); },
+        [&] { alone.InputSet(CmdInputForm{}, 1); },
+        [&] { alone.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Open, "", 0}, text); },
+        [&] { alone.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Save, "", 0}, text); },
+        [&] { alone.WindowKindOffset(15305); },
+    };
+    for (const auto& call : calls)
+        EXPECT_THROW(call(), AnyError);
+    EXPECT_EQ(text, "alt");
+    EXPECT_FALSE(alone.IsStopped());
+    EXPECT_EQ(document.WindowKindOffset(15305), 3);
     EXPECT_TRUE(services.errors.empty());
     EXPECT_TRUE(services.boxes.empty());
     EXPECT_TRUE(questions.captionSeen.empty());
@@ -147,96 +142,67 @@ TEST_F(CmdWindowRequests, TheWindowServesItsDialogsAndNothingGoesOnToTheClient)
 TEST_F(CmdWindowRequests, WithoutTheClientsFileDataTheBoxSaysSoAndTheAnswerIsZero)
 {
     services.fileData = nullptr;
-    NewStr name = NewStr::InitCopy("a.dat");
-    CmdRequest r;
-    r.type = CRQ_OPENDLG;
-    r.argA.ref = &name;
-    r.status = 1;
-    document.Serve(r);
-    EXPECT_EQ(r.status, 0);
+    std::string name = "a.dat";
+    EXPECT_EQ(document.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Open, "", 1}, name), 0);
     EXPECT_EQ(services.errors.back(), kCmdNotAvailable);
     EXPECT_FALSE(document.IsStopped());
 }
 
-TEST_F(CmdWindowRequests, UnknownTypesAnswerMinusOneTwice)
-{
-    for (int32_t type : {0, 45, -3}) {
-        const CmdRequest r = Served(type, 0);
-        EXPECT_EQ(r.type, -1);
-        EXPECT_EQ(r.status, -1);
-    }
-    CmdRequest kind;
-    kind.type = CRQ_WINDOWKIND;
-    kind.argA.value = 15305;
-    document.Serve(kind);
-    EXPECT_EQ(kind.status, 3);
-}
-
 TEST_F(CmdWindowRequests, CancelStopsTheRunUnlessTheCallerKeepsIt)
 {
+    enum Kind { kMsgBox, kInputText, kInputNumbers, kInputSet, kOpenDlg, kSaveDlg };
     struct Case {
-        int32_t type;
+        Kind kind;
         int32_t status;
         bool stops;
     };
     const Case cases[] = {
-        {CRQ_MSGBOX, 0, true},       {CRQ_MSGBOX, 2, true},       {CRQ_MSGBOX, 1, false},
-        {CRQ_MSGBOX, 3, false},      {CRQ_INPUTTEXT, 0, true},    {CRQ_INPUTTEXT, 4, false},
-        {CRQ_INPUTNUMBERS, 0, true}, {CRQ_INPUTNUMBERS, 2, false}, {CRQ_INPUTSET, 0, true},
-        {CRQ_OPENDLG, 0, true},      {CRQ_OPENDLG, 1, false},     {CRQ_SAVEDLG, 2, true},
+        {kMsgBox, 0, true},       {kMsgBox, 2, true},        {kMsgBox, 1, false},
+        {kMsgBox, 3, false},      {kInputText, 0, true},     {kInputText, 4, false},
+        {kInputNumbers, 0, true}, {kInputNumbers, 2, false}, {kInputSet, 0, true},
+        {kOpenDlg, 0, true},      {kOpenDlg, 1, false},      {kSaveDlg, 2, true},
     };
     services.boxAnswer = 2;
     services.inputOk = false;
-    std::vector<NewStr> strings;
-    for (const char* t : {"Text", "Titel", "Wert:"})
-        strings.push_back(NewStr::InitCopy(t));
-    NewStr current = NewStr::InitCopy("alt");
+    std::string current = "alt";
+    std::string path = "alt";
     double value = 1;
-    double* values[1] = {&value};
+    const std::vector<double*> values{&value};
     for (const Case& c : cases) {
         CmdDocument fresh(port);
         port.document = &fresh;
-        CmdRequest r;
-        r.type = c.type;
-        r.status = c.status;
-        if (c.type == CRQ_MSGBOX) {
-            r.argA.ref = "Weiter?";
-        } else if (c.type == CRQ_OPENDLG || c.type == CRQ_SAVEDLG) {
-            r.argA.ref = &current;
-        } else {
-            r.argA.ref = strings.data();
-            r.argB.ref = values;
-            r.argC.ref = &current;
-            if (c.type == CRQ_INPUTNUMBERS)
-                r.argC.value = 1;
+        const CmdInputForm input{"Text", "Titel", {"Wert:"}, c.status};
+        int32_t status = -1;
+        switch (c.kind) {
+        case kMsgBox: status = fresh.MessageBox(CmdMessageBoxForm{"Weiter?", "", 0, c.status}); break;
+        case kInputText: status = fresh.InputText(input, current); break;
+        case kInputNumbers: status = fresh.InputNumbers(input, values); break;
+        case kInputSet: status = fresh.InputSet(input, 1); break;
+        case kOpenDlg:
+            status = fresh.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Open, "", c.status}, path);
+            break;
+        case kSaveDlg:
+            status = fresh.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Save, "", c.status}, path);
+            break;
         }
-        fresh.Serve(r);
-        EXPECT_EQ(r.status, c.type == CRQ_MSGBOX ? 2 : 0) << c.type << "/" << c.status;
-        EXPECT_EQ(fresh.IsStopped(), c.stops) << c.type << "/" << c.status;
+        EXPECT_EQ(status, c.kind == kMsgBox ? 2 : 0) << c.kind << "/" << c.status;
+        EXPECT_EQ(fresh.IsStopped(), c.stops) << c.kind << "/" << c.status;
     }
-    EXPECT_STREQ(current.Text(), "");
+    EXPECT_EQ(current, "alt");
+    EXPECT_EQ(path, "");
     EXPECT_EQ(value, 1);
 }
 
 TEST_F(CmdWindowRequests, NumbersShowTenFieldsAndADotLabelIsFlagged)
 {
-    std::vector<NewStr> strings;
-    strings.push_back(NewStr::InitCopy("Erklärung"));
-    strings.push_back(NewStr::InitCopy("Titel"));
+    CmdInputForm form{"Erklärung", "Titel", {}, 0};
     std::vector<double> values(12, 0.0);
     std::vector<double*> pointers;
     for (int k = 0; k < 12; ++k) {
-        const std::string label = k == 1 ? ".Punkt" : k == 2 ? "..zwei" : "W" + std::to_string(k);
-        strings.push_back(NewStr::InitCopy(label.c_str()));
+        form.labels.push_back(k == 1 ? ".Punkt" : k == 2 ? "..zwei" : "W" + std::to_string(k));
         pointers.push_back(&values[size_t(k)]);
     }
-    CmdRequest r;
-    r.type = CRQ_INPUTNUMBERS;
-    r.argA.ref = strings.data();
-    r.argB.ref = pointers.data();
-    r.argC.value = 12;
-    document.Serve(r);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(document.InputNumbers(form, pointers), 1);
     ASSERT_EQ(services.numbers.fields.size(), 10u);
     EXPECT_EQ(services.numbers.text, "Erklärung");
     EXPECT_EQ(services.numbers.caption, "Titel");
@@ -251,43 +217,33 @@ TEST_F(CmdWindowRequests, NumbersShowTenFieldsAndADotLabelIsFlagged)
 TEST_F(CmdWindowRequests, FileDialogsTakeTheirFlagsFromTheOptions)
 {
     struct Case {
-        int32_t type;
+        CmdFileDialogKind kind;
         int32_t status;
         uint32_t flags;
     };
+    using K = CmdFileDialogKind;
     const Case cases[] = {
-        {CRQ_SAVEDLG, 0, 4},      {CRQ_SAVEDLG, 2, 6},          {CRQ_OPENDLG, 0, 0x1004},
-        {CRQ_OPENDLG, 2, 4},      {CRQ_OPENDLG, 4, 0x1000 + 516}, {CRQ_OPENDLG, 6, 516},
+        {K::Save, 0, 4}, {K::Save, 2, 6}, {K::Open, 0, 0x1004}, {K::Open, 2, 4}, {K::Open, 4, 0x1000 + 516}, {K::Open, 6, 516},
     };
     questions.files = {"/tmp/orv/a.dat"};
     for (const Case& c : cases) {
-        NewStr name = NewStr::InitCopy("vorschlag.dat");
-        CmdRequest r;
-        r.type = c.type;
-        r.status = c.status;
-        r.argA.ref = &name;
-        r.argB.ref = "Titel";
-        document.Serve(r);
-        EXPECT_EQ(questions.flagsSeen, c.flags) << c.type << "/" << c.status;
+        std::string name = "vorschlag.dat";
+        const int32_t status = document.FileDialog(CmdFileDialogForm{c.kind, "Titel", c.status}, name);
+        EXPECT_EQ(questions.flagsSeen, c.flags) << int(c.kind) << "/" << c.status;
         EXPECT_EQ(questions.captionSeen, "Titel");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_STREQ(name.Text(), "/tmp/orv/a.dat");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(name, "/tmp/orv/a.dat");
     }
 }
 
 TEST_F(CmdWindowRequests, SeveralOpenedFilesBecomeTheSelection)
 {
     questions.files = {"/tmp/orv/a.dat", "/tmp/orv/b.dat", "/tmp/orv/c.dat"};
-    NewStr name = NewStr::InitCopy("");
-    CmdRequest r;
-    r.type = CRQ_OPENDLG;
-    r.status = 4;
-    r.argA.ref = &name;
-    document.Serve(r);
-    EXPECT_EQ(r.status, 1);
+    std::string name;
+    EXPECT_EQ(document.FileDialog(CmdFileDialogForm{CmdFileDialogKind::Open, "", 4}, name), 1);
     ASSERT_EQ(document.Selection().Count(), 3);
     EXPECT_EQ(document.Selection().Name(2), "/tmp/orv/c.dat");
-    EXPECT_STREQ(name.Text(), "/tmp/orv/a.dat");
+    EXPECT_EQ(name, "/tmp/orv/a.dat");
 }
 
 TEST_F(CmdWindowRequests, ACommandFileTalksWithTheUser)

@@ -11,12 +11,13 @@
 
 #include "CmdEvalProgram.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "support/FakeClientPort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingWindowPort.h"
 #include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
+#include "support/RecordingCmdHost.h"
 
 namespace ORV_UNITY_ID {
 
@@ -29,7 +30,7 @@ const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewend
 // Writes down the requests that still reach it. Its ports hold the plot
 // 15303, the client's windows (data view 100), its services (the fake's) and
 // its sets (a recording port whose sets are titled "Datensatztitel").
-class RecordingHost : public window_fake::RegistryCmdHost {
+class RecordingHost : public host_fake::RecordingCmdHostOf<window_fake::RegistryCmdHost> {
 public:
     RecordingHost()
     {
@@ -38,22 +39,9 @@ public:
         setPort.title = "Datensatztitel";
     }
 
-    std::vector<std::string> requests;
     client_fake::FakeClientPort clientServices;
     set_fake::RecordingSetPort setPort;
 
-protected:
-    void HandleRequest(CmdRequest& r) override
-    {
-        std::string line = std::to_string(r.type) + " " + std::to_string(r.status) + " " + std::to_string(r.argA.value);
-        if (r.argB.Ref<const char>())
-            line += " \"" + std::string(r.argB.Ref<const char>()) + "\"";
-        else
-            line += " " + std::to_string(r.argB.value);
-        line += " " + std::to_string(r.argC.value);
-        requests.push_back(line);
-        r.status = 1;
-    }
 };
 
 class WindowBuiltins : public testing::Test {

@@ -12,7 +12,7 @@
 #include "CmdEvalProgram.h"
 #include "CmdTestData.h"
 #include "script/CmdBuiltins.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/WindowRegistry.h"
 #include "support/FakePlotPort.h"
 #include "support/RegistryCmdHost.h"

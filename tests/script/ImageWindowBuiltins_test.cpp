@@ -17,7 +17,7 @@
 #include "imagedoc/ImageScriptRequests.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdImageRecords.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/WindowRegistry.h"
 #include "support/FakeImagePort.h"
 #include "support/RegistryCmdHost.h"

@@ -16,7 +16,7 @@
 #include "data/XFileData.h"
 #include "data/XdfSave.h"
 #include "script/CmdPorts.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdStoreDataSets.h"
 
 // The exports' dialogs answered OK; the error boxes and comment captions
@@ -89,12 +89,6 @@ public:
         return ports;
     }
 
-protected:
-    void HandleRequest(CmdRequest& request) override
-    {
-        request.type = -1;
-        request.status = -1;
-    }
 
 private:
     SetPort& sets_;

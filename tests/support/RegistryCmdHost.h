@@ -6,7 +6,7 @@
 #pragma once
 
 #include "script/CmdPorts.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHost.h"
 #include "script/CmdSymbolTable.h"
 #include "script/WindowRegistry.h"
 
@@ -37,9 +37,6 @@ public:
         ports.sets = sets;
         return ports;
     }
-
-protected:
-    void HandleRequest(CmdRequest&) override {}
 };
 
 }  // namespace window_fake
