@@ -17,7 +17,7 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     ports.client = ClientEvents::Of(&client_);
     ports.opener = this;
     ports.clientWindows = &windows_;
-    ports.sets = &ServeRequest(client_);
+    ports.sets = &ClientSetPort(client_);
     return ports;
 }
 

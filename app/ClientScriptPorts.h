@@ -1,6 +1,6 @@
 // What the programs of the command window reach of the client directly: its
 // window registry, its own services (ClientPort), its data sets (the set
-// service, ServeRequest) and the opening of windows, one typed call per
+// service, ClientSetPort) and the opening of windows, one typed call per
 // window family and form. A child of the client that the
 // command window finds by its object name.
 #pragma once

@@ -478,7 +478,7 @@ int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form);
 // The client's set service: the set port the programs' set built-ins call
 // (see SetPort.h), served from the client's store, loader, exports and
 // clipboard; a failure shows the client's error box. One per client.
-SetPort& ServeRequest(Quelmo& client);
+SetPort& ClientSetPort(Quelmo& client);
 // The client's image service for the image built-ins that need no window
 // (QuelmoImageRequests.cpp): IMAGE's forms (see ImageWindowOpenForm) make an
 // image window or name one (the new window's id, 0 when none was made);

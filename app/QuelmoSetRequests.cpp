@@ -1,4 +1,4 @@
-// The client's set service for the programs (see ServeRequest in Quelmo.h):
+// The client's set service for the programs (see ClientSetPort in Quelmo.h):
 // the set port over the client's store, loader and exports (CmdStoreSets),
 // completed by what only the client has: its clipboard, its error boxes, its
 // project file as the import name and its sheet import.
@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-SetPort& ServeRequest(Quelmo& client)
+SetPort& ClientSetPort(Quelmo& client)
 {
     QObject* child = client.findChild<QObject*>(kSetServiceName, Qt::FindDirectChildrenOnly);
     if (auto* service = dynamic_cast<QuelmoSetRequests*>(child))

@@ -15,10 +15,8 @@ struct AxisRequest;
 struct AxisValues;
 struct TextImportSettings;
 
-// The request codes of the fit window that are still passed as numbers: a
-// data set's ADDTOPLOT request and the forms of SETSIM's grid.
+// The forms of SETSIM's grid, as the fit window's request codes name them.
 enum class FitOperation : int32_t {
-    AddToPlot = 1036,
     SimulationAtData = 2003,
     SimulationOptimised = 2004,
     SimulationPoints = 2005,

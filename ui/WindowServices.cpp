@@ -18,13 +18,6 @@ constexpr unsigned kStatusText = 1124;     // UM_STATUSTEXT
 
 } // namespace
 
-int PanelRequest::Clear(PanelRequest& request)
-{
-    for (int64_t& w : request.words)
-        w = 0;
-    return 0;
-}
-
 QWidget* MainWindowTarget(int flags)
 {
     QWidget* main = AppMainWindow();

@@ -1,7 +1,7 @@
 // Small services windows and dialogs use to reach the main window and the
-// client: sending or posting to either, the busy text of the status bar, the
-// client's request record, menus loaded once, and the change of a parameter
-// block reported to the client.
+// client: sending or posting to either, the busy text of the status bar,
+// menus loaded once, and the change of a parameter block reported to the
+// client.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,6 @@ class QWidget;
 enum : int {
     STM_POST = 1,    // post (result 1 when posted) instead of sending
     STM_CLIENT = 2,  // to the main window's MDI client
-};
-
-// The record that goes with UM_CLIENTREQUEST; the words' meaning is the
-// request's.
-struct PanelRequest {
-    int64_t words[5] = {};
-    // All five words 0; returns 0.
-    static int Clear(PanelRequest& request);
 };
 
 // The main window, or its MDI client with STM_CLIENT; null when there is none.

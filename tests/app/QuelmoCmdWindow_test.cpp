@@ -113,7 +113,7 @@ TEST(QuelmoCmdWindow, ProgramsReachTheClientsSets)
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find("Zu viele Datensätze!"), std::string::npos) << prompts.Boxes()[0].text;
     EXPECT_NE(WindowText(*app.Client()).find("0"), std::string::npos) << WindowText(*app.Client());
-    EXPECT_EQ(&ServeRequest(*app.Client()), &ServeRequest(*app.Client()));
+    EXPECT_EQ(&ClientSetPort(*app.Client()), &ClientSetPort(*app.Client()));
 }
 
 }  // namespace ORV_UNITY_ID

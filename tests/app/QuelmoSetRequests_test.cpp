@@ -63,7 +63,7 @@ protected:
 
     DataSetStore& Sets() { return app.Client()->Sets(); }
     // The client's set service, as the programs reach it.
-    SetPort& Port() { return ServeRequest(*app.Client()); }
+    SetPort& Port() { return ClientSetPort(*app.Client()); }
 
     ScriptedPrompts prompts;
     PromptsScope promptsScope{prompts};

@@ -38,7 +38,16 @@ TEST_F(CmdSymbolTableTest, SectionsHoldTheirRowCounts)
     EXPECT_EQ(s.sce - s.scs - 1, 20 + 9 + 1 + 10 + 6);
     EXPECT_EQ(s.uie - s.uis - 1, 171);
     EXPECT_EQ(s.ufe - s.ufs - 1, 8);
-    EXPECT_EQ(s.sfe - s.sfs - 1, 257);
+    // The built-ins are as many as their families' rows; each has a name
+    // and a handler (a new request adds its row and changes no count here),
+    // but for the declarations the parser serves itself.
+    const std::set<std::string> parsed = {"VAR", "ISDEF", "UNDEF"};
+    ASSERT_GT(s.sfe - s.sfs - 1, 0);
+    for (int32_t i = s.sfs + 1; i < s.sfe; ++i) {
+        const CmdSymbol& row = Table().Row(i);
+        EXPECT_NE(row.name[0], '\0') << i;
+        EXPECT_EQ(row.handler == nullptr, parsed.count(row.name) == 1) << row.name;
+    }
     EXPECT_EQ(s.ops, 4);
     EXPECT_EQ(s.end, Table().Size() - 1);
     EXPECT_STREQ(Table().Row(s.end).name, "end");
@@ -150,7 +159,8 @@ TEST(CmdSymbolTableRows, NamesAreUniqueAcrossFixedRowsAndBuiltins)
             EXPECT_TRUE(names.insert(row.name).second) << row.name;
         }
     }
-    EXPECT_EQ(names.size(), size_t(20 + 9 + 1 + 10 + 257));
+    // Every fixed name and every built-in is there, none twice.
+    EXPECT_EQ(names.size(), size_t(20 + 9 + 1 + 10 + (s.sfe - s.sfs - 1)));
 }
 
 // Constants, keywords, THIS and V0..V9 of the fixed section, in table order.

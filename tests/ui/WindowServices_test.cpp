@@ -129,16 +129,6 @@ TEST(WindowServices, ASentBusyTextShowsBeforeTheEventLoopRuns)
     EXPECT_EQ(frame.got.size(), 2u);
 }
 
-TEST(WindowServices, PanelRequestClear)
-{
-    PanelRequest r;
-    for (int64_t& w : r.words)
-        w = -5;
-    EXPECT_EQ(PanelRequest::Clear(r), 0);
-    for (int64_t w : r.words)
-        EXPECT_EQ(w, 0);
-}
-
 TEST(WindowServices, MenusAreLoadedOnce)
 {
     int loads = 0;
