@@ -15,7 +15,7 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdTokenizer.h"
-#include "tests/support/NullPorts.h"
+#include "script/ClientPort.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string TextTable()
 }
 
 // A host whose client's clipboard holds the text.
-class TextHost : public CmdHost, public null_port::NullClientPort {
+class TextHost : public CmdHost, public ClientPort {
 public:
     explicit TextHost(const std::string& t) : text(t) {}
     const std::string& text;

@@ -35,8 +35,8 @@ public:
     virtual ~DocumentWindowPort() = default;
 
     // The modified mark before it becomes on; the mark.
-    virtual bool SetModified(bool on) = 0;
-    virtual bool IsModified() const = 0;
+    virtual bool SetModified(bool on) { return false; }
+    virtual bool IsModified() const { return false; }
     // GETCMNT: the comment (a plot's name, an image window's description).
     virtual std::string DocumentComment() = 0;
     // SETCMNT's answer.

@@ -111,37 +111,37 @@ public:
     int32_t DocumentFileName(std::string& name) final;
     int32_t SetDocumentFileName(const std::string& name) final;
 
-    virtual std::string Name() const = 0;
-    virtual void SetName(const std::string& name) = 0;
-    virtual int32_t LoadPlot(const std::string& path, int32_t index) = 0;
+    virtual std::string Name() const { return {}; }
+    virtual void SetName(const std::string& name) {}
+    virtual int32_t LoadPlot(const std::string& path, int32_t index) { return 0; }
     // The page to the clipboard; the clipboard into the page.
-    virtual bool Copy() = 0;
-    virtual bool Paste() = 0;
+    virtual bool Copy() { return false; }
+    virtual bool Paste() { return false; }
 
-    virtual int32_t AddCurve(const PlotAddress& t, const PlotCurveSource& source) = 0;
-    virtual int32_t SetAxis(const PlotAddress& t, PlotAxisChange& change) = 0;
-    virtual int32_t SetAxisText(const PlotAddress& t, const std::string& text) = 0;
-    virtual int32_t Remove(const PlotAddress& t) = 0;
-    virtual int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& style) = 0;
-    virtual int32_t ReadColors(const PlotAddress& t, PlotCurveColors& colors) const = 0;
-    virtual int32_t SetColors(const PlotAddress& t, const PlotCurveColors& colors) = 0;
-    virtual int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding) = 0;
-    virtual int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref) = 0;
-    virtual int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) = 0;
-    virtual int32_t SetLegendText(const PlotAddress& t, const std::string& text) = 0;
-    virtual int32_t ShowLegend(const PlotAddress& t, bool shown) = 0;
+    virtual int32_t AddCurve(const PlotAddress& t, const PlotCurveSource& source) { return 0; }
+    virtual int32_t SetAxis(const PlotAddress& t, PlotAxisChange& change) { return 0; }
+    virtual int32_t SetAxisText(const PlotAddress& t, const std::string& text) { return 0; }
+    virtual int32_t Remove(const PlotAddress& t) { return 0; }
+    virtual int32_t SetLineStyle(const PlotAddress& t, const PlotLineStyle& style) { return 0; }
+    virtual int32_t ReadColors(const PlotAddress& t, PlotCurveColors& colors) const { return 0; }
+    virtual int32_t SetColors(const PlotAddress& t, const PlotCurveColors& colors) { return 0; }
+    virtual int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding) { return 0; }
+    virtual int32_t SetColorRef(const PlotAddress& t, const PlotColorRef& ref) { return 0; }
+    virtual int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) { return 0; }
+    virtual int32_t SetLegendText(const PlotAddress& t, const std::string& text) { return 0; }
+    virtual int32_t ShowLegend(const PlotAddress& t, bool shown) { return 0; }
     // The curve a target names in this window, null when there is none:
     // the source of another window's CopyStyle.
-    virtual const Curve* FindCurve(const PlotAddress& t) const = 0;
-    virtual int32_t CopyStyle(const PlotAddress& t, const Curve& source) = 0;
-    virtual int32_t CopyStyle(const PlotAddress& t, const CurveLayoutX& source) = 0;
-    virtual int32_t CurveArray(const PlotAddress& t, uint32_t bits, Arry& array) = 0;
-    virtual int32_t SetCurveData(const PlotAddress& t, const PlotCurveSource& source) = 0;
-    virtual PlotSelectionNumbers Selection(const PlotAddress& t) const = 0;
+    virtual const Curve* FindCurve(const PlotAddress& t) const { return nullptr; }
+    virtual int32_t CopyStyle(const PlotAddress& t, const Curve& source) { return 0; }
+    virtual int32_t CopyStyle(const PlotAddress& t, const CurveLayoutX& source) { return 0; }
+    virtual int32_t CurveArray(const PlotAddress& t, uint32_t bits, Arry& array) { return 0; }
+    virtual int32_t SetCurveData(const PlotAddress& t, const PlotCurveSource& source) { return 0; }
+    virtual PlotSelectionNumbers Selection(const PlotAddress& t) const { return {}; }
     // A new diagram of type 3 (3D), 4 (contour) or another (2D) from the
     // stored defaults; type 0 asks for it with the new-diagram dialog.
-    virtual int32_t AddNewDiagram(int32_t type) = 0;
-    virtual int32_t AddDiagramFromFile(const std::string& path, int32_t number) = 0;
+    virtual int32_t AddNewDiagram(int32_t type) { return 0; }
+    virtual int32_t AddDiagramFromFile(const std::string& path, int32_t number) { return 0; }
 };
 
 // A plot window keeps no file name of its own and reads no texts or images.

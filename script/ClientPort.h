@@ -43,36 +43,36 @@ public:
     virtual ~ClientPort() = default;
     // The answer: a button 1, a handler its link number (-number), 0 when
     // refused; the buttons are shown again after every answer of 1 or more.
-    virtual int32_t ChangeUserButtons(const UserButtonChange& change) = 0;
+    virtual int32_t ChangeUserButtons(const UserButtonChange& change) { return 0; }
     // The running handler's event values (see EventQueue::RequestValues);
     // false when no handler runs.
-    virtual bool RunningEventValues(bool whole, std::vector<double>& values) = 0;
+    virtual bool RunningEventValues(bool whole, std::vector<double>& values) { return false; }
     // The client's data-file name, or with importName the import's.
-    virtual std::string DataFileName(bool importName) = 0;
+    virtual std::string DataFileName(bool importName) { return {}; }
     // The set whose name matches by the mode's bits 0-2 (0/1 equal, 2/3
     // begins with, 4/5 ends with, 6/7 contains; even modes ignore case);
     // with choose the user picks one. -1 when none.
-    virtual int32_t FindSet(const std::string& name, int32_t mode, bool choose) = 0;
+    virtual int32_t FindSet(const std::string& name, int32_t mode, bool choose) { return -1; }
     // A change of set n's curve layout (see ApplySetLayout), noticed by the
     // windows when anything changed; 0 when there is no such set, else 1.
-    virtual int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) = 0;
+    virtual int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) { return 0; }
     // Set n's colour reference given the values the mask picks (see
     // ApplySetColorRef); answered as ChangeSetLayout.
-    virtual int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) = 0;
+    virtual int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) { return 0; }
     // Set source's curve layout copied into set n; 0 when either is missing.
-    virtual int32_t CopySetLayout(int32_t n, int32_t source) = 0;
+    virtual int32_t CopySetLayout(int32_t n, int32_t source) { return 0; }
     // A plot curve's layout (and data-label block) copied into set n; 0 when
     // there is no such set.
-    virtual int32_t TakeCurveLayout(int32_t n, const Curve& curve) = 0;
+    virtual int32_t TakeCurveLayout(int32_t n, const Curve& curve) { return 0; }
 
     // COPY of a text, a number or an array onto the clipboard: 1 when the
     // clipboard took it, else 0.
-    virtual int32_t CopyToClipboard(const CmdClipboardCopy& copy) = 0;
+    virtual int32_t CopyToClipboard(const CmdClipboardCopy& copy) { return 0; }
     // PASTE of a value: bits (CmdPasteFlags) say what the target takes.
     // CMD_PASTE_TEXT with the clipboard's text, CMD_PASTE_ARRAY with a new
     // array, 0 when nothing applied, -1 when the clipboard could not be
     // opened.
-    virtual int32_t PasteFromClipboard(int32_t bits, std::string& text, std::unique_ptr<Arry>& array) = 0;
+    virtual int32_t PasteFromClipboard(int32_t bits, std::string& text, std::unique_ptr<Arry>& array) { return 0; }
 
     // The client's set n (a plot curve's data or style source); null when
     // there is none.

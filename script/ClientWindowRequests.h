@@ -32,40 +32,40 @@ public:
     // The sets (valid indices) marked for a data view, then one
     // shown: with reuse one that shows exactly them, else a new one; with
     // background hidden. The view's id, 0 when none could be made.
-    virtual int32_t ShowSetsInDataView(const std::vector<int32_t>& sets, bool reuse, bool background) = 0;
+    virtual int32_t ShowSetsInDataView(const std::vector<int32_t>& sets, bool reuse, bool background) { return 0; }
 
     // The kind index of a window id (kClientWindowOtherKind for
     // none); the n-th window of the kinds (-1000 the focused, -999 the
     // topmost), the one whose title matches by mode, or the one the user
     // picks (prompt may be null). Each answers a window id, 0 for none.
-    virtual int32_t KindIndexOf(int32_t id) = 0;
-    virtual int32_t FindWindow(ClientWindowKinds kinds, int32_t n) = 0;
-    virtual int32_t FindWindowByTitle(ClientWindowKinds kinds, const std::string& title, int32_t mode) = 0;
-    virtual int32_t ChooseWindow(ClientWindowKinds kinds, const char* prompt) = 0;
+    virtual int32_t KindIndexOf(int32_t id) { return 0; }
+    virtual int32_t FindWindow(ClientWindowKinds kinds, int32_t n) { return 0; }
+    virtual int32_t FindWindowByTitle(ClientWindowKinds kinds, const std::string& title, int32_t mode) { return 0; }
+    virtual int32_t ChooseWindow(ClientWindowKinds kinds, const char* prompt) { return 0; }
 
     // The operations on an existing window.
-    virtual bool HasWindow(int32_t id) = 0;
+    virtual bool HasWindow(int32_t id) { return false; }
     // True when the window has a view (or a client widget of its own).
-    virtual bool HasView(int32_t id) = 0;
+    virtual bool HasView(int32_t id) { return false; }
     // True when the window was closed (or went away while closing).
-    virtual bool Close(int32_t id) = 0;
-    virtual std::string Caption(int32_t id) = 0;
-    virtual void SetCaption(int32_t id, const std::string& text) = 0;
-    virtual void ShowToolTip(int32_t id, const std::string& text, int32_t maxWidth) = 0;
-    virtual bool IsVisibleInLayer(int32_t id) = 0;
+    virtual bool Close(int32_t id) { return false; }
+    virtual std::string Caption(int32_t id) { return {}; }
+    virtual void SetCaption(int32_t id, const std::string& text) {}
+    virtual void ShowToolTip(int32_t id, const std::string& text, int32_t maxWidth) {}
+    virtual bool IsVisibleInLayer(int32_t id) { return false; }
     // state 0 hide, 1 normal, 2 minimised, 3 maximised, 8 focus, 9 raise.
-    virtual void SetShowState(int32_t id, int32_t state) = 0;
-    virtual void Move(int32_t id, int32_t x, int32_t y) = 0;
-    virtual void Resize(int32_t id, int32_t width, int32_t height) = 0;
+    virtual void SetShowState(int32_t id, int32_t state) {}
+    virtual void Move(int32_t id, int32_t x, int32_t y) {}
+    virtual void Resize(int32_t id, int32_t width, int32_t height) {}
     // The paper of a diagram view, else the frame's background (0xBBGGRR).
-    virtual void SetBackground(int32_t id, uint32_t color, bool diagramView) = 0;
+    virtual void SetBackground(int32_t id, uint32_t color, bool diagramView) {}
     // A data view's shown sets, title and axes; false when the window has
     // no data view (or no axes).
-    virtual bool SetShownSets(int32_t id, const int32_t* list, int32_t count, int32_t code) = 0;
-    virtual bool DataViewTitle(int32_t id, std::string& title) = 0;
-    virtual bool SetDataViewTitle(int32_t id, const std::string& title) = 0;
-    virtual bool SetAxisRange(int32_t id, const AxisRequest& request, AxisValues& values) = 0;
-    virtual bool SetAxisText(int32_t id, const AxisRequest& request, const std::string& text) = 0;
+    virtual bool SetShownSets(int32_t id, const int32_t* list, int32_t count, int32_t code) { return false; }
+    virtual bool DataViewTitle(int32_t id, std::string& title) { return false; }
+    virtual bool SetDataViewTitle(int32_t id, const std::string& title) { return false; }
+    virtual bool SetAxisRange(int32_t id, const AxisRequest& request, AxisValues& values) { return false; }
+    virtual bool SetAxisText(int32_t id, const AxisRequest& request, const std::string& text) { return false; }
 };
 
 // The change of a data view's shown sets (the view's own codes).

@@ -28,13 +28,13 @@ class CmdWindowPort {
 public:
     virtual ~CmdWindowPort() = default;
     // Text output into the window.
-    virtual void WriteText(const std::string& text) = 0;
+    virtual void WriteText(const std::string& text) {}
     // Clears the window's text.
     virtual void ClearText() {}
     // Lets the event loop process waiting events (Esc among them).
     virtual void Pump() {}
     // A yes/no question; true for yes.
-    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+    virtual bool AskYesNo(const std::string& caption, const std::string& text) { return false; }
     // False for a window whose programs may not read or write files or reach
     // pipes (a fuzz run): text files, file facts and pipes then answer 0.
     virtual bool FileAccess() const { return true; }
@@ -52,7 +52,7 @@ public:
     // name preset); empty when cancelled.
     virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
     // The file error box with a name and a text.
-    virtual void FileError(const std::string& name, const std::string& text) = 0;
+    virtual void FileError(const std::string& name, const std::string& text) {}
     // The client's file data for data files (its dialogs, questions and
     // backup extension), through which text saves go; null: saves replace
     // the file without questions.

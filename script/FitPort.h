@@ -110,62 +110,62 @@ public:
     int32_t SetDocumentFileName(const std::string& name) final;
 
     // The answer of every operation that sets nothing else: 1 with a model.
-    virtual bool HasModel() const = 0;
-    virtual std::string Comment() const = 0;
-    virtual void SetComment(const std::string& text) = 0;
+    virtual bool HasModel() const { return false; }
+    virtual std::string Comment() const { return {}; }
+    virtual void SetComment(const std::string& text) {}
     // The fit number (1-based, 0 asks) of the file; the read's flags.
-    virtual int32_t OpenFit(const std::string& path, int32_t number) = 0;
+    virtual int32_t OpenFit(const std::string& path, int32_t number) { return 0; }
     // Saves (under the name when given); the mode word's low byte is the
     // request index, a non-zero high byte shows the comment dialog.
-    virtual bool Save(const std::string* path, uint32_t mode) = 0;
-    virtual bool Copy() = 0;
-    virtual bool Paste() = 0;
-    virtual void View(const FitViewChange& change) = 0;
-    virtual std::string FileName(bool& named) const = 0;
-    virtual void SetFileName(const std::string& name) = 0;
+    virtual bool Save(const std::string* path, uint32_t mode) { return false; }
+    virtual bool Copy() { return false; }
+    virtual bool Paste() { return false; }
+    virtual void View(const FitViewChange& change) {}
+    virtual std::string FileName(bool& named) const { return named = false, std::string(); }
+    virtual void SetFileName(const std::string& name) {}
     // A text file with the import options (null: the window's own); 1 when
     // data were read.
-    virtual int32_t OpenText(const std::string& path, const TextImportSettings* options) = 0;
+    virtual int32_t OpenText(const std::string& path, const TextImportSettings* options) { return 0; }
     // The view's axis operations: limits, step and format (the limits not
     // taken written back), and an axis text.
-    virtual int32_t SetAxis(const AxisRequest& r, AxisValues& values) = 0;
-    virtual int32_t SetAxisText(const AxisRequest& r, const std::string& text) = 0;
+    virtual int32_t SetAxis(const AxisRequest& r, AxisValues& values) { return 0; }
+    virtual int32_t SetAxisText(const AxisRequest& r, const std::string& text) { return 0; }
     // The pair as the window's data: source 0 a copy of set setNumber, 1 a
     // reference to it, 4 own data. 0 when X and Y differ in length.
-    virtual int32_t SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber) = 0;
+    virtual int32_t SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber) { return 0; }
     // which 0 the data's X, 1 their Y.
-    virtual bool GetData(Arry& out, int32_t which) = 0;
-    virtual int32_t SetWeights(const Arry& weights) = 0;
-    virtual int32_t SetWeightMode(int32_t mode) = 0;
-    virtual int32_t SetSimulationX(const Arry& x) = 0;
-    virtual int32_t SetSimulationGrid(const FitSimulationGrid& grid) = 0;
+    virtual bool GetData(Arry& out, int32_t which) { return false; }
+    virtual int32_t SetWeights(const Arry& weights) { return 0; }
+    virtual int32_t SetWeightMode(int32_t mode) { return 0; }
+    virtual int32_t SetSimulationX(const Arry& x) { return 0; }
+    virtual int32_t SetSimulationGrid(const FitSimulationGrid& grid) { return 0; }
     // which 0 the grid, 1 the model's values; 1 when they are current.
-    virtual int32_t GetSimulation(Arry& out, int32_t which) = 0;
+    virtual int32_t GetSimulation(Arry& out, int32_t which) { return 0; }
     // With x: y takes the model's values at x. Without: the model curve.
-    virtual int32_t CalcSimulation(const Arry* x, Arry* y) = 0;
-    virtual int32_t ParamCount() = 0;
-    virtual bool GetParam(int32_t number, double& value) = 0;
-    virtual bool SetParam(const FitParamChange& change) = 0;
-    virtual bool ParamName(int32_t number, std::string& name) = 0;
+    virtual int32_t CalcSimulation(const Arry* x, Arry* y) { return 0; }
+    virtual int32_t ParamCount() { return 0; }
+    virtual bool GetParam(int32_t number, double& value) { return false; }
+    virtual bool SetParam(const FitParamChange& change) { return false; }
+    virtual bool ParamName(int32_t number, std::string& name) { return false; }
     // Number 0: the whole parameter text.
-    virtual bool ParamText(int32_t number, std::string& text) = 0;
-    virtual void SetParamFormat(const std::string& format) = 0;
-    virtual int32_t Iterate(const FitIteration& run) = 0;
+    virtual bool ParamText(int32_t number, std::string& text) { return false; }
+    virtual void SetParamFormat(const std::string& format) {}
+    virtual int32_t Iterate(const FitIteration& run) { return 0; }
     // -1 without a model.
-    virtual double ChiSquare() = 0;
-    virtual int32_t Undo() = 0;
-    virtual int32_t SetIterationCount(int32_t count) = 0;
+    virtual double ChiSquare() { return -1; }
+    virtual int32_t Undo() { return 0; }
+    virtual int32_t SetIterationCount(int32_t count) { return 0; }
     // id 0 chooses interactively, -1 compiles the text, else a built-in
     // model with the count for a model of variable count.
-    virtual int32_t SetModel(int32_t id, int64_t count, const std::string* text) = 0;
-    virtual int32_t ModelId() = 0;
-    virtual std::string ModelName() = 0;
-    virtual std::string Equation() = 0;
+    virtual int32_t SetModel(int32_t id, int64_t count, const std::string* text) { return 0; }
+    virtual int32_t ModelId() { return 0; }
+    virtual std::string ModelName() { return {}; }
+    virtual std::string Equation() { return {}; }
     // The plot's id, or 0 when nothing was plotted.
-    virtual int32_t AddToPlot(const FitPlotTarget& target) = 0;
+    virtual int32_t AddToPlot(const FitPlotTarget& target) { return 0; }
     // The section on dimension dim.
-    virtual int32_t Sub(const FitSubRange& range, int32_t dim) = 0;
-    virtual int32_t Unsub(bool reset, int32_t dim) = 0;
+    virtual int32_t Sub(const FitSubRange& range, int32_t dim) { return 0; }
+    virtual int32_t Unsub(bool reset, int32_t dim) { return 0; }
 };
 
 // A call on a fit window's port, as WindowAnswer gives it: `refused` when

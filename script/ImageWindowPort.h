@@ -5,15 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
+#include "base/ScriptInfoAnswer.h"
 #include "data/DocumentWindowPort.h"
 #include "script/CmdImageRecords.h"
 
 class Arry;
 class ImageDocument;
 class QuelmoData;
-struct ScriptInfoAnswer;
 
 // The window's view as a request sets it, each value as the language gives
 // it: dataSet the data set + 1 to show (below 0: none), kind the data kind
@@ -85,52 +86,52 @@ public:
     int32_t DocumentFileName(std::string& name) final;
     int32_t SetDocumentFileName(const std::string& name) final;
 
-    virtual std::string Description() const = 0;
-    virtual void SetDescription(const std::string& text) = 0;
+    virtual std::string Description() const { return {}; }
+    virtual void SetDescription(const std::string& text) {}
     // An information item of the image in force, a list entry or a master.
-    virtual ScriptInfoAnswer Information(int32_t item, int32_t index) = 0;
+    virtual ScriptInfoAnswer Information(int32_t item, int32_t index) { return {}; }
     // Item 10: the sections, the marked area and the regions as numbers.
-    virtual void RegionInfo(Arry& out) = 0;
+    virtual void RegionInfo(Arry& out) {}
 
     // OPEN on the window: an image-processing file (index the entry, 0-based).
-    virtual bool OpenProcessing(const std::string& name, int32_t index) = 0;
+    virtual bool OpenProcessing(const std::string& name, int32_t index) { return false; }
     // OPENIMG: a name (empty or with wildcards: the file dialog), a frame
     // (0-based, below 0 none) and flags (bit 0 add, bit 1 keep locally).
-    virtual bool OpenImage(const std::string& name, int32_t frame, uint32_t flags) = 0;
+    virtual bool OpenImage(const std::string& name, int32_t frame, uint32_t flags) { return false; }
     // SAVE, or SAVEAS under a new name (empty: the name it has).
-    virtual bool SaveProcessing(const std::string& newName) = 0;
+    virtual bool SaveProcessing(const std::string& newName) { return false; }
     // SAVEIMG: the save's answer.
-    virtual int32_t SaveImage(const std::string& name, const ImageSaveForm& options) = 0;
-    virtual ProcessingFileName ProcessingFile() const = 0;
-    virtual void SetProcessingFile(const std::string& name) = 0;
+    virtual int32_t SaveImage(const std::string& name, const ImageSaveForm& options) { return 0; }
+    virtual ProcessingFileName ProcessingFile() const { return {}; }
+    virtual void SetProcessingFile(const std::string& name) {}
 
     // COPY to the clipboard (options up to 100).
-    virtual bool CopyToClipboard(uint32_t option) = 0;
+    virtual bool CopyToClipboard(uint32_t option) { return false; }
     // COPY into another window: this window takes source's state.
-    virtual bool TakeStateFrom(ImageWindowPort& source) = 0;
-    virtual bool Paste() = 0;
+    virtual bool TakeStateFrom(ImageWindowPort& source) { return false; }
+    virtual bool Paste() { return false; }
     // The document of the window, as another window copies it.
-    virtual const ImageDocument& Document() const = 0;
+    virtual const ImageDocument& Document() const { throw std::logic_error("no document"); }
 
     // False when the data set asked for could not be shown (nothing else
     // changed then).
-    virtual bool SetView(const ImageViewChange& change) = 0;
+    virtual bool SetView(const ImageViewChange& change) { return false; }
     // Shows data set index; false when it cannot be.
-    virtual bool ShowDataSet(int32_t index) = 0;
+    virtual bool ShowDataSet(int32_t index) { return false; }
     // The data set's 2-D array becomes the local image (other sets: nothing).
-    virtual void TakeDataSetImage(const QuelmoData& set) = 0;
-    virtual int32_t SetData(const ImageDataChange& change) = 0;
-    virtual bool GetData(Arry& result, uint32_t flags, int32_t index) = 0;
-    virtual void NewImage(const NewImageForm& form) = 0;
+    virtual void TakeDataSetImage(const QuelmoData& set) {}
+    virtual int32_t SetData(const ImageDataChange& change) { return 0; }
+    virtual bool GetData(Arry& result, uint32_t flags, int32_t index) { return false; }
+    virtual void NewImage(const NewImageForm& form) {}
     // The gradation curve x -> y; without curve (x or y null) it is off.
-    virtual void SetGradation(const Arry* x, const Arry* y) = 0;
+    virtual void SetGradation(const Arry* x, const Arry* y) {}
 
-    virtual bool FindStars(Arry& table, const StarSearch& search) = 0;
-    virtual void AddStars(const Arry& table, const StarPainting& painting) = 0;
-    virtual bool MatchStars(const CmdMatchStarsBlock& block) = 0;
-    virtual bool MapImage(const CmdMapImageBlock& block) = 0;
+    virtual bool FindStars(Arry& table, const StarSearch& search) { return false; }
+    virtual void AddStars(const Arry& table, const StarPainting& painting) {}
+    virtual bool MatchStars(const CmdMatchStarsBlock& block) { return false; }
+    virtual bool MapImage(const CmdMapImageBlock& block) { return false; }
     // SETRANGE: values for a section, regions for the region list.
-    virtual void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) = 0;
+    virtual void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) {}
 };
 
 // The answer of a call on the port of an image window, as WindowAnswer

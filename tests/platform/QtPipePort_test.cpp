@@ -28,7 +28,6 @@
 #include "script/CmdDocument.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -112,7 +111,7 @@ private:
     std::string question_;
 };
 
-class WindowPort : public null_port::NullCmdWindowPort {
+class WindowPort : public CmdWindowPort {
 public:
     std::string text;
     std::vector<std::string> errors;

@@ -18,7 +18,6 @@
 #include "script/CmdDocument.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -98,7 +97,7 @@ TEST_F(ProcessTest, StopEndsTheWaitForAProgramThatRunsOn)
 }
 
 // Answers nothing and pumps nothing.
-class QuietPort : public null_port::NullCmdWindowPort {
+class QuietPort : public CmdWindowPort {
 public:
     std::string text;
     void WriteText(const std::string& t) override { text += t; }

@@ -23,7 +23,7 @@
 #include "script/CmdHost.h"
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
-#include "support/NullPorts.h"
+#include "script/ClientPort.h"
 #include "support/RecordingSetPort.h"
 #include "support/RegistryCmdHost.h"
 #include "support/RecordingCmdHost.h"
@@ -45,7 +45,7 @@ struct Seen {
 // Its registry holds the windows the objects name (see the fixture); it is
 // its own client, whose clipboard answers every call with answer.
 class ClipboardHost : public host_fake::RecordingCmdHostOf<window_fake::RegistryCmdHost>,
-                      public null_port::NullClientPort {
+                      public ClientPort {
 public:
     ClipboardHost() { client = this; }
 

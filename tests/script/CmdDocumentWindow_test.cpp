@@ -19,13 +19,12 @@
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 #include "script/CmdWindowRequests.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class WindowPort : public null_port::NullCmdWindowPort {
+class WindowPort : public CmdWindowPort {
 public:
     std::string chosen;
     std::vector<std::string> recent;

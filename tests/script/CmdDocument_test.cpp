@@ -21,13 +21,12 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdRun.h"
 #include "script/CmdTextFiles.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class SinkPort : public null_port::NullCmdWindowPort {
+class SinkPort : public CmdWindowPort {
 public:
     std::string text;
     std::vector<std::string> questions;

@@ -20,13 +20,12 @@
 #include "base/NewStr.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdDocument.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class QuietPort : public null_port::NullCmdWindowPort {
+class QuietPort : public CmdWindowPort {
 public:
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
 };

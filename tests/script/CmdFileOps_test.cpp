@@ -21,7 +21,7 @@
 #include "support/FakeImagePort.h"
 #include "support/FakePlotPort.h"
 #include "support/RecordingFitPort.h"
-#include "support/NullPorts.h"
+#include "script/SetPort.h"
 #include "support/RegistryCmdHost.h"
 
 namespace ORV_UNITY_ID {
@@ -59,7 +59,7 @@ std::string TextOf(const char* p)
 
 // The client's sets as the file built-ins call them: each call recorded
 // with its record field by field, answered with the host's answer.
-class FileSetPort : public null_port::NullSetPort {
+class FileSetPort : public SetPort {
 public:
     explicit FileSetPort(std::vector<Recorded>& requests, const int32_t& answer, const std::string& answerText)
         : requests_(requests), answer_(answer), answerText_(answerText)

@@ -17,13 +17,12 @@
 #include "data/FileIo.h"
 #include "script/CmdDocument.h"
 #include "script/CmdFileOps.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class FilePort : public null_port::NullCmdWindowPort {
+class FilePort : public CmdWindowPort {
 public:
     std::vector<std::string> errors;
     std::vector<std::string> dialogs;

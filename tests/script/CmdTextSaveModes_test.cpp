@@ -19,7 +19,6 @@
 #include "data/XFileData.h"
 #include "script/CmdDocument.h"
 #include "script/CmdFileOps.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -53,7 +52,7 @@ public:
     }
 };
 
-class DataPort : public null_port::NullCmdWindowPort {
+class DataPort : public CmdWindowPort {
 public:
     explicit DataPort(XFileData& d) : data(d) {}
     XFileData& data;

@@ -18,7 +18,6 @@
 #include "script/CmdDocument.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
-#include "support/NullPorts.h"
 
 namespace ORV_UNITY_ID {
 
@@ -115,7 +114,7 @@ protected:
 // asked or shown; the window-kind query goes to the window.
 TEST_F(CmdWindowRequests, WithoutTheWindowsDialogsNothingIsServed)
 {
-    null_port::NullCmdWindowPort bare;
+    CmdWindowPort bare;
     CmdDocument alone(bare);
     std::string text = "alt";
     Arry array;

@@ -17,7 +17,7 @@
 #include "script/CmdWindowPorts.h"
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
-#include "support/NullPorts.h"
+#include "diagram/PlotPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -50,9 +50,9 @@ class WindowAnswer : public testing::TestWithParam<int> {};
 TEST_P(WindowAnswer, EveryFamilyReportsWhatItsWindowThrowsAndAnswersTheRefusal)
 {
     const int kind = GetParam();
-    Reporting<null_port::NullPlotPort> plot;
-    Reporting<null_port::NullImagePort> image;
-    Reporting<null_port::NullFitPort> fit;
+    Reporting<PlotPort> plot;
+    Reporting<ImageWindowPort> image;
+    Reporting<FitPort> fit;
 
     EXPECT_EQ(CmdPlotCall(&plot, [&](PlotPort&) -> int32_t { Throw(kind); }), 0);
     EXPECT_EQ(CmdPlotCall(&plot, [&](PlotPort&) -> PlotSelectionNumbers { Throw(kind); }).diagram, 0);
@@ -83,8 +83,8 @@ TEST(WindowAnswerGone, AWindowThatIsGoneGivesTheRefusalAndCallsNothing)
 
 TEST(WindowAnswerGone, AnAnswerThatIsNotThrownPassesThrough)
 {
-    Reporting<null_port::NullFitPort> fit;
-    Reporting<null_port::NullImagePort> image;
+    Reporting<FitPort> fit;
+    Reporting<ImageWindowPort> image;
     EXPECT_EQ(FitPortAnswer(&fit, -1.0, [](FitPort&) { return 2.5; }), 2.5);
     EXPECT_EQ(ImageWindowAnswer(&image, [](ImageWindowPort&) { return true; }), 1);
     EXPECT_EQ(fit.reports + image.reports, 0);

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "script/ClientPort.h"
-#include "support/NullPorts.h"
 
 namespace client_fake {
 
-class FakeClientPort : public null_port::NullClientPort {
+class FakeClientPort : public ClientPort {
 public:
     std::vector<std::string> calls;
     std::vector<UserButtonChange> changes;

@@ -13,7 +13,6 @@
 #include "base/ScriptInfoAnswer.h"
 #include "script/CmdImageRecords.h"
 #include "script/ImageWindowPort.h"
-#include "support/NullPorts.h"
 
 namespace image_fake {
 
@@ -34,7 +33,7 @@ inline void Fill(Arry& a, const std::vector<double>& values)
 }
 
 // Logs each call with its arguments, one line per call.
-class FakeImagePort : public null_port::NullImagePort {
+class FakeImagePort : public ImageWindowPort {
 public:
     mutable std::vector<std::string> calls;
     bool answer = true;

@@ -11,7 +11,6 @@
 #include "diagram/PlotPort.h"
 #include "script/CmdPorts.h"
 #include "support/FakeClientPort.h"
-#include "support/NullPorts.h"
 
 namespace plot_fake {
 
@@ -21,7 +20,7 @@ inline std::string T(const PlotAddress& t)
 }
 
 // Records every call as a line of text and answers 1 (numbers: 3 curves).
-class FakePlotPort : public null_port::NullPlotPort {
+class FakePlotPort : public PlotPort {
 public:
     mutable std::vector<std::string> calls;  // the reads too
     bool modified = false;

@@ -1,8 +1,8 @@
 // The ports of the window side with every operation answering "nothing
 // done": no sets shown, an empty title, no help shown. A test's fake derives
 // from one and overrides only the operations its test uses, so a new
-// operation on a port touches no fake (the command language's ports have
-// theirs in NullPorts.h).
+// operation on a port touches no fake (the command language's ports give
+// these answers themselves).
 #pragma once
 
 #include <cstdint>

@@ -9,12 +9,11 @@
 
 #include "plot/DiagPrnWin.h"
 #include "script/FitPort.h"
-#include "support/NullPorts.h"
 
 namespace fit_fake {
 
 // Logs each call with its arguments and answers 1 (or true).
-class RecordingFitPort : public null_port::NullFitPort {
+class RecordingFitPort : public FitPort {
 public:
     mutable std::vector<std::string> calls;
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "script/CmdFileOps.h"
-#include "support/NullPorts.h"
+#include "script/SetPort.h"
 
 namespace set_fake {
 
-class RecordingSetPort : public null_port::NullSetPort {
+class RecordingSetPort : public SetPort {
 public:
     std::vector<std::string> calls;
     int32_t answer = 1;

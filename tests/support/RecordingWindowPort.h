@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "script/ClientWindowRequests.h"
-#include "support/NullPorts.h"
 
 namespace window_fake {
 
 // Records every call and answers as a client with data view 100 (with
 // axes; shown in its layer while visible) would. A test may give its one
 // window another id (-1: every id names it), kind index and caption.
-class RecordingWindowPort : public null_port::NullClientWindowPort {
+class RecordingWindowPort : public ClientWindowPort {
 public:
     std::vector<std::string> calls;
     bool visible = true;

@@ -14,9 +14,8 @@
 #include "script/CmdRun.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
-#include "support/NullPorts.h"
 
-class CmdFuzzWindow : public null_port::NullCmdWindowPort {
+class CmdFuzzWindow : public CmdWindowPort {
 public:
     CmdDocument* document = nullptr;
     int steps = 0;
