@@ -27,7 +27,7 @@ set(patterns
     "_cast<[^>]*>[ \t]*\\([ \t]*${request_word}\\.(ptr|ref)[ \t]*\\)"
     # a window's request switch in place of the ports
     "Serve(Script|Window)Request")
-# What the request records may not hold.
+# What the host's calls and the window's dialog records may not hold.
 set(record_files "script/CmdHost.h;script/CmdWindowRequests.h")
 set(record_pattern "void[ \t]*\\*")
 set(bad "")

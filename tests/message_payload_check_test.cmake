@@ -21,7 +21,7 @@ function(make_tree)
   file(WRITE ${root}/script/CmdHost.h
        "class CmdHost {\npublic:\n    virtual int32_t Clear() { CmdNotServed(); }\n};\n")
   file(WRITE ${root}/script/CmdWindowRequests.h
-       "struct CmdPanelRequest {\n    CmdRequestArg argA;\n    std::string text;\n};\n")
+       "struct CmdNumberField {\n    std::string label;\n    double* value = nullptr;\n};\n")
   file(WRITE ${root}/script/Requests.cpp
        "const auto* list = r.argC.Ref<const int32_t>();\nCmdServeClientWindowRequest(panel, windows);\n"
        "QPointer<DMDIChild> guard(frame);\nvoid* Element(int32_t i);\n")

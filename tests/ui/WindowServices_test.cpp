@@ -1,7 +1,7 @@
 // The messaging services against a stand-in frame with an MDI client: sends
-// and posts to either, the busy text that outlives its sender's buffer, the
-// request record, and parameter blocks reported to the client's services
-// only when they changed.
+// and posts to either, the busy text that outlives its sender's buffer, and
+// parameter blocks reported to the client's services only when they
+// changed.
 #include "ui/WindowServices.h"
 
 #include <gtest/gtest.h>
