@@ -675,11 +675,47 @@ TEST_F(FitRoad, AProjectWithABrokenWindowOpensWithTheOthers)
     const std::vector<std::string> shown = road.BoxesSince(before);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(road.prompts.Boxes().back().caption, "Fehler:");
+    // The box names the window as its title does ("Kurvenfit 1").
+    const std::string lead = project + ":\n\nKurvenfit 1: ";
+    EXPECT_EQ(road.prompts.Boxes().back().text.substr(0, lead.size()), lead) << road.prompts.Boxes().back().text;
     EXPECT_EQ(road.WindowsOfKind(WK_IMAGE).size(), images) << "the windows after the broken one";
     EXPECT_EQ(road.Client().Children().size(), windows);
     // Not bound to the file it did not read whole: saving asks for a name.
     EXPECT_FALSE(road.Client().ProjectOpen());
     road.Shot("04-projekt-mit-kaputtem-fenster");
+}
+
+// A project whose second image window's picture was deleted since: one
+// box, the project's, naming the window and the picture it looked for; the
+// first window comes back with its picture.
+TEST_F(FitRoad, AProjectsBoxNamesTheImageWindowWhosePictureIsGone)
+{
+    const std::string kept = TestTempPath("m31.fits"), gone = TestTempPath("m33.fits");
+    ASSERT_EQ(WriteStarField(kept, 64, 48, 12), nullptr);
+    ASSERT_EQ(WriteStarField(gone, 64, 48, 13), nullptr);
+    road.NewImageWindow(kept);
+    road.NewImageWindow(gone);
+    const std::string project = TestTempPath("bilder.qpr");
+    road.SaveProjectAs(project);
+    ASSERT_TRUE(std::filesystem::remove(gone));
+
+    const size_t before = road.prompts.Boxes().size();
+    road.OpenProject(project);
+    ASSERT_EQ(road.prompts.Boxes().size(), before + 1) << road.BoxesSince(before).back();
+    EXPECT_EQ(road.prompts.Boxes().back().caption, "Fehler:");
+    EXPECT_EQ(road.prompts.Boxes().back().text,
+              project + ":\n\nBildfenster 2 (" + gone + "): Die Bild-Datei konnte nicht geöffnet werden!");
+    const std::vector<DMDIChild*> images = road.WindowsOfKind(WK_IMAGE);
+    ASSERT_EQ(images.size(), 2u);
+    int shown = 0;
+    for (DMDIChild* c : images) {
+        Arry image;
+        if (static_cast<BitmapFrame*>(c)->ImageView()->Document().CopyCurrentImage(image, false, false))
+            ++shown;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(road.Client().ProjectOpen());
+    road.Shot("05-projekt-mit-fehlendem-bild");
 }
 
 }  // namespace ORV_UNITY_ID
