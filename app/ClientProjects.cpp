@@ -28,6 +28,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
@@ -302,6 +303,20 @@ const char* ClientProjects::LoadWindow(const ProjectWindowRecord& r, xdfile& f, 
     default:
         return GetOpticsUnavailableText();
     }
+}
+
+std::string ClientProjects::WindowName(const ProjectWindowRecord& record, int32_t id)
+{
+    std::string name = ProjectWindowName(record);
+    DMDIChild* window = id != 0 ? client_.FindChildById(id) : nullptr;
+    std::string title;
+    if (auto* image = dynamic_cast<BitmapFrame*>(window); image && record.kind == WK_IMAGE)
+        title = image->ProjectPicture();
+    else if (window && record.kind == WK_PLOT)
+        title = FromQ(window->windowTitle());
+    if (!title.empty())
+        name += " (" + title + ")";
+    return name;
 }
 
 void ClientProjects::RestoreStacking()

@@ -75,6 +75,9 @@ public:
     void DeleteSetsAfter(int32_t n) override;
     void ApplyState(const ProjectState& state, bool withPalette) override;
     const char* LoadWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id) override;
+    // The kind and number, with an image window's picture file or a plot
+    // window's title when the window read them.
+    std::string WindowName(const ProjectWindowRecord& record, int32_t id) override;
     void RestoreStacking() override;
     const char* ReadVariables(xdfile& f, std::string* report) override;
     void ShowVariablesReport(const std::string& report) override;

@@ -163,6 +163,9 @@ const char* WriteProject(xdfile& f, ProjectWorkspace& ws, bool withRecent, std::
 
 namespace {
 
+constexpr uint16_t kUnreadKind = 0xFFFF;
+constexpr int32_t kIdBases[9] = {100, 15302, 5102, 5202, 5302, 10302, 5099, 5101, 20302};
+
 // Steps of a load after the header: each returns the error that ends it.
 class ProjectReader {
 public:
@@ -305,7 +308,10 @@ private:
             for (uint16_t k = 0; k < h_.groupCounts[static_cast<size_t>(j)]; ++k) {
                 SkipTo(XdfView);
                 const bool held = f_.Cursor() <= f_.LastEntry() && f_.CurrentType() == XdfView;
-                NoteWindowError(ReadWindow());
+                ProjectWindowRecord r;
+                int32_t id = 0;
+                if (const char* error = ReadWindow(r, id))
+                    NoteWindowError(r, id, error);
                 if (!held)
                     return;
                 ws_.BusyText(kLoadingText);
@@ -313,36 +319,46 @@ private:
         }
     }
 
-    const char* ReadWindow()
+    // The record read (its kind stays 0xFFFF when it could not be) and the
+    // window's id; null or the error text.
+    const char* ReadWindow(ProjectWindowRecord& r, int32_t& id)
     {
+        r.kind = kUnreadKind;
         uint8_t bytes[ProjectWindowRecord::kBytes];
         if (const char* error = f_.ReadSizedBlock(-1, XdfView, bytes, sizeof bytes, 0))
             return error;
-        ProjectWindowRecord r = ProjectWindowRecord::Read(bytes);
-        if (r.tag != ProjectWindowRecord::kTag)
+        const ProjectWindowRecord read = ProjectWindowRecord::Read(bytes);
+        if (read.tag != ProjectWindowRecord::kTag)
             return DataFileErrorText(DFE_UnknownDataType);
+        r = read;
+        if (r.kind <= 8)
+            id = kIdBases[r.kind] + r.idOffset;
         if (r.contentFlag) {
             f_.NextEntry();
             mark_ = f_.Cursor();
         }
         r.placement.style &= ~kStyleVisible;
-        return LoadWindow(r);
+        return LoadWindow(r, id);
     }
 
-    void NoteWindowError(const char* error)
+    // The error led by the name of the window (a record that could not be
+    // read names no window).
+    void NoteWindowError(const ProjectWindowRecord& r, int32_t id, const char* error)
     {
-        if (error && std::find(windowErrors_.begin(), windowErrors_.end(), error) == windowErrors_.end())
-            windowErrors_.emplace_back(error);
+        std::string text = error;
+        if (r.kind != kUnreadKind)
+            text = ws_.WindowName(r, id) + ": " + text;
+        if (std::find(windowErrors_.begin(), windowErrors_.end(), text) == windowErrors_.end())
+            windowErrors_.push_back(std::move(text));
     }
 
-    const char* LoadWindow(const ProjectWindowRecord& r)
+    const char* LoadWindow(const ProjectWindowRecord& r, int32_t id)
     {
         if (r.kind == 4)
             return GetOpticsUnavailableText();
         if (r.kind > 8)
             return DataFileErrorText(DFE_UnknownDataType);
-        static constexpr int32_t kIdBases[9] = {100, 15302, 5102, 5202, 5302, 10302, 5099, 5101, 20302};
-        return ws_.LoadWindow(r, f_, kIdBases[r.kind] + r.idOffset);
+        return ws_.LoadWindow(r, f_, id);
     }
 
     const char* ReadVariables()
@@ -440,6 +456,25 @@ ProjectReadResult ReadProject(xdfile& f, ProjectWorkspace& ws)
     result.error = reader.Run();
     result.windowErrors = reader.TakeWindowErrors();
     return result;
+}
+
+std::string ProjectWindowName(const ProjectWindowRecord& record)
+{
+    // As the windows' titles and the program's menus call them.
+    static const char* const kNames[9] = {"Datenansicht", "Plotfenster",  "Dateneingabe",
+                                          "Editor",       "Optikauswertung", "Kurvenfit",
+                                          "Befehlszeile", "Projektbeschreibung", "Bildfenster"};
+    if (record.kind > 8)
+        return "Fenster der Art " + std::to_string(record.kind);
+    std::string name = kNames[record.kind];
+    if (record.kind != 6 && record.kind != 7)
+        name += " " + std::to_string(record.idOffset);
+    return name;
+}
+
+std::string ProjectWorkspace::WindowName(const ProjectWindowRecord& record, int32_t)
+{
+    return ProjectWindowName(record);
 }
 
 std::string ProjectReadResult::Text() const

@@ -86,6 +86,11 @@ public:
     // Builds the window of the record's kind (id: the kind's first id plus
     // the stored offset); null or the error text.
     virtual const char* LoadWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id) = 0;
+    // How the error box names the window of the record that did not load:
+    // its kind as the program's windows call it and its number
+    // (ProjectWindowName); a workspace adds what the window read of its
+    // own records (a picture's file).
+    virtual std::string WindowName(const ProjectWindowRecord& record, int32_t id);
     // The windows shown in their saved stacking order, the topmost active.
     virtual void RestoreStacking() = 0;
     // The reader's report about variables; the command window shows it.
@@ -104,8 +109,9 @@ const char* WriteProject(xdfile& f, ProjectWorkspace& ws, bool withRecent, std::
 
 struct ProjectReadResult {
     const char* error = nullptr;  // the error that ended the load
-    // The texts of the windows that did not come back (each text once); the
-    // load went on with the other windows and the rest of the project.
+    // The texts of the windows that did not come back, each led by the
+    // window's name ("Plotfenster 2: ..."); the load went on with the other
+    // windows and the rest of the project.
     std::vector<std::string> windowErrors;
     bool notProject = false;  // the file holds no project header
     bool declined = false;    // a newer version not opened: nothing changed
@@ -119,6 +125,11 @@ struct ProjectReadResult {
 // once the header is read. A window that does not load is noted and the
 // others are read; everything read up to an error that ends the load stays.
 ProjectReadResult ReadProject(xdfile& f, ProjectWorkspace& ws);
+
+// The window of the record by its kind and number: "Plotfenster 2",
+// "Kurvenfit 1", "Befehlszeile" (the windows of which there is one carry no
+// number).
+std::string ProjectWindowName(const ProjectWindowRecord& record);
 
 // The texts of reading and writing.
 extern const char kNoProjectText[];

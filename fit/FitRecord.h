@@ -16,12 +16,18 @@ struct FitModelRecord {
     static constexpr size_t kSize = 1700;
     static constexpr uint16_t kKey = 2401;
     static constexpr int16_t kVersion = 3;
-    static constexpr size_t kReserved = 718;
+    // The reserved bytes after the model's display digits and iteration
+    // count (bytes 922-929), which older records leave zero.
+    static constexpr size_t kReserved = 710;
     static constexpr uint32_t kNoDialog = 0x80008000u;
 
     uint8_t head[FitModelHead::kSize] = {};
     // {start, count, step} of the first two dimensions of the data.
     int32_t sections[6] = {};
+    // The model's display digits and iteration count; 0 in records written
+    // before they were kept, which leave the model's own settings.
+    int32_t digits = 0;
+    int32_t iterations = 0;
     uint32_t viewFlags = 0;
     FitStateBlock state;
     uint32_t rangePos = kNoDialog;
@@ -39,6 +45,8 @@ struct FitModelRecord {
         io.Raw(head, sizeof head);
         for (int32_t& v : sections)
             io.I32(v);
+        io.I32(digits);
+        io.I32(iterations);
         uint8_t reserved[kReserved] = {};
         io.Raw(reserved, kReserved);
         io.U32(viewFlags);

@@ -183,6 +183,8 @@ const char* FitDocument::WriteFit(xdfile& f, int flags)
             r.hasDataSet ? static_cast<uint16_t>(f.CountEntries(XdfDataSet)) : static_cast<uint16_t>(0xFFFF);
         if (const char* error = model_->ToRecord(r.head, FitModelHead::kSize, flagWord))
             return error;
+        r.digits = model_->digits;
+        r.iterations = model_->iterationCount;
     } else {
         PutU16LE(r.head, 0xFFFF);
     }
@@ -310,6 +312,12 @@ const char* FitDocument::StoredFitRead::Head(int32_t ordinal)
             return error;
         }
         result |= 1;
+        // The dialog's settings of the model, when the record keeps them
+        // within the dialog's ranges.
+        if (r.digits >= 1 && r.digits <= 13)
+            doc.model_->digits = r.digits;
+        if (r.iterations >= 1 && r.iterations <= 9999)
+            doc.model_->iterationCount = r.iterations;
         doc.files_.description.clear();
         doc.SetDescription(doc.model_->Name().c_str());
     }

@@ -254,6 +254,12 @@ std::string ImageDocument::BuildDefaultDescription() const
         text = LastPathPart(List().Name(List().Master_Index));
         if (master.Frameindex != 0)
             text += ", Frame " + std::to_string(master.Frameindex) + ": ";
+    } else if (!ListFrameShown() && file_.fromFile && !localImage_.IsEmpty() && !file_.name.empty()) {
+        // A picture opened by its name alone (from the command line, a
+        // drop): its file's name.
+        text = LastPathPart(file_.name);
+        if (file_.frameIndex != 0)
+            text += ", Frame " + std::to_string(file_.frameIndex);
     }
     if (const std::string note = DescriptionOfNote(source_.masterNote); !note.empty())
         text += "\r\n" + note;

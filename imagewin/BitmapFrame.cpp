@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "imagewin/BitmapView.h"
+#include "imagewin/PromptQuestions.h"
 #include "imagewin/ImageWindowMenus.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "script/WindowRegistry.h"
@@ -120,10 +121,32 @@ const char* BitmapFrame::ReadFromProject(xdfile& f, const char* sourcePath)
     ImageDocument& doc = view_->Document();
     if (const char* error = doc.ReadProcessing(f, -1, 1, sourcePath))
         return error;
-    if (!doc.GetImageArray() && doc.List().Count() > 0)
+    std::vector<std::string> held;
+    if (!doc.GetImageArray() && doc.List().Count() > 0) {
+        auto* prompts = dynamic_cast<PromptQuestions*>(&doc.Questions());
+        if (prompts)
+            prompts->HoldErrors(&held);
         doc.ShowLoadedMaster();
+        if (prompts)
+            prompts->HoldErrors(nullptr);
+    }
     doc.Redraw(true);
-    return nullptr;
+    if (held.empty())
+        return nullptr;
+    // "<file> :\n\n<text>": the project's box names the file with the window.
+    loadError_ = held.front();
+    const size_t cut = loadError_.find(" :\n\n");
+    if (cut != std::string::npos)
+        loadError_.erase(0, cut + 4);
+    return loadError_.c_str();
+}
+
+std::string BitmapFrame::ProjectPicture() const
+{
+    const ImageDocument& doc = view_->Document();
+    if (doc.List().HasMaster())
+        return doc.List().Name(doc.List().Master_Index);
+    return doc.FileImage().name;
 }
 
 bool BitmapFrame::CanClose()

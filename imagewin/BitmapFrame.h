@@ -45,7 +45,12 @@ public:
     // The window's content from a project (sourcePath: the project's file):
     // a record without an image shows the list's master again, as the
     // window showed it.
+    // A master picture that cannot be read is the window's error (its
+    // text without the file's name, which ProjectPicture gives).
     const char* ReadFromProject(xdfile& f, const char* sourcePath);
+    // The file of the picture the window shows or looked for: the list's
+    // master, else the picture's own file; empty when there is none.
+    std::string ProjectPicture() const;
     // UM_SAVESETTINGS writes the view's settings; UM_SETMODIFIED marks the frame modified.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
@@ -64,4 +69,5 @@ private:
     int menuType_ = 1;
     std::unique_ptr<QMenuBar> menu_;
     MenuDescr descr_;
+    std::string loadError_;  // the text ReadFromProject returned
 };

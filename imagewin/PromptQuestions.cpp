@@ -29,6 +29,10 @@ void PromptQuestions::Inform(const std::string& text, const std::string& caption
 
 void PromptQuestions::Error(const std::string& text, const std::string& caption)
 {
+    if (held_) {
+        held_->push_back(text);
+        return;
+    }
     AppPrompts().MessageBox(owner_, text, caption, MB_OK | MB_ICONERROR);
 }
 

@@ -2,6 +2,9 @@
 // (Prompts), owned by the image window that shows the boxes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "imagedoc/ImageQuestions.h"
 #include "imagedoc/JobQuestions.h"
 
@@ -14,6 +17,9 @@ public:
     Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) override;
     void Inform(const std::string& text, const std::string& caption) override;
     void Error(const std::string& text, const std::string& caption) override;
+    // While held is given, error texts go there instead of into boxes (a
+    // window read from a project reports them with the project's box).
+    void HoldErrors(std::vector<std::string>* held) { held_ = held; }
     void Warn(const std::string& text, const std::string& caption) override;
     // The question with its three buttons, captioned with the file's name.
     WarningChoice AskReaderWarning(const std::string& title, const std::string& text) override;
@@ -25,6 +31,7 @@ public:
 
 private:
     QWidget* owner_;
+    std::vector<std::string>* held_ = nullptr;
 };
 
 // A batch job's questions as message boxes over its dialog.

@@ -195,6 +195,15 @@ void NumEditBase::changeEvent(QEvent* e)
         scrollBar_->setEnabled(isEnabled());
 }
 
+void NumEditBase::StartUndoHere()
+{
+    const bool modified = isModified();
+    const int cursor = cursorPosition();
+    setText(text());  // a text set whole keeps no history
+    setModified(modified);
+    setCursorPosition(cursor);
+}
+
 void NumEditBase::Show(bool on)
 {
     setEnabled(on);
@@ -258,16 +267,24 @@ void NumEdit<T>::ShowValue(T v)
     } else {
         text = m_.Format(v);
     }
-    // The value replaces the whole text as one undo step, kept apart from
-    // what is typed after it (the cursor moving ends an undo step): Strg+Z
-    // after typing at the end gives the value back at once.
-    selectAll();
-    if (m_.Flags & Blank)
-        del();
-    else
-        insert(ToQ(text));
-    home(false);
-    end(false);
+    const QString shown = (m_.Flags & Blank) ? QString() : ToQ(text);
+    if (!isVisible()) {
+        // Before its dialog opens the edit keeps no history: the value it
+        // opens with is where Strg+Z stops, not the blank or a value set
+        // while the dialog was being set up.
+        setText(shown);
+    } else {
+        // The value replaces the whole text as one undo step, kept apart from
+        // what is typed after it (the cursor moving ends an undo step):
+        // Strg+Z after typing at the end gives the value back at once.
+        selectAll();
+        if (shown.isEmpty())
+            del();
+        else
+            insert(shown);
+        home(false);
+        end(false);
+    }
     setModified(true);
 }
 

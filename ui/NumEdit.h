@@ -93,6 +93,9 @@ public:
     edScrollBar* ScrollBar() const { return scrollBar_; }
     // Enables or disables the edit with its scroll bar, shows or hides both.
     void Show(bool on);
+    // The text shown now is where Strg+Z stops (the dialog filled the field
+    // afresh); the modified mark and the cursor stay.
+    void StartUndoHere();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -257,6 +257,10 @@ void FitDialog::ShowParameters(int code)
         factor_->SetVarRange(&factorValue_, 1.00001, 100.0);
         digits_->SetVarRange(&digitsValue_, 1, 13);
         iterations_->SetVarRange(&iterationsValue_, 1, 9999);
+        // Strg+Z in these fields stops at the model's settings.
+        for (NumEditBase* edit : {static_cast<NumEditBase*>(factor_), static_cast<NumEditBase*>(digits_),
+                                  static_cast<NumEditBase*>(iterations_)})
+            edit->StartUndoHere();
         first_ = 0;
     } else if (code >= 0) {
         if (TakeValues() == -1)
@@ -314,6 +318,8 @@ void FitDialog::ShowRows()
         rowValues_[i] = model->Values()[k];
         values_[i]->setEnabled(true);
         values_[i]->Refresh();
+        // The row shows this parameter now: Strg+Z stops at its value.
+        values_[i]->StartUndoHere();
         boxes_[i]->setText(ToQ(model->ParamName(k)));
         boxes_[i]->setChecked((model->Flags()[k] & kFitParamFree) != 0);
         boxes_[i]->setEnabled(model->IsAdjustable(k));

@@ -234,6 +234,40 @@ public:
         ASSERT_TRUE(frame->ImageView()->Document().CopyCurrentImage(image, false, false));
     }
 
+    // A click into the field of the dialog, then its text replaced by
+    // typing (Strg+A first) and Tab to the next field, as a user edits it.
+    static void RetypeField(QWidget* dialog, int id, const char* text)
+    {
+        auto* edit = FindCtrlAs<QLineEdit>(dialog, id);
+        ASSERT_NE(edit, nullptr) << id;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), edit) << id;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    // In the numeric field: a click into it, End, a digit typed, then Strg+Z
+    // three times where the focus is. The texts after the typing and after
+    // each Strg+Z.
+    static std::vector<std::string> TypeAndUndo(QLineEdit* edit)
+    {
+        std::vector<std::string> texts;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != edit)
+            return {"the click gave the field no focus"};
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClicks(focus, "7");
+        texts.push_back(FromQ(edit->text()));
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            texts.push_back(FromQ(edit->text()));
+        }
+        return texts;
+    }
+
     ScriptedPrompts prompts;
     PromptsScope promptsScope{prompts};
     ModalDriver driver;
@@ -519,6 +553,93 @@ TEST_F(FitRoad, TheMarkedObjectsPopupJoinsTheEditMenu)
     EXPECT_NE(view->Dialog(SDK_AxisScaling), nullptr);
 }
 
+// Strg+Z in a numeric field takes the typing back and then stops at the
+// value the field opened with: in the count prompt of "Polynom n-ter
+// Ordnung" (a modal dialog) and in the fit dialog beside the fit window.
+TEST_F(FitRoad, UndoInANumericFieldStopsAtTheValueItOpenedWith)
+{
+    road.ImportThroughMenu(WriteDecay());
+    FitFrame* fit = road.NewFitWindow();
+    ASSERT_NE(fit, nullptr);
+    road.driver.Then([](QWidget* d) {
+        auto* list = FindCtrlAs<QListWidget>(d, 9671);
+        ASSERT_NE(list, nullptr);
+        list->setCurrentRow(1);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    std::string opened;
+    std::vector<std::string> prompt;
+    road.driver.Then([&](QWidget* d) {
+        QLineEdit* shown = nullptr;
+        for (QLineEdit* edit : d->findChildren<QLineEdit*>())
+            if (!edit->isHidden())
+                shown = edit;
+        ASSERT_NE(shown, nullptr);
+        opened = FromQ(shown->text());
+        prompt = FitRoadSteps::TypeAndUndo(shown);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    road.Press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(prompt, (std::vector<std::string>{opened + "7", opened, opened, opened}));
+    ASSERT_NE(fit->Document().Model(), nullptr);
+
+    if (!fit->Dialogs().IsFitDialogOpen())
+        fit->Dialogs().ShowFitDialog(true, false);
+    FitDialog* dialog = fit->Dialogs().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    // The polynomial is linear: the dialog shows no iteration count.
+    for (int id : {FitDialog::kDigits, FitDialog::kFactor, FitDialog::kFirstValue}) {
+        SCOPED_TRACE(id);
+        auto* edit = FindCtrlAs<QLineEdit>(dialog, id);
+        ASSERT_NE(edit, nullptr);
+        const std::string shown = FromQ(edit->text());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(FitRoadSteps::TypeAndUndo(edit), (std::vector<std::string>{shown + "7", shown, shown, shown}));
+    }
+}
+
+// "Stellen" and the iteration count typed into the fit dialog come back
+// with the project, in the model and in the dialog's fields.
+TEST_F(FitRoad, AProjectBringsBackTheFitDialogsDigitsAndIterationCount)
+{
+    FitFrame* fit = road.FitWindowOnDecay(2, 0);  // the Gauss curve
+    ASSERT_NE(fit, nullptr);
+    if (!fit->Dialogs().IsFitDialogOpen())
+        fit->Dialogs().ShowFitDialog(true, false);
+    FitDialog* dialog = fit->Dialogs().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    FitRoadSteps::RetypeField(dialog, FitDialog::kDigits, "8");
+    FitRoadSteps::RetypeField(dialog, FitDialog::kIterations, "40");
+    ASSERT_EQ(fit->Document().Model()->digits, 8);
+    ASSERT_EQ(fit->Document().Model()->iterationCount, 40);
+
+    const std::string project = TestTempPath("stellen.qpr");
+    road.SaveProjectAs(project);
+    const size_t before = road.prompts.Boxes().size();
+    road.OpenProject(project);
+    EXPECT_EQ(road.BoxesSince(before), std::vector<std::string>{});
+    const std::vector<DMDIChild*> fits = road.WindowsOfKind(WK_FIT);
+    ASSERT_EQ(fits.size(), 1u);
+    auto* again = static_cast<FitFrame*>(fits[0]);
+    FitModel* model = again->Document().Model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->digits, 8);
+    EXPECT_EQ(model->iterationCount, 40);
+    if (!again->Dialogs().IsFitDialogOpen())
+        again->Dialogs().ShowFitDialog(true, false);
+    FitDialog* shown = again->Dialogs().Dialog();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(FromQ(FindCtrlAs<QLineEdit>(shown, FitDialog::kDigits)->text()), "8");
+    EXPECT_EQ(FromQ(FindCtrlAs<QLineEdit>(shown, FitDialog::kIterations)->text()), "40");
+}
+
 // A project whose fit window no longer loads (its stored fit damaged):
 // the error is shown, and the windows before and after it come back.
 TEST_F(FitRoad, AProjectWithABrokenWindowOpensWithTheOthers)
@@ -554,11 +675,47 @@ TEST_F(FitRoad, AProjectWithABrokenWindowOpensWithTheOthers)
     const std::vector<std::string> shown = road.BoxesSince(before);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(road.prompts.Boxes().back().caption, "Fehler:");
+    // The box names the window as its title does ("Kurvenfit 1").
+    const std::string lead = project + ":\n\nKurvenfit 1: ";
+    EXPECT_EQ(road.prompts.Boxes().back().text.substr(0, lead.size()), lead) << road.prompts.Boxes().back().text;
     EXPECT_EQ(road.WindowsOfKind(WK_IMAGE).size(), images) << "the windows after the broken one";
     EXPECT_EQ(road.Client().Children().size(), windows);
     // Not bound to the file it did not read whole: saving asks for a name.
     EXPECT_FALSE(road.Client().ProjectOpen());
     road.Shot("04-projekt-mit-kaputtem-fenster");
+}
+
+// A project whose second image window's picture was deleted since: one
+// box, the project's, naming the window and the picture it looked for; the
+// first window comes back with its picture.
+TEST_F(FitRoad, AProjectsBoxNamesTheImageWindowWhosePictureIsGone)
+{
+    const std::string kept = TestTempPath("m31.fits"), gone = TestTempPath("m33.fits");
+    ASSERT_EQ(WriteStarField(kept, 64, 48, 12), nullptr);
+    ASSERT_EQ(WriteStarField(gone, 64, 48, 13), nullptr);
+    road.NewImageWindow(kept);
+    road.NewImageWindow(gone);
+    const std::string project = TestTempPath("bilder.qpr");
+    road.SaveProjectAs(project);
+    ASSERT_TRUE(std::filesystem::remove(gone));
+
+    const size_t before = road.prompts.Boxes().size();
+    road.OpenProject(project);
+    ASSERT_EQ(road.prompts.Boxes().size(), before + 1) << road.BoxesSince(before).back();
+    EXPECT_EQ(road.prompts.Boxes().back().caption, "Fehler:");
+    EXPECT_EQ(road.prompts.Boxes().back().text,
+              project + ":\n\nBildfenster 2 (" + gone + "): Die Bild-Datei konnte nicht geöffnet werden!");
+    const std::vector<DMDIChild*> images = road.WindowsOfKind(WK_IMAGE);
+    ASSERT_EQ(images.size(), 2u);
+    int shown = 0;
+    for (DMDIChild* c : images) {
+        Arry image;
+        if (static_cast<BitmapFrame*>(c)->ImageView()->Document().CopyCurrentImage(image, false, false))
+            ++shown;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(road.Client().ProjectOpen());
+    road.Shot("05-projekt-mit-fehlendem-bild");
 }
 
 }  // namespace ORV_UNITY_ID

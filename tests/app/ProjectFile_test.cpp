@@ -238,9 +238,12 @@ TEST(ProjectFile, AWindowThatDoesNotLoadCostsNoOtherWindow)
     const ProjectReadResult result = ReadProject(in, back);
     EXPECT_EQ(result.error, nullptr);
     EXPECT_TRUE(result.Failed());
-    const std::vector<std::string> expected = {"Die Funktion ASSIGN ist nicht verfügbar!", GetOpticsUnavailableText()};
+    // Each window that did not come back is named by its kind and number.
+    const std::string optics = GetOpticsUnavailableText();
+    const std::vector<std::string> expected = {"Kurvenfit 2: Die Funktion ASSIGN ist nicht verfügbar!",
+                                               "Optikauswertung 3: " + optics, "Optikauswertung 4: " + optics};
     EXPECT_EQ(result.windowErrors, expected);
-    EXPECT_EQ(result.Text(), expected[0] + "\n" + expected[1]);
+    EXPECT_EQ(result.Text(), expected[0] + "\n" + expected[1] + "\n" + expected[2]);
     std::vector<int> kinds;
     for (const ProjectWindowRecord& r : back.windows)
         kinds.push_back(r.kind);

@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QMdiSubWindow>
+#include <filesystem>
+#include <string>
 
 #include "ImageWindows.h"
 #include "app/ClientCommands.h"
@@ -87,7 +89,9 @@ TEST_F(ImageFilesTest, CommandLineImagesOpenInImageWindowsShowingTheirStars)
     ASSERT_EQ(windows.size(), 3u);  // the text file opens no image window
     for (size_t i = 0; i < windows.size(); ++i) {
         EXPECT_EQ(windows[i]->WindowId(), 20303 + static_cast<int>(i));
-        EXPECT_EQ(windows[i]->windowTitle().toStdString(), "Bild " + std::to_string(i + 1));
+        // Each named by its file, as a picture opened by Strg+O is.
+        const std::string file = std::filesystem::path(i == 0 ? f.fits : i == 1 ? f.png : f.tif).filename().string();
+        EXPECT_EQ(windows[i]->windowTitle().toStdString(), "Bild " + std::to_string(i + 1) + ": " + file);
         BitmapView* view = windows[i]->ImageView();
         const QImage shot = view->viewport()->grab().toImage();
         ASSERT_FALSE(view->Shown().isNull()) << i;

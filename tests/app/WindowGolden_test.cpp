@@ -215,7 +215,13 @@ bool MarkedSection(WindowStates& t)
 
 bool StarFieldFromFile(WindowStates& t)
 {
-    const std::string fits = TestTempPath("golden.fits");
+    // The file's name shows in the title: a folder of its own keeps it the
+    // same whichever tests ran before.
+    const std::string folder = TestTempPath("golden");
+    std::error_code made;
+    if (!std::filesystem::create_directory(folder, made))
+        return false;
+    const std::string fits = folder + "/m42.fits";
     if (WriteStarField(fits, 300, 200, 40))
         return false;
     BitmapFrame* frame = t.Client().CreateImageWindow(-1, fits.c_str(), false, nullptr);

@@ -549,6 +549,45 @@ TEST(FitUnsafeRecordValues, OutOfRangeValuesGetTheirSafeMeaning)
     EXPECT_TRUE(b.doc.Grid().pointMode == -1 || b.doc.Grid().pointMode == -2);
 }
 
+// The dialog's "Stellen" and iteration count go with the model (bytes
+// 922-929, zero before); a record without them, or with values outside the
+// dialog's ranges, leaves the reading window's settings.
+TEST(FitStoredRoundTrip, DigitsAndIterationCountComeBackWithinTheDialogsRanges)
+{
+    FullRig a;
+    a.doc.Model()->digits = 9;
+    a.doc.Model()->iterationCount = 250;
+    const std::vector<uint8_t> bytes = Written(a.doc, 1);
+    XtdMemFile probe;
+    ASSERT_EQ(probe.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    ASSERT_EQ(probe.SeekEntry(0, XdfCurveFit), nullptr);
+    const size_t record = static_cast<size_t>(probe.Position()) + 4;
+    EXPECT_EQ(GetI32LE(&bytes[record + 922]), 9);
+    EXPECT_EQ(GetI32LE(&bytes[record + 926]), 250);
+    for (size_t i = 930; i < 1640; ++i)
+        ASSERT_EQ(bytes[record + i], 0) << i;
+
+    struct Stored {
+        const char* name;
+        int32_t digits, iterations;
+        int32_t expectDigits, expectIterations;
+    };
+    for (const Stored& c : {Stored{"as written", 9, 250, 9, 250}, Stored{"older record", 0, 0, 5, 3},
+                            Stored{"digits too many", 14, 9999, 5, 9999}, Stored{"negative", -3, -1, 5, 3},
+                            Stored{"iterations too many", 1, 10000, 1, 3}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> patched = bytes;
+        PutI32LE(&patched[record + 922], c.digits);
+        PutI32LE(&patched[record + 926], c.iterations);
+        FitDocumentRig b;
+        int result = 0;
+        ASSERT_EQ(Err(ReadBack(b.doc, patched, 1, &result)), "");
+        ASSERT_NE(b.doc.Model(), nullptr);
+        EXPECT_EQ(b.doc.Model()->digits, c.expectDigits);
+        EXPECT_EQ(b.doc.Model()->iterationCount, c.expectIterations);
+    }
+}
+
 TEST(FitUnsafeRecordValues, WeightsOfAnotherShapeSwitchWeightingOff)
 {
     FullRig a;

@@ -58,10 +58,12 @@ protected:
 
 TEST_F(ImageWindowTest, AnOpenedStarFieldIsPaintedWithItsStarsBright)
 {
-    BitmapFrame* frame = Open(StarFile(300, 200));
+    const std::string file = StarFile(300, 200);
+    BitmapFrame* frame = Open(file);
     BitmapView* view = frame->ImageView();
     EXPECT_EQ(frame->WindowId(), 20303);
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1");
+    // A picture opened by its name is named by its file.
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1: " + file.substr(file.find_last_of('/') + 1));
     const QImage shot = view->viewport()->grab().toImage();
     ASSERT_FALSE(view->Shown().isNull());
     EXPECT_EQ(view->Shown().size(), QSize(300, 200));
@@ -201,7 +203,9 @@ TEST_F(ImageWindowTest, AModifiedWindowAsksOnCloseAndCancelKeepsItWithoutWriting
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Bildbearbeitung speichern?");
-    EXPECT_EQ(prompts.Boxes()[0].caption, "Bild 1");
+    // The window's title: the picture's number and its file.
+    EXPECT_EQ(prompts.Boxes()[0].caption, frame->windowTitle().toStdString());
+    EXPECT_EQ(prompts.Boxes()[0].caption.rfind("Bild 1: ", 0), 0u);
     EXPECT_EQ(prompts.Boxes()[0].style, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
     EXPECT_FALSE(frame.isNull());
     EXPECT_NE(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 42);
