@@ -39,14 +39,21 @@ int SheetRangePrompts::AskForMore()
 void SheetRangePrompts::MinimiseMain()
 {
     minimised_ = window_ ? window_->window() : nullptr;
-    if (minimised_)
-        minimised_->setWindowState(minimised_->windowState() | Qt::WindowMinimized);
+    if (!minimised_)
+        return;
+    before_ = minimised_->windowState() & ~Qt::WindowMinimized;
+    minimised_->setWindowState(before_ | Qt::WindowMinimized);
 }
 
 void SheetRangePrompts::RestoreMain()
 {
-    if (minimised_)
-        minimised_->setWindowState(minimised_->windowState() & ~Qt::WindowMinimized);
+    // The state read back now may have lost the maximised bit while the
+    // window manager held the window minimised: the one from before counts.
+    if (minimised_) {
+        minimised_->setWindowState(before_);
+        if (before_ & Qt::WindowMaximized)
+            minimised_->showMaximized();
+    }
     minimised_ = nullptr;
 }
 

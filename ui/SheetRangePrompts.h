@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "spreadsheet/SheetRangeImport.h"
+#include <QWidget>
 
-class QWidget;
+#include "spreadsheet/SheetRangeImport.h"
 
 class SheetRangePrompts : public SheetRangeDialogs {
 public:
@@ -24,6 +24,9 @@ public:
 private:
     QWidget* window_;
     QWidget* minimised_ = nullptr;
+    // The main window's state before the prompt minimised it (maximised or
+    // not), given back as it was.
+    Qt::WindowStates before_ = Qt::WindowNoState;
 };
 
 // ImportSheetRange with the program's application, these prompts and the
