@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "align/PlaneMedian.h"
@@ -370,36 +369,53 @@ private:
             BandStep(skyBands_ > 0 ? j / (kSkyStride - 1) * kSkyStride + j % (kSkyStride - 1) + 1 : j);
         } else if (i < bands_ + skyBands_) {
             const int32_t k = static_cast<int32_t>(i) - bands_;
-            if (Await([&] { return thresholdSet_.load(std::memory_order_acquire); }))
+            if (Await(stage_, [&] { return thresholdSet_.load(std::memory_order_acquire); }))
                 ScanBand(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
         } else {
             FitStep(slot);
         }
     }
 
-    // Waits, yielding the core, until ready() or a step failed; false then.
+    // Waits until ready() or a step failed (false then): after a short
+    // spin the member sleeps on signal, which whoever changes what ready()
+    // reads bumps after the change (Signal). The count is read before
+    // ready(), so a change between the two ends the wait at once.
     template <class Ready>
-    bool Await(Ready&& ready) const
+    bool Await(const std::atomic<uint32_t>& signal, Ready&& ready) const
     {
-        while (!ready()) {
+        for (;;) {
+            const uint32_t seen = signal.load(std::memory_order_acquire);
+            if (ready())
+                return true;
             if (failed_.load(std::memory_order_acquire))
                 return false;
-            std::this_thread::yield();
+            signal.wait(seen, std::memory_order_acquire);
         }
-        return true;
     }
 
+    // Wakes the members waiting on signal; after the change they wait for.
+    static void Signal(std::atomic<uint32_t>& signal)
+    {
+        signal.fetch_add(1, std::memory_order_release);
+        signal.notify_all();
+    }
+
+    // A failure wakes every waiting member, whatever it waits for.
     void Fail(std::exception_ptr failure)
     {
         if (!failing_.exchange(true))
             failure_ = std::move(failure);
         failed_.store(true, std::memory_order_release);
+        Signal(stage_);
+        Signal(fitted_);
+        Signal(freed_);
     }
 
     void CopyStep(int64_t s, int slot)
     {
         copy_->CopyStrip(s, slot);
         copied_[static_cast<size_t>(s)].store(true, std::memory_order_release);
+        Signal(stage_);
         if (copiesLeft_.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
         copy_->Conclude();
@@ -424,7 +440,7 @@ private:
             const int64_t top = std::max(0, y0 - 1 - medianRadius_) / PlaneStripCopy::kStripRows;
             const int64_t bottom = std::min<int64_t>(plane_.height - 1, int64_t(y1) + medianRadius_) /
                                    PlaneStripCopy::kStripRows;
-            if (!Await([&] {
+            if (!Await(stage_, [&] {
                     for (int64_t s = top; s <= bottom; ++s)
                         if (!copied_[static_cast<size_t>(s)].load(std::memory_order_acquire))
                             return false;
@@ -531,6 +547,7 @@ private:
             MeshRows();
         }
         thresholdSet_.store(true, std::memory_order_release);
+        Signal(stage_);
     }
 
     // A cell of sky that a bright star, a galaxy or a star's halo lifts
@@ -619,7 +636,7 @@ private:
         if (medianRadius_ > 0)
             band.resize(BandValues());
         const uint16_t* rows = BandRows(b, band.data());
-        if (rows && Await([&] { return thresholdSet_.load(std::memory_order_acquire); }))
+        if (rows && Await(stage_, [&] { return thresholdSet_.load(std::memory_order_acquire); }))
             ScanBand(b, rows);
     }
 
@@ -660,12 +677,13 @@ private:
             for (const std::vector<Candidate>& part : perBand_)
                 candidates_.insert(candidates_.end(), part.begin(), part.end());
             candidatesSet_.store(true, std::memory_order_release);
+            Signal(stage_);
         }
     }
 
     void FitStep(int slot)
     {
-        if (!Await([&] { return candidatesSet_.load(std::memory_order_acquire); }))
+        if (!Await(stage_, [&] { return candidatesSet_.load(std::memory_order_acquire); }))
             return;
         if (!selecting_.exchange(true)) {
             Select(slot);
@@ -681,7 +699,7 @@ private:
             const size_t b = std::min(n, a + kFitChunk);
             // The ring's slots of these fits once the selection is done
             // with the fits before them.
-            if (!Await([&] { return selected_.load(std::memory_order_acquire) + kFitRing >= b; }))
+            if (!Await(freed_, [&] { return selected_.load(std::memory_order_acquire) + kFitRing >= b; }))
                 return;
             FitRange(a, b, slot);
         }
@@ -704,6 +722,8 @@ private:
             s.star = fitter.Measure(plane_, c.column, c.row, c.value, s.record);
             s.state.store(kSlotFitted, std::memory_order_release);
         }
+        // The selection may wait on any of them.
+        Signal(fitted_);
     }
 
     // Waits until candidate i's slot is fitted or passed over: takes it (and
@@ -714,6 +734,7 @@ private:
         const size_t n = candidates_.size();
         const FitSlot& s = fits_[i % kFitRing];
         for (;;) {
+            const uint32_t seen = fitted_.load(std::memory_order_acquire);
             if (s.state.load(std::memory_order_acquire) != kSlotOpen)
                 return true;
             if (failed_.load(std::memory_order_acquire))
@@ -726,7 +747,14 @@ private:
                 if (fitNext_.compare_exchange_weak(next, next + kFitChunk, std::memory_order_relaxed))
                     FitRange(next, std::min(n, next + kFitChunk), slot);
             } else {
-                std::this_thread::yield();
+                // Another member fits it: before sleeping, free the ring's
+                // slots the selection is done with for the members that
+                // wait for them.
+                if (freedAt_ != i) {
+                    freedAt_ = i;
+                    Signal(freed_);
+                }
+                fitted_.wait(seen, std::memory_order_acquire);
             }
         }
     }
@@ -762,9 +790,14 @@ private:
                 star = PeakRecord(c, plane_.mean);
             }
             selected_.store(i + 1, std::memory_order_release);
+            if (i + 1 >= freedAt_ + kFitChunk) {
+                freedAt_ = i + 1;
+                Signal(freed_);
+            }
             if (!skip)
                 Keep(star, c);
         }
+        Signal(freed_);
     }
 
     void Keep(StarRecord star, const Candidate& c)
@@ -840,6 +873,11 @@ private:
     int32_t smallest_ = 0;
 
     std::atomic<bool> failing_{false}, failed_{false};
+    // Bumped after each change a member may sleep on: a strip copied, the
+    // threshold or the candidates set (stage_), fits done (fitted_), ring
+    // slots the selection is done with (freed_); all three on a failure.
+    std::atomic<uint32_t> stage_{0}, fitted_{0}, freed_{0};
+    size_t freedAt_ = 0; // the selection's last signal of freed_
     std::exception_ptr failure_;
 };
 
