@@ -199,7 +199,9 @@ TEST_P(StarImagePlaneTeams, SameStarsOnAnyTeam)
     ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, iter, plane));
     one.Detect(plane, false);
     ASSERT_GT(one.Count(), 0);
-    for (int threads = 1; threads <= 4; ++threads) {
+    // Eight members on a few stars: most wait for the candidates and the
+    // fits; a lost wake-up would hang the test.
+    for (int threads : {1, 2, 3, 4, 8}) {
         omp_set_num_threads(threads);
         StarList inImage, onPlane;
         settle(inImage);
@@ -232,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         TeamCase{"ManyStarsUnfiltered", 1500, 1100, 2400, 500, 4.0, 0, 5},
         TeamCase{"PeakOnly", 1500, 1100, 2400, 500, 3.0, 1, 0},
         // Below the size a search spreads over the cores; the fits do.
-        TeamCase{"Small", 320, 200, 90, 1000, 3.0, 1, 4}),
+        TeamCase{"Small", 320, 200, 90, 1000, 3.0, 1, 4},
+        // Spread over the cores with fewer candidates than members.
+        TeamCase{"FewStarsManyMembers", 640, 480, 5, 50, 5.0, 1, 5}),
     NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
