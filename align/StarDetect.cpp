@@ -929,14 +929,14 @@ void DropWingDetections(std::vector<StarRecord>& records)
 // the way: each point's excess over the two points kSpikeFlank pixels to
 // either side at the same distance from the bright star (whose round wing
 // is alike in all three), their median over the line from outside the
-// bright star's core to outside the detection's, reaches kSpikeShare of the
-// detection's own excess so measured, and kSpikeNoises times the median's
+// bright star's core to outside the detection's, reaches kArmShare of the
+// detection's own excess so measured, and kArmNoises times the median's
 // noise. A star beside a bright one, off its arms, has no such line to it.
 constexpr double kSpikeContrast = 20.0;
 constexpr double kSpikeReach = 160.0;
 constexpr double kSpikeFlank = 3.0;
-constexpr double kSpikeShare = 0.3;
-constexpr double kSpikeNoises = 3.0;
+constexpr double kArmShare = 0.3;
+constexpr double kArmNoises = 3.0;
 // Close to the bright star, where its wing's noise hides the line, a
 // detection stretched along it (eccentricity at least kSpikeStretch, its
 // long axis within kSpikeTurn radians of the line) is one of the arm's.
@@ -980,7 +980,7 @@ public:
         for (int k = 0; k < kSpikeGlance && glanced < kSpikeGlanceLit; ++k) {
             double e, a;
             const double t = t0 + (t1 - t0) * (k + 0.5) / kSpikeGlance;
-            glanced += Excess(ox, oy, ux, uy, t, e, a) && e >= 0.5 * kSpikeShare * own;
+            glanced += Excess(ox, oy, ux, uy, t, e, a) && e >= 0.5 * kArmShare * own;
         }
         if (glanced < kSpikeGlanceLit)
             return false;
@@ -1004,8 +1004,8 @@ public:
         // half a pixel apart share theirs; a median's noise is 1.25 times a
         // mean's.
         auto lit = [&](double middle, double over) {
-            return middle >= kSpikeShare * own &&
-                   (middle >= kSpikeNoises * 1.25 * noise * std::sqrt(1.5 / over) || along);
+            return middle >= kArmShare * own &&
+                   (middle >= kArmNoises * 1.25 * noise * std::sqrt(1.5 / over) || along);
         };
         // The whole line's median, or (the detection may be the arm's end)
         // the lower quartile of the part before it alone: a lump of a

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "align/StarList.h"
 #include "align/StarPlane.h"
 #include "image/ColourPlaneIter.h"
 
@@ -316,3 +317,40 @@ private:
     std::vector<double> signal_;
     std::vector<uint16_t> pixels_;
 };
+
+// The pixel position of a list's star (the list holds centred positions).
+inline double PixelX(const StarList& list, int32_t k)
+{
+    return list.Star(k).x + list.axisX.offset;
+}
+
+inline double PixelY(const StarList& list, int32_t k)
+{
+    return list.Star(k).y + list.axisY.offset;
+}
+
+// The list's star nearest to (x, y) within radius, or -1.
+inline int32_t NearestStar(const StarList& list, double x, double y, double radius)
+{
+    int32_t best = -1;
+    double bestDistance = radius;
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        const double d = std::hypot(PixelX(list, k) - x, PixelY(list, k) - y);
+        if (d < bestDistance)
+            best = k, bestDistance = d;
+    }
+    return best;
+}
+
+// The list's stars farther than radius from every star of the field.
+inline int FalseStars(const StarList& list, const StarField& field, double radius)
+{
+    int n = 0;
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        bool star = false;
+        for (const FieldStar& s : field.stars)
+            star = star || std::hypot(PixelX(list, k) - s.x, PixelY(list, k) - s.y) < radius;
+        n += !star;
+    }
+    return n;
+}

@@ -23,42 +23,6 @@ constexpr double kSky = 1000.0;
 constexpr double kReadNoise = 5.0;
 const double kNoise = std::sqrt(kSky + kReadNoise * kReadNoise);
 
-double PixelX(const StarList& list, int32_t k)
-{
-    return list.Star(k).x + list.axisX.offset;
-}
-
-double PixelY(const StarList& list, int32_t k)
-{
-    return list.Star(k).y + list.axisY.offset;
-}
-
-// The list's star nearest to (x, y) within radius, or -1.
-int32_t NearestStar(const StarList& list, double x, double y, double radius)
-{
-    int32_t best = -1;
-    double bestDistance = radius;
-    for (int32_t k = 0; k < list.Count(); ++k) {
-        const double d = std::hypot(PixelX(list, k) - x, PixelY(list, k) - y);
-        if (d < bestDistance)
-            best = k, bestDistance = d;
-    }
-    return best;
-}
-
-// The list's stars farther than radius from every star of the field.
-int FalseStars(const StarList& list, const StarField& field, double radius)
-{
-    int n = 0;
-    for (int32_t k = 0; k < list.Count(); ++k) {
-        bool star = false;
-        for (const FieldStar& s : field.stars)
-            star = star || std::hypot(PixelX(list, k) - s.x, PixelY(list, k) - s.y) < radius;
-        n += !star;
-    }
-    return n;
-}
-
 // The peak of a star of the field's width for a matched-filter SNR over the
 // sky's noise (a star of 2 px width gathers about 2.5 times its peak's).
 double PeakForSnr(double snr)
