@@ -254,7 +254,11 @@ public:
     static std::vector<std::string> TypeAndUndo(QLineEdit* edit)
     {
         std::vector<std::string> texts;
+        // The user clicks once the dialog is up and active; on a busy
+        // machine its activation can come a moment after it is shown.
+        (void)QTest::qWaitForWindowActive(edit->window(), 2000);
         QTest::mouseClick(edit, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000);
         QWidget* focus = QApplication::focusWidget();
         if (focus != edit)
             return {"the click gave the field no focus"};
