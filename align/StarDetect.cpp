@@ -889,6 +889,16 @@ constexpr double kWingWidth = 1.5;
 constexpr double kWingReach = 8.0;
 constexpr double kWingContrast = 10.0;
 
+// Removes the records marked, the others keeping their order.
+void DropMarked(std::vector<StarRecord>& records, const std::vector<char>& marked)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!marked[i])
+            records[kept++] = records[i];
+    records.resize(kept);
+}
+
 void DropWingDetections(std::vector<StarRecord>& records)
 {
     if (records.size() < 2)
@@ -915,11 +925,7 @@ void DropWingDetections(std::vector<StarRecord>& records)
     }
     if (!any)
         return;
-    size_t kept = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!wing[i])
-            records[kept++] = records[i];
-    records.resize(kept);
+    DropMarked(records, wing);
 }
 
 // A diffraction spike's arm runs straight out of a bright star: the
@@ -1128,11 +1134,7 @@ void DropSpikeDetections(std::vector<StarRecord>& records, const StarPlane& plan
     }
     if (!any)
         return;
-    size_t kept = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!arm[i])
-            records[kept++] = records[i];
-    records.resize(kept);
+    DropMarked(records, arm);
 }
 
 // Detect, with the plane's copy from an image (and its statistics) as the
