@@ -78,6 +78,24 @@ public:
     // which MapInside returned true, grey as GreySource says (a constant,
     // so that the test drops out).
     int32_t SampleGreyInside(const ResampleAxis& a, const ResampleAxis& b, bool grey) const;
+    // SampleGreyInside along a run of a turned row: the samples of pixels
+    // x, x + 1, ... of output row terms rowG, rowF (TurnRow), every one of
+    // them inside (MapInside true), written to out. Only where WideRuns
+    // holds: takes the pixels in groups of eight in the processor's wide
+    // registers and returns how many it wrote (n rounded down to eight); the
+    // rest are the caller's. The values are SampleGreyInside's to the bit.
+    // colG and colF hold TurnColumns' terms.
+    uint32_t SampleTurnedRun(int32_t x, uint32_t n, double rowG, double rowF, const double* colG, const double* colF,
+                             int32_t* out) const;
+    // The terms of TurnedPosition that depend on the column alone, for
+    // columns 0 .. w - 1: g[x] = m0 (x - cx), f[x] = m1 (x - cx).
+    void TurnColumns(uint32_t w, double* g, double* f) const;
+    // Whether SampleTurnedRun takes runs of this frame: the processor has
+    // the wide registers, the frame's samples are 16-bit words side by side
+    // or packed pixels, and every byte offset on it fits in 31 bits.
+    bool WideRuns() const;
+    // Turns SampleTurnedRun off (for comparing the two roads); process-wide.
+    static void SetWideRunsAllowed(bool allowed);
     void SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const;
     // R, G, B sums and the weight of alpha-weighted pixels, times gain.
     void SampleWeighted(int64_t out[4], double gain) const;

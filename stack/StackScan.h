@@ -189,6 +189,15 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
     });
 }
 
+// The inside runs of a turned frame are sampled in tiles of kTurnedRows rows
+// by kTurnedColumns columns: a frame held by columns steps a whole column of
+// bytes from one output pixel to the next, so a row of a band touches a
+// cache line per pixel, more than the core's nearest cache holds; the rows
+// of a tile share their lines there. Each cell still receives one sample a
+// frame, so the order changes no sum.
+inline constexpr uint32_t kTurnedRows = 16;
+inline constexpr uint32_t kTurnedColumns = 128;
+
 // The rows of a turned grey frame at scale 1 (MapsInside): each row's terms
 // are formed once, and the pixels whose four neighbours lie on the frame are
 // sampled without the edge rules, the others through them. Calls
@@ -198,56 +207,112 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
 // along the row (every rounded operation of TurnedPosition is monotonic in
 // x), and so do its index and the rounding of its fraction, so each of the
 // tests of MapInside holds on one interval of x. The run starts at the first
-// pixel inside and is bounded by halving.
+// pixel inside and is bounded by halving. The runs go through
+// SampleTurnedRun where the frame allows (WideRuns), eight pixels at a time.
 template <bool kGrey, class Accept>
 uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int threshold, Accept& accept,
                         const ScanBuffers& buffers)
 {
-    return ScanBands(proto, w, h, buffers,
-                     [&](FrameResampler& r, uint32_t y, uint32_t x0, uint32_t x1) __attribute__((always_inline)) {
+    const bool wide = proto.WideRuns();
+    // The column terms of the positions, once a frame.
+    std::vector<double> columns(wide ? 2 * size_t(w) : 0);
+    if (wide)
+        proto.TurnColumns(w, columns.data(), columns.data() + w);
+    const ScanPieces pieces(w, h);
+    return ForChunks(pieces.Count(), uint64_t(w) * h >= 100000, [&](int64_t piece) {
         uint64_t accepted = 0;
+        FrameResampler r = proto;
         // A copy of the sink's values that no write of the loop reaches.
         Accept add = accept;
-        double rowG, rowF;
-        r.TurnRow(int32_t(y), rowG, rowF);
-        auto inside = [&](uint32_t x) {
-            double g, f;
-            r.TurnedPosition(int32_t(x), rowG, rowF, g, f);
-            return r.MapInside(g, f);
-        };
-        auto edge = [&](uint32_t x) __attribute__((always_inline)) {
-            double g, f;
-            r.TurnedPosition(int32_t(x), rowG, rowF, g, f);
-            if (r.MapPosition(g, f) >= threshold) {
-                add(r.SampleGrey(), x, y);
-                ++accepted;
+        uint32_t x0, x1, y0, y1;
+        pieces.Bounds(piece, x0, x1, y0, y1);
+        auto fetch = [&](uint32_t y) __attribute__((always_inline)) {
+            for (int k = 0; k < 3; ++k) {
+                if (!buffers.base[k])
+                    continue;
+                const uint32_t bytes = buffers.cellBytes[k];
+                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y) * w + x0) * bytes;
+                for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
+                    __builtin_prefetch(ahead + o, 1);
             }
         };
-        uint32_t x = x0;
-        while (x < x1 && !inside(x))
-            edge(x++);
-        if (x == x1)
-            return accepted;
-        uint32_t lo = x + 1, hi = x1;
-        while (lo < hi) {
-            const uint32_t mid = lo + (hi - lo) / 2;
-            if (inside(mid))
-                lo = mid + 1;
-            else
-                hi = mid;
+        double rowG[kTurnedRows], rowF[kTurnedRows];
+        uint32_t from[kTurnedRows], to[kTurnedRows];
+        alignas(32) int32_t v[kTurnedColumns + 8];
+        // The run of row y from x to lo, its axes held apart from the
+        // resampler's (in registers).
+        auto scalarRun = [&](uint32_t y, uint32_t x, uint32_t lo, double g0, double f0) __attribute__((always_inline)) {
+            ResampleAxis a = r.ax, b = r.ay;
+            for (; x < lo; ++x) {
+                double g, f;
+                r.TurnedPosition(int32_t(x), g0, f0, g, f);
+                a.PointAt(g);
+                b.PointAt(f);
+                add(r.SampleGreyInside(a, b, kGrey), x, y);
+            }
+        };
+        for (uint32_t yb = y0; yb < y1; yb += kTurnedRows) {
+            const uint32_t rows = std::min(kTurnedRows, y1 - yb);
+            for (uint32_t y = yb + rows; y < y1 && y < yb + 2 * kTurnedRows; ++y)
+                fetch(y);
+            // Each row's edges, and the bounds of its run.
+            for (uint32_t t = 0; t < rows; ++t) {
+                const uint32_t y = yb + t;
+                r.TurnRow(int32_t(y), rowG[t], rowF[t]);
+                const double g0 = rowG[t], f0 = rowF[t];
+                auto inside = [&](uint32_t x) {
+                    double g, f;
+                    r.TurnedPosition(int32_t(x), g0, f0, g, f);
+                    return r.MapInside(g, f);
+                };
+                auto edge = [&](uint32_t x) __attribute__((always_inline)) {
+                    double g, f;
+                    r.TurnedPosition(int32_t(x), g0, f0, g, f);
+                    if (r.MapPosition(g, f) >= threshold) {
+                        add(r.SampleGrey(), x, y);
+                        ++accepted;
+                    }
+                };
+                uint32_t x = x0;
+                while (x < x1 && !inside(x))
+                    edge(x++);
+                from[t] = to[t] = x;
+                if (x == x1)
+                    continue;
+                uint32_t lo = x + 1, hi = x1;
+                while (lo < hi) {
+                    const uint32_t mid = lo + (hi - lo) / 2;
+                    if (inside(mid))
+                        lo = mid + 1;
+                    else
+                        hi = mid;
+                }
+                to[t] = lo;
+                accepted += lo - x;
+                for (x = lo; x < x1; ++x)
+                    edge(x);
+            }
+            if (wide) {
+                // The runs tile by tile, each row's in groups of eight from
+                // where it stands (a group may reach past the tile).
+                for (uint32_t xt = x0; xt < x1; xt += kTurnedColumns) {
+                    const uint32_t xe = std::min(x1, xt + kTurnedColumns);
+                    for (uint32_t t = 0; t < rows; ++t) {
+                        const uint32_t x = from[t];
+                        if (x >= xe || to[t] - x < 8)
+                            continue;
+                        const uint32_t n = std::min((xe - x + 7) & ~7u, (to[t] - x) & ~7u);
+                        const uint32_t done = r.SampleTurnedRun(int32_t(x), n, rowG[t], rowF[t], columns.data(),
+                                                             columns.data() + w, v);
+                        for (uint32_t k = 0; k < done; ++k)
+                            add(v[k], x + k, yb + t);
+                        from[t] = x + done;
+                    }
+                }
+            }
+            for (uint32_t t = 0; t < rows; ++t)
+                scalarRun(yb + t, from[t], to[t], rowG[t], rowF[t]);
         }
-        accepted += lo - x;
-        // The run's axes are held apart from the resampler's (in registers).
-        ResampleAxis a = r.ax, b = r.ay;
-        for (; x < lo; ++x) {
-            double g, f;
-            r.TurnedPosition(int32_t(x), rowG, rowF, g, f);
-            a.PointAt(g);
-            b.PointAt(f);
-            add(r.SampleGreyInside(a, b, kGrey), x, y);
-        }
-        for (; x < x1; ++x)
-            edge(x);
         return accepted;
     });
 }

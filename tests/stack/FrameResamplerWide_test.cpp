@@ -1,0 +1,285 @@
+// The runs of a turned frame sampled eight pixels at a time in the wide
+// registers give SampleGreyInside's values word for word: frames with a sky
+// gradient, stars and hot and dead pixels, held as grey samples by rows or by
+// columns or as packed pixels, turned by tiny, small, large and nearly right
+// angles, at shifts whose fractions round to the next pixel, with the run
+// starting at every lane; and the stack's sums through the accumulator are
+// the same with the wide runs as without them.
+#include "stack/FrameResampler.h"
+
+#include "StackImages.h"
+#include "base/Arr2DIter.h"
+#include "image/ImageFileIter.h"
+#include "stack/ImageListEntry.h"
+#include "stack/StackAccumulator.h"
+#include "stack/StackCombineSettings.h"
+#include "support/CaseNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <ostream>
+#include <random>
+#include <vector>
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// A sky rising across the frame, blended stars up to near saturation, hot
+// pixels at 65535 and dead ones at 0.
+std::vector<uint16_t> SkyValues(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, 12.0);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> sky(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sky[size_t(y) * w + x] = 900.0 + 1.7 * x + 0.9 * y + noise(rng);
+    for (int s = 0; s < 40; ++s) {
+        const double sx = u(rng) * w, sy = u(rng) * h, peak = 2000.0 + u(rng) * 62000.0, sigma = 0.8 + u(rng) * 1.5;
+        for (int y = std::max(0, int(sy) - 8); y < std::min(h, int(sy) + 9); ++y)
+            for (int x = std::max(0, int(sx) - 8); x < std::min(w, int(sx) + 9); ++x)
+                sky[size_t(y) * w + x] +=
+                    peak * std::exp(-((x - sx) * (x - sx) + (y - sy) * (y - sy)) / (2 * sigma * sigma));
+    }
+    std::vector<uint16_t> v(sky.size());
+    for (size_t k = 0; k < v.size(); ++k)
+        v[k] = uint16_t(std::clamp(sky[k], 0.0, 65535.0));
+    for (int k = 0; k < 60; ++k)
+        v[size_t(u(rng) * double(v.size() - 1))] = (k & 1) ? 65535 : 0;
+    return v;
+}
+
+enum class Layout { GreyRows, GreyColumns, Packed };
+
+const char* LayoutName(Layout l)
+{
+    return l == Layout::GreyRows ? "grey samples by rows" : l == Layout::GreyColumns ? "grey samples by columns"
+                                                                                     : "packed pixels";
+}
+
+// A frame's samples in one of the layouts a resampler reads, with rows (or
+// columns) a few bytes longer than their samples.
+struct Source {
+    std::vector<uint8_t> bytes;
+    Arr2DIter it;
+    bool grey = true;
+
+    Source(Layout layout, int w, int h, const std::vector<uint16_t>& v, unsigned seed)
+    {
+        std::mt19937 rng(seed);
+        if (layout == Layout::Packed) {
+            grey = false;
+            const uint32_t sy = 8 * uint32_t(w) + 16;
+            bytes.assign(size_t(sy) * h, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    // The other colours and the fourth word hold noise the
+                    // first colour's sample must not see.
+                    const uint64_t bits = v[size_t(y) * w + x] | (uint64_t(rng()) << 16) | (uint64_t(rng()) << 48);
+                    std::memcpy(bytes.data() + size_t(y) * sy + 8 * size_t(x), &bits, 8);
+                }
+            it.InitRaw(bytes.data(), uint32_t(w), uint32_t(h), 8, sy);
+            return;
+        }
+        const bool rows = layout == Layout::GreyRows;
+        const uint32_t line = 2 * uint32_t(rows ? w : h) + 6;
+        bytes.assign(size_t(line) * (rows ? h : w), 0xA5);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                std::memcpy(bytes.data() + (rows ? size_t(y) * line + 2 * size_t(x) : size_t(x) * line + 2 * size_t(y)),
+                            &v[size_t(y) * w + x], 2);
+        it.InitRaw(bytes.data(), uint32_t(w), uint32_t(h), rows ? 2 : line, rows ? line : 2);
+    }
+};
+
+struct WideCase {
+    const char* name;
+    double dx, dy; // shift, pixels
+    float angle;
+    float scaling;
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameResamplerWide : public ::testing::TestWithParam<WideCase> {
+protected:
+    void TearDown() override { FrameResampler::SetWideRunsAllowed(true); }
+};
+
+TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
+{
+    const WideCase& c = GetParam();
+    constexpr int kW = 173, kH = 121, kOutW = 180, kOutH = 116;
+    const std::vector<uint16_t> values = SkyValues(kW, kH, 7);
+    for (Layout layout : {Layout::GreyRows, Layout::GreyColumns, Layout::Packed}) {
+        SCOPED_TRACE(LayoutName(layout));
+        const Source src(layout, kW, kH, values, 3);
+        ImageListEntry e;
+        e.X = float(c.dx * 256.0);
+        e.Y = float(c.dy * 256.0);
+        e.Angle = c.angle;
+        e.Scaling = c.scaling;
+        FrameResampler r;
+        r.Init(e, 1.0, false);
+        r.SetSourceIter(src.it, double(e.X) / 256.0, double(e.Y) / 256.0, src.grey);
+        r.SetTarget(kOutW / 2.0, kOutH / 2.0, true);
+        ASSERT_TRUE(r.MapsInside());
+        if (!r.WideRuns()) {
+            GTEST_SKIP() << "the processor has no AVX2";
+        }
+        std::vector<double> colG(kOutW), colF(kOutW);
+        r.TurnColumns(kOutW, colG.data(), colF.data());
+        uint64_t compared = 0, carried = 0;
+        for (int y = 0; y < kOutH; ++y) {
+            double rowG, rowF;
+            r.TurnRow(y, rowG, rowF);
+            // The scalar steps at every pixel inside, and the run they form.
+            std::vector<int32_t> want(kOutW, -1);
+            int first = -1, last = -1;
+            for (int x = 0; x < kOutW; ++x) {
+                double g, f;
+                r.TurnedPosition(x, rowG, rowF, g, f);
+                if (!r.MapInside(g, f))
+                    continue;
+                ASSERT_TRUE(last < 0 || last == x - 1) << "the pixels inside row " << y << " form one run";
+                if (first < 0)
+                    first = x;
+                last = x;
+                ResampleAxis a = r.ax, b = r.ay;
+                a.PointAt(g);
+                b.PointAt(f);
+                carried += (g - std::floor(g)) * 65536.0 + 0.5 >= 65536.0 || (f - std::floor(f)) * 65536.0 + 0.5 >= 65536.0;
+                want[x] = r.SampleGreyInside(a, b, src.grey);
+            }
+            if (first < 0)
+                continue;
+            // From every lane of a group of eight, to the run's end.
+            for (int start = first; start < std::min(last + 1, first + 9); ++start) {
+                const uint32_t n = uint32_t(last + 1 - start);
+                std::vector<int32_t> got(n + 8, -7);
+                const uint32_t done =
+                    r.SampleTurnedRun(start, n, rowG, rowF, colG.data(), colF.data(), got.data());
+                ASSERT_EQ(done, n / 8 * 8);
+                for (uint32_t k = 0; k < done; ++k)
+                    ASSERT_EQ(got[k], want[start + k]) << "row " << y << " column " << start + k;
+                EXPECT_EQ(got[done], -7) << "nothing written past the groups";
+                compared += done;
+            }
+        }
+        EXPECT_GT(compared, uint64_t(kOutW) * kOutH / 2);
+        if (std::string(c.name).find("Carry") != std::string::npos) {
+            EXPECT_GT(carried, 0u) << "fractions that round to the next pixel";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameResamplerWide,
+    ::testing::Values(WideCase{"Small", 0.37, -0.61, 0.05f, 1.0f}, WideCase{"SmallNegative", -2.9, 1.3, -0.03f, 1.0f},
+                      WideCase{"Degrees", 1.25, 0.5, 0.07f, 1.0f}, WideCase{"Tiny", 2.3, 1.6, 2e-7f, 1.0f},
+                      // Positions just below a whole pixel: their fractions
+                      // round up to the next one.
+                      WideCase{"CarryBelowWholePixel", 3.0 - 1e-6, -2.0 - 1e-6, 3e-7f, 1.0f},
+                      WideCase{"CarryHalfStep", 1.0 - 0.4 / 65536.0, 4.0 - 0.3 / 65536.0, 1e-7f, 1.0f},
+                      WideCase{"NearlyRightAngle", 0.5, 0.25, 1.55f, 1.0f},
+                      WideCase{"RightAngle", -0.5, 0.75, 1.5707964f, 1.0f},
+                      WideCase{"NearlyHalfTurn", -0.75, 1.125, 3.1f, 1.0f},
+                      WideCase{"ScaledWithinUnity", 0.21, 0.83, 0.03f, 1.002f}),
+    PrintedCaseName());
+
+// The road the stack takes: two sigma passes of turned frames added through
+// the accumulator give the same sums, weights and squares with the wide runs
+// as with the scalar steps alone.
+TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
+{
+    constexpr int kW = 211, kH = 157;
+    if (![] {
+            const std::vector<uint16_t> v = SkyValues(8, 8, 1);
+            const Source s(Layout::GreyRows, 8, 8, v, 1);
+            FrameResampler r;
+            r.SetSourceIter(s.it, 0.0, 0.0, true);
+            return r.WideRuns();
+        }()) {
+        GTEST_SKIP() << "the processor has no AVX2";
+    }
+    std::vector<Arry> frames;
+    for (unsigned f = 0; f < 4; ++f) {
+        const std::vector<uint16_t> v = SkyValues(kW, kH, 20 + f);
+        frames.push_back(MakeFrame(kW, kH, [&](int x, int y) {
+            const uint16_t s = v[size_t(y) * kW + x];
+            return dRGB16Pixel(s, s, s);
+        }));
+    }
+    struct Held {
+        std::vector<uint32_t> sum, weight, ref;
+        std::vector<double> squares;
+    };
+    auto stack = [&](bool wide, bool greySource, int type) {
+        FrameResampler::SetWideRunsAllowed(wide);
+        StackAccumulator acc;
+        acc.SetSize(kW - 3, kH + 2, 1.0);
+        StackCombineSettings cs;
+        cs.Begin(type, acc);
+        cs.SetKappa(1.5f);
+        if (type == 0)
+            cs.SetDeviationLimits(0.1, -0.1);
+        Held h;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int f = 0; f < 4; ++f) {
+                ImageListEntry e;
+                e.X = float((0.31 + 1.7 * f - 3.0) * 256.0);
+                e.Y = float((-0.47 + 0.6 * f) * 256.0);
+                e.Angle = 0.004f + 0.021f * float(f) * (f & 1 ? -1.0f : 1.0f);
+                ImageFileIter it;
+                if (greySource) {
+                    it.greyFrames = true;
+                    EXPECT_TRUE(it.AdoptGreyCopy(frames[size_t(f)]));
+                } else {
+                    EXPECT_TRUE(it.SetArray(&frames[size_t(f)]));
+                }
+                EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs)) << it.ErrorText();
+            }
+            if (pass == 0 && type == 2)
+                cs.Unpack();
+            for (uint32_t y = 0; y < acc.Height(); ++y)
+                for (uint32_t x = 0; x < acc.Width(); ++x) {
+                    h.sum.push_back(acc.Colour()->Sum(x, y, 0));
+                    h.weight.push_back(acc.Colour()->Weight(x, y, 0));
+                    if (pass == 0 && type == 2)
+                        h.squares.push_back(cs.Squares(uint64_t(y) * acc.Width() + x)[0]);
+                }
+            cs.Finish();
+            for (uint64_t k = 0; k < uint64_t(acc.Width()) * acc.Height(); ++k)
+                h.ref.push_back(acc.Ref(k, 0));
+            if (pass == 0)
+                cs.NextPass();
+        }
+        return h;
+    };
+    for (int type : {2, 0})
+        for (bool greySource : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (greySource ? "grey samples" : "packed pixels") << ", combiner "
+                                            << type);
+            const Held scalar = stack(false, greySource, type);
+            const Held wide = stack(true, greySource, type);
+            EXPECT_TRUE(wide.sum == scalar.sum);
+            EXPECT_TRUE(wide.weight == scalar.weight);
+            EXPECT_TRUE(wide.squares == scalar.squares);
+            EXPECT_TRUE(wide.ref == scalar.ref);
+            uint64_t reached = 0;
+            for (uint32_t w : scalar.weight)
+                reached += w != 0;
+            EXPECT_GT(reached, scalar.weight.size() / 2);
+        }
+    FrameResampler::SetWideRunsAllowed(true);
+}
+
+} // namespace
+
+} // namespace ORV_UNITY_ID
