@@ -10,10 +10,13 @@
 #include "stack/ImageListEntry.h"
 #include "stack/ImageListEntryTrans.h"
 #include "stack/StackCombineSettings.h"
+#include "stack/StackAccumulatorWide.h"
 #include "stack/StackScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -61,6 +64,70 @@ struct InlineGreyAdd {
                                            double* squares, int32_t v) const
     {
         add(s, colour, ref, squares, v);
+    }
+};
+
+// The first sigma pass's sink: each sample below the limit into its packed
+// word.
+struct PackedGreySink {
+    double* packed;
+    uint32_t w;
+    int32_t lim;
+
+    [[gnu::always_inline]] void operator()(int32_t v, uint32_t x, uint32_t y) const
+    {
+        if (lim != 0 && v > lim)
+            return;
+        PackedGreyAdd(packed + uint64_t(y) * w + x, v);
+    }
+    void Run(const int32_t* v, uint32_t n, uint32_t x, uint32_t y) const
+    {
+        WidePackedGreyAdd(packed + uint64_t(y) * w + x, v, n, lim);
+    }
+};
+
+// A grey frame's sink into grey sums: each sample below the limit summed
+// through the combiner's grey form add, tested against the limit of its main
+// cell or of its grey word. Holds its own copies of what it reads, which the
+// cells it writes cannot change.
+template <class Add>
+struct GreySink {
+    uint32_t* colour;
+    const uint32_t* ref;
+    const double* words;
+    double* squares;
+    uint64_t squareStep;
+    uint32_t w;
+    int32_t lim;
+    const StackCombineSettings* cs;
+    Add add;
+
+    [[gnu::always_inline]] void operator()(int32_t v, uint32_t x, uint32_t y) const
+    {
+        if (lim != 0 && v > lim)
+            return;
+        const uint64_t k = uint64_t(y) * w + x;
+        uint32_t limit = 0;
+        const uint32_t* cell = ref + 4 * k;
+        if (words) {
+            limit = uint32_t(std::bit_cast<uint64_t>(words[k]));
+            cell = &limit;
+        }
+        add(*cs, colour + 2 * k, cell, squares ? squares + squareStep * k : nullptr, v);
+    }
+    // The later passes' test against the grey words in wide registers, any
+    // other sample by sample.
+    void Run(const int32_t* v, uint32_t n, uint32_t x, uint32_t y) const
+    {
+        const uint64_t k = uint64_t(y) * w + x;
+        if constexpr (std::is_same_v<Add, InlineGreyAdd<AddGreyBelow>>) {
+            if (words) {
+                WideGreyBelowAdd(colour + 2 * k, words + k, v, n, lim);
+                return;
+            }
+        }
+        for (uint32_t i = 0; i < n; ++i)
+            (*this)(v[i], x + i, y);
     }
 };
 
@@ -278,14 +345,8 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
     if (!packed)
         EndPacking();
     if (packed) {
-        accepted = ScanGreyFrame(
-            r, plan, w, Height(), threshold,
-            [packed, w, lim](int32_t v, uint32_t x, uint32_t y) __attribute__((always_inline)) {
-                if (lim != 0 && v > lim)
-                    return;
-                PackedGreyAdd(packed + uint64_t(y) * w + x, v);
-            },
-            ScanBuffers{{nullptr, nullptr, packed}, {0, 0, 8}});
+        accepted = ScanGreyFrame(r, plan, w, Height(), threshold, PackedGreySink{packed, w, lim},
+                                 ScanBuffers{{nullptr, nullptr, packed}, {0, 0, 8}});
         if (accepted)
             ++colour_->frameCount;
     } else if (greyPath) {
@@ -301,23 +362,9 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         double* const squares = cs.Squares(0);
         const uint64_t squareStep = squares ? uint64_t(cs.Squares(1) - squares) : 0;
         // The combiner's grey forms are added in the loop itself (the same
-        // additions as its callbacks), any other through it. The sink holds
-        // its own copies of what it reads, which the cells it writes cannot
-        // change.
+        // additions as its callbacks), any other through it.
         auto accept = [&](auto add) {
-            return [colour, ref, words, squares, squareStep, w, lim, &cs,
-                    add](int32_t v, uint32_t x, uint32_t y) __attribute__((always_inline)) {
-                if (lim != 0 && v > lim)
-                    return;
-                const uint64_t k = uint64_t(y) * w + x;
-                uint32_t limit = 0;
-                const uint32_t* cell = ref + 4 * k;
-                if (words) {
-                    limit = uint32_t(std::bit_cast<uint64_t>(words[k]));
-                    cell = &limit;
-                }
-                add(cs, colour + 2 * k, cell, squares ? squares + squareStep * k : nullptr, v);
-            };
+            return GreySink<decltype(add)>{colour, ref, words, squares, squareStep, w, lim, &cs, add};
         };
         auto scan = [&](auto add) { return ScanGreyFrame(r, plan, w, Height(), threshold, accept(add), buffers); };
         if (cs.addGrey == AddGreySquares)

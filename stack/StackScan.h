@@ -201,7 +201,9 @@ inline constexpr uint32_t kTurnedColumns = 128;
 // The rows of a turned grey frame at scale 1 (MapsInside): each row's terms
 // are formed once, and the pixels whose four neighbours lie on the frame are
 // sampled without the edge rules, the others through them. Calls
-// accept(sample, x, y) for every accepted pixel.
+// accept(sample, x, y) for every accepted pixel, or for the samples of a
+// wide run accept.Run(samples, n, x, y) where the sink has it (the samples
+// of pixels x .. x + n - 1 of row y, in AVX2 registers like the run).
 //
 // The pixels inside form one run of a row: a position moves monotonically
 // along the row (every rounded operation of TurnedPosition is monotonic in
@@ -304,8 +306,11 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
                         const uint32_t n = std::min((xe - x + 7) & ~7u, (to[t] - x) & ~7u);
                         const uint32_t done = r.SampleTurnedRun(int32_t(x), n, rowG[t], rowF[t], columns.data(),
                                                              columns.data() + w, v);
-                        for (uint32_t k = 0; k < done; ++k)
-                            add(v[k], x + k, yb + t);
+                        if constexpr (requires { add.Run(v, done, x, yb); })
+                            add.Run(v, done, x, yb + t);
+                        else
+                            for (uint32_t k = 0; k < done; ++k)
+                                add(v[k], x + k, yb + t);
                         from[t] = x + done;
                     }
                 }
