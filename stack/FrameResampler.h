@@ -87,6 +87,16 @@ public:
     // colG and colF hold TurnColumns' terms.
     uint32_t SampleTurnedRun(int32_t x, uint32_t n, double rowG, double rowF, const double* colG, const double* colF,
                              int32_t* out) const;
+    // SampleTurnedRun on eight rows at once: the samples of columns x ..
+    // x + n - 1 of the rows whose terms rowG[0 .. 8), rowF[0 .. 8) holds,
+    // row r's written to out + r stride. Every pixel lies inside; only
+    // where WideRuns holds.
+    void SampleTurnedBlock(int32_t x, uint32_t n, const double* rowG, const double* rowF, const double* colG,
+                           const double* colF, int32_t* out, uint32_t stride) const;
+    // A frame held by columns (grey samples one above the other): its
+    // neighbours lie closer along the output's columns, which
+    // SampleTurnedBlock takes into its lanes.
+    bool WideColumns() const;
     // The terms of TurnedPosition that depend on the column alone, for
     // columns 0 .. w - 1: g[x] = m0 (x - cx), f[x] = m1 (x - cx).
     void TurnColumns(uint32_t w, double* g, double* f) const;

@@ -31,7 +31,9 @@ struct WideRunTerms {
     int pairs;
     const double* colG; // m0 (x - cx) of every column
     const double* colF; // m1 (x - cx)
-    double scx, scy, rowG, rowF;
+    double scx, scy;
+    const double* rowG; // the row terms of TurnRow (eight rows for a block)
+    const double* rowF;
 };
 
 // Index and 1/65536 fraction of four positions inside the frame, as PointAt:
@@ -61,77 +63,170 @@ __attribute__((target("avx2"))) inline __m128i WideVertical(__m128i hs0, __m128i
     return _mm_add_epi32(low, _mm_set1_epi32(32768));
 }
 
-__attribute__((target("avx2"))) uint32_t WideRun(const WideRunTerms& t, int32_t x, uint32_t n, int32_t* out)
+// Bilinear of eight lanes: along the rows, h = p0 2^16 + fx (p1 - p0) lies
+// in [0, 2^32), so its 32 bits are exact however the terms wrap; less 2^31
+// it is a signed 32-bit number (WideVertical).
+__attribute__((target("avx2"), always_inline)) inline __m256i WideBilinearEight(__m256i p00, __m256i p10, __m256i p01,
+                                                                               __m256i p11, __m256i fx, __m256i fy)
 {
-    const __m256d rowG = _mm256_set1_pd(t.rowG), rowF = _mm256_set1_pd(t.rowF);
-    const __m256d scx = _mm256_set1_pd(t.scx), scy = _mm256_set1_pd(t.scy);
+    const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+    const __m256i hs0 = _mm256_xor_si256(
+        _mm256_add_epi32(_mm256_slli_epi32(p00, 16), _mm256_mullo_epi32(fx, _mm256_sub_epi32(p10, p00))), bias);
+    const __m256i hs1 = _mm256_xor_si256(
+        _mm256_add_epi32(_mm256_slli_epi32(p01, 16), _mm256_mullo_epi32(fx, _mm256_sub_epi32(p11, p01))), bias);
+    const __m128i lowHalf =
+        WideVertical(_mm256_castsi256_si128(hs0), _mm256_castsi256_si128(hs1), _mm256_castsi256_si128(fy));
+    const __m128i highHalf = WideVertical(_mm256_extracti128_si256(hs0, 1), _mm256_extracti128_si256(hs1, 1),
+                                          _mm256_extracti128_si256(fy, 1));
+    return _mm256_set_m128i(highHalf, lowHalf);
+}
+
+// The samples of eight positions (g0, f0: the first four, g1, f1: the
+// others), all inside the frame.
+__attribute__((target("avx2"), always_inline)) inline __m256i WideEight(const WideRunTerms& t, __m256d g0, __m256d f0,
+                                                                       __m256d g1, __m256d f1)
+{
     const __m256i one = _mm256_set1_epi32(resample_detail::kFineOne);
     const __m256i low = _mm256_set1_epi32(0xFFFF);
-    const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
-    const __m256i sx = _mm256_set1_epi32(t.sx), sy = _mm256_set1_epi32(t.sy);
     const int* const row0 = reinterpret_cast<const int*>(t.base);
     const int* const row1 = reinterpret_cast<const int*>(t.base + t.sy);
     const int* const col1 = reinterpret_cast<const int*>(t.base + t.sx);
     const int* const both = reinterpret_cast<const int*>(t.base + t.sx + t.sy);
+    __m128i gi[2], gf[2], fi[2], ff[2];
+    WideSplit(g0, gi[0], gf[0]);
+    WideSplit(f0, fi[0], ff[0]);
+    WideSplit(g1, gi[1], gf[1]);
+    WideSplit(f1, fi[1], ff[1]);
+    __m256i i = _mm256_set_m128i(gi[1], gi[0]), fx = _mm256_set_m128i(gf[1], gf[0]);
+    __m256i j = _mm256_set_m128i(fi[1], fi[0]), fy = _mm256_set_m128i(ff[1], ff[0]);
+    // A fraction that rounds to a whole pixel moves on to the next one.
+    const __m256i cxr = _mm256_cmpeq_epi32(fx, one), cyr = _mm256_cmpeq_epi32(fy, one);
+    i = _mm256_sub_epi32(i, cxr);
+    fx = _mm256_andnot_si256(cxr, fx);
+    j = _mm256_sub_epi32(j, cyr);
+    fy = _mm256_andnot_si256(cyr, fy);
+    const __m256i offset =
+        _mm256_add_epi32(_mm256_mullo_epi32(i, _mm256_set1_epi32(t.sx)), _mm256_mullo_epi32(j, _mm256_set1_epi32(t.sy)));
+    __m256i p00, p10, p01, p11;
+    // Where the eight neighbourhoods follow one another along the line in
+    // which the samples lie side by side (one index the same in all lanes,
+    // the other the first lane's plus the lane), the four neighbours of all
+    // lanes are four runs of eight samples: a row's or a column's, and the
+    // next one's. Each run ends at the last lane's neighbour, on the frame.
+    if (t.pairs != 0) {
+        const __m256i along = t.pairs == 1 ? i : j, across = t.pairs == 1 ? j : i;
+        const __m256i first = _mm256_setzero_si256();
+        const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i same = _mm256_and_si256(
+            _mm256_cmpeq_epi32(along, _mm256_add_epi32(_mm256_permutevar8x32_epi32(along, first), steps)),
+            _mm256_cmpeq_epi32(across, _mm256_permutevar8x32_epi32(across, first)));
+        if (_mm256_movemask_epi8(same) == -1) {
+            const uint8_t* p = t.base + _mm256_cvtsi256_si32(offset);
+            const int32_t next = t.pairs == 1 ? t.sy : t.sx;
+            auto eight = [](const uint8_t* q) __attribute__((always_inline)) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            };
+            const __m256i here = _mm256_cvtepu16_epi32(eight(p));
+            const __m256i on = _mm256_cvtepu16_epi32(eight(p + 2));
+            const __m256i beside = _mm256_cvtepu16_epi32(eight(p + next));
+            const __m256i both = _mm256_cvtepu16_epi32(eight(p + next + 2));
+            p00 = here;
+            p11 = both;
+            p10 = t.pairs == 1 ? on : beside;
+            p01 = t.pairs == 1 ? beside : on;
+            return WideBilinearEight(p00, p10, p01, p11, fx, fy);
+        }
+    }
+    if (t.pairs == 1) {
+        // Sample i and i + 1 of a row in one 32-bit word; both lie on the
+        // frame.
+        const __m256i top = _mm256_i32gather_epi32(row0, offset, 1);
+        const __m256i bottom = _mm256_i32gather_epi32(row1, offset, 1);
+        p00 = _mm256_and_si256(top, low);
+        p10 = _mm256_srli_epi32(top, 16);
+        p01 = _mm256_and_si256(bottom, low);
+        p11 = _mm256_srli_epi32(bottom, 16);
+    } else if (t.pairs == 2) {
+        // A frame held by columns: rows j and j + 1 in one word.
+        const __m256i left = _mm256_i32gather_epi32(row0, offset, 1);
+        const __m256i right = _mm256_i32gather_epi32(col1, offset, 1);
+        p00 = _mm256_and_si256(left, low);
+        p01 = _mm256_srli_epi32(left, 16);
+        p10 = _mm256_and_si256(right, low);
+        p11 = _mm256_srli_epi32(right, 16);
+    } else {
+        // The first colour: the low 16 bits of each packed pixel.
+        p00 = _mm256_and_si256(_mm256_i32gather_epi32(row0, offset, 1), low);
+        p10 = _mm256_and_si256(_mm256_i32gather_epi32(col1, offset, 1), low);
+        p01 = _mm256_and_si256(_mm256_i32gather_epi32(row1, offset, 1), low);
+        p11 = _mm256_and_si256(_mm256_i32gather_epi32(both, offset, 1), low);
+    }
+    return WideBilinearEight(p00, p10, p01, p11, fx, fy);
+}
+
+// Pixels x .. x + n - 1 of one row, eight at a time.
+__attribute__((target("avx2"))) uint32_t WideRun(const WideRunTerms& t, int32_t x, uint32_t n, int32_t* out)
+{
+    const __m256d rowG = _mm256_set1_pd(t.rowG[0]), rowF = _mm256_set1_pd(t.rowF[0]);
+    const __m256d scx = _mm256_set1_pd(t.scx), scy = _mm256_set1_pd(t.scy);
     const uint32_t groups = n / 8;
     for (uint32_t k = 0; k < groups; ++k) {
         const uint32_t c = uint32_t(x) + 8 * k;
-        __m128i gi[2], gf[2], fi[2], ff[2];
-        for (int h = 0; h < 2; ++h) {
-            // TurnedPosition: g = m0 dx + rowG + scx; f = scy - (m1 dx + rowF).
-            const __m256d g = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(t.colG + c + 4 * h), rowG), scx);
-            const __m256d f = _mm256_sub_pd(scy, _mm256_add_pd(_mm256_loadu_pd(t.colF + c + 4 * h), rowF));
-            WideSplit(g, gi[h], gf[h]);
-            WideSplit(f, fi[h], ff[h]);
-        }
-        __m256i i = _mm256_set_m128i(gi[1], gi[0]), fx = _mm256_set_m128i(gf[1], gf[0]);
-        __m256i j = _mm256_set_m128i(fi[1], fi[0]), fy = _mm256_set_m128i(ff[1], ff[0]);
-        // A fraction that rounds to a whole pixel moves on to the next one.
-        const __m256i cxr = _mm256_cmpeq_epi32(fx, one), cyr = _mm256_cmpeq_epi32(fy, one);
-        i = _mm256_sub_epi32(i, cxr);
-        fx = _mm256_andnot_si256(cxr, fx);
-        j = _mm256_sub_epi32(j, cyr);
-        fy = _mm256_andnot_si256(cyr, fy);
-        const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(i, sx), _mm256_mullo_epi32(j, sy));
-        __m256i p00, p10, p01, p11;
-        if (t.pairs == 1) {
-            // Sample i and i + 1 of a row in one 32-bit word; both lie on
-            // the frame.
-            const __m256i top = _mm256_i32gather_epi32(row0, offset, 1);
-            const __m256i bottom = _mm256_i32gather_epi32(row1, offset, 1);
-            p00 = _mm256_and_si256(top, low);
-            p10 = _mm256_srli_epi32(top, 16);
-            p01 = _mm256_and_si256(bottom, low);
-            p11 = _mm256_srli_epi32(bottom, 16);
-        } else if (t.pairs == 2) {
-            // A frame held by columns: rows j and j + 1 in one word.
-            const __m256i left = _mm256_i32gather_epi32(row0, offset, 1);
-            const __m256i right = _mm256_i32gather_epi32(col1, offset, 1);
-            p00 = _mm256_and_si256(left, low);
-            p01 = _mm256_srli_epi32(left, 16);
-            p10 = _mm256_and_si256(right, low);
-            p11 = _mm256_srli_epi32(right, 16);
-        } else {
-            // The first colour: the low 16 bits of each packed pixel.
-            p00 = _mm256_and_si256(_mm256_i32gather_epi32(row0, offset, 1), low);
-            p10 = _mm256_and_si256(_mm256_i32gather_epi32(col1, offset, 1), low);
-            p01 = _mm256_and_si256(_mm256_i32gather_epi32(row1, offset, 1), low);
-            p11 = _mm256_and_si256(_mm256_i32gather_epi32(both, offset, 1), low);
-        }
-        // Along the rows: h = p0 2^16 + fx (p1 - p0) lies in [0, 2^32), so
-        // its 32 bits are exact however the terms wrap; less 2^31 it is a
-        // signed 32-bit number.
-        const __m256i hs0 = _mm256_xor_si256(
-            _mm256_add_epi32(_mm256_slli_epi32(p00, 16), _mm256_mullo_epi32(fx, _mm256_sub_epi32(p10, p00))), bias);
-        const __m256i hs1 = _mm256_xor_si256(
-            _mm256_add_epi32(_mm256_slli_epi32(p01, 16), _mm256_mullo_epi32(fx, _mm256_sub_epi32(p11, p01))), bias);
-        const __m128i lowHalf =
-            WideVertical(_mm256_castsi256_si128(hs0), _mm256_castsi256_si128(hs1), _mm256_castsi256_si128(fy));
-        const __m128i highHalf = WideVertical(_mm256_extracti128_si256(hs0, 1), _mm256_extracti128_si256(hs1, 1),
-                                              _mm256_extracti128_si256(fy, 1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), _mm256_set_m128i(highHalf, lowHalf));
+        // TurnedPosition: g = m0 dx + rowG + scx; f = scy - (m1 dx + rowF).
+        const __m256d g0 = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(t.colG + c), rowG), scx);
+        const __m256d f0 = _mm256_sub_pd(scy, _mm256_add_pd(_mm256_loadu_pd(t.colF + c), rowF));
+        const __m256d g1 = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(t.colG + c + 4), rowG), scx);
+        const __m256d f1 = _mm256_sub_pd(scy, _mm256_add_pd(_mm256_loadu_pd(t.colF + c + 4), rowF));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), WideEight(t, g0, f0, g1, f1));
     }
     return groups * 8;
+}
+
+// Column c of eight rows: TurnedPosition's sums (a + b is b + a to the bit).
+__attribute__((target("avx2"))) inline __m256i WideColumn(const WideRunTerms& t, __m256d rowG0, __m256d rowF0,
+                                                         __m256d rowG1, __m256d rowF1, __m256d scx, __m256d scy,
+                                                         uint32_t c)
+{
+    const __m256d cg = _mm256_set1_pd(t.colG[c]), cf = _mm256_set1_pd(t.colF[c]);
+    return WideEight(t, _mm256_add_pd(_mm256_add_pd(cg, rowG0), scx), _mm256_sub_pd(scy, _mm256_add_pd(cf, rowF0)),
+                     _mm256_add_pd(_mm256_add_pd(cg, rowG1), scx), _mm256_sub_pd(scy, _mm256_add_pd(cf, rowF1)));
+}
+
+// Columns x .. x + n - 1 of eight rows, a column at a time (the eight rows
+// in the lanes), row r's samples to out + r stride.
+__attribute__((target("avx2"))) void WideBlock(const WideRunTerms& t, int32_t x, uint32_t n, int32_t* out,
+                                               uint32_t stride)
+{
+    const __m256d rowG0 = _mm256_loadu_pd(t.rowG), rowG1 = _mm256_loadu_pd(t.rowG + 4);
+    const __m256d rowF0 = _mm256_loadu_pd(t.rowF), rowF1 = _mm256_loadu_pd(t.rowF + 4);
+    const __m256d scx = _mm256_set1_pd(t.scx), scy = _mm256_set1_pd(t.scy);
+    uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i c[8];
+        for (int m = 0; m < 8; ++m)
+            c[m] = WideColumn(t, rowG0, rowF0, rowG1, rowF1, scx, scy, uint32_t(x) + k + uint32_t(m));
+        // The 8 x 8 block turned: column m's lane r to row r's lane m.
+        const __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
+        const __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
+        const __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
+        const __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
+        const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+        const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+        const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+        const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+        const __m256i rows[8] = {_mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
+                                 _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
+                                 _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
+                                 _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
+        for (uint32_t r = 0; r < 8; ++r)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r * stride + k), rows[r]);
+    }
+    for (; k < n; ++k) {
+        alignas(32) int32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), WideColumn(t, rowG0, rowF0, rowG1, rowF1, scx, scy, uint32_t(x) + k));
+        for (uint32_t r = 0; r < 8; ++r)
+            out[r * stride + k] = lanes[r];
+    }
 }
 
 } // namespace
@@ -168,6 +263,19 @@ uint32_t FrameResampler::SampleTurnedRun(int32_t x, uint32_t n, double rowG, dou
                                          const double* colF, int32_t* out) const
 {
     const int pairs = !grey_ ? 0 : sx_ == 2 ? 1 : 2;
-    const WideRunTerms t{base_, int32_t(sx_), int32_t(sy_), pairs, colG, colF, scx, scy, rowG, rowF};
+    const WideRunTerms t{base_, int32_t(sx_), int32_t(sy_), pairs, colG, colF, scx, scy, &rowG, &rowF};
     return WideRun(t, x, n, out);
+}
+
+void FrameResampler::SampleTurnedBlock(int32_t x, uint32_t n, const double* rowG, const double* rowF,
+                                       const double* colG, const double* colF, int32_t* out, uint32_t stride) const
+{
+    const int pairs = !grey_ ? 0 : sx_ == 2 ? 1 : 2;
+    const WideRunTerms t{base_, int32_t(sx_), int32_t(sy_), pairs, colG, colF, scx, scy, rowG, rowF};
+    WideBlock(t, x, n, out, stride);
+}
+
+bool FrameResampler::WideColumns() const
+{
+    return grey_ && sy_ == 2 && sx_ != 2;
 }

@@ -195,7 +195,7 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
 // cache line per pixel, more than the core's nearest cache holds; the rows
 // of a tile share their lines there. Each cell still receives one sample a
 // frame, so the order changes no sum.
-inline constexpr uint32_t kTurnedRows = 16;
+inline constexpr uint32_t kTurnedRows = 8;
 inline constexpr uint32_t kTurnedColumns = 128;
 
 // The rows of a turned grey frame at scale 1 (MapsInside): each row's terms
@@ -216,6 +216,7 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
                         const ScanBuffers& buffers)
 {
     const bool wide = proto.WideRuns();
+    const bool blocks = wide && proto.WideColumns();
     // The column terms of the positions, once a frame.
     std::vector<double> columns(wide ? 2 * size_t(w) : 0);
     if (wide)
@@ -241,6 +242,8 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
         double rowG[kTurnedRows], rowF[kTurnedRows];
         uint32_t from[kTurnedRows], to[kTurnedRows];
         alignas(32) int32_t v[kTurnedColumns + 8];
+        alignas(32) int32_t block[kTurnedRows * kTurnedColumns];
+        uint32_t yb = y0;
         // The run of row y from x to lo, its axes held apart from the
         // resampler's (in registers).
         auto scalarRun = [&](uint32_t y, uint32_t x, uint32_t lo, double g0, double f0) __attribute__((always_inline)) {
@@ -253,7 +256,37 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
                 add(r.SampleGreyInside(a, b, kGrey), x, y);
             }
         };
-        for (uint32_t yb = y0; yb < y1; yb += kTurnedRows) {
+        // Samples of a wide run into the sink, at once where it can.
+        auto sink = [&](const int32_t* samples, uint32_t n, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+            if constexpr (requires { add.Run(samples, n, x, y); })
+                add.Run(samples, n, x, y);
+            else
+                for (uint32_t k = 0; k < n; ++k)
+                    add(samples[k], x + k, y);
+        };
+        // The runs [a[t], b[t]) of the group's rows: tile by tile, each
+        // row's in groups of eight from where it stands (a group may reach
+        // past the tile), the rest pixel by pixel.
+        auto runs = [&](uint32_t rows, uint32_t* a, const uint32_t* b) __attribute__((always_inline)) {
+            if (wide)
+                for (uint32_t xt = x0; xt < x1; xt += kTurnedColumns) {
+                    const uint32_t xe = std::min(x1, xt + kTurnedColumns);
+                    for (uint32_t t = 0; t < rows; ++t) {
+                        const uint32_t x = a[t];
+                        if (x >= xe || b[t] < x + 8)
+                            continue;
+                        const uint32_t n = std::min((xe - x + 7) & ~7u, (b[t] - x) & ~7u);
+                        const uint32_t done =
+                            r.SampleTurnedRun(int32_t(x), n, rowG[t], rowF[t], columns.data(), columns.data() + w, v);
+                        sink(v, done, x, yb + t);
+                        a[t] = x + done;
+                    }
+                }
+            for (uint32_t t = 0; t < rows; ++t)
+                if (a[t] < b[t])
+                    scalarRun(yb + t, a[t], b[t], rowG[t], rowF[t]);
+        };
+        for (yb = y0; yb < y1; yb += kTurnedRows) {
             const uint32_t rows = std::min(kTurnedRows, y1 - yb);
             for (uint32_t y = yb + rows; y < y1 && y < yb + 2 * kTurnedRows; ++y)
                 fetch(y);
@@ -294,29 +327,30 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
                 for (x = lo; x < x1; ++x)
                     edge(x);
             }
-            if (wide) {
-                // The runs tile by tile, each row's in groups of eight from
-                // where it stands (a group may reach past the tile).
-                for (uint32_t xt = x0; xt < x1; xt += kTurnedColumns) {
-                    const uint32_t xe = std::min(x1, xt + kTurnedColumns);
-                    for (uint32_t t = 0; t < rows; ++t) {
-                        const uint32_t x = from[t];
-                        if (x >= xe || to[t] - x < 8)
-                            continue;
-                        const uint32_t n = std::min((xe - x + 7) & ~7u, (to[t] - x) & ~7u);
-                        const uint32_t done = r.SampleTurnedRun(int32_t(x), n, rowG[t], rowF[t], columns.data(),
-                                                             columns.data() + w, v);
-                        if constexpr (requires { add.Run(v, done, x, yb); })
-                            add.Run(v, done, x, yb + t);
-                        else
-                            for (uint32_t k = 0; k < done; ++k)
-                                add(v[k], x + k, yb + t);
-                        from[t] = x + done;
-                    }
-                }
+            if (!blocks || rows != kTurnedRows) {
+                runs(rows, from, to);
+                continue;
             }
-            for (uint32_t t = 0; t < rows; ++t)
-                scalarRun(yb + t, from[t], to[t], rowG[t], rowF[t]);
+            // A frame held by columns: the stretch the rows share goes
+            // through the lanes by columns, what each row has left and right
+            // of it by rows.
+            const uint32_t shareFrom = *std::max_element(from, from + rows);
+            const uint32_t shareTo = *std::min_element(to, to + rows);
+            if (shareTo <= shareFrom) {
+                runs(rows, from, to);
+                continue;
+            }
+            for (uint32_t xt = shareFrom; xt < shareTo; xt += kTurnedColumns) {
+                const uint32_t n = std::min(kTurnedColumns, shareTo - xt);
+                r.SampleTurnedBlock(int32_t(xt), n, rowG, rowF, columns.data(), columns.data() + w, block, kTurnedColumns);
+                for (uint32_t t = 0; t < rows; ++t)
+                    sink(block + t * kTurnedColumns, n, xt, yb + t);
+            }
+            uint32_t left[kTurnedRows], right[kTurnedRows];
+            std::fill_n(left, rows, shareFrom);
+            std::fill_n(right, rows, shareTo);
+            runs(rows, from, left);
+            runs(rows, right, to);
         }
         return accepted;
     });

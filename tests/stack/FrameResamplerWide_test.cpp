@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -135,7 +136,9 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
         }
         std::vector<double> colG(kOutW), colF(kOutW);
         r.TurnColumns(kOutW, colG.data(), colF.data());
-        uint64_t compared = 0, carried = 0;
+        uint64_t compared = 0, carried = 0, blocked = 0;
+        std::vector<std::vector<int32_t>> wanted(kOutH);
+        std::vector<int> runFirst(kOutH, -1), runLast(kOutH, -1);
         for (int y = 0; y < kOutH; ++y) {
             double rowG, rowF;
             r.TurnRow(y, rowG, rowF);
@@ -157,6 +160,9 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
                 carried += (g - std::floor(g)) * 65536.0 + 0.5 >= 65536.0 || (f - std::floor(f)) * 65536.0 + 0.5 >= 65536.0;
                 want[x] = r.SampleGreyInside(a, b, src.grey);
             }
+            wanted[y] = want;
+            runFirst[y] = first;
+            runLast[y] = last;
             if (first < 0)
                 continue;
             // From every lane of a group of eight, to the run's end.
@@ -172,6 +178,34 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
                 compared += done;
             }
         }
+        // Eight rows at once, from every row, over the columns all eight
+        // runs share, and from a few columns later (every count of columns).
+        for (int y = 0; y + 8 <= kOutH; ++y) {
+            int from = 0, to = kOutW - 1;
+            double rowG[8], rowF[8];
+            for (int t = 0; t < 8; ++t) {
+                if (runFirst[y + t] < 0) {
+                    from = kOutW;
+                    break;
+                }
+                from = std::max(from, runFirst[y + t]);
+                to = std::min(to, runLast[y + t]);
+                r.TurnRow(y + t, rowG[t], rowF[t]);
+            }
+            for (int start = from; start <= std::min(to, from + 3); ++start) {
+                const uint32_t n = uint32_t(to + 1 - start), stride = n + 5;
+                std::vector<int32_t> got(size_t(stride) * 8, -7);
+                r.SampleTurnedBlock(start, n, rowG, rowF, colG.data(), colF.data(), got.data(), stride);
+                for (int t = 0; t < 8; ++t) {
+                    for (uint32_t k = 0; k < n; ++k)
+                        ASSERT_EQ(got[size_t(t) * stride + k], wanted[y + t][start + k])
+                            << "rows from " << y << ", row " << y + t << " column " << start + k;
+                    EXPECT_EQ(got[size_t(t) * stride + n], -7) << "nothing written past the columns";
+                }
+                blocked += 8 * n;
+            }
+        }
+        EXPECT_GT(blocked, uint64_t(kOutW) * kOutH);
         EXPECT_GT(compared, uint64_t(kOutW) * kOutH / 2);
         if (std::string(c.name).find("Carry") != std::string::npos) {
             EXPECT_GT(carried, 0u) << "fractions that round to the next pixel";
