@@ -316,4 +316,4 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
 
 } // namespace
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
