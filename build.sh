@@ -110,21 +110,22 @@ case "${1:-}" in
     install_missing
     # The CI build: warnings are errors, the benchmarks are compiled (not run,
     # so their own code at -O0; `./build.sh bench` builds them in full). The
-    # test files are checked alone where their includes changed since the
-    # last full check (`test`), or all of them (`test-full`).
+    # library and test sources compile in batches; each file is checked
+    # alone where its includes changed since the last full check (`test`),
+    # or every one (`test-full`).
     alone=changed
     [ "$1" = test-full ] && alone=all
     phase_done "packages"
     configure_build build -DORV_WERROR=ON -DORV_BENCH=ON -DORV_BENCH_COMPILE_ONLY=ON \
-      -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}" -DORV_TESTS_ALONE="${ORV_TESTS_ALONE:-$alone}"
+      -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}" -DORV_UNITY_LIBS="${ORV_UNITY_LIBS:-ON}" \
+      -DORV_TESTS_ALONE="${ORV_TESTS_ALONE:-$alone}"
     phase_done "build"
     if [ "${ORV_UNITY_TESTS:-ON}" = ON ]; then
       if [ "${ORV_TESTS_ALONE:-$alone}" = all ]; then record_alone_check full; else record_alone_check changed; fi
     fi
     # Every layer once more under AddressSanitizer and UBSan, the Qt layers
-    # included (offscreen, like the plain tests): only the test programs.
-    # The libraries compile in batches here (the plain build above compiled
-    # each source alone).
+    # included (offscreen, like the plain tests): only the test programs,
+    # the libraries in batches as above.
     configure_build build-asan --target orv_tests -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}" \
       -DORV_UNITY_LIBS="${ORV_UNITY_LIBS:-ON}"
     phase_done "sanitizer build"

@@ -1,5 +1,7 @@
 # Which test files the plain build checks alone (the targets
-# <folder>_tests_alone, see orv_test_alone_check in OrvanexBuild.cmake).
+# <folder>_tests_alone, see orv_test_alone_check in OrvanexBuild.cmake), and
+# which library sources where those compile in batches (<library>_alone):
+# both are chosen alike, each library counting as a program.
 #
 # ORV_TESTS_ALONE "all" checks every test file. "changed" (the CI's,
 # `./build.sh test`) checks only the files whose include closure in the tree
@@ -301,7 +303,7 @@ function(orv_tests_alone_targets)
       message(STATUS "Compile-alone check: the compile flags of ${whole} differ from those recorded "
                      "in tests/alone_checked.txt: all their files are checked")
     endif()
-    message(STATUS "Compile-alone check: ${checked} of ${total} test files, those whose includes changed since ${base} "
+    message(STATUS "Compile-alone check: ${checked} of ${total} files (test files, and library sources where they compile in batches), those whose includes changed since ${base} "
                    "(${dirty_count} files of the tree changed or include a changed one)")
   endif()
 endfunction()

@@ -66,6 +66,12 @@ function(orv_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(ORV_UNITY_LIBS)
     orv_unity_library(${name} ${srcs})
+    # In batches a source may lean on what an earlier file of its batch
+    # included: the plain batched build (the CI's) checks the sources alone,
+    # as it checks the test files (orv_test_alone_check).
+    if(ORV_UNITY_TESTS AND NOT ORV_SANITIZE)
+      orv_test_alone_check(${name} "${srcs}")
+    endif()
   endif()
   if(ARG_LINK)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
@@ -245,6 +251,16 @@ function(orv_test_alone_target exe srcs)
   # and flags; nothing links).
   target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${exe},COMPILE_OPTIONS>)
   target_link_libraries(${target} PRIVATE $<TARGET_PROPERTY:${exe},LINK_LIBRARIES>)
+  get_target_property(type ${exe} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    # A library's sources: its own include folders and definitions, no test
+    # header.
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${exe},COMPILE_DEFINITIONS>)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${exe},INCLUDE_DIRECTORIES>)
+    set_target_properties(${target} PROPERTIES
+      CXX_COMPILER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/compile_alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    return()
+  endif()
   target_compile_definitions(${target} PRIVATE ORV_UNITY_ID=orv_test_file)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
