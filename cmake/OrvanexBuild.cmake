@@ -246,21 +246,23 @@ endfunction()
 function(orv_test_alone_target exe srcs)
   set(target ${exe}_alone)
   add_library(${target} OBJECT ${srcs})
-  # The program's flags and libraries as they stand at the end of the
-  # configuration (the libraries bring their include folders, definitions
-  # and flags; nothing links).
+  set_target_properties(${target} PROPERTIES
+    CXX_COMPILER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/compile_alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  # The flags as they stand at the end of the configuration.
   target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${exe},COMPILE_OPTIONS>)
-  target_link_libraries(${target} PRIVATE $<TARGET_PROPERTY:${exe},LINK_LIBRARIES>)
   get_target_property(type ${exe} TYPE)
   if(NOT type STREQUAL "EXECUTABLE")
-    # A library's sources: its own include folders and definitions, no test
-    # header.
+    # A library's sources, with its own include folders and definitions and
+    # what its libraries bring (the properties read through the expression
+    # include them; the libraries' imported targets are not all seen from
+    # here, so nothing is linked), and no test header.
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${exe},COMPILE_DEFINITIONS>)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${exe},INCLUDE_DIRECTORIES>)
-    set_target_properties(${target} PROPERTIES
-      CXX_COMPILER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/compile_alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
     return()
   endif()
+  # A test program's libraries bring their include folders, definitions and
+  # flags (nothing links).
+  target_link_libraries(${target} PRIVATE $<TARGET_PROPERTY:${exe},LINK_LIBRARIES>)
   target_compile_definitions(${target} PRIVATE ORV_UNITY_ID=orv_test_file)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
@@ -270,8 +272,6 @@ function(orv_test_alone_target exe srcs)
       set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES
-    CXX_COMPILER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/compile_alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
 endfunction()
 
 # `orv_tests` builds every test program and nothing else (the sanitizer build
