@@ -78,22 +78,40 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
 }
 
-// The maxima of one row above the threshold of their column (over(x, v)
-// tells, once the value passed lowest, below which no threshold of the row
-// lies): no neighbour larger, and no equal neighbour earlier in row-major
-// order (a plateau counts once, at its first pixel).
-template <class Over>
+// The maxima of one row above the threshold of their column: no neighbour
+// larger, and no equal neighbour earlier in row-major order (a plateau
+// counts once, at its first pixel). The row goes in runs of kScanRun
+// columns from margin; lowest(r) tells a value below which no threshold of
+// run r lies, over(x, v) whether v passes the threshold of column x. Most
+// of a row is sky below the lowest of its run: such a run is passed over
+// whole, and a value's own threshold is asked only of a maximum.
+constexpr int32_t kScanRun = 16;
+
+template <class Lowest, class Over>
 void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
-             int32_t margin, uint16_t lowest, Over&& over, std::vector<Candidate>& out)
+             int32_t margin, Lowest&& lowest, Over&& over, std::vector<Candidate>& out)
 {
-    for (int32_t x = margin; x < width - margin; ++x) {
-        const uint16_t v = here[x];
-        if (v <= lowest || !over(x, v))
-            continue;
-        if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
-            here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v)
-            continue;
-        out.push_back({x, row, v});
+    const int32_t end = width - margin;
+    for (int32_t run = margin, r = 0; run < end; run += kScanRun, ++r) {
+        const int32_t stop = std::min(end, run + kScanRun);
+        const uint16_t least = lowest(r);
+        if (stop - run == kScanRun) {
+            uint16_t most = 0;
+#pragma omp simd reduction(max : most)
+            for (int32_t x = run; x < run + kScanRun; ++x)
+                most = std::max(most, here[x]);
+            if (most <= least)
+                continue;
+        }
+        for (int32_t x = run; x < stop; ++x) {
+            const uint16_t v = here[x];
+            if (v <= least)
+                continue;
+            if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
+                here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v || !over(x, v))
+                continue;
+            out.push_back({x, row, v});
+        }
     }
 }
 
@@ -135,7 +153,7 @@ struct SkyCell {
 // in histogram lie, each value spread over its 16-bit step (none lies below
 // lowest): one walk up the histogram.
 template <size_t N>
-void HistogramQuantiles(const uint64_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
+void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
                         double (&out)[N])
 {
     uint64_t below = 0;
@@ -156,34 +174,68 @@ constexpr double kQuartileSpread = 2.0 * 0.6745;
 // at stride width (half the rows tell the sky as well) into histogram, or
 // with an offset (dx, dy) > 0 the differences of each value and the one
 // that far on (offset by 32768, dy even); hands use the number of entries
-// and the lowest, and takes them out again (65536 zeros, left so).
+// and the lowest, and takes them out again (65536 zeros, left so). The
+// entries of a row are made kCellRun at a time, their lowest and highest
+// beside them; the counts go out again as the span between those two
+// when it is short against the entries, else entry by entry (a cell whose
+// values reach from the sky to a bright star's core).
+constexpr int32_t kCellRun = 128;
+
 template <class Use>
 void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx, int32_t dy,
-               std::vector<uint64_t>& histogram, Use&& use)
+               std::vector<uint32_t>& histogram, Use&& use)
 {
     const int64_t offset = static_cast<int64_t>(dy) * width + dx;
-    auto entry = [&](const uint16_t* row, int32_t x) -> uint16_t {
-        if (offset == 0)
-            return row[x];
-        return static_cast<uint16_t>(std::clamp(int32_t(row[x]) - int32_t(row[x + offset]) + 32768, 0, 65535));
-    };
     const int32_t end = x1 - dx, last = rows - dy;
-    uint16_t lowest = 65535;
+    uint16_t run[kCellRun];
+    // The entries of m columns from x of row.
+    auto entries = [&](const uint16_t* row, int32_t x, int32_t m) -> const uint16_t* {
+        const uint16_t* a = row + x;
+        if (offset == 0)
+            return a;
+        const uint16_t* b = a + offset;
+#pragma omp simd
+        for (int32_t i = 0; i < m; ++i)
+            run[i] = static_cast<uint16_t>(std::clamp(int32_t(a[i]) - int32_t(b[i]) + 32768, 0, 65535));
+        return run;
+    };
+    uint32_t* counts = histogram.data();
+    // The lowest and highest as signed values (entry - 32768), which the
+    // vector units compare.
+    int16_t lo = 32767, hi = -32768;
     uint64_t n = 0;
     for (int32_t y = 0; y < last; y += 2) {
         const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < end; ++x) {
-            const uint16_t e = entry(row, x);
-            ++histogram[e];
-            lowest = std::min(lowest, e);
+        for (int32_t x = x0; x < end; x += kCellRun) {
+            const int32_t m = std::min(kCellRun, end - x);
+            const uint16_t* e = entries(row, x, m);
+#pragma omp simd reduction(min : lo) reduction(max : hi)
+            for (int32_t i = 0; i < m; ++i) {
+                const int16_t v = static_cast<int16_t>(e[i] ^ 0x8000);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            for (int32_t i = 0; i < m; ++i)
+                ++counts[e[i]];
+            n += static_cast<uint64_t>(m);
         }
-        n += static_cast<uint64_t>(std::max(0, end - x0));
     }
-    use(n, lowest);
+    const int32_t lowest = lo + 32768, highest = hi + 32768;
+    use(n, static_cast<uint16_t>(n ? lowest : 65535));
+    if (n == 0)
+        return;
+    if (static_cast<uint64_t>(highest - lowest) <= 16 * n) {
+        std::fill(counts + lowest, counts + highest + 1, 0u);
+        return;
+    }
     for (int32_t y = 0; y < last; y += 2) {
         const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < end; ++x)
-            histogram[entry(row, x)] = 0;
+        for (int32_t x = x0; x < end; x += kCellRun) {
+            const int32_t m = std::min(kCellRun, end - x);
+            const uint16_t* e = entries(row, x, m);
+            for (int32_t i = 0; i < m; ++i)
+                counts[e[i]] = 0;
+        }
     }
 }
 
@@ -198,7 +250,7 @@ struct CellSlope {
 };
 
 CellSlope CellDifferences(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx,
-                          int32_t dy, std::vector<uint64_t>& histogram)
+                          int32_t dy, std::vector<uint32_t>& histogram)
 {
     CellSlope out;
     CountCell(values, width, rows, x0, x1, dx, dy, histogram, [&](uint64_t n, uint16_t lowest) {
@@ -220,7 +272,7 @@ struct CellValues {
 };
 
 CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1,
-                   std::vector<uint64_t>& histogram)
+                   std::vector<uint32_t>& histogram)
 {
     CellValues out;
     CountCell(values, width, rows, x0, x1, 0, 0, histogram, [&](uint64_t n, uint16_t lowest) {
@@ -468,7 +520,7 @@ private:
         const uint16_t* band = BandRows(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
         if (!band)
             return;
-        thread_local std::vector<uint64_t> histogram;
+        thread_local std::vector<uint32_t> histogram;
         if (histogram.size() != 65536)
             histogram.assign(65536, 0);
         // Values this far apart share no pixel of their medians.
@@ -591,12 +643,13 @@ private:
 
     // Each mesh row's thresholds at every column: interpolated between the
     // centres of its cells and held beyond the outer ones; and the lowest
-    // of each row.
+    // of each run of the scan (see ScanRow).
     void MeshRows()
     {
         const int32_t width = plane_.width;
+        const int32_t runs = (width - 2 * margin_ + kScanRun - 1) / kScanRun;
         rowThresholds_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(width), 0.0);
-        rowLowest_.assign(static_cast<size_t>(skyBands_), 0.0);
+        runLowest_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(runs), 0.0);
         // Column x lies at (x - margin + 0.5) / cellWidth - 0.5 cells from
         // the first cell's centre.
         const double cellWidth = static_cast<double>(width - 2 * margin_) / cells_;
@@ -612,7 +665,22 @@ private:
             }
             for (; x < width; ++x)
                 out[x] = row[cells_ - 1].threshold;
-            rowLowest_[static_cast<size_t>(k)] = *std::min_element(out + margin_, out + width - margin_);
+            double* lowest = &runLowest_[static_cast<size_t>(k) * static_cast<size_t>(runs)];
+            for (int32_t r = 0; r < runs; ++r) {
+                // A threshold that is no finite number bounds nothing
+                // (between it and another the row's may be no number, which
+                // every value passes).
+                double least = HUGE_VAL;
+                for (int32_t c = margin_ + r * kScanRun; c < std::min(width - margin_, margin_ + (r + 1) * kScanRun);
+                     ++c) {
+                    if (!std::isfinite(out[c])) {
+                        least = NAN;
+                        break;
+                    }
+                    least = std::min(least, out[c]);
+                }
+                lowest[r] = least;
+            }
         }
     }
 
@@ -646,14 +714,13 @@ private:
         const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
         const bool mesh = !rowThresholds_.empty();
-        thread_local std::vector<uint16_t> row;
-        if (mesh)
-            row.resize(static_cast<size_t>(width));
+        const size_t runs = mesh ? runLowest_.size() / static_cast<size_t>(skyBands_) : 0;
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
             if (!mesh) {
-                ScanRow(above, above + width, above + 2 * width, width, y, margin_, threshold_,
-                        [](int32_t, uint16_t) { return true; }, out);
+                ScanRow(
+                    above, above + width, above + 2 * width, width, y, margin_,
+                    [&](int32_t) { return threshold_; }, [](int32_t, uint16_t) { return true; }, out);
                 continue;
             }
             // The threshold of the row between the mesh rows around it.
@@ -662,12 +729,18 @@ private:
             MeshRowsAt(y, k0, k1, share);
             const double* t0 = &rowThresholds_[static_cast<size_t>(k0) * static_cast<size_t>(width)];
             const double* t1 = &rowThresholds_[static_cast<size_t>(k1) * static_cast<size_t>(width)];
-            const uint16_t lowest =
-                Value16(std::min(rowLowest_[static_cast<size_t>(k0)], rowLowest_[static_cast<size_t>(k1)]));
-            for (int32_t x = margin_; x < width - margin_; ++x)
-                row[static_cast<size_t>(x)] = Value16((1.0 - share) * t0[x] + share * t1[x]);
-            ScanRow(above, above + width, above + 2 * width, width, y, margin_, lowest,
-                    [&](int32_t x, uint16_t v) { return v > row[static_cast<size_t>(x)]; }, out);
+            const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
+            const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
+            // Between two thresholds the row's lies above the lower of them
+            // but for rounding, so a value not above the lower's floor less
+            // one passes neither; a run without a bound (NaN) bounds at 0.
+            ScanRow(
+                above, above + width, above + 2 * width, width, y, margin_,
+                [&](int32_t r) {
+                    const double a = l0[r], b = l1[r];
+                    return Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
+                },
+                [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             size_t n = 0;
@@ -857,7 +930,7 @@ private:
     std::atomic<int64_t> copiesLeft_{0};
     uint16_t* skyRows_ = nullptr; // the filtered rows of the sky bands
     std::vector<SkyCell> mesh_;   // skyBands_ rows of cells_
-    std::vector<double> rowThresholds_, rowLowest_; // per mesh row: each column's threshold, the lowest
+    std::vector<double> rowThresholds_, runLowest_; // per mesh row: each column's threshold, each run's lowest
     std::vector<std::vector<Candidate>> perBand_;
     std::vector<Candidate> candidates_;
     std::atomic<int32_t> thresholdLeft_{0}, bandsLeft_{0};
