@@ -24,6 +24,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "align/PlaneMedian.h"
 #include "align/StarImagePlane.h"
 #include "align/StarPlane.h"
@@ -87,6 +91,27 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
 // whole, and a value's own threshold is asked only of a maximum.
 constexpr int32_t kScanRun = 16;
 
+// True when one of the kScanRun values from here passes least.
+inline bool AnyAbove(const uint16_t* here, uint16_t least)
+{
+#if defined(__SSE2__)
+    // Signed comparisons of the values less 32768.
+    const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i limit = _mm_xor_si128(_mm_set1_epi16(static_cast<int16_t>(least)), bias);
+    __m128i above = _mm_setzero_si128();
+    for (int32_t i = 0; i < kScanRun; i += 8) {
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)), bias);
+        above = _mm_or_si128(above, _mm_cmpgt_epi16(v, limit));
+    }
+    return _mm_movemask_epi8(above) != 0;
+#else
+    uint16_t most = 0;
+    for (int32_t i = 0; i < kScanRun; ++i)
+        most = std::max(most, here[i]);
+    return most > least;
+#endif
+}
+
 template <class Lowest, class Over>
 void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
              int32_t margin, Lowest&& lowest, Over&& over, std::vector<Candidate>& out)
@@ -95,14 +120,8 @@ void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below,
     for (int32_t run = margin, r = 0; run < end; run += kScanRun, ++r) {
         const int32_t stop = std::min(end, run + kScanRun);
         const uint16_t least = lowest(r);
-        if (stop - run == kScanRun) {
-            uint16_t most = 0;
-#pragma omp simd reduction(max : most)
-            for (int32_t x = run; x < run + kScanRun; ++x)
-                most = std::max(most, here[x]);
-            if (most <= least)
-                continue;
-        }
+        if (stop - run == kScanRun && !AnyAbove(here + run, least))
+            continue;
         for (int32_t x = run; x < stop; ++x) {
             const uint16_t v = here[x];
             if (v <= least)
@@ -152,6 +171,8 @@ struct SkyCell {
 // The values below which the shares (ascending) of the n values counted
 // in histogram lie, each value spread over its 16-bit step (none lies below
 // lowest): one walk up the histogram.
+constexpr int32_t kWalkRun = 8;
+
 template <size_t N>
 void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
                         double (&out)[N])
@@ -160,6 +181,20 @@ void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, c
     int32_t v = std::clamp(lowest, 0, 65535);
     for (size_t q = 0; q < N; ++q) {
         const double target = shares[q] * static_cast<double>(n);
+        // kWalkRun values at a time while all of them lie below the share
+        // (a bright star's core or a cold pixel can leave a long way up).
+        for (;;) {
+            if (v > 65535 - kWalkRun)
+                break;
+            uint64_t run = 0;
+#pragma omp simd reduction(+ : run)
+            for (int32_t i = 0; i < kWalkRun; ++i)
+                run += histogram[v + i];
+            if (!(static_cast<double>(below + run) < target))
+                break;
+            below += run;
+            v += kWalkRun;
+        }
         while (v < 65535 && static_cast<double>(below + histogram[v]) < target)
             below += histogram[v++];
         out[q] = histogram[v] ? v - 0.5 + (target - static_cast<double>(below)) / static_cast<double>(histogram[v]) : v;
