@@ -385,11 +385,19 @@ public:
         if (thresholdLeft_.load() == 0)
             SetThreshold();
         // Each calling thread keeps the filtered rows of its sky bands from
-        // frame to frame.
-        thread_local std::vector<uint16_t> kept;
-        if (skyBands_ > 0)
-            kept.resize(static_cast<size_t>(skyBands_) * BandValues());
-        skyRows_ = kept.data();
+        // frame to frame. They are not cleared (each sky band writes its
+        // own before anything reads them): the pages of a new buffer are
+        // first touched by the members that filter into them, beside each
+        // other, and not all by the caller before the loop.
+        thread_local std::unique_ptr<uint16_t[]> kept;
+        thread_local size_t keptSize = 0;
+        const size_t skyValues = static_cast<size_t>(skyBands_) * BandValues();
+        if (skyValues > keptSize) {
+            kept.reset();
+            kept.reset(new uint16_t[skyValues]);
+            keptSize = skyValues;
+        }
+        skyRows_ = kept.get();
         const int64_t search = bands_ + skyBands_;
         const int64_t members = ChunkSlots();
         const int64_t copies = copies_;
