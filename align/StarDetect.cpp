@@ -574,12 +574,18 @@ private:
             CellColumns(j, x0, x1);
             SkyCell& cell = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
             const CellSlope across = CellDifferences(band + width, width, rows, x0, x1, gap, 0, histogram);
-            const CellSlope down = CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, histogram);
             const CellValues values = CellSky(band + width, width, rows, x0, x1, histogram);
             // What a sky rising across the cell adds to its values' spread
-            // (about 0.37 of the range for an even rise).
-            const double rise = 0.4 * (std::fabs(across.rise) * (x1 - x0) + std::fabs(down.rise) * rows);
-            cell.sky = values.sky.noise <= kEdgeSpread * across.noise + rise;
+            // (about 0.37 of the range for an even rise). The rise down the
+            // cell only adds to it, so it is measured only when the values
+            // spread more than the noise and the rise along the rows allow.
+            const double along = std::fabs(across.rise) * (x1 - x0);
+            cell.sky = values.sky.noise <= kEdgeSpread * across.noise + 0.4 * along;
+            if (!cell.sky) {
+                const CellSlope down = CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, histogram);
+                const double rise = 0.4 * (along + std::fabs(down.rise) * rows);
+                cell.sky = values.sky.noise <= kEdgeSpread * across.noise + rise;
+            }
             if (cell.sky) {
                 // The sky: its noise from the differences; its level from the
                 // lower quartile, which stars and the wings of bright ones
