@@ -338,12 +338,15 @@ struct FitSlot {
 //                         last one done turns the counts into the plane's
 //                         statistics
 //   sky                   the bands that measure the sky: filtered (once the
-//                         strips they read are copied) into rows kept for
-//                         their scan, their cells' sky measured
+//                         strips they read are copied), their cells' sky
+//                         measured
 //   bands - sky           the other bands: filtered, then scanned once the
 //                         thresholds are set (by the last of the statistics
 //                         and the sky bands)
-//   sky                   the scans of the kept sky bands
+//   sky                   the sky bands filtered again and scanned: half
+//                         the filtered plane kept between the two would
+//                         cost a new buffer's pages and the cache more than
+//                         filtering them twice
 //   one per member        the fits: the first member there selects in scan
 //                         order, the others fit ahead of it
 // The last band scanned joins the bands' candidates in scan order.
@@ -384,20 +387,6 @@ public:
     {
         if (thresholdLeft_.load() == 0)
             SetThreshold();
-        // Each calling thread keeps the filtered rows of its sky bands from
-        // frame to frame. They are not cleared (each sky band writes its
-        // own before anything reads them): the pages of a new buffer are
-        // first touched by the members that filter into them, beside each
-        // other, and not all by the caller before the loop.
-        thread_local std::unique_ptr<uint16_t[]> kept;
-        thread_local size_t keptSize = 0;
-        const size_t skyValues = static_cast<size_t>(skyBands_) * BandValues();
-        if (skyValues > keptSize) {
-            kept.reset();
-            kept.reset(new uint16_t[skyValues]);
-            keptSize = skyValues;
-        }
-        skyRows_ = kept.get();
         const int64_t search = bands_ + skyBands_;
         const int64_t members = ChunkSlots();
         const int64_t copies = copies_;
@@ -447,6 +436,16 @@ private:
 
     size_t BandValues() const { return static_cast<size_t>(kSearchRows + 2) * static_cast<size_t>(plane_.width); }
 
+    // The filtered rows of a band (each core keeps its buffer from frame to
+    // frame).
+    uint16_t* BandBuffer() const
+    {
+        thread_local std::vector<uint16_t> band;
+        if (medianRadius_ > 0 && band.size() < BandValues())
+            band.resize(BandValues());
+        return band.data();
+    }
+
     void Step(int64_t i, int slot)
     {
         if (failed_.load(std::memory_order_relaxed))
@@ -464,8 +463,7 @@ private:
             BandStep(skyBands_ > 0 ? j / (kSkyStride - 1) * kSkyStride + j % (kSkyStride - 1) + 1 : j);
         } else if (i < bands_ + skyBands_) {
             const int32_t k = static_cast<int32_t>(i) - bands_;
-            if (Await(stage_, [&] { return thresholdSet_.load(std::memory_order_acquire); }))
-                ScanBand(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
+            BandStep(k * kSkyStride);
         } else {
             FitStep(slot);
         }
@@ -560,7 +558,7 @@ private:
         (void)slot;
         const int32_t width = plane_.width;
         const int32_t y0 = first_ + k * kSkyStride * kSearchRows, rows = std::min(last_, y0 + kSearchRows) - y0;
-        const uint16_t* band = BandRows(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
+        const uint16_t* band = BandRows(k * kSkyStride, BandBuffer());
         if (!band)
             return;
         thread_local std::vector<uint32_t> histogram;
@@ -749,10 +747,7 @@ private:
     // from frame to frame), scanned once the threshold is set.
     void BandStep(int32_t b)
     {
-        thread_local std::vector<uint16_t> band;
-        if (medianRadius_ > 0)
-            band.resize(BandValues());
-        const uint16_t* rows = BandRows(b, band.data());
+        const uint16_t* rows = BandRows(b, BandBuffer());
         if (rows && Await(stage_, [&] { return thresholdSet_.load(std::memory_order_acquire); }))
             ScanBand(b, rows);
     }
@@ -977,7 +972,6 @@ private:
 
     std::vector<std::atomic<bool>> copied_; // per strip of the copy
     std::atomic<int64_t> copiesLeft_{0};
-    uint16_t* skyRows_ = nullptr; // the filtered rows of the sky bands
     std::vector<SkyCell> mesh_;   // skyBands_ rows of cells_
     std::vector<double> rowThresholds_, runLowest_; // per mesh row: each column's threshold, each run's lowest
     std::vector<std::vector<Candidate>> perBand_;
