@@ -561,6 +561,8 @@ private:
         const uint16_t* band = BandRows(k * kSkyStride, BandBuffer());
         if (!band)
             return;
+        // 32-bit counts: a cell holds half of kSearchRows rows of fewer
+        // than 2 kSkyCell columns.
         thread_local std::vector<uint32_t> histogram;
         if (histogram.size() != 65536)
             histogram.assign(65536, 0);
