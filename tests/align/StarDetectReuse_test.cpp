@@ -151,4 +151,4 @@ TEST(StarDetectRuns, FindsAStarAtEitherEndOfARunAndAtTheEdge)
     EXPECT_EQ(list.Count(), static_cast<int32_t>(columns.size()));
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
