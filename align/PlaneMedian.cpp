@@ -19,14 +19,21 @@ inline int32_t Clamp(int32_t i, int32_t n)
 // The 3 x 3 median from sorted columns: with each column's three values
 // ordered (lo <= mid <= hi), the median of the nine is the median of
 // max(lo), med(mid) and min(hi) over the three columns. Each column is
-// sorted once for its three windows; everything is branch-free min/max.
-inline uint16_t Med3(uint16_t a, uint16_t b, uint16_t c)
+// sorted once for its three windows; everything is branch-free min/max, on
+// the values less 32768 as signed numbers (ordered alike), which the vector
+// units compare in one step each.
+inline int16_t Signed(uint16_t v)
+{
+    return static_cast<int16_t>(v ^ 0x8000);
+}
+
+inline int16_t Med3(int16_t a, int16_t b, int16_t c)
 {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 void Median3Row(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, int32_t y,
-                uint16_t* lo, uint16_t* mid, uint16_t* hi)
+                int16_t* lo, int16_t* mid, int16_t* hi)
 {
     const uint16_t* r0 = in + static_cast<int64_t>(Clamp(y - 1, height)) * width;
     const uint16_t* r1 = in + static_cast<int64_t>(y) * width;
@@ -34,8 +41,8 @@ void Median3Row(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, 
     // Columns -1 .. width, the outer two replicating the edges.
 #pragma omp simd
     for (int32_t x = 0; x < width; ++x) {
-        const uint16_t a = r0[x], b = r1[x], c = r2[x];
-        const uint16_t l = std::min(a, b), h = std::max(a, b);
+        const int16_t a = Signed(r0[x]), b = Signed(r1[x]), c = Signed(r2[x]);
+        const int16_t l = std::min(a, b), h = std::max(a, b);
         lo[x + 1] = std::min(l, c);
         hi[x + 1] = std::max(h, c);
         mid[x + 1] = std::max(l, std::min(h, c));
@@ -48,9 +55,9 @@ void Median3Row(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, 
     hi[width + 1] = hi[width];
 #pragma omp simd
     for (int32_t x = 0; x < width; ++x) {
-        const uint16_t maxLo = std::max(std::max(lo[x], lo[x + 1]), lo[x + 2]);
-        const uint16_t minHi = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
-        o[x] = Med3(maxLo, Med3(mid[x], mid[x + 1], mid[x + 2]), minHi);
+        const int16_t maxLo = std::max(std::max(lo[x], lo[x + 1]), lo[x + 2]);
+        const int16_t minHi = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
+        o[x] = static_cast<uint16_t>(Med3(maxLo, Med3(mid[x], mid[x + 1], mid[x + 2]), minHi) ^ 0x8000);
     }
 }
 
@@ -88,10 +95,10 @@ void MedianFilterRows(const uint16_t* in, int32_t width, int32_t height, int32_t
     const int32_t rx = std::min(radius, (width - 1) / 2);
     const int32_t ry = std::min(radius, (height - 1) / 2);
     if (rx == 1 && ry == 1) {
-        std::vector<uint16_t> columns(3 * (static_cast<size_t>(width) + 2));
-        uint16_t* lo = columns.data();
-        uint16_t* mid = lo + width + 2;
-        uint16_t* hi = mid + width + 2;
+        std::vector<int16_t> columns(3 * (static_cast<size_t>(width) + 2));
+        int16_t* lo = columns.data();
+        int16_t* mid = lo + width + 2;
+        int16_t* hi = mid + width + 2;
         for (int32_t k = 0; k < rows; ++k)
             Median3Row(in, out + static_cast<int64_t>(k) * width, width, height, firstRow + k, lo,
                        mid, hi);

@@ -24,6 +24,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "align/PlaneMedian.h"
 #include "align/StarImagePlane.h"
 #include "align/StarPlane.h"
@@ -78,22 +82,55 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
 }
 
-// The maxima of one row above the threshold of their column (over(x, v)
-// tells, once the value passed lowest, below which no threshold of the row
-// lies): no neighbour larger, and no equal neighbour earlier in row-major
-// order (a plateau counts once, at its first pixel).
-template <class Over>
-void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
-             int32_t margin, uint16_t lowest, Over&& over, std::vector<Candidate>& out)
+// The maxima of one row above the threshold of their column: no neighbour
+// larger, and no equal neighbour earlier in row-major order (a plateau
+// counts once, at its first pixel). The row goes in runs of kScanRun
+// columns from margin; lowest(r) tells a value below which no threshold of
+// run r lies, over(x, v) whether v passes the threshold of column x. Most
+// of a row is sky below the lowest of its run: such a run is passed over
+// whole, and a value's own threshold is asked only of a maximum.
+constexpr int32_t kScanRun = 16;
+
+// True when one of the kScanRun values from here passes least.
+inline bool AnyAbove(const uint16_t* here, uint16_t least)
 {
-    for (int32_t x = margin; x < width - margin; ++x) {
-        const uint16_t v = here[x];
-        if (v <= lowest || !over(x, v))
+#if defined(__SSE2__)
+    // Signed comparisons of the values less 32768.
+    const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i limit = _mm_xor_si128(_mm_set1_epi16(static_cast<int16_t>(least)), bias);
+    __m128i above = _mm_setzero_si128();
+    for (int32_t i = 0; i < kScanRun; i += 8) {
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)), bias);
+        above = _mm_or_si128(above, _mm_cmpgt_epi16(v, limit));
+    }
+    return _mm_movemask_epi8(above) != 0;
+#else
+    uint16_t most = 0;
+    for (int32_t i = 0; i < kScanRun; ++i)
+        most = std::max(most, here[i]);
+    return most > least;
+#endif
+}
+
+template <class Lowest, class Over>
+void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
+             int32_t margin, Lowest&& lowest, Over&& over, std::vector<Candidate>& out)
+{
+    const int32_t end = width - margin;
+    for (int32_t run = margin, r = 0; run < end; run += kScanRun, ++r) {
+        const int32_t stop = std::min(end, run + kScanRun);
+        const uint16_t least = lowest(r);
+        if (stop - run == kScanRun && !AnyAbove(here + run, least))
             continue;
-        if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
-            here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v)
-            continue;
-        out.push_back({x, row, v});
+        for (int32_t x = run; x < stop; ++x) {
+            const uint16_t v = here[x];
+            if (v <= least)
+                continue;
+            if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
+                here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v || !over(x, v))
+                continue;
+            out.push_back({x, row, v});
+        }
     }
 }
 
@@ -134,14 +171,30 @@ struct SkyCell {
 // The values below which the shares (ascending) of the n values counted
 // in histogram lie, each value spread over its 16-bit step (none lies below
 // lowest): one walk up the histogram.
+constexpr int32_t kWalkRun = 8;
+
 template <size_t N>
-void HistogramQuantiles(const uint64_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
+void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
                         double (&out)[N])
 {
     uint64_t below = 0;
     int32_t v = std::clamp(lowest, 0, 65535);
     for (size_t q = 0; q < N; ++q) {
         const double target = shares[q] * static_cast<double>(n);
+        // kWalkRun values at a time while all of them lie below the share
+        // (a bright star's core or a cold pixel can leave a long way up).
+        for (;;) {
+            if (v > 65535 - kWalkRun)
+                break;
+            uint64_t run = 0;
+#pragma omp simd reduction(+ : run)
+            for (int32_t i = 0; i < kWalkRun; ++i)
+                run += histogram[v + i];
+            if (!(static_cast<double>(below + run) < target))
+                break;
+            below += run;
+            v += kWalkRun;
+        }
         while (v < 65535 && static_cast<double>(below + histogram[v]) < target)
             below += histogram[v++];
         out[q] = histogram[v] ? v - 0.5 + (target - static_cast<double>(below)) / static_cast<double>(histogram[v]) : v;
@@ -156,34 +209,68 @@ constexpr double kQuartileSpread = 2.0 * 0.6745;
 // at stride width (half the rows tell the sky as well) into histogram, or
 // with an offset (dx, dy) > 0 the differences of each value and the one
 // that far on (offset by 32768, dy even); hands use the number of entries
-// and the lowest, and takes them out again (65536 zeros, left so).
+// and the lowest, and takes them out again (65536 zeros, left so). The
+// entries of a row are made kCellRun at a time, their lowest and highest
+// beside them; the counts go out again as the span between those two
+// when it is short against the entries, else entry by entry (a cell whose
+// values reach from the sky to a bright star's core).
+constexpr int32_t kCellRun = 128;
+
 template <class Use>
 void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx, int32_t dy,
-               std::vector<uint64_t>& histogram, Use&& use)
+               std::vector<uint32_t>& histogram, Use&& use)
 {
     const int64_t offset = static_cast<int64_t>(dy) * width + dx;
-    auto entry = [&](const uint16_t* row, int32_t x) -> uint16_t {
-        if (offset == 0)
-            return row[x];
-        return static_cast<uint16_t>(std::clamp(int32_t(row[x]) - int32_t(row[x + offset]) + 32768, 0, 65535));
-    };
     const int32_t end = x1 - dx, last = rows - dy;
-    uint16_t lowest = 65535;
+    uint16_t run[kCellRun];
+    // The entries of m columns from x of row.
+    auto entries = [&](const uint16_t* row, int32_t x, int32_t m) -> const uint16_t* {
+        const uint16_t* a = row + x;
+        if (offset == 0)
+            return a;
+        const uint16_t* b = a + offset;
+#pragma omp simd
+        for (int32_t i = 0; i < m; ++i)
+            run[i] = static_cast<uint16_t>(std::clamp(int32_t(a[i]) - int32_t(b[i]) + 32768, 0, 65535));
+        return run;
+    };
+    uint32_t* counts = histogram.data();
+    // The lowest and highest as signed values (entry - 32768), which the
+    // vector units compare.
+    int16_t lo = 32767, hi = -32768;
     uint64_t n = 0;
     for (int32_t y = 0; y < last; y += 2) {
         const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < end; ++x) {
-            const uint16_t e = entry(row, x);
-            ++histogram[e];
-            lowest = std::min(lowest, e);
+        for (int32_t x = x0; x < end; x += kCellRun) {
+            const int32_t m = std::min(kCellRun, end - x);
+            const uint16_t* e = entries(row, x, m);
+#pragma omp simd reduction(min : lo) reduction(max : hi)
+            for (int32_t i = 0; i < m; ++i) {
+                const int16_t v = static_cast<int16_t>(e[i] ^ 0x8000);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            for (int32_t i = 0; i < m; ++i)
+                ++counts[e[i]];
+            n += static_cast<uint64_t>(m);
         }
-        n += static_cast<uint64_t>(std::max(0, end - x0));
     }
-    use(n, lowest);
+    const int32_t lowest = lo + 32768, highest = hi + 32768;
+    use(n, static_cast<uint16_t>(n ? lowest : 65535));
+    if (n == 0)
+        return;
+    if (static_cast<uint64_t>(highest - lowest) <= 16 * n) {
+        std::fill(counts + lowest, counts + highest + 1, 0u);
+        return;
+    }
     for (int32_t y = 0; y < last; y += 2) {
         const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < end; ++x)
-            histogram[entry(row, x)] = 0;
+        for (int32_t x = x0; x < end; x += kCellRun) {
+            const int32_t m = std::min(kCellRun, end - x);
+            const uint16_t* e = entries(row, x, m);
+            for (int32_t i = 0; i < m; ++i)
+                counts[e[i]] = 0;
+        }
     }
 }
 
@@ -198,7 +285,7 @@ struct CellSlope {
 };
 
 CellSlope CellDifferences(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx,
-                          int32_t dy, std::vector<uint64_t>& histogram)
+                          int32_t dy, std::vector<uint32_t>& histogram)
 {
     CellSlope out;
     CountCell(values, width, rows, x0, x1, dx, dy, histogram, [&](uint64_t n, uint16_t lowest) {
@@ -220,7 +307,7 @@ struct CellValues {
 };
 
 CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1,
-                   std::vector<uint64_t>& histogram)
+                   std::vector<uint32_t>& histogram)
 {
     CellValues out;
     CountCell(values, width, rows, x0, x1, 0, 0, histogram, [&](uint64_t n, uint16_t lowest) {
@@ -251,12 +338,15 @@ struct FitSlot {
 //                         last one done turns the counts into the plane's
 //                         statistics
 //   sky                   the bands that measure the sky: filtered (once the
-//                         strips they read are copied) into rows kept for
-//                         their scan, their cells' sky measured
+//                         strips they read are copied), their cells' sky
+//                         measured
 //   bands - sky           the other bands: filtered, then scanned once the
 //                         thresholds are set (by the last of the statistics
 //                         and the sky bands)
-//   sky                   the scans of the kept sky bands
+//   sky                   the sky bands filtered again and scanned: half
+//                         the filtered plane kept between the two would
+//                         cost a new buffer's pages and the cache more than
+//                         filtering them twice
 //   one per member        the fits: the first member there selects in scan
 //                         order, the others fit ahead of it
 // The last band scanned joins the bands' candidates in scan order.
@@ -297,12 +387,6 @@ public:
     {
         if (thresholdLeft_.load() == 0)
             SetThreshold();
-        // Each calling thread keeps the filtered rows of its sky bands from
-        // frame to frame.
-        thread_local std::vector<uint16_t> kept;
-        if (skyBands_ > 0)
-            kept.resize(static_cast<size_t>(skyBands_) * BandValues());
-        skyRows_ = kept.data();
         const int64_t search = bands_ + skyBands_;
         const int64_t members = ChunkSlots();
         const int64_t copies = copies_;
@@ -352,6 +436,16 @@ private:
 
     size_t BandValues() const { return static_cast<size_t>(kSearchRows + 2) * static_cast<size_t>(plane_.width); }
 
+    // The filtered rows of a band (each core keeps its buffer from frame to
+    // frame).
+    uint16_t* BandBuffer() const
+    {
+        thread_local std::vector<uint16_t> band;
+        if (medianRadius_ > 0 && band.size() < BandValues())
+            band.resize(BandValues());
+        return band.data();
+    }
+
     void Step(int64_t i, int slot)
     {
         if (failed_.load(std::memory_order_relaxed))
@@ -369,8 +463,7 @@ private:
             BandStep(skyBands_ > 0 ? j / (kSkyStride - 1) * kSkyStride + j % (kSkyStride - 1) + 1 : j);
         } else if (i < bands_ + skyBands_) {
             const int32_t k = static_cast<int32_t>(i) - bands_;
-            if (Await(stage_, [&] { return thresholdSet_.load(std::memory_order_acquire); }))
-                ScanBand(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
+            BandStep(k * kSkyStride);
         } else {
             FitStep(slot);
         }
@@ -465,10 +558,12 @@ private:
         (void)slot;
         const int32_t width = plane_.width;
         const int32_t y0 = first_ + k * kSkyStride * kSearchRows, rows = std::min(last_, y0 + kSearchRows) - y0;
-        const uint16_t* band = BandRows(k * kSkyStride, skyRows_ + static_cast<size_t>(k) * BandValues());
+        const uint16_t* band = BandRows(k * kSkyStride, BandBuffer());
         if (!band)
             return;
-        thread_local std::vector<uint64_t> histogram;
+        // 32-bit counts: a cell holds half of kSearchRows rows of fewer
+        // than 2 kSkyCell columns.
+        thread_local std::vector<uint32_t> histogram;
         if (histogram.size() != 65536)
             histogram.assign(65536, 0);
         // Values this far apart share no pixel of their medians.
@@ -479,12 +574,18 @@ private:
             CellColumns(j, x0, x1);
             SkyCell& cell = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
             const CellSlope across = CellDifferences(band + width, width, rows, x0, x1, gap, 0, histogram);
-            const CellSlope down = CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, histogram);
             const CellValues values = CellSky(band + width, width, rows, x0, x1, histogram);
             // What a sky rising across the cell adds to its values' spread
-            // (about 0.37 of the range for an even rise).
-            const double rise = 0.4 * (std::fabs(across.rise) * (x1 - x0) + std::fabs(down.rise) * rows);
-            cell.sky = values.sky.noise <= kEdgeSpread * across.noise + rise;
+            // (about 0.37 of the range for an even rise). The rise down the
+            // cell only adds to it, so it is measured only when the values
+            // spread more than the noise and the rise along the rows allow.
+            const double along = std::fabs(across.rise) * (x1 - x0);
+            cell.sky = values.sky.noise <= kEdgeSpread * across.noise + 0.4 * along;
+            if (!cell.sky) {
+                const CellSlope down = CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, histogram);
+                const double rise = 0.4 * (along + std::fabs(down.rise) * rows);
+                cell.sky = values.sky.noise <= kEdgeSpread * across.noise + rise;
+            }
             if (cell.sky) {
                 // The sky: its noise from the differences; its level from the
                 // lower quartile, which stars and the wings of bright ones
@@ -591,12 +692,13 @@ private:
 
     // Each mesh row's thresholds at every column: interpolated between the
     // centres of its cells and held beyond the outer ones; and the lowest
-    // of each row.
+    // of each run of the scan (see ScanRow).
     void MeshRows()
     {
         const int32_t width = plane_.width;
+        const int32_t runs = (width - 2 * margin_ + kScanRun - 1) / kScanRun;
         rowThresholds_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(width), 0.0);
-        rowLowest_.assign(static_cast<size_t>(skyBands_), 0.0);
+        runLowest_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(runs), 0.0);
         // Column x lies at (x - margin + 0.5) / cellWidth - 0.5 cells from
         // the first cell's centre.
         const double cellWidth = static_cast<double>(width - 2 * margin_) / cells_;
@@ -612,7 +714,22 @@ private:
             }
             for (; x < width; ++x)
                 out[x] = row[cells_ - 1].threshold;
-            rowLowest_[static_cast<size_t>(k)] = *std::min_element(out + margin_, out + width - margin_);
+            double* lowest = &runLowest_[static_cast<size_t>(k) * static_cast<size_t>(runs)];
+            for (int32_t r = 0; r < runs; ++r) {
+                // A threshold that is no finite number bounds nothing
+                // (between it and another the row's may be no number, which
+                // every value passes).
+                double least = HUGE_VAL;
+                for (int32_t c = margin_ + r * kScanRun; c < std::min(width - margin_, margin_ + (r + 1) * kScanRun);
+                     ++c) {
+                    if (!std::isfinite(out[c])) {
+                        least = NAN;
+                        break;
+                    }
+                    least = std::min(least, out[c]);
+                }
+                lowest[r] = least;
+            }
         }
     }
 
@@ -632,10 +749,7 @@ private:
     // from frame to frame), scanned once the threshold is set.
     void BandStep(int32_t b)
     {
-        thread_local std::vector<uint16_t> band;
-        if (medianRadius_ > 0)
-            band.resize(BandValues());
-        const uint16_t* rows = BandRows(b, band.data());
+        const uint16_t* rows = BandRows(b, BandBuffer());
         if (rows && Await(stage_, [&] { return thresholdSet_.load(std::memory_order_acquire); }))
             ScanBand(b, rows);
     }
@@ -646,14 +760,13 @@ private:
         const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
         const bool mesh = !rowThresholds_.empty();
-        thread_local std::vector<uint16_t> row;
-        if (mesh)
-            row.resize(static_cast<size_t>(width));
+        const size_t runs = mesh ? runLowest_.size() / static_cast<size_t>(skyBands_) : 0;
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
             if (!mesh) {
-                ScanRow(above, above + width, above + 2 * width, width, y, margin_, threshold_,
-                        [](int32_t, uint16_t) { return true; }, out);
+                ScanRow(
+                    above, above + width, above + 2 * width, width, y, margin_,
+                    [&](int32_t) { return threshold_; }, [](int32_t, uint16_t) { return true; }, out);
                 continue;
             }
             // The threshold of the row between the mesh rows around it.
@@ -662,12 +775,18 @@ private:
             MeshRowsAt(y, k0, k1, share);
             const double* t0 = &rowThresholds_[static_cast<size_t>(k0) * static_cast<size_t>(width)];
             const double* t1 = &rowThresholds_[static_cast<size_t>(k1) * static_cast<size_t>(width)];
-            const uint16_t lowest =
-                Value16(std::min(rowLowest_[static_cast<size_t>(k0)], rowLowest_[static_cast<size_t>(k1)]));
-            for (int32_t x = margin_; x < width - margin_; ++x)
-                row[static_cast<size_t>(x)] = Value16((1.0 - share) * t0[x] + share * t1[x]);
-            ScanRow(above, above + width, above + 2 * width, width, y, margin_, lowest,
-                    [&](int32_t x, uint16_t v) { return v > row[static_cast<size_t>(x)]; }, out);
+            const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
+            const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
+            // Between two thresholds the row's lies above the lower of them
+            // but for rounding, so a value not above the lower's floor less
+            // one passes neither; a run without a bound (NaN) bounds at 0.
+            ScanRow(
+                above, above + width, above + 2 * width, width, y, margin_,
+                [&](int32_t r) {
+                    const double a = l0[r], b = l1[r];
+                    return Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
+                },
+                [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             size_t n = 0;
@@ -855,9 +974,8 @@ private:
 
     std::vector<std::atomic<bool>> copied_; // per strip of the copy
     std::atomic<int64_t> copiesLeft_{0};
-    uint16_t* skyRows_ = nullptr; // the filtered rows of the sky bands
     std::vector<SkyCell> mesh_;   // skyBands_ rows of cells_
-    std::vector<double> rowThresholds_, rowLowest_; // per mesh row: each column's threshold, the lowest
+    std::vector<double> rowThresholds_, runLowest_; // per mesh row: each column's threshold, each run's lowest
     std::vector<std::vector<Candidate>> perBand_;
     std::vector<Candidate> candidates_;
     std::atomic<int32_t> thresholdLeft_{0}, bandsLeft_{0};

@@ -34,7 +34,8 @@ std::vector<uint16_t> Reference(const std::vector<uint16_t>& in, int w, int h, i
 struct MedianCase {
     const char* name;
     int width, height, radius;
-    uint16_t range; // values 0 .. range - 1 (a small range makes many ties)
+    uint16_t range; // values low .. low + range - 1 (a small range makes many ties)
+    uint16_t low = 0;
 };
 
 void PrintTo(const MedianCase& c, std::ostream* os) { *os << c.name; }
@@ -49,7 +50,7 @@ TEST_P(PlaneMedian, MatchesTheSortedWindow)
     std::mt19937 rng(17);
     std::vector<uint16_t> in(static_cast<size_t>(c.width) * c.height);
     for (uint16_t& v : in)
-        v = static_cast<uint16_t>(rng() % c.range);
+        v = static_cast<uint16_t>(c.low + rng() % c.range);
     std::vector<uint16_t> out(in.size());
     MedianFilterPlane(in.data(), out.data(), c.width, c.height, c.radius);
     EXPECT_EQ(out, Reference(in, c.width, c.height, c.radius));
@@ -60,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MedianCase{"Window3", 37, 23, 1, 65535}, MedianCase{"Window3Ties", 40, 31, 1, 4},
                     MedianCase{"Window5", 29, 33, 2, 65535}, MedianCase{"Window7Ties", 20, 18, 3, 3},
                     MedianCase{"OneColumn", 1, 15, 1, 1000}, MedianCase{"WiderThanPlane", 4, 3, 9, 1000},
-                    MedianCase{"LargePlaneOnAllCores", 700, 420, 1, 65535}),
+                    MedianCase{"LargePlaneOnAllCores", 700, 420, 1, 65535},
+                    MedianCase{"Window3AboutHalfTheRange", 41, 17, 1, 8, 32764},
+                    MedianCase{"Window3AtTheTop", 35, 19, 1, 6, 65530}),
     NamedCaseName());
 
 TEST(PlaneMedianSingle, RemovesAHotPixelAndKeepsAnEdge)
