@@ -283,7 +283,8 @@ void PlaneStripCopy::CopyStrip(int64_t s, int slot)
 {
     // An image holds its columns contiguous and the plane its rows: a strip
     // of rows is walked column by column, so the samples of one column are
-    // read together, not one per page.
+    // read together, not one per page (a source in row order is copied by
+    // rows, below).
     constexpr int64_t kAhead = 4;
     uint16_t* const out = iter_->pixels.get();
     const uint32_t width = width_;
@@ -297,25 +298,33 @@ void PlaneStripCopy::CopyStrip(int64_t s, int slot)
         b[k] = meanOfGreens_ ? RowStart(y0 + k, true) : a[k];
         line[k] = out + (y0 + k) * int64_t(width);
     }
-    for (uint32_t x = 0; x < width; ++x) {
-        const int64_t offset = x * dx;
-        // The columns a few steps on lie pages away: their lines are
-        // asked for early, once each.
-        if (x + kAhead < width) {
-            uintptr_t last = 0;
-            for (int64_t k = 0; k < n; ++k) {
-                const uintptr_t line = reinterpret_cast<uintptr_t>(a[k] + offset + kAhead * dx) >> 6;
-                if (line != last)
-                    __builtin_prefetch(reinterpret_cast<const void*>(line << 6));
-                last = line;
+    // A source that holds its rows as the plane does (grey samples in the
+    // file's row order) is copied row by row.
+    if (!meanOfGreens_ && dx == int64_t(sizeof(uint16_t))) {
+        for (int64_t k = 0; k < n; ++k)
+            std::memcpy(line[k], a[k], size_t(width) * sizeof(uint16_t));
+    } else {
+        for (uint32_t x = 0; x < width; ++x) {
+            const int64_t offset = x * dx;
+            // The columns a few steps on lie pages away: their lines are
+            // asked for early, once each.
+            if (x + kAhead < width) {
+                uintptr_t last = 0;
+                for (int64_t k = 0; k < n; ++k) {
+                    const uintptr_t line = reinterpret_cast<uintptr_t>(a[k] + offset + kAhead * dx) >> 6;
+                    if (line != last)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line << 6));
+                    last = line;
+                }
             }
-        }
-        if (meanOfGreens_) {
-            for (int64_t k = 0; k < n; ++k)
-                line[k][x] = static_cast<uint16_t>((uint32_t(ReadU16(a[k] + offset)) + ReadU16(b[k] + offset)) / 2);
-        } else {
-            for (int64_t k = 0; k < n; ++k)
-                line[k][x] = ReadU16(a[k] + offset);
+            if (meanOfGreens_) {
+                for (int64_t k = 0; k < n; ++k)
+                    line[k][x] =
+                        static_cast<uint16_t>((uint32_t(ReadU16(a[k] + offset)) + ReadU16(b[k] + offset)) / 2);
+            } else {
+                for (int64_t k = 0; k < n; ++k)
+                    line[k][x] = ReadU16(a[k] + offset);
+            }
         }
     }
     // With statistics each member counts the strips it copied while they

@@ -396,8 +396,13 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     int overflowed = 0;
     int32_t minimum = 0;
     uint32_t maximum = 0;
-    if (direct && reader.ReadGreyDirect(frameStart * static_cast<LONGLONG>(n) + 1, width, height,
-                                        target.GreyElement(0, 0), static_cast<size_t>(height)) != 0) {
+    // Asked for rows, the plane keeps the file's order: read straight into
+    // place (or copied band by band), without turning it into columns.
+    target.greyRowOrder = grey && target.greyRowsWanted;
+    const LONGLONG firstSample = frameStart * static_cast<LONGLONG>(n) + 1;
+    if (direct && (target.greyRowOrder ? reader.ReadGreyRowsDirect(firstSample, width, height, target.grey.get())
+                                       : reader.ReadGreyDirect(firstSample, width, height, target.GreyElement(0, 0),
+                                                               static_cast<size_t>(height))) != 0) {
         target.DropTarget();
         target.SetError(kFitsReadErrorText);
         return false;
@@ -450,7 +455,10 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
                 const uint16_t* bands[4] = {};
                 for (int p = 0; p <= lastPlane; ++p)
                     bands[p] = wide.data() + static_cast<size_t>(p) * chunk;
-                if (grey)
+                if (grey && target.greyRowOrder)
+                    std::memcpy(target.grey.get() + static_cast<size_t>(y0) * static_cast<size_t>(width), bands[0],
+                                m * sizeof(uint16_t));
+                else if (grey)
                     PackFitsGreyRows(target.GreyElement(0, 0), static_cast<size_t>(height), y0, rows, width,
                                      bands[0]);
                 else

@@ -433,6 +433,25 @@ int FitsPlaneReader::ReadGreyDirect(LONGLONG first, int32_t width, int32_t heigh
     return failed ? READ_ERROR : 0;
 }
 
+int FitsPlaneReader::ReadGreyRowsDirect(LONGLONG first, int32_t width, int32_t height, uint16_t* data)
+{
+    // Bands of about a quarter of a megabyte: the swap finds them in the
+    // cache the read left them in.
+    const size_t w = static_cast<size_t>(width);
+    const int32_t bandRows = static_cast<int32_t>(std::max<size_t>(1, (size_t(1) << 17) / std::max<size_t>(w, 1)));
+    const int32_t bands = (height + bandRows - 1) / bandRows;
+    const int64_t offset = static_cast<int64_t>(dataStart_) + (static_cast<int64_t>(first) - 1) * 2;
+    const uint64_t failed = ForChunks(bands, bands > 1, [&](int64_t b) {
+        const int32_t y0 = static_cast<int32_t>(b) * bandRows, rows = std::min(bandRows, height - y0);
+        const size_t count = static_cast<size_t>(rows) * w;
+        return ReadSwapped(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2, count,
+                           data + static_cast<size_t>(y0) * w)
+                   ? 0
+                   : 1;
+    });
+    return failed ? READ_ERROR : 0;
+}
+
 int FitsPlaneReader::ReadFlipped(LONGLONG first, size_t n, uint16_t* out)
 {
     int status = 0;

@@ -51,6 +51,10 @@ public:
     // band of rows on all cores through a small buffer of each thread, so
     // the samples pass the memory once. 0 or READ_ERROR.
     int ReadGreyDirect(LONGLONG first, int32_t width, int32_t height, uint16_t* data, size_t columnStride);
+    // The same rows kept in the file's order (row y at data + y * width,
+    // x fastest): each band is read into its place and converted there, so
+    // no sample is moved twice. 0 or READ_ERROR.
+    int ReadGreyRowsDirect(LONGLONG first, int32_t width, int32_t height, uint16_t* data);
 
 private:
     int ReadCompressed(LONGLONG first, size_t n, SampleType type, void* out);

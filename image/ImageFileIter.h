@@ -99,6 +99,10 @@ public:
     // The samples of a grey source (column x at x times Rows(), row 0 at
     // the bottom), else null.
     const uint16_t* GreySamples() const { return sourceKind_ == kSourceGrey ? grey_.get() : nullptr; }
+    // The grey source's samples lie row after row (x fastest, row 0 at the
+    // bottom) instead of column after column; InitGreyIter and every
+    // conversion follow either order.
+    bool GreyRowOrder() const { return sourceKind_ == kSourceGrey && greyRowOrder_; }
     // The cursor on a grey source's samples (two-byte elements); false for
     // every other source.
     [[nodiscard]] bool InitGreyIter(Arr2DIter& iter) const;
@@ -214,6 +218,10 @@ public:
     // memory of packed pixels. Every other use of such a source (the cursor,
     // the array, the conversions) sees the packed pixels it stands for.
     bool greyFrames = false;
+    // A caller that reads the grey samples row by row through InitGreyIter
+    // (star detection) lets a reader that can give them in the file's row
+    // order at no cost keep that order (see GreyRowOrder).
+    bool greyRows = false;
 
 private:
     [[nodiscard]] bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
@@ -223,7 +231,7 @@ private:
     ImageReader& ReaderFor(uint16_t kind, const char* name);
     [[nodiscard]] bool FinishOpen();
     // The grey samples become the source.
-    void AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows);
+    void AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows, bool rowOrder = false);
     void AppendSizeText();
     // The rows of a streamed frame read into an owned array, which becomes
     // the source (ImageFileStream.cpp); throws when memory runs out.
@@ -238,6 +246,7 @@ private:
     GreyBlock grey_;
     size_t greyCount_ = 0;
     uint32_t greyColumns_ = 0, greyRows_ = 0;
+    bool greyRowOrder_ = false;
     GreyBlock spareGrey_; // see TakeSpareGrey
     size_t spareGreyCount_ = 0;
     const Arry* array_ = nullptr;

@@ -73,7 +73,10 @@ void ImageFileIter::ResetCursor()
         InitArray(array_);
         break;
     case kSourceGrey:
-        InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
+        if (greyRowOrder_)
+            InitRaw(grey_.get(), greyColumns_, greyRows_, 2, 2 * greyColumns_);
+        else
+            InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
         break;
     default:
         InitDib(nullptr);
@@ -161,6 +164,21 @@ bool ImageFileIter::ReadInto(Arry& target)
     // Every element is written below before anyone reads it: on huge pages a
     // fresh target costs one fault per 2 MiB, not one per 4 KiB page.
     BlockAdviseHugePages(target.Data(), size_t(uint32_t(extents[0])) * size_t(uint32_t(extents[1])) * sizeof(double));
+    if (sourceKind_ == kSourceGrey && greyRowOrder_) {
+        // Rows into columns: bands of rows stay in the cache while each
+        // column takes its run of them.
+        constexpr int64_t kBand = 64;
+        double* e = reinterpret_cast<double*>(target.Data());
+        const uint16_t* g = grey_.get();
+        const int64_t w = greyColumns_, h = greyRows_;
+#pragma omp parallel for schedule(static) if (w * h >= (int64_t(1) << 16))
+        for (int64_t x0 = 0; x0 < w; x0 += kBand)
+            for (int64_t y0 = 0; y0 < h; y0 += kBand)
+                for (int64_t x = x0; x < std::min(w, x0 + kBand); ++x)
+                    for (int64_t y = y0; y < std::min(h, y0 + kBand); ++y)
+                        SetElementBits(e + x * h + y, dRGB16Pixel::GreyBits(g[y * w + x]));
+        return true;
+    }
     if (sourceKind_ == kSourceGrey) {
         // Both hold column after column: element k is sample k widened.
         double* e = reinterpret_cast<double*>(target.Data());
@@ -345,13 +363,14 @@ void ImageFileIter::ReserveLike(const ImageFileIter& other)
     spare_ = std::move(block);
 }
 
-void ImageFileIter::AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows)
+void ImageFileIter::AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows, bool rowOrder)
 {
     CloseSource();
     grey_ = std::move(block);
     greyCount_ = count;
     greyColumns_ = columns;
     greyRows_ = rows;
+    greyRowOrder_ = rowOrder;
     sourceKind_ = kSourceGrey;
     is16Bit = 1;
     ResetCursor();
@@ -361,7 +380,10 @@ bool ImageFileIter::InitGreyIter(Arr2DIter& iter) const
 {
     if (sourceKind_ != kSourceGrey)
         return false;
-    iter.InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
+    if (greyRowOrder_)
+        iter.InitRaw(grey_.get(), greyColumns_, greyRows_, 2, 2 * greyColumns_);
+    else
+        iter.InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
     return !iter.Done();
 }
 
@@ -409,7 +431,7 @@ bool ImageFileIter::AdoptGreyCopy(const ImageFileIter& other)
     if (!block)
         return false;
     BlockCopy(block.get(), other.grey_.get(), sizeof(uint16_t) * other.greyCount_);
-    AdoptGrey(std::move(block), other.greyCount_, other.greyColumns_, other.greyRows_);
+    AdoptGrey(std::move(block), other.greyCount_, other.greyColumns_, other.greyRows_, other.greyRowOrder_);
     return true;
 }
 
@@ -449,6 +471,7 @@ void ImageFileIter::CloseSource()
     ownedArray_.reset();
     grey_.reset();
     greyCount_ = 0;
+    greyRowOrder_ = false;
     array_ = nullptr;
     rows_ = std::vector<uint8_t>();
     sourceKind_ = kSourceNone;

@@ -110,6 +110,7 @@ void ImageFrame::DropTarget()
     bitmap = Bitmap24();
     grey.reset();
     greyCount = 0;
+    greyRowOrder = false;
     columnStride_ = 0;
     target = kNone;
 }

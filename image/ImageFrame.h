@@ -41,6 +41,10 @@ public:
     // A reader may deliver an unsigned 16-bit one-plane frame as grey
     // samples (kGrey) instead of packed pixels.
     bool greyWanted = false;
+    // A caller that reads the grey samples row by row (star detection)
+    // takes them in the file's row order where a reader can give that at no
+    // cost (greyRowOrder tells whether it did).
+    bool greyRowsWanted = false;
 
     // --- Filled by the reader. ---
     int32_t width = 0;  // size in the file before cropping
@@ -67,6 +71,9 @@ public:
     // with three equal colours under the colour tag.
     GreyBlock grey;
     size_t greyCount = 0; // samples the grey block holds (a spare block's too)
+    // kGrey with the samples row after row instead (x fastest, row 0 at
+    // the bottom): set by the reader that wrote them so.
+    bool greyRowOrder = false;
 
     // A target of w x h pixels: 16-bit an array of black dRGB16Pixel when
     // clear (else zeros), 8-bit a black bitmap. False (with the memory

@@ -57,6 +57,12 @@ public:
         readers_[0]->greyFrames = on;
         readers_[1]->greyFrames = on;
     }
+    // And keep them in the file's row order where a reader can (greyRows).
+    void SetGreyRows(bool on)
+    {
+        readers_[0]->greyRows = on;
+        readers_[1]->greyRows = on;
+    }
 
     // Forgets the frame read ahead and lets go of both readers' frames.
     void Drop();

@@ -1,8 +1,9 @@
 // The alignment reads its next frame while the current one is aligned: the
 // entries it finds and its log are the same on one thread, where nothing is
 // read ahead, and on several, also when a frame of the list cannot be read.
-// Grey frames, whose stars are found in their samples, align as the same
-// frames stored as three equal colour planes (read as packed pixels).
+// Grey frames, whose stars are found in their samples (kept in the file's
+// row order), align as the same frames stored as three equal colour planes
+// (read as packed pixels).
 #include "imagedoc/AlignJob.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,9 @@ struct AlignRun {
     int32_t aligned = 0;
 };
 
-// The alignment of a copy of list on the given threads.
-AlignRun Align(const ImageList& source, int threads)
+// The alignment of a copy of list on the given threads; rowFrames (when
+// given) counts the frames the job held in their file's row order.
+AlignRun Align(const ImageList& source, int threads, int* rowFrames = nullptr)
 {
     const int kept = omp_get_max_threads();
     omp_set_num_threads(threads);
@@ -103,7 +105,15 @@ AlignRun Align(const ImageList& source, int threads)
     job.masterStars = doc.Alignment().masterStars;
     job.window = &doc;
     job.Prepare();
-    EXPECT_EQ(RunJobLoop(job), StepFinished);
+    if (rowFrames) {
+        // Step by step, as the progress dialog drives it.
+        StepResult r;
+        while ((r = job.Step()) >= 0)
+            *rowFrames += job.Frame().GreyRowOrder() ? 1 : 0;
+        EXPECT_EQ(r, StepFinished);
+    } else {
+        EXPECT_EQ(RunJobLoop(job), StepFinished);
+    }
     job.Finish(StepFinished);
     EXPECT_FALSE(job.Frame().HasSource());
     AlignRun run;
@@ -157,8 +167,14 @@ TEST(AlignReadAhead, UnreadableFrameGivesItsErrorInItsOwnLine)
 
 TEST(AlignReadAhead, GreyFramesAlignAsTheirPackedPixels)
 {
-    const AlignRun grey = Align(FieldList("gray"), 4);
-    const AlignRun colour = Align(FieldList("rgb3", 3), 4);
+    // The grey frames are searched in their file's rows, never turned into
+    // columns; the colour ones as packed pixels.
+    int greyRows = 0, colourRows = 0;
+    const AlignRun grey = Align(FieldList("gray"), 4, &greyRows);
+    const AlignRun colour = Align(FieldList("rgb3", 3), 4, &colourRows);
+    EXPECT_EQ(greyRows, kFrames);
+    EXPECT_EQ(colourRows, 0);
+    EXPECT_TRUE(Align(FieldList("gray"), 1).entries == grey.entries);
     EXPECT_EQ(grey.aligned, kFrames);
     EXPECT_EQ(colour.aligned, grey.aligned);
     EXPECT_TRUE(colour.entries == grey.entries);
