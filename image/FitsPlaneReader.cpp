@@ -379,9 +379,18 @@ bool FitsPlaneReader::ReadSwapped(int64_t offset, size_t count, uint16_t* out) c
 {
     if (!ReadBytes(offset, count, out))
         return false;
-    // Each sample is swapped where it lies (whole words, so the loop runs
-    // in vector registers).
-    for (size_t i = 0; i < count; ++i)
+    // Each sample is swapped where it lies, eight at a time (the compiler
+    // leaves the plain loop one sample at a time).
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    for (; i + 8 <= count; i += 8) {
+        __m128i* p = reinterpret_cast<__m128i*>(out + i);
+        const __m128i v = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_xor_si128(_mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)), flip));
+    }
+#endif
+    for (; i < count; ++i)
         out[i] = FromFileOrder(out[i]);
     return true;
 }

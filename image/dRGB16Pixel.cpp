@@ -1,32 +1,6 @@
-// Packing and unpacking of dRGB16Pixel elements through their bit patterns,
+// Signed channels of dRGB16Pixel elements (the negative marks of the tag),
 // and the conversion of grey 8.8 values to the 16-bit scale.
 #include "image/dRGB16Pixel.h"
-
-dRGB16Pixel dRGB16Pixel::FromBits(uint64_t bits)
-{
-    dRGB16Pixel p;
-    for (int i = 0; i < 4; ++i)
-        p.word[i] = static_cast<uint16_t>(bits >> (16 * i));
-    return p;
-}
-
-dRGB16Pixel dRGB16Pixel::FromElement(const double* element)
-{
-    return FromBits(ElementBits(element));
-}
-
-uint64_t dRGB16Pixel::Bits() const
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<uint64_t>(word[i]) << (16 * i);
-    return bits;
-}
-
-void dRGB16Pixel::StoreTo(double* element) const
-{
-    SetElementBits(element, Bits());
-}
 
 int32_t dRGB16Pixel::SignedChannel(int c) const
 {

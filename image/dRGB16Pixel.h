@@ -27,9 +27,17 @@ struct dRGB16Pixel {
     // The bits of the colour pixel with three equal colours v.
     static constexpr uint64_t GreyBits(uint16_t v) { return kBlackBits | uint64_t(v) * 0x100010001ull; }
 
-    static dRGB16Pixel FromBits(uint64_t bits);
+    // Inline: readers and kernels pack and unpack pixel after pixel.
+    static dRGB16Pixel FromBits(uint64_t bits)
+    {
+        return dRGB16Pixel(static_cast<uint16_t>(bits), static_cast<uint16_t>(bits >> 16),
+                           static_cast<uint16_t>(bits >> 32), static_cast<uint16_t>(bits >> 48));
+    }
     static dRGB16Pixel FromElement(const double* element);
-    uint64_t Bits() const;
+    uint64_t Bits() const
+    {
+        return uint64_t(word[0]) | uint64_t(word[1]) << 16 | uint64_t(word[2]) << 32 | uint64_t(word[3]) << 48;
+    }
     void StoreTo(double* element) const;
 
     uint16_t Red() const { return word[0]; }
@@ -62,6 +70,16 @@ inline uint64_t ElementBits(const double* element)
 inline void SetElementBits(double* element, uint64_t bits)
 {
     std::memcpy(element, &bits, sizeof bits);
+}
+
+inline dRGB16Pixel dRGB16Pixel::FromElement(const double* element)
+{
+    return FromBits(ElementBits(element));
+}
+
+inline void dRGB16Pixel::StoreTo(double* element) const
+{
+    SetElementBits(element, Bits());
 }
 
 // True when the element's top word is the colour tag 0xBF8D.
