@@ -70,8 +70,7 @@ void BM_AlignPlaneRead(benchmark::State& state)
 {
     const std::string& path = FramePath();
     ImageFileIter reader;
-    reader.greyFrames = true;
-    reader.greyRows = state.range(0) != 0;
+    reader.greyFrames = state.range(0) != 0 ? kGreyRows : kGreyColumns;
     for (auto _ : state) {
         if (!reader.Open(path.c_str(), 0, true, FileKindUnknown)) {
             state.SkipWithError(reader.ErrorText());

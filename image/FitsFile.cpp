@@ -304,6 +304,30 @@ bool DataRangeScale(fitsfile* fptr, int bitpix, double full, double& s, double& 
     return true;
 }
 
+// The whole plain grey plane from sample first (1-based) read straight
+// into the grey target: into place when its rows are asked for, turned into
+// columns otherwise. 0 or the reader's error.
+int ReadFitsGreyDirect(FitsPlaneReader& reader, ImageFrame& target, LONGLONG first, int32_t width, int32_t height)
+{
+    if (target.greyWanted == kGreyRows)
+        return reader.ReadGreyRowsDirect(first, width, height, target.grey.get());
+    return reader.ReadGreyDirect(first, width, height, target.GreyElement(0, 0), static_cast<size_t>(height));
+}
+
+// Rows y0 .. y0 + rows - 1 of the 16-bit planes into the target: grey
+// samples in the layout asked for, else packed pixels.
+void PackFitsBand(ImageFrame& target, const uint16_t* const bands[4], int32_t y0, int32_t rows, int32_t width,
+                  int32_t height, int planes, bool grey)
+{
+    if (grey && target.greyWanted == kGreyRows)
+        std::memcpy(target.grey.get() + static_cast<size_t>(y0) * static_cast<size_t>(width), bands[0],
+                    static_cast<size_t>(rows) * static_cast<size_t>(width) * sizeof(uint16_t));
+    else if (grey)
+        PackFitsGreyRows(target.GreyElement(0, 0), static_cast<size_t>(height), y0, rows, width, bands[0]);
+    else
+        PackFitsRows(target.Element(0, 0), static_cast<size_t>(height), y0, rows, width, planes, bands);
+}
+
 }  // namespace
 
 bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
@@ -359,7 +383,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     // Every element is written by the row packing: no clearing first, and
     // the array of the frame before is refilled when it has the size.
     // One unsigned plane may stay one sample a pixel when the caller asks.
-    const bool grey = use16 && planes == 1 && !signedOption && target.greyWanted;
+    const bool grey = use16 && planes == 1 && !signedOption && target.greyWanted != kGreyNone;
     if (!(grey   ? target.PrepareGreyTarget(width, height)
           : use16 ? target.PrepareWholeTarget(width, height)
                   : target.PrepareTarget(width, height, false, false)))
@@ -396,13 +420,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     int overflowed = 0;
     int32_t minimum = 0;
     uint32_t maximum = 0;
-    // Asked for rows, the plane keeps the file's order: read straight into
-    // place (or copied band by band), without turning it into columns.
-    target.greyRowOrder = grey && target.greyRowsWanted;
-    const LONGLONG firstSample = frameStart * static_cast<LONGLONG>(n) + 1;
-    if (direct && (target.greyRowOrder ? reader.ReadGreyRowsDirect(firstSample, width, height, target.grey.get())
-                                       : reader.ReadGreyDirect(firstSample, width, height, target.GreyElement(0, 0),
-                                                               static_cast<size_t>(height))) != 0) {
+    if (direct && ReadFitsGreyDirect(reader, target, frameStart * static_cast<LONGLONG>(n) + 1, width, height) != 0) {
         target.DropTarget();
         target.SetError(kFitsReadErrorText);
         return false;
@@ -455,14 +473,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
                 const uint16_t* bands[4] = {};
                 for (int p = 0; p <= lastPlane; ++p)
                     bands[p] = wide.data() + static_cast<size_t>(p) * chunk;
-                if (grey && target.greyRowOrder)
-                    std::memcpy(target.grey.get() + static_cast<size_t>(y0) * static_cast<size_t>(width), bands[0],
-                                m * sizeof(uint16_t));
-                else if (grey)
-                    PackFitsGreyRows(target.GreyElement(0, 0), static_cast<size_t>(height), y0, rows, width,
-                                     bands[0]);
-                else
-                    PackFitsRows(target.Element(0, 0), static_cast<size_t>(height), y0, rows, width, planes, bands);
+                PackFitsBand(target, bands, y0, rows, width, height, planes, grey);
             } else {
                 CopyBitmapRows(target, narrow.data(), chunk, y0, rows, planes, lastPlane);
             }

@@ -18,7 +18,7 @@ bool DecodeFitsMosaic(ImageFileIter& it)
         return true;
     // A reader keeping grey frames as samples hands the mosaic over as an
     // array first: decoded, it is a colour frame.
-    if (it.SourceKind() == kSourceGrey && !it.MakeOwnedArray())
+    if (IsGreySource(it.SourceKind()) && !it.MakeOwnedArray())
         return false;
     if (it.SourceKind() != kSourceOwnedArray)
         return true;

@@ -12,6 +12,12 @@
 #include <cstdint>
 #include <memory>
 
+// How a reader may keep an unsigned 16-bit one-plane frame: as packed
+// pixels (kGreyNone), as grey samples in the array's layout, column after
+// column (kGreyColumns, what true asks for), or in the file's row order, row
+// after row with x fastest (kGreyRows, for a caller that reads by rows).
+enum GreyFrameForm : uint8_t { kGreyNone = 0, kGreyColumns = 1, kGreyRows = 2 };
+
 struct GreyBlockFree {
     size_t bytes = 0;
     void operator()(uint16_t* samples) const;

@@ -29,7 +29,6 @@ void PrepareFrame(ImageFrame& frame, const ImageFileIter& iter, std::string& tex
     frame.pattern = iter.pattern;
     frame.infoText = iter.infoText ? &text : nullptr;
     frame.greyWanted = iter.greyFrames;
-    frame.greyRowsWanted = iter.greyRows;
 }
 
 // A format read by name into an ImageFrame; the iterator takes the result.
@@ -237,7 +236,7 @@ bool ImageFileIter::AdoptFrame(ImageFrame& frame)
     } else if (frame.target == ImageFrame::kGrey) {
         const uint32_t columns = static_cast<uint32_t>(frame.TargetWidth());
         const uint32_t rows = static_cast<uint32_t>(frame.TargetHeight());
-        AdoptGrey(std::move(frame.grey), frame.greyCount, columns, rows, frame.greyRowOrder);
+        AdoptGrey(std::move(frame.grey), frame.greyCount, columns, rows, frame.greyWanted == kGreyRows);
     } else if (frame.target == ImageFrame::kBitmap) {
         std::unique_ptr<Dib> dib = Dib::Create(frame.bitmap.width, frame.bitmap.height, 24);
         if (!dib || dib->RowBytes() != frame.bitmap.stride) {

@@ -73,7 +73,7 @@ bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_
             ownedArray_->RecordCount() == 2 && ownedArray_->CountNarrowedDims() == 0 && !ownedArray_->IsShared() &&
             ownedArray_->ElemType() == ArryElemType::Double)
             spare_ = std::move(ownedArray_);
-        if (sourceKind_ == kSourceGrey) {
+        if (IsGreySource(sourceKind_)) {
             spareGrey_ = std::move(grey_);
             spareGreyCount_ = greyCount_;
         }

@@ -34,7 +34,14 @@ enum ImageSourceKind : uint32_t {
     kSourceOwnedArray = 3,    // packed pixels in an array the iterator owns
     kSourceBorrowedArray = 4, // packed pixels in a caller's array, never changed
     kSourceGrey = 5,          // one 16-bit sample a grey pixel (see greyFrames)
+    kSourceGreyRows = 6,      // the same samples row after row (x fastest)
 };
+
+// Either kind of grey source.
+inline bool IsGreySource(uint32_t kind)
+{
+    return kind == kSourceGrey || kind == kSourceGreyRows;
+}
 
 // Kind of a file by content and extension (a FileKind); 0 when it cannot be
 // opened. The open handle goes to *handle, or is closed when handle is null.
@@ -97,12 +104,9 @@ public:
     // --- Sources and the cursor. ---
     uint32_t SourceKind() const { return sourceKind_; }
     // The samples of a grey source (column x at x times Rows(), row 0 at
-    // the bottom), else null.
-    const uint16_t* GreySamples() const { return sourceKind_ == kSourceGrey ? grey_.get() : nullptr; }
-    // The grey source's samples lie row after row (x fastest, row 0 at the
-    // bottom) instead of column after column; InitGreyIter and every
-    // conversion follow either order.
-    bool GreyRowOrder() const { return sourceKind_ == kSourceGrey && greyRowOrder_; }
+    // the bottom; kSourceGreyRows: row y at y times Columns()), else null.
+    // InitGreyIter and every conversion follow either layout.
+    const uint16_t* GreySamples() const { return IsGreySource(sourceKind_) ? grey_.get() : nullptr; }
     // The cursor on a grey source's samples (two-byte elements); false for
     // every other source.
     [[nodiscard]] bool InitGreyIter(Arr2DIter& iter) const;
@@ -217,11 +221,9 @@ public:
     // unsigned 16-bit one-plane frame stay a grey source: a quarter of the
     // memory of packed pixels. Every other use of such a source (the cursor,
     // the array, the conversions) sees the packed pixels it stands for.
-    bool greyFrames = false;
-    // A caller that reads the grey samples row by row through InitGreyIter
-    // (star detection) lets a reader that can give them in the file's row
-    // order at no cost keep that order (see GreyRowOrder).
-    bool greyRows = false;
+    // A GreyFrameForm: kGreyRows (for a caller that reads the samples row by
+    // row, as star detection does) keeps them in the file's row order.
+    uint8_t greyFrames = kGreyNone;
 
 private:
     [[nodiscard]] bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
@@ -246,7 +248,6 @@ private:
     GreyBlock grey_;
     size_t greyCount_ = 0;
     uint32_t greyColumns_ = 0, greyRows_ = 0;
-    bool greyRowOrder_ = false;
     GreyBlock spareGrey_; // see TakeSpareGrey
     size_t spareGreyCount_ = 0;
     const Arry* array_ = nullptr;

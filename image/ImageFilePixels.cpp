@@ -73,10 +73,10 @@ void ImageFileIter::ResetCursor()
         InitArray(array_);
         break;
     case kSourceGrey:
-        if (greyRowOrder_)
-            InitRaw(grey_.get(), greyColumns_, greyRows_, 2, 2 * greyColumns_);
-        else
-            InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
+        InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
+        break;
+    case kSourceGreyRows:
+        InitRaw(grey_.get(), greyColumns_, greyRows_, 2, 2 * greyColumns_);
         break;
     default:
         InitDib(nullptr);
@@ -102,7 +102,8 @@ void ImageFileIter::GetPixel(dRGB16Pixel& out) const
         out = dRGB16Pixel(WidenByte(c & 0xFF), WidenByte((c >> 8) & 0xFF), WidenByte((c >> 16) & 0xFF));
         break;
     }
-    case kSourceGrey: {
+    case kSourceGrey:
+    case kSourceGreyRows: {
         uint16_t v;
         std::memcpy(&v, p, sizeof v);
         out = dRGB16Pixel(v, v, v);
@@ -164,7 +165,7 @@ bool ImageFileIter::ReadInto(Arry& target)
     // Every element is written below before anyone reads it: on huge pages a
     // fresh target costs one fault per 2 MiB, not one per 4 KiB page.
     BlockAdviseHugePages(target.Data(), size_t(uint32_t(extents[0])) * size_t(uint32_t(extents[1])) * sizeof(double));
-    if (sourceKind_ == kSourceGrey && greyRowOrder_) {
+    if (sourceKind_ == kSourceGreyRows) {
         // Rows into columns: bands of rows stay in the cache while each
         // column takes its run of them.
         constexpr int64_t kBand = 64;
@@ -334,7 +335,7 @@ void ImageFileIter::ReserveLike(const ImageFileIter& other)
 {
     if (sourceKind_ != kSourceNone || spare_ || spareGrey_)
         return;
-    if (other.sourceKind_ == kSourceGrey && other.grey_) {
+    if (IsGreySource(other.sourceKind_) && other.grey_) {
         const size_t bytes = other.greyCount_ * sizeof(uint16_t);
         GreyBlock block = NewGreyBlock(other.greyCount_);
         if (!block)
@@ -370,17 +371,16 @@ void ImageFileIter::AdoptGrey(GreyBlock block, size_t count, uint32_t columns, u
     greyCount_ = count;
     greyColumns_ = columns;
     greyRows_ = rows;
-    greyRowOrder_ = rowOrder;
-    sourceKind_ = kSourceGrey;
+    sourceKind_ = rowOrder ? kSourceGreyRows : kSourceGrey;
     is16Bit = 1;
     ResetCursor();
 }
 
 bool ImageFileIter::InitGreyIter(Arr2DIter& iter) const
 {
-    if (sourceKind_ != kSourceGrey)
+    if (!IsGreySource(sourceKind_))
         return false;
-    if (greyRowOrder_)
+    if (sourceKind_ == kSourceGreyRows)
         iter.InitRaw(grey_.get(), greyColumns_, greyRows_, 2, 2 * greyColumns_);
     else
         iter.InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
@@ -425,13 +425,14 @@ bool ImageFileIter::AdoptGreyCopy(const Arry& a)
 
 bool ImageFileIter::AdoptGreyCopy(const ImageFileIter& other)
 {
-    if (other.sourceKind_ != kSourceGrey || &other == this)
+    if (!IsGreySource(other.sourceKind_) || &other == this)
         return false;
     GreyBlock block = NewGreyBlock(other.greyCount_);
     if (!block)
         return false;
     BlockCopy(block.get(), other.grey_.get(), sizeof(uint16_t) * other.greyCount_);
-    AdoptGrey(std::move(block), other.greyCount_, other.greyColumns_, other.greyRows_, other.greyRowOrder_);
+    AdoptGrey(std::move(block), other.greyCount_, other.greyColumns_, other.greyRows_,
+              other.sourceKind_ == kSourceGreyRows);
     return true;
 }
 
@@ -471,7 +472,6 @@ void ImageFileIter::CloseSource()
     ownedArray_.reset();
     grey_.reset();
     greyCount_ = 0;
-    greyRowOrder_ = false;
     array_ = nullptr;
     rows_ = std::vector<uint8_t>();
     sourceKind_ = kSourceNone;

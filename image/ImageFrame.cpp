@@ -110,7 +110,6 @@ void ImageFrame::DropTarget()
     bitmap = Bitmap24();
     grey.reset();
     greyCount = 0;
-    greyRowOrder = false;
     columnStride_ = 0;
     target = kNone;
 }

@@ -39,12 +39,9 @@ public:
     std::string* infoText = nullptr; // not owned; reports are appended
     FrameCrop crop;                  // its bad-pixel map may narrow row readers
     // A reader may deliver an unsigned 16-bit one-plane frame as grey
-    // samples (kGrey) instead of packed pixels.
-    bool greyWanted = false;
-    // A caller that reads the grey samples row by row (star detection)
-    // takes them in the file's row order where a reader can give that at no
-    // cost (greyRowOrder tells whether it did).
-    bool greyRowsWanted = false;
+    // samples (kGrey) instead of packed pixels, in the layout asked for (a
+    // GreyFrameForm).
+    uint8_t greyWanted = kGreyNone;
 
     // --- Filled by the reader. ---
     int32_t width = 0;  // size in the file before cropping
@@ -67,13 +64,11 @@ public:
     Arry spare;      // an earlier frame's array that PrepareWholeTarget may refill
     Bitmap24 bitmap; // kBitmap
     // kGrey: one sample a pixel in the array's layout (column x at x times
-    // the height, row 0 at the bottom); each stands for the packed pixel
-    // with three equal colours under the colour tag.
+    // the height, row 0 at the bottom), or row after row when greyWanted is
+    // kGreyRows; each stands for the packed pixel with three equal colours
+    // under the colour tag.
     GreyBlock grey;
     size_t greyCount = 0; // samples the grey block holds (a spare block's too)
-    // kGrey with the samples row after row instead (x fastest, row 0 at
-    // the bottom): set by the reader that wrote them so.
-    bool greyRowOrder = false;
 
     // A target of w x h pixels: 16-bit an array of black dRGB16Pixel when
     // clear (else zeros), 8-bit a black bitmap. False (with the memory

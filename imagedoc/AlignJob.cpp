@@ -48,8 +48,7 @@ void AlignJob::OnPrepare()
     // Stars are found in one plane: grey frames need not become packed
     // pixels, and the plane is searched row by row, so a file's rows need
     // not be turned into columns either.
-    readAhead_.SetGreyFrames(true);
-    readAhead_.SetGreyRows(true);
+    readAhead_.SetGreyFrames(kGreyRows);
     list->GetRange(first_, end);
     cursor = first_;
     toAlign_ = 0;

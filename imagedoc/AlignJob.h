@@ -60,8 +60,8 @@ public:
 
     // The reader of the frame in hand: the job's reader and a second one
     // take turns, the other reading the next frame meanwhile. Grey 16-bit
-    // frames stay samples (greyFrames), in the file's row order where the
-    // reader can (greyRows); GetArray widens them when asked.
+    // frames stay samples (greyFrames), in the file's row order
+    // (kGreyRows); GetArray widens them when asked.
     ImageFileIter& Frame() { return readAhead_.Current(); }
 
     // The log line's head for entry e at number n.

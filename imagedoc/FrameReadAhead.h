@@ -51,17 +51,12 @@ public:
     enum class ReadOrder { kChosen, kBeside, kFirst };
     void SetReadOrder(ReadOrder order) { order_ = order; }
 
-    // Both readers may keep grey frames one sample a pixel (greyFrames).
-    void SetGreyFrames(bool on)
+    // Both readers may keep grey frames one sample a pixel, in the form
+    // given (a GreyFrameForm; true: the array's layout).
+    void SetGreyFrames(uint8_t form)
     {
-        readers_[0]->greyFrames = on;
-        readers_[1]->greyFrames = on;
-    }
-    // And keep them in the file's row order where a reader can (greyRows).
-    void SetGreyRows(bool on)
-    {
-        readers_[0]->greyRows = on;
-        readers_[1]->greyRows = on;
+        readers_[0]->greyFrames = form;
+        readers_[1]->greyFrames = form;
     }
 
     // Forgets the frame read ahead and lets go of both readers' frames.

@@ -199,7 +199,7 @@ void ExpectRowsReadAsColumns(const std::string& path, bool rowOrder)
 {
     ImageFileIter packed, columns, rows;
     columns.greyFrames = true;
-    rows.greyFrames = rows.greyRows = true;
+    rows.greyFrames = kGreyRows;
     const bool opened = packed.Open(path.c_str(), 0, true, FileKindUnknown);
     ASSERT_EQ(columns.Open(path.c_str(), 0, true, FileKindUnknown), opened) << columns.ErrorText();
     ASSERT_EQ(rows.Open(path.c_str(), 0, true, FileKindUnknown), opened) << rows.ErrorText();
@@ -207,9 +207,9 @@ void ExpectRowsReadAsColumns(const std::string& path, bool rowOrder)
     EXPECT_STREQ(columns.ErrorText(), packed.ErrorText());
     if (!opened)
         return;
-    EXPECT_EQ(rows.GreyRowOrder(), rowOrder);
+    EXPECT_EQ((rows.SourceKind() == kSourceGreyRows), rowOrder);
     EXPECT_EQ(rows.GreySamples() != nullptr, rowOrder);
-    EXPECT_FALSE(columns.GreyRowOrder());
+    EXPECT_FALSE((columns.SourceKind() == kSourceGreyRows));
     EXPECT_EQ(rows.Columns(), packed.Columns());
     EXPECT_EQ(rows.Rows(), packed.Rows());
     EXPECT_EQ(CursorPixels(rows), CursorPixels(packed));
@@ -267,10 +267,10 @@ TEST(GreyRowOrder, FramesOfEveryShapeKeepTheirSamples)
         const std::string path = TestTempPath("grey_rows_shape.fits");
         WriteSky(path, *s.kind, s.w, s.h, uint32_t(s.w * 31 + s.h));
         ImageFileIter packed, rows;
-        rows.greyFrames = rows.greyRows = true;
+        rows.greyFrames = kGreyRows;
         ASSERT_TRUE(packed.Open(path.c_str(), 0, true, FileKindUnknown)) << packed.ErrorText();
         ASSERT_TRUE(rows.Open(path.c_str(), 0, true, FileKindUnknown)) << rows.ErrorText();
-        EXPECT_TRUE(rows.GreyRowOrder());
+        EXPECT_TRUE((rows.SourceKind() == kSourceGreyRows));
         EXPECT_EQ(CursorPixels(rows), CursorPixels(packed));
         Arry seen;
         ASSERT_TRUE(rows.ReadInto(seen));
@@ -289,13 +289,13 @@ TEST(GreyRowOrder, TruncatedFileFailsAsInColumns)
     bytes.resize(bytes.size() - 2880 - 1000);
     WriteBytes(cut, bytes);
     ImageFileIter packed, rows;
-    rows.greyFrames = rows.greyRows = true;
+    rows.greyFrames = kGreyRows;
     EXPECT_FALSE(packed.Open(cut.c_str(), 0, true, FileKindUnknown));
     EXPECT_FALSE(rows.Open(cut.c_str(), 0, true, FileKindUnknown));
     EXPECT_STRNE(rows.ErrorText(), "");
     EXPECT_STREQ(rows.ErrorText(), packed.ErrorText());
     ASSERT_TRUE(rows.Open(whole.c_str(), 0, true, FileKindUnknown)) << rows.ErrorText();
-    EXPECT_TRUE(rows.GreyRowOrder());
+    EXPECT_TRUE((rows.SourceKind() == kSourceGreyRows));
     ExpectRowsReadAsColumns(whole, true);
 }
 
@@ -312,17 +312,17 @@ TEST(GreyRowOrder, CopiesAndRefilledBlocksKeepTheOrder)
     copy.greyFrames = true;
     ASSERT_TRUE(packedB.Open(b.c_str(), 0, true, FileKindUnknown));
     ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    EXPECT_FALSE(it.GreyRowOrder());
-    it.greyRows = true;
+    EXPECT_FALSE((it.SourceKind() == kSourceGreyRows));
+    it.greyFrames = kGreyRows;
     ASSERT_TRUE(it.Open(b.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    EXPECT_TRUE(it.GreyRowOrder());
+    EXPECT_TRUE((it.SourceKind() == kSourceGreyRows));
     ASSERT_TRUE(copy.AdoptGreyCopy(it));
-    EXPECT_TRUE(copy.GreyRowOrder());
+    EXPECT_TRUE((copy.SourceKind() == kSourceGreyRows));
     EXPECT_EQ(CursorPixels(copy), CursorPixels(packedB));
     EXPECT_EQ(ArrayPixels(*copy.GetArray()), ArrayPixels(*packedB.GetArray()));
-    it.greyRows = false;
+    it.greyFrames = kGreyColumns;
     ASSERT_TRUE(it.Open(b.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    EXPECT_FALSE(it.GreyRowOrder());
+    EXPECT_FALSE((it.SourceKind() == kSourceGreyRows));
     EXPECT_EQ(CursorPixels(it), CursorPixels(packedB));
 }
 

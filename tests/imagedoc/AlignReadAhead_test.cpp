@@ -109,7 +109,7 @@ AlignRun Align(const ImageList& source, int threads, int* rowFrames = nullptr)
         // Step by step, as the progress dialog drives it.
         StepResult r;
         while ((r = job.Step()) >= 0)
-            *rowFrames += job.Frame().GreyRowOrder() ? 1 : 0;
+            *rowFrames += job.Frame().SourceKind() == kSourceGreyRows ? 1 : 0;
         EXPECT_EQ(r, StepFinished);
     } else {
         EXPECT_EQ(RunJobLoop(job), StepFinished);
