@@ -81,8 +81,8 @@ record_alone_check() { # full|changed
   local head
   head=$(git rev-parse HEAD)
   {
-    echo "# The commit at which every test file last compiled alone, and the hash of"
-    echo "# each test program's compile flags then (written by build.sh; docs/build.md)."
+    echo "# The commit at which every test file (and batched library source) last compiled"
+    echo "# alone, and the hash of each program's compile flags then (build.sh; docs/build.md)."
     echo "commit $head"
     cat build/tests_alone_flags.txt
   } > "$record.new"
@@ -90,7 +90,7 @@ record_alone_check() { # full|changed
     rm -f "$record.new"
   else
     mv "$record.new" "$record"
-    echo "Every test file compiles alone at $head: recorded in $record (commit it)."
+    echo "Every test file and batched library source compiles alone at $head: recorded in $record (commit it)."
   fi
 }
 

@@ -99,8 +99,11 @@ void WriteSky(const std::string& path, const FitsKind& k, long w, long h, uint32
         fits_update_key(f, TDOUBLE, "BZERO", &zero, nullptr, &status);
         fits_set_bscale(f, scale, zero, &status);
     }
-    // Unsigned samples as a camera's driver hands them over.
-    std::vector<uint16_t> samples(v.begin(), v.end());
+    // Unsigned samples as a camera's driver hands them over (only these
+    // files: the others' values may lie below zero).
+    std::vector<uint16_t> samples;
+    if (k.bitpix == USHORT_IMG)
+        samples.assign(v.begin(), v.end());
     for (int p = 0; p < k.planes; ++p) {
         const LONGLONG first = 1 + LONGLONG(p) * LONGLONG(v.size());
         if (k.bitpix == USHORT_IMG)
