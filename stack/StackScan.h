@@ -124,6 +124,20 @@ struct ScanBuffers {
     uint32_t cellBytes[3] = {0, 0, 0};
 };
 
+// Fetches the cells [x0, x1) of row y of a grid w wide in every buffer.
+[[gnu::always_inline]] inline void FetchCells(const ScanBuffers& buffers, uint32_t w, uint32_t x0, uint32_t x1,
+                                              uint32_t y)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!buffers.base[k])
+            continue;
+        const uint32_t bytes = buffers.cellBytes[k];
+        const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y) * w + x0) * bytes;
+        for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
+            __builtin_prefetch(ahead + o, 1);
+    }
+}
+
 // Runs row(resampler, y, x0, x1) for every row y of every band [x0, x1) of
 // columns, each piece of a band (ScanPieces) on its own copy of proto, the
 // rows of the piece a few steps ahead fetched; returns the sum of what row
@@ -137,16 +151,7 @@ uint64_t ScanBands(const FrameResampler& proto, uint32_t w, uint32_t h, const Sc
         FrameResampler r = proto;
         uint32_t x0, x1, y0, y1;
         pieces.Bounds(i, x0, x1, y0, y1);
-        auto fetch = [&](uint32_t y) __attribute__((always_inline)) {
-            for (int k = 0; k < 3; ++k) {
-                if (!buffers.base[k])
-                    continue;
-                const uint32_t bytes = buffers.cellBytes[k];
-                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y) * w + x0) * bytes;
-                for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
-                    __builtin_prefetch(ahead + o, 1);
-            }
-        };
+        auto fetch = [&](uint32_t y) __attribute__((always_inline)) { FetchCells(buffers, w, x0, x1, y); };
         // The piece's first rows, which no row before them fetched.
         for (uint32_t y = y0; y < y1 && y < y0 + kScanAhead; ++y)
             fetch(y);
@@ -229,16 +234,7 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
         Accept add = accept;
         uint32_t x0, x1, y0, y1;
         pieces.Bounds(piece, x0, x1, y0, y1);
-        auto fetch = [&](uint32_t y) __attribute__((always_inline)) {
-            for (int k = 0; k < 3; ++k) {
-                if (!buffers.base[k])
-                    continue;
-                const uint32_t bytes = buffers.cellBytes[k];
-                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y) * w + x0) * bytes;
-                for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
-                    __builtin_prefetch(ahead + o, 1);
-            }
-        };
+        auto fetch = [&](uint32_t y) __attribute__((always_inline)) { FetchCells(buffers, w, x0, x1, y); };
         double rowG[kTurnedRows], rowF[kTurnedRows];
         uint32_t from[kTurnedRows], to[kTurnedRows];
         alignas(32) int32_t v[kTurnedColumns + 8];
