@@ -113,6 +113,21 @@ protected:
         EXPECT_TRUE(xroad::AnswerWithReturn(x, "\\.fmo$")) << "no comment asked for; active: " << x.ActiveTitle();
     }
 
+    // The text of the field with the focus, as the user selects it with
+    // End and Shift+Pos1: X's primary selection then holds it.
+    std::string FocusedFieldText()
+    {
+        x.Key("End");
+        x.Key("shift+Home");
+        std::string text;
+        xroad::WaitUntil([&] {
+            text = xroad::Capture({"xclip", "-selection", "primary", "-o"}, x.Env(), nullptr, 10);
+            return !text.empty();
+        }, 10);
+        x.Key("End");
+        return text;
+    }
+
     XSession x;
     std::vector<Window> before_;
 };
@@ -184,6 +199,29 @@ TEST_F(XFitDialogKeys, StrgSAndStrgMActOnTheFitWindow)
     WorkInDialog(dialog);
     x.Key("ctrl+m");
     EXPECT_TRUE(xroad::WaitUntil([&] { return !Shown(dialog); })) << "Strg+M left the dialog open";
+    EXPECT_TRUE(x.ProgramRunning());
+}
+
+// Strg+Z pressed in the dialog's first parameter value, where the click put
+// the focus, takes the typed digit back and then stops at the value the
+// field opened with.
+TEST_F(XFitDialogKeys, StrgZInAValueStopsAtTheValueItOpenedWith)
+{
+    ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X selection here; ./build.sh installs it";
+    const Window dialog = FitWindowWithDialog();
+    ASSERT_FALSE(dialog.id.empty()) << "no fit dialog beside the fit window";
+    WorkInDialog(dialog);
+    ClickFirstValue(dialog);
+    const std::string opened = FocusedFieldText();
+    ASSERT_FALSE(opened.empty()) << "the click put the focus in no field with a value";
+    x.Type("7");
+    EXPECT_EQ(FocusedFieldText(), opened + "7");
+    for (int i = 0; i < 3; ++i) {
+        x.Key("ctrl+z");
+        EXPECT_EQ(FocusedFieldText(), opened) << "after Strg+Z number " << i + 1;
+    }
+    x.Shot("fit_keys", "04_value_after_undo");
+    EXPECT_TRUE(Shown(dialog));
     EXPECT_TRUE(x.ProgramRunning());
 }
 
