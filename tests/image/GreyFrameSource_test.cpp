@@ -20,6 +20,7 @@
 #include "base/Arry.h"
 #include "data/UnknownFile.h"
 #include "image/Dib.h"
+#include "image/CursorPixels.h"
 #include "image/ImageFileTestUtil.h"
 #include "image/dRGB16Pixel.h"
 #include "support/PlainFrame.h"
@@ -71,19 +72,7 @@ int Mismatches(const Arry& a, const Arry& b)
     return bad;
 }
 
-// The pixels the cursor walks, in its order.
-std::vector<uint64_t> CursorPixels(ImageFileIter& it)
-{
-    std::vector<uint64_t> out;
-    it.ResetCursor();
-    do {
-        dRGB16Pixel p;
-        it.GetPixel(p);
-        out.push_back(p.Bits());
-    } while (it.NextPixel());
-    it.ResetCursor();
-    return out;
-}
+using imagetest::CursorPixels;
 
 std::vector<uint8_t> DibBytes(ImageFileIter& it)
 {

@@ -24,6 +24,7 @@
 #include "data/UnknownFile.h"
 #include "image/ColourPlaneIter.h"
 #include "image/ImageDataFormat.h"
+#include "image/CursorPixels.h"
 #include "image/ImageFileTestUtil.h"
 #include "image/dRGB16Pixel.h"
 
@@ -115,18 +116,7 @@ void WriteSky(const std::string& path, const FitsKind& k, long w, long h, uint32
     ASSERT_EQ(status, 0);
 }
 
-std::vector<uint64_t> CursorPixels(ImageFileIter& it)
-{
-    std::vector<uint64_t> out;
-    it.ResetCursor();
-    do {
-        dRGB16Pixel p;
-        it.GetPixel(p);
-        out.push_back(p.Bits());
-    } while (it.NextPixel());
-    it.ResetCursor();
-    return out;
-}
+using imagetest::CursorPixels;
 
 std::vector<uint64_t> ArrayPixels(const Arry& a)
 {
