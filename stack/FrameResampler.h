@@ -104,8 +104,13 @@ public:
     // the wide registers, the frame's samples are 16-bit words side by side
     // or packed pixels, and every byte offset on it fits in 31 bits.
     bool WideRuns() const;
-    // Turns SampleTurnedRun off (for comparing the two roads); process-wide.
-    static void SetWideRunsAllowed(bool allowed);
+    // The registers the runs and the sinks of their samples take: the
+    // widest the processor has of AVX2 and AVX-512 (F, BW, DQ, VL) within
+    // the limit, which is process-wide and there for comparing the roads
+    // (kScalar turns the runs off).
+    enum class WidePath { kScalar, kAvx2, kAvx512 };
+    static void LimitWidePath(WidePath widest);
+    static WidePath WidePathInUse();
     void SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const;
     // R, G, B sums and the weight of alpha-weighted pixels, times gain.
     void SampleWeighted(int64_t out[4], double gain) const;

@@ -1,40 +1,32 @@
 // The run of a turned row whose pixels all lie inside the frame, sampled
 // eight pixels at a time in the 256-bit registers where the processor has
-// them. Every value is the one of TurnedPosition, PointAt and
-// SampleGreyInside to the bit: the positions take the same operations in
-// the same order (no fused multiply-add: the whole build compiles with
-// -ffp-contract=off and this code enables no FMA), the floor and the split
-// into 1/65536 are exact in either form, and the bilinear value is formed
-// exactly in doubles (see below).
+// them and lacks the 512-bit ones (FrameResamplerWide512.cpp). Every value
+// is the one of TurnedPosition, PointAt and SampleGreyInside to the bit: the
+// positions take the same operations in the same order (no fused
+// multiply-add: the whole build compiles with -ffp-contract=off and this code
+// enables no FMA), the floor and the split into 1/65536 are exact in either
+// form, and the bilinear value is formed exactly in doubles (see below).
 #include "stack/FrameResampler.h"
+
+#include "stack/FrameResamplerWide.h"
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
 namespace {
 
-std::atomic<bool> wideRunsAllowed{true};
+std::atomic<int> widestPath{int(FrameResampler::WidePath::kAvx512)};
 
-bool ProcessorHasWideRuns()
+FrameResampler::WidePath ProcessorWidePath()
 {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
+    static const FrameResampler::WidePath path = ProcessorHasWideRuns512()        ? FrameResampler::WidePath::kAvx512
+                                                 : __builtin_cpu_supports("avx2") ? FrameResampler::WidePath::kAvx2
+                                                                                  : FrameResampler::WidePath::kScalar;
+    return path;
 }
-
-struct WideRunTerms {
-    const uint8_t* base;
-    int32_t sx, sy;
-    // 16-bit samples with the right neighbour (1) or the one below (2)
-    // beside them; 0 for packed pixels.
-    int pairs;
-    const double* colG; // m0 (x - cx) of every column
-    const double* colF; // m1 (x - cx)
-    double scx, scy;
-    const double* rowG; // the row terms of TurnRow (eight rows for a block)
-    const double* rowF;
-};
 
 // Index and 1/65536 fraction of four positions inside the frame, as PointAt:
 // the floor, the rest times 65536 plus a half truncated (all exact), and
@@ -231,14 +223,19 @@ __attribute__((target("avx2"))) void WideBlock(const WideRunTerms& t, int32_t x,
 
 } // namespace
 
-void FrameResampler::SetWideRunsAllowed(bool allowed)
+void FrameResampler::LimitWidePath(WidePath widest)
 {
-    wideRunsAllowed.store(allowed, std::memory_order_relaxed);
+    widestPath.store(int(widest), std::memory_order_relaxed);
+}
+
+FrameResampler::WidePath FrameResampler::WidePathInUse()
+{
+    return WidePath(std::min(widestPath.load(std::memory_order_relaxed), int(ProcessorWidePath())));
 }
 
 bool FrameResampler::WideRuns() const
 {
-    if (!wideRunsAllowed.load(std::memory_order_relaxed) || !ProcessorHasWideRuns() || !base_)
+    if (WidePathInUse() == WidePath::kScalar || !base_)
         return false;
     // A 32-bit word at a sample holds it and its neighbour along one axis
     // (grey), or the first colour in its low half (packed).
@@ -264,7 +261,7 @@ uint32_t FrameResampler::SampleTurnedRun(int32_t x, uint32_t n, double rowG, dou
 {
     const int pairs = !grey_ ? 0 : sx_ == 2 ? 1 : 2;
     const WideRunTerms t{base_, int32_t(sx_), int32_t(sy_), pairs, colG, colF, scx, scy, &rowG, &rowF};
-    return WideRun(t, x, n, out);
+    return WidePathInUse() == WidePath::kAvx512 ? WideRun512(t, x, n, out) : WideRun(t, x, n, out);
 }
 
 void FrameResampler::SampleTurnedBlock(int32_t x, uint32_t n, const double* rowG, const double* rowF,
@@ -272,7 +269,10 @@ void FrameResampler::SampleTurnedBlock(int32_t x, uint32_t n, const double* rowG
 {
     const int pairs = !grey_ ? 0 : sx_ == 2 ? 1 : 2;
     const WideRunTerms t{base_, int32_t(sx_), int32_t(sy_), pairs, colG, colF, scx, scy, rowG, rowF};
-    WideBlock(t, x, n, out, stride);
+    if (WidePathInUse() == WidePath::kAvx512)
+        WideBlock512(t, x, n, out, stride);
+    else
+        WideBlock(t, x, n, out, stride);
 }
 
 bool FrameResampler::WideColumns() const

@@ -1,7 +1,8 @@
 // The adds of a run of grey samples into the stack's sums in the processor's
-// AVX2 registers: the same integer additions into the same cells as the
-// scalar sinks of the accumulator, a run at a time. Called only where the
-// processor has AVX2 (FrameResampler::WideRuns).
+// AVX2 or AVX-512 registers (as FrameResampler::WidePathInUse says): the
+// same integer additions into the same cells as the scalar sinks of the
+// accumulator, a run at a time. Called only where the processor has AVX2
+// (FrameResampler::WideRuns).
 #pragma once
 
 #include <cstdint>

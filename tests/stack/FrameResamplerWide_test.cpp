@@ -110,7 +110,7 @@ void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameResamplerWide : public ::testing::TestWithParam<WideCase> {
 protected:
-    void TearDown() override { FrameResampler::SetWideRunsAllowed(true); }
+    void TearDown() override { FrameResampler::LimitWidePath(FrameResampler::WidePath::kAvx512); }
 };
 
 TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
@@ -255,7 +255,7 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
         std::vector<double> squares;
     };
     auto stack = [&](bool wide, bool greySource, int type) {
-        FrameResampler::SetWideRunsAllowed(wide);
+        FrameResampler::LimitWidePath(wide ? FrameResampler::WidePath::kAvx512 : FrameResampler::WidePath::kScalar);
         StackAccumulator acc;
         acc.SetSize(kW - 3, kH + 2, 1.0);
         StackCombineSettings cs;
@@ -311,7 +311,7 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
                 reached += w != 0;
             EXPECT_GT(reached, scalar.weight.size() / 2);
         }
-    FrameResampler::SetWideRunsAllowed(true);
+    FrameResampler::LimitWidePath(FrameResampler::WidePath::kAvx512);
 }
 
 } // namespace
