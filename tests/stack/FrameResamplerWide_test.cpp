@@ -1,10 +1,12 @@
 // The runs of a turned frame sampled eight pixels at a time in the wide
-// registers give SampleGreyInside's values word for word: frames with a sky
-// gradient, stars and hot and dead pixels, held as grey samples by rows or by
-// columns or as packed pixels, turned by tiny, small, large and nearly right
-// angles, at shifts whose fractions round to the next pixel, with the run
-// starting at every lane; and the stack's sums through the accumulator are
-// the same with the wide runs as without them.
+// registers give SampleGreyInside's values word for word, on each road the
+// processor has (AVX2 and AVX-512): frames with a sky gradient, stars and hot
+// and dead pixels, held as grey samples by rows or by columns or as packed
+// pixels, turned by tiny, small, large and nearly right angles and nearly a
+// half turn, at shifts whose fractions round to the next pixel, with the run
+// starting at every lane and groups whose lanes drift over to the next line
+// of samples; and the stack's sums through the accumulator are the same on
+// every road as with the scalar steps alone.
 #include "stack/FrameResampler.h"
 
 #include "StackImages.h"
@@ -106,16 +108,63 @@ struct WideCase {
     float scaling;
 };
 
-void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+using WidePath = FrameResampler::WidePath;
 
-class FrameResamplerWide : public ::testing::TestWithParam<WideCase> {
+const char* PathName(WidePath p)
+{
+    return p == WidePath::kAvx512 ? "AVX512" : p == WidePath::kAvx2 ? "AVX2" : "scalar";
+}
+
+// A case on one road of the wide registers.
+struct WideRoad {
+    WideCase c;
+    WidePath path;
+};
+
+void PrintTo(const WideRoad& r, std::ostream* os) { *os << r.c.name << " " << PathName(r.path); }
+
+// Limits the runs to the road; false where the processor lacks it.
+bool TakeRoad(WidePath path)
+{
+    FrameResampler::LimitWidePath(path);
+    return FrameResampler::WidePathInUse() == path;
+}
+
+// The indices (i, j) of the top left neighbour of a pixel inside, as the
+// scalar steps find them.
+struct Corner {
+    int32_t i = -1, j = -1;
+};
+
+// Whether eight lanes of corners follow one another along the line of the
+// samples (the along index the first lane's plus the lane) while their
+// lines differ: the lanes drift over to the next line part way.
+bool DriftingLanes(const Corner* lanes, size_t step, bool alongRows)
+{
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (int k = 0; k < 8; ++k) {
+        const Corner& c = lanes[k * step];
+        const int32_t along = alongRows ? c.i : c.j, across = alongRows ? c.j : c.i;
+        const int32_t first = alongRows ? lanes[0].i : lanes[0].j;
+        if (along != first + k)
+            return false;
+        lo = std::min(lo, across);
+        hi = std::max(hi, across);
+    }
+    return hi == lo + 1;
+}
+
+class FrameResamplerWide : public ::testing::TestWithParam<WideRoad> {
 protected:
-    void TearDown() override { FrameResampler::LimitWidePath(FrameResampler::WidePath::kAvx512); }
+    void TearDown() override { FrameResampler::LimitWidePath(WidePath::kAvx512); }
 };
 
 TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
 {
-    const WideCase& c = GetParam();
+    const WideCase& c = GetParam().c;
+    if (!TakeRoad(GetParam().path)) {
+        GTEST_SKIP() << "the processor has no " << PathName(GetParam().path);
+    }
     constexpr int kW = 173, kH = 121, kOutW = 180, kOutH = 116;
     const std::vector<uint16_t> values = SkyValues(kW, kH, 7);
     for (Layout layout : {Layout::GreyRows, Layout::GreyColumns, Layout::Packed}) {
@@ -136,8 +185,9 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
         }
         std::vector<double> colG(kOutW), colF(kOutW);
         r.TurnColumns(kOutW, colG.data(), colF.data());
-        uint64_t compared = 0, carried = 0, blocked = 0;
+        uint64_t compared = 0, carried = 0, blocked = 0, drifting = 0;
         std::vector<std::vector<int32_t>> wanted(kOutH);
+        std::vector<Corner> corners(size_t(kOutW) * kOutH);
         std::vector<int> runFirst(kOutH, -1), runLast(kOutH, -1);
         for (int y = 0; y < kOutH; ++y) {
             double rowG, rowF;
@@ -159,6 +209,7 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
                 b.PointAt(f);
                 carried += (g - std::floor(g)) * 65536.0 + 0.5 >= 65536.0 || (f - std::floor(f)) * 65536.0 + 0.5 >= 65536.0;
                 want[x] = r.SampleGreyInside(a, b, src.grey);
+                corners[size_t(y) * kOutW + x] = Corner{a.i, b.i};
             }
             wanted[y] = want;
             runFirst[y] = first;
@@ -174,6 +225,8 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
                 ASSERT_EQ(done, n / 8 * 8);
                 for (uint32_t k = 0; k < done; ++k)
                     ASSERT_EQ(got[k], want[start + k]) << "row " << y << " column " << start + k;
+                for (uint32_t k = 0; k < done && layout == Layout::GreyRows; k += 8)
+                    drifting += DriftingLanes(&corners[size_t(y) * kOutW + start + k], 1, true);
                 EXPECT_EQ(got[done], -7) << "nothing written past the groups";
                 compared += done;
             }
@@ -196,6 +249,8 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
                 const uint32_t n = uint32_t(to + 1 - start), stride = n + 5;
                 std::vector<int32_t> got(size_t(stride) * 8, -7);
                 r.SampleTurnedBlock(start, n, rowG, rowF, colG.data(), colF.data(), got.data(), stride);
+                for (uint32_t k = 0; k < n && layout == Layout::GreyColumns; ++k)
+                    drifting += DriftingLanes(&corners[size_t(y) * kOutW + start + k], kOutW, false);
                 for (int t = 0; t < 8; ++t) {
                     for (uint32_t k = 0; k < n; ++k)
                         ASSERT_EQ(got[size_t(t) * stride + k], wanted[y + t][start + k])
@@ -210,26 +265,44 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
         if (std::string(c.name).find("Carry") != std::string::npos) {
             EXPECT_GT(carried, 0u) << "fractions that round to the next pixel";
         }
+        // A small turn moves a group's lanes over to the next line of
+        // samples part way: runs of the grey rows (lanes along a row) and
+        // blocks of the grey columns (lanes down a column) meet such groups.
+        const double turn = std::abs(std::sin(double(c.angle)));
+        if (layout != Layout::Packed && turn > 0.01 && turn < 0.5 && std::cos(double(c.angle)) > 0.0) {
+            EXPECT_GT(drifting, 0u) << "groups whose lanes drift over to the next line";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameResamplerWide,
-    ::testing::Values(WideCase{"Small", 0.37, -0.61, 0.05f, 1.0f}, WideCase{"SmallNegative", -2.9, 1.3, -0.03f, 1.0f},
-                      WideCase{"Degrees", 1.25, 0.5, 0.07f, 1.0f}, WideCase{"Tiny", 2.3, 1.6, 2e-7f, 1.0f},
-                      // Positions just below a whole pixel: their fractions
-                      // round up to the next one.
-                      WideCase{"CarryBelowWholePixel", 3.0 - 1e-6, -2.0 - 1e-6, 3e-7f, 1.0f},
-                      WideCase{"CarryHalfStep", 1.0 - 0.4 / 65536.0, 4.0 - 0.3 / 65536.0, 1e-7f, 1.0f},
-                      WideCase{"NearlyRightAngle", 0.5, 0.25, 1.55f, 1.0f},
-                      WideCase{"RightAngle", -0.5, 0.75, 1.5707964f, 1.0f},
-                      WideCase{"NearlyHalfTurn", -0.75, 1.125, 3.1f, 1.0f},
-                      WideCase{"ScaledWithinUnity", 0.21, 0.83, 0.03f, 1.002f}),
-    PrintedCaseName());
+const WideCase kWideCases[] = {WideCase{"Small", 0.37, -0.61, 0.05f, 1.0f},
+                                WideCase{"SmallNegative", -2.9, 1.3, -0.03f, 1.0f},
+                                WideCase{"Degrees", 1.25, 0.5, 0.07f, 1.0f}, WideCase{"Tiny", 2.3, 1.6, 2e-7f, 1.0f},
+                                // Positions just below a whole pixel: their
+                                // fractions round up to the next one.
+                                WideCase{"CarryBelowWholePixel", 3.0 - 1e-6, -2.0 - 1e-6, 3e-7f, 1.0f},
+                                WideCase{"CarryHalfStep", 1.0 - 0.4 / 65536.0, 4.0 - 0.3 / 65536.0, 1e-7f, 1.0f},
+                                WideCase{"NearlyRightAngle", 0.5, 0.25, 1.55f, 1.0f},
+                                WideCase{"RightAngle", -0.5, 0.75, 1.5707964f, 1.0f},
+                                WideCase{"NearlyHalfTurn", -0.75, 1.125, 3.1f, 1.0f},
+                                WideCase{"ScaledWithinUnity", 0.21, 0.83, 0.03f, 1.002f},
+                                WideCase{"ScaledDrifting", -1.4, 2.2, -0.12f, 1.002f}};
+
+std::vector<WideRoad> WideRoads()
+{
+    std::vector<WideRoad> roads;
+    for (WidePath path : {WidePath::kAvx2, WidePath::kAvx512})
+        for (const WideCase& c : kWideCases)
+            roads.push_back(WideRoad{c, path});
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameResamplerWide, ::testing::ValuesIn(WideRoads()), PrintedCaseName());
 
 // The road the stack takes: two sigma passes of turned frames added through
-// the accumulator give the same sums, weights and squares with the wide runs
-// as with the scalar steps alone.
+// the accumulator give the same sums, weights and squares on each road of
+// the wide runs as with the scalar steps alone, with and without a sample
+// limit that leaves the hot pixels out.
 TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
 {
     constexpr int kW = 211, kH = 157;
@@ -254,8 +327,8 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
         std::vector<uint32_t> sum, weight, ref;
         std::vector<double> squares;
     };
-    auto stack = [&](bool wide, bool greySource, int type) {
-        FrameResampler::LimitWidePath(wide ? FrameResampler::WidePath::kAvx512 : FrameResampler::WidePath::kScalar);
+    auto stack = [&](WidePath path, bool greySource, int type, uint16_t limit) {
+        FrameResampler::LimitWidePath(path);
         StackAccumulator acc;
         acc.SetSize(kW - 3, kH + 2, 1.0);
         StackCombineSettings cs;
@@ -277,7 +350,7 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
                 } else {
                     EXPECT_TRUE(it.SetArray(&frames[size_t(f)]));
                 }
-                EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs)) << it.ErrorText();
+                EXPECT_TRUE(acc.AddFrame(it, e, nullptr, limit, &cs)) << it.ErrorText();
             }
             if (pass == 0 && type == 2)
                 cs.Unpack();
@@ -296,22 +369,31 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
         }
         return h;
     };
-    for (int type : {2, 0})
-        for (bool greySource : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (greySource ? "grey samples" : "packed pixels") << ", combiner "
-                                            << type);
-            const Held scalar = stack(false, greySource, type);
-            const Held wide = stack(true, greySource, type);
-            EXPECT_TRUE(wide.sum == scalar.sum);
-            EXPECT_TRUE(wide.weight == scalar.weight);
-            EXPECT_TRUE(wide.squares == scalar.squares);
-            EXPECT_TRUE(wide.ref == scalar.ref);
-            uint64_t reached = 0;
-            for (uint32_t w : scalar.weight)
-                reached += w != 0;
-            EXPECT_GT(reached, scalar.weight.size() / 2);
-        }
-    FrameResampler::LimitWidePath(FrameResampler::WidePath::kAvx512);
+    int roads = 0;
+    for (WidePath path : {WidePath::kAvx2, WidePath::kAvx512}) {
+        if (!TakeRoad(path))
+            continue;
+        ++roads;
+        for (int type : {2, 0})
+            for (bool greySource : {true, false})
+                for (uint16_t limit : {uint16_t(0), uint16_t(60000)}) {
+                    SCOPED_TRACE(testing::Message() << PathName(path) << ", "
+                                                    << (greySource ? "grey samples" : "packed pixels") << ", combiner "
+                                                    << type << ", sample limit " << limit);
+                    const Held scalar = stack(WidePath::kScalar, greySource, type, limit);
+                    const Held wide = stack(path, greySource, type, limit);
+                    EXPECT_TRUE(wide.sum == scalar.sum);
+                    EXPECT_TRUE(wide.weight == scalar.weight);
+                    EXPECT_TRUE(wide.squares == scalar.squares);
+                    EXPECT_TRUE(wide.ref == scalar.ref);
+                    uint64_t reached = 0;
+                    for (uint32_t w : scalar.weight)
+                        reached += w != 0;
+                    EXPECT_GT(reached, scalar.weight.size() / 2);
+                }
+    }
+    EXPECT_GT(roads, 0);
+    FrameResampler::LimitWidePath(WidePath::kAvx512);
 }
 
 } // namespace
