@@ -101,32 +101,45 @@ __attribute__((target("avx2"), always_inline)) inline __m256i WideEight(const Wi
         _mm256_add_epi32(_mm256_mullo_epi32(i, _mm256_set1_epi32(t.sx)), _mm256_mullo_epi32(j, _mm256_set1_epi32(t.sy)));
     __m256i p00, p10, p01, p11;
     // Where the eight neighbourhoods follow one another along the line in
-    // which the samples lie side by side (one index the same in all lanes,
-    // the other the first lane's plus the lane), the four neighbours of all
-    // lanes are four runs of eight samples: a row's or a column's, and the
-    // next one's. Each run ends at the last lane's neighbour, on the frame.
+    // which the samples lie side by side (one index the first lane's plus the
+    // lane) and lie in one line c or in the lines c and c + 1 (the rows of a
+    // turned frame drift across its lines), the four neighbours of all lanes
+    // are runs of eight samples of lines c, c + 1 and c + 2, each lane taking
+    // its own line's and the next one's. Each run ends at a lane's neighbour
+    // on the frame.
     if (t.pairs != 0) {
         const __m256i along = t.pairs == 1 ? i : j, across = t.pairs == 1 ? j : i;
-        const __m256i first = _mm256_setzero_si256();
         const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i same = _mm256_and_si256(
-            _mm256_cmpeq_epi32(along, _mm256_add_epi32(_mm256_permutevar8x32_epi32(along, first), steps)),
-            _mm256_cmpeq_epi32(across, _mm256_permutevar8x32_epi32(across, first)));
-        if (_mm256_movemask_epi8(same) == -1) {
-            const uint8_t* p = t.base + _mm256_cvtsi256_si32(offset);
-            const int32_t next = t.pairs == 1 ? t.sy : t.sx;
+        const __m256i follow =
+            _mm256_cmpeq_epi32(along, _mm256_add_epi32(_mm256_permutevar8x32_epi32(along, _mm256_setzero_si256()), steps));
+        // The lines move monotonically: the first or the last lane holds the
+        // lowest.
+        const int32_t c = std::min(_mm256_cvtsi256_si32(across), _mm256_extract_epi32(across, 7));
+        const __m256i d = _mm256_sub_epi32(across, _mm256_set1_epi32(c));
+        const __m256i next = _mm256_cmpeq_epi32(d, _mm256_set1_epi32(1));
+        const __m256i lines = _mm256_or_si256(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()), next);
+        if (_mm256_movemask_epi8(_mm256_and_si256(follow, lines)) == -1) {
+            const int64_t line = t.pairs == 1 ? t.sy : t.sx;
+            const uint8_t* const p = t.base + 2 * int64_t(_mm256_cvtsi256_si32(along)) + int64_t(c) * line;
             auto eight = [](const uint8_t* q) __attribute__((always_inline)) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
             };
-            const __m256i here = _mm256_cvtepu16_epi32(eight(p));
-            const __m256i on = _mm256_cvtepu16_epi32(eight(p + 2));
-            const __m256i beside = _mm256_cvtepu16_epi32(eight(p + next));
-            const __m256i both = _mm256_cvtepu16_epi32(eight(p + next + 2));
-            p00 = here;
-            p11 = both;
-            p10 = t.pairs == 1 ? on : beside;
-            p01 = t.pairs == 1 ? beside : on;
-            return WideBilinearEight(p00, p10, p01, p11, fx, fy);
+            // The rows of a block that follow read on along the line: its
+            // next cache line, which no processor's stride detector foresees
+            // when the lines lie a column of bytes apart.
+            _mm_prefetch(reinterpret_cast<const char*>(p) + 64, _MM_HINT_T0);
+            __m256i h0 = _mm256_cvtepu16_epi32(eight(p));
+            __m256i h1 = _mm256_cvtepu16_epi32(eight(p + 2));
+            __m256i h2 = _mm256_cvtepu16_epi32(eight(p + line));
+            __m256i h3 = _mm256_cvtepu16_epi32(eight(p + line + 2));
+            if (!_mm256_testz_si256(next, next)) {
+                h0 = _mm256_blendv_epi8(h0, h2, next);
+                h1 = _mm256_blendv_epi8(h1, h3, next);
+                h2 = _mm256_blendv_epi8(h2, _mm256_cvtepu16_epi32(eight(p + 2 * line)), next);
+                h3 = _mm256_blendv_epi8(h3, _mm256_cvtepu16_epi32(eight(p + 2 * line + 2)), next);
+            }
+            // h0 .. h3: at (a, c), (a + 1, c), (a, c + 1), (a + 1, c + 1).
+            return t.pairs == 1 ? WideBilinearEight(h0, h1, h2, h3, fx, fy) : WideBilinearEight(h0, h2, h1, h3, fx, fy);
         }
     }
     if (t.pairs == 1) {
