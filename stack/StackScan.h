@@ -284,8 +284,12 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
         };
         for (yb = y0; yb < y1; yb += kTurnedRows) {
             const uint32_t rows = std::min(kTurnedRows, y1 - yb);
-            for (uint32_t y = yb + rows; y < y1 && y < yb + 2 * kTurnedRows; ++y)
-                fetch(y);
+            // The next group's cells: fetched here for the runs by rows, and
+            // tile by tile along with the blocks, where a burst of a whole
+            // band's rows would keep the core waiting for the memory.
+            if (!blocks)
+                for (uint32_t y = yb + rows; y < y1 && y < yb + 2 * kTurnedRows; ++y)
+                    fetch(y);
             // Each row's edges, and the bounds of its run.
             for (uint32_t t = 0; t < rows; ++t) {
                 const uint32_t y = yb + t;
@@ -338,6 +342,8 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
             }
             for (uint32_t xt = shareFrom; xt < shareTo; xt += kTurnedColumns) {
                 const uint32_t n = std::min(kTurnedColumns, shareTo - xt);
+                for (uint32_t y = yb + kTurnedRows; y < y1 && y < yb + 2 * kTurnedRows; ++y)
+                    FetchCells(buffers, w, xt, xt + n, y);
                 r.SampleTurnedBlock(int32_t(xt), n, rowG, rowF, columns.data(), columns.data() + w, block, kTurnedColumns);
                 for (uint32_t t = 0; t < rows; ++t)
                     sink(block + t * kTurnedColumns, n, xt, yb + t);
