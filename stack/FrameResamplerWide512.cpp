@@ -146,7 +146,7 @@ ORV_WIDE512 [[gnu::always_inline]] inline __m256i SampleOcto(const WideRunTerms&
 
 // Column c of the eight rows: TurnedPosition's sums (a + b is b + a to the
 // bit).
-ORV_WIDE512 inline __m256i ColumnOcto(const WideRunTerms& t, __m512d rowG, __m512d rowF, __m512d scx, __m512d scy,
+ORV_WIDE512 [[gnu::always_inline]] inline __m256i ColumnOcto(const WideRunTerms& t, __m512d rowG, __m512d rowF, __m512d scx, __m512d scy,
                                       uint32_t c)
 {
     const __m512d g = _mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(t.colG[c]), rowG), scx);
