@@ -97,6 +97,18 @@ public:
     // neighbours lie closer along the output's columns, which
     // SampleTurnedBlock takes into its lanes.
     bool WideColumns() const;
+    // An unturned frame (IsSeparable) whose grey samples are held by
+    // columns, sampled bilinearly: SampleSeparableBlock may stand for
+    // SampleGrey where all four neighbours lie on the frame.
+    bool WideSeparable() const;
+    // SampleGrey on eight rows at once where WideSeparable holds: the
+    // samples of the columns whose axes cols[0 .. n) holds on the rows whose
+    // axes rows[0 .. 8) holds, row r's written to out + r stride. Every
+    // column's and row's index lies in 0 .. length - 2, every fraction below
+    // a whole pixel, and row r's index is the first row's plus r. The values
+    // are SampleGrey's to the bit.
+    void SampleSeparableBlock(const ResampleAxis* cols, uint32_t n, const ResampleAxis* rows, int32_t* out,
+                              uint32_t stride) const;
     // The terms of TurnedPosition that depend on the column alone, for
     // columns 0 .. w - 1: g[x] = m0 (x - cx), f[x] = m1 (x - cx).
     void TurnColumns(uint32_t w, double* g, double* f) const;

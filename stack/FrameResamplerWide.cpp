@@ -197,6 +197,27 @@ __attribute__((target("avx2"))) inline __m256i WideColumn(const WideRunTerms& t,
                      _mm256_add_pd(_mm256_add_pd(cg, rowG1), scx), _mm256_sub_pd(scy, _mm256_add_pd(cf, rowF1)));
 }
 
+// The 8 x 8 block of eight columns turned: column m's lane r to row r's
+// lane m, row r stored at out + r stride.
+__attribute__((target("avx2"), always_inline)) inline void StoreTurned(const __m256i c[8], int32_t* out,
+                                                                      uint32_t stride)
+{
+    const __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
+    const __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
+    const __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
+    const __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
+    const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+    const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+    const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+    const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+    const __m256i rows[8] = {_mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
+                             _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
+                             _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
+                             _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
+    for (uint32_t r = 0; r < 8; ++r)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r * stride), rows[r]);
+}
+
 // Columns x .. x + n - 1 of eight rows, a column at a time (the eight rows
 // in the lanes), row r's samples to out + r stride.
 __attribute__((target("avx2"))) void WideBlock(const WideRunTerms& t, int32_t x, uint32_t n, int32_t* out,
@@ -210,25 +231,50 @@ __attribute__((target("avx2"))) void WideBlock(const WideRunTerms& t, int32_t x,
         __m256i c[8];
         for (int m = 0; m < 8; ++m)
             c[m] = WideColumn(t, rowG0, rowF0, rowG1, rowF1, scx, scy, uint32_t(x) + k + uint32_t(m));
-        // The 8 x 8 block turned: column m's lane r to row r's lane m.
-        const __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
-        const __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
-        const __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
-        const __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
-        const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
-        const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
-        const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
-        const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
-        const __m256i rows[8] = {_mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
-                                 _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
-                                 _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
-                                 _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
-        for (uint32_t r = 0; r < 8; ++r)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r * stride + k), rows[r]);
+        StoreTurned(c, out + k, stride);
     }
     for (; k < n; ++k) {
         alignas(32) int32_t lanes[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), WideColumn(t, rowG0, rowF0, rowG1, rowF1, scx, scy, uint32_t(x) + k));
+        for (uint32_t r = 0; r < 8; ++r)
+            out[r * stride + k] = lanes[r];
+    }
+}
+
+// Column a of eight rows of an unturned frame held by columns, the rows
+// following one another on the frame from the samples at line: SampleGrey's
+// formula at the column's fraction and each row's (fy).
+__attribute__((target("avx2"), always_inline)) inline __m256i SeparableColumn(const uint8_t* line, int64_t sx,
+                                                                             const ResampleAxis& a, __m256i fy)
+{
+    const uint8_t* const p = line + int64_t(a.i) * sx;
+    auto eight = [](const uint8_t* q) __attribute__((always_inline)) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
+    // The next groups of rows read on along the column.
+    _mm_prefetch(reinterpret_cast<const char*>(p) + 64, _MM_HINT_T0);
+    const __m256i p00 = _mm256_cvtepu16_epi32(eight(p)), p01 = _mm256_cvtepu16_epi32(eight(p + 2));
+    const __m256i p10 = _mm256_cvtepu16_epi32(eight(p + sx)), p11 = _mm256_cvtepu16_epi32(eight(p + sx + 2));
+    return WideBilinearEight(p00, p10, p01, p11, _mm256_set1_epi32(a.frac), fy);
+}
+
+__attribute__((target("avx2"))) void WideSeparableBlock(const uint8_t* base, int64_t sx, const ResampleAxis* cols,
+                                                        uint32_t n, const ResampleAxis* rows, int32_t* out,
+                                                        uint32_t stride)
+{
+    const uint8_t* const line = base + 2 * int64_t(rows[0].i);
+    const __m256i fy = _mm256_setr_epi32(rows[0].frac, rows[1].frac, rows[2].frac, rows[3].frac, rows[4].frac,
+                                         rows[5].frac, rows[6].frac, rows[7].frac);
+    uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i c[8];
+        for (uint32_t m = 0; m < 8; ++m)
+            c[m] = SeparableColumn(line, sx, cols[k + m], fy);
+        StoreTurned(c, out + k, stride);
+    }
+    for (; k < n; ++k) {
+        alignas(32) int32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), SeparableColumn(line, sx, cols[k], fy));
         for (uint32_t r = 0; r < 8; ++r)
             out[r * stride + k] = lanes[r];
     }
@@ -291,4 +337,16 @@ void FrameResampler::SampleTurnedBlock(int32_t x, uint32_t n, const double* rowG
 bool FrameResampler::WideColumns() const
 {
     return grey_ && sy_ == 2 && sx_ != 2;
+}
+
+bool FrameResampler::WideSeparable() const
+{
+    return IsSeparable() && regime < 1 && !isSigned && interpolation != -1 && WideRuns() && WideColumns() &&
+           ax.length >= 2 && ay.length >= 2;
+}
+
+void FrameResampler::SampleSeparableBlock(const ResampleAxis* cols, uint32_t n, const ResampleAxis* rows,
+                                          int32_t* out, uint32_t stride) const
+{
+    WideSeparableBlock(base_, sx_, cols, n, rows, out, stride);
 }

@@ -194,6 +194,18 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
     });
 }
 
+// The samples of pixels x .. x + n - 1 of row y into the sink, at once
+// where it can.
+template <class Accept>
+[[gnu::always_inline]] inline void AcceptRun(Accept& add, const int32_t* samples, uint32_t n, uint32_t x, uint32_t y)
+{
+    if constexpr (requires { add.Run(samples, n, x, y); })
+        add.Run(samples, n, x, y);
+    else
+        for (uint32_t k = 0; k < n; ++k)
+            add(samples[k], x + k, y);
+}
+
 // The inside runs of a turned frame are sampled in tiles of kTurnedRows rows
 // by kTurnedColumns columns: a frame held by columns steps a whole column of
 // bytes from one output pixel to the next, so a row of a band touches a
@@ -252,13 +264,8 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
                 add(r.SampleGreyInside(a, b, kGrey), x, y);
             }
         };
-        // Samples of a wide run into the sink, at once where it can.
         auto sink = [&](const int32_t* samples, uint32_t n, uint32_t x, uint32_t y) __attribute__((always_inline)) {
-            if constexpr (requires { add.Run(samples, n, x, y); })
-                add.Run(samples, n, x, y);
-            else
-                for (uint32_t k = 0; k < n; ++k)
-                    add(samples[k], x + k, y);
+            AcceptRun(add, samples, n, x, y);
         };
         // The runs [a[t], b[t]) of the group's rows: tile by tile, each
         // row's in groups of eight from where it stands (a group may reach
@@ -358,6 +365,80 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
     });
 }
 
+// The rows of an unturned grey frame held by columns (WideSeparable), as
+// ScanFrame takes them: where eight rows lie inside the frame one after the
+// other on it, the columns inside go through SampleSeparableBlock tile by
+// tile (kTurnedColumns), the rest of the pixels through SampleGrey. Each
+// accepted pixel receives one sample, so the order changes no sum.
+template <class Accept>
+uint64_t ScanGreySeparable(const FrameResampler& proto, const StackScanPlan& plan, uint32_t w, uint32_t h,
+                           Accept& accept, const ScanBuffers& buffers)
+{
+    auto inside = [](const ResampleAxis& a, int32_t length) {
+        return a.i >= 0 && a.i <= length - 2 && a.frac >= 0 && a.frac < resample_detail::kFineOne;
+    };
+    // The columns inside: one stretch [xa, xb) of the accepted ones.
+    uint32_t xa = 0;
+    while (xa < w && !(plan.colOk[xa] && inside(plan.cols[xa], proto.ax.length)))
+        ++xa;
+    uint32_t xb = xa;
+    while (xb < w && plan.colOk[xb] && inside(plan.cols[xb], proto.ax.length))
+        ++xb;
+    const ScanPieces pieces(w, h);
+    return ForChunks(pieces.Count(), uint64_t(w) * h >= 100000, [&](int64_t piece) {
+        uint64_t accepted = 0;
+        FrameResampler r = proto;
+        Accept add = accept;
+        uint32_t x0, x1, y0, y1;
+        pieces.Bounds(piece, x0, x1, y0, y1);
+        const uint32_t ba = std::clamp(xa, x0, x1), bb = std::clamp(xb, ba, x1);
+        alignas(32) int32_t block[kTurnedRows * kTurnedColumns];
+        auto scalarRow = [&](uint32_t y, uint32_t from, uint32_t to) __attribute__((always_inline)) {
+            if (!plan.rowOk[y])
+                return;
+            r.ay = plan.rows[y];
+            for (uint32_t x = from; x < to; ++x)
+                if (plan.colOk[x]) {
+                    r.ax = plan.cols[x];
+                    add(r.SampleGrey(), x, y);
+                    ++accepted;
+                }
+        };
+        auto group = [&](uint32_t y) {
+            if (ba == bb || y + kTurnedRows > y1)
+                return false;
+            for (uint32_t t = 0; t < kTurnedRows; ++t)
+                if (!plan.rowOk[y + t] || !inside(plan.rows[y + t], proto.ay.length) ||
+                    plan.rows[y + t].i != plan.rows[y].i + int32_t(t))
+                    return false;
+            return true;
+        };
+        for (uint32_t y = y0; y < y1;) {
+            if (!group(y)) {
+                FetchCells(buffers, w, x0, x1, std::min(y1 - 1, y + kScanAhead));
+                scalarRow(y, x0, x1);
+                ++y;
+                continue;
+            }
+            for (uint32_t t = 0; t < kTurnedRows; ++t) {
+                scalarRow(y + t, x0, ba);
+                scalarRow(y + t, bb, x1);
+            }
+            for (uint32_t xt = ba; xt < bb; xt += kTurnedColumns) {
+                const uint32_t n = std::min(kTurnedColumns, bb - xt);
+                for (uint32_t t = y + kTurnedRows; t < y1 && t < y + 2 * kTurnedRows; ++t)
+                    FetchCells(buffers, w, xt, xt + n, t);
+                r.SampleSeparableBlock(plan.cols.data() + xt, n, plan.rows.data() + y, block, kTurnedColumns);
+                for (uint32_t t = 0; t < kTurnedRows; ++t)
+                    AcceptRun(add, block + t * kTurnedColumns, n, xt, y + t);
+            }
+            accepted += uint64_t(kTurnedRows) * (bb - ba);
+            y += kTurnedRows;
+        }
+        return accepted;
+    });
+}
+
 // Calls accept(sample, x, y) with the grey sample (SampleGrey) of every
 // accepted output pixel; returns the number of such pixels.
 template <class Accept>
@@ -367,6 +448,8 @@ uint64_t ScanGreyFrame(const FrameResampler& proto, const StackScanPlan& plan, u
     if (plan.perPixel && proto.MapsInside())
         return proto.GreySource() ? ScanGreyTurned<true>(proto, w, h, threshold, accept, buffers)
                                   : ScanGreyTurned<false>(proto, w, h, threshold, accept, buffers);
+    if (!plan.perPixel && proto.WideSeparable())
+        return ScanGreySeparable(proto, plan, w, h, accept, buffers);
     return ScanFrame(
         proto, plan, w, h, threshold,
         [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {

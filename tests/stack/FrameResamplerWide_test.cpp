@@ -15,6 +15,7 @@
 #include "stack/ImageListEntry.h"
 #include "stack/StackAccumulator.h"
 #include "stack/StackCombineSettings.h"
+#include "stack/StackScan.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -299,10 +300,81 @@ std::vector<WideRoad> WideRoads()
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameResamplerWide, ::testing::ValuesIn(WideRoads()), PrintedCaseName());
 
-// The road the stack takes: two sigma passes of turned frames added through
-// the accumulator give the same sums, weights and squares on each road of
-// the wide runs as with the scalar steps alone, with and without a sample
-// limit that leaves the hot pixels out.
+// An unturned frame held by columns, shifted by fractions that round to the
+// next pixel, by half pixels and along one axis alone: eight rows at once give
+// SampleGrey's values word for word on each road, from every column of the
+// stretch inside and at every count of columns.
+TEST(FrameResamplerWideSeparable, BlocksGiveTheSamplesOfTheScalarSteps)
+{
+    constexpr int kW = 173, kH = 121, kOutW = 180, kOutH = 116;
+    const std::vector<uint16_t> values = SkyValues(kW, kH, 11);
+    const Source src(Layout::GreyColumns, kW, kH, values, 5);
+    const double shifts[][2] = {{0.37, -0.61}, {-2.9, 1.3}, {3.0 - 1e-6, -2.0 - 1e-6},
+                                {1.0 - 0.4 / 65536.0, 4.0 - 0.3 / 65536.0}, {0.5, 0.0}, {0.0, -0.25}};
+    int roads = 0;
+    for (WidePath path : {WidePath::kAvx2, WidePath::kAvx512}) {
+        if (!TakeRoad(path))
+            continue;
+        ++roads;
+        for (const auto& shift : shifts) {
+            SCOPED_TRACE(testing::Message() << PathName(path) << ", shift " << shift[0] << ", " << shift[1]);
+            ImageListEntry e;
+            e.X = float(shift[0] * 256.0);
+            e.Y = float(shift[1] * 256.0);
+            FrameResampler r;
+            r.Init(e, 1.0, false);
+            r.SetSourceIter(src.it, double(e.X) / 256.0, double(e.Y) / 256.0, true);
+            r.SetTarget(kOutW / 2.0, kOutH / 2.0, true);
+            ASSERT_TRUE(r.WideSeparable());
+            StackScanPlan plan;
+            ASSERT_TRUE(plan.Build(r, kOutW, kOutH, 7, false));
+            auto inside = [](const ResampleAxis& a, int32_t length) {
+                return a.i >= 0 && a.i <= length - 2 && a.frac < 65536;
+            };
+            int xa = 0;
+            while (xa < kOutW && !(plan.colOk[xa] && inside(plan.cols[xa], kW)))
+                ++xa;
+            int xb = xa;
+            while (xb < kOutW && plan.colOk[xb] && inside(plan.cols[xb], kW))
+                ++xb;
+            ASSERT_GT(xb - xa, 100);
+            uint64_t compared = 0;
+            for (int y = 0; y + 8 <= kOutH; ++y) {
+                bool group = true;
+                for (int t = 0; t < 8; ++t)
+                    group = group && plan.rowOk[y + t] && inside(plan.rows[y + t], kH) &&
+                            plan.rows[y + t].i == plan.rows[y].i + t;
+                if (!group)
+                    continue;
+                for (int start = xa; start <= std::min(xb - 1, xa + 9); ++start) {
+                    const uint32_t n = uint32_t(xb - start), stride = n + 3;
+                    std::vector<int32_t> got(size_t(stride) * 8, -7);
+                    r.SampleSeparableBlock(plan.cols.data() + start, n, plan.rows.data() + y, got.data(), stride);
+                    for (int t = 0; t < 8; ++t) {
+                        r.ay = plan.rows[y + t];
+                        for (uint32_t k = 0; k < n; ++k) {
+                            r.ax = plan.cols[start + k];
+                            ASSERT_EQ(got[size_t(t) * stride + k], r.SampleGrey())
+                                << "rows from " << y << ", row " << y + t << " column " << start + k;
+                        }
+                        EXPECT_EQ(got[size_t(t) * stride + n], -7) << "nothing written past the columns";
+                    }
+                    compared += 8 * n;
+                }
+            }
+            EXPECT_GT(compared, uint64_t(kOutW) * kOutH);
+        }
+    }
+    FrameResampler::LimitWidePath(WidePath::kAvx512);
+    if (roads == 0) {
+        GTEST_SKIP() << "the processor has no AVX2";
+    }
+}
+
+// The road the stack takes: two sigma passes of frames, turned and not,
+// added through the accumulator give the same sums, weights and squares on
+// each road of the wide runs as with the scalar steps alone, with and without
+// a sample limit that leaves the hot pixels out.
 TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
 {
     constexpr int kW = 211, kH = 157;
@@ -342,7 +414,8 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
                 ImageListEntry e;
                 e.X = float((0.31 + 1.7 * f - 3.0) * 256.0);
                 e.Y = float((-0.47 + 0.6 * f) * 256.0);
-                e.Angle = 0.004f + 0.021f * float(f) * (f & 1 ? -1.0f : 1.0f);
+                // The first frame unturned, as a stack's reference frame.
+                e.Angle = f == 0 ? 0.0f : 0.004f + 0.021f * float(f) * (f & 1 ? -1.0f : 1.0f);
                 ImageFileIter it;
                 if (greySource) {
                     it.greyFrames = true;
