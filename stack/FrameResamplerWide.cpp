@@ -9,6 +9,7 @@
 #include "stack/FrameResampler.h"
 
 #include "stack/FrameResamplerWide.h"
+#include "stack/WideTurn.h"
 
 #include <immintrin.h>
 
@@ -197,27 +198,6 @@ __attribute__((target("avx2"))) inline __m256i WideColumn(const WideRunTerms& t,
                      _mm256_add_pd(_mm256_add_pd(cg, rowG1), scx), _mm256_sub_pd(scy, _mm256_add_pd(cf, rowF1)));
 }
 
-// The 8 x 8 block of eight columns turned: column m's lane r to row r's
-// lane m, row r stored at out + r stride.
-__attribute__((target("avx2"), always_inline)) inline void StoreTurned(const __m256i c[8], int32_t* out,
-                                                                      uint32_t stride)
-{
-    const __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
-    const __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
-    const __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
-    const __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
-    const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
-    const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
-    const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
-    const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
-    const __m256i rows[8] = {_mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
-                             _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
-                             _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
-                             _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
-    for (uint32_t r = 0; r < 8; ++r)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r * stride), rows[r]);
-}
-
 // Columns x .. x + n - 1 of eight rows, a column at a time (the eight rows
 // in the lanes), row r's samples to out + r stride.
 __attribute__((target("avx2"))) void WideBlock(const WideRunTerms& t, int32_t x, uint32_t n, int32_t* out,
@@ -231,7 +211,7 @@ __attribute__((target("avx2"))) void WideBlock(const WideRunTerms& t, int32_t x,
         __m256i c[8];
         for (int m = 0; m < 8; ++m)
             c[m] = WideColumn(t, rowG0, rowF0, rowG1, rowF1, scx, scy, uint32_t(x) + k + uint32_t(m));
-        StoreTurned(c, out + k, stride);
+        StoreTurned8x8(c, out + k, stride);
     }
     for (; k < n; ++k) {
         alignas(32) int32_t lanes[8];
@@ -270,7 +250,7 @@ __attribute__((target("avx2"))) void WideSeparableBlock(const uint8_t* base, int
         __m256i c[8];
         for (uint32_t m = 0; m < 8; ++m)
             c[m] = SeparableColumn(line, sx, cols[k + m], fy);
-        StoreTurned(c, out + k, stride);
+        StoreTurned8x8(c, out + k, stride);
     }
     for (; k < n; ++k) {
         alignas(32) int32_t lanes[8];
