@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -47,25 +48,56 @@ double CountWithin(const uint64_t* histogram, double m, double t)
 
 } // namespace
 
-// One member's counts of plane values: integer sums and counts, exact and
-// the same however the values are shared out.
+// One member's counts of plane values, exact and the same however the
+// values are shared out. Neighbouring values go to two tables in turn, so
+// that a run of equal values (the sky) does not wait on its own last count;
+// the sums of the values and their squares follow from the counts.
 struct PlaneStripCopy::Share {
-    std::vector<uint64_t> histogram;
-    uint64_t sum = 0, squares = 0;
+    std::vector<uint32_t> even, odd;
+    std::vector<uint64_t> wide; // counts moved out before a table could overflow
+    uint64_t counted = 0;       // values in even and odd
 
     void Count(const uint16_t* values, int64_t n)
     {
-        if (histogram.empty())
-            histogram.assign(65536, 0);
-        uint64_t s = 0, q = 0;
-        for (int64_t k = 0; k < n; ++k) {
-            const uint16_t v = values[k];
-            ++histogram[v];
-            s += v;
-            q += uint64_t(v) * v;
+        if (even.empty()) {
+            even.assign(65536, 0);
+            odd.assign(65536, 0);
         }
-        sum += s;
-        squares += q;
+        if (counted + uint64_t(n) > UINT32_MAX)
+            Widen();
+        counted += uint64_t(n);
+        uint32_t* a = even.data();
+        uint32_t* b = odd.data();
+        int64_t k = 0;
+        for (; k + 1 < n; k += 2) {
+            ++a[values[k]];
+            ++b[values[k + 1]];
+        }
+        if (k < n)
+            ++a[values[k]];
+    }
+
+    // Moves the counts into wide.
+    void Widen()
+    {
+        if (wide.empty())
+            wide.assign(65536, 0);
+        for (size_t v = 0; v < even.size(); ++v) {
+            wide[v] += uint64_t(even[v]) + odd[v];
+            even[v] = odd[v] = 0;
+        }
+        counted = 0;
+    }
+
+    // Adds the counts into histogram (65536 entries).
+    void AddTo(uint64_t* histogram) const
+    {
+        if (!even.empty())
+            for (size_t v = 0; v < 65536; ++v)
+                histogram[v] += uint64_t(even[v]) + odd[v];
+        if (!wide.empty())
+            for (size_t v = 0; v < 65536; ++v)
+                histogram[v] += wide[v];
     }
 };
 
@@ -85,12 +117,14 @@ int PlaneFlagsOfFormat(int32_t formatWord)
 double ConcludeStatistics(ColourPlaneIter& p, const std::vector<PlaneShare>& shares, const uint16_t* values, size_t n)
 {
     std::vector<uint64_t> histogram(65536, 0);
+    for (const PlaneShare& own : shares)
+        own.AddTo(histogram.data());
+    // The sums of the values and of their squares, as integers (modulo
+    // 2^64, as adding value by value gives them).
     uint64_t total = 0, totalSquares = 0;
-    for (const PlaneShare& own : shares) {
-        total += own.sum;
-        totalSquares += own.squares;
-        for (size_t v = 0; v < own.histogram.size(); ++v)
-            histogram[v] += own.histogram[v];
+    for (uint64_t v = 0; v < 65536; ++v) {
+        total += v * histogram[v];
+        totalSquares += v * v * histogram[v];
     }
     // The sums in double, added in pixel order: every partial sum is an
     // integer, exact up to 2^53, so below that the integer sums are the same
@@ -183,7 +217,7 @@ PlaneStripCopy::PlaneStripCopy() = default;
 PlaneStripCopy::~PlaneStripCopy() = default;
 
 bool PlaneStripCopy::Begin(ColourPlaneIter& iter, const PlaneSource& image, int plane, int flags,
-                           const SubFieldRange* section)
+                           const SubFieldRange* section, bool inPlace)
 {
     iter_ = &iter;
     strips_ = 0;
@@ -246,16 +280,30 @@ bool PlaneStripCopy::Begin(ColourPlaneIter& iter, const PlaneSource& image, int 
     meanOfGreens_ = !every_ && plane == kPlaneGreenMean;
     statistics_ = (flags & kPlaneStatistics) != 0;
 
-    // Not cleared first: the copy fills it on all cores.
     iter.pixelCount = static_cast<size_t>(width) * height;
-    iter.pixels.reset(new uint16_t[iter.pixelCount]);
-    BlockAdviseHugePages(iter.pixels.get(), iter.pixelCount * sizeof(uint16_t));
     strips_ = (int64_t(height) + kStripRows - 1) / kStripRows;
     shares_.clear();
     shares_.resize(statistics_ ? static_cast<size_t>(ChunkSlots()) : 0);
-    iter.cursor.InitRaw(iter.pixels.get(), width, height, sizeof(uint16_t),
+    // Grey samples that lie as the plane's rows do (a frame read in the
+    // file's row order, whole) are read where they are: the strips are only
+    // counted.
+    borrowed_ = nullptr;
+    if (inPlace && image.grey && every_ && channel_ == 0 && sx_ == int64_t(sizeof(uint16_t)) &&
+        sy_ == int64_t(width) * int64_t(sizeof(uint16_t)) && reinterpret_cast<uintptr_t>(start_) % alignof(uint16_t) == 0)
+        borrowed_ = reinterpret_cast<const uint16_t*>(start_);
+    if (!borrowed_) {
+        // Not cleared first: the copy fills it on all cores.
+        iter.pixels.reset(new uint16_t[iter.pixelCount]);
+        BlockAdviseHugePages(iter.pixels.get(), iter.pixelCount * sizeof(uint16_t));
+    }
+    iter.cursor.InitRaw(const_cast<uint16_t*>(Pixels()), width, height, sizeof(uint16_t),
                         static_cast<uint32_t>(width * sizeof(uint16_t)));
     return true;
+}
+
+const uint16_t* PlaneStripCopy::Pixels() const
+{
+    return borrowed_ ? borrowed_ : (iter_ ? iter_->pixels.get() : nullptr);
 }
 
 bool PlaneStripCopy::Parallel() const
@@ -286,10 +334,15 @@ void PlaneStripCopy::CopyStrip(int64_t s, int slot)
     // read together, not one per page (a source in row order is copied by
     // rows, below).
     constexpr int64_t kAhead = 4;
-    uint16_t* const out = iter_->pixels.get();
     const uint32_t width = width_;
     const int64_t dx = dx_;
     const int64_t y0 = s * kStripRows, n = std::min<int64_t>(kStripRows, int64_t(height_) - y0);
+    if (borrowed_) {
+        if (statistics_)
+            shares_[size_t(slot)].Count(borrowed_ + y0 * int64_t(width), n * int64_t(width));
+        return;
+    }
+    uint16_t* const out = iter_->pixels.get();
     const uint8_t* a[kStripRows];
     const uint8_t* b[kStripRows];
     uint16_t* line[kStripRows];
@@ -336,7 +389,7 @@ void PlaneStripCopy::CopyStrip(int64_t s, int slot)
 void PlaneStripCopy::Conclude()
 {
     if (statistics_)
-        ConcludeStatistics(*iter_, shares_, iter_->pixels.get(), iter_->pixelCount);
+        ConcludeStatistics(*iter_, shares_, Pixels(), iter_->pixelCount);
 }
 
 const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, int flags,
@@ -358,9 +411,9 @@ const uint16_t* ColourPlaneIter::ExtractForFormat(const PlaneSource& image, int3
 }
 
 bool PlaneStripCopy::BeginForFormat(ColourPlaneIter& iter, const PlaneSource& image, int32_t formatWord, int plane,
-                                    const SubFieldRange* section)
+                                    const SubFieldRange* section, bool inPlace)
 {
-    return Begin(iter, image, plane, PlaneFlagsOfFormat(formatWord), section);
+    return Begin(iter, image, plane, PlaneFlagsOfFormat(formatWord), section, inPlace);
 }
 
 double ColourPlaneIter::Measure(const Arr2DIter* weights)

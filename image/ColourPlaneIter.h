@@ -133,13 +133,22 @@ public:
 
     // Sets iter up as Extract does (axes, cursor and the plane's buffer, not
     // yet filled); false when the plane is empty. The image's pixels must
-    // stay until the last strip is copied.
+    // stay until the last strip is copied. With inPlace, grey samples that
+    // lie as the plane's rows do are not copied: the plane reads them where
+    // they are (Pixels; iter's buffer stays empty), so they must stay as
+    // long as the plane is read.
     bool Begin(ColourPlaneIter& iter, const PlaneSource& image, int plane, int flags,
-               const SubFieldRange* section);
+               const SubFieldRange* section, bool inPlace = false);
     // Begin as ExtractForFormat extracts: with statistics.
     bool BeginForFormat(ColourPlaneIter& iter, const PlaneSource& image, int32_t formatWord, int plane,
-                        const SubFieldRange* section);
+                        const SubFieldRange* section, bool inPlace = false);
     int64_t Strips() const { return strips_; }
+    // The plane's values, width x height, x fastest: iter's buffer, or the
+    // grey samples themselves.
+    const uint16_t* Pixels() const;
+    // Whether the plane reads the samples in place (its strips are counted,
+    // not copied).
+    bool InPlace() const { return borrowed_ != nullptr; }
     // Whether the plane is large enough to spread its copy over the cores.
     bool Parallel() const;
     // Copies strip s (plane rows kStripRows * s on), counting it into the
@@ -154,6 +163,7 @@ private:
     ColourPlaneIter* iter_ = nullptr;
     std::vector<Share> shares_;
     const uint8_t* start_ = nullptr;
+    const uint16_t* borrowed_ = nullptr; // the samples read in place, or null
     int64_t sx_ = 0, sy_ = 0, dx_ = 0, strips_ = 0;
     uint32_t width_ = 0, height_ = 0;
     int32_t row_ = 0, column_ = 0, secondRow_ = 0, secondColumn_ = 0;

@@ -16,11 +16,14 @@
 #include "align/StarList.h"
 #include "base/Arry.h"
 #include "base/ArryDim.h"
+#include "base/Arr2DIter.h"
+#include "base/ParallelChunks.h"
 #include "image/ColourPlaneIter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
 #include "StarField.h"
 #include "support/CaseNames.h"
+#include "support/OmpThreads.h"
 
 namespace ORV_UNITY_ID {
 
@@ -154,6 +157,61 @@ INSTANTIATE_TEST_SUITE_P(Planes, StarImagePlaneSums,
                                          // 2.4 million squares near 2^32 pass 2^53.
                                          PlaneSumCase{"SquaresRound", 1601, 1501, 60000, 5536}),
                          NamedCaseName());
+
+// Grey samples in the file's row order are read in place by a detection: the
+// strips are only counted. The plane's statistics must be those of a copy,
+// figure for figure, on one thread and on four; column order and a section
+// (rows no longer back to back) are copied.
+TEST(StarImagePlane, GreyRowsAreReadInPlaceWithTheStatisticsOfACopy)
+{
+    // A sky rising across the frame, saturated stars and an odd count of
+    // values over several strips.
+    const uint32_t w = 1001, h = 523;
+    std::vector<uint16_t> rows(size_t(w) * h), columns(rows.size());
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0.0, 25.0);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            double v = 900.0 + 0.4 * x + noise(rng);
+            if ((x / 37 + y / 41) % 23 == 0 && x % 37 < 4 && y % 41 < 4)
+                v = 65535.0;
+            rows[size_t(y) * w + x] = static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0));
+            columns[size_t(x) * h + y] = rows[size_t(y) * w + x];
+        }
+    Arr2DIter inRows, inColumns;
+    inRows.InitRaw(rows.data(), w, h, 2, 2 * w);
+    inColumns.InitRaw(columns.data(), w, h, 2 * h, 2);
+    for (const int threads : {1, 4}) {
+        const OmpThreads team(threads);
+        ColourPlaneIter copied;
+        ASSERT_NE(copied.ExtractForFormat(PlaneSource::GreySamples(inColumns), 0, 1, nullptr), nullptr);
+        for (const bool inPlace : {true, false}) {
+            ColourPlaneIter iter;
+            PlaneStripCopy copy;
+            ASSERT_TRUE(copy.BeginForFormat(iter, PlaneSource::GreySamples(inRows), 0, 1, nullptr, inPlace));
+            EXPECT_EQ(copy.InPlace(), inPlace);
+            EXPECT_EQ(copy.Pixels() == rows.data(), inPlace);
+            ForSlotChunks(copy.Strips(), true, [&](int64_t s, int slot) { copy.CopyStrip(s, slot); });
+            copy.Conclude();
+            ASSERT_EQ(std::memcmp(copy.Pixels(), copied.pixels.get(), rows.size() * 2), 0);
+            EXPECT_EQ(iter.mean, copied.mean) << threads;
+            EXPECT_EQ(iter.sigma, copied.sigma) << threads;
+            EXPECT_EQ(iter.skyLevel, copied.skyLevel) << threads;
+            EXPECT_EQ(iter.skyNoise, copied.skyNoise) << threads;
+            EXPECT_EQ(iter.maxValue, 65535);
+            EXPECT_EQ(iter.maxCount, copied.maxCount);
+            EXPECT_GT(iter.maxCount, 100);
+        }
+        // Column order, and rows cut by a section, are copied.
+        ColourPlaneIter iter;
+        PlaneStripCopy copy;
+        ASSERT_TRUE(copy.BeginForFormat(iter, PlaneSource::GreySamples(inColumns), 0, 1, nullptr, true));
+        EXPECT_FALSE(copy.InPlace());
+        const SubFieldRange section[2] = {{10, 500}, {3, 400}};
+        ASSERT_TRUE(copy.BeginForFormat(iter, PlaneSource::GreySamples(inRows), 0, 1, section, true));
+        EXPECT_FALSE(copy.InPlace());
+    }
+}
 
 // A detection in an image copies its plane, measures the sky, searches and
 // fits in one loop shared by the team: the list must be the one a plane
