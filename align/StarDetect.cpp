@@ -528,7 +528,7 @@ private:
         const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
         if (medianRadius_ <= 0)
             return plane_.pixels + static_cast<int64_t>(y0 - 1) * plane_.width;
-        if (copies_ > 0) {
+        if (copies_ > 0 && !copy_->InPlace()) {
             // The strips of the rows the filter reads.
             const int64_t top = std::max(0, y0 - 1 - medianRadius_) / PlaneStripCopy::kStripRows;
             const int64_t bottom = std::min<int64_t>(plane_.height - 1, int64_t(y1) + medianRadius_) /
@@ -1301,11 +1301,14 @@ int32_t StarList::DetectInImage(const PlaneSource& image, int32_t formatWord, co
                                 bool planeMode)
 {
     // The plane is copied in the detection's own loop: a band is searched
-    // as soon as the strips it reads are copied.
+    // as soon as the strips it reads are copied. Grey samples in the
+    // plane's row order are searched where they are (their strips only
+    // counted for the plane's statistics).
     ColourPlaneIter iter;
     PlaneStripCopy copy;
-    if (!copy.BeginForFormat(iter, image, formatWord, StarPlaneIndex(settings.planeMask), section))
+    if (!copy.BeginForFormat(iter, image, formatWord, StarPlaneIndex(settings.planeMask), section, true))
         return 0;
     StarPlane plane = StarPlaneOver(iter);
+    plane.pixels = copy.Pixels();
     return DetectStars(*this, plane, &copy, &iter, planeMode);
 }
