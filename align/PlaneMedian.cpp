@@ -1,10 +1,12 @@
 // Square running median of a 16-bit plane. The 3 x 3 window, the one star
-// detection uses by default, works on sorted columns; larger windows select
+// detection uses by default, works on sorted columns (in the processor's
+// widest integer vectors); larger windows select
 // the middle value of the gathered window. Rows spread over the
 // cores; every output value depends on the input only.
 #include "align/PlaneMedian.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -32,13 +34,17 @@ inline int16_t Med3(int16_t a, int16_t b, int16_t c)
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
-void Median3Row(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, int32_t y,
-                int16_t* lo, int16_t* mid, int16_t* hi)
+// The column sorts and the medians of row y of the plane, the columns
+// -1 .. width in lo, mid and hi (the outer two replicating the edges). One
+// body, compiled for the processor's wider vector units where it has them:
+// integer minima and maxima, the same whatever their width.
+__attribute__((always_inline)) inline void Median3RowBody(const uint16_t* in, uint16_t* o, int32_t width,
+                                                          int32_t height, int32_t y, int16_t* lo, int16_t* mid,
+                                                          int16_t* hi)
 {
     const uint16_t* r0 = in + static_cast<int64_t>(Clamp(y - 1, height)) * width;
     const uint16_t* r1 = in + static_cast<int64_t>(y) * width;
     const uint16_t* r2 = in + static_cast<int64_t>(Clamp(y + 1, height)) * width;
-    // Columns -1 .. width, the outer two replicating the edges.
 #pragma omp simd
     for (int32_t x = 0; x < width; ++x) {
         const int16_t a = Signed(r0[x]), b = Signed(r1[x]), c = Signed(r2[x]);
@@ -59,6 +65,34 @@ void Median3Row(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, 
         const int16_t minHi = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
         o[x] = static_cast<uint16_t>(Med3(maxLo, Med3(mid[x], mid[x + 1], mid[x + 2]), minHi) ^ 0x8000);
     }
+}
+
+void Median3Row(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, int32_t y, int16_t* lo,
+                int16_t* mid, int16_t* hi)
+{
+    Median3RowBody(in, o, width, height, y, lo, mid, hi);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void Median3RowWide(const uint16_t* in, uint16_t* o, int32_t width, int32_t height,
+                                                    int32_t y, int16_t* lo, int16_t* mid, int16_t* hi)
+{
+    Median3RowBody(in, o, width, height, y, lo, mid, hi);
+}
+#endif
+
+std::atomic<bool> wideAllowed{true};
+
+using Median3RowFn = void (*)(const uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int16_t*, int16_t*, int16_t*);
+
+Median3RowFn Median3RowKernel()
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    if (wide && wideAllowed.load(std::memory_order_relaxed))
+        return Median3RowWide;
+#endif
+    return Median3Row;
 }
 
 void MedianRow(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, int32_t y,
@@ -95,13 +129,16 @@ void MedianFilterRows(const uint16_t* in, int32_t width, int32_t height, int32_t
     const int32_t rx = std::min(radius, (width - 1) / 2);
     const int32_t ry = std::min(radius, (height - 1) / 2);
     if (rx == 1 && ry == 1) {
-        std::vector<int16_t> columns(3 * (static_cast<size_t>(width) + 2));
+        // Each thread keeps its column sorts from call to call.
+        thread_local std::vector<int16_t> columns;
+        if (columns.size() < 3 * (static_cast<size_t>(width) + 2))
+            columns.resize(3 * (static_cast<size_t>(width) + 2));
         int16_t* lo = columns.data();
         int16_t* mid = lo + width + 2;
         int16_t* hi = mid + width + 2;
+        const Median3RowFn row = Median3RowKernel();
         for (int32_t k = 0; k < rows; ++k)
-            Median3Row(in, out + static_cast<int64_t>(k) * width, width, height, firstRow + k, lo,
-                       mid, hi);
+            row(in, out + static_cast<int64_t>(k) * width, width, height, firstRow + k, lo, mid, hi);
         return;
     }
     std::vector<uint16_t> window(static_cast<size_t>(2 * rx + 1) * (2 * ry + 1));
@@ -125,6 +162,11 @@ void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t
         MedianFilterRows(in, width, height, radius, first, std::min(kBand, height - first),
                          out + static_cast<int64_t>(first) * width);
     }
+}
+
+void AllowWideMedian(bool allowed)
+{
+    wideAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 double MedianOfValues(double* v, size_t n)

@@ -20,3 +20,7 @@ void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t
 // (rows x width), on the calling thread: the filter a band at a time.
 void MedianFilterRows(const uint16_t* in, int32_t width, int32_t height, int32_t radius,
                       int32_t firstRow, int32_t rows, uint16_t* out);
+
+// Whether the 3 x 3 filter may use the processor's wider vector units (on
+// by default; tests compare both ways).
+void AllowWideMedian(bool allowed);

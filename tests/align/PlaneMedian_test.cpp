@@ -51,9 +51,15 @@ TEST_P(PlaneMedian, MatchesTheSortedWindow)
     std::vector<uint16_t> in(static_cast<size_t>(c.width) * c.height);
     for (uint16_t& v : in)
         v = static_cast<uint16_t>(c.low + rng() % c.range);
-    std::vector<uint16_t> out(in.size());
-    MedianFilterPlane(in.data(), out.data(), c.width, c.height, c.radius);
-    EXPECT_EQ(out, Reference(in, c.width, c.height, c.radius));
+    const std::vector<uint16_t> reference = Reference(in, c.width, c.height, c.radius);
+    // In the processor's widest vectors and in the narrow ones every machine has.
+    for (const bool wide : {true, false}) {
+        AllowWideMedian(wide);
+        std::vector<uint16_t> out(in.size());
+        MedianFilterPlane(in.data(), out.data(), c.width, c.height, c.radius);
+        EXPECT_EQ(out, reference) << (wide ? "wide" : "narrow");
+    }
+    AllowWideMedian(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MedianCase{"OneColumn", 1, 15, 1, 1000}, MedianCase{"WiderThanPlane", 4, 3, 9, 1000},
                     MedianCase{"LargePlaneOnAllCores", 700, 420, 1, 65535},
                     MedianCase{"Window3AboutHalfTheRange", 41, 17, 1, 8, 32764},
-                    MedianCase{"Window3AtTheTop", 35, 19, 1, 6, 65530}),
+                    MedianCase{"Window3AtTheTop", 35, 19, 1, 6, 65530},
+                    // Widths about the vector lengths: a tail after whole vectors.
+                    MedianCase{"Window3Width15", 15, 9, 1, 65535}, MedianCase{"Window3Width17", 17, 9, 1, 50},
+                    MedianCase{"Window3Width33", 33, 7, 1, 65535}),
     NamedCaseName());
 
 TEST(PlaneMedianSingle, RemovesAHotPixelAndKeepsAnEdge)
