@@ -205,73 +205,112 @@ void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, c
 // median.
 constexpr double kQuartileSpread = 2.0 * 0.6745;
 
-// Counts the values in columns [x0, x1) of every second row of [0, rows)
-// at stride width (half the rows tell the sky as well) into histogram, or
-// with an offset (dx, dy) > 0 the differences of each value and the one
-// that far on (offset by 32768, dy even); hands use the number of entries
-// and the lowest, and takes them out again (65536 zeros, left so). The
-// entries of a row are made kCellRun at a time, their lowest and highest
-// beside them; the counts go out again as the span between those two
-// when it is short against the entries, else entry by entry (a cell whose
-// values reach from the sky to a bright star's core).
-constexpr int32_t kCellRun = 128;
+// A thread's tables for the sky of the cells: the counts of 65536 values
+// (zeros between cells), a second table beside them, and a cell's entries.
+struct CellTables {
+    std::vector<uint32_t> counts, second;
+    std::vector<uint16_t> entries;
 
+    void Ready()
+    {
+        if (counts.size() != 65536) {
+            counts.assign(65536, 0);
+            second.assign(65536, 0);
+        }
+    }
+};
+
+// The m entries from a (with b, the differences a - b offset by 32768 and
+// held within 0 .. 65535; else the values themselves) into out, and their
+// lowest and highest as signed values (entry - 32768), which the vector
+// units compare. As signed values a difference is the saturated difference
+// of the two values less 32768 each.
+inline void CellEntries(const uint16_t* a, const uint16_t* b, int32_t m, uint16_t* out, int16_t& lo, int16_t& hi)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    __m128i low = _mm_set1_epi16(lo), high = _mm_set1_epi16(hi);
+    for (; i + 8 <= m; i += 8) {
+        __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), bias);
+        if (b)
+            v = _mm_subs_epi16(v, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), bias));
+        low = _mm_min_epi16(low, v);
+        high = _mm_max_epi16(high, v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(v, bias));
+    }
+    int16_t lanes[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 8), high);
+    for (int k = 0; k < 8; ++k) {
+        lo = std::min(lo, lanes[k]);
+        hi = std::max(hi, lanes[8 + k]);
+    }
+#endif
+    for (; i < m; ++i) {
+        const int32_t d = b ? std::clamp(int32_t(a[i]) - int32_t(b[i]), -32768, 32767) : int32_t(a[i]) - 32768;
+        lo = std::min(lo, static_cast<int16_t>(d));
+        hi = std::max(hi, static_cast<int16_t>(d));
+        out[i] = static_cast<uint16_t>(d + 32768);
+    }
+}
+
+// Counts the values in columns [x0, x1) of every second row of [0, rows)
+// at stride width (half the rows tell the sky as well) into the tables'
+// counts, or with an offset (dx, dy) > 0 the differences of each value and
+// the one that far on (offset by 32768, dy even); hands use the number of
+// entries and the lowest, and takes them out again (65536 zeros, left so).
+// The entries are gathered first with their lowest and highest: when the
+// span between those two is short against the entries, neighbouring
+// entries are counted into the two tables in turn (so that a run of equal
+// values does not wait on its own last count), which the span then joins;
+// else (a cell whose values reach from the sky to a bright star's core)
+// into one, and taken out again entry by entry.
 template <class Use>
 void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx, int32_t dy,
-               std::vector<uint32_t>& histogram, Use&& use)
+               CellTables& tables, Use&& use)
 {
     const int64_t offset = static_cast<int64_t>(dy) * width + dx;
     const int32_t end = x1 - dx, last = rows - dy;
-    uint16_t run[kCellRun];
-    // The entries of m columns from x of row.
-    auto entries = [&](const uint16_t* row, int32_t x, int32_t m) -> const uint16_t* {
-        const uint16_t* a = row + x;
-        if (offset == 0)
-            return a;
-        const uint16_t* b = a + offset;
-#pragma omp simd
-        for (int32_t i = 0; i < m; ++i)
-            run[i] = static_cast<uint16_t>(std::clamp(int32_t(a[i]) - int32_t(b[i]) + 32768, 0, 65535));
-        return run;
-    };
-    uint32_t* counts = histogram.data();
-    // The lowest and highest as signed values (entry - 32768), which the
-    // vector units compare.
+    const int32_t m = std::max(end - x0, 0);
+    const size_t n = last > 0 ? static_cast<size_t>((last + 1) / 2) * static_cast<size_t>(m) : 0;
+    if (tables.entries.size() < n)
+        tables.entries.resize(n);
+    uint16_t* e = tables.entries.data();
     int16_t lo = 32767, hi = -32768;
-    uint64_t n = 0;
-    for (int32_t y = 0; y < last; y += 2) {
-        const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < end; x += kCellRun) {
-            const int32_t m = std::min(kCellRun, end - x);
-            const uint16_t* e = entries(row, x, m);
-#pragma omp simd reduction(min : lo) reduction(max : hi)
-            for (int32_t i = 0; i < m; ++i) {
-                const int16_t v = static_cast<int16_t>(e[i] ^ 0x8000);
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-            for (int32_t i = 0; i < m; ++i)
-                ++counts[e[i]];
-            n += static_cast<uint64_t>(m);
-        }
+    for (int32_t y = 0, k = 0; y < last; y += 2, ++k) {
+        const uint16_t* a = values + static_cast<int64_t>(y) * width + x0;
+        CellEntries(a, offset ? a + offset : nullptr, m, e + static_cast<size_t>(k) * static_cast<size_t>(m), lo, hi);
     }
+    uint32_t* counts = tables.counts.data();
     const int32_t lowest = lo + 32768, highest = hi + 32768;
-    use(n, static_cast<uint16_t>(n ? lowest : 65535));
+    const bool narrow = n > 0 && static_cast<uint64_t>(highest - lowest) <= 16 * static_cast<uint64_t>(n);
+    if (narrow) {
+        uint32_t* second = tables.second.data();
+        size_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            ++counts[e[i]];
+            ++second[e[i + 1]];
+        }
+        if (i < n)
+            ++counts[e[i]];
+        for (int32_t v = lowest; v <= highest; ++v) {
+            counts[v] += second[v];
+            second[v] = 0;
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            ++counts[e[i]];
+    }
+    use(static_cast<uint64_t>(n), static_cast<uint16_t>(n ? lowest : 65535));
     if (n == 0)
         return;
-    if (static_cast<uint64_t>(highest - lowest) <= 16 * n) {
+    if (narrow) {
         std::fill(counts + lowest, counts + highest + 1, 0u);
         return;
     }
-    for (int32_t y = 0; y < last; y += 2) {
-        const uint16_t* row = values + static_cast<int64_t>(y) * width;
-        for (int32_t x = x0; x < end; x += kCellRun) {
-            const int32_t m = std::min(kCellRun, end - x);
-            const uint16_t* e = entries(row, x, m);
-            for (int32_t i = 0; i < m; ++i)
-                counts[e[i]] = 0;
-        }
-    }
+    for (size_t i = 0; i < n; ++i)
+        counts[e[i]] = 0;
 }
 
 // The differences of a cell's values and those (dx, dy) on, far enough
@@ -285,13 +324,13 @@ struct CellSlope {
 };
 
 CellSlope CellDifferences(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx,
-                          int32_t dy, std::vector<uint32_t>& histogram)
+                          int32_t dy, CellTables& tables)
 {
     CellSlope out;
-    CountCell(values, width, rows, x0, x1, dx, dy, histogram, [&](uint64_t n, uint16_t lowest) {
+    CountCell(values, width, rows, x0, x1, dx, dy, tables, [&](uint64_t n, uint16_t lowest) {
         if (n) {
             double q[3];
-            HistogramQuantiles(histogram.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            HistogramQuantiles(tables.counts.data(), n, lowest, {0.25, 0.5, 0.75}, q);
             out.noise = (q[2] - q[0]) / kQuartileSpread / std::sqrt(2.0);
             out.rise = (32768.0 - q[1]) / (dx + dy);
         }
@@ -306,14 +345,13 @@ struct CellValues {
     double lowerQuartile = 0.0;
 };
 
-CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1,
-                   std::vector<uint32_t>& histogram)
+CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, CellTables& tables)
 {
     CellValues out;
-    CountCell(values, width, rows, x0, x1, 0, 0, histogram, [&](uint64_t n, uint16_t lowest) {
+    CountCell(values, width, rows, x0, x1, 0, 0, tables, [&](uint64_t n, uint16_t lowest) {
         if (n) {
             double q[3];
-            HistogramQuantiles(histogram.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            HistogramQuantiles(tables.counts.data(), n, lowest, {0.25, 0.5, 0.75}, q);
             out.sky.level = q[1];
             out.sky.noise = (q[2] - q[0]) / kQuartileSpread;
             out.lowerQuartile = q[0];
@@ -563,9 +601,8 @@ private:
             return;
         // 32-bit counts: a cell holds half of kSearchRows rows of fewer
         // than 2 kSkyCell columns.
-        thread_local std::vector<uint32_t> histogram;
-        if (histogram.size() != 65536)
-            histogram.assign(65536, 0);
+        thread_local CellTables tables;
+        tables.Ready();
         // Values this far apart share no pixel of their medians.
         const int32_t gap = 2 * medianRadius_ + 1;
         const uint16_t* raw = plane_.pixels + static_cast<int64_t>(y0) * width;
@@ -573,8 +610,8 @@ private:
             int32_t x0, x1;
             CellColumns(j, x0, x1);
             SkyCell& cell = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
-            const CellSlope across = CellDifferences(band + width, width, rows, x0, x1, gap, 0, histogram);
-            const CellValues values = CellSky(band + width, width, rows, x0, x1, histogram);
+            const CellSlope across = CellDifferences(band + width, width, rows, x0, x1, gap, 0, tables);
+            const CellValues values = CellSky(band + width, width, rows, x0, x1, tables);
             // What a sky rising across the cell adds to its values' spread
             // (about 0.37 of the range for an even rise). The rise down the
             // cell only adds to it, so it is measured only when the values
@@ -582,7 +619,7 @@ private:
             const double along = std::fabs(across.rise) * (x1 - x0);
             cell.sky = values.sky.noise <= kEdgeSpread * across.noise + 0.4 * along;
             if (!cell.sky) {
-                const CellSlope down = CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, histogram);
+                const CellSlope down = CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, tables);
                 const double rise = 0.4 * (along + std::fabs(down.rise) * rows);
                 cell.sky = values.sky.noise <= kEdgeSpread * across.noise + rise;
             }
@@ -592,14 +629,14 @@ private:
                 // hardly lift (a crowded field lifts the median).
                 cell.noise = across.noise;
                 cell.level = values.lowerQuartile + 0.6745 * across.noise;
-                cell.rawNoise = CellDifferences(raw, width, rows, x0, x1, gap, 0, histogram).noise;
+                cell.rawNoise = CellDifferences(raw, width, rows, x0, x1, gap, 0, tables).noise;
             } else {
                 // The values spread far beyond their noise and the sky's rise:
                 // the cell holds an edge (a mapped frame's border, a seam) or
                 // a nebula, whose values a threshold must stand above.
                 cell.noise = values.sky.noise;
                 cell.level = values.sky.level;
-                cell.rawNoise = CellSky(raw, width, rows, x0, x1, histogram).sky.noise;
+                cell.rawNoise = CellSky(raw, width, rows, x0, x1, tables).sky.noise;
             }
         }
         if (thresholdLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1)
