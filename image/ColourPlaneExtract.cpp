@@ -51,11 +51,14 @@ double CountWithin(const uint64_t* histogram, double m, double t)
 // One member's counts of plane values, exact and the same however the
 // values are shared out. Neighbouring values go to two tables in turn, so
 // that a run of equal values (the sky) does not wait on its own last count;
-// the sums of the values and their squares follow from the counts.
+// the sums of the values and their squares follow from the counts. The
+// tables are emptied as they are added up, so a copy kept from plane to
+// plane finds them written and empty.
 struct PlaneStripCopy::Share {
     std::vector<uint32_t> even, odd;
     std::vector<uint64_t> wide; // counts moved out before a table could overflow
-    uint64_t counted = 0;       // values in even and odd
+    uint64_t counted = 0;       // values in even and odd since they were empty
+    bool clean = true;          // even, odd and wide all zero
 
     void Count(const uint16_t* values, int64_t n)
     {
@@ -63,6 +66,7 @@ struct PlaneStripCopy::Share {
             even.assign(65536, 0);
             odd.assign(65536, 0);
         }
+        clean = false;
         if (counted + uint64_t(n) > UINT32_MAX)
             Widen();
         counted += uint64_t(n);
@@ -89,15 +93,35 @@ struct PlaneStripCopy::Share {
         counted = 0;
     }
 
-    // Adds the counts into histogram (65536 entries).
-    void AddTo(uint64_t* histogram) const
+    // Moves the counts into histogram (65536 entries), leaving the tables empty.
+    void MoveTo(uint64_t* histogram)
     {
+        if (clean)
+            return;
         if (!even.empty())
-            for (size_t v = 0; v < 65536; ++v)
+            for (size_t v = 0; v < 65536; ++v) {
                 histogram[v] += uint64_t(even[v]) + odd[v];
+                even[v] = odd[v] = 0;
+            }
         if (!wide.empty())
-            for (size_t v = 0; v < 65536; ++v)
+            for (size_t v = 0; v < 65536; ++v) {
                 histogram[v] += wide[v];
+                wide[v] = 0;
+            }
+        counted = 0;
+        clean = true;
+    }
+
+    // Empties the tables of counts a plane left without adding them up.
+    void Clear()
+    {
+        if (clean)
+            return;
+        std::fill(even.begin(), even.end(), 0u);
+        std::fill(odd.begin(), odd.end(), 0u);
+        std::fill(wide.begin(), wide.end(), uint64_t(0));
+        counted = 0;
+        clean = true;
     }
 };
 
@@ -114,11 +138,12 @@ int PlaneFlagsOfFormat(int32_t formatWord)
 }
 
 // The statistics of Measure from the members' counts of the n values.
-double ConcludeStatistics(ColourPlaneIter& p, const std::vector<PlaneShare>& shares, const uint16_t* values, size_t n)
+double ConcludeStatistics(ColourPlaneIter& p, std::vector<PlaneShare>& shares, std::vector<uint64_t>& histogram,
+                          const uint16_t* values, size_t n)
 {
-    std::vector<uint64_t> histogram(65536, 0);
-    for (const PlaneShare& own : shares)
-        own.AddTo(histogram.data());
+    histogram.assign(65536, 0);
+    for (PlaneShare& own : shares)
+        own.MoveTo(histogram.data());
     // The sums of the values and of their squares, as integers (modulo
     // 2^64, as adding value by value gives them).
     uint64_t total = 0, totalSquares = 0;
@@ -282,8 +307,10 @@ bool PlaneStripCopy::Begin(ColourPlaneIter& iter, const PlaneSource& image, int 
 
     iter.pixelCount = static_cast<size_t>(width) * height;
     strips_ = (int64_t(height) + kStripRows - 1) / kStripRows;
-    shares_.clear();
+    // Shares kept from the plane before are empty unless its copy stopped.
     shares_.resize(statistics_ ? static_cast<size_t>(ChunkSlots()) : 0);
+    for (Share& share : shares_)
+        share.Clear();
     // Grey samples that lie as the plane's rows do (a frame read in the
     // file's row order, whole) are read where they are: the strips are only
     // counted.
@@ -389,7 +416,7 @@ void PlaneStripCopy::CopyStrip(int64_t s, int slot)
 void PlaneStripCopy::Conclude()
 {
     if (statistics_)
-        ConcludeStatistics(*iter_, shares_, Pixels(), iter_->pixelCount);
+        ConcludeStatistics(*iter_, shares_, histogram_, Pixels(), iter_->pixelCount);
 }
 
 const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, int flags,
@@ -443,5 +470,6 @@ double ColourPlaneIter::Measure(const Arr2DIter* weights)
         const int64_t k0 = r * kRun;
         shares[size_t(slot)].Count(values + k0, std::min(int64_t(n), k0 + kRun) - k0);
     });
-    return ConcludeStatistics(*this, shares, values, n);
+    std::vector<uint64_t> histogram;
+    return ConcludeStatistics(*this, shares, histogram, values, n);
 }

@@ -120,7 +120,8 @@ struct ColourPlaneIter {
 // loop with work that reads the strips once they are done. With
 // kPlaneStatistics each member counts the strips it copied into a share of
 // its own (its slot of the loop, below ChunkSlots()); Conclude turns the
-// shares into the plane's statistics.
+// shares into the plane's statistics. A copy kept for the next plane keeps
+// its tables of counts, written and empty.
 class PlaneStripCopy {
 public:
     static constexpr int32_t kStripRows = 64;
@@ -162,6 +163,7 @@ private:
 
     ColourPlaneIter* iter_ = nullptr;
     std::vector<Share> shares_;
+    std::vector<uint64_t> histogram_; // the shares' counts joined
     const uint8_t* start_ = nullptr;
     const uint16_t* borrowed_ = nullptr; // the samples read in place, or null
     int64_t sx_ = 0, sy_ = 0, dx_ = 0, strips_ = 0;
