@@ -370,6 +370,13 @@ struct FitSlot {
     StarRecord record;
 };
 
+// The thresholds of the mesh's rows at every column and the lowest of each
+// run of the scan; a thread keeps them from detection to detection, since
+// fresh pages for them each frame cost more than filling them.
+struct MeshRowBuffers {
+    std::vector<double> thresholds, lowest;
+};
+
 // The shared state of one detection's loop. Its steps, in the order they
 // are handed out:
 //   copies                the strips of the plane's copy (with a copy): the
@@ -393,7 +400,7 @@ public:
     // With a copy the plane's pixels are those the copy fills, its
     // statistics those the copy's conclusion gives iter.
     DetectionPass(StarList& list, const StarPlane& plane, PlaneStripCopy* copy, ColourPlaneIter* iter,
-                  bool planeMode, int32_t margin)
+                  bool planeMode, int32_t margin, MeshRowBuffers& meshRows)
         : list_(list), plane_(plane), copy_(copy), iter_(iter), planeMode_(planeMode), margin_(margin),
           radius_(list.settings.fitRadius), medianRadius_(list.settings.medianRadius),
           maxStars_(static_cast<size_t>(std::max(list.settings.maxStars, 0))), first_(margin),
@@ -401,8 +408,11 @@ public:
           skyBands_(medianRadius_ > 0 && (copy || plane.skyNoise > 0.0) ? (bands_ + kSkyStride - 1) / kSkyStride
                                                                          : 0),
           copies_(copy ? copy->Strips() : 0),
-          cells_(std::max(1, (plane.width - 2 * margin) / kSkyCell))
+          cells_(std::max(1, (plane.width - 2 * margin) / kSkyCell)), rowThresholds_(meshRows.thresholds),
+          runLowest_(meshRows.lowest)
     {
+        rowThresholds_.clear();
+        runLowest_.clear();
         perBand_.resize(static_cast<size_t>(bands_));
         if (copies_ > 0)
             copied_ = std::vector<std::atomic<bool>>(static_cast<size_t>(copies_));
@@ -1012,7 +1022,10 @@ private:
     std::vector<std::atomic<bool>> copied_; // per strip of the copy
     std::atomic<int64_t> copiesLeft_{0};
     std::vector<SkyCell> mesh_;   // skyBands_ rows of cells_
-    std::vector<double> rowThresholds_, runLowest_; // per mesh row: each column's threshold, each run's lowest
+    // Per mesh row: each column's threshold, each run's lowest (the
+    // caller's, kept from frame to frame).
+    std::vector<double>& rowThresholds_;
+    std::vector<double>& runLowest_;
     std::vector<std::vector<Candidate>> perBand_;
     std::vector<Candidate> candidates_;
     std::atomic<int32_t> thresholdLeft_{0}, bandsLeft_{0};
@@ -1308,7 +1321,8 @@ int32_t DetectStars(StarList& list, const StarPlane& plane, PlaneStripCopy* copy
                   plane.axisX.offset};
     list.axisY = {static_cast<uint32_t>(plane.axisY.origin), static_cast<uint32_t>(plane.axisY.step),
                   plane.axisY.offset};
-    DetectionPass pass(list, plane, copy, iter, planeMode, margin);
+    thread_local MeshRowBuffers meshRows;
+    DetectionPass pass(list, plane, copy, iter, planeMode, margin, meshRows);
     std::vector<StarRecord> records = pass.Run();
     list.skyNoise = pass.SkyNoise();
     if (list.settings.fitRadius >= 1) {
@@ -1341,8 +1355,9 @@ int32_t StarList::DetectInImage(const PlaneSource& image, int32_t formatWord, co
     // as soon as the strips it reads are copied. Grey samples in the
     // plane's row order are searched where they are (their strips only
     // counted for the plane's statistics).
+    // Each thread keeps its copy (its tables of counts) from frame to frame.
     ColourPlaneIter iter;
-    PlaneStripCopy copy;
+    thread_local PlaneStripCopy copy;
     if (!copy.BeginForFormat(iter, image, formatWord, StarPlaneIndex(settings.planeMask), section, true))
         return 0;
     StarPlane plane = StarPlaneOver(iter);

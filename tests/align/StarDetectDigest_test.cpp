@@ -4,7 +4,7 @@
 // Each frame is detected from a plane, from grey samples in the file's row
 // order (as the alignment reads frames) and in column order, on one thread
 // and on four, the frames one after another so that each detection follows
-// another of a different size and kind.
+// another of a different size and kind (and, in turn, one without a sky mesh).
 #include "align/StarList.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StarField.h"
@@ -149,6 +150,9 @@ struct RoadCase {
     const char* name;
     Road road;
     int threads;
+    // Before each frame another detection on the same thread: of the
+    // frame before, without a median (no sky mesh) and with five stars.
+    bool between = false;
 };
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
@@ -162,7 +166,27 @@ TEST_P(StarDetectDigest, EveryFrameGivesTheListItGaveBefore)
     const RoadCase& c = GetParam();
     OmpThreads threads(c.threads);
     std::vector<uint16_t> turned;
+    const Frame* before = &Frames().back();
     for (const Frame& frame : Frames()) {
+        if (c.between) {
+            // The same detection on a thread of its own, which kept nothing
+            // from detections before.
+            auto other = [&](std::vector<uint16_t>& buffer) {
+                StarList list;
+                list.settings.medianRadius = 0;
+                list.settings.maxStars = 5;
+                DetectOn(list, before->plane, c.road, buffer);
+                return Digest(list);
+            };
+            uint64_t fresh = 0;
+            std::thread([&] {
+                const OmpThreads own(c.threads);
+                std::vector<uint16_t> buffer;
+                fresh = other(buffer);
+            }).join();
+            EXPECT_EQ(other(turned), fresh) << "before " << frame.name;
+        }
+        before = &frame;
         StarList list;
         DetectOn(list, frame.plane, c.road, turned);
         EXPECT_GE(list.Count(), frame.least) << frame.name;
@@ -180,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Align, StarDetectDigest,
                                          RoadCase{"GreyRowsOneThread", Road::GreyRows, 1},
                                          RoadCase{"GreyRowsFourThreads", Road::GreyRows, 4},
                                          RoadCase{"GreyColumnsOneThread", Road::GreyColumns, 1},
-                                         RoadCase{"GreyColumnsFourThreads", Road::GreyColumns, 4}),
+                                         RoadCase{"GreyColumnsFourThreads", Road::GreyColumns, 4},
+                                         RoadCase{"GreyRowsBetweenOthers", Road::GreyRows, 4, true},
+                                         RoadCase{"PlaneBetweenOthers", Road::Plane, 1, true}),
                          [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 } // namespace ORV_UNITY_ID
