@@ -170,8 +170,27 @@ struct SkyCell {
 
 // The values below which the shares (ascending) of the n values counted
 // in histogram lie, each value spread over its 16-bit step (none lies below
-// lowest): one walk up the histogram.
-constexpr int32_t kWalkRun = 8;
+// lowest): one walk up the histogram, kWalkFar values at a time, then
+// kWalkNear, while all of them lie below the share (a bright star's core or
+// a cold pixel can leave a long way up), then value by value.
+constexpr int32_t kWalkFar = 64;
+constexpr int32_t kWalkNear = 8;
+
+// Walks v up by whole runs of Run values that all lie below target.
+template <int32_t Run>
+inline void WalkRuns(const uint32_t* histogram, double target, uint64_t& below, int32_t& v)
+{
+    while (v <= 65535 - Run) {
+        uint64_t sum = 0;
+#pragma omp simd reduction(+ : sum)
+        for (int32_t i = 0; i < Run; ++i)
+            sum += histogram[v + i];
+        if (!(static_cast<double>(below + sum) < target))
+            return;
+        below += sum;
+        v += Run;
+    }
+}
 
 template <size_t N>
 void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
@@ -181,20 +200,8 @@ void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, c
     int32_t v = std::clamp(lowest, 0, 65535);
     for (size_t q = 0; q < N; ++q) {
         const double target = shares[q] * static_cast<double>(n);
-        // kWalkRun values at a time while all of them lie below the share
-        // (a bright star's core or a cold pixel can leave a long way up).
-        for (;;) {
-            if (v > 65535 - kWalkRun)
-                break;
-            uint64_t run = 0;
-#pragma omp simd reduction(+ : run)
-            for (int32_t i = 0; i < kWalkRun; ++i)
-                run += histogram[v + i];
-            if (!(static_cast<double>(below + run) < target))
-                break;
-            below += run;
-            v += kWalkRun;
-        }
+        WalkRuns<kWalkFar>(histogram, target, below, v);
+        WalkRuns<kWalkNear>(histogram, target, below, v);
         while (v < 65535 && static_cast<double>(below + histogram[v]) < target)
             below += histogram[v++];
         out[q] = histogram[v] ? v - 0.5 + (target - static_cast<double>(below)) / static_cast<double>(histogram[v]) : v;
@@ -382,9 +389,9 @@ struct MeshRowBuffers {
 //   copies                the strips of the plane's copy (with a copy): the
 //                         last one done turns the counts into the plane's
 //                         statistics
-//   sky                   the bands that measure the sky: filtered (once the
-//                         strips they read are copied), their cells' sky
-//                         measured
+//   sky                   the bands that measure the sky: the rows their
+//                         cells read filtered (once the strips they read are
+//                         copied), their cells' sky measured
 //   bands - sky           the other bands: filtered, then scanned once the
 //                         thresholds are set (by the last of the statistics
 //                         and the sky bands)
@@ -571,7 +578,9 @@ private:
     // Rows y0 - 1 .. y1 of the search plane of band b into rows (or the
     // plane's own rows without a median): the rows its scan reads. Without
     // a median they are read once the threshold is set, after the copy.
-    const uint16_t* BandRows(int32_t b, uint16_t* rows) const
+    // With skyRows only the rows the sky of its cells is measured in
+    // (y0, y0 + 2, ... below y1; see CountCell), in their places.
+    const uint16_t* BandRows(int32_t b, uint16_t* rows, bool skyRows = false) const
     {
         const int32_t y0 = first_ + b * kSearchRows, y1 = std::min(last_, y0 + kSearchRows);
         if (medianRadius_ <= 0)
@@ -588,6 +597,12 @@ private:
                     return true;
                 }))
                 return nullptr;
+        }
+        if (skyRows) {
+            for (int32_t y = y0; y < y1; y += 2)
+                MedianFilterRows(plane_.pixels, plane_.width, plane_.height, medianRadius_, y, 1,
+                                 rows + static_cast<int64_t>(y - y0 + 1) * plane_.width);
+            return rows;
         }
         MedianFilterRows(plane_.pixels, plane_.width, plane_.height, medianRadius_, y0 - 1, y1 - y0 + 2, rows);
         return rows;
@@ -606,7 +621,9 @@ private:
         (void)slot;
         const int32_t width = plane_.width;
         const int32_t y0 = first_ + k * kSkyStride * kSearchRows, rows = std::min(last_, y0 + kSearchRows) - y0;
-        const uint16_t* band = BandRows(k * kSkyStride, BandBuffer());
+        // The cells read every second row of the band (CountCell): only
+        // those are filtered here.
+        const uint16_t* band = BandRows(k * kSkyStride, BandBuffer(), true);
         if (!band)
             return;
         // 32-bit counts: a cell holds half of kSearchRows rows of fewer
