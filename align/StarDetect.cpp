@@ -268,11 +268,12 @@ inline void CellEntries(const uint16_t* a, const uint16_t* b, int32_t m, uint16_
 // the one that far on (offset by 32768, dy even); hands use the number of
 // entries and the lowest, and takes them out again (65536 zeros, left so).
 // The entries are gathered first with their lowest and highest: when the
-// span between those two is short against the entries, neighbouring
-// entries are counted into the two tables in turn (so that a run of equal
-// values does not wait on its own last count), which the span then joins;
-// else (a cell whose values reach from the sky to a bright star's core)
-// into one, and taken out again entry by entry.
+// span between those two is no longer than the entries are many,
+// neighbouring entries are counted into the two tables in turn (so that a
+// run of equal values does not wait on its own last count), which the span
+// then joins, else into one. The counts go out again as the span when it
+// is short against the entries, else entry by entry (a cell whose values
+// reach from the sky to a bright star's core).
 template <class Use>
 void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx, int32_t dy,
                CellTables& tables, Use&& use)
@@ -291,8 +292,9 @@ void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, 
     }
     uint32_t* counts = tables.counts.data();
     const int32_t lowest = lo + 32768, highest = hi + 32768;
-    const bool narrow = n > 0 && static_cast<uint64_t>(highest - lowest) <= 16 * static_cast<uint64_t>(n);
-    if (narrow) {
+    const uint64_t span = n > 0 ? static_cast<uint64_t>(highest - lowest) : 0;
+    const bool narrow = n > 0 && span <= 16 * static_cast<uint64_t>(n);
+    if (n > 0 && span <= static_cast<uint64_t>(n)) {
         uint32_t* second = tables.second.data();
         size_t i = 0;
         for (; i + 1 < n; i += 2) {
