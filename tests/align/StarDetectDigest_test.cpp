@@ -209,4 +209,4 @@ INSTANTIATE_TEST_SUITE_P(Align, StarDetectDigest,
                                          RoadCase{"PlaneBetweenOthers", Road::Plane, 1, true}),
                          [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
