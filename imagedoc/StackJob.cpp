@@ -114,7 +114,7 @@ bool StackJob::SamplesGreyFrames() const
 
 ImageListEntry StackJob::AdoptImage(const Arry& image)
 {
-    readAhead_.SetGreyFrames(SamplesGreyFrames());
+    readAhead_.SetGreyFrames(ReaderGreyForm());
     if (!Frame().AdoptGreyCopy(image)) {
         auto copy = std::make_unique<Arry>();
         copy->Assign(image, 0);
@@ -202,7 +202,7 @@ bool StackJob::AddKeptMaster()
 {
     if (!masterCopy.IsEmpty())
         return AddImage(masterCopy);
-    readAhead_.SetGreyFrames(SamplesGreyFrames());
+    readAhead_.SetGreyFrames(ReaderGreyForm());
     if (!Frame().AdoptGreyCopy(masterGrey_))
         return false;
     return AddEntryFrame(ImageEntry(), 0);
@@ -409,7 +409,7 @@ std::string StackJob::PassCaption() const
 
 void StackJob::OnPrepare()
 {
-    readAhead_.SetGreyFrames(SamplesGreyFrames());
+    readAhead_.SetGreyFrames(ReaderGreyForm());
     total_ = CountFrames();
     discarded_ = 0;
     phase = 0;

@@ -12,6 +12,7 @@
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
 #include "base/Arry.h"
+#include "image/GreyBlock.h"
 #include "imagedoc/FrameReadAhead.h"
 #include "imagedoc/ListFrameJob.h"
 #include "stack/ImageList.h"
@@ -84,6 +85,11 @@ public:
     std::string alignLog;
     StackPassEnds* passEnds = nullptr;
     int viewFormat = 0;
+    // The form the readers keep grey frames in where the sums sample them
+    // as they are (a GreyFrameForm): by default the file's rows, which need
+    // no turning on the way in and which the resampler reads as it reads
+    // columns.
+    uint8_t greyForm = kGreyRows;
 
     StackJob(ImageList& source, const ImageViewParams& view);
 
@@ -156,6 +162,9 @@ private:
     // calibration, no alignment on the way): the readers may keep them one
     // sample a pixel.
     bool SamplesGreyFrames() const;
+    // The readers' grey form: greyForm where SamplesGreyFrames holds, else
+    // packed pixels.
+    uint8_t ReaderGreyForm() const { return SamplesGreyFrames() ? greyForm : uint8_t(kGreyNone); }
     // The master may become the sums' start image directly: no section, no
     // full area, unit scale, the reference plain, nothing weighted, no
     // clipping pass.
