@@ -22,12 +22,17 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height, int channel
     iter.InitRaw(cells_.get(), width, height, bytes, width * bytes);
 }
 
-void WideFrameAccumulator::Clear()
+void WideFrameAccumulator::Clear(bool keepPages)
 {
-    // The next pass writes the cells again: their pages stay, so they are
-    // neither faulted nor cleared by the system a second time.
-    if (cells_)
-        BlockZero(cells_.get(), 4 * uint64_t(Words()) * Width() * Height());
+    // Pages kept are neither faulted nor cleared by the system a second
+    // time when the next pass writes the cells again.
+    if (cells_) {
+        const uint64_t bytes = 4 * uint64_t(Words()) * Width() * Height();
+        if (keepPages)
+            BlockZero(cells_.get(), bytes);
+        else
+            BlockZeroHeap(cells_.get(), bytes);
+    }
     frameCount = 0;
 }
 

@@ -17,7 +17,11 @@ public:
     // A new zeroed buffer of width x height cells of channels (1 or 3)
     // sums and as many weights; nothing for 0 cells.
     void Allocate(uint32_t width, uint32_t height, int channels = 3);
-    void Clear();
+    // Zeros every cell. keepPages: the pages stay for sums that are written
+    // again (a next pass); else they go back to the system, which maps zero
+    // pages where the cells are next written (a new stack: a buffer not yet
+    // written is then not touched at all).
+    void Clear(bool keepPages = true);
     void GetIter(Arr2DIter& dst, bool fresh) const;
     // One channel becomes three equal ones (sums, then weights).
     void Widen();

@@ -152,6 +152,7 @@ bool StackJob::AddImage(const Arry& image)
 void StackJob::PrepareMaster(const Arry& master, bool externalStart)
 {
     masterPending = false;
+    bool heldMaster = false;
     const uint32_t options = Options();
     if (externalStart) {
         if (options & StackOptMasterTemplate)
@@ -175,19 +176,24 @@ void StackJob::PrepareMaster(const Arry& master, bool externalStart)
             MarkStacked(masterIndex);
         else
             masterPending = true;
+        // The reader keeps the master's samples it was added from.
+        heldMaster = IsGreySource(Frame().SourceKind());
     }
     if (!master.IsEmpty() &&
         ((options & StackOptCombineMaster) || masterPending ||
          (combine.passIndex >= 0 && !(options & StackOptMasterTemplate))))
-        KeepMaster(master, !(options & StackOptCombineMaster) && !masterPending);
+        KeepMaster(master, !(options & StackOptCombineMaster) && !masterPending, heldMaster);
 }
 
-void StackJob::KeepMaster(const Arry& master, bool samples)
+void StackJob::KeepMaster(const Arry& master, bool samples, bool heldByReader)
 {
     masterCopy.Free();
     masterGrey_.CloseSource();
     masterGrey_.greyFrames = true;
-    if (samples && SamplesGreyFrames() && masterGrey_.AdoptGreyCopy(master))
+    // The reader's samples are copied as they are, not found again in the
+    // master's pixels.
+    if (samples && SamplesGreyFrames() &&
+        ((heldByReader && masterGrey_.AdoptGreyCopy(Frame())) || masterGrey_.AdoptGreyCopy(master)))
         return;
     masterCopy.Assign(master, 0);
 }

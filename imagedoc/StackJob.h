@@ -142,7 +142,8 @@ private:
     // Keeps the master for later passes: as its grey samples (a quarter of
     // its packed pixels) when samples may be kept, the stack samples grey
     // frames and every pixel is grey; else as a copy of its pixels.
-    void KeepMaster(const Arry& master, bool samples);
+    // heldByReader: the current reader holds the master's grey samples.
+    void KeepMaster(const Arry& master, bool samples, bool heldByReader = false);
     // Adds the kept master as AddImage adds an image.
     bool AddKeptMaster();
     // The entry an image handed to the reader is added through.

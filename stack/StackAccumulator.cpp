@@ -176,8 +176,10 @@ void StackAccumulator::Clear(bool countOnly)
             BlockZeroHeap(wide_.get(), 32 * uint64_t(Width()) * Height());
         sumBound_ = 0;
     }
+    // A new stack's colour sums go back to the system with the main sums;
+    // a next pass's are written again in place.
     if (colour_)
-        colour_->Clear();
+        colour_->Clear(countOnly);
     colourWide_.reset();
     colourBound_ = 0;
 }

@@ -59,6 +59,8 @@ public:
     // The colour buffer with three channels (a grey one widened), and the
     // combiner's sums of squares with it.
     void WidenColour(StackCombineSettings* combine);
+    // True when a colour buffer exists (its packed sums left as they are).
+    bool HasColour() const { return colour_ != nullptr; }
     // The colour buffer with any packed grey sums settled into it.
     WideFrameAccumulator* Colour()
     {

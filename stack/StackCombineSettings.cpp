@@ -36,6 +36,18 @@ uint64_t ForCellChunks(int64_t n, Fn fn)
     });
 }
 
+// A packed grey word (see PackedGreyAdd) added into its cell's colour sum
+// and weight, and its sum of squares left in its place as the double the
+// plain pass adds up (exact: below 2^37).
+inline void UnpackCell(double* word, uint32_t* col)
+{
+    uint64_t bits;
+    std::memcpy(&bits, word, 8);
+    col[0] += uint32_t(bits >> kPackedSumShift) & ((1u << (kPackedSquareShift - kPackedSumShift)) - 1);
+    col[1] += (uint32_t(bits) & ((1u << kPackedSumShift) - 1)) * 256;
+    *word = double(bits >> kPackedSquareShift);
+}
+
 inline void Add(uint32_t* colour, int c, int32_t v, uint32_t w)
 {
     colour[c] += uint32_t(v);
@@ -227,19 +239,11 @@ void StackCombineSettings::Unpack()
     WideFrameAccumulator* const colour = accumulator->Colour();
     if (!any || !colour)
         return;
-    // Each word into its cell's colour sum and weight, and its sum of
-    // squares in place as the double the plain pass adds up (exact: below
-    // 2^37).
     uint32_t* const cols = colour->Cell(0, 0);
     double* const words = squares_.get();
     ForCellChunks(int64_t(CellCount()), [&](int64_t k0, int64_t k1) {
-        for (int64_t k = k0; k < k1; ++k) {
-            uint64_t bits;
-            std::memcpy(&bits, words + k, 8);
-            cols[2 * k] += uint32_t(bits >> kPackedSumShift) & ((1u << (kPackedSquareShift - kPackedSumShift)) - 1);
-            cols[2 * k + 1] += (uint32_t(bits) & ((1u << kPackedSumShift) - 1)) * 256;
-            words[k] = double(bits >> kPackedSquareShift);
-        }
+        for (int64_t k = k0; k < k1; ++k)
+            UnpackCell(words + k, cols + 2 * k);
         return uint64_t(0);
     });
 }
@@ -304,7 +308,8 @@ const char* StackCombineSettings::SetReference(const Arry& image)
 
 uint32_t StackCombineSettings::Finish()
 {
-    if (!accumulator || !accumulator->Colour())
+    // Asked without settling: a sigma pass unpacks its words as it ends.
+    if (!accumulator || !accumulator->HasColour())
         return 0;
     if (type == 0 || type == 1)
         return FinishMean(passIndex == 0);
@@ -315,10 +320,14 @@ uint32_t StackCombineSettings::Finish()
 
 uint32_t StackCombineSettings::FinishSigma()
 {
-    Unpack();
     const int64_t n = int64_t(CellCount());
+    // Sums still packed are grey sums (packing ends before a widening): each
+    // cell is unpacked as it is finished, in one walk over the cells.
+    if (packedFrames_ > 0)
+        return FinishGreySigma(n, true);
+    Unpack();
     if (squares_ && squareChannels_ == 1 && accumulator->Colour()->Channels() == 1)
-        return FinishGreySigma(n);
+        return FinishGreySigma(n, false);
     uint32_t* const refs = accumulator->Cell(0, 0);
     uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
     const double* const squares = squares_.get();
@@ -369,8 +378,13 @@ uint32_t StackCombineSettings::FinishSigma()
 // the accumulator's reference cells, so the pass end writes no fresh page
 // and the main cells are not touched. The spread and count are those the
 // main cells would get (a cell without samples keeps its main limit).
-uint32_t StackCombineSettings::FinishGreySigma(int64_t n)
+uint32_t StackCombineSettings::FinishGreySigma(int64_t n, bool packed)
 {
+    if (packed) {
+        // The cells are unpacked below, each as Unpack would.
+        packedFrames_ = -1;
+        accumulator->SetPacker(nullptr);
+    }
     const uint32_t* const refs = accumulator->Cell(0, 0);
     uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
     double* const words = squares_.get();
@@ -378,6 +392,8 @@ uint32_t StackCombineSettings::FinishGreySigma(int64_t n)
         uint64_t none = 0;
         for (int64_t k = k0; k < k1; ++k) {
             uint32_t* const col = cols + 2 * k;
+            if (packed)
+                UnpackCell(words + k, col);
             const uint64_t total = uint64_t(col[1]) * 3;
             const uint32_t count = uint32_t((total + 384) / 768);
             if (col[1] == 0) {

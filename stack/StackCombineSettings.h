@@ -88,7 +88,8 @@ public:
 
 private:
     uint32_t FinishSigma();
-    uint32_t FinishGreySigma(int64_t n);
+    // packed: the words still hold packed sums, unpacked cell by cell.
+    uint32_t FinishGreySigma(int64_t n, bool packed);
     uint32_t FinishMean(bool firstPass);
     void ScaleLimits();
     uint64_t CellCount() const;
