@@ -86,10 +86,11 @@ public:
     StackPassEnds* passEnds = nullptr;
     int viewFormat = 0;
     // The form the readers keep grey frames in where the sums sample them
-    // as they are (a GreyFrameForm): by default the file's rows, which need
-    // no turning on the way in and which the resampler reads as it reads
-    // columns.
-    uint8_t greyForm = kGreyRows;
+    // as they are (a GreyFrameForm). The resampler reads columns and rows
+    // alike, to the bit; columns cost a turn of the file's rows on the way
+    // in, but their wide blocks sample a frame faster than the runs of rows,
+    // which more than pays for it.
+    uint8_t greyForm = kGreyColumns;
 
     StackJob(ImageList& source, const ImageViewParams& view);
 

@@ -1,9 +1,8 @@
-// The stack's readers keep plain unsigned 16-bit grey frames in the file's
-// row order, which the resampler reads without turning them into columns
-// first. On frames as cameras give them (a sky gradient, stars, hot pixels
-// at the top of the range, odd sizes, files written by other programs with
-// their own scaling) the stack is word for word the one the readers gave
-// holding columns or packed pixels, on one thread and on several.
+// The stack's readers may keep plain unsigned 16-bit grey frames in the
+// file's row order, in columns or as packed pixels: on frames as cameras
+// give them (a sky gradient, stars, hot pixels at the top of the range, odd
+// sizes, files written by other programs with their own scaling) the stack
+// is word for word the same in each form, on one thread and on several.
 #include "imagedoc/StackJob.h"
 
 #include <gtest/gtest.h>
