@@ -3,7 +3,9 @@
 #include "image/FitsWriter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,6 +20,10 @@
 #include "image/dRGB16Pixel.h"
 
 namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
 
 // The comment line in ASCII: UTF-8 characters decoded (a byte that starts no
 // valid sequence is taken as a Windows-1252 character).
@@ -219,17 +225,23 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
         RowTiles tiles;
         const bool rowTiles =
             !bits32 && omp_get_max_threads() > 1 && !omp_in_parallel() && ReadRowTiles(fptr, width, height, planes, tiles);
-        std::vector<uint32_t> samples(bits32 ? n : (n + 1) / 2);
+        // Zeroed as calloc gives it: a large block comes as fresh pages that
+        // are not written over first, so the fill below (spread over the
+        // cores) is what touches them.
+        const std::unique_ptr<uint32_t, FreeDeleter> samples(
+            static_cast<uint32_t*>(std::calloc(bits32 ? n : (n + 1) / 2, sizeof(uint32_t))));
+        if (!samples)
+            message = kFitsWriteErrorText;
         for (int i = 0; i < planes && !message; ++i) {
-            fill(i, samples.data());
+            fill(i, samples.get());
             if (rowTiles) {
-                if (!WriteRiceRows(fptr, tiles, reinterpret_cast<const uint16_t*>(samples.data()), width, height,
+                if (!WriteRiceRows(fptr, tiles, reinterpret_cast<const uint16_t*>(samples.get()), width, height,
                                    1 + static_cast<LONGLONG>(i) * height))
                     message = kFitsWriteErrorText;
                 continue;
             }
             const LONGLONG first = 1 + static_cast<LONGLONG>(i) * static_cast<LONGLONG>(n);
-            if (fits_write_img(fptr, bits32 ? TINT : TUSHORT, first, static_cast<LONGLONG>(n), samples.data(),
+            if (fits_write_img(fptr, bits32 ? TINT : TUSHORT, first, static_cast<LONGLONG>(n), samples.get(),
                                &status))
                 message = kFitsWriteErrorText;
         }
