@@ -214,4 +214,4 @@ INSTANTIATE_TEST_SUITE_P(
                       RowsCase{"signed_below_zero_sigma", {"n", SHORT_IMG, 0.0, false, 2500.0}, 61, 47, true}),
     [](const ::testing::TestParamInfo<RowsCase>& i) { return std::string(i.param.name); });
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

@@ -33,7 +33,7 @@ constexpr int kFrames = 7;
 uint16_t SkyValue(int f, int x, int y)
 {
     const double dx = 0.37 * f, dy = -0.61 * f;
-    uint32_t h = uint32_t(x * 73856093) ^ uint32_t(y * 19349663) ^ uint32_t(f * 83492791);
+    uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(f) * 83492791u);
     h = (h ^ (h >> 13)) * 0x5bd1e995u;
     double v = 1800.0 + 3.0 * x + 2.0 * y + double(h % 61) - 30.0;
     const double stars[][3] = {{12.4, 9.3, 30000}, {41.7, 27.2, 62000}, {25.1, 33.8, 9000}, {52.3, 6.6, 15000}};
@@ -183,4 +183,4 @@ TEST(StackAccumulatorReuse, NewStackLeavesTheColourSumsUntouched)
     }
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
