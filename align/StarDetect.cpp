@@ -296,13 +296,7 @@ void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, 
     const bool narrow = n > 0 && span <= 16 * static_cast<uint64_t>(n);
     if (n > 0 && span <= static_cast<uint64_t>(n)) {
         uint32_t* second = tables.second.data();
-        size_t i = 0;
-        for (; i + 1 < n; i += 2) {
-            ++counts[e[i]];
-            ++second[e[i + 1]];
-        }
-        if (i < n)
-            ++counts[e[i]];
+        CountInTurn(e, n, counts, second);
         for (int32_t v = lowest; v <= highest; ++v) {
             counts[v] += second[v];
             second[v] = 0;

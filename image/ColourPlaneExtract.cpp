@@ -70,15 +70,7 @@ struct PlaneStripCopy::Share {
         if (counted + uint64_t(n) > UINT32_MAX)
             Widen();
         counted += uint64_t(n);
-        uint32_t* a = even.data();
-        uint32_t* b = odd.data();
-        int64_t k = 0;
-        for (; k + 1 < n; k += 2) {
-            ++a[values[k]];
-            ++b[values[k + 1]];
-        }
-        if (k < n)
-            ++a[values[k]];
+        CountInTurn(values, size_t(n), even.data(), odd.data());
     }
 
     // Moves the counts into wide.

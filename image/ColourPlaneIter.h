@@ -70,6 +70,20 @@ private:
     PlaneSource() = default;
 };
 
+// Counts the n values into two tables of 65536 in turn (the first, the
+// second, the first, ...), so that a run of equal values (the sky) does not
+// wait on its own last count; the caller joins the tables.
+inline void CountInTurn(const uint16_t* values, size_t n, uint32_t* first, uint32_t* second)
+{
+    size_t k = 0;
+    for (; k + 1 < n; k += 2) {
+        ++first[values[k]];
+        ++second[values[k + 1]];
+    }
+    if (k < n)
+        ++first[values[k]];
+}
+
 struct ColourPlaneIter {
     Arr2DIter cursor;
     int32_t planeIndex = 0;
