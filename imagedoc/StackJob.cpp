@@ -172,7 +172,9 @@ void StackJob::PrepareMaster(const Arry& master, bool externalStart)
         MarkStacked(masterIndex);
     } else {
         accumulator.Clear(false);
-        if (AddImage(master))
+        bool added = false;
+        RunBesideFirstRead([&] { added = AddImage(master); });
+        if (added)
             MarkStacked(masterIndex);
         else
             masterPending = true;
@@ -401,8 +403,28 @@ void StackJob::RestartPass()
     backgroundCount = 0;
     Rewind();
     NextFrame(true);
-    if (!masterPending && HasKeptMaster() && AddKeptMaster())
+    if (masterPending || !HasKeptMaster())
+        return;
+    bool added = false;
+    RunBesideFirstRead([&] { added = AddKeptMaster(); });
+    if (added)
         MarkStacked(masterIndex);
+}
+
+void StackJob::RunBesideFirstRead(const std::function<void()>& work)
+{
+    // The cursor is moved to the pass's first frame and put back as it was.
+    const int32_t keptCursor = cursor, keptIndex = index;
+    Rewind();
+    const int32_t first = PeekNextFrame();
+    cursor = keptCursor, index = keptIndex;
+    if (first < 0) {
+        work();
+        return;
+    }
+    readAhead_.SetGreyFrames(ReaderGreyForm());
+    readAhead_.RunBeside(work, list->Name(first), static_cast<int32_t>(list->GetEntry(first).Frameindex),
+                         calibration);
 }
 
 std::string StackJob::PassCaption() const

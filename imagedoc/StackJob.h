@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ public:
     StepResult Step() override;
 
     int32_t Discarded() const { return discarded_; }
+    // True while the frame of the next step waits read ahead.
+    bool NextFrameReadAhead() const { return readAhead_.HasAhead(); }
     int32_t Total() const { return total_; }
 
     // The answer of the last constant-weight question (1 at the start).
@@ -153,6 +156,9 @@ private:
     int32_t PeekNextFrame();
     // Asks the system to read the file of the frame after this one.
     void PrefetchNextFrame();
+    // Runs work (the master's add at a pass's start) while the other reader
+    // reads the pass's first frame, which its step then takes as read.
+    void RunBesideFirstRead(const std::function<void()>& work);
     // Adds the frame the reader holds (the part of ProcessFrame after
     // opening it), while the next frame is read beside it.
     void AddOpenedFrame(ImageListEntry& e, const std::string& name);

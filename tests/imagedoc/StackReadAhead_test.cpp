@@ -285,6 +285,89 @@ TEST(StackReadAhead, UnreadableFramePausesAtItsOwnStepWithItsError)
     EXPECT_FALSE(serialError.empty());
 }
 
+// A pass's first frame is read while the master is added at the pass's
+// start (at the stack's start and again at the restart of the second pass),
+// so the first step finds it read; on one thread nothing is read ahead. The
+// stack stays the one the job gave before (grey: the master kept as its
+// samples; RGB: as its pixels).
+class FirstFrameSets : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(FirstFrameSets, FirstFrameOfEachPassIsReadBesideTheMastersAdd)
+{
+    FrameSet set(GetParam());
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        Threads t(threads);
+        ImageList own = set.list;
+        StackJob job(own, set.View());
+        PlainPassEnds ends;
+        set.SetUp(job, ends);
+        EXPECT_EQ(job.accumulator.frameCount, 1u);
+        EXPECT_EQ(job.NextFrameReadAhead(), threads > 1);
+        // The steps of the first pass, up to the restart of the second.
+        while (job.combine.passIndex == 0)
+            ASSERT_GE(job.Step(), 0);
+        EXPECT_EQ(job.accumulator.frameCount, 1u);
+        EXPECT_EQ(job.index, 1);
+        EXPECT_EQ(job.NextFrameReadAhead(), threads > 1);
+        ASSERT_EQ(RunJobLoop(job), StepFinished) << ends.lastFileError;
+        EXPECT_EQ(job.accumulator.frameCount, uint32_t(kFrames));
+        Arry result;
+        job.accumulator.GetResult(set.list.ZeroOffset, set.list.NormalGain, result);
+        EXPECT_EQ(Hash(result), GetParam().hash) << std::hex << Hash(result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, FirstFrameSets,
+                         ::testing::Values(SetCase{"first_grey_sigma", 1, true, false, 0x90b6d0cbd7f3caa1},
+                                           SetCase{"first_rgb_sigma", 3, true, false, 0xf3a232ec0fbf353b}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pass's first frame cut short: its read beside the master's add fails,
+// and the job pauses at that frame's own step with the reader's error, the
+// master added, as on one thread; both passes meet it, and the stack of the
+// rest is the one thread's.
+TEST(StackReadAhead, UnreadableFirstFramePausesAfterTheMasterWithItsError)
+{
+    FrameSet set(SetCase{"broken_first", 1, true, false, 0});
+    {
+        std::ifstream in(set.paths[1], std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(set.paths[1], std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size() / 2));
+    }
+    std::string serialError;
+    uint64_t serialHash = 0;
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        Threads t(threads);
+        ImageList own = set.list;
+        StackJob job(own, set.View());
+        PlainPassEnds ends;
+        set.SetUp(job, ends);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            ASSERT_EQ(RunJobLoop(job), StepPaused);
+            EXPECT_EQ(job.accumulator.frameCount, 1u);
+            EXPECT_EQ(job.index, 2);
+            EXPECT_NE(ends.lastFileError.find(set.paths[1]), std::string::npos) << ends.lastFileError;
+            if (threads == 1 && pass == 0)
+                serialError = ends.lastFileError;
+            else
+                EXPECT_EQ(ends.lastFileError, serialError);
+        }
+        ASSERT_EQ(RunJobLoop(job), StepFinished);
+        EXPECT_EQ(job.accumulator.frameCount, uint32_t(kFrames - 1));
+        Arry result;
+        job.accumulator.GetResult(0, 1.0, result);
+        if (threads == 1)
+            serialHash = Hash(result);
+        else
+            EXPECT_EQ(Hash(result), serialHash);
+    }
+    EXPECT_FALSE(serialError.empty());
+}
+
 // The readers on their own, reading beside the work or first: the work runs
 // on the calling thread; the frame read ahead is taken by its Open, a failed
 // read ahead answers with the error a direct open gives, and an exception of
