@@ -112,6 +112,41 @@ void PackGreyBlock(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows
     }
 }
 
+#if defined(__SSE2__)
+// Rows of a band read for columns (ReadGreyDirect).
+constexpr int32_t kBandRows = 64;
+
+// PackGreyBlock<true> of a whole block of a whole band: the block is turned
+// in a tile of the core's nearest cache, and each column's run of the band
+// then goes to memory past the caches (the frame is sampled a step later,
+// after the sums of a frame have gone through the caches), so its lines are
+// not read in before they are written. The same samples as PackGreyBlock;
+// false, nothing written, where a column is not on a 16-byte boundary.
+bool StreamGreyBlock(uint16_t* data, size_t columnStride, int32_t y0, int32_t width, int32_t b, const uint16_t* plane)
+{
+    uint16_t* column[kPackColumns];
+    if (PackBlockColumns(data, columnStride, y0, width, b, column) != kPackColumns)
+        return false;
+    for (uint16_t* c : column)
+        if (reinterpret_cast<uintptr_t>(c) % 16 != 0)
+            return false;
+    alignas(16) uint16_t tile[kPackColumns][kBandRows];
+    uint16_t* turned[kPackColumns];
+    for (int32_t j = 0; j < kPackColumns; ++j)
+        turned[j] = tile[j];
+    const size_t w = static_cast<size_t>(width);
+    const uint16_t* const first = plane + static_cast<size_t>(b) * kPackColumns;
+    for (int32_t r0 = 0; r0 < kBandRows; r0 += 8)
+        for (int32_t half = 0; half < kPackColumns; half += 8)
+            TurnEight<true>(first + static_cast<size_t>(r0) * w + static_cast<size_t>(half), w, turned + half, r0);
+    for (int32_t j = 0; j < kPackColumns; ++j)
+        for (int32_t r = 0; r < kBandRows; r += 8)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(column[j] + r),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(tile[j] + r)));
+    return true;
+}
+#endif
+
 // Bytes of one element of a variable-length column of type code t.
 LONGLONG ElementBytes(int t, LONGLONG count)
 {
@@ -414,7 +449,9 @@ int FitsPlaneReader::ReadGreyDirect(LONGLONG first, int32_t width, int32_t heigh
 {
     // 64 rows a band: every column takes two whole cache lines of it, and
     // a band's samples stay in the cache between the read and the packing.
+#if !defined(__SSE2__)
     constexpr int32_t kBandRows = 64;
+#endif
     const size_t w = static_cast<size_t>(width);
     const int32_t bands = (height + kBandRows - 1) / kBandRows;
     const int64_t offset = static_cast<int64_t>(dataStart_) + (static_cast<int64_t>(first) - 1) * 2;
@@ -435,8 +472,18 @@ int FitsPlaneReader::ReadGreyDirect(LONGLONG first, int32_t width, int32_t heigh
         if (!ReadBytes(offset + static_cast<int64_t>(y0) * static_cast<int64_t>(w) * 2,
                        static_cast<size_t>(rows) * w, band.data()))
             return 1;
-        for (int32_t c = 0; c < (width + kPackColumns - 1) / kPackColumns; ++c)
+        for (int32_t c = 0; c < (width + kPackColumns - 1) / kPackColumns; ++c) {
+#if defined(__SSE2__)
+            if (rows == kBandRows && StreamGreyBlock(data, columnStride, y0, width, c, band.data()))
+                continue;
+#endif
             PackGreyBlock<true>(data, columnStride, y0, rows, width, c, band.data());
+        }
+#if defined(__SSE2__)
+        // The streamed stores are seen by every core before the band counts
+        // as done.
+        _mm_sfence();
+#endif
         return 0;
     });
     return failed ? READ_ERROR : 0;

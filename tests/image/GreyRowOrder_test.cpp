@@ -27,6 +27,7 @@
 #include "image/CursorPixels.h"
 #include "image/ImageFileTestUtil.h"
 #include "image/dRGB16Pixel.h"
+#include "support/OmpThreads.h"
 
 namespace ORV_UNITY_ID {
 
@@ -317,6 +318,37 @@ TEST(GreyRowOrder, CopiesAndRefilledBlocksKeepTheOrder)
     ASSERT_TRUE(it.Open(b.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
     EXPECT_FALSE((it.SourceKind() == kSourceGreyRows));
     EXPECT_EQ(CursorPixels(it), CursorPixels(packedB));
+}
+
+// Frames read into columns in whole bands of 64 rows, whose columns start
+// on 16-byte boundaries (heights of multiples of 8), beside bands and
+// blocks cut short by the frame's edges: every sample in its place, on one
+// thread and on four, and the columns agree with a reader of the same file
+// after a frame of another size filled its block.
+TEST(GreyRowOrder, ColumnsOfWholeBandsKeepTheirSamples)
+{
+    const FitsKind k{"unsigned16", USHORT_IMG, 1.0, 32768.0, 0.0, true};
+    const struct {
+        long w, h;
+    } sizes[] = {{1000, 640}, {333, 136}, {4099, 72}, {48, 2000}, {16, 64}, {1001, 645}};
+    const std::string other = TestTempPath("grey_columns_other.fits");
+    WriteSky(other, k, 517, 203, 3);
+    for (const auto& s : sizes)
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h) + ", threads " + std::to_string(threads));
+            OmpThreads t(threads);
+            const std::string path = TestTempPath("grey_columns_bands.fits");
+            WriteSky(path, k, s.w, s.h, uint32_t(s.w * 17 + s.h));
+            ImageFileIter packed, columns;
+            columns.greyFrames = kGreyColumns;
+            ASSERT_TRUE(packed.Open(path.c_str(), 0, true, FileKindUnknown)) << packed.ErrorText();
+            ASSERT_TRUE(columns.Open(other.c_str(), 0, true, FileKindUnknown)) << columns.ErrorText();
+            ASSERT_TRUE(columns.Open(path.c_str(), 0, true, FileKindUnknown)) << columns.ErrorText();
+            EXPECT_FALSE((columns.SourceKind() == kSourceGreyRows));
+            EXPECT_NE(columns.GreySamples(), nullptr);
+            EXPECT_EQ(CursorPixels(columns), CursorPixels(packed));
+            EXPECT_EQ(ArrayPixels(*columns.GetArray()), ArrayPixels(*packed.GetArray()));
+        }
 }
 
 }  // namespace
