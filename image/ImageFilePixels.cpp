@@ -427,7 +427,12 @@ bool ImageFileIter::AdoptGreyCopy(const ImageFileIter& other)
 {
     if (!IsGreySource(other.sourceKind_) || &other == this)
         return false;
-    GreyBlock block = NewGreyBlock(other.greyCount_);
+    // A block of this reader's own of the same size is written over: a new
+    // one would leave the old kept back as the spare (NewGreyBlock) while
+    // both readers of a stack hold theirs.
+    GreyBlock block = IsGreySource(sourceKind_) && grey_ && greyCount_ == other.greyCount_
+                          ? std::move(grey_)
+                          : NewGreyBlock(other.greyCount_);
     if (!block)
         return false;
     BlockCopy(block.get(), other.grey_.get(), sizeof(uint16_t) * other.greyCount_);

@@ -140,7 +140,11 @@ bool StackJob::AddImage(const Arry& image)
 {
     if (image.IsEmpty())
         return false;
-    const ImageListEntry e = AdoptImage(image);
+    return AddAdopted(AdoptImage(image));
+}
+
+bool StackJob::AddAdopted(const ImageListEntry& e)
+{
     if (!Weighted())
         return AddEntryFrame(e, 0);
     const bool ok = accumulator.AddWeightedFrame(Frame(), e);
@@ -172,8 +176,11 @@ void StackJob::PrepareMaster(const Arry& master, bool externalStart)
         MarkStacked(masterIndex);
     } else {
         accumulator.Clear(false);
+        // The reader takes the master before the first frame's read starts
+        // beside its add.
+        const ImageListEntry e = AdoptImage(master);
         bool added = false;
-        RunBesideFirstRead([&] { added = AddImage(master); });
+        RunBesideFirstRead([&] { added = AddAdopted(e); });
         if (added)
             MarkStacked(masterIndex);
         else
@@ -206,14 +213,23 @@ bool StackJob::HasKeptMaster() const
     return !masterCopy.IsEmpty() || masterGrey_.InitGreyIter(grey);
 }
 
-bool StackJob::AddKeptMaster()
+bool StackJob::AdoptKeptMaster(ImageListEntry& e)
 {
-    if (!masterCopy.IsEmpty())
-        return AddImage(masterCopy);
+    if (!masterCopy.IsEmpty()) {
+        e = AdoptImage(masterCopy);
+        return true;
+    }
     readAhead_.SetGreyFrames(ReaderGreyForm());
     if (!Frame().AdoptGreyCopy(masterGrey_))
         return false;
-    return AddEntryFrame(ImageEntry(), 0);
+    e = ImageEntry();
+    return true;
+}
+
+bool StackJob::AddKeptMaster()
+{
+    ImageListEntry e;
+    return AdoptKeptMaster(e) && AddAdopted(e);
 }
 
 bool StackJob::DirectStart() const
@@ -336,8 +352,14 @@ bool StackJob::ProcessFrame()
         if (!current.SetConstantWeight(static_cast<uint16_t>(weight)))
             return false;
     }
-    // The second round takes only a few frames: nothing is read ahead.
-    const int32_t next = phase == 2 ? -1 : PeekNextFrame();
+    // The second round takes only a few frames: nothing is read ahead. The
+    // last frame of a clipping stack's first pass has the next pass's first
+    // frame read beside it (the pass end answers with another pass), which
+    // the master's add at the restart then finds read.
+    int32_t next = phase == 2 ? -1 : PeekNextFrame();
+    firstAhead_ = -1;
+    if (next < 0 && phase == 0 && combine.passIndex == 0 && !masterStars.HasStars())
+        next = firstAhead_ = FirstFrameOfPass();
     const std::string nextName = next >= 0 ? list->Name(next) : std::string();
     const int32_t nextFrame = next >= 0 ? static_cast<int32_t>(list->GetEntry(next).Frameindex) : 0;
     readAhead_.RunBeside([&] { AddOpenedFrame(e, name); }, nextName, nextFrame, calibration);
@@ -405,20 +427,31 @@ void StackJob::RestartPass()
     NextFrame(true);
     if (masterPending || !HasKeptMaster())
         return;
-    bool added = false;
-    RunBesideFirstRead([&] { added = AddKeptMaster(); });
+    ImageListEntry e;
+    bool added = AdoptKeptMaster(e);
+    if (added)
+        RunBesideFirstRead([&] { added = AddAdopted(e); });
     if (added)
         MarkStacked(masterIndex);
 }
 
-void StackJob::RunBesideFirstRead(const std::function<void()>& work)
+int32_t StackJob::FirstFrameOfPass()
 {
-    // The cursor is moved to the pass's first frame and put back as it was.
+    // The cursor is moved to the start and put back as it was.
     const int32_t keptCursor = cursor, keptIndex = index;
     Rewind();
     const int32_t first = PeekNextFrame();
     cursor = keptCursor, index = keptIndex;
-    if (first < 0) {
+    return first;
+}
+
+void StackJob::RunBesideFirstRead(const std::function<void()>& work)
+{
+    const int32_t first = FirstFrameOfPass();
+    // The last step of the pass before read it already.
+    const bool readBefore = first >= 0 && first == firstAhead_ && readAhead_.HasAhead();
+    firstAhead_ = -1;
+    if (first < 0 || readBefore) {
         work();
         return;
     }

@@ -150,6 +150,13 @@ private:
     void KeepMaster(const Arry& master, bool samples, bool heldByReader = false);
     // Adds the kept master as AddImage adds an image.
     bool AddKeptMaster();
+    // The kept master handed to the reader, and the entry it is added
+    // through; false when the reader cannot take it.
+    bool AdoptKeptMaster(ImageListEntry& e);
+    // Adds the image the reader was handed (AdoptImage, AdoptKeptMaster).
+    bool AddAdopted(const ImageListEntry& e);
+    // The position of a pass's first frame, -1 none.
+    int32_t FirstFrameOfPass();
     // The entry an image handed to the reader is added through.
     ImageListEntry ImageEntry() const;
     // The position of the frame after this one, -1 none.
@@ -157,7 +164,8 @@ private:
     // Asks the system to read the file of the frame after this one.
     void PrefetchNextFrame();
     // Runs work (the master's add at a pass's start) while the other reader
-    // reads the pass's first frame, which its step then takes as read.
+    // reads the pass's first frame, which its step then takes as read;
+    // only work where the last step of the pass before read that frame.
     void RunBesideFirstRead(const std::function<void()>& work);
     // Adds the frame the reader holds (the part of ProcessFrame after
     // opening it), while the next frame is read beside it.
@@ -182,6 +190,7 @@ private:
     void RewindCalibration();
 
     bool deferred_ = false; // the frame of this step waits for the second round
+    int32_t firstAhead_ = -1; // the next pass's first frame, read at the pass's last step
     int32_t discarded_ = 0;
     int32_t total_ = 0;
     ImageFileIter masterGrey_; // the kept master's grey samples

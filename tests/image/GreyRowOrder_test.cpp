@@ -351,6 +351,42 @@ TEST(GreyRowOrder, ColumnsOfWholeBandsKeepTheirSamples)
         }
 }
 
+// A reader holding a grey frame of the same size takes a copy of another's
+// samples into its own block (no second block is made while both readers
+// of a stack hold theirs); of another size, into a new one. The samples are
+// the other's either way.
+TEST(GreyRowOrder, CopyIntoAReaderOfTheSameSizeKeepsItsBlock)
+{
+    const FitsKind k{"unsigned16", USHORT_IMG, 1.0, 32768.0, 0.0, true};
+    const std::string a = TestTempPath("grey_copy_a.fits"), b = TestTempPath("grey_copy_b.fits"),
+                      small = TestTempPath("grey_copy_small.fits");
+    WriteSky(a, k, 400, 256, 21);
+    WriteSky(b, k, 400, 256, 22);
+    WriteSky(small, k, 120, 64, 23);
+    ImageFileIter reader, master, packedB;
+    reader.greyFrames = kGreyColumns;
+    master.greyFrames = kGreyColumns;
+    ASSERT_TRUE(packedB.Open(b.c_str(), 0, true, FileKindUnknown));
+    ASSERT_TRUE(master.Open(b.c_str(), 0, true, FileKindUnknown)) << master.ErrorText();
+    ASSERT_TRUE(reader.Open(a.c_str(), 0, true, FileKindUnknown)) << reader.ErrorText();
+    const uint16_t* const own = reader.GreySamples();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(reader.AdoptGreyCopy(master));
+    EXPECT_EQ(reader.GreySamples(), own);
+    EXPECT_NE(reader.GreySamples(), master.GreySamples());
+    EXPECT_EQ(CursorPixels(reader), CursorPixels(packedB));
+    EXPECT_EQ(ArrayPixels(*reader.GetArray()), ArrayPixels(*packedB.GetArray()));
+    // The master's samples are its own still.
+    EXPECT_EQ(CursorPixels(master), CursorPixels(packedB));
+    ImageFileIter other;
+    other.greyFrames = kGreyColumns;
+    ASSERT_TRUE(other.Open(small.c_str(), 0, true, FileKindUnknown)) << other.ErrorText();
+    ASSERT_TRUE(other.AdoptGreyCopy(master));
+    EXPECT_EQ(CursorPixels(other), CursorPixels(packedB));
+    EXPECT_EQ(other.Columns(), packedB.Columns());
+    EXPECT_EQ(other.Rows(), packedB.Rows());
+}
+
 }  // namespace
 
 }  // namespace ORV_UNITY_ID

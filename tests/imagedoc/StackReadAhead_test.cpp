@@ -285,11 +285,11 @@ TEST(StackReadAhead, UnreadableFramePausesAtItsOwnStepWithItsError)
     EXPECT_FALSE(serialError.empty());
 }
 
-// A pass's first frame is read while the master is added at the pass's
-// start (at the stack's start and again at the restart of the second pass),
-// so the first step finds it read; on one thread nothing is read ahead. The
-// stack stays the one the job gave before (grey: the master kept as its
-// samples; RGB: as its pixels).
+// A pass's first frame is read while the master is added at the stack's
+// start, and beside the first pass's last frame for the second pass, so
+// each pass's first step finds it read; on one thread nothing is read
+// ahead. The stack stays the one the job gave before (grey: the master kept
+// as its samples; RGB: as its pixels).
 class FirstFrameSets : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(FirstFrameSets, FirstFrameOfEachPassIsReadBesideTheMastersAdd)
@@ -304,9 +304,14 @@ TEST_P(FirstFrameSets, FirstFrameOfEachPassIsReadBesideTheMastersAdd)
         set.SetUp(job, ends);
         EXPECT_EQ(job.accumulator.frameCount, 1u);
         EXPECT_EQ(job.NextFrameReadAhead(), threads > 1);
-        // The steps of the first pass, up to the restart of the second.
-        while (job.combine.passIndex == 0)
+        // The steps of the first pass: after its last frame the second
+        // pass's first is read; then the restart of the second pass.
+        while (job.index >= 0)
             ASSERT_GE(job.Step(), 0);
+        EXPECT_EQ(job.combine.passIndex, 0);
+        EXPECT_EQ(job.NextFrameReadAhead(), threads > 1);
+        ASSERT_GE(job.Step(), 0);
+        EXPECT_EQ(job.combine.passIndex, 1);
         EXPECT_EQ(job.accumulator.frameCount, 1u);
         EXPECT_EQ(job.index, 1);
         EXPECT_EQ(job.NextFrameReadAhead(), threads > 1);
