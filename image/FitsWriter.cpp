@@ -137,24 +137,33 @@ bool ReadRowTiles(fitsfile* fptr, int32_t width, int32_t height, int planes, Row
     return true;
 }
 
+// Rows [y0, y0 + rows) of plane i as 16-bit samples, row y0 first (x
+// fastest). Bands that do not overlap may be filled by several threads at once.
+using FitsBandFill = std::function<void(int plane, int32_t y0, int32_t rows, uint16_t* samples)>;
+
+constexpr int64_t kRowsPerChunk = 16;
+
 // The rows of one plane Rice-coded in parallel, each as CFITSIO's own
 // writer codes a tile (samples stored less 32768 as signed shorts), then
 // written in row order into the table, so the file is the one CFITSIO writes
-// on one core. Table row firstRow + y holds image row y. False on a fault.
-bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* samples, int32_t width, int32_t height,
-                   LONGLONG firstRow)
+// on one core. Table row firstRow + y holds image row y. The rows come from
+// the plane's samples, or else each chunk of rows from band straight into
+// its member's own buffer. False on a fault.
+bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* samples, const FitsBandFill* band,
+                   int plane, int32_t width, int32_t height, LONGLONG firstRow)
 {
-    constexpr int64_t kRowsPerChunk = 16;
     const int64_t chunks = (height + kRowsPerChunk - 1) / kRowsPerChunk;
     struct Chunk {
         std::vector<uint8_t> bytes;
         int lengths[kRowsPerChunk] = {};
     };
     std::vector<Chunk> coded(static_cast<size_t>(chunks));
-    // Each member's row of shorts and room for its code (a raw block takes
-    // 16 bits a sample behind its 4-bit code: twice the row's bytes is ample).
+    // Each member's row of shorts, its band of samples and room for its
+    // code (a raw block takes 16 bits a sample behind its 4-bit code: twice
+    // the row's bytes is ample).
     struct Scratch {
         std::vector<short> row;
+        std::vector<uint16_t> band;
         std::vector<uint8_t> code;
     };
     std::vector<Scratch> scratch(static_cast<size_t>(ChunkSlots()));
@@ -169,8 +178,14 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
             own.code.resize(static_cast<size_t>(room));
             Chunk& chunk = coded[static_cast<size_t>(c)];
             const int64_t first = c * kRowsPerChunk, count = std::min<int64_t>(kRowsPerChunk, height - first);
+            const uint16_t* rows = samples ? samples + first * width : nullptr;
+            if (!rows) {
+                own.band.resize(static_cast<size_t>(kRowsPerChunk * width));
+                (*band)(plane, static_cast<int32_t>(first), static_cast<int32_t>(count), own.band.data());
+                rows = own.band.data();
+            }
             for (int64_t k = 0; k < count; ++k) {
-                const uint16_t* in = samples + (first + k) * width;
+                const uint16_t* in = rows + k * width;
                 for (int32_t x = 0; x < width; ++x)
                     own.row[static_cast<size_t>(x)] = static_cast<short>(in[x] ^ 0x8000u);
                 const int n = fits_rcomp_short(own.row.data(), width, own.code.data(), room, tiles.blockSize);
@@ -200,11 +215,12 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
     return true;
 }
 
-// The planes into a new FITS file at path; null or the text. 16-bit planes
-// in CFITSIO's default row tiles are coded on the team's threads, others (and
-// all on one thread) go through CFITSIO's own writer.
+// The planes into a new FITS file at path; null or the text. The samples
+// come from fill (a whole plane at a time) or, for 16-bit planes, from band.
+// 16-bit planes in CFITSIO's default row tiles are coded on the team's
+// threads, others (and all on one thread) go through CFITSIO's own writer.
 const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int planes, bool bits32, bool alpha,
-                          const FitsPlaneFill& fill, const char* comment)
+                          const FitsPlaneFill* fill, const FitsBandFill* band, const char* comment)
 {
     // CFITSIO refuses an existing file: it makes the reserved name again.
     ::unlink(path);
@@ -225,18 +241,32 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
         RowTiles tiles;
         const bool rowTiles =
             !bits32 && omp_get_max_threads() > 1 && !omp_in_parallel() && ReadRowTiles(fptr, width, height, planes, tiles);
-        // Zeroed as calloc gives it: a large block comes as fresh pages that
-        // are not written over first, so the fill below (spread over the
-        // cores) is what touches them.
-        const std::unique_ptr<uint32_t, FreeDeleter> samples(
-            static_cast<uint32_t*>(std::calloc(bits32 ? n : (n + 1) / 2, sizeof(uint32_t))));
-        if (!samples)
-            message = kFitsWriteErrorText;
+        // The rows of a band go from the image to the coder without a plane
+        // in between. Otherwise a plane of samples, zeroed as calloc gives
+        // it: a large block comes as fresh pages that are not written over
+        // first, so the fill below (spread over the cores) is what touches
+        // them.
+        std::unique_ptr<uint32_t, FreeDeleter> samples;
+        if (!(rowTiles && band)) {
+            samples.reset(static_cast<uint32_t*>(std::calloc(bits32 ? n : (n + 1) / 2, sizeof(uint32_t))));
+            if (!samples)
+                message = kFitsWriteErrorText;
+        }
         for (int i = 0; i < planes && !message; ++i) {
-            fill(i, samples.get());
+            if (samples && fill) {
+                (*fill)(i, samples.get());
+            } else if (samples) {
+                uint16_t* const out = reinterpret_cast<uint16_t*>(samples.get());
+                ForChunks((height + kRowsPerChunk - 1) / kRowsPerChunk, int64_t(n) >= 65536, [&](int64_t c) {
+                    const int64_t first = c * kRowsPerChunk;
+                    (*band)(i, static_cast<int32_t>(first),
+                            static_cast<int32_t>(std::min<int64_t>(kRowsPerChunk, height - first)),
+                            out + first * width);
+                });
+            }
             if (rowTiles) {
-                if (!WriteRiceRows(fptr, tiles, reinterpret_cast<const uint16_t*>(samples.get()), width, height,
-                                   1 + static_cast<LONGLONG>(i) * height))
+                if (!WriteRiceRows(fptr, tiles, reinterpret_cast<const uint16_t*>(samples.get()), band, i, width,
+                                   height, 1 + static_cast<LONGLONG>(i) * height))
                     message = kFitsWriteErrorText;
                 continue;
             }
@@ -261,16 +291,22 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
     return message;
 }
 
+// The common save road of both forms.
+const char* SaveFitsFile(const char* fileName, int32_t width, int32_t height, int planes, bool bits32, bool alpha,
+                         const FitsPlaneFill* fill, const FitsBandFill* band, const char* comment)
+{
+    return SaveImageFile(fileName, width > 0 && height > 0 && planes > 0, {kFitsCreateErrorText, kFitsWriteErrorText},
+                         [&](const char* temp) {
+                             return WriteFitsFile(temp, width, height, planes, bits32, alpha, fill, band, comment);
+                         });
+}
 
 }  // namespace
 
 const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height, int planes, bool bits32,
                             bool alpha, const FitsPlaneFill& fill, const char* comment)
 {
-    return SaveImageFile(fileName, width > 0 && height > 0 && planes > 0, {kFitsCreateErrorText, kFitsWriteErrorText},
-                         [&](const char* temp) {
-                             return WriteFitsFile(temp, width, height, planes, bits32, alpha, fill, comment);
-                         });
+    return SaveFitsFile(fileName, width, height, planes, bits32, alpha, &fill, nullptr, comment);
 }
 
 const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, bool grey, const char* comment)
@@ -278,21 +314,22 @@ const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, 
     if (image.IsEmpty() || image.Rank() != 2 || !image.Data() || image.ElemType() != ArryElemType::Double)
         return kFitsCreateErrorText;
     const int planes = (grey ? 1 : 3) + (alpha ? 1 : 0);
-    const auto fill = [&image, alpha, planes](int plane, void* samples) {
-        const int word = alpha && plane == planes - 1 ? 3 : plane;
-        uint16_t* const out = static_cast<uint16_t*>(samples);
-        Arr2DIter cursor;
-        cursor.Init(&image);
-        const uint8_t* const start = cursor.Ptr();
-        const int64_t sx = cursor.Lane(0).byteStep, sy = cursor.Lane(1).byteStep;
-        const int64_t w = cursor.Lane(0).count, h = cursor.Lane(1).count;
-        // Rows (x fastest) spread over the cores.
-#pragma omp parallel for schedule(static) if (w * h >= 65536)
-        for (int64_t y = 0; y < h; ++y)
-            for (int64_t x = 0; x < w; ++x)
-                out[y * w + x] = static_cast<uint16_t>(
-                    ElementBits(reinterpret_cast<const double*>(start + x * sx + y * sy)) >> (16 * word));
+    Arr2DIter cursor;
+    cursor.Init(&image);
+    const uint8_t* const start = cursor.Ptr();
+    const int64_t sx = cursor.Lane(0).byteStep, sy = cursor.Lane(1).byteStep;
+    const int64_t w = cursor.Lane(0).count;
+    // A band of rows read a column at a time: an image held by columns
+    // gives each column's run of the band from one or two cache lines,
+    // where a row at a time would take a line for every sample.
+    const FitsBandFill band = [=](int plane, int32_t y0, int32_t rows, uint16_t* out) {
+        const int shift = 16 * (alpha && plane == planes - 1 ? 3 : plane);
+        for (int64_t x = 0; x < w; ++x) {
+            const uint8_t* p = start + x * sx + y0 * sy;
+            for (int32_t r = 0; r < rows; ++r, p += sy)
+                out[r * w + x] = static_cast<uint16_t>(ElementBits(reinterpret_cast<const double*>(p)) >> shift);
+        }
     };
-    return WriteFitsPlanes(fileName, static_cast<int32_t>(image.GetDimSize(0)),
-                           static_cast<int32_t>(image.GetDimSize(1)), planes, false, alpha, fill, comment);
+    return SaveFitsFile(fileName, static_cast<int32_t>(image.GetDimSize(0)), static_cast<int32_t>(image.GetDimSize(1)),
+                        planes, false, alpha, nullptr, &band, comment);
 }

@@ -4,6 +4,8 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -12,7 +14,9 @@
 
 #include <unistd.h>
 
+#include "base/Arry.h"
 #include "image/ImageFileTestUtil.h"
+#include "image/dRGB16Pixel.h"
 
 namespace ORV_UNITY_ID {
 
@@ -135,6 +139,93 @@ INSTANTIATE_TEST_SUITE_P(
                     RiceCase{"ColourPlanes", 129, 200, 3, false, Samples::Smooth},
                     RiceCase{"ColourAndAlpha", 131, 170, 4, true, Samples::Noise}),
     [](const testing::TestParamInfo<RiceCase>& info) { return std::string(info.param.name); });
+
+// An image as a stack leaves it: a sky rising across the frame, a few
+// stars (one saturated), hot pixels at 65535, noise, the colours apart and
+// a count in the fourth word.
+struct ImageCase {
+    const char* name;
+    int32_t width, height;
+    bool grey, alpha;
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void MakeSkyImage(Arry& image, const ImageCase& c)
+{
+    std::mt19937 random(static_cast<uint32_t>(c.width * 7919 + c.height));
+    struct Star {
+        double x, y, peak;
+    };
+    const Star stars[] = {{c.width * 0.3, c.height * 0.6, 9000.0},
+                          {c.width * 0.7, c.height * 0.2, 70000.0},
+                          {c.width * 0.72, c.height * 0.23, 3000.0}};
+    MakeImage(image, c.width, c.height, [&](int32_t x, int32_t y) {
+        double v = 1200.0 + 400.0 * x / std::max(1, c.width) + 150.0 * y / std::max(1, c.height);
+        for (const Star& s : stars)
+            v += s.peak * std::exp(-((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y)) / 4.5);
+        v += double(random() % 61) - 30.0;
+        const bool hot = random() % 997 == 0;
+        const auto word = [&](double f) {
+            return hot ? uint16_t(65535) : static_cast<uint16_t>(std::clamp(v * f, 0.0, 65535.0));
+        };
+        const uint16_t r = word(1.0);
+        return c.grey ? dRGB16Pixel(r, r, r, uint16_t(20 - random() % 3))
+                      : dRGB16Pixel(r, word(0.8), word(1.1), uint16_t(20 - random() % 3));
+    });
+}
+
+class FitsWriterImage : public testing::TestWithParam<ImageCase> {};
+
+// An image held by columns is written by bands of rows read straight from
+// it: the file must be the one CFITSIO writes alone from the planes taken
+// pixel by pixel, on one thread (CFITSIO's writer) and on several (the
+// rows coded by the team), bands cut anywhere by the height.
+TEST_P(FitsWriterImage, FileIsCfitsiosOwnFromThePixels)
+{
+    const ImageCase& c = GetParam();
+    Arry image;
+    MakeSkyImage(image, c);
+    const int planes = (c.grey ? 1 : 3) + (c.alpha ? 1 : 0);
+    const RiceCase layout{c.name, c.width, c.height, planes, c.alpha, Samples::Noise};
+    std::vector<uint16_t> samples;
+    for (int i = 0; i < planes; ++i) {
+        const int word = c.alpha && i == planes - 1 ? 3 : i;
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                samples.push_back(PixelAt(image, x, y).word[word]);
+    }
+    const std::string reference = TestTempPath(std::string("image-cfitsio-") + c.name + ".fits");
+    WriteWithCfitsio(reference, layout, samples);
+    const std::vector<uint8_t> expected = ReadBytes(reference);
+    ASSERT_FALSE(expected.empty());
+    const int threadsBefore = omp_get_max_threads();
+    for (const int threads : {1, 3, 4}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        const std::string path = TestTempPath(std::string("image-writer-") + c.name + ".fits");
+        WriteBytes(path, {'o', 'l', 'd'});
+        const char* error = WriteFitsImage(path.c_str(), image, c.alpha, c.grey, nullptr);
+        omp_set_num_threads(threadsBefore);
+        ASSERT_EQ(error, nullptr);
+        EXPECT_TRUE(ReadBytes(path) == expected);
+        EXPECT_TRUE(ReadWithCfitsio(path, samples.size()) == samples);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, FitsWriterImage,
+    testing::Values(ImageCase{"OnePixel", 1, 1, true, false}, ImageCase{"OneColumn", 1, 300, true, false},
+                    ImageCase{"OneRow", 1001, 1, false, false}, ImageCase{"GreyOddSize", 401, 307, true, false},
+                    ImageCase{"GreyWholeBands", 256, 320, true, false},
+                    ImageCase{"GreyBandAndOneRow", 333, 17, true, false},
+                    ImageCase{"ColourOddSize", 257, 203, false, false},
+                    ImageCase{"ColourAndCounts", 131, 170, false, true},
+                    ImageCase{"GreyAndCounts", 299, 241, true, true}),
+    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
