@@ -153,21 +153,29 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
                    int plane, int32_t width, int32_t height, LONGLONG firstRow)
 {
     const int64_t chunks = (height + kRowsPerChunk - 1) / kRowsPerChunk;
+    // Where a chunk's code lies: in its member's buffer, from offset.
     struct Chunk {
-        std::vector<uint8_t> bytes;
+        int slot = 0;
+        size_t offset = 0;
         int lengths[kRowsPerChunk] = {};
     };
     std::vector<Chunk> coded(static_cast<size_t>(chunks));
-    // Each member's row of shorts, its band of samples and room for its
-    // code (a raw block takes 16 bits a sample behind its 4-bit code: twice
-    // the row's bytes is ample).
+    // Each member's row of shorts, its band of samples, and the code of its
+    // chunks one behind the other, each row coded in place: a raw block
+    // takes 16 bits a sample behind its 4-bit code, so twice the row's
+    // bytes is ample room for a row. The buffer starts at the member's share
+    // of the plane's bytes (pages untouched until coded into) and grows by
+    // doubling.
     struct Scratch {
         std::vector<short> row;
         std::vector<uint16_t> band;
-        std::vector<uint8_t> code;
+        std::unique_ptr<uint8_t[]> code;
+        size_t size = 0, used = 0;
     };
-    std::vector<Scratch> scratch(static_cast<size_t>(ChunkSlots()));
+    const int slots = ChunkSlots();
+    std::vector<Scratch> scratch(static_cast<size_t>(slots));
     const int room = static_cast<int>(std::min<int64_t>(4 * int64_t(width) + 64, INT32_MAX));
+    const size_t share = 2 * static_cast<size_t>(width) * static_cast<size_t>(height) / static_cast<size_t>(slots);
     const bool parallel = int64_t(width) * height >= 65536;
     const uint64_t faults = ForSlotChunks(chunks, parallel, [&](int64_t c, int slot) -> uint64_t {
         // A fault (no room for a code, no memory) fails the file, never the
@@ -175,8 +183,9 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
         try {
             Scratch& own = scratch[static_cast<size_t>(slot)];
             own.row.resize(static_cast<size_t>(width));
-            own.code.resize(static_cast<size_t>(room));
             Chunk& chunk = coded[static_cast<size_t>(c)];
+            chunk.slot = slot;
+            chunk.offset = own.used;
             const int64_t first = c * kRowsPerChunk, count = std::min<int64_t>(kRowsPerChunk, height - first);
             const uint16_t* rows = samples ? samples + first * width : nullptr;
             if (!rows) {
@@ -185,14 +194,23 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
                 rows = own.band.data();
             }
             for (int64_t k = 0; k < count; ++k) {
+                if (own.used + static_cast<size_t>(room) > own.size) {
+                    const size_t size = std::max({2 * own.size, own.used + static_cast<size_t>(room), share});
+                    std::unique_ptr<uint8_t[]> grown(new uint8_t[size]);
+                    if (own.used)
+                        std::memcpy(grown.get(), own.code.get(), own.used);
+                    own.code = std::move(grown);
+                    own.size = size;
+                }
                 const uint16_t* in = rows + k * width;
                 for (int32_t x = 0; x < width; ++x)
                     own.row[static_cast<size_t>(x)] = static_cast<short>(in[x] ^ 0x8000u);
-                const int n = fits_rcomp_short(own.row.data(), width, own.code.data(), room, tiles.blockSize);
+                const int n =
+                    fits_rcomp_short(own.row.data(), width, own.code.get() + own.used, room, tiles.blockSize);
                 if (n < 0)
                     return 1;
                 chunk.lengths[k] = n;
-                chunk.bytes.insert(chunk.bytes.end(), own.code.data(), own.code.data() + n);
+                own.used += static_cast<size_t>(n);
             }
             return 0;
         } catch (const std::bad_alloc&) {
@@ -203,14 +221,13 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
         return false;
     int status = 0;
     LONGLONG row = firstRow;
-    for (Chunk& chunk : coded) {
-        uint8_t* bytes = chunk.bytes.data();
+    for (const Chunk& chunk : coded) {
+        uint8_t* bytes = scratch[static_cast<size_t>(chunk.slot)].code.get() + chunk.offset;
         for (int k = 0; k < kRowsPerChunk && row < firstRow + height; ++k, ++row) {
             if (fits_write_col(fptr, TBYTE, tiles.column, row, 1, chunk.lengths[k], bytes, &status))
                 return false;
             bytes += chunk.lengths[k];
         }
-        chunk.bytes = {};
     }
     return true;
 }

@@ -418,10 +418,22 @@ uint32_t StackAccumulator::GetResult(int32_t offset, double level, Arry& out)
     o.Init(&out);
     uint8_t* const base = o.SetPos(0, 0);
     const int64_t sx = o.Lane(0).byteStep, sy = o.Lane(1).byteStep;
-    ForRowChunks(h, w, [&](int64_t y) {
+    // Bands of rows, each walked a column at a time: the words are read in
+    // rows, and each column's run of the band is written at once (one or two
+    // whole lines of the image held by columns, where a row at a time would
+    // store into a line of every column).
+    constexpr int64_t kRows = 16;
+    const double* const words = greyRefs_.get();
+    ForChunks((int64_t(h) + kRows - 1) / kRows, uint64_t(w) * h >= 65536, [&](int64_t b) {
+        const int64_t y0 = b * kRows, rows = std::min<int64_t>(kRows, int64_t(h) - y0);
+        const double* const in = words + uint64_t(y0) * w;
         for (uint32_t x = 0; x < w; ++x) {
-            const uint64_t k = uint64_t(y) * w + x, m = std::min(Ref(k, 0), 65535u);
-            StoreBits(base + int64_t(x) * sx + y * sy, m | m << 16 | m << 32 | uint64_t(std::min(Ref(k, 3), 65535u)) << 48);
+            uint8_t* o = base + int64_t(x) * sx + y0 * sy;
+            for (int64_t r = 0; r < rows; ++r, o += sy) {
+                const uint64_t word = std::bit_cast<uint64_t>(in[uint64_t(r) * w + x]);
+                const uint64_t m = std::min(uint32_t(word), 65535u), n = std::min(uint32_t(word >> 32), 65535u);
+                StoreBits(o, m | m << 16 | m << 32 | n << 48);
+            }
         }
     });
     return frameCount;
