@@ -3,9 +3,11 @@
 #include "image/FitsWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -177,6 +179,30 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
     const int room = static_cast<int>(std::min<int64_t>(4 * int64_t(width) + 64, INT32_MAX));
     const size_t share = 2 * static_cast<size_t>(width) * static_cast<size_t>(height) / static_cast<size_t>(slots);
     const bool parallel = int64_t(width) * height >= 65536;
+    // The coded chunks go into the table in row order as they are done, by
+    // whichever member finds the writer free, while the others code on: the
+    // file is written by one thread at a time, and only its tail after the
+    // loop. A member's buffer grows only under the writer's lock.
+    std::mutex writing;
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[static_cast<size_t>(chunks)]);
+    for (int64_t c = 0; c < chunks; ++c)
+        done[c].store(false, std::memory_order_relaxed);
+    int64_t next = 0;
+    bool writeFailed = false;
+    // Under the lock: the chunks from next on that are done, in turn.
+    const auto WriteReady = [&] {
+        for (; !writeFailed && next < chunks && done[next].load(std::memory_order_acquire); ++next) {
+            const Chunk& chunk = coded[static_cast<size_t>(next)];
+            uint8_t* bytes = scratch[static_cast<size_t>(chunk.slot)].code.get() + chunk.offset;
+            const int64_t count = std::min<int64_t>(kRowsPerChunk, height - next * kRowsPerChunk);
+            int status = 0;
+            for (int64_t k = 0; k < count && !writeFailed; ++k) {
+                const LONGLONG row = firstRow + next * kRowsPerChunk + k;
+                writeFailed = fits_write_col(fptr, TBYTE, tiles.column, row, 1, chunk.lengths[k], bytes, &status) != 0;
+                bytes += chunk.lengths[k];
+            }
+        }
+    };
     const uint64_t faults = ForSlotChunks(chunks, parallel, [&](int64_t c, int slot) -> uint64_t {
         // A fault (no room for a code, no memory) fails the file, never the
         // team's region.
@@ -199,7 +225,8 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
                     std::unique_ptr<uint8_t[]> grown(new uint8_t[size]);
                     if (own.used)
                         std::memcpy(grown.get(), own.code.get(), own.used);
-                    own.code = std::move(grown);
+                    const std::lock_guard<std::mutex> swap(writing);
+                    own.code.swap(grown);
                     own.size = size;
                 }
                 const uint16_t* in = rows + k * width;
@@ -212,6 +239,11 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
                 chunk.lengths[k] = n;
                 own.used += static_cast<size_t>(n);
             }
+            done[c].store(true, std::memory_order_release);
+            if (writing.try_lock()) {
+                WriteReady();
+                writing.unlock();
+            }
             return 0;
         } catch (const std::bad_alloc&) {
             return 1;
@@ -219,17 +251,9 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
     });
     if (faults)
         return false;
-    int status = 0;
-    LONGLONG row = firstRow;
-    for (const Chunk& chunk : coded) {
-        uint8_t* bytes = scratch[static_cast<size_t>(chunk.slot)].code.get() + chunk.offset;
-        for (int k = 0; k < kRowsPerChunk && row < firstRow + height; ++k, ++row) {
-            if (fits_write_col(fptr, TBYTE, tiles.column, row, 1, chunk.lengths[k], bytes, &status))
-                return false;
-            bytes += chunk.lengths[k];
-        }
-    }
-    return true;
+    const std::lock_guard<std::mutex> last(writing);
+    WriteReady();
+    return !writeFailed && next == chunks;
 }
 
 // The planes into a new FITS file at path; null or the text. The samples
@@ -343,6 +367,11 @@ const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, 
         const int shift = 16 * (alpha && plane == planes - 1 ? 3 : plane);
         for (int64_t x = 0; x < w; ++x) {
             const uint8_t* p = start + x * sx + y0 * sy;
+            // The run of a column a few steps on, fetched early.
+            if (x + 8 < w) {
+                __builtin_prefetch(p + 8 * sx);
+                __builtin_prefetch(p + 8 * sx + (rows - 1) * sy);
+            }
             for (int32_t r = 0; r < rows; ++r, p += sy)
                 out[r * w + x] = static_cast<uint16_t>(ElementBits(reinterpret_cast<const double*>(p)) >> shift);
         }

@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RiceCase{"OneColumn", 1, 301, 1, false, Samples::Noise},
                     RiceCase{"ConstantLarge", 257, 300, 1, false, Samples::Constant},
                     RiceCase{"NoiseLarge", 257, 300, 1, false, Samples::Noise},
+                    RiceCase{"NoiseTall", 97, 1500, 1, false, Samples::Noise},
                     RiceCase{"SmoothLarge", 1000, 77, 1, false, Samples::Smooth},
                     RiceCase{"ExtremesLarge", 301, 257, 1, false, Samples::Extremes},
                     RiceCase{"FullRangeRamp", 509, 131, 1, false, Samples::Ramp},
