@@ -89,10 +89,124 @@ bool WriteFitsComments(fitsfile* fptr, const char* text)
     return true;
 }
 
-// CFITSIO's Rice coder of 16-bit samples (exported by the library, declared
-// without C linkage in its internal header): the bytes written to c, or a
-// negative number when they do not fit in clen.
-extern "C" int fits_rcomp_short(short a[], int nx, unsigned char* c, int clen, int nblock);
+
+namespace {
+
+// Bits written first to last, each byte filled from its top bit: up to 32
+// bits at a time into a 64-bit store, and after each the whole bytes out in
+// one 8-byte write while the room has 8 bytes left (one at a time near its
+// end).
+class RiceBits {
+public:
+    RiceBits(uint8_t* out, int32_t room) : start_(out), p_(out), end_(out + room) {}
+
+    // The low n bits of bits (0 < n <= 32; the rest of bits zero).
+    void Put(uint64_t bits, int n)
+    {
+        store_ = store_ << n | bits;
+        count_ += n;
+        if (end_ - p_ >= 8) {
+            const uint64_t top = __builtin_bswap64(store_ << (64 - count_));
+            std::memcpy(p_, &top, 8);
+            p_ += count_ >> 3;
+            count_ &= 7;
+        } else {
+            Bytes();
+        }
+    }
+    // n zero bits.
+    void Zeros(int64_t n)
+    {
+        for (; n > 0; n -= 32)
+            Put(0, static_cast<int>(std::min<int64_t>(n, 32)));
+    }
+    // The last byte filled with zero bits; the bytes written, or -1 when
+    // they did not fit.
+    int Finish()
+    {
+        if (count_ > 0)
+            Put(0, 8 - count_);
+        return failed_ ? -1 : static_cast<int>(p_ - start_);
+    }
+
+private:
+    void Bytes()
+    {
+        for (; count_ >= 8; count_ -= 8) {
+            if (p_ == end_) {
+                failed_ = true;
+                continue;
+            }
+            *p_++ = static_cast<uint8_t>(store_ >> (count_ - 8));
+        }
+    }
+
+    uint64_t store_ = 0;
+    int count_ = 0;
+    uint8_t* const start_;
+    uint8_t* p_;
+    uint8_t* const end_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int RiceCodeRow(const uint16_t* samples, int32_t count, uint8_t* out, int32_t room, int blockSize)
+{
+    // The coder's constants for 16-bit samples: 4 bits of split level, at
+    // most 14 split bits, else the differences as they are.
+    constexpr int kCodeBits = 4, kMaxSplit = 14, kRawBits = 16;
+    if (count < 1 || blockSize < 1 || blockSize > 64 || room < 0)
+        return -1;
+    RiceBits bits(out, room);
+    // The first sample as a signed short, then its difference (zero).
+    bits.Put(static_cast<uint16_t>(samples[0] ^ 0x8000u), 16);
+    uint16_t last = samples[0];
+    uint32_t diff[64];
+    for (int32_t i = 0; i < count; i += blockSize) {
+        const int block = std::min<int32_t>(blockSize, count - i);
+        // Differences of neighbours as 16-bit signed values (they wrap),
+        // folded to unsigned: 2d for d >= 0, -2d - 1 below.
+        uint32_t sum = 0;
+        for (int j = 0; j < block; ++j) {
+            const uint16_t next = samples[i + j];
+            const int32_t d = static_cast<int16_t>(static_cast<uint16_t>(next - last));
+            diff[j] = static_cast<uint32_t>(d < 0 ? ~(d * 2) : d * 2);
+            sum += diff[j];
+            last = next;
+        }
+        // The split level from the block's mean, as the coder works it out
+        // in double.
+        double mean = (static_cast<double>(sum) - (block / 2) - 1) / block;
+        if (mean < 0)
+            mean = 0.0;
+        uint32_t half = static_cast<uint32_t>(mean) >> 1;
+        int split = 0;
+        for (; half > 0; ++split)
+            half >>= 1;
+        if (split >= kMaxSplit) {
+            bits.Put(kMaxSplit + 1, kCodeBits);
+            for (int j = 0; j < block; ++j)
+                bits.Put(diff[j] & 0xFFFFu, kRawBits);
+        } else if (split == 0 && sum == 0) {
+            bits.Put(0, kCodeBits);
+        } else {
+            bits.Put(static_cast<uint32_t>(split + 1), kCodeBits);
+            const uint32_t low = (1u << split) - 1;
+            for (int j = 0; j < block; ++j) {
+                // The top as that many zeros and a one, then the split bits.
+                const uint32_t top = diff[j] >> split;
+                if (top + 1 + static_cast<uint32_t>(split) <= 32) {
+                    bits.Put(uint64_t(1) << split | (diff[j] & low), static_cast<int>(top) + 1 + split);
+                } else {
+                    bits.Zeros(top);
+                    bits.Put(uint64_t(1) << split | (diff[j] & low), 1 + split);
+                }
+            }
+        }
+    }
+    return bits.Finish();
+}
 
 namespace {
 
@@ -162,14 +276,13 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
         int lengths[kRowsPerChunk] = {};
     };
     std::vector<Chunk> coded(static_cast<size_t>(chunks));
-    // Each member's row of shorts, its band of samples, and the code of its
+    // Each member's band of samples and the code of its
     // chunks one behind the other, each row coded in place: a raw block
     // takes 16 bits a sample behind its 4-bit code, so twice the row's
     // bytes is ample room for a row. The buffer starts at the member's share
     // of the plane's bytes (pages untouched until coded into) and grows by
     // doubling.
     struct Scratch {
-        std::vector<short> row;
         std::vector<uint16_t> band;
         std::unique_ptr<uint8_t[]> code;
         size_t size = 0, used = 0;
@@ -208,7 +321,6 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
         // team's region.
         try {
             Scratch& own = scratch[static_cast<size_t>(slot)];
-            own.row.resize(static_cast<size_t>(width));
             Chunk& chunk = coded[static_cast<size_t>(c)];
             chunk.slot = slot;
             chunk.offset = own.used;
@@ -229,11 +341,7 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
                     own.code.swap(grown);
                     own.size = size;
                 }
-                const uint16_t* in = rows + k * width;
-                for (int32_t x = 0; x < width; ++x)
-                    own.row[static_cast<size_t>(x)] = static_cast<short>(in[x] ^ 0x8000u);
-                const int n =
-                    fits_rcomp_short(own.row.data(), width, own.code.get() + own.used, room, tiles.blockSize);
+                const int n = RiceCodeRow(rows + k * width, width, own.code.get() + own.used, room, tiles.blockSize);
                 if (n < 0)
                     return 1;
                 chunk.lengths[k] = n;

@@ -27,6 +27,12 @@ using FitsPlaneFill = std::function<void(int plane, void* samples)>;
 // word with alpha.
 [[nodiscard]] const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, bool grey, const char* comment);
 
+// One row of unsigned 16-bit samples Rice-coded as CFITSIO codes a tile of
+// them (each stored less 32768 as a signed short, blocks of blockSize
+// differences, 1..64): the bytes written to out, or -1 when they do not fit
+// in room bytes.
+int RiceCodeRow(const uint16_t* samples, int32_t count, uint8_t* out, int32_t room, int blockSize);
+
 // The text as COMMENT cards, cut into lines at runs of CR and LF, umlauts and
 // ß spelt out, other non-ASCII characters as "?", control characters as
 // blanks. False for an empty text.

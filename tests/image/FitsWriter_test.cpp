@@ -18,6 +18,10 @@
 #include "image/ImageFileTestUtil.h"
 #include "image/dRGB16Pixel.h"
 
+// CFITSIO's Rice coder of 16-bit samples (exported by the library, declared
+// without C linkage in its internal header).
+extern "C" int fits_rcomp_short(short a[], int nx, unsigned char* c, int clen, int nblock);
+
 namespace ORV_UNITY_ID {
 
 namespace {
@@ -227,6 +231,66 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageCase{"ColourAndCounts", 131, 170, false, true},
                     ImageCase{"GreyAndCounts", 299, 241, true, true}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+// Rows as they come: flat sky with noise of every size, a gradient with
+// stars and hot pixels, steps between the ends of the range, wrapping
+// ramps, and a lone spike in a flat row (a top longer than the coder's
+// word).
+std::vector<std::vector<uint16_t>> RiceRows()
+{
+    std::vector<std::vector<uint16_t>> rows;
+    std::mt19937 random(17);
+    const int lengths[] = {1, 2, 7, 31, 32, 33, 63, 64, 65, 100, 257, 1000, 4001};
+    for (const int n : lengths) {
+        std::vector<uint16_t> row(static_cast<size_t>(n));
+        const auto add = [&](auto value) {
+            for (int x = 0; x < n; ++x)
+                row[static_cast<size_t>(x)] = static_cast<uint16_t>(value(x));
+            rows.push_back(row);
+        };
+        add([](int) { return 1234; });
+        for (int k = 0; k <= 16; ++k)
+            add([&](int) { return 20000 + (random() & ((1u << k) - 1)); });
+        add([&](int x) {
+            double v = 1500.0 + 3.0 * x + double(random() % 41);
+            v += 40000.0 * std::exp(-double((x - n / 3) * (x - n / 3)) / 3.0);
+            return random() % 500 == 0 ? 65535.0 : std::min(v, 65535.0);
+        });
+        add([](int x) { return (x / 5) % 2 ? 65535 : 0; });
+        add([](int x) { return x % 2 ? 65535 : 0; });
+        add([](int x) { return x * 977; });
+        add([&](int x) { return x == n / 2 ? 65535 : 7; });
+        add([&](int x) { return x == n / 2 ? 0 : 65535; });
+    }
+    return rows;
+}
+
+// The writer's own coder gives CFITSIO's bytes for every row and block size
+// the files use.
+TEST(FitsWriterRiceCoder, RowBytesAreCfitsiosOwn)
+{
+    for (const std::vector<uint16_t>& row : RiceRows()) {
+        const int n = static_cast<int>(row.size());
+        std::vector<short> shorts(row.size());
+        for (size_t x = 0; x < row.size(); ++x)
+            shorts[x] = static_cast<short>(row[x] ^ 0x8000u);
+        for (const int block : {32, 16, 1, 7, 64}) {
+            SCOPED_TRACE(testing::Message() << "length " << n << ", block " << block << ", first " << row[0]);
+            const int room = 8 * n + 64;
+            std::vector<uint8_t> expected(static_cast<size_t>(room)), own(static_cast<size_t>(room), 0xAA);
+            const int length = fits_rcomp_short(shorts.data(), n, expected.data(), room, block);
+            ASSERT_GT(length, 0);
+            expected.resize(static_cast<size_t>(length));
+            const int ownLength = RiceCodeRow(row.data(), n, own.data(), room, block);
+            ASSERT_EQ(ownLength, length);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), own.begin()));
+            // Exactly the bytes it needs are enough; one fewer is not.
+            std::vector<uint8_t> tight(static_cast<size_t>(length));
+            EXPECT_EQ(RiceCodeRow(row.data(), n, tight.data(), length, block), length);
+            EXPECT_EQ(RiceCodeRow(row.data(), n, tight.data(), length - 1, block), -1);
+        }
+    }
+}
 
 }  // namespace
 
