@@ -423,21 +423,29 @@ uint32_t StackAccumulator::GetResult(int32_t offset, double level, Arry& out)
     // whole lines of the image held by columns, where a row at a time would
     // store into a line of every column).
     constexpr int64_t kRows = 16;
-    constexpr uint32_t kAhead = 8;
+    constexpr uint32_t kAhead = 8, kReadAhead = 64;
     const double* const words = greyRefs_.get();
     ForChunks((int64_t(h) + kRows - 1) / kRows, uint64_t(w) * h >= 65536, [&](int64_t b) {
+        // Locals, which the stores cannot change.
+        uint8_t* const out = base;
+        const int64_t stepX = sx, stepY = sy;
+        const uint32_t width = w;
         const int64_t y0 = b * kRows, rows = std::min<int64_t>(kRows, int64_t(h) - y0);
-        const double* const in = words + uint64_t(y0) * w;
-        for (uint32_t x = 0; x < w; ++x) {
-            uint8_t* o = base + int64_t(x) * sx + y0 * sy;
-            // The lines of a column a few steps on, fetched for writing.
-            if (x + kAhead < w) {
-                uint8_t* const ahead = o + int64_t(kAhead) * sx;
+        const double* const in = words + uint64_t(y0) * width;
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* o = out + int64_t(x) * stepX + y0 * stepY;
+            // Each row's next line of words, and the lines of a column a
+            // few steps on (for writing), fetched early.
+            if ((x & 7) == 0 && x + kReadAhead < width)
+                for (int64_t r = 0; r < rows; ++r)
+                    __builtin_prefetch(in + uint64_t(r) * width + x + kReadAhead);
+            if (x + kAhead < width) {
+                uint8_t* const ahead = o + int64_t(kAhead) * stepX;
                 __builtin_prefetch(ahead, 1);
-                __builtin_prefetch(ahead + (rows - 1) * sy, 1);
+                __builtin_prefetch(ahead + (rows - 1) * stepY, 1);
             }
-            for (int64_t r = 0; r < rows; ++r, o += sy) {
-                const uint64_t word = std::bit_cast<uint64_t>(in[uint64_t(r) * w + x]);
+            for (int64_t r = 0; r < rows; ++r, o += stepY) {
+                const uint64_t word = std::bit_cast<uint64_t>(in[uint64_t(r) * width + x]);
                 const uint64_t m = std::min(uint32_t(word), 65535u), n = std::min(uint32_t(word >> 32), 65535u);
                 StoreBits(o, m | m << 16 | m << 32 | n << 48);
             }
