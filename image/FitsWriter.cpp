@@ -89,7 +89,6 @@ bool WriteFitsComments(fitsfile* fptr, const char* text)
     return true;
 }
 
-
 namespace {
 
 // Bits written first to last, each byte filled from its top bit: up to 32
@@ -276,12 +275,11 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
         int lengths[kRowsPerChunk] = {};
     };
     std::vector<Chunk> coded(static_cast<size_t>(chunks));
-    // Each member's band of samples and the code of its
-    // chunks one behind the other, each row coded in place: a raw block
-    // takes 16 bits a sample behind its 4-bit code, so twice the row's
-    // bytes is ample room for a row. The buffer starts at the member's share
-    // of the plane's bytes (pages untouched until coded into) and grows by
-    // doubling.
+    // Each member's band of samples and the code of its chunks one behind
+    // the other, each row coded in place: a raw block takes 16 bits a sample
+    // behind its 4-bit code, so twice the row's bytes is ample room for a
+    // row. The buffer starts at the member's share of the plane's bytes
+    // (pages untouched until coded into) and grows by doubling.
     struct Scratch {
         std::vector<uint16_t> band;
         std::unique_ptr<uint8_t[]> code;
@@ -303,7 +301,7 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
     int64_t next = 0;
     bool writeFailed = false;
     // Under the lock: the chunks from next on that are done, in turn.
-    const auto WriteReady = [&] {
+    const auto writeReady = [&] {
         for (; !writeFailed && next < chunks && done[next].load(std::memory_order_acquire); ++next) {
             const Chunk& chunk = coded[static_cast<size_t>(next)];
             uint8_t* bytes = scratch[static_cast<size_t>(chunk.slot)].code.get() + chunk.offset;
@@ -349,7 +347,7 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
             }
             done[c].store(true, std::memory_order_release);
             if (writing.try_lock()) {
-                WriteReady();
+                writeReady();
                 writing.unlock();
             }
             return 0;
@@ -360,7 +358,7 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
     if (faults)
         return false;
     const std::lock_guard<std::mutex> last(writing);
-    WriteReady();
+    writeReady();
     return !writeFailed && next == chunks;
 }
 
