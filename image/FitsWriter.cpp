@@ -365,7 +365,8 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
 // The planes into a new FITS file at path; null or the text. The samples
 // come from fill (a whole plane at a time) or, for 16-bit planes, from band.
 // 16-bit planes in CFITSIO's default row tiles are coded on the team's
-// threads, others (and all on one thread) go through CFITSIO's own writer.
+// threads, others (and all inside a parallel region) go through CFITSIO's
+// own writer.
 const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int planes, bool bits32, bool alpha,
                           const FitsPlaneFill* fill, const FitsBandFill* band, const char* comment)
 {
@@ -384,10 +385,10 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
     if (status) {
         message = kFitsWriteErrorText;
     } else {
-        // One thread codes no faster than CFITSIO's own writer.
+        // The rows are coded by the writer's own coder on any number of
+        // threads (on one it still codes faster than CFITSIO's writer).
         RowTiles tiles;
-        const bool rowTiles =
-            !bits32 && omp_get_max_threads() > 1 && !omp_in_parallel() && ReadRowTiles(fptr, width, height, planes, tiles);
+        const bool rowTiles = !bits32 && !omp_in_parallel() && ReadRowTiles(fptr, width, height, planes, tiles);
         // The rows of a band go from the image to the coder without a plane
         // in between. Otherwise a plane of samples, zeroed as calloc gives
         // it: a large block comes as fresh pages that are not written over
