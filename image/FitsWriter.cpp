@@ -17,6 +17,7 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
+#include "base/BlockMemory.h"
 #include "base/ParallelChunks.h"
 #include "image/ImageSave.h"
 #include "image/dRGB16Pixel.h"
@@ -279,7 +280,8 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
     // the other, each row coded in place: a raw block takes 16 bits a sample
     // behind its 4-bit code, so twice the row's bytes is ample room for a
     // row. The buffer starts at the member's share of the plane's bytes
-    // (pages untouched until coded into) and grows by doubling.
+    // (pages untouched until coded into, huge ones asked for) and grows by
+    // doubling.
     struct Scratch {
         std::vector<uint16_t> band;
         std::unique_ptr<uint8_t[]> code;
@@ -333,6 +335,7 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
                 if (own.used + static_cast<size_t>(room) > own.size) {
                     const size_t size = std::max({2 * own.size, own.used + static_cast<size_t>(room), share});
                     std::unique_ptr<uint8_t[]> grown(new uint8_t[size]);
+                    BlockAdviseHugePages(grown.get(), size);
                     if (own.used)
                         std::memcpy(grown.get(), own.code.get(), own.used);
                     const std::lock_guard<std::mutex> swap(writing);
