@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "align/PlaneMedian.h"
 #include "align/StarPlane.h"
@@ -17,9 +19,52 @@
 #include "base/LevenMarq2DFit.h"
 
 namespace {
+constexpr int kProfileParams = 5;
+} // namespace
+
+// The exponential factors e = exp(-g) the profile fit's walks evaluated, at
+// every place of the window's point walk (x fastest: j·side + i), for the
+// last kKept parameter vectors walked: the same parameters give the same
+// factors to the bit, so the measures after a fit read them instead of
+// evaluating them again. NaN where a walk passed over a left-out value.
+struct StarProfileWalks {
+    static constexpr int kKept = 4;
+    double radius = 0.0; // the constraint's
+    double params[kKept][kProfileParams] = {};
+    std::vector<double> factors[kKept];
+    int next = 0;
+
+    explicit StarProfileWalks(size_t points)
+    {
+        for (int k = 0; k < kKept; ++k) {
+            factors[k].assign(points, std::numeric_limits<double>::quiet_NaN());
+            std::fill(params[k], params[k] + kProfileParams, std::numeric_limits<double>::quiet_NaN());
+        }
+    }
+    // The factors of the walks at p, or null.
+    const double* Find(const double* p) const
+    {
+        for (int k = 0; k < kKept; ++k)
+            if (std::memcmp(params[k], p, sizeof params[k]) == 0)
+                return factors[k].data();
+        return nullptr;
+    }
+    // The factors at p to write, taking the oldest place for new parameters.
+    double* Take(const double* p)
+    {
+        if (const double* kept = Find(p))
+            return const_cast<double*>(kept);
+        const int k = next;
+        next = (next + 1) % kKept;
+        std::memcpy(params[k], p, sizeof params[k]);
+        std::fill(factors[k].begin(), factors[k].end(), std::numeric_limits<double>::quiet_NaN());
+        return factors[k].data();
+    }
+};
+
+namespace {
 
 constexpr double kFwhmPerWidth = 1.66511;
-constexpr int kProfileParams = 5;
 // A spike's residual stands out of the fit and of all its eight neighbours'
 // by more than the largest of them and by kSpikeNoises times the pixel's noise
 // plus kSpikeShare of the profile's light there (a star is no exact
@@ -95,11 +140,47 @@ void GaussModel(double x, double y, const double* p, double* value, double* d, i
     d[4] = h * g * p[4];
 }
 
+// GaussModel on a block of points, each figure by the same operations;
+// the factors e are kept for the walk's parameters.
+void GaussBlock(const double* x, const double* y, const uint32_t* at, int n, const double* p, double* value,
+                double* const* d, void* user)
+{
+    double* kept = static_cast<StarProfileWalks*>(user)->Take(p);
+    const double w2 = p[4] * p[4];
+    double* __restrict e = d[1];
+    double* __restrict ddx = d[2];
+    double* __restrict ddy = d[3];
+    double* __restrict dg = d[4];
+    // dx, dy and g first (the divisions in vector registers), then the
+    // exponentials, then the derivatives.
+    for (int m = 0; m < n; ++m) {
+        const double dx = x[m] - p[2];
+        const double dy = y[m] - p[3];
+        ddx[m] = dx;
+        ddy[m] = dy;
+        dg[m] = (dx * dx + dy * dy) / w2;
+    }
+    for (int m = 0; m < n; ++m)
+        e[m] = std::exp(-dg[m]);
+    double* __restrict d0 = d[0];
+    double* __restrict v = value;
+    for (int m = 0; m < n; ++m) {
+        const double h = p[1] * e[m] * 2.0 / w2;
+        v[m] -= p[0] + p[1] * e[m];
+        d0[m] = 1.0;
+        ddx[m] = ddx[m] * h;
+        ddy[m] = ddy[m] * h;
+        dg[m] = h * dg[m] * p[4];
+    }
+    for (int m = 0; m < n; ++m)
+        kept[at[m]] = e[m];
+}
+
 // Keeps the trial parameters physical: background and amplitude positive,
 // the centre inside the window, the width no narrower than half a pixel.
 void GaussConstraint(double* p, const int16_t* freeFlags, int, void* user)
 {
-    const double radius = *static_cast<const double*>(user);
+    const double radius = static_cast<const StarProfileWalks*>(user)->radius;
     auto isFree = [&](int i) { return !freeFlags || freeFlags[i] != 0; };
     if (isFree(0) && p[0] < 1.0)
         p[0] = 1.0;
@@ -125,6 +206,8 @@ StarProfileFit::StarProfileFit(int32_t radius, int32_t stepX, int32_t stepY)
     : radius_(radius), side_(2 * radius + 1), stepX_(stepX), stepY_(stepY)
 {
     deformScale_ = DeformationScale(radius, stepX, stepY);
+    walks_ = std::make_unique<StarProfileWalks>(static_cast<size_t>(side_) * static_cast<size_t>(side_));
+    walks_->radius = radius;
     x_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
     y_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
     coreX_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
@@ -148,6 +231,8 @@ StarProfileFit::StarProfileFit(int32_t radius, int32_t stepX, int32_t stepY)
     for (int32_t j = last; j > 0; --j)
         border_.push_back(j);
 }
+
+StarProfileFit::~StarProfileFit() = default;
 
 bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row, uint16_t peak,
                              StarRecord& record)
@@ -464,9 +549,9 @@ bool StarProfileFit::Mirrored(bool inX) const
 
 bool StarProfileFit::FitProfile(double* p, double& chi2)
 {
-    double radius = radius_;
     try {
-        LevenMarq2DFit fit(p, kProfileParams, nullptr, GaussModel, GaussConstraint, &radius);
+        LevenMarq2DFit fit(p, kProfileParams, nullptr, GaussModel, GaussConstraint, walks_.get());
+        fit.SetBlockModel(GaussBlock);
         fit.SetData(&x_, &y_, &window_, nullptr);
         // The parameters hold the best values found, also after a failed run.
         (void)fit.Iterate(100, 1e-8, nullptr);
@@ -479,8 +564,18 @@ bool StarProfileFit::FitProfile(double* p, double& chi2)
 
 double StarProfileFit::ModelAt(const double* p, int32_t i, int32_t j) const
 {
+    return p[0] + p[1] * ProfileExp(nullptr, p, i, j);
+}
+
+double StarProfileFit::ProfileExp(const double* kept, const double* p, int32_t i, int32_t j) const
+{
+    if (kept) {
+        const double e = kept[j * side_ + i];
+        if (!std::isnan(e))
+            return e;
+    }
     const double dx = Doubles(x_)[i] - p[2], dy = Doubles(y_)[j] - p[3];
-    return p[0] + p[1] * std::exp(-(dx * dx + dy * dy) / (p[4] * p[4]));
+    return std::exp(-((dx * dx + dy * dy) / (p[4] * p[4])));
 }
 
 int StarProfileFit::MaskSpikes(const double* p)
@@ -491,10 +586,11 @@ int StarProfileFit::MaskSpikes(const double* p)
     residual_.resize(n);
     light_.resize(n);
     sorted_.clear();
+    const double* kept = walks_->Find(p);
     for (int32_t i = 0; i < side_; ++i)
         for (int32_t j = 0; j < side_; ++j) {
             const size_t k = static_cast<size_t>(i * side_ + j);
-            const double model = ModelAt(p, i, j);
+            const double model = p[0] + p[1] * ProfileExp(kept, p, i, j);
             residual_[k] = z[k] - model; // NaN where a value is left out already
             light_[k] = std::max(model - p[0], 0.0);
             if (!std::isnan(residual_[k]))
@@ -611,12 +707,13 @@ bool StarProfileFit::WeightedShape(const double* p, StarRecord& record)
     // again.
     const double* z = Doubles(window_);
     const double w2 = p[4] * p[4];
+    const double* kept = walks_->Find(p);
     double sum = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
     for (int32_t i = 0; i < side_; ++i) {
         const double dx = Doubles(x_)[i] - p[2];
         for (int32_t j = 0; j < side_; ++j) {
             const double dy = Doubles(y_)[j] - p[3];
-            const double g = std::exp(-(dx * dx + dy * dy) / w2) * (z[i * side_ + j] - p[0]);
+            const double g = ProfileExp(kept, p, i, j) * (z[i * side_ + j] - p[0]);
             sum += g;
             sx += g * dx;
             sy += g * dy;

@@ -6,18 +6,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "align/StarRecord.h"
 #include "base/Arry.h"
 
 struct StarPlane;
+struct StarProfileWalks;
 
 class StarProfileFit {
 public:
     // Window half size radius (>= 1) on a plane whose indices step by stepX
     // and stepY image pixels.
     StarProfileFit(int32_t radius, int32_t stepX, int32_t stepY);
+    ~StarProfileFit();
+    StarProfileFit(const StarProfileFit&) = delete;
+    StarProfileFit& operator=(const StarProfileFit&) = delete;
 
     // Fits the candidate at (column, row) with search value peak; the plane
     // must hold the whole window. On success the record holds the star with
@@ -75,6 +80,9 @@ private:
     bool FitProfile(double* p, double& chi2);
     // The fitted profile at window element (i, j).
     double ModelAt(const double* p, int32_t i, int32_t j) const;
+    // Its exponential factor exp(-r²/p4²) there, taken from the fit's walks
+    // where one evaluated it at p (kept, from walks_->Find(p)).
+    double ProfileExp(const double* kept, const double* p, int32_t i, int32_t j) const;
     // Marks the window's spikes under the fit p (see Measure): their values
     // become NaN, which the next fit passes over; the number marked.
     int MaskSpikes(const double* p);
@@ -92,6 +100,9 @@ private:
     double deformScale_;
     Arry x_, y_, window_;
     Arry coreX_, coreY_, core_;
+    // The profile's exponential factors of the fits' last walks, by their
+    // parameters (the model callbacks' user data).
+    std::unique_ptr<StarProfileWalks> walks_;
     std::vector<int32_t> masked_;        // window elements a spike took
     std::vector<int32_t> border_;        // the border's elements, once around
     double borderSky_ = 0.0, borderNoise_ = 0.0;

@@ -64,10 +64,64 @@ void LevenMarq2DFit::SetData(const Arry* x, const Arry* y, const Arry* values,
 
 bool LevenMarq2DFit::Rewind()
 {
+    walked_ = 0;
     if (!CoeffFit::Rewind())
         return false;
     valueIter_.Rewind();
     return true;
+}
+
+int LevenMarq2DFit::NextBlock(const double* params, const int* idx, int nf, double* residuals, double* derivs)
+{
+    if (!blockModel_ || weightIter_.Ptr() || !valueIter_.Ptr())
+        return -1;
+    const uint32_t columns = valueIter_.Lane(0).count;
+    const uint32_t rows = valueIter_.Lane(1).count ? valueIter_.Lane(1).count : 1;
+    const uint64_t total = uint64_t(columns) * rows;
+    if (walked_ == 0) {
+        // The same cursors the point walk reads, once for the walk.
+        gridX_.resize(columns);
+        gridY_.resize(rows);
+        xIter_.Rewind();
+        yIter_.Rewind();
+        for (uint32_t c = 0; c < columns; ++c, xIter_.Advance())
+            gridX_[c] = FitLoad(xIter_.Ptr());
+        for (uint32_t r = 0; r < rows; ++r, yIter_.Advance())
+            gridY_[r] = FitLoad(yIter_.Ptr());
+        blockX_.resize(kBlockPoints);
+        blockY_.resize(kBlockPoints);
+        blockAt_.resize(kBlockPoints);
+        spareDerivs_.resize(size_t(count_) * kBlockPoints);
+        blockColumns_.resize(size_t(count_));
+    }
+    Arr2DIter walk = valueIter_;
+    const uint8_t* base = walk.SetPos(0, 0);
+    const int64_t s0 = walk.Lane(0).byteStep, s1 = rows > 1 ? walk.Lane(1).byteStep : 0;
+    uint32_t x = uint32_t(walked_ % columns), y = uint32_t(walked_ / columns);
+    int n = 0;
+    for (; walked_ < total && n < kBlockPoints; ++walked_) {
+        const double v = FitLoad(base + int64_t(x) * s0 + int64_t(y) * s1);
+        if (!std::isnan(v)) {
+            blockX_[size_t(n)] = gridX_[x];
+            blockY_[size_t(n)] = gridY_[y];
+            blockAt_[size_t(n)] = uint32_t(walked_);
+            residuals[n++] = v;
+        }
+        if (++x == columns) {
+            x = 0;
+            ++y;
+        }
+    }
+    if (n == 0)
+        return 0;
+    // Fixed parameters' derivatives go to a column of their own.
+    for (int k = 0; k < count_; ++k)
+        blockColumns_[size_t(k)] = spareDerivs_.data() + size_t(k) * kBlockPoints;
+    for (int j = 0; j < nf; ++j)
+        blockColumns_[size_t(idx[j])] = derivs + size_t(j) * kBlockPoints;
+    blockModel_(blockX_.data(), blockY_.data(), blockAt_.data(), n, params, residuals, blockColumns_.data(),
+                user_);
+    return n;
 }
 
 FitPointCode LevenMarq2DFit::NextPoint(double* value, double* derivatives, const double* params,

@@ -188,6 +188,11 @@ bool LevenMarqFit::SumInBlocks(const double*, const int*, int, double**, double*
     return false;
 }
 
+int LevenMarqFit::NextBlock(const double*, const int*, int, double*, double*)
+{
+    return -1;
+}
+
 FitPointCode LevenMarqFit::WeightedPoint(double* weight2)
 {
     const double w = NextWeight();
@@ -341,7 +346,23 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
         double* weights = blockWeights_.get();
         const double* scale = derivScale_.get();
         int m = 0;
-        while (!summed) {
+        // An engine that evaluates a block of points at once fills the
+        // block itself (unscaled sums only).
+        int got = summed || scaled_ ? -1 : NextBlock(params, idx, nf, residuals, block);
+        const bool blocks = got >= 0;
+        if (blocks) {
+            for (; got > 0; got = NextBlock(params, idx, nf, residuals, block)) {
+                for (int p = 0; p < got; ++p) {
+                    const double r = residuals[p];
+                    nonZero |= r != 0.0;
+                    weights[p] = 1.0;
+                    chi += r * r;
+                }
+                points += static_cast<uint64_t>(got);
+                AddBlock(got, nf, matrix, vector);
+            }
+        }
+        while (!summed && !blocks) {
             double r = 0.0;
             double w2 = 1.0;
             const FitPointCode code = NextPoint(&r, d, params, &w2);

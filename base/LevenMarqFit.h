@@ -117,6 +117,14 @@ protected:
     // Called instead when a walk must evaluate each point as NextPoint
     // reaches it (a walk that watches each point for an overflow).
     virtual void BeginPointWalk();
+    // The next points of a walk evaluated together, for an engine that can:
+    // up to kBlockPoints counted points (skipped ones passed over), their
+    // residuals into residuals[0 .. n - 1] and the derivative by free
+    // parameter idx[j] at point m into derivs[j * kBlockPoints + m]; returns
+    // n, fewer than kBlockPoints only at the end of the walk (0 after its
+    // last point). -1: the engine walks point by point (NextPoint). The sums
+    // are those of the point walk, bit for bit.
+    virtual int NextBlock(const double* params, const int* idx, int nf, double* residuals, double* derivs);
     // Called after each walk of AlphaBeta with the points it counted: true
     // walks again (an engine whose derivatives are difference quotients
     // that found a step too small to change its model).
@@ -131,6 +139,9 @@ protected:
     FitPointCode ReadMeasured(double* value);
     // The cursors passed over the evaluated point; its code for NextPoint.
     FitPointCode PassEvaluated(double* weight2);
+
+    // Points summed as one block (see NextBlock).
+    static constexpr int kBlockPoints = 64;
 
     FitModelFn model_ = nullptr;
     FitModel2DFn model2D_ = nullptr;
@@ -187,9 +198,8 @@ private:
     FitVectorPtr step_;
     FitMatrixPtr alpha_;
     std::unique_ptr<double[]> derivs_;     // model derivatives of one point
-    // Points summed as one block: the free derivatives (kBlockPoints per
-    // parameter), residuals, squared weights and one weighted column.
-    static constexpr int kBlockPoints = 64;
+    // The block's free derivatives (kBlockPoints per parameter), residuals,
+    // squared weights and one weighted column.
     std::unique_ptr<double[]> blockDerivs_;
     std::unique_ptr<double[]> blockResiduals_;
     std::unique_ptr<double[]> blockWeights_;

@@ -338,4 +338,166 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevenMarq2DBlocks,
 
 }  // namespace
 
+namespace {
+
+// Gauss2D::Model a block at a time, point by point, each point checked
+// against the place the walk gives it.
+struct BlockRecord {
+    const Arry* x = nullptr;
+    const Arry* y = nullptr;
+    int calls = 0;
+    bool placesRight = true;
+};
+
+void Gauss2DBlock(const double* x, const double* y, const uint32_t* at, int n, const double* a, double* values,
+                  double* const* derivs, void* user)
+{
+    BlockRecord& rec = *static_cast<BlockRecord*>(user);
+    ++rec.calls;
+    const double* xs = reinterpret_cast<const double*>(rec.x->Data());
+    const double* ys = reinterpret_cast<const double*>(rec.y->Data());
+    const uint32_t columns = static_cast<uint32_t>(rec.x->GetElemCount());
+    for (int m = 0; m < n; ++m) {
+        rec.placesRight = rec.placesRight && x[m] == xs[at[m] % columns] && y[m] == ys[at[m] / columns];
+        double d[5];
+        Gauss2D::Model(x[m], y[m], a, values + m, d, 5, nullptr);
+        for (int k = 0; k < 5; ++k)
+            derivs[k][m] = d[k];
+    }
+}
+
+struct WalkWindow {
+    const char* name;
+    int side;
+    // Adds the window's own features to the star on its sky.
+    double (*value)(int i, int j, double star);
+    int16_t flags[5];
+};
+
+void PrintTo(const WalkWindow& c, std::ostream* os) { *os << c.name; }
+
+double Plain(int, int, double star) { return star; }
+double Gradient(int i, int j, double star) { return star + 3.0 * i - 1.5 * j; }
+double Blended(int i, int j, double star)
+{
+    const double dx = i - 10.6, dy = j - 9.2;
+    return star + 2500.0 * std::exp(-(dx * dx + dy * dy) / 3.0);
+}
+double HotPixel(int i, int j, double star) { return i == 9 && j == 4 ? star + 20000.0 : star; }
+double Saturated(int, int, double star) { return std::min(star, 3500.0); }
+double Masked(int i, int j, double star)
+{
+    // Holes where a spike was left out, two of them at the blocks' seams
+    // (points 63 and 64 of a 15-wide walk: (3, 4) and (4, 4)).
+    const bool hole = (i == 8 && j == 7) || (j == 4 && (i == 3 || i == 4)) || (i == 0 && j == 14);
+    return hole ? std::numeric_limits<double>::quiet_NaN() : star;
+}
+double MostlyMissing(int i, int j, double star)
+{
+    return i + j < 3 ? star : std::numeric_limits<double>::quiet_NaN();
+}
+double AllMissing(int, int, double) { return std::numeric_limits<double>::quiet_NaN(); }
+
+class LevenMarq2DBlockModel : public testing::TestWithParam<WalkWindow> {};
+
+} // namespace
+
+// A model given a block at a time fits to the bit what the point walk fits:
+// the first walk's sums, the parameters, the chi-square, the points and the
+// iterations, or the same error, on windows like a frame's stars have.
+TEST_P(LevenMarq2DBlockModel, FitsThePointWalksBits)
+{
+    const WalkWindow& c = GetParam();
+    Arry x = FitVector(FitRamp(c.side)), y = FitVector(FitRamp(c.side));
+    const double truth[5] = {3000.0, 7.3 * c.side / 15.0, 6.8 * c.side / 15.0, 1.7, 100.0};
+    FitNoise rnd(5);
+    Arry z = FitGrid(c.side, c.side,
+                     [&](int i, int j) { return c.value(i, j, Gauss2D::Value(i, j, truth) + rnd(8.0)); });
+    struct Run {
+        double a[5];
+        double alpha[5][5];
+        double beta[5];
+        double chi0, chi2;
+        uint64_t points;
+        int iterations;
+        std::string error;
+    };
+    BlockRecord rec{&x, &y};
+    auto run = [&](bool blocks) {
+        Run r{};
+        int16_t flags[5];
+        std::copy(c.flags, c.flags + 5, flags);
+        const double start[5] = {2500.0, truth[1] - 0.4, truth[2] + 0.3, 2.2, 80.0};
+        std::copy(start, start + 5, r.a);
+        LevenMarq2DFit fit(r.a, 5, flags, Gauss2D::Model, nullptr, &rec);
+        if (blocks)
+            fit.SetBlockModel(Gauss2DBlock);
+        fit.SetData(&x, &y, &z, nullptr);
+        FitMatrixPtr m(AllocMatrix(5, 5));
+        FitVectorPtr v(AllocVector(5));
+        fit.AlphaBeta(r.a, m.get(), v.get());
+        const int nf = fit.FreeCount() < 0 ? -fit.FreeCount() : fit.FreeCount();
+        for (int j = 0; j < nf; ++j) {
+            r.beta[j] = v.get()[j + 1];
+            for (int l = 0; l < nf; ++l)
+                r.alpha[j][l] = m.get()[j + 1][l + 1];
+        }
+        try {
+            r.iterations = fit.Iterate(100, 1e-8, nullptr);
+        } catch (const AnyError& e) {
+            r.error = e.what();
+        }
+        r.chi0 = fit.ChiSquare(0);
+        r.chi2 = fit.ChiSquare(2);
+        r.points = fit.PointCount();
+        return r;
+    };
+    const Run walk = run(false);
+    EXPECT_EQ(rec.calls, 0);
+    const Run block = run(true);
+    EXPECT_EQ(rec.calls > 0, walk.points > 0);
+    EXPECT_TRUE(rec.placesRight);
+    EXPECT_EQ(block.error, walk.error);
+    EXPECT_EQ(block.iterations, walk.iterations);
+    EXPECT_EQ(block.points, walk.points);
+    EXPECT_EQ(0, std::memcmp(block.a, walk.a, sizeof walk.a)) << block.a[1] << " " << walk.a[1];
+    EXPECT_EQ(0, std::memcmp(block.alpha, walk.alpha, sizeof walk.alpha));
+    EXPECT_EQ(0, std::memcmp(block.beta, walk.beta, sizeof walk.beta));
+    EXPECT_EQ(0, std::memcmp(&block.chi0, &walk.chi0, sizeof walk.chi0)) << block.chi0 << " " << walk.chi0;
+    EXPECT_EQ(0, std::memcmp(&block.chi2, &walk.chi2, sizeof walk.chi2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LevenMarq2DBlockModel,
+    testing::Values(WalkWindow{"Plain", 15, Plain, {1, 1, 1, 1, 1}},
+                    WalkWindow{"SkyGradient", 15, Gradient, {1, 1, 1, 1, 1}},
+                    WalkWindow{"BlendedNeighbour", 15, Blended, {1, 1, 1, 1, 1}},
+                    WalkWindow{"HotPixel", 15, HotPixel, {1, 1, 1, 1, 1}},
+                    WalkWindow{"SaturatedCore", 15, Saturated, {1, 1, 1, 1, 1}},
+                    WalkWindow{"MaskedSpikes", 15, Masked, {1, 1, 1, 1, 1}},
+                    WalkWindow{"FixedWidthAndSky", 15, Gradient, {1, 1, 1, 0, 0}},
+                    WalkWindow{"ExactlyOneBlock", 8, Plain, {1, 1, 1, 1, 1}},
+                    WalkWindow{"SmallWindow", 5, HotPixel, {1, 1, 1, 1, 1}},
+                    WalkWindow{"TooFewPoints", 15, MostlyMissing, {1, 1, 1, 1, 1}},
+                    WalkWindow{"NoPoints", 15, AllMissing, {1, 1, 1, 1, 1}}),
+    [](const testing::TestParamInfo<WalkWindow>& i) { return std::string(i.param.name); });
+
+// Weighted data are walked point by point: the block model is not asked.
+TEST(LevenMarq2DFit, WeightedDataKeepThePointWalk)
+{
+    StarWindow w(10.0, 3);
+    Arry weights = FitGrid(15, 15, [](int i, int j) { return i == j ? 0.5 : 1.0; });
+    BlockRecord rec{&w.x, &w.y};
+    double a[5], b[5];
+    std::copy(kStart, kStart + 5, a);
+    std::copy(kStart, kStart + 5, b);
+    LevenMarq2DFit blocks(a, 5, nullptr, Gauss2D::Model, nullptr, &rec), plain(b, 5, nullptr, Gauss2D::Model, nullptr, nullptr);
+    blocks.SetBlockModel(Gauss2DBlock);
+    blocks.SetData(&w.x, &w.y, &w.z, &weights);
+    plain.SetData(&w.x, &w.y, &w.z, &weights);
+    EXPECT_EQ(blocks.Iterate(100, 1e-8, nullptr), plain.Iterate(100, 1e-8, nullptr));
+    EXPECT_EQ(rec.calls, 0);
+    EXPECT_EQ(0, std::memcmp(a, b, sizeof a));
+}
+
 }  // namespace ORV_UNITY_ID
