@@ -549,17 +549,26 @@ bool StarProfileFit::Mirrored(bool inX) const
 
 bool StarProfileFit::FitProfile(double* p, double& chi2)
 {
-    try {
-        LevenMarq2DFit fit(p, kProfileParams, nullptr, GaussModel, GaussConstraint, walks_.get());
-        fit.SetBlockModel(GaussBlock);
-        fit.SetData(&x_, &y_, &window_, nullptr);
-        // The parameters hold the best values found, also after a failed run.
-        (void)fit.Iterate(100, 1e-8, nullptr);
-        chi2 = fit.ChiSquare(2);
-    } catch (const AnyError&) {
-        return false;
+    // One engine for all fits of this object: each fit starts afresh, as a
+    // new engine would.
+    if (!fit_) {
+        fit_ = std::make_unique<LevenMarq2DFit>(fitParams_, kProfileParams, nullptr, GaussModel, GaussConstraint,
+                                                walks_.get());
+        fit_->SetBlockModel(GaussBlock);
+        fit_->SetData(&x_, &y_, &window_, nullptr);
     }
-    return true;
+    std::copy(p, p + kProfileParams, fitParams_);
+    fit_->Restart();
+    bool done = true;
+    try {
+        // The parameters hold the best values found, also after a failed run.
+        (void)fit_->Iterate(100, 1e-8, nullptr);
+        chi2 = fit_->ChiSquare(2);
+    } catch (const AnyError&) {
+        done = false;
+    }
+    std::copy(fitParams_, fitParams_ + kProfileParams, p);
+    return done;
 }
 
 double StarProfileFit::ModelAt(const double* p, int32_t i, int32_t j) const

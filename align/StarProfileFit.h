@@ -14,6 +14,7 @@
 
 struct StarPlane;
 struct StarProfileWalks;
+class LevenMarq2DFit;
 
 class StarProfileFit {
 public:
@@ -103,6 +104,9 @@ private:
     // The profile's exponential factors of the fits' last walks, by their
     // parameters (the model callbacks' user data).
     std::unique_ptr<StarProfileWalks> walks_;
+    // The fit's engine on the window and its parameters.
+    std::unique_ptr<LevenMarq2DFit> fit_;
+    double fitParams_[5] = {};
     std::vector<int32_t> masked_;        // window elements a spike took
     std::vector<int32_t> border_;        // the border's elements, once around
     double borderSky_ = 0.0, borderNoise_ = 0.0;

@@ -268,10 +268,73 @@ void BlockDot4(const double* a, const double* const* b, int m, double* out)
     out[3] = SumLanes(s30, s31);
 }
 
+#if defined(__x86_64__)
+// The same sums four lanes to a vector where the processor has AVX2: lane k
+// sums the points p with p % 4 == k in the same order, and the lanes are
+// added as SumLanes adds them, so the bits are those above.
+using DoubleQuad = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline DoubleQuad LoadQuad(const double* p)
+{
+    DoubleQuad v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((target("avx2"))) inline double SumQuad(DoubleQuad s)
+{
+    return (s[0] + s[2]) + (s[1] + s[3]);
+}
+
+__attribute__((target("avx2"))) double BlockDotWide(const double* a, const double* b, int m)
+{
+    DoubleQuad s = {0.0, 0.0, 0.0, 0.0};
+    for (int p = 0; p < m; p += 4)
+        s += LoadQuad(a + p) * LoadQuad(b + p);
+    return SumQuad(s);
+}
+
+__attribute__((target("avx2"))) void BlockDot4Wide(const double* a, const double* const* b, int m, double* out)
+{
+    DoubleQuad s0 = {0.0, 0.0, 0.0, 0.0};
+    DoubleQuad s1 = s0, s2 = s0, s3 = s0;
+    const double* b0 = b[0];
+    const double* b1 = b[1];
+    const double* b2 = b[2];
+    const double* b3 = b[3];
+    for (int p = 0; p < m; p += 4) {
+        const DoubleQuad q = LoadQuad(a + p);
+        s0 += q * LoadQuad(b0 + p);
+        s1 += q * LoadQuad(b1 + p);
+        s2 += q * LoadQuad(b2 + p);
+        s3 += q * LoadQuad(b3 + p);
+    }
+    out[0] = SumQuad(s0);
+    out[1] = SumQuad(s1);
+    out[2] = SumQuad(s2);
+    out[3] = SumQuad(s3);
+}
+#endif
+
+struct BlockKernels {
+    double (*dot)(const double*, const double*, int);
+    void (*dot4)(const double*, const double* const*, int, double*);
+};
+
+BlockKernels ChooseBlockKernels()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        return {BlockDotWide, BlockDot4Wide};
+#endif
+    return {BlockDot, BlockDot4};
+}
+
 }  // namespace
 
-void LevenMarqFit::AddBlock(int m, int nf, double** matrix, double* vector)
+void LevenMarqFit::AddBlock(int m, int nf, double** matrix, double* vector, bool unitWeights)
 {
+    static const BlockKernels kernels = ChooseBlockKernels();
     if (m == 0)
         return;
     // Padding points of weight and derivatives 0 add nothing.
@@ -294,17 +357,22 @@ void LevenMarqFit::AddBlock(int m, int nf, double** matrix, double* vector)
         columns[j] = d + j * kBlockPoints;
     for (int j = 0; j < nf; ++j) {
         const double* dj = columns[j];
-        for (int p = 0; p < padded; p += 2)
-            StorePair(wd + p, LoadPair(dj + p) * LoadPair(w + p));
+        // A weight of 1 leaves a derivative as it is (dj · 1 == dj).
+        const double* wdj = wd;
+        if (unitWeights)
+            wdj = dj;
+        else
+            for (int p = 0; p < padded; p += 2)
+                StorePair(wd + p, LoadPair(dj + p) * LoadPair(w + p));
         // The residual as column j + 1 for this row.
         const double* keep = columns[j + 1];
         columns[j + 1] = r;
         double* sums = blockSums_.get();
         int l = 0;
         for (; l + 4 <= j + 2; l += 4)
-            BlockDot4(wd, columns + l, padded, sums + l);
+            kernels.dot4(wdj, columns + l, padded, sums + l);
         for (; l < j + 2; ++l)
-            sums[l] = BlockDot(wd, columns[l], padded);
+            sums[l] = kernels.dot(wdj, columns[l], padded);
         columns[j + 1] = keep;
         double* row = matrix[j + 1] + 1;
         for (l = 0; l <= j; ++l)
@@ -359,7 +427,7 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
                     chi += r * r;
                 }
                 points += static_cast<uint64_t>(got);
-                AddBlock(got, nf, matrix, vector);
+                AddBlock(got, nf, matrix, vector, true);
             }
         }
         while (!summed && !blocks) {

@@ -150,8 +150,9 @@ protected:
 
 private:
     void AllocWorkspace();
-    // Adds the products of the first m points of the block to the sums.
-    void AddBlock(int m, int nf, double** matrix, double* vector);
+    // Adds the products of the first m points of the block to the sums
+    // (unitWeights: every weight of the block is 1).
+    void AddBlock(int m, int nf, double** matrix, double* vector, bool unitWeights = false);
     // Indices of the free parameters into out; returns how many.
     int FreeList(int* out) const;
     // True when a restart is pending or the free flags changed since alpha
