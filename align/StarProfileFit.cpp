@@ -141,39 +141,68 @@ void GaussModel(double x, double y, const double* p, double* value, double* d, i
 }
 
 // GaussModel on a block of points, each figure by the same operations;
-// the factors e are kept for the walk's parameters.
-void GaussBlock(const double* x, const double* y, const uint32_t* at, int n, const double* p, double* value,
-                double* const* d, void* user)
+// the factors e are kept for the walk's parameters. One body, compiled for
+// the processor's wider vector units where it has them (the divisions and
+// products of a lane are those of a point, whatever the width).
+__attribute__((always_inline)) inline void GaussBlockBody(const double* __restrict x, const double* __restrict y,
+                                                          const uint32_t* at, int n, const double* p,
+                                                          double* __restrict value, double* const* d, void* user)
 {
     double* kept = static_cast<StarProfileWalks*>(user)->Take(p);
-    const double w2 = p[4] * p[4];
+    const double p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4];
+    const double w2 = p4 * p4;
+    double* __restrict d0 = d[0];
     double* __restrict e = d[1];
     double* __restrict ddx = d[2];
     double* __restrict ddy = d[3];
     double* __restrict dg = d[4];
-    // dx, dy and g first (the divisions in vector registers), then the
-    // exponentials, then the derivatives.
+    // dx, dy and g first, then the exponentials (one libm call each), then
+    // the derivatives.
+#pragma omp simd
     for (int m = 0; m < n; ++m) {
-        const double dx = x[m] - p[2];
-        const double dy = y[m] - p[3];
+        const double dx = x[m] - p2;
+        const double dy = y[m] - p3;
         ddx[m] = dx;
         ddy[m] = dy;
         dg[m] = (dx * dx + dy * dy) / w2;
     }
     for (int m = 0; m < n; ++m)
         e[m] = std::exp(-dg[m]);
-    double* __restrict d0 = d[0];
-    double* __restrict v = value;
+#pragma omp simd
     for (int m = 0; m < n; ++m) {
-        const double h = p[1] * e[m] * 2.0 / w2;
-        v[m] -= p[0] + p[1] * e[m];
+        const double h = p1 * e[m] * 2.0 / w2;
+        value[m] -= p0 + p1 * e[m];
         d0[m] = 1.0;
         ddx[m] = ddx[m] * h;
         ddy[m] = ddy[m] * h;
-        dg[m] = h * dg[m] * p[4];
+        dg[m] = h * dg[m] * p4;
     }
     for (int m = 0; m < n; ++m)
         kept[at[m]] = e[m];
+}
+
+void GaussBlock(const double* x, const double* y, const uint32_t* at, int n, const double* p, double* value,
+                double* const* d, void* user)
+{
+    GaussBlockBody(x, y, at, n, p, value, d, user);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void GaussBlockWide(const double* x, const double* y, const uint32_t* at, int n,
+                                                    const double* p, double* value, double* const* d, void* user)
+{
+    GaussBlockBody(x, y, at, n, p, value, d, user);
+}
+#endif
+
+FitModel2DBlockFn GaussBlockKernel()
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    if (wide)
+        return GaussBlockWide;
+#endif
+    return GaussBlock;
 }
 
 // Keeps the trial parameters physical: background and amplitude positive,
@@ -554,7 +583,7 @@ bool StarProfileFit::FitProfile(double* p, double& chi2)
     if (!fit_) {
         fit_ = std::make_unique<LevenMarq2DFit>(fitParams_, kProfileParams, nullptr, GaussModel, GaussConstraint,
                                                 walks_.get());
-        fit_->SetBlockModel(GaussBlock);
+        fit_->SetBlockModel(GaussBlockKernel());
         fit_->SetData(&x_, &y_, &window_, nullptr);
     }
     std::copy(p, p + kProfileParams, fitParams_);

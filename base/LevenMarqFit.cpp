@@ -419,13 +419,18 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
         int got = summed || scaled_ ? -1 : NextBlock(params, idx, nf, residuals, block);
         const bool blocks = got >= 0;
         if (blocks) {
+            double* squares = blockWeighted_.get();
             for (; got > 0; got = NextBlock(params, idx, nf, residuals, block)) {
+                // The squares apart, so that the chain of adds in point order
+                // is short and the next block's work overlaps it.
+                bool any = false;
                 for (int p = 0; p < got; ++p) {
-                    const double r = residuals[p];
-                    nonZero |= r != 0.0;
-                    weights[p] = 1.0;
-                    chi += r * r;
+                    squares[p] = residuals[p] * residuals[p];
+                    any |= residuals[p] != 0.0;
                 }
+                nonZero |= any;
+                for (int p = 0; p < got; ++p)
+                    chi += squares[p];
                 points += static_cast<uint64_t>(got);
                 AddBlock(got, nf, matrix, vector, true);
             }
