@@ -331,12 +331,19 @@ void StarProfileFit::MeasureBorder(double planeNoise)
     sorted_.clear();
     for (const int32_t k : border_)
         sorted_.push_back(z[k]);
-    borderSky_ = MedianOfValues(sorted_.data(), sorted_.size());
+    // The median and the lower quartile: the values a sort would put at
+    // those places, selected.
+    const size_t n = sorted_.size();
+    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(sorted_.begin(), middle, sorted_.end());
+    borderSky_ = n % 2 ? *middle : 0.5 * (*std::max_element(sorted_.begin(), middle) + *middle);
+    const auto quartile = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 4);
+    std::nth_element(sorted_.begin(), quartile, middle);
     // The noise from the lower half (a line crossing the border or a
     // neighbour's light only adds to the upper one): the median lies 0.6745
     // standard deviations above the lower quartile; at least the 16-bit
     // steps' own spread, at most the plane's sky noise where that is known.
-    borderNoise_ = (borderSky_ - sorted_[sorted_.size() / 4]) / 0.6745;
+    borderNoise_ = (borderSky_ - *quartile) / 0.6745;
     if (planeNoise > 0.0)
         borderNoise_ = std::min(borderNoise_, planeNoise);
     borderNoise_ = std::max(borderNoise_, 1.0);
