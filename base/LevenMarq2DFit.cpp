@@ -19,6 +19,13 @@ namespace {
 constexpr uint64_t kBandPoints = 65536;
 constexpr uint64_t kParallelPoints = 65536;
 
+// The address of the grid's first value; a one-dimensional value array is
+// one row (its cursor has no second lane to set).
+const uint8_t* GridStart(Arr2DIter walk)
+{
+    return walk.Lane(1).count ? walk.SetPos(0, 0) : walk.SetPos0(0);
+}
+
 }  // namespace
 
 LevenMarq2DFit::LevenMarq2DFit(double* params, int count, int16_t* freeFlags, FitModel2DFn model,
@@ -94,9 +101,8 @@ int LevenMarq2DFit::NextBlock(const double* params, const int* idx, int nf, doub
         spareDerivs_.resize(size_t(count_) * kBlockPoints);
         blockColumns_.resize(size_t(count_));
     }
-    Arr2DIter walk = valueIter_;
-    const uint8_t* base = walk.SetPos(0, 0);
-    const int64_t s0 = walk.Lane(0).byteStep, s1 = rows > 1 ? walk.Lane(1).byteStep : 0;
+    const uint8_t* base = GridStart(valueIter_);
+    const int64_t s0 = valueIter_.Lane(0).byteStep, s1 = rows > 1 ? valueIter_.Lane(1).byteStep : 0;
     uint32_t x = uint32_t(walked_ % columns), y = uint32_t(walked_ / columns);
     int n = 0;
     for (; walked_ < total && n < kBlockPoints; ++walked_) {
@@ -164,9 +170,8 @@ bool LevenMarq2DFit::SumInBlocks(const double* params, const int* idx, int nf, d
         xs[c] = FitLoad(xIter_.Ptr());
     for (uint32_t r = 0; r < rows; ++r, yIter_.Advance())
         ys[r] = FitLoad(yIter_.Ptr());
-    Arr2DIter walk = valueIter_;
-    const uint8_t* base = walk.SetPos(0, 0);
-    const int64_t s0 = walk.Lane(0).byteStep, s1 = rows > 1 ? walk.Lane(1).byteStep : 0;
+    const uint8_t* base = GridStart(valueIter_);
+    const int64_t s0 = valueIter_.Lane(0).byteStep, s1 = rows > 1 ? valueIter_.Lane(1).byteStep : 0;
 
     // The grid is cut into bands of whole lines across its inner (contiguous)
     // dimension. Each band sums its points in order into sums of its own:

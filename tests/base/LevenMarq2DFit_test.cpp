@@ -482,6 +482,82 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkWindow{"NoPoints", 15, AllMissing, {1, 1, 1, 1, 1}}),
     [](const testing::TestParamInfo<WalkWindow>& i) { return std::string(i.param.name); });
 
+// A view of a larger grid (every second column of a section) and a single
+// row of values longer than a block: the block walk reads the points the
+// point walk reads, in its order.
+TEST(LevenMarq2DFit, BlockWalkOfAViewAndOfOneRow)
+{
+    FitNoise rnd(9);
+    const double truth[5] = {3000.0, 7.0, 6.5, 1.8, 200.0};
+    Arry big = FitGrid(31, 17, [&](int i, int j) { return Gauss2D::Value(0.5 * (i - 2), j - 1, truth) + rnd(6.0); });
+    big.NarrowDimArgs(2, 14, 2, 0);
+    big.NarrowDimArgs(1, 15, 1, 1);
+    std::vector<double> xs(14);
+    for (int i = 0; i < 14; ++i)
+        xs[size_t(i)] = i;
+    Arry viewX = FitVector(xs), viewY = FitVector(FitRamp(15));
+    Arry rowX = FitVector(FitRamp(80, -40.0)), rowY = FitVector(std::vector<double>{6.5});
+    Arry row = FitVector([&] {
+        std::vector<double> v(80);
+        for (int i = 0; i < 80; ++i)
+            v[size_t(i)] = Gauss2D::Value(i - 40.0, 6.5, truth) + rnd(6.0);
+        return v;
+    }());
+    struct Data {
+        Arry *x, *y, *z;
+    };
+    for (const Data& data : {Data{&viewX, &viewY, &big}, Data{&rowX, &rowY, &row}}) {
+        BlockRecord rec{data.x, data.y};
+        double a[5] = {2500.0, 6.6, 6.8, 2.2, 150.0}, b[5];
+        std::copy(a, a + 5, b);
+        int16_t flags[5] = {1, 1, 1, 1, 1};
+        if (data.z == &row)
+            flags[2] = 0;  // one row tells nothing of y
+        LevenMarq2DFit blocks(a, 5, flags, Gauss2D::Model, nullptr, &rec), plain(b, 5, flags, Gauss2D::Model, nullptr, nullptr);
+        blocks.SetBlockModel(Gauss2DBlock);
+        blocks.SetData(data.x, data.y, data.z, nullptr);
+        plain.SetData(data.x, data.y, data.z, nullptr);
+        const int n = plain.Iterate(100, 1e-8, nullptr);
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(blocks.Iterate(100, 1e-8, nullptr), n);
+        EXPECT_GT(rec.calls, 0);
+        EXPECT_TRUE(rec.placesRight);
+        EXPECT_EQ(blocks.PointCount(), plain.PointCount());
+        EXPECT_EQ(0, std::memcmp(a, b, sizeof a));
+        const double ca = blocks.ChiSquare(0), cb = plain.ChiSquare(0);
+        EXPECT_EQ(0, std::memcmp(&ca, &cb, sizeof ca));
+    }
+}
+
+// One row of values, long enough to be summed in bands: the bands start at
+// the row's first value (a one-dimensional array's cursor has no second
+// lane), the same sums as the point walk but for rounding.
+TEST(LevenMarq2DFit, BandsOfOneLongRow)
+{
+    const int n = 70000;
+    const double truth[5] = {3000.0, 120.0, 0.0, 9.0, 200.0};
+    FitNoise rnd(12);
+    std::vector<double> xs(static_cast<size_t>(n)), vs(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        xs[size_t(i)] = 0.01 * i;
+        vs[size_t(i)] = Gauss2D::Value(xs[size_t(i)], 0.0, truth) + rnd(5.0);
+    }
+    Arry x = FitVector(xs), y = FitVector(std::vector<double>{0.0}), z = FitVector(vs);
+    int16_t flags[5] = {1, 1, 0, 1, 1};
+    double a[5] = {2500.0, 118.0, 0.0, 11.0, 150.0}, b[5];
+    std::copy(a, a + 5, b);
+    LevenMarq2DFit bands(a, 5, flags, Gauss2D::Model, nullptr, nullptr), plain(b, 5, flags, Gauss2D::Model, nullptr, nullptr);
+    bands.SetPureModel(true);
+    bands.SetData(&x, &y, &z, nullptr);
+    plain.SetData(&x, &y, &z, nullptr);
+    EXPECT_GT(bands.Iterate(100, 1e-10, nullptr), 0);
+    EXPECT_GT(plain.Iterate(100, 1e-10, nullptr), 0);
+    EXPECT_EQ(bands.PointCount(), uint64_t(n));
+    EXPECT_NEAR(bands.ChiSquare(0), plain.ChiSquare(0), 1e-9 * plain.ChiSquare(0));
+    for (int k : {0, 1, 3, 4})
+        EXPECT_NEAR(a[k], b[k], 1e-6 * std::fabs(b[k])) << k;
+}
+
 // Weighted data are walked point by point: the block model is not asked.
 TEST(LevenMarq2DFit, WeightedDataKeepThePointWalk)
 {
