@@ -200,7 +200,8 @@ private:
     FitMatrixPtr alpha_;
     std::unique_ptr<double[]> derivs_;     // model derivatives of one point
     // The block's free derivatives (kBlockPoints per parameter), residuals,
-    // squared weights and one weighted column.
+    // squared weights and one weighted column (in a block walk of weights
+    // 1, the residuals' squares).
     std::unique_ptr<double[]> blockDerivs_;
     std::unique_ptr<double[]> blockResiduals_;
     std::unique_ptr<double[]> blockWeights_;
