@@ -5,9 +5,6 @@
 #include <functional>
 #include <string>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,12 +12,14 @@
 #include "image/ImageFileTestUtil.h"
 #include "image/JpegWriter.h"
 #include "image/TiffWriter.h"
+#include "support/FileSizeLimit.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
 using namespace imagetest;
+using file_size_fixture::FileSizeLimit;
 
 struct WriterCase {
     const char* name;
@@ -81,29 +80,6 @@ TEST(ImageWriters, FailedReplacementLeavesTheTargetAndNoTemporaryFile)
         EXPECT_TRUE(FolderEntries(folder, ".").empty());
     }
 }
-
-// Limits the size of files this process may write while it lives; writes
-// beyond the limit fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(ImageWriters, WriteFailureInTheMiddleKeepsTheOldFile)
 {

@@ -9,14 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fitsio.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -32,11 +29,14 @@
 #include "image/ImageFileIter.h"
 #include "imagedoc/ImageDocument.h"
 #include "stack/StackOptions.h"
+#include "support/FileSizeLimit.h"
 #include "support/ListEntries.h"
 #include "support/OmpThreads.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
+
+using file_size_fixture::FileSizeLimit;
 
 namespace {
 
@@ -123,31 +123,6 @@ uint64_t FileHash(const std::string& path)
         hash = Fnv(hash, b);
     return hash;
 }
-
-// The largest file this process may write, for a scope; writes beyond it
-// fail (the signal is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 struct ResultCase {
     const char* name;
