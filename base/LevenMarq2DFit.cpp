@@ -69,6 +69,18 @@ void LevenMarq2DFit::SetData(const Arry* x, const Arry* y, const Arry* values,
     valueIter_ = vi;
 }
 
+void LevenMarq2DFit::ReadGrid(uint32_t columns, uint32_t rows, std::vector<double>& xs, std::vector<double>& ys)
+{
+    xs.resize(columns);
+    ys.resize(rows);
+    xIter_.Rewind();
+    yIter_.Rewind();
+    for (uint32_t c = 0; c < columns; ++c, xIter_.Advance())
+        xs[c] = FitLoad(xIter_.Ptr());
+    for (uint32_t r = 0; r < rows; ++r, yIter_.Advance())
+        ys[r] = FitLoad(yIter_.Ptr());
+}
+
 bool LevenMarq2DFit::Rewind()
 {
     walked_ = 0;
@@ -87,14 +99,7 @@ int LevenMarq2DFit::NextBlock(const double* params, const int* idx, int nf, doub
     const uint64_t total = uint64_t(columns) * rows;
     if (walked_ == 0) {
         // The same cursors the point walk reads, once for the walk.
-        gridX_.resize(columns);
-        gridY_.resize(rows);
-        xIter_.Rewind();
-        yIter_.Rewind();
-        for (uint32_t c = 0; c < columns; ++c, xIter_.Advance())
-            gridX_[c] = FitLoad(xIter_.Ptr());
-        for (uint32_t r = 0; r < rows; ++r, yIter_.Advance())
-            gridY_[r] = FitLoad(yIter_.Ptr());
+        ReadGrid(columns, rows, gridX_, gridY_);
         blockX_.resize(kBlockPoints);
         blockY_.resize(kBlockPoints);
         blockAt_.resize(kBlockPoints);
@@ -165,11 +170,8 @@ bool LevenMarq2DFit::SumInBlocks(const double* params, const int* idx, int nf, d
     const uint64_t total = uint64_t(columns) * rows;
     if (total < kParallelPoints)
         return false;
-    std::vector<double> xs(columns), ys(rows);
-    for (uint32_t c = 0; c < columns; ++c, xIter_.Advance())
-        xs[c] = FitLoad(xIter_.Ptr());
-    for (uint32_t r = 0; r < rows; ++r, yIter_.Advance())
-        ys[r] = FitLoad(yIter_.Ptr());
+    std::vector<double> xs, ys;
+    ReadGrid(columns, rows, xs, ys);
     const uint8_t* base = GridStart(valueIter_);
     const int64_t s0 = valueIter_.Lane(0).byteStep, s1 = rows > 1 ? valueIter_.Lane(1).byteStep : 0;
 

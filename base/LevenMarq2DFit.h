@@ -48,6 +48,10 @@ protected:
     int NextBlock(const double* params, const int* idx, int nf, double* residuals, double* derivs) override;
 
 private:
+    // The grid's x values (columns) and y values (rows), read through the
+    // cursors from their start.
+    void ReadGrid(uint32_t columns, uint32_t rows, std::vector<double>& xs, std::vector<double>& ys);
+
     Arr2DIter valueIter_;
     bool pure_ = false;
     FitModel2DBlockFn blockModel_ = nullptr;
