@@ -445,8 +445,8 @@ uint32_t StackAccumulator::GetResult(int32_t offset, double level, Arry& out)
                 __builtin_prefetch(ahead + (rows - 1) * stepY, 1);
             }
             for (int64_t r = 0; r < rows; ++r, o += stepY) {
-                const uint64_t word = std::bit_cast<uint64_t>(in[uint64_t(r) * width + x]);
-                const uint64_t m = std::min(uint32_t(word), 65535u), n = std::min(uint32_t(word >> 32), 65535u);
+                const double word = in[uint64_t(r) * width + x];
+                const uint64_t m = std::min(GreyRefLimit(word), 65535u), n = std::min(GreyRefCount(word), 65535u);
                 StoreBits(o, m | m << 16 | m << 32 | n << 48);
             }
         }

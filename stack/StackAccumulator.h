@@ -102,8 +102,7 @@ public:
     {
         if (!greyRefs_)
             return Cell(0, 0)[4 * k + uint64_t(i)];
-        const uint64_t word = std::bit_cast<uint64_t>(greyRefs_[k]);
-        return uint32_t(i < 3 ? word : word >> 32);
+        return i < 3 ? GreyRefLimit(greyRefs_[k]) : GreyRefCount(greyRefs_[k]);
     }
     // A grey combiner's reference cells in one word each (built by the
     // combiner in the pages of its sums of squares): the limit or spread in
@@ -113,6 +112,9 @@ public:
     {
         return std::bit_cast<double>(uint64_t(limit) | uint64_t(count) << 32);
     }
+    // The two halves of such a word.
+    static uint32_t GreyRefLimit(double word) { return uint32_t(std::bit_cast<uint64_t>(word)); }
+    static uint32_t GreyRefCount(double word) { return uint32_t(std::bit_cast<uint64_t>(word) >> 32); }
     void AdoptGreyRefs(std::unique_ptr<double[]> words) { greyRefs_ = std::move(words); }
     double* GreyRefs() const { return greyRefs_.get(); }
     // The grey words back into the main cells (all three limits equal).

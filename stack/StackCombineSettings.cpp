@@ -11,7 +11,6 @@
 #include "stack/StackAccumulator.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -486,9 +485,10 @@ void StackCombineSettings::NextPass()
         const float a = A;
         ForCellChunks(n, [&](int64_t k0, int64_t k1) {
             for (int64_t k = k0; k < k1; ++k) {
-                const uint64_t word = std::bit_cast<uint64_t>(words[k]);
-                const double l = std::trunc(double(AsFloat(uint32_t(word))) * a) + cols[words2 * k];
-                words[k] = StackAccumulator::GreyRef(uint32_t(std::clamp(l, 0.0, 2147483647.0)), uint32_t(word >> 32));
+                const double l =
+                    std::trunc(double(AsFloat(StackAccumulator::GreyRefLimit(words[k]))) * a) + cols[words2 * k];
+                words[k] = StackAccumulator::GreyRef(uint32_t(std::clamp(l, 0.0, 2147483647.0)),
+                                                     StackAccumulator::GreyRefCount(words[k]));
             }
             return uint64_t(0);
         });
