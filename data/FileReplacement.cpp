@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "data/FileIo.h"
@@ -41,6 +43,35 @@ void SyncDirectory(const std::string& dir)
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The file the rename is about to replace, held by a handle that only keeps
+// it in being (-1 when there is none, or when it has other names that keep
+// it anyway): the rename then only takes its name, and the system frees its
+// blocks when the handle closes, which can take a while for a large file.
+int HoldReplaced(const std::string& target)
+{
+    const int fd = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Lets the replaced file go once the new one is in its place and the folder
+// synced: its blocks are freed on a thread of their own, so the save does
+// not wait for it (on this thread when no thread can be started).
+void ReleaseReplaced(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
         ::close(fd);
     }
 }
@@ -217,6 +248,7 @@ int32_t FileReplacement::Commit(int fd)
         code = FileErrorCode(errno);
     if (code == 0)
         held_.clear();
+    const int replaced = code == 0 ? HoldReplaced(target_) : -1;
     if (code == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
         code = FileErrorCode(errno);
     if (code != 0) {
@@ -226,6 +258,10 @@ int32_t FileReplacement::Commit(int fd)
         backup_.clear();
         SyncDirectory(DirectoryOf(target_));
     }
+    if (code != 0 && replaced >= 0)
+        ::close(replaced);
+    else
+        ReleaseReplaced(replaced);
     temp_.clear();
     return code;
 }

@@ -9,10 +9,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <omp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/Arr2DIter.h"
@@ -253,6 +256,49 @@ bool ReadRowTiles(fitsfile* fptr, int32_t width, int32_t height, int planes, Row
     return true;
 }
 
+// Starts the disk writes of a file being written while the rest of it is
+// still coded, so that the flush before it replaces the old file finds
+// little left to do. It only asks the system to begin writing what already
+// reached it (on a handle of its own: CFITSIO keeps its handle to itself);
+// the flush and everything that keeps the save safe stay as they are.
+class EarlyWriteback {
+public:
+    explicit EarlyWriteback(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    ~EarlyWriteback()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    EarlyWriteback(const EarlyWriteback&) = delete;
+    EarlyWriteback& operator=(const EarlyWriteback&) = delete;
+
+    // After a write: whole pages up to a little before the file's end once
+    // enough of them came together. The end is left alone, for CFITSIO's
+    // records still in its buffers are written there, and so is what it
+    // writes again at the close (the headers, the table of row lengths).
+    void Written()
+    {
+        struct stat st;
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+            return;
+        const off_t end = (st.st_size - kTrail) & ~off_t(kPage - 1);
+        if (end - started_ < kStep)
+            return;
+        if (::sync_file_range(fd_, started_, end - started_, SYNC_FILE_RANGE_WRITE) != 0) {
+            // A file system that cannot do it keeps its flush at the end.
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        started_ = end;
+    }
+
+private:
+    static constexpr off_t kPage = 4096, kStep = off_t(1) << 19, kTrail = off_t(1) << 18;
+    int fd_;
+    off_t started_ = 0;
+};
+
 // Rows [y0, y0 + rows) of plane i as 16-bit samples, row y0 first (x
 // fastest). Bands that do not overlap may be filled by several threads at once.
 using FitsBandFill = std::function<void(int plane, int32_t y0, int32_t rows, uint16_t* samples)>;
@@ -266,7 +312,7 @@ constexpr int64_t kRowsPerChunk = 16;
 // the plane's samples, or else each chunk of rows from band straight into
 // its member's own buffer. False on a fault.
 bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* samples, const FitsBandFill* band,
-                   int plane, int32_t width, int32_t height, LONGLONG firstRow)
+                   int plane, int32_t width, int32_t height, LONGLONG firstRow, EarlyWriteback& writeback)
 {
     const int64_t chunks = (height + kRowsPerChunk - 1) / kRowsPerChunk;
     // Where a chunk's code lies: in its member's buffer, from offset.
@@ -314,6 +360,7 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
                 writeFailed = fits_write_col(fptr, TBYTE, tiles.column, row, 1, chunk.lengths[k], bytes, &status) != 0;
                 bytes += chunk.lengths[k];
             }
+            writeback.Written();
         }
     };
     const uint64_t faults = ForSlotChunks(chunks, parallel, [&](int64_t c, int slot) -> uint64_t {
@@ -365,6 +412,27 @@ bool WriteRiceRows(fitsfile* fptr, const RowTiles& tiles, const uint16_t* sample
     return !writeFailed && next == chunks;
 }
 
+// Whether the closed file at path holds every HDU it announces, whole, and
+// nothing behind them. CFITSIO does not hear of a write that fails while it
+// empties its last buffers at the close (a disk that fills just then): the
+// file then simply ends short, and such a file must not replace the old one.
+bool FitsFileIsWhole(const char* path)
+{
+    fitsfile* fptr = nullptr;
+    int status = 0;
+    if (fits_open_diskfile(&fptr, path, READONLY, &status))
+        return false;
+    int hdus = 0;
+    LONGLONG head = 0, data = 0, end = -1;
+    if (fits_get_num_hdus(fptr, &hdus, &status) == 0 && hdus > 0 &&
+        fits_movabs_hdu(fptr, hdus, nullptr, &status) == 0)
+        fits_get_hduaddrll(fptr, &head, &data, &end, &status);
+    int closeStatus = 0;
+    fits_close_file(fptr, &closeStatus);
+    struct stat st;
+    return status == 0 && ::stat(path, &st) == 0 && st.st_size == end;
+}
+
 // The planes into a new FITS file at path; null or the text. The samples
 // come from fill (a whole plane at a time) or, for 16-bit planes, from band.
 // 16-bit planes in CFITSIO's default row tiles are coded on the team's
@@ -398,6 +466,9 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
         // first, so the fill below (spread over the cores) is what touches
         // them.
         std::unique_ptr<uint32_t, FreeDeleter> samples;
+        std::optional<EarlyWriteback> writeback;
+        if (rowTiles)
+            writeback.emplace(path);
         if (!(rowTiles && band)) {
             samples.reset(static_cast<uint32_t*>(std::calloc(bits32 ? n : (n + 1) / 2, sizeof(uint32_t))));
             if (!samples)
@@ -417,7 +488,7 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
             }
             if (rowTiles) {
                 if (!WriteRiceRows(fptr, tiles, reinterpret_cast<const uint16_t*>(samples.get()), band, i, width,
-                                   height, 1 + static_cast<LONGLONG>(i) * height))
+                                   height, 1 + static_cast<LONGLONG>(i) * height, *writeback))
                     message = kFitsWriteErrorText;
                 continue;
             }
@@ -437,7 +508,7 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
     }
     int closeStatus = 0;
     fits_close_file(fptr, &closeStatus);
-    if (!message && closeStatus)
+    if (!message && (closeStatus || !FitsFileIsWhole(path)))
         message = kFitsWriteErrorText;
     return message;
 }

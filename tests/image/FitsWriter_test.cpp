@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/Arry.h"
 #include "image/ImageFileTestUtil.h"
 #include "image/dRGB16Pixel.h"
+#include "support/FileSizeLimit.h"
 
 // CFITSIO's Rice coder of 16-bit samples (exported by the library, declared
 // without C linkage in its internal header).
@@ -229,8 +232,115 @@ INSTANTIATE_TEST_SUITE_P(
                     ImageCase{"GreyBandAndOneRow", 333, 17, true, false},
                     ImageCase{"ColourOddSize", 257, 203, false, false},
                     ImageCase{"ColourAndCounts", 131, 170, false, true},
-                    ImageCase{"GreyAndCounts", 299, 241, true, true}),
+                    ImageCase{"GreyAndCounts", 299, 241, true, true},
+                    // Files of megabytes, whose pages go to the disk while
+                    // later rows are still coded.
+                    ImageCase{"GreyLarge", 2003, 1601, true, false},
+                    ImageCase{"ColourAndCountsLarge", 1001, 803, false, true}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+// A stack of megabytes over an older file on a disk that fills at a part of
+// the way (after pages already went to the disk, or at the close's last
+// write): the old file stays as it was, the text says the write failed, and
+// no temporary file is left.
+struct FullDiskCase {
+    const char* name;
+    bool grey;
+    double part;  // of the whole file's size that fits
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FitsWriterFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FitsWriterFullDisk, OldFileStaysWhole)
+{
+    const FullDiskCase& c = GetParam();
+    Arry image;
+    MakeSkyImage(image, ImageCase{c.name, 2000, 1500, c.grey, false});
+    const std::string folder = TestTempPath(std::string("full-fits-") + c.name);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/stack.fits";
+    ASSERT_EQ(WriteFitsImage(path.c_str(), image, false, c.grey, "Summe"), nullptr);
+    const size_t whole = ReadBytes(path).size();
+    ASSERT_GT(whole, size_t(2) << 20);
+    const std::vector<uint8_t> old(40000, 'o');
+    WriteBytes(path, old);
+    const char* message = nullptr;
+    {
+        file_size_fixture::FileSizeLimit limit(static_cast<rlim_t>(static_cast<double>(whole) * c.part));
+        message = WriteFitsImage(path.c_str(), image, false, c.grey, "Summe");
+    }
+    EXPECT_TRUE(ReadBytes(path) == old) << ReadBytes(path).size() << " of " << whole;
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message, kFitsWriteErrorText);
+    EXPECT_TRUE(FolderEntries(folder, ".").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, FitsWriterFullDisk,
+                         testing::Values(FullDiskCase{"GreyEarly", true, 0.3}, FullDiskCase{"GreyLate", true, 0.9},
+                                         FullDiskCase{"GreyLastBlock", true, 0.9999},
+                                         FullDiskCase{"ColourEarly", false, 0.2},
+                                         FullDiskCase{"ColourLate", false, 0.95}),
+                         [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// Two instances of the program save their stacks over the same file at the
+// same moment: the file is afterwards one of the two, whole, and neither
+// leaves a temporary file behind.
+TEST(FitsWriterTwoInstances, SavesOverOneFileLeaveOneWholeFile)
+{
+    const std::string folder = TestTempPath("fits-two-instances");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/stack.fits";
+    Arry images[2];
+    MakeSkyImage(images[0], ImageCase{"first", 1400, 1100, true, false});
+    MakeSkyImage(images[1], ImageCase{"second", 1100, 900, false, true});
+    const bool grey[2] = {true, false}, alpha[2] = {false, true};
+    std::vector<uint8_t> expected[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string alone = folder + "/alone" + std::to_string(k) + ".fits";
+        ASSERT_EQ(WriteFitsImage(alone.c_str(), images[k], alpha[k], grey[k], nullptr), nullptr);
+        expected[k] = ReadBytes(alone);
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        WriteBytes(path, std::vector<uint8_t>(5000, 'o'));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            std::fflush(nullptr);
+            children[k] = ::fork();
+            if (children[k] == 0) {
+                // The child: one thread (its parent's team is not there),
+                // a watchdog, then the save once both are ready.
+                ::close(go[1]);
+                ::alarm(60);
+                omp_set_num_threads(1);
+                char byte = 0;
+                if (::read(go[0], &byte, 1) != 1)
+                    ::_exit(3);
+                ::_exit(WriteFitsImage(path.c_str(), images[k], alpha[k], grey[k], nullptr) ? 1 : 0);
+            }
+            ASSERT_GT(children[k], 0);
+        }
+        ::close(go[0]);
+        const char start[2] = {'g', 'g'};
+        EXPECT_EQ(::write(go[1], start, 2), 2);
+        ::close(go[1]);
+        for (const pid_t child : children) {
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        const std::vector<uint8_t> now = ReadBytes(path);
+        EXPECT_TRUE(now == expected[0] || now == expected[1]) << now.size() << " bytes";
+        EXPECT_TRUE(FolderEntries(folder, ".").empty());
+    }
+}
 
 // Rows as they come: flat sky with noise of every size, a gradient with
 // stars and hot pixels, steps between the ends of the range, wrapping
