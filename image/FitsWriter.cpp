@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -256,16 +260,28 @@ bool ReadRowTiles(fitsfile* fptr, int32_t width, int32_t height, int planes, Row
     return true;
 }
 
-// Starts the disk writes of a file being written while the rest of it is
-// still coded, so that the flush before it replaces the old file finds
-// little left to do. It only asks the system to begin writing what already
-// reached it (on a handle of its own: CFITSIO keeps its handle to itself);
-// the flush and everything that keeps the save safe stay as they are.
+// Gets a file being written to the disk while the rest of it is still
+// coded, so that the flush before it replaces the old file finds little
+// left to do. On a handle of its own (CFITSIO keeps its handle to itself),
+// for what already reached the system: the pages are handed to the disk as
+// they come and, for a large file, flushed on a thread of its own (a flush
+// costs the longer the more it has to carry). The final flush and all that
+// keeps the save safe stay as they are; a flush here that fails fails the
+// save, for the final one would no longer hear of that failure.
 class EarlyWriteback {
 public:
-    explicit EarlyWriteback(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    EarlyWriteback(const char* path, bool large) : fd_(::open(path, O_RDONLY | O_CLOEXEC))
+    {
+        if (fd_ < 0 || !large)
+            return;
+        try {
+            flusher_ = std::thread([this] { Flush(); });
+        } catch (const std::system_error&) {
+        }
+    }
     ~EarlyWriteback()
     {
+        Finish();
         if (fd_ >= 0)
             ::close(fd_);
     }
@@ -282,21 +298,69 @@ public:
         if (fd_ < 0 || ::fstat(fd_, &st) != 0)
             return;
         const off_t end = (st.st_size - kTrail) & ~off_t(kPage - 1);
-        if (end - started_ < kStep)
+        if (end - posted_ < kStep)
             return;
-        if (::sync_file_range(fd_, started_, end - started_, SYNC_FILE_RANGE_WRITE) != 0) {
-            // A file system that cannot do it keeps its flush at the end.
-            ::close(fd_);
-            fd_ = -1;
-            return;
+        posted_ = end;
+        if (flusher_.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                end_ = end;
+            }
+            wake_.notify_one();
+        } else if (::sync_file_range(fd_, started_, end - started_, SYNC_FILE_RANGE_WRITE) == 0) {
+            started_ = end;
         }
-        started_ = end;
+    }
+
+    // Ends the flushing (a flush under way is waited for); false when one
+    // failed.
+    bool Finish()
+    {
+        if (flusher_.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_one();
+            flusher_.join();
+        }
+        return !failed_;
     }
 
 private:
     static constexpr off_t kPage = 4096, kStep = off_t(1) << 19, kTrail = off_t(1) << 18;
+
+    // The flushing thread: each new stretch handed to the disk, then all of
+    // the file flushed.
+    void Flush()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || end_ > started_; });
+            if (stop_)
+                return;
+            const off_t end = end_;
+            lock.unlock();
+            // A file system that cannot start the writes still flushes.
+            ::sync_file_range(fd_, started_, end - started_, SYNC_FILE_RANGE_WRITE);
+            const bool flushed = ::fdatasync(fd_) == 0 || errno == EINVAL || errno == EROFS;
+            lock.lock();
+            started_ = end;
+            if (!flushed) {
+                failed_ = true;
+                return;
+            }
+        }
+    }
+
     int fd_;
-    off_t started_ = 0;
+    off_t posted_ = 0;   // the writer's last request
+    off_t started_ = 0;  // where the pages handed to the disk end
+    std::thread flusher_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    off_t end_ = 0;  // the flusher's next stretch ends here
+    bool stop_ = false, failed_ = false;
 };
 
 // Rows [y0, y0 + rows) of plane i as 16-bit samples, row y0 first (x
@@ -468,7 +532,7 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
         std::unique_ptr<uint32_t, FreeDeleter> samples;
         std::optional<EarlyWriteback> writeback;
         if (rowTiles)
-            writeback.emplace(path);
+            writeback.emplace(path, int64_t(n) * planes >= (int64_t(1) << 21));
         if (!(rowTiles && band)) {
             samples.reset(static_cast<uint32_t*>(std::calloc(bits32 ? n : (n + 1) / 2, sizeof(uint32_t))));
             if (!samples)
@@ -497,6 +561,8 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
                                &status))
                 message = kFitsWriteErrorText;
         }
+        if (writeback && !writeback->Finish())
+            message = kFitsWriteErrorText;
     }
     if (!message) {
         int keyStatus = 0;
