@@ -517,6 +517,7 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
     fits_create_img(fptr, bits32 ? LONG_IMG : USHORT_IMG, planes > 1 ? 3 : 2, axes, &status);
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     const char* message = nullptr;
+    std::optional<EarlyWriteback> writeback;
     if (status) {
         message = kFitsWriteErrorText;
     } else {
@@ -530,7 +531,6 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
         // first, so the fill below (spread over the cores) is what touches
         // them.
         std::unique_ptr<uint32_t, FreeDeleter> samples;
-        std::optional<EarlyWriteback> writeback;
         if (rowTiles)
             writeback.emplace(path, int64_t(n) * planes >= (int64_t(1) << 21));
         if (!(rowTiles && band)) {
@@ -561,8 +561,6 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
                                &status))
                 message = kFitsWriteErrorText;
         }
-        if (writeback && !writeback->Finish())
-            message = kFitsWriteErrorText;
     }
     if (!message) {
         int keyStatus = 0;
@@ -575,6 +573,9 @@ const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int p
     int closeStatus = 0;
     fits_close_file(fptr, &closeStatus);
     if (!message && (closeStatus || !FitsFileIsWhole(path)))
+        message = kFitsWriteErrorText;
+    // The last early flush ran on while the file was closed and checked.
+    if (writeback && !writeback->Finish())
         message = kFitsWriteErrorText;
     return message;
 }
