@@ -5,7 +5,18 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/BlockMemory.h"
 #include "base/Errors.h"
+
+namespace {
+
+// Blocks from this size on (a plane of doubles of a whole frame) are mapped
+// on their own from a 2 MiB boundary with huge pages (BlockMapHuge), where
+// the heap would map them anyway but leave the first 2 MiB to 4 KiB faults.
+// The capacity, which never changes, tells how a block was taken.
+constexpr uint32_t kMappedBytes = uint32_t(32) << 20;
+
+} // namespace
 
 ArryBuffer* ArryBuffer::Head(const uint8_t* data)
 {
@@ -17,7 +28,8 @@ uint8_t* ArryBuffer::Alloc(uint32_t n)
     if (n == 0)
         throw ArryError(ArryErrorCode::BadSize, 0);
     static_assert(sizeof(ArryBuffer) == 8, "the head keeps doubles 8-byte aligned");
-    void* block = std::malloc(sizeof(ArryBuffer) + static_cast<size_t>(n));
+    void* block = n >= kMappedBytes ? BlockMapHuge(sizeof(ArryBuffer) + static_cast<size_t>(n))
+                                    : std::malloc(sizeof(ArryBuffer) + static_cast<size_t>(n));
     if (!block)
         throw std::bad_alloc();
     ArryBuffer* head = static_cast<ArryBuffer*>(block);
@@ -47,7 +59,11 @@ void ArryBuffer::ReleaseRaw(uint8_t* data)
     if (!data)
         return;
     ArryBuffer* head = Head(data);
-    if (--head->refCount <= 0)
+    if (--head->refCount > 0)
+        return;
+    if (head->capacity >= kMappedBytes)
+        BlockUnmapHuge(head, sizeof(ArryBuffer) + static_cast<size_t>(head->capacity));
+    else
         std::free(head);
 }
 

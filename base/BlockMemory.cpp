@@ -77,6 +77,50 @@ void BlockAdviseHugePages(void* p, size_t bytes)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+namespace {
+
+uintptr_t PageSize()
+{
+    static const uintptr_t page = [] {
+        const long p = sysconf(_SC_PAGESIZE);
+        return p > 0 ? uintptr_t(p) : uintptr_t(4096);
+    }();
+    return page;
+}
+
+} // namespace
+
+void* BlockMapHuge(size_t bytes)
+{
+    const uintptr_t page = PageSize();
+    if (bytes == 0 || bytes > SIZE_MAX - kChunk - page)
+        return nullptr;
+    const size_t length = (bytes + page - 1) & ~(page - 1);
+    // Mapped with room for the boundary, then the parts before it and
+    // past the block's last page given back.
+    const size_t room = length + kChunk;
+    void* const p = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t begin = (a + kChunk - 1) & ~(kChunk - 1);
+    if (begin > a)
+        munmap(p, begin - a);
+    if (a + room > begin + length)
+        munmap(reinterpret_cast<void*>(begin + length), a + room - (begin + length));
+    void* const block = reinterpret_cast<void*>(begin);
+    BlockAdviseHugePages(block, length);
+    return block;
+}
+
+void BlockUnmapHuge(void* p, size_t bytes)
+{
+    if (!p || bytes == 0)
+        return;
+    const uintptr_t page = PageSize();
+    munmap(p, (bytes + page - 1) & ~(page - 1));
+}
+
 void BlockCopy(void* dst, const void* src, size_t bytes)
 {
     // An empty block may come with null pointers.

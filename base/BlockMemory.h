@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
 
 // Sets bytes bytes at p to zero. An empty block may be null.
 void BlockZero(void* p, size_t bytes);
@@ -20,6 +23,36 @@ void BlockDiscard(void* p, size_t bytes);
 // Asks for huge pages under a block that is about to be written from end
 // to end: one fault per 2 MiB in place of one per 4 KiB page. Only advice.
 void BlockAdviseHugePages(void* p, size_t bytes);
+// A block of bytes bytes mapped on its own for the sums and planes of a
+// whole frame: it starts on a 2 MiB boundary and huge pages are asked for
+// under all of it, so its first 2 MiB is not left to 4 KiB faults as a block
+// from the heap's own mapping is (its end past the last whole 2 MiB still
+// is: rounding it up would hold memory the block never uses). Zero pages.
+// Null for 0 bytes or when the system has no memory for it.
+void* BlockMapHuge(size_t bytes);
+// Gives a block of BlockMapHuge back to the system (null is nothing).
+void BlockUnmapHuge(void* p, size_t bytes);
+// The deleter of a BlockMapHuge block held by a unique_ptr.
+struct BlockHugeFree {
+    size_t bytes = 0;
+    void operator()(void* p) const { BlockUnmapHuge(p, bytes); }
+};
+// An array of n elements in a BlockMapHuge block, zeroed; throws
+// std::bad_alloc as new[] does when there is no memory for it. Assign a new
+// one in place of the old (reset would keep the old one's size).
+template <class T>
+using HugeArray = std::unique_ptr<T[], BlockHugeFree>;
+template <class T>
+HugeArray<T> NewHugeArray(size_t n)
+{
+    if (n > SIZE_MAX / sizeof(T))
+        throw std::bad_alloc();
+    const size_t bytes = n * sizeof(T);
+    void* const p = BlockMapHuge(bytes);
+    if (!p && bytes != 0)
+        throw std::bad_alloc();
+    return HugeArray<T>(static_cast<T*>(p), BlockHugeFree{bytes});
+}
 // Copies bytes bytes from src to dst; overlapping blocks are moved as
 // memmove does.
 void BlockCopy(void* dst, const void* src, size_t bytes);

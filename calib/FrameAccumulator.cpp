@@ -107,10 +107,8 @@ void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
     const uint64_t n = uint64_t(width) * height;
     if (n == 0)
         return;
-    // Zeroed, so words a mode does not write read as 0.
-    cells_.reset(new uint32_t[4 * n]);
-    BlockAdviseHugePages(cells_.get(), 16 * n);
-    BlockZeroHeap(cells_.get(), 16 * n);
+    // Zeroed (fresh pages), so words a mode does not write read as 0.
+    cells_ = NewHugeArray<uint32_t>(4 * n);
     frameCount = 0;
     averaged = false;
     saturated = false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/Arr2DIter.h"
+#include "base/BlockMemory.h"
 
 #include <cstdint>
 #include <memory>
@@ -105,5 +106,5 @@ private:
     void List(PixelFixList& list, const uint32_t limit[3], int pattern, int channelMask, bool clearCount,
               bool above);
 
-    std::unique_ptr<uint32_t[]> cells_;
+    HugeArray<uint32_t> cells_;
 };

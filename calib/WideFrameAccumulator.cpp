@@ -15,9 +15,7 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height, int channel
         return;
     channels_ = channels == 1 ? 1 : 3;
     const uint32_t bytes = 4 * uint32_t(Words());
-    cells_.reset(new uint32_t[Words() * n]);
-    BlockAdviseHugePages(cells_.get(), bytes * n);
-    BlockZeroHeap(cells_.get(), bytes * n);
+    cells_ = NewHugeArray<uint32_t>(Words() * n);
     frameCount = 0;
     iter.InitRaw(cells_.get(), width, height, bytes, width * bytes);
 }
@@ -50,7 +48,7 @@ void WideFrameAccumulator::Widen()
         return;
     const uint32_t w = Width(), h = Height();
     const int64_t n = int64_t(w) * h;
-    std::unique_ptr<uint32_t[]> grey = std::move(cells_);
+    const HugeArray<uint32_t> grey = std::move(cells_);
     const uint32_t count = frameCount;
     Allocate(w, h, 3);
     frameCount = count;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/Arr2DIter.h"
+#include "base/BlockMemory.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,6 @@ public:
     uint32_t frameCount = 0;
 
 private:
-    std::unique_ptr<uint32_t[]> cells_;
+    HugeArray<uint32_t> cells_;
     int channels_ = 3;
 };

@@ -3,8 +3,6 @@
 
 #include "base/BlockMemory.h"
 
-#include <sys/mman.h>
-
 #include <mutex>
 
 namespace {
@@ -17,8 +15,7 @@ struct SpareGreyBlock {
 
     ~SpareGreyBlock()
     {
-        if (samples)
-            munmap(samples, bytes);
+        BlockUnmapHuge(samples, bytes);
     }
 };
 
@@ -42,8 +39,7 @@ void KeepSpare(uint16_t* samples, size_t bytes)
         spare.samples = samples;
         spare.bytes = samples ? bytes : 0;
     }
-    if (old)
-        munmap(old, oldBytes);
+    BlockUnmapHuge(old, oldBytes);
 }
 
 } // namespace
@@ -72,10 +68,9 @@ GreyBlock NewGreyBlock(size_t n)
             return GreyBlock(samples, GreyBlockFree{bytes});
         }
     }
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void* const p = BlockMapHuge(bytes);
+    if (!p)
         return GreyBlock();
-    BlockAdviseHugePages(p, bytes);
     return GreyBlock(static_cast<uint16_t*>(p), GreyBlockFree{bytes});
 }
 

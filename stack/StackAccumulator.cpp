@@ -71,7 +71,7 @@ void StackAccumulator::CopyFrom(const StackAccumulator& other)
     }
     colourBound_ = other.colourBound_;
     if (other.greyRefs_) {
-        greyRefs_.reset(new double[n]);
+        greyRefs_ = NewHugeArray<double>(n);
         std::copy_n(other.greyRefs_.get(), n, greyRefs_.get());
     }
     debayer.SetMode(other.debayer.GetMode());

@@ -115,7 +115,7 @@ public:
     // The two halves of such a word.
     static uint32_t GreyRefLimit(double word) { return uint32_t(std::bit_cast<uint64_t>(word)); }
     static uint32_t GreyRefCount(double word) { return uint32_t(std::bit_cast<uint64_t>(word) >> 32); }
-    void AdoptGreyRefs(std::unique_ptr<double[]> words) { greyRefs_ = std::move(words); }
+    void AdoptGreyRefs(HugeArray<double> words) { greyRefs_ = std::move(words); }
     double* GreyRefs() const { return greyRefs_.get(); }
     // The grey words back into the main cells (all three limits equal).
     void SpillGreyRefs();
@@ -194,7 +194,7 @@ private:
     std::unique_ptr<int64_t[]> colourWide_;
     uint64_t colourBound_ = 0;
     // The grey combiner's reference words (see GreyRef), or null.
-    std::unique_ptr<double[]> greyRefs_;
+    HugeArray<double> greyRefs_;
     // Largest magnitude any channel sum can have reached.
     uint64_t sumBound_ = 0;
     StackCombineSettings* packer_ = nullptr;

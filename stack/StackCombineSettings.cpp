@@ -203,9 +203,7 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
         addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq, addGrey = AddGreySquares;
         squareChannels_ = acc.Colour() ? uint64_t(acc.Colour()->Channels()) : 3;
         const uint64_t n = squareChannels_ * CellCount();
-        squares_.reset(new double[n]);
-        BlockAdviseHugePages(squares_.get(), sizeof(double) * n);
-        BlockZeroHeap(squares_.get(), sizeof(double) * n);
+        squares_ = NewHugeArray<double>(n);
         // Zero words are both an empty packed cell and empty sums.
         if (squareChannels_ == 1 && n != 0) {
             packedFrames_ = 0;
@@ -253,9 +251,8 @@ void StackCombineSettings::WidenSquares()
     if (!squares_ || squareChannels_ == 3)
         return;
     const int64_t n = int64_t(CellCount());
-    std::unique_ptr<double[]> grey = std::move(squares_);
-    squares_.reset(new double[3 * n]);
-    BlockAdviseHugePages(squares_.get(), 3 * sizeof(double) * n);
+    const HugeArray<double> grey = std::move(squares_);
+    squares_ = NewHugeArray<double>(3 * size_t(n));
     double* const out = squares_.get();
     const double* const in = grey.get();
     ForCellChunks(n, [&](int64_t k0, int64_t k1) {

@@ -5,6 +5,7 @@
 // and the exports of the mean and spread images.
 #pragma once
 
+#include "base/BlockMemory.h"
 #include "base/NewStr.h"
 
 #include <cstdint>
@@ -96,7 +97,7 @@ private:
 
     // Sums of squares in double during sigma pass 0 (packed words while
     // packedFrames_ is not negative).
-    std::unique_ptr<double[]> squares_;
+    HugeArray<double> squares_;
     int packedFrames_ = -1;
     uint64_t squareChannels_ = 3;
     // The means of the last mean-deviation pass, kept before the limits are
