@@ -15,6 +15,12 @@ namespace {
 constexpr size_t kParallelBytes = size_t(4) << 20;
 // Chunks of whole pages (2 MB, a huge page), so no two threads share one.
 constexpr size_t kChunk = size_t(2) << 20;
+// Takes the pages of a range as a write would, without faulting each.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 
 template <class Fn>
 void ForChunks(size_t bytes, Fn fn)
@@ -110,6 +116,14 @@ void* BlockMapHuge(size_t bytes)
         munmap(reinterpret_cast<void*>(begin + length), a + room - (begin + length));
     void* const block = reinterpret_cast<void*>(begin);
     BlockAdviseHugePages(block, length);
+    // The end past the last whole 2 MiB has no huge page: its pages are
+    // taken now, in one call, where each written first would cost a fault
+    // of its own, about twenty times as much, and all of them on the thread
+    // that writes the block's last part while the others wait. Only advice:
+    // a system without it faults them as before.
+    const size_t tail = length & (kChunk - 1);
+    if (tail != 0 && length > kChunk)
+        madvise(reinterpret_cast<void*>(begin + length - tail), tail, kPopulateWrite);
     return block;
 }
 
