@@ -22,6 +22,15 @@ constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 constexpr int kPopulateWrite = 23;
 #endif
 
+uintptr_t PageSize()
+{
+    static const uintptr_t page = [] {
+        const long p = sysconf(_SC_PAGESIZE);
+        return p > 0 ? uintptr_t(p) : uintptr_t(4096);
+    }();
+    return page;
+}
+
 template <class Fn>
 void ForChunks(size_t bytes, Fn fn)
 {
@@ -77,24 +86,22 @@ void BlockDiscard(void* p, size_t bytes)
 
 void BlockAdviseHugePages(void* p, size_t bytes)
 {
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kChunk - 1) & ~(kChunk - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kChunk - 1);
-    if (p && end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t begin = (a + kChunk - 1) & ~(kChunk - 1);
+    const uintptr_t end = (a + bytes) & ~(kChunk - 1);
+    if (!p || end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0)
+        return;
+    // The parts before the first whole 2 MiB and past the last have no huge
+    // page: their pages are taken now, each part in one call, where each
+    // page written first would fault on its own, on the threads that write
+    // the block's first and last part while the others wait.
+    const uintptr_t page = PageSize();
+    const uintptr_t head = a & ~(page - 1), tail = (a + bytes + page - 1) & ~(page - 1);
+    if (begin > head)
+        madvise(reinterpret_cast<void*>(head), begin - head, kPopulateWrite);
+    if (tail > end)
+        madvise(reinterpret_cast<void*>(end), tail - end, kPopulateWrite);
 }
-
-namespace {
-
-uintptr_t PageSize()
-{
-    static const uintptr_t page = [] {
-        const long p = sysconf(_SC_PAGESIZE);
-        return p > 0 ? uintptr_t(p) : uintptr_t(4096);
-    }();
-    return page;
-}
-
-} // namespace
 
 void* BlockMapHuge(size_t bytes)
 {
@@ -115,15 +122,8 @@ void* BlockMapHuge(size_t bytes)
     if (a + room > begin + length)
         munmap(reinterpret_cast<void*>(begin + length), a + room - (begin + length));
     void* const block = reinterpret_cast<void*>(begin);
+    // Its end past the last whole 2 MiB is taken at once (see there).
     BlockAdviseHugePages(block, length);
-    // The end past the last whole 2 MiB has no huge page: its pages are
-    // taken now, in one call, where each written first would cost a fault
-    // of its own, about twenty times as much, and all of them on the thread
-    // that writes the block's last part while the others wait. Only advice:
-    // a system without it faults them as before.
-    const size_t tail = length & (kChunk - 1);
-    if (tail != 0 && length > kChunk)
-        madvise(reinterpret_cast<void*>(begin + length - tail), tail, kPopulateWrite);
     return block;
 }
 

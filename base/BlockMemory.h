@@ -21,13 +21,15 @@ void BlockZeroHeap(void* p, size_t bytes);
 // the block then holds is undefined until it is written.
 void BlockDiscard(void* p, size_t bytes);
 // Asks for huge pages under a block that is about to be written from end
-// to end: one fault per 2 MiB in place of one per 4 KiB page. Only advice.
+// to end: one fault per 2 MiB in place of one per 4 KiB page. The parts
+// before the first whole 2 MiB and past the last, which no huge page can
+// cover, are taken at once, a call each. Only advice.
 void BlockAdviseHugePages(void* p, size_t bytes);
 // A block of bytes bytes mapped on its own for the sums and planes of a
 // whole frame: it starts on a 2 MiB boundary and huge pages are asked for
-// under all of it, so its first 2 MiB is not left to 4 KiB faults as a block
-// from the heap's own mapping is (its end past the last whole 2 MiB still
-// is: rounding it up would hold memory the block never uses). Zero pages.
+// under all of it (BlockAdviseHugePages), so only its end past the last
+// whole 2 MiB is taken in small pages (rounding the block up to a huge page
+// would hold memory it never uses). Zero pages.
 // Null for 0 bytes or when the system has no memory for it.
 void* BlockMapHuge(size_t bytes);
 // Gives a block of BlockMapHuge back to the system (null is nothing).

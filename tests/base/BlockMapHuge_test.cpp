@@ -138,6 +138,41 @@ TEST(BlockMapHuge, TheEndPastTheLastHugePageIsTakenAtOnce)
     BlockUnmapHuge(p, bytes);
 }
 
+// A heap block about to be written from end to end: the parts before its
+// first whole 2 MiB and past its last are taken at once; the whole 2 MiB
+// between hold nothing until written, and the bytes are left as they were.
+TEST(BlockAdviseHugePages, TakesTheEndsNoHugePageCovers)
+{
+    void* probe = mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool canTake = madvise(probe, PageSize(), 23 /* MADV_POPULATE_WRITE */) == 0;
+    munmap(probe, PageSize());
+    if (!canTake)
+        GTEST_SKIP() << "the system cannot take pages in one call";
+    // A block as the heap hands it out: mapped on its own, 16 bytes in.
+    const size_t room = 12 * kHuge;
+    auto* const map = static_cast<uint8_t*>(
+        mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(map, MAP_FAILED);
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(map) + kHuge - 1) / kHuge * kHuge;
+    // From 1 MiB and a bit before a boundary to 1.5 MiB past a later one.
+    uint8_t* const p = reinterpret_cast<uint8_t*>(first + kHuge) - (kHuge / 2 + 4096 + 16);
+    const size_t bytes = (kHuge / 2 + 4096 + 16) + 4 * kHuge + 3 * kHuge / 4;
+    p[bytes / 2] = 9;
+    BlockAdviseHugePages(p, bytes);
+    uint8_t* const begin = reinterpret_cast<uint8_t*>(first + kHuge);
+    uint8_t* const end = begin + 4 * kHuge;
+    const uint8_t* const headPage = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(p) / PageSize() * PageSize());
+    EXPECT_EQ(ResidentPages(headPage, size_t(begin - headPage)), size_t(begin - headPage) / PageSize());
+    EXPECT_EQ(ResidentPages(end, RoundToPages(size_t(p + bytes - end))), RoundToPages(size_t(p + bytes - end)) / PageSize());
+    EXPECT_TRUE(AllZero(headPage, size_t(begin - headPage)));
+    EXPECT_TRUE(AllZero(end, size_t(p + bytes - end)));
+    EXPECT_EQ(p[bytes / 2], 9);
+    // Only the one page written lies between.
+    EXPECT_LE(ResidentPages(begin, size_t(end - begin)), kHuge / PageSize());
+    munmap(map, room);
+}
+
 // Several threads (two stacks at once, a reader beside the sums) map, write,
 // check and free blocks of their own at the same time: no block overlaps
 // another, none is left mapped.
