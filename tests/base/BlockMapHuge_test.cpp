@@ -268,4 +268,4 @@ TEST(HugeArray, ZeroedAndTheOldBlockGoesWithItsSize)
     EXPECT_EQ(NewHugeArray<double>(0), nullptr);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
