@@ -6,6 +6,7 @@
 #include "image/PixelFixList.h"
 #include "image/dRGB16Pixel.h"
 #include "support/CaseNames.h"
+#include "support/OmpThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameAccumulatorThreads,
                          [](const testing::TestParamInfo<ThreadCase>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+// A second stack in the same sums, of frames of another size, then of the
+// first size again: each starts from zero sums of its own size (the blocks
+// of the sums are mapped and given back whole), and grey colour sums widened
+// to three channels keep what they held; on 1 and 4 threads.
+class AccumulatorBlocks : public testing::TestWithParam<int> {};
+
+TEST_P(AccumulatorBlocks, EachStackStartsFromZeroSumsOfItsSize)
+{
+    const OmpThreads threads(GetParam());
+    // A sky gradient with one hot pixel, large enough for sums of many huge
+    // pages and an end past the last.
+    const auto sky = [](int w, int h) {
+        return Image(w, h, [w, h](int x, int y) {
+            const uint16_t v = uint16_t(800 + x / 4 + y / 8);
+            return x == w / 3 && y == h / 2 ? dRGB16Pixel(65535, 65535, 65535)
+                                            : dRGB16Pixel(v, uint16_t(v + 10), uint16_t(v + 20));
+        });
+    };
+    FrameAccumulator acc;
+    const Arry first = sky(1200, 900);
+    ASSERT_EQ(acc.AddArray(first), nullptr);
+    ASSERT_EQ(acc.AddArray(first), nullptr);
+    EXPECT_EQ(CellOf(acc, 400, 450), (std::vector<uint32_t>{131070, 131070, 131070, 2}));
+
+    acc.Allocate(700, 500);
+    EXPECT_EQ(acc.Width(), 700u);
+    EXPECT_EQ(acc.Height(), 500u);
+    EXPECT_EQ(acc.frameCount, 0u);
+    ASSERT_EQ(acc.AddArray(sky(700, 500)), nullptr);
+    const uint32_t v = 800 + 699 / 4 + 499 / 8;
+    EXPECT_EQ(CellOf(acc, 699, 499), (std::vector<uint32_t>{v, v + 10, v + 20, 1}));
+    EXPECT_EQ(CellOf(acc, 233, 250), (std::vector<uint32_t>{65535, 65535, 65535, 1}));
+
+    acc.Allocate(1200, 900);
+    size_t written = 0;
+    for (uint32_t y = 0; y < 900; ++y)
+        for (uint32_t x = 0; x < 1200; ++x) {
+            const uint32_t* c = acc.Cell(x, y);
+            written += (c[0] | c[1] | c[2] | c[3]) != 0;
+        }
+    EXPECT_EQ(written, 0u);
+
+    WideFrameAccumulator colour;
+    colour.Allocate(1200, 900, 1);
+    for (uint32_t y = 0; y < 900; y += 7)
+        for (uint32_t x = 0; x < 1200; x += 5) {
+            colour.Cell(x, y)[0] = x + y + 1;
+            colour.Cell(x, y)[1] = 256;
+        }
+    colour.Widen();
+    ASSERT_EQ(colour.Channels(), 3);
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < 900; ++y)
+        for (uint32_t x = 0; x < 1200; ++x) {
+            const bool held = x % 5 == 0 && y % 7 == 0;
+            const uint32_t s = held ? x + y + 1 : 0, wt = held ? 256 : 0;
+            const uint32_t* c = colour.Cell(x, y);
+            wrong += c[0] != s || c[1] != s || c[2] != s || c[3] != wt || c[4] != wt || c[5] != wt;
+        }
+    EXPECT_EQ(wrong, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, AccumulatorBlocks, testing::Values(1, 4));
 
 namespace {
 
