@@ -178,10 +178,8 @@ bool IsGrey(const Arry& image)
         return true;
     const uint8_t* base = it.SetPos(0, 0);
     const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
-    // Row by row, as the pixels lie in memory: the check stands in for the
-    // user's grey choice when saving and should cost no more than a look.
-    for (uint32_t y = 0; y < it.Lane(1).count; ++y)
-        for (uint32_t x = 0; x < it.Lane(0).count; ++x) {
+    for (uint32_t x = 0; x < it.Lane(0).count; ++x)
+        for (uint32_t y = 0; y < it.Lane(1).count; ++y) {
             uint64_t bits;
             std::memcpy(&bits, base + x * sx + y * sy, sizeof bits);
             if (((bits ^ (bits >> 16)) & 0xFFFFFFFFull) != 0)
