@@ -75,20 +75,31 @@ int StarList::MatchToMaster(const StarList& master, MatchSettings& settings, std
     return rc;
 }
 
-int AlignImageToMaster(const PlaneSource& image, int32_t formatWord, MatchSettings& settings,
-                       StarList& master, StarList& imageStars, std::string& message)
+int32_t UseMasterSection(const MatchSettings& settings, StarList& master, std::string& message)
 {
     const bool withSection = static_cast<int32_t>(settings.section[0].start) >= 0;
     const int32_t masterStars = master.SetSectionFilter(withSection ? settings.section : nullptr);
-    if (masterStars <= 0) {
-        SetMatchMessage(message, "%s",
-                        withSection ? "Im gewählten Ausschnitt des Masters wurden keine Sterne identifiziert!"
-                                    : "Im Master wurden keine Sterne identifiziert!");
+    if (masterStars > 0)
+        return masterStars;
+    SetMatchMessage(message, "%s",
+                    withSection ? "Im gewählten Ausschnitt des Masters wurden keine Sterne identifiziert!"
+                                : "Im Master wurden keine Sterne identifiziert!");
+    return 0;
+}
+
+void SetNoStarsMessage(std::string& message)
+{
+    SetMatchMessage(message, "%s", "Keine Sterne identifiziert!");
+}
+
+int AlignImageToMaster(const PlaneSource& image, int32_t formatWord, MatchSettings& settings,
+                       StarList& master, StarList& imageStars, std::string& message)
+{
+    if (UseMasterSection(settings, master, message) <= 0)
         return 1;
-    }
     imageStars.settings = settings.detection;
     if (imageStars.DetectInImage(image, formatWord, nullptr, false) <= 0) {
-        SetMatchMessage(message, "%s", "Keine Sterne identifiziert!");
+        SetNoStarsMessage(message);
         return 1;
     }
     return imageStars.MatchToMaster(master, settings, message);

@@ -11,6 +11,13 @@
 
 class StarList;
 
+// Sets the master's section filter to the settings' section (x start below
+// 0: the whole master); the number of stars it lets through, or 0 with the
+// message set.
+int32_t UseMasterSection(const MatchSettings& settings, StarList& master, std::string& message);
+// The message of an image without stars.
+void SetNoStarsMessage(std::string& message);
+
 // Uses the settings' section of the master (x start below 0: the whole
 // master), detects the image's stars (packed pixels or grey samples) into
 // imageStars and matches them.

@@ -4,12 +4,15 @@
 
 #include "base/ProgressInfo.h"
 #include "data/UnknownFile.h"
+#include "image/ColourPlaneIter.h"
 #include "image/FilePrefetch.h"
+#include "image/ImageDataFormat.h"
 #include "image/RawDecodeParams.h"
 #include "imagedoc/JobQuestions.h"
 #include "stack/ImageListEntryTrans.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -52,6 +55,10 @@ void AlignJob::OnPrepare()
     list->GetRange(first_, end);
     cursor = first_;
     toAlign_ = 0;
+    foundAhead_ = 0;
+    inHand_ = Opened();
+    next_ = Opened();
+    stars_.reset();
     for (int32_t n = first_; n < end; ++n)
         if (list->SelectForAlign(n, settings.flags) >= 0)
             ++toAlign_;
@@ -97,32 +104,41 @@ int32_t AlignJob::NextToAlign()
     return -1;
 }
 
+int32_t AlignJob::Upcoming(int32_t from, int32_t n, int32_t* positions, int32_t* orders) const
+{
+    int32_t found = 0;
+    for (int32_t c = from; c < end && found < n; ++c)
+        if (const int32_t p = list->SelectForAlign(c, settings.flags); p >= 0) {
+            positions[found] = p;
+            orders[found] = c;
+            ++found;
+        }
+    return found;
+}
+
 StepResult AlignJob::Step()
 {
     index = NextToAlign();
-    if (index < 0)
+    inHand_ = Opened();
+    stars_.reset();
+    if (index < 0) {
+        next_ = Opened();
         return StepFinished;
+    }
+    // The step before may have opened this frame (and found its stars).
+    if (next_.position == index && next_.order == cursor - 1)
+        inHand_ = std::move(next_);
+    next_ = Opened();
     const ImageListEntry entry = list->GetEntry(index);
     const std::string name = list->Name(index);
     LogHead(entry, name, cursor - 1);
-    // The next frame is read in the other reader while this one is
-    // aligned; the one after it is read into the system's cache meanwhile.
-    int32_t next = -1;
-    for (int32_t c = cursor; c < end; ++c)
-        if (const int32_t p = list->SelectForAlign(c, settings.flags); p >= 0) {
-            if (next >= 0) {
-                PrefetchFile(list->Name(p));
-                break;
-            }
-            next = p;
-        }
-    Frame().raw.InitFrom(&params);
-    if (readAhead_.Open(name, static_cast<int32_t>(entry.Frameindex), calibration)) {
-        int answer = AlignReceiver::AlignNothing;
-        const std::string nextName = next >= 0 ? list->Name(next) : std::string();
-        const int32_t nextFrame = next >= 0 ? static_cast<int32_t>(list->GetEntry(next).Frameindex) : 0;
-        readAhead_.RunBeside([&] { answer = window ? window->AlignFrame(*this) : AlignReceiver::AlignNothing; },
-                             nextName, nextFrame, calibration);
+    bool opened = inHand_.position >= 0;
+    if (!opened) {
+        Frame().raw.InitFrom(&params);
+        opened = readAhead_.Open(name, static_cast<int32_t>(entry.Frameindex), calibration);
+    }
+    if (opened) {
+        const int answer = window ? window->AlignFrame(*this) : AlignReceiver::AlignNothing;
         if (answer == AlignReceiver::AlignNothing)
             return StepFinished;
         if (answer == AlignReceiver::AlignStop)
@@ -147,9 +163,111 @@ StepResult AlignJob::Step()
     return aligned_;
 }
 
+StarList& AlignJob::FindStars(const PlaneSource& image, int32_t formatWord, int32_t& found)
+{
+    if (inHand_.stars) {
+        stars_ = std::move(inHand_.stars);
+        found = inHand_.found;
+        return *stars_;
+    }
+    stars_ = std::make_unique<StarList>();
+    stars_->settings = settings.detection;
+    StarList& stars = *stars_;
+    // The next frame is read in the other reader meanwhile; the one after
+    // it is read into the system's cache.
+    int32_t positions[2], orders[2];
+    const int32_t coming = Upcoming(cursor, 2, positions, orders);
+    auto search = [&] { found = stars.DetectInImage(image, formatWord, nullptr, false); };
+    if (coming == 0) {
+        search();
+        return stars;
+    }
+    const std::string nextName = list->Name(positions[0]);
+    const int32_t nextFrame = static_cast<int32_t>(list->GetEntry(positions[0]).Frameindex);
+    if (readAhead_.HoldsAhead(nextName, nextFrame)) {
+        search();
+        return stars;
+    }
+    if (coming > 1)
+        PrefetchFile(list->Name(positions[1]));
+    readAhead_.RunBeside(search, nextName, nextFrame, calibration);
+    return stars;
+}
+
+void AlignJob::MatchBeside(const std::function<void()>& match)
+{
+    next_ = Opened();
+    int32_t positions[3], orders[3];
+    const int32_t coming = Upcoming(cursor, 3, positions, orders);
+    if (coming == 0) {
+        match();
+        return;
+    }
+    const ImageListEntry entry = list->GetEntry(positions[0]);
+    const std::string name = list->Name(positions[0]);
+    const int32_t frame = static_cast<int32_t>(entry.Frameindex);
+    // Only a frame the other reader holds, opened, is searched beside: the
+    // frame's own step meets a frame that failed to open.
+    if (!readAhead_.HoldsAhead(name, frame) || !readAhead_.Open(name, frame, calibration)) {
+        match();
+        return;
+    }
+    next_.position = positions[0];
+    next_.order = orders[0];
+    const std::optional<PlaneSource> image = PlaneSource::OfFrame(Frame());
+    if (!image) {
+        match();
+        return;
+    }
+    // The frame in hand's stars were found; its pixels are read over by the
+    // frame after the next one.
+    auto stars = std::make_unique<StarList>();
+    stars->settings = settings.detection;
+    const int32_t formatWord = GetImageDataFormat(params, entry.Format);
+    std::string afterName;
+    int32_t afterFrame = 0;
+    if (coming > 1) {
+        afterName = list->Name(positions[1]);
+        afterFrame = static_cast<int32_t>(list->GetEntry(positions[1]).Frameindex);
+    }
+    if (coming > 2)
+        PrefetchFile(list->Name(positions[2]));
+    int32_t found = 0;
+    bool searched = false;
+    std::exception_ptr failure;
+    readAhead_.RunBeside(
+        [&] {
+            // A search that throws is done again by the frame's own step,
+            // which then meets the error.
+            try {
+                found = stars->DetectInImage(*image, formatWord, nullptr, false);
+                searched = true;
+            } catch (...) {
+            }
+        },
+        afterName, afterFrame, calibration,
+        [&] {
+            try {
+                match();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    if (searched) {
+        next_.stars = std::move(stars);
+        next_.found = found;
+        ++foundAhead_;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void AlignJob::OnFinish(int endCode)
 {
     ListFrameJob::OnFinish(endCode);
+    inHand_ = Opened();
+    next_ = Opened();
+    stars_.reset();
     readAhead_.Drop();
     if (!window)
         return;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "align/MatchSettings.h"
@@ -64,6 +66,21 @@ public:
     // (kGreyRows); GetArray widens them when asked.
     ImageFileIter& Frame() { return readAhead_.Current(); }
 
+    // The stars of the frame in hand, found with settings.detection in image
+    // (of format formatWord): found beside the match of the frame before,
+    // else now, while the next frame is read beside. found: the count the
+    // search gave. The list stays the job's until the next frame's search.
+    StarList& FindStars(const PlaneSource& image, int32_t formatWord, int32_t& found);
+    // Runs match, the frame in hand's match to the master, beside the search
+    // for the next frame's stars when that frame has been read, else here.
+    // match must touch neither the job's list nor its frames; the next
+    // frame becomes the reader's frame in hand (Frame()), that of the job's
+    // next step.
+    void MatchBeside(const std::function<void()>& match);
+    // The frames whose stars were found beside the match of the frame
+    // before, in this run.
+    int32_t FoundAhead() const { return foundAhead_; }
+
     // The log line's head for entry e at number n.
     void LogHead(const ImageListEntry& e, const std::string& name, int32_t n);
 
@@ -84,10 +101,25 @@ private:
     const ProgressLog& Log() const { return log_ ? *log_ : ownLog_; }
     // The next frame of the range that the selection accepts; -1 at the end.
     int32_t NextToAlign();
+    // The positions and order numbers of up to n frames the selection
+    // accepts from order number from on; how many there are.
+    int32_t Upcoming(int32_t from, int32_t n, int32_t* positions, int32_t* orders) const;
+
+    // A frame opened by the step before, and its stars when they were found.
+    struct Opened {
+        int32_t position = -1;
+        int32_t order = -1;
+        std::unique_ptr<StarList> stars;
+        int32_t found = 0;
+    };
 
     int32_t first_ = 0;
     int32_t aligned_ = 0;
     int32_t toAlign_ = 0;
+    int32_t foundAhead_ = 0;
     ProgressLog ownLog_;
     FrameReadAhead readAhead_{reader};
+    Opened inHand_; // the frame in hand, when the step before opened it
+    Opened next_;   // the next frame, opened by MatchBeside
+    std::unique_ptr<StarList> stars_; // the stars of the frame in hand
 };

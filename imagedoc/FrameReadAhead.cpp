@@ -97,13 +97,30 @@ void FrameReadAhead::KeepAhead(int answer, const std::string& name, int32_t fram
 }
 
 void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::string& nextName, int32_t nextFrame,
-                               CorrIterCopy& calibration)
+                               CorrIterCopy& calibration, const std::function<void()>& beside)
 {
     ForgetAhead();
+    // The side work alone goes to the first chunked loop of work.
+    auto withBeside = [&] {
+        if (!beside) {
+            work();
+            return;
+        }
+        SideWork side(beside);
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        side.Settle();
+        if (failure)
+            std::rethrow_exception(failure);
+    };
     if (nextName.empty() || nextName == currentName_ || omp_in_parallel() || omp_get_max_threads() < 2) {
         // No frame is read ahead: the other reader's frame before goes.
         Other().CloseSource();
-        work();
+        withBeside();
         return;
     }
     PrepareOther(calibration);
@@ -112,7 +129,7 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
         const double start = Seconds();
         KeepAhead(ReadOther(nextName, nextFrame), nextName, nextFrame);
         const double read = Seconds();
-        work();
+        withBeside();
         Shortest(firstSeconds_, read - start);
         Shortest(workSeconds_, Seconds() - read);
         return;
@@ -124,7 +141,17 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
     // on all cores, not page by page on its one thread.
     Other().ReserveLike(Current());
     int answer = -1;
-    SideWork side([&] { answer = ReadOther(nextName, nextFrame); });
+    std::exception_ptr besideFailure;
+    SideWork side([&] {
+        if (beside) {
+            try {
+                beside();
+            } catch (...) {
+                besideFailure = std::current_exception();
+            }
+        }
+        answer = ReadOther(nextName, nextFrame);
+    });
     const double start = Seconds();
     std::exception_ptr failure;
     try {
@@ -133,16 +160,18 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
         failure = std::current_exception();
     }
     const double workTime = Seconds() - start;
-    const bool beside = side.Ran();
+    const bool ranBeside = side.Ran();
     side.Settle();
     KeepAhead(answer, nextName, nextFrame);
     // The work's own time: what a loop held after its last chunk waited
     // for the read (or for members the machine kept away), not for the
     // work. A read after the work took what it would take beside it.
     Shortest(besideSeconds_, side.Seconds());
-    Shortest(workSeconds_, beside ? workTime - side.HeldSeconds() : workTime);
+    Shortest(workSeconds_, ranBeside ? workTime - side.HeldSeconds() : workTime);
     if (failure)
         std::rethrow_exception(failure);
+    if (besideFailure)
+        std::rethrow_exception(besideFailure);
 }
 
 void FrameReadAhead::Drop()

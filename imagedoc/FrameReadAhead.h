@@ -40,8 +40,10 @@ public:
     // their order, by one reader). An exception of work is rethrown after
     // both sides are done; a failed or throwing read ahead is forgotten, so
     // the frame's own step meets it.
+    // beside (when given) runs on a member of work's first chunked loop as
+    // well, before the read there; it must touch nothing work touches.
     void RunBeside(const std::function<void()>& work, const std::string& nextName, int32_t nextFrame,
-                   CorrIterCopy& calibration);
+                   CorrIterCopy& calibration, const std::function<void()>& beside = nullptr);
 
     // How RunBeside reads ahead: chosen step by step from the shortest times
     // of the job's steps so far (a read beside that outlasts the work makes
@@ -63,6 +65,12 @@ public:
     void Drop();
     // True while a frame read ahead waits for its step.
     bool HasAhead() const { return hasAhead_; }
+    // True while the frame of name and frameIndex, read ahead, waits for its
+    // step and was opened.
+    bool HoldsAhead(const std::string& name, int32_t frameIndex) const
+    {
+        return hasAhead_ && aheadOk_ && aheadFrame_ == frameIndex && aheadName_ == name;
+    }
 
 private:
     ImageFileIter& Other() { return *readers_[1 - current_]; }

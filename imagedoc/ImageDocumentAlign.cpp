@@ -43,11 +43,21 @@ int ImageDocument::AlignFrame(AlignJob& job)
     else
         job.settings.result.trans.CopyDistortion(jobEntry.Trans, true);
 
-    StarList imageStars;
-    imageStars.settings = job.settings.detection;
+    // The match runs beside the search for the next frame's stars.
     std::string message;
     const int32_t formatWord = GetImageDataFormat(job.params, jobEntry.Format);
-    const int rc = AlignImageToMaster(*frame, formatWord, job.settings, job.masterStars, imageStars, message);
+    StarList* found = nullptr;
+    int rc = 1;
+    if (UseMasterSection(job.settings, job.masterStars, message) > 0) {
+        int32_t count = 0;
+        StarList& stars = job.FindStars(*frame, formatWord, count);
+        if (count <= 0) {
+            SetNoStarsMessage(message);
+        } else {
+            found = &stars;
+            job.MatchBeside([&] { rc = stars.MatchToMaster(job.masterStars, job.settings, message); });
+        }
+    }
     const bool matched = AppendMatchReport(job.log, job.settings, rc == 0 ? nullptr : message.c_str());
 
     bool allKeys = true;
@@ -77,10 +87,10 @@ int ImageDocument::AlignFrame(AlignJob& job)
         if (a != ImageQuestions::Yes)
             return AlignStop;
     }
-    StoreMatchResult(imageStars, entry, job.settings, entry.Select, entry.Mismatch);
+    StoreMatchResult(*found, entry, job.settings, entry.Select, entry.Mismatch);
     List().PutEntry(p, entry);
     AppendSelectMark(job.log, entry.IsMarked());
-    imageStars.AppendShapeText(job.log, false);
+    found->AppendShapeText(job.log, false);
     Redraw(false);
     return AlignGoOn;
 }
