@@ -116,17 +116,29 @@ TEST(BlockMapHuge, NothingForNoBytes)
     BlockUnmapHuge(nullptr, 100);
 }
 
+namespace {
+
+// Whether the system can take a block's pages in one call (older kernels
+// cannot; the pages then fault one by one as before).
+bool SystemTakesPagesAtOnce()
+{
+    void* probe = mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    const bool canTake = madvise(probe, PageSize(), 23 /* MADV_POPULATE_WRITE */) == 0;
+    munmap(probe, PageSize());
+    return canTake;
+}
+
+} // namespace
+
 // The end past the last whole 2 MiB, which no huge page covers, holds its
 // pages from the start where the system can take them in one call; the
 // whole 2 MiB before it hold nothing until written.
 TEST(BlockMapHuge, TheEndPastTheLastHugePageIsTakenAtOnce)
 {
     // Systems older than the call take nothing at once: nothing to see.
-    void* probe = mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(probe, MAP_FAILED);
-    const bool canTake = madvise(probe, PageSize(), 23 /* MADV_POPULATE_WRITE */) == 0;
-    munmap(probe, PageSize());
-    if (!canTake)
+    if (!SystemTakesPagesAtOnce())
         GTEST_SKIP() << "the system cannot take pages in one call";
     const size_t bytes = 24000000;
     auto* const p = static_cast<uint8_t*>(BlockMapHuge(bytes));
@@ -143,11 +155,7 @@ TEST(BlockMapHuge, TheEndPastTheLastHugePageIsTakenAtOnce)
 // between hold nothing until written, and the bytes are left as they were.
 TEST(BlockAdviseHugePages, TakesTheEndsNoHugePageCovers)
 {
-    void* probe = mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(probe, MAP_FAILED);
-    const bool canTake = madvise(probe, PageSize(), 23 /* MADV_POPULATE_WRITE */) == 0;
-    munmap(probe, PageSize());
-    if (!canTake)
+    if (!SystemTakesPagesAtOnce())
         GTEST_SKIP() << "the system cannot take pages in one call";
     // A block as the heap hands it out: mapped on its own, 16 bytes in.
     const size_t room = 12 * kHuge;
