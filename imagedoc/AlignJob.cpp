@@ -12,7 +12,6 @@
 #include "stack/ImageListEntryTrans.h"
 
 #include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -234,7 +233,8 @@ void AlignJob::MatchBeside(const std::function<void()>& match)
         PrefetchFile(list->Name(positions[2]));
     int32_t found = 0;
     bool searched = false;
-    std::exception_ptr failure;
+    // What the match throws, the read-ahead throws again once both sides
+    // are done.
     readAhead_.RunBeside(
         [&] {
             // A search that throws is done again by the frame's own step,
@@ -245,21 +245,12 @@ void AlignJob::MatchBeside(const std::function<void()>& match)
             } catch (...) {
             }
         },
-        afterName, afterFrame, calibration,
-        [&] {
-            try {
-                match();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
+        afterName, afterFrame, calibration, match);
     if (searched) {
         next_.stars = std::move(stars);
         next_.found = found;
         ++foundAhead_;
     }
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void AlignJob::OnFinish(int endCode)
