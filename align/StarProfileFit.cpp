@@ -14,6 +14,7 @@
 
 #include "align/PlaneMedian.h"
 #include "align/StarPlane.h"
+#include "align/ValueSelect.h"
 #include "base/Errors.h"
 #include "base/LSqLinear2DFit.h"
 #include "base/LevenMarq2DFit.h"
@@ -335,15 +336,14 @@ void StarProfileFit::MeasureBorder(double planeNoise)
     // those places, selected.
     const size_t n = sorted_.size();
     const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    std::nth_element(sorted_.begin(), middle, sorted_.end());
-    borderSky_ = n % 2 ? *middle : 0.5 * (*std::max_element(sorted_.begin(), middle) + *middle);
-    const auto quartile = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 4);
-    std::nth_element(sorted_.begin(), quartile, middle);
+    const double median = SelectValue(sorted_.data(), n, n / 2);
+    borderSky_ = n % 2 ? median : 0.5 * (*std::max_element(sorted_.begin(), middle) + median);
+    const double quartile = SelectValue(sorted_.data(), n / 2, n / 4);
     // The noise from the lower half (a line crossing the border or a
     // neighbour's light only adds to the upper one): the median lies 0.6745
     // standard deviations above the lower quartile; at least the 16-bit
     // steps' own spread, at most the plane's sky noise where that is known.
-    borderNoise_ = (borderSky_ - *quartile) / 0.6745;
+    borderNoise_ = (borderSky_ - quartile) / 0.6745;
     if (planeNoise > 0.0)
         borderNoise_ = std::min(borderNoise_, planeNoise);
     borderNoise_ = std::max(borderNoise_, 1.0);
@@ -459,9 +459,8 @@ bool StarProfileFit::RemoveLine(double peak)
         // A flank mostly off the window tells nothing.
         if (values.size() < least)
             return -HUGE_VAL;
-        const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size()));
-        std::nth_element(values.begin(), at, values.end());
-        return *at - borderSky_;
+        const size_t at = static_cast<size_t>(share * static_cast<double>(values.size()));
+        return SelectValue(values.data(), values.size(), at) - borderSky_;
     };
     const double centreAcross = (radius_ - ai) * ni + (radius_ - aj) * nj;
     const double flankNear = level(-2.0 * kLineFlank, -kLineFlank, 0.25, strip);
@@ -645,13 +644,11 @@ int StarProfileFit::MaskSpikes(const double* p)
     // pixels are most of it), which a few spikes do not move; the light's
     // own noise on top, in the proportion the sky's noise has to its level
     // (of photons counted one to one, less where the level holds an offset).
-    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(sorted_.size() / 2);
-    std::nth_element(sorted_.begin(), middle, sorted_.end());
-    const double centre = *middle;
+    const size_t middle = sorted_.size() / 2;
+    const double centre = SelectValue(sorted_.data(), sorted_.size(), middle);
     for (double& v : sorted_)
         v = std::fabs(v - centre);
-    std::nth_element(sorted_.begin(), middle, sorted_.end());
-    const double noise = 1.4826 * *middle;
+    const double noise = 1.4826 * SelectValue(sorted_.data(), sorted_.size(), middle);
     if (!(noise > 0.0))
         return 0;
     const double perLight = noise * noise / std::max(p[0], noise * noise);

@@ -392,7 +392,10 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     bool nonZero = false;
     bool summed = false;
     double* d = derivs_.get();
-    std::feclearexcept(FE_OVERFLOW);
+    // Clearing the flag costs far more than reading it (the x87 state is
+    // stored and loaded again), and it is rarely set.
+    if (std::fetestexcept(FE_OVERFLOW))
+        std::feclearexcept(FE_OVERFLOW);
     do {
         for (int j = 1; j <= nf; ++j) {
             double* row = matrix[j];
