@@ -821,6 +821,10 @@ private:
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
         const bool mesh = !rowThresholds_.empty();
         const size_t runs = mesh ? runLowest_.size() / static_cast<size_t>(skyBands_) : 0;
+        // The runs' bounds of the mesh rows the row lies between (the same
+        // for the rows between the same two), each core's own.
+        thread_local std::vector<uint16_t> runBounds;
+        int32_t boundsK0 = -1, boundsK1 = -1;
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
             if (!mesh) {
@@ -835,17 +839,24 @@ private:
             MeshRowsAt(y, k0, k1, share);
             const double* t0 = &rowThresholds_[static_cast<size_t>(k0) * static_cast<size_t>(width)];
             const double* t1 = &rowThresholds_[static_cast<size_t>(k1) * static_cast<size_t>(width)];
-            const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
-            const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
-            // Between two thresholds the row's lies above the lower of them
-            // but for rounding, so a value not above the lower's floor less
-            // one passes neither; a run without a bound (NaN) bounds at 0.
-            ScanRow(
-                above, above + width, above + 2 * width, width, y, margin_,
-                [&](int32_t r) {
+            if (k0 != boundsK0 || k1 != boundsK1) {
+                // Between two thresholds the row's lies above the lower of
+                // them but for rounding, so a value not above the lower's
+                // floor less one passes neither; a run without a bound (NaN)
+                // bounds at 0.
+                const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
+                const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
+                runBounds.resize(runs);
+                for (size_t r = 0; r < runs; ++r) {
                     const double a = l0[r], b = l1[r];
-                    return Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
-                },
+                    runBounds[r] = Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
+                }
+                boundsK0 = k0;
+                boundsK1 = k1;
+            }
+            const uint16_t* bounds = runBounds.data();
+            ScanRow(
+                above, above + width, above + 2 * width, width, y, margin_, [bounds](int32_t r) { return bounds[r]; },
                 [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {

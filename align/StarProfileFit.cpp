@@ -21,6 +21,8 @@
 
 namespace {
 constexpr int kProfileParams = 5;
+// Every fit starts centred on the candidate pixel with this width.
+constexpr double kStartShape[3] = {0.0, 0.0, 3.0};
 } // namespace
 
 // The exponential factors e = exp(-g) the profile fit's walks evaluated, at
@@ -34,8 +36,12 @@ struct StarProfileWalks {
     double params[kKept][kProfileParams] = {};
     std::vector<double> factors[kKept];
     int next = 0;
+    // The factors of the start's centre and width (which alone they depend
+    // on), the same for every fit of the window's grid: each place's taken
+    // the first time a walk there needs it. NaN where none has yet.
+    std::vector<double> startFactors;
 
-    explicit StarProfileWalks(size_t points)
+    explicit StarProfileWalks(size_t points) : startFactors(points, std::numeric_limits<double>::quiet_NaN())
     {
         for (int k = 0; k < kKept; ++k) {
             factors[k].assign(points, std::numeric_limits<double>::quiet_NaN());
@@ -49,6 +55,11 @@ struct StarProfileWalks {
             if (std::memcmp(params[k], p, sizeof params[k]) == 0)
                 return factors[k].data();
         return nullptr;
+    }
+    // The start's factors when p holds the start's centre and width, or null.
+    double* Start(const double* p)
+    {
+        return std::memcmp(p + 2, kStartShape, sizeof kStartShape) == 0 ? startFactors.data() : nullptr;
     }
     // The factors at p to write, taking the oldest place for new parameters.
     double* Take(const double* p)
@@ -149,7 +160,9 @@ __attribute__((always_inline)) inline void GaussBlockBody(const double* __restri
                                                           const uint32_t* at, int n, const double* p,
                                                           double* __restrict value, double* const* d, void* user)
 {
-    double* kept = static_cast<StarProfileWalks*>(user)->Take(p);
+    StarProfileWalks& walks = *static_cast<StarProfileWalks*>(user);
+    double* kept = walks.Take(p);
+    double* start = walks.Start(p);
     const double p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4];
     const double w2 = p4 * p4;
     double* __restrict d0 = d[0];
@@ -167,8 +180,19 @@ __attribute__((always_inline)) inline void GaussBlockBody(const double* __restri
         ddy[m] = dy;
         dg[m] = (dx * dx + dy * dy) / w2;
     }
-    for (int m = 0; m < n; ++m)
-        e[m] = std::exp(-dg[m]);
+    if (start) {
+        for (int m = 0; m < n; ++m) {
+            double f = start[at[m]];
+            if (std::isnan(f)) {
+                f = std::exp(-dg[m]);
+                start[at[m]] = f;
+            }
+            e[m] = f;
+        }
+    } else {
+        for (int m = 0; m < n; ++m)
+            e[m] = std::exp(-dg[m]);
+    }
 #pragma omp simd
     for (int m = 0; m < n; ++m) {
         const double h = p1 * e[m] * 2.0 / w2;
@@ -291,7 +315,8 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     // the star): it is left out from the start.
     masked_.clear();
     MaskOutliers();
-    double p[kProfileParams] = {plane.mean, static_cast<double>(peak), 0.0, 0.0, 3.0};
+    double p[kProfileParams] = {plane.mean, static_cast<double>(peak), kStartShape[0], kStartShape[1],
+                                kStartShape[2]};
     double chi2 = 0.0;
     if (!FitProfile(p, chi2))
         return false;
@@ -534,27 +559,35 @@ void StarProfileFit::MaskOutliers()
     double* z = Doubles(window_);
     const double noise2 = borderNoise_ * borderNoise_;
     const double perLight = noise2 / std::max(borderSky_, noise2);
-    for (int32_t i = 0; i < side_; ++i)
-        for (int32_t j = 0; j < side_; ++j) {
-            const double v = z[i * side_ + j];
-            if ((i == radius_ && j == radius_) || !(v - borderSky_ > kSpikeNoises * borderNoise_))
-                continue;
-            double around[8];
-            size_t n = 0;
-            bool peak = true;
-            for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
-                for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
-                    if (a != i || b != j) {
-                        around[n++] = z[a * side_ + b];
-                        peak = peak && z[a * side_ + b] <= v;
-                    }
-            if (!peak)
-                continue;
-            const double level = MedianOfValues(around, n);
-            const double light = std::max(level - borderSky_, 0.0);
-            if (v - level > kOutlierRatio * light + kSpikeNoises * std::sqrt(noise2 + perLight * light))
-                masked_.push_back(i * side_ + j);
-        }
+    // The elements above the noise first, by stores alone (the star's edge
+    // would mispredict a branch in every row).
+    const int32_t elements = side_ * side_, centre = radius_ * side_ + radius_;
+    const double least = kSpikeNoises * borderNoise_;
+    rising_.resize(static_cast<size_t>(elements));
+    size_t count = 0;
+    for (int32_t k = 0; k < elements; ++k) {
+        rising_[count] = k;
+        count += (z[k] - borderSky_ > least) & (k != centre);
+    }
+    for (size_t r = 0; r < count; ++r) {
+        const int32_t i = rising_[r] / side_, j = rising_[r] % side_;
+        const double v = z[i * side_ + j];
+        double around[8];
+        size_t n = 0;
+        bool peak = true;
+        for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
+            for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
+                if (a != i || b != j) {
+                    around[n++] = z[a * side_ + b];
+                    peak = peak && z[a * side_ + b] <= v;
+                }
+        if (!peak)
+            continue;
+        const double level = MedianOfValues(around, n);
+        const double light = std::max(level - borderSky_, 0.0);
+        if (v - level > kOutlierRatio * light + kSpikeNoises * std::sqrt(noise2 + perLight * light))
+            masked_.push_back(i * side_ + j);
+    }
     // More than a row of them is no spike but what the window holds.
     if (masked_.size() > static_cast<size_t>(side_))
         masked_.clear();

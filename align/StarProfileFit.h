@@ -109,6 +109,7 @@ private:
     double fitParams_[5] = {};
     std::vector<int32_t> masked_;        // window elements a spike took
     std::vector<int32_t> border_;        // the border's elements, once around
+    std::vector<int32_t> rising_;        // elements above the border's noise
     double borderSky_ = 0.0, borderNoise_ = 0.0;
     std::vector<double> residual_, light_, sorted_; // per window element
     struct LineValue {
