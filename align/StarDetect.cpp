@@ -84,54 +84,56 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
 
 // The maxima of one row above the threshold of their column: no neighbour
 // larger, and no equal neighbour earlier in row-major order (a plateau
-// counts once, at its first pixel). The row goes in runs of kScanRun
-// columns from margin; lowest(r) tells a value below which no threshold of
-// run r lies, over(x, v) whether v passes the threshold of column x. Most
-// of a row is sky below the lowest of its run: such a run is passed over
-// whole, and a value's own threshold is asked only of a maximum.
+// counts once, at its first pixel). The row's thresholds are bounded from
+// below in runs of kScanRun columns from margin (MeshRows); bound[x] holds
+// a value below which no threshold of column x's run lies, over(x, v)
+// whether v passes the threshold of column x. Most of a row is sky below
+// its bounds: kScanBlock columns at a time are passed over whole, and a
+// value's own threshold is asked only of a maximum.
 constexpr int32_t kScanRun = 16;
+constexpr int32_t kScanBlock = 32;
 
-// True when one of the kScanRun values from here passes least.
-inline bool AnyAbove(const uint16_t* here, uint16_t least)
+// True when one of the kScanBlock values from here lies above its bound.
+inline bool AnyAbove(const uint16_t* here, const uint16_t* bound)
 {
 #if defined(__SSE2__)
-    // Signed comparisons of the values less 32768.
-    const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-    const __m128i limit = _mm_xor_si128(_mm_set1_epi16(static_cast<int16_t>(least)), bias);
+    // A saturated difference is 0 where a value is not above its bound.
     __m128i above = _mm_setzero_si128();
-    for (int32_t i = 0; i < kScanRun; i += 8) {
-        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)), bias);
-        above = _mm_or_si128(above, _mm_cmpgt_epi16(v, limit));
-    }
-    return _mm_movemask_epi8(above) != 0;
+    for (int32_t i = 0; i < kScanBlock; i += 8)
+        above = _mm_or_si128(above, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(bound + i))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF;
 #else
-    uint16_t most = 0;
-    for (int32_t i = 0; i < kScanRun; ++i)
-        most = std::max(most, here[i]);
-    return most > least;
+    bool any = false;
+    for (int32_t i = 0; i < kScanBlock; ++i)
+        any |= here[i] > bound[i];
+    return any;
 #endif
 }
 
-template <class Lowest, class Over>
+template <class Over>
 void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
-             int32_t margin, Lowest&& lowest, Over&& over, std::vector<Candidate>& out)
+             int32_t margin, const uint16_t* bound, Over&& over, std::vector<Candidate>& out)
 {
     const int32_t end = width - margin;
-    for (int32_t run = margin, r = 0; run < end; run += kScanRun, ++r) {
-        const int32_t stop = std::min(end, run + kScanRun);
-        const uint16_t least = lowest(r);
-        if (stop - run == kScanRun && !AnyAbove(here + run, least))
+    auto look = [&](int32_t x) {
+        const uint16_t v = here[x];
+        if (v <= bound[x])
+            return;
+        if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v || here[x + 1] > v ||
+            below[x - 1] > v || below[x] > v || below[x + 1] > v || !over(x, v))
+            return;
+        out.push_back({x, row, v});
+    };
+    int32_t x = margin;
+    for (; x + kScanBlock <= end; x += kScanBlock) {
+        if (!AnyAbove(here + x, bound + x))
             continue;
-        for (int32_t x = run; x < stop; ++x) {
-            const uint16_t v = here[x];
-            if (v <= least)
-                continue;
-            if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
-                here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v || !over(x, v))
-                continue;
-            out.push_back({x, row, v});
-        }
+        for (int32_t i = x; i < x + kScanBlock; ++i)
+            look(i);
     }
+    for (; x < end; ++x)
+        look(x);
 }
 
 // A threshold as the 16-bit value a value must pass (its floor: a
@@ -821,16 +823,20 @@ private:
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
         const bool mesh = !rowThresholds_.empty();
         const size_t runs = mesh ? runLowest_.size() / static_cast<size_t>(skyBands_) : 0;
-        // The runs' bounds of the mesh rows the row lies between (the same
-        // for the rows between the same two), each core's own.
-        thread_local std::vector<uint16_t> runBounds;
+        // The bound of each column's run (see ScanRow): the threshold's, or
+        // the lower of the mesh rows' the row lies between (the same for the
+        // rows between the same two); each core's own.
+        thread_local std::vector<uint16_t> bounds;
+        bounds.resize(static_cast<size_t>(width));
         int32_t boundsK0 = -1, boundsK1 = -1;
+        if (!mesh)
+            std::fill(bounds.begin(), bounds.end(), threshold_);
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
             if (!mesh) {
                 ScanRow(
-                    above, above + width, above + 2 * width, width, y, margin_,
-                    [&](int32_t) { return threshold_; }, [](int32_t, uint16_t) { return true; }, out);
+                    above, above + width, above + 2 * width, width, y, margin_, bounds.data(),
+                    [](int32_t, uint16_t) { return true; }, out);
                 continue;
             }
             // The threshold of the row between the mesh rows around it.
@@ -846,17 +852,18 @@ private:
                 // bounds at 0.
                 const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
                 const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
-                runBounds.resize(runs);
                 for (size_t r = 0; r < runs; ++r) {
                     const double a = l0[r], b = l1[r];
-                    runBounds[r] = Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
+                    const uint16_t least = Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
+                    const int32_t from = margin_ + static_cast<int32_t>(r) * kScanRun;
+                    std::fill(bounds.begin() + from, bounds.begin() + std::min(width - margin_, from + kScanRun),
+                              least);
                 }
                 boundsK0 = k0;
                 boundsK1 = k1;
             }
-            const uint16_t* bounds = runBounds.data();
             ScanRow(
-                above, above + width, above + 2 * width, width, y, margin_, [bounds](int32_t r) { return bounds[r]; },
+                above, above + width, above + 2 * width, width, y, margin_, bounds.data(),
                 [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
