@@ -136,6 +136,19 @@ void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below,
         look(x);
 }
 
+// The first column x with x > v (x <= v for all before it), and the first
+// with x >= v, for a finite v: whole numbers compare with v as with its
+// floor and its ceiling. Clamped to the int range around v's.
+inline int32_t FirstAbove(double v)
+{
+    return static_cast<int32_t>(std::clamp(std::floor(v) + 1.0, -2147483648.0, 2147483647.0));
+}
+
+inline int32_t FirstAtLeast(double v)
+{
+    return static_cast<int32_t>(std::clamp(std::ceil(v), -2147483648.0, 2147483647.0));
+}
+
 // A threshold as the 16-bit value a value must pass (its floor: a
 // conversion truncates, which for values above 0 is the same, without a
 // library call).
@@ -771,8 +784,16 @@ private:
             for (int32_t j = 0; j + 1 < cells_; ++j) {
                 const double centre = margin_ + (j + 0.5) * cellWidth - 0.5;
                 const double t0 = row[j].threshold, slope = (row[j + 1].threshold - t0) / cellWidth;
-                for (; x < width && x < centre + cellWidth; ++x)
-                    out[x] = x <= centre ? t0 : t0 + slope * (x - centre);
+                // The columns up to the centre hold t0, those after it up to
+                // a cell's width from it rise or fall to the next: counted
+                // loops over the whole columns x <= centre and x < centre +
+                // cellWidth.
+                const int32_t held = std::clamp(FirstAbove(centre), x, width);
+                const int32_t reach = std::clamp(FirstAtLeast(centre + cellWidth), held, width);
+                for (; x < held; ++x)
+                    out[x] = t0;
+                for (; x < reach; ++x)
+                    out[x] = t0 + slope * (x - centre);
             }
             for (; x < width; ++x)
                 out[x] = row[cells_ - 1].threshold;
@@ -782,15 +803,13 @@ private:
                 // (between it and another the row's may be no number, which
                 // every value passes).
                 double least = HUGE_VAL;
+                bool finite = true;
                 for (int32_t c = margin_ + r * kScanRun; c < std::min(width - margin_, margin_ + (r + 1) * kScanRun);
                      ++c) {
-                    if (!std::isfinite(out[c])) {
-                        least = NAN;
-                        break;
-                    }
+                    finite &= std::isfinite(out[c]);
                     least = std::min(least, out[c]);
                 }
-                lowest[r] = least;
+                lowest[r] = finite ? least : NAN;
             }
         }
     }

@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kMaxValues = 400;
 // Ranges this short are sorted by insertion.
 constexpr size_t kInsertion = 12;
+// Ranges this long take their pivot from nine values.
+constexpr size_t kNinther = 48;
 
 // The median of three values.
 inline double MedianOf3(double a, double b, double c)
@@ -41,7 +43,12 @@ double SelectValue(double* v, size_t n, size_t k)
         }
         const double* r = v + lo;
         const size_t m = hi - lo;
-        const double pivot = MedianOf3(r[0], r[m / 2], r[m - 1]);
+        // Of a long range the median of three such medians, spread over it:
+        // a pivot nearer the middle, fewer passes.
+        const double pivot =
+            m >= kNinther ? MedianOf3(MedianOf3(r[0], r[m / 8], r[m / 4]), MedianOf3(r[3 * m / 8], r[m / 2], r[5 * m / 8]),
+                                      MedianOf3(r[3 * m / 4], r[7 * m / 8], r[m - 1]))
+                          : MedianOf3(r[0], r[m / 2], r[m - 1]);
         size_t nb = 0, ns = 0, na = 0;
         for (size_t i = 0; i < m; ++i) {
             const double x = r[i];

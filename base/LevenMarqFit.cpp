@@ -426,12 +426,12 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
             for (; got > 0; got = NextBlock(params, idx, nf, residuals, block)) {
                 // The squares apart, so that the chain of adds in point order
                 // is short and the next block's work overlaps it.
-                bool any = false;
-                for (int p = 0; p < got; ++p) {
+                int any = 0;
+                for (int p = 0; p < got; ++p)
                     squares[p] = residuals[p] * residuals[p];
+                for (int p = 0; p < got; ++p)
                     any |= residuals[p] != 0.0;
-                }
-                nonZero |= any;
+                nonZero |= any != 0;
                 for (int p = 0; p < got; ++p)
                     chi += squares[p];
                 points += static_cast<uint64_t>(got);
