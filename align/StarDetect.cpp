@@ -93,21 +93,28 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
 constexpr int32_t kScanRun = 16;
 constexpr int32_t kScanBlock = 32;
 
-// True when one of the kScanBlock values from here lies above its bound.
-inline bool AnyAbove(const uint16_t* here, const uint16_t* bound)
+// Bit i set when value i of the kScanBlock from here lies above its bound.
+inline uint32_t AboveBound(const uint16_t* here, const uint16_t* bound)
 {
 #if defined(__SSE2__)
-    // A saturated difference is 0 where a value is not above its bound.
-    __m128i above = _mm_setzero_si128();
-    for (int32_t i = 0; i < kScanBlock; i += 8)
-        above = _mm_or_si128(above, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)),
-                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(bound + i))));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF;
+    // A saturated difference is 0 where a value is not above its bound;
+    // the tests of 16 values packed to bytes give 16 bits.
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t notAbove = 0;
+    for (int32_t i = 0; i < kScanBlock; i += 16) {
+        const __m128i lo = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bound + i)));
+        const __m128i hi = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i + 8)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bound + i + 8)));
+        const __m128i flat = _mm_packs_epi16(_mm_cmpeq_epi16(lo, zero), _mm_cmpeq_epi16(hi, zero));
+        notAbove |= static_cast<uint32_t>(_mm_movemask_epi8(flat)) << i;
+    }
+    return ~notAbove;
 #else
-    bool any = false;
+    uint32_t above = 0;
     for (int32_t i = 0; i < kScanBlock; ++i)
-        any |= here[i] > bound[i];
-    return any;
+        above |= static_cast<uint32_t>(here[i] > bound[i]) << i;
+    return above;
 #endif
 }
 
@@ -115,25 +122,23 @@ template <class Over>
 void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
              int32_t margin, const uint16_t* bound, Over&& over, std::vector<Candidate>& out)
 {
+    static_assert(kScanBlock == 32, "a block's tests fill a 32-bit mask");
     const int32_t end = width - margin;
+    // A value above its bound that is a maximum.
     auto look = [&](int32_t x) {
         const uint16_t v = here[x];
-        if (v <= bound[x])
-            return;
         if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v || here[x + 1] > v ||
             below[x - 1] > v || below[x] > v || below[x + 1] > v || !over(x, v))
             return;
         out.push_back({x, row, v});
     };
     int32_t x = margin;
-    for (; x + kScanBlock <= end; x += kScanBlock) {
-        if (!AnyAbove(here + x, bound + x))
-            continue;
-        for (int32_t i = x; i < x + kScanBlock; ++i)
-            look(i);
-    }
+    for (; x + kScanBlock <= end; x += kScanBlock)
+        for (uint32_t hits = AboveBound(here + x, bound + x); hits != 0; hits &= hits - 1)
+            look(x + __builtin_ctz(hits));
     for (; x < end; ++x)
-        look(x);
+        if (here[x] > bound[x])
+            look(x);
 }
 
 // The first column x with x > v (x <= v for all before it), and the first
@@ -871,12 +876,19 @@ private:
                 // bounds at 0.
                 const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
                 const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
+                const int32_t end = width - margin_;
                 for (size_t r = 0; r < runs; ++r) {
                     const double a = l0[r], b = l1[r];
                     const uint16_t least = Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
                     const int32_t from = margin_ + static_cast<int32_t>(r) * kScanRun;
-                    std::fill(bounds.begin() + from, bounds.begin() + std::min(width - margin_, from + kScanRun),
-                              least);
+                    uint16_t* run = bounds.data() + from;
+                    if (from + kScanRun <= end) {
+                        for (int32_t i = 0; i < kScanRun; ++i)
+                            run[i] = least;
+                    } else {
+                        for (int32_t i = 0; i < end - from; ++i)
+                            run[i] = least;
+                    }
                 }
                 boundsK0 = k0;
                 boundsK1 = k1;

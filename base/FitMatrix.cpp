@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 #include "base/Errors.h"
@@ -84,12 +83,9 @@ private:
     std::unique_ptr<int[]> heap_;
 };
 
-// The elimination for a size n given at run time (an int) or at compile
-// time (a std::integral_constant, for the small systems of star fits, whose
-// loops the compiler then lays out whole): the same operations in the same
-// order either way.
-template <class Size>
-void Eliminate(double** a, Size n, double* b)
+} // namespace
+
+void GaussJordan(double** a, int n, double* b)
 {
     PivotScratch s(n);
     for (int pass = 1; pass <= n; ++pass) {
@@ -153,17 +149,5 @@ void Eliminate(double** a, Size n, double* b)
             continue;
         for (int k = 1; k <= n; ++k)
             std::swap(a[k][r], a[k][c]);
-    }
-}
-
-} // namespace
-
-void GaussJordan(double** a, int n, double* b)
-{
-    switch (n) {
-    case 3: return Eliminate(a, std::integral_constant<int, 3>(), b);
-    case 4: return Eliminate(a, std::integral_constant<int, 4>(), b);
-    case 5: return Eliminate(a, std::integral_constant<int, 5>(), b);
-    default: return Eliminate(a, n, b);
     }
 }

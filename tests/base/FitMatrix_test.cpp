@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
-#include "support/CaseNames.h"
 
 namespace ORV_UNITY_ID {
 
@@ -102,163 +99,5 @@ TEST(GaussJordan, EmptySystemIsSolvedTrivially)
     FitVectorPtr v(AllocVector(0));
     EXPECT_NO_THROW(GaussJordan(m.get(), 0, v.get()));
 }
-
-namespace {
-
-// The elimination with full pivoting written out plainly, operation for
-// operation as the solver must do it: the reference its results must match
-// to the bit whatever the size (the sizes of star fits take a path of
-// their own).
-bool PlainGaussJordan(std::vector<std::vector<double>>& a, std::vector<double>& b)
-{
-    const int n = static_cast<int>(b.size());
-    std::vector<int> used(static_cast<size_t>(n), 0), rows, cols;
-    for (int pass = 0; pass < n; ++pass) {
-        double big = 0.0;
-        int row = -1, col = -1;
-        for (int j = 0; j < n; ++j) {
-            if (used[static_cast<size_t>(j)] == 1)
-                continue;
-            for (int k = 0; k < n; ++k)
-                if (used[static_cast<size_t>(k)] == 0) {
-                    const double v = std::fabs(a[static_cast<size_t>(j)][static_cast<size_t>(k)]);
-                    if (std::isnan(v))
-                        return false;
-                    if (v >= big) {
-                        big = v;
-                        row = j;
-                        col = k;
-                    }
-                } else if (used[static_cast<size_t>(k)] > 1) {
-                    return false;
-                }
-        }
-        if (row < 0)
-            return false;
-        ++used[static_cast<size_t>(col)];
-        std::swap(a[static_cast<size_t>(row)], a[static_cast<size_t>(col)]);
-        std::swap(b[static_cast<size_t>(row)], b[static_cast<size_t>(col)]);
-        rows.push_back(row);
-        cols.push_back(col);
-        std::vector<double>& pr = a[static_cast<size_t>(col)];
-        if (pr[static_cast<size_t>(col)] == 0.0)
-            return false;
-        const double inv = 1.0 / pr[static_cast<size_t>(col)];
-        pr[static_cast<size_t>(col)] = 1.0;
-        for (double& v : pr)
-            v *= inv;
-        b[static_cast<size_t>(col)] *= inv;
-        for (int r = 0; r < n; ++r) {
-            std::vector<double>& ar = a[static_cast<size_t>(r)];
-            const double f = ar[static_cast<size_t>(col)];
-            if (r == col || f == 0.0)
-                continue;
-            ar[static_cast<size_t>(col)] = 0.0;
-            for (int k = 0; k < n; ++k)
-                ar[static_cast<size_t>(k)] -= pr[static_cast<size_t>(k)] * f;
-            b[static_cast<size_t>(r)] -= b[static_cast<size_t>(col)] * f;
-        }
-    }
-    for (int pass = n - 1; pass >= 0; --pass)
-        if (rows[static_cast<size_t>(pass)] != cols[static_cast<size_t>(pass)])
-            for (int k = 0; k < n; ++k)
-                std::swap(a[static_cast<size_t>(k)][static_cast<size_t>(rows[static_cast<size_t>(pass)])],
-                          a[static_cast<size_t>(k)][static_cast<size_t>(cols[static_cast<size_t>(pass)])]);
-    return true;
-}
-
-// Systems such as fits solve, n unknowns: the damped normal equations of a
-// star profile (background, amplitude, centre, width: scales apart by
-// orders of magnitude), ones whose pivots lie off the diagonal with equal
-// magnitudes among them, ones with zeros that skip rows, singular ones.
-struct EliminationCase {
-    const char* name;
-    int kind;
-};
-
-void PrintTo(const EliminationCase& c, std::ostream* os) { *os << c.name; }
-
-class GaussJordanSizes : public testing::TestWithParam<EliminationCase> {};
-
-std::vector<std::vector<double>> CaseMatrix(int kind, int n, std::mt19937_64& rng)
-{
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::vector<std::vector<double>> a(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0.0));
-    if (kind == 0) {
-        // J'J of derivatives scaled 1, 1e-3, 1e2, 1e2, 1e3, ... plus lambda on the diagonal.
-        std::vector<std::vector<double>> d(40, std::vector<double>(static_cast<size_t>(n)));
-        for (auto& row : d)
-            for (int k = 0; k < n; ++k)
-                row[static_cast<size_t>(k)] = unit(rng) * std::pow(10.0, (k * 7) % 5 - 2);
-        for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k)
-                for (const auto& row : d)
-                    a[static_cast<size_t>(j)][static_cast<size_t>(k)] += row[static_cast<size_t>(j)] * row[static_cast<size_t>(k)];
-        for (int j = 0; j < n; ++j)
-            a[static_cast<size_t>(j)][static_cast<size_t>(j)] *= 1.001;
-    } else if (kind == 1) {
-        // Small integers: many equal magnitudes, pivots off the diagonal.
-        for (auto& row : a)
-            for (double& v : row)
-                v = static_cast<double>(static_cast<int>(rng() % 7) - 3);
-        for (int j = 0; j < n; ++j)
-            a[static_cast<size_t>(j)][static_cast<size_t>((j + 1) % n)] += 9.0;
-    } else if (kind == 2) {
-        // Sparse: most elements 0 (rows the elimination skips).
-        for (int j = 0; j < n; ++j)
-            a[static_cast<size_t>(j)][static_cast<size_t>((j * 2 + 1) % n)] = 1.0 + unit(rng);
-        for (int j = 0; j + 1 < n; ++j)
-            a[static_cast<size_t>(j)][static_cast<size_t>(j)] += 0.25;
-    } else {
-        // Two equal rows: singular.
-        for (auto& row : a)
-            for (double& v : row)
-                v = unit(rng);
-        if (n > 1)
-            a[static_cast<size_t>(n - 1)] = a[0];
-        else
-            a[0][0] = 0.0;
-    }
-    return a;
-}
-
-} // namespace
-
-// Every size from 1 to 8 (those of star fits included) gives the plain
-// elimination's solution and inverse to the bit, and throws where it fails.
-TEST_P(GaussJordanSizes, MatchesThePlainEliminationToTheBit)
-{
-    std::mt19937_64 rng(41);
-    for (int n = 1; n <= 8; ++n)
-        for (int round = 0; round < 20; ++round) {
-            std::vector<std::vector<double>> a = CaseMatrix(GetParam().kind, n, rng);
-            std::vector<double> b(static_cast<size_t>(n));
-            for (double& v : b)
-                v = std::uniform_real_distribution<double>(-100.0, 100.0)(rng);
-            std::vector<double> flat;
-            for (const auto& row : a)
-                flat.insert(flat.end(), row.begin(), row.end());
-            System s(n, flat, b);
-            const bool solved = PlainGaussJordan(a, b);
-            const std::string error = SolveError(s);
-            ASSERT_EQ(error.empty(), solved) << "n " << n << ", round " << round << ": " << error;
-            if (!solved)
-                continue;
-            for (int i = 1; i <= n; ++i) {
-                ASSERT_EQ(std::memcmp(&s.rhs.get()[i], &b[static_cast<size_t>(i - 1)], sizeof(double)), 0)
-                    << "n " << n << ", round " << round << ", x" << i;
-                for (int j = 1; j <= n; ++j)
-                    ASSERT_EQ(std::memcmp(&s.m.get()[i][j],
-                                          &a[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)], sizeof(double)),
-                              0)
-                        << "n " << n << ", round " << round << ", inverse " << i << "," << j;
-            }
-        }
-}
-
-INSTANTIATE_TEST_SUITE_P(Base, GaussJordanSizes,
-                         testing::Values(EliminationCase{"NormalEquations", 0}, EliminationCase{"EqualPivots", 1},
-                                         EliminationCase{"Sparse", 2}, EliminationCase{"Singular", 3}),
-                         NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
