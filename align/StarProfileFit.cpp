@@ -379,28 +379,29 @@ bool StarProfileFit::CrossedByLine(double peak)
     const double light = peak - borderSky_;
     if (!(light > 0.0))
         return false;
-    const double* z = Doubles(window_);
     const size_t n = border_.size(), half = n / 2;
     // The light of three neighbouring border pixels, around the border.
-    residual_.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        residual_[k] = (z[border_[(k + n - 1) % n]] + z[border_[k]] + z[border_[(k + 1) % n]]) / 3.0 - borderSky_;
+    RingLights(residual_);
     // Opposite places through the centre, a pixel either way on the far
     // side (the candidate lies within a pixel of the line's middle).
     double crossing = -HUGE_VAL;
     for (size_t k = 0; k < half; ++k) {
         const size_t o = k + half;
-        const double far = std::max({residual_[o - 1], residual_[o], residual_[(o + 1) % n]});
+        const double far = std::max({residual_[o - 1], residual_[o], residual_[o + 1 == n ? 0 : o + 1]});
         crossing = std::max(crossing, std::min(residual_[k], far));
     }
     return crossing > std::max(kLineShare * light, kLineNoises * borderNoise_ / std::sqrt(3.0));
 }
 
-double StarProfileFit::RingLight(size_t k) const
+void StarProfileFit::RingLights(std::vector<double>& ring) const
 {
     const double* z = Doubles(window_);
     const size_t n = border_.size();
-    return (z[border_[(k + n - 1) % n]] + z[border_[k]] + z[border_[(k + 1) % n]]) / 3.0 - borderSky_;
+    ring.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const size_t before = k == 0 ? n - 1 : k - 1, after = k + 1 == n ? 0 : k + 1;
+        ring[k] = (z[border_[before]] + z[border_[k]] + z[border_[after]]) / 3.0 - borderSky_;
+    }
 }
 
 void StarProfileFit::RingPlace(size_t k, double& i, double& j) const
@@ -427,16 +428,16 @@ bool StarProfileFit::RemoveLine(double peak)
     // The two brightest places of the border, apart by an eighth of it at
     // least: where a line enters the window and leaves it.
     std::vector<double>& ring = light_;
-    ring.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        ring[k] = RingLight(k);
+    RingLights(ring);
     size_t a = 0;
     for (size_t k = 1; k < n; ++k)
         if (ring[k] > ring[a])
             a = k;
     size_t b = n;
     for (size_t k = 0; k < n; ++k) {
-        const size_t apart = std::min((k + n - a) % n, (a + n - k) % n);
+        // The places between them either way round.
+        const size_t ahead = k >= a ? k - a : k + n - a;
+        const size_t apart = ahead == 0 ? 0 : std::min(ahead, n - ahead);
         if (apart >= n / 8 && (b == n || ring[k] > ring[b]))
             b = k;
     }

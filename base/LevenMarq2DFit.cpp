@@ -120,15 +120,21 @@ int LevenMarq2DFit::NextBlock(const double* params, const int* idx, int nf, doub
     uint32_t* blockAt = blockAt_.data();
     uint64_t walked = walked_;
     const uint8_t* line = base + int64_t(y) * s1;
-    for (; walked < total && n < kBlockPoints; ++walked) {
-        const double v = FitLoad(line + int64_t(x) * s0);
-        if (!std::isnan(v)) {
+    // Line by line; each point is written where the next counted one goes
+    // and counted unless its value is NaN (no branch on the values).
+    while (walked < total && n < kBlockPoints) {
+        const double gy = gridY[y];
+        uint32_t at = uint32_t(walked);
+        for (; x < columns && n < kBlockPoints; ++x, ++at) {
+            const double v = FitLoad(line + int64_t(x) * s0);
             blockX[n] = gridX[x];
-            blockY[n] = gridY[y];
-            blockAt[n] = uint32_t(walked);
-            residuals[n++] = v;
+            blockY[n] = gy;
+            blockAt[n] = at;
+            residuals[n] = v;
+            n += !std::isnan(v);
         }
-        if (++x == columns) {
+        walked = uint64_t(y) * columns + x;
+        if (x == columns) {
             x = 0;
             ++y;
             line += s1;
