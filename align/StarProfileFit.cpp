@@ -36,6 +36,14 @@ struct StarProfileWalks {
     double params[kKept][kProfileParams] = {};
     std::vector<double> factors[kKept];
     int next = 0;
+    // A set of factors is NaN where no walk has evaluated it for the set's
+    // parameters. A walk writes every place but those of left-out values, so
+    // a set taken for new parameters is cleared only when values were left
+    // out since it was last cleared (the left-out values otherwise are those
+    // of then or fewer, still NaN): each leaving out starts another count
+    // (leftOut), and each set keeps the count it was last cleared under.
+    uint64_t leftOut = 0;
+    uint64_t cleared[kKept] = {};
     // The factors of the start's centre and width (which alone they depend
     // on), the same for every fit of the window's grid: each place's taken
     // the first time a walk there needs it. NaN where none has yet.
@@ -69,7 +77,10 @@ struct StarProfileWalks {
         const int k = next;
         next = (next + 1) % kKept;
         std::memcpy(params[k], p, sizeof params[k]);
-        std::fill(factors[k].begin(), factors[k].end(), std::numeric_limits<double>::quiet_NaN());
+        if (cleared[k] != leftOut) {
+            std::fill(factors[k].begin(), factors[k].end(), std::numeric_limits<double>::quiet_NaN());
+            cleared[k] = leftOut;
+        }
         return factors[k].data();
     }
 };
@@ -594,6 +605,8 @@ void StarProfileFit::MaskOutliers()
         masked_.clear();
     for (const int32_t m : masked_)
         z[m] = NAN;
+    if (!masked_.empty())
+        ++walks_->leftOut;
 }
 
 bool StarProfileFit::Unmoved(double centre, bool inX) const
@@ -713,6 +726,8 @@ int StarProfileFit::MaskSpikes(const double* p)
     }
     for (size_t m = before; m < masked_.size(); ++m)
         z[masked_[m]] = NAN;
+    if (masked_.size() > before)
+        ++walks_->leftOut;
     return static_cast<int>(masked_.size() - before);
 }
 
