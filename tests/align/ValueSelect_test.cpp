@@ -135,4 +135,4 @@ INSTANTIATE_TEST_SUITE_P(
                    {401, 520}}),
     NamedCaseName());
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
