@@ -84,54 +84,74 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
 
 // The maxima of one row above the threshold of their column: no neighbour
 // larger, and no equal neighbour earlier in row-major order (a plateau
-// counts once, at its first pixel). The row goes in runs of kScanRun
-// columns from margin; lowest(r) tells a value below which no threshold of
-// run r lies, over(x, v) whether v passes the threshold of column x. Most
-// of a row is sky below the lowest of its run: such a run is passed over
-// whole, and a value's own threshold is asked only of a maximum.
+// counts once, at its first pixel). The row's thresholds are bounded from
+// below in runs of kScanRun columns from margin (MeshRows); bound[x] holds
+// a value below which no threshold of column x's run lies, over(x, v)
+// whether v passes the threshold of column x. Most of a row is sky below
+// its bounds: kScanBlock columns at a time are passed over whole, and a
+// value's own threshold is asked only of a maximum.
 constexpr int32_t kScanRun = 16;
+constexpr int32_t kScanBlock = 32;
 
-// True when one of the kScanRun values from here passes least.
-inline bool AnyAbove(const uint16_t* here, uint16_t least)
+// Bit i set when value i of the kScanBlock from here lies above its bound.
+inline uint32_t AboveBound(const uint16_t* here, const uint16_t* bound)
 {
 #if defined(__SSE2__)
-    // Signed comparisons of the values less 32768.
-    const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-    const __m128i limit = _mm_xor_si128(_mm_set1_epi16(static_cast<int16_t>(least)), bias);
-    __m128i above = _mm_setzero_si128();
-    for (int32_t i = 0; i < kScanRun; i += 8) {
-        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)), bias);
-        above = _mm_or_si128(above, _mm_cmpgt_epi16(v, limit));
+    // A saturated difference is 0 where a value is not above its bound;
+    // the tests of 16 values packed to bytes give 16 bits.
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t notAbove = 0;
+    for (int32_t i = 0; i < kScanBlock; i += 16) {
+        const __m128i lo = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bound + i)));
+        const __m128i hi = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i + 8)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bound + i + 8)));
+        const __m128i flat = _mm_packs_epi16(_mm_cmpeq_epi16(lo, zero), _mm_cmpeq_epi16(hi, zero));
+        notAbove |= static_cast<uint32_t>(_mm_movemask_epi8(flat)) << i;
     }
-    return _mm_movemask_epi8(above) != 0;
+    return ~notAbove;
 #else
-    uint16_t most = 0;
-    for (int32_t i = 0; i < kScanRun; ++i)
-        most = std::max(most, here[i]);
-    return most > least;
+    uint32_t above = 0;
+    for (int32_t i = 0; i < kScanBlock; ++i)
+        above |= static_cast<uint32_t>(here[i] > bound[i]) << i;
+    return above;
 #endif
 }
 
-template <class Lowest, class Over>
+template <class Over>
 void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width, int32_t row,
-             int32_t margin, Lowest&& lowest, Over&& over, std::vector<Candidate>& out)
+             int32_t margin, const uint16_t* bound, Over&& over, std::vector<Candidate>& out)
 {
+    static_assert(kScanBlock == 32, "a block's tests fill a 32-bit mask");
     const int32_t end = width - margin;
-    for (int32_t run = margin, r = 0; run < end; run += kScanRun, ++r) {
-        const int32_t stop = std::min(end, run + kScanRun);
-        const uint16_t least = lowest(r);
-        if (stop - run == kScanRun && !AnyAbove(here + run, least))
-            continue;
-        for (int32_t x = run; x < stop; ++x) {
-            const uint16_t v = here[x];
-            if (v <= least)
-                continue;
-            if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
-                here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v || !over(x, v))
-                continue;
-            out.push_back({x, row, v});
-        }
-    }
+    // A value above its bound that is a maximum.
+    auto look = [&](int32_t x) {
+        const uint16_t v = here[x];
+        if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v || here[x + 1] > v ||
+            below[x - 1] > v || below[x] > v || below[x + 1] > v || !over(x, v))
+            return;
+        out.push_back({x, row, v});
+    };
+    int32_t x = margin;
+    for (; x + kScanBlock <= end; x += kScanBlock)
+        for (uint32_t hits = AboveBound(here + x, bound + x); hits != 0; hits &= hits - 1)
+            look(x + __builtin_ctz(hits));
+    for (; x < end; ++x)
+        if (here[x] > bound[x])
+            look(x);
+}
+
+// The first column x with x > v (x <= v for all before it), and the first
+// with x >= v, for a finite v: whole numbers compare with v as with its
+// floor and its ceiling. Clamped to the int range around v's.
+inline int32_t FirstAbove(double v)
+{
+    return static_cast<int32_t>(std::clamp(std::floor(v) + 1.0, -2147483648.0, 2147483647.0));
+}
+
+inline int32_t FirstAtLeast(double v)
+{
+    return static_cast<int32_t>(std::clamp(std::ceil(v), -2147483648.0, 2147483647.0));
 }
 
 // A threshold as the 16-bit value a value must pass (its floor: a
@@ -769,8 +789,16 @@ private:
             for (int32_t j = 0; j + 1 < cells_; ++j) {
                 const double centre = margin_ + (j + 0.5) * cellWidth - 0.5;
                 const double t0 = row[j].threshold, slope = (row[j + 1].threshold - t0) / cellWidth;
-                for (; x < width && x < centre + cellWidth; ++x)
-                    out[x] = x <= centre ? t0 : t0 + slope * (x - centre);
+                // The columns up to the centre hold t0, those after it up to
+                // a cell's width from it rise or fall to the next: counted
+                // loops over the whole columns x <= centre and x < centre +
+                // cellWidth.
+                const int32_t held = std::clamp(FirstAbove(centre), x, width);
+                const int32_t reach = std::clamp(FirstAtLeast(centre + cellWidth), held, width);
+                for (; x < held; ++x)
+                    out[x] = t0;
+                for (; x < reach; ++x)
+                    out[x] = t0 + slope * (x - centre);
             }
             for (; x < width; ++x)
                 out[x] = row[cells_ - 1].threshold;
@@ -780,15 +808,13 @@ private:
                 // (between it and another the row's may be no number, which
                 // every value passes).
                 double least = HUGE_VAL;
+                bool finite = true;
                 for (int32_t c = margin_ + r * kScanRun; c < std::min(width - margin_, margin_ + (r + 1) * kScanRun);
                      ++c) {
-                    if (!std::isfinite(out[c])) {
-                        least = NAN;
-                        break;
-                    }
+                    finite &= std::isfinite(out[c]);
                     least = std::min(least, out[c]);
                 }
-                lowest[r] = least;
+                lowest[r] = finite ? least : NAN;
             }
         }
     }
@@ -821,12 +847,20 @@ private:
         std::vector<Candidate>& out = perBand_[static_cast<size_t>(b)];
         const bool mesh = !rowThresholds_.empty();
         const size_t runs = mesh ? runLowest_.size() / static_cast<size_t>(skyBands_) : 0;
+        // The bound of each column's run (see ScanRow): the threshold's, or
+        // the lower of the mesh rows' the row lies between (the same for the
+        // rows between the same two); each core's own.
+        thread_local std::vector<uint16_t> bounds;
+        bounds.resize(static_cast<size_t>(width));
+        int32_t boundsK0 = -1, boundsK1 = -1;
+        if (!mesh)
+            std::fill(bounds.begin(), bounds.end(), threshold_);
         for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
             if (!mesh) {
                 ScanRow(
-                    above, above + width, above + 2 * width, width, y, margin_,
-                    [&](int32_t) { return threshold_; }, [](int32_t, uint16_t) { return true; }, out);
+                    above, above + width, above + 2 * width, width, y, margin_, bounds.data(),
+                    [](int32_t, uint16_t) { return true; }, out);
                 continue;
             }
             // The threshold of the row between the mesh rows around it.
@@ -835,17 +869,32 @@ private:
             MeshRowsAt(y, k0, k1, share);
             const double* t0 = &rowThresholds_[static_cast<size_t>(k0) * static_cast<size_t>(width)];
             const double* t1 = &rowThresholds_[static_cast<size_t>(k1) * static_cast<size_t>(width)];
-            const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
-            const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
-            // Between two thresholds the row's lies above the lower of them
-            // but for rounding, so a value not above the lower's floor less
-            // one passes neither; a run without a bound (NaN) bounds at 0.
-            ScanRow(
-                above, above + width, above + 2 * width, width, y, margin_,
-                [&](int32_t r) {
+            if (k0 != boundsK0 || k1 != boundsK1) {
+                // Between two thresholds the row's lies above the lower of
+                // them but for rounding, so a value not above the lower's
+                // floor less one passes neither; a run without a bound (NaN)
+                // bounds at 0.
+                const double* l0 = &runLowest_[static_cast<size_t>(k0) * runs];
+                const double* l1 = &runLowest_[static_cast<size_t>(k1) * runs];
+                const int32_t end = width - margin_;
+                for (size_t r = 0; r < runs; ++r) {
                     const double a = l0[r], b = l1[r];
-                    return Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
-                },
+                    const uint16_t least = Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
+                    const int32_t from = margin_ + static_cast<int32_t>(r) * kScanRun;
+                    uint16_t* run = bounds.data() + from;
+                    if (from + kScanRun <= end) {
+                        for (int32_t i = 0; i < kScanRun; ++i)
+                            run[i] = least;
+                    } else {
+                        for (int32_t i = 0; i < end - from; ++i)
+                            run[i] = least;
+                    }
+                }
+                boundsK0 = k0;
+                boundsK1 = k1;
+            }
+            ScanRow(
+                above, above + width, above + 2 * width, width, y, margin_, bounds.data(),
                 [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -14,12 +14,15 @@
 
 #include "align/PlaneMedian.h"
 #include "align/StarPlane.h"
+#include "align/ValueSelect.h"
 #include "base/Errors.h"
 #include "base/LSqLinear2DFit.h"
 #include "base/LevenMarq2DFit.h"
 
 namespace {
 constexpr int kProfileParams = 5;
+// Every fit starts centred on the candidate pixel with this width.
+constexpr double kStartShape[3] = {0.0, 0.0, 3.0};
 } // namespace
 
 // The exponential factors e = exp(-g) the profile fit's walks evaluated, at
@@ -33,8 +36,20 @@ struct StarProfileWalks {
     double params[kKept][kProfileParams] = {};
     std::vector<double> factors[kKept];
     int next = 0;
+    // A set of factors is NaN where no walk has evaluated it for the set's
+    // parameters. A walk writes every place but those of left-out values, so
+    // a set taken for new parameters is cleared only when values were left
+    // out since it was last cleared (the left-out values otherwise are those
+    // of then or fewer, still NaN): each leaving out starts another count
+    // (leftOut), and each set keeps the count it was last cleared under.
+    uint64_t leftOut = 0;
+    uint64_t cleared[kKept] = {};
+    // The factors of the start's centre and width (which alone they depend
+    // on), the same for every fit of the window's grid: each place's taken
+    // the first time a walk there needs it. NaN where none has yet.
+    std::vector<double> startFactors;
 
-    explicit StarProfileWalks(size_t points)
+    explicit StarProfileWalks(size_t points) : startFactors(points, std::numeric_limits<double>::quiet_NaN())
     {
         for (int k = 0; k < kKept; ++k) {
             factors[k].assign(points, std::numeric_limits<double>::quiet_NaN());
@@ -49,6 +64,11 @@ struct StarProfileWalks {
                 return factors[k].data();
         return nullptr;
     }
+    // The start's factors when p holds the start's centre and width, or null.
+    double* Start(const double* p)
+    {
+        return std::memcmp(p + 2, kStartShape, sizeof kStartShape) == 0 ? startFactors.data() : nullptr;
+    }
     // The factors at p to write, taking the oldest place for new parameters.
     double* Take(const double* p)
     {
@@ -57,7 +77,10 @@ struct StarProfileWalks {
         const int k = next;
         next = (next + 1) % kKept;
         std::memcpy(params[k], p, sizeof params[k]);
-        std::fill(factors[k].begin(), factors[k].end(), std::numeric_limits<double>::quiet_NaN());
+        if (cleared[k] != leftOut) {
+            std::fill(factors[k].begin(), factors[k].end(), std::numeric_limits<double>::quiet_NaN());
+            cleared[k] = leftOut;
+        }
         return factors[k].data();
     }
 };
@@ -148,7 +171,9 @@ __attribute__((always_inline)) inline void GaussBlockBody(const double* __restri
                                                           const uint32_t* at, int n, const double* p,
                                                           double* __restrict value, double* const* d, void* user)
 {
-    double* kept = static_cast<StarProfileWalks*>(user)->Take(p);
+    StarProfileWalks& walks = *static_cast<StarProfileWalks*>(user);
+    double* kept = walks.Take(p);
+    double* start = walks.Start(p);
     const double p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4];
     const double w2 = p4 * p4;
     double* __restrict d0 = d[0];
@@ -166,8 +191,19 @@ __attribute__((always_inline)) inline void GaussBlockBody(const double* __restri
         ddy[m] = dy;
         dg[m] = (dx * dx + dy * dy) / w2;
     }
-    for (int m = 0; m < n; ++m)
-        e[m] = std::exp(-dg[m]);
+    if (start) {
+        for (int m = 0; m < n; ++m) {
+            double f = start[at[m]];
+            if (std::isnan(f)) {
+                f = std::exp(-dg[m]);
+                start[at[m]] = f;
+            }
+            e[m] = f;
+        }
+    } else {
+        for (int m = 0; m < n; ++m)
+            e[m] = std::exp(-dg[m]);
+    }
 #pragma omp simd
     for (int m = 0; m < n; ++m) {
         const double h = p1 * e[m] * 2.0 / w2;
@@ -290,7 +326,8 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     // the star): it is left out from the start.
     masked_.clear();
     MaskOutliers();
-    double p[kProfileParams] = {plane.mean, static_cast<double>(peak), 0.0, 0.0, 3.0};
+    double p[kProfileParams] = {plane.mean, static_cast<double>(peak), kStartShape[0], kStartShape[1],
+                                kStartShape[2]};
     double chi2 = 0.0;
     if (!FitProfile(p, chi2))
         return false;
@@ -335,15 +372,14 @@ void StarProfileFit::MeasureBorder(double planeNoise)
     // those places, selected.
     const size_t n = sorted_.size();
     const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    std::nth_element(sorted_.begin(), middle, sorted_.end());
-    borderSky_ = n % 2 ? *middle : 0.5 * (*std::max_element(sorted_.begin(), middle) + *middle);
-    const auto quartile = sorted_.begin() + static_cast<std::ptrdiff_t>(n / 4);
-    std::nth_element(sorted_.begin(), quartile, middle);
+    const double median = SelectValue(sorted_.data(), n, n / 2);
+    borderSky_ = n % 2 ? median : 0.5 * (*std::max_element(sorted_.begin(), middle) + median);
+    const double quartile = SelectValue(sorted_.data(), n / 2, n / 4);
     // The noise from the lower half (a line crossing the border or a
     // neighbour's light only adds to the upper one): the median lies 0.6745
     // standard deviations above the lower quartile; at least the 16-bit
     // steps' own spread, at most the plane's sky noise where that is known.
-    borderNoise_ = (borderSky_ - *quartile) / 0.6745;
+    borderNoise_ = (borderSky_ - quartile) / 0.6745;
     if (planeNoise > 0.0)
         borderNoise_ = std::min(borderNoise_, planeNoise);
     borderNoise_ = std::max(borderNoise_, 1.0);
@@ -354,28 +390,29 @@ bool StarProfileFit::CrossedByLine(double peak)
     const double light = peak - borderSky_;
     if (!(light > 0.0))
         return false;
-    const double* z = Doubles(window_);
     const size_t n = border_.size(), half = n / 2;
     // The light of three neighbouring border pixels, around the border.
-    residual_.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        residual_[k] = (z[border_[(k + n - 1) % n]] + z[border_[k]] + z[border_[(k + 1) % n]]) / 3.0 - borderSky_;
+    RingLights(residual_);
     // Opposite places through the centre, a pixel either way on the far
     // side (the candidate lies within a pixel of the line's middle).
     double crossing = -HUGE_VAL;
     for (size_t k = 0; k < half; ++k) {
         const size_t o = k + half;
-        const double far = std::max({residual_[o - 1], residual_[o], residual_[(o + 1) % n]});
+        const double far = std::max({residual_[o - 1], residual_[o], residual_[o + 1 == n ? 0 : o + 1]});
         crossing = std::max(crossing, std::min(residual_[k], far));
     }
     return crossing > std::max(kLineShare * light, kLineNoises * borderNoise_ / std::sqrt(3.0));
 }
 
-double StarProfileFit::RingLight(size_t k) const
+void StarProfileFit::RingLights(std::vector<double>& ring) const
 {
     const double* z = Doubles(window_);
     const size_t n = border_.size();
-    return (z[border_[(k + n - 1) % n]] + z[border_[k]] + z[border_[(k + 1) % n]]) / 3.0 - borderSky_;
+    ring.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const size_t before = k == 0 ? n - 1 : k - 1, after = k + 1 == n ? 0 : k + 1;
+        ring[k] = (z[border_[before]] + z[border_[k]] + z[border_[after]]) / 3.0 - borderSky_;
+    }
 }
 
 void StarProfileFit::RingPlace(size_t k, double& i, double& j) const
@@ -402,16 +439,16 @@ bool StarProfileFit::RemoveLine(double peak)
     // The two brightest places of the border, apart by an eighth of it at
     // least: where a line enters the window and leaves it.
     std::vector<double>& ring = light_;
-    ring.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        ring[k] = RingLight(k);
+    RingLights(ring);
     size_t a = 0;
     for (size_t k = 1; k < n; ++k)
         if (ring[k] > ring[a])
             a = k;
     size_t b = n;
     for (size_t k = 0; k < n; ++k) {
-        const size_t apart = std::min((k + n - a) % n, (a + n - k) % n);
+        // The places between them either way round.
+        const size_t ahead = k >= a ? k - a : k + n - a;
+        const size_t apart = ahead == 0 ? 0 : std::min(ahead, n - ahead);
         if (apart >= n / 8 && (b == n || ring[k] > ring[b]))
             b = k;
     }
@@ -459,9 +496,8 @@ bool StarProfileFit::RemoveLine(double peak)
         // A flank mostly off the window tells nothing.
         if (values.size() < least)
             return -HUGE_VAL;
-        const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size()));
-        std::nth_element(values.begin(), at, values.end());
-        return *at - borderSky_;
+        const size_t at = static_cast<size_t>(share * static_cast<double>(values.size()));
+        return SelectValue(values.data(), values.size(), at) - borderSky_;
     };
     const double centreAcross = (radius_ - ai) * ni + (radius_ - aj) * nj;
     const double flankNear = level(-2.0 * kLineFlank, -kLineFlank, 0.25, strip);
@@ -535,32 +571,42 @@ void StarProfileFit::MaskOutliers()
     double* z = Doubles(window_);
     const double noise2 = borderNoise_ * borderNoise_;
     const double perLight = noise2 / std::max(borderSky_, noise2);
-    for (int32_t i = 0; i < side_; ++i)
-        for (int32_t j = 0; j < side_; ++j) {
-            const double v = z[i * side_ + j];
-            if ((i == radius_ && j == radius_) || !(v - borderSky_ > kSpikeNoises * borderNoise_))
-                continue;
-            double around[8];
-            size_t n = 0;
-            bool peak = true;
-            for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
-                for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
-                    if (a != i || b != j) {
-                        around[n++] = z[a * side_ + b];
-                        peak = peak && z[a * side_ + b] <= v;
-                    }
-            if (!peak)
-                continue;
-            const double level = MedianOfValues(around, n);
-            const double light = std::max(level - borderSky_, 0.0);
-            if (v - level > kOutlierRatio * light + kSpikeNoises * std::sqrt(noise2 + perLight * light))
-                masked_.push_back(i * side_ + j);
-        }
+    // The elements above the noise first, by stores alone (the star's edge
+    // would mispredict a branch in every row).
+    const int32_t elements = side_ * side_, centre = radius_ * side_ + radius_;
+    const double least = kSpikeNoises * borderNoise_;
+    rising_.resize(static_cast<size_t>(elements));
+    size_t count = 0;
+    for (int32_t k = 0; k < elements; ++k) {
+        rising_[count] = k;
+        count += (z[k] - borderSky_ > least) & (k != centre);
+    }
+    for (size_t r = 0; r < count; ++r) {
+        const int32_t i = rising_[r] / side_, j = rising_[r] % side_;
+        const double v = z[i * side_ + j];
+        double around[8];
+        size_t n = 0;
+        bool peak = true;
+        for (int32_t a = std::max(i - 1, 0); a <= std::min(i + 1, side_ - 1); ++a)
+            for (int32_t b = std::max(j - 1, 0); b <= std::min(j + 1, side_ - 1); ++b)
+                if (a != i || b != j) {
+                    around[n++] = z[a * side_ + b];
+                    peak = peak && z[a * side_ + b] <= v;
+                }
+        if (!peak)
+            continue;
+        const double level = MedianOfValues(around, n);
+        const double light = std::max(level - borderSky_, 0.0);
+        if (v - level > kOutlierRatio * light + kSpikeNoises * std::sqrt(noise2 + perLight * light))
+            masked_.push_back(i * side_ + j);
+    }
     // More than a row of them is no spike but what the window holds.
     if (masked_.size() > static_cast<size_t>(side_))
         masked_.clear();
     for (const int32_t m : masked_)
         z[m] = NAN;
+    if (!masked_.empty())
+        ++walks_->leftOut;
 }
 
 bool StarProfileFit::Unmoved(double centre, bool inX) const
@@ -645,13 +691,11 @@ int StarProfileFit::MaskSpikes(const double* p)
     // pixels are most of it), which a few spikes do not move; the light's
     // own noise on top, in the proportion the sky's noise has to its level
     // (of photons counted one to one, less where the level holds an offset).
-    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(sorted_.size() / 2);
-    std::nth_element(sorted_.begin(), middle, sorted_.end());
-    const double centre = *middle;
+    const size_t middle = sorted_.size() / 2;
+    const double centre = SelectValue(sorted_.data(), sorted_.size(), middle);
     for (double& v : sorted_)
         v = std::fabs(v - centre);
-    std::nth_element(sorted_.begin(), middle, sorted_.end());
-    const double noise = 1.4826 * *middle;
+    const double noise = 1.4826 * SelectValue(sorted_.data(), sorted_.size(), middle);
     if (!(noise > 0.0))
         return 0;
     const double perLight = noise * noise / std::max(p[0], noise * noise);
@@ -682,6 +726,8 @@ int StarProfileFit::MaskSpikes(const double* p)
     }
     for (size_t m = before; m < masked_.size(); ++m)
         z[masked_[m]] = NAN;
+    if (masked_.size() > before)
+        ++walks_->leftOut;
     return static_cast<int>(masked_.size() - before);
 }
 

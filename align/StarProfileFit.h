@@ -51,10 +51,10 @@ private:
     // candidate at least half as bright as the candidate's light (peak over
     // the border's sky): a line, whose centre along it no fit can tell.
     bool CrossedByLine(double peak);
-    // The light of the three border pixels about border place k over the
-    // border's sky, and the light-weighted place (window element indices)
-    // of the five about it.
-    double RingLight(size_t k) const;
+    // The light of the three border pixels about each border place over
+    // the border's sky, and the light-weighted place (window element
+    // indices) of the five about place k.
+    void RingLights(std::vector<double>& ring) const;
     void RingPlace(size_t k, double& i, double& j) const;
     // Takes a line of light crossing the window (a satellite trail) out of
     // it by its profile across; false, the window untouched, without one
@@ -109,6 +109,7 @@ private:
     double fitParams_[5] = {};
     std::vector<int32_t> masked_;        // window elements a spike took
     std::vector<int32_t> border_;        // the border's elements, once around
+    std::vector<int32_t> rising_;        // elements above the border's noise
     double borderSky_ = 0.0, borderNoise_ = 0.0;
     std::vector<double> residual_, light_, sorted_; // per window element
     struct LineValue {

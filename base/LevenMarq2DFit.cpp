@@ -110,19 +110,37 @@ int LevenMarq2DFit::NextBlock(const double* params, const int* idx, int nf, doub
     const int64_t s0 = valueIter_.Lane(0).byteStep, s1 = rows > 1 ? valueIter_.Lane(1).byteStep : 0;
     uint32_t x = uint32_t(walked_ % columns), y = uint32_t(walked_ / columns);
     int n = 0;
-    for (; walked_ < total && n < kBlockPoints; ++walked_) {
-        const double v = FitLoad(base + int64_t(x) * s0 + int64_t(y) * s1);
-        if (!std::isnan(v)) {
-            blockX_[size_t(n)] = gridX_[x];
-            blockY_[size_t(n)] = gridY_[y];
-            blockAt_[size_t(n)] = uint32_t(walked_);
-            residuals[n++] = v;
+    // The walk in locals: stores through the block's pointers could
+    // otherwise alias the vectors' own members, which would be read again
+    // at every point.
+    const double* gridX = gridX_.data();
+    const double* gridY = gridY_.data();
+    double* blockX = blockX_.data();
+    double* blockY = blockY_.data();
+    uint32_t* blockAt = blockAt_.data();
+    uint64_t walked = walked_;
+    const uint8_t* line = base + int64_t(y) * s1;
+    // Line by line; each point is written where the next counted one goes
+    // and counted unless its value is NaN (no branch on the values).
+    while (walked < total && n < kBlockPoints) {
+        const double gy = gridY[y];
+        uint32_t at = uint32_t(walked);
+        for (; x < columns && n < kBlockPoints; ++x, ++at) {
+            const double v = FitLoad(line + int64_t(x) * s0);
+            blockX[n] = gridX[x];
+            blockY[n] = gy;
+            blockAt[n] = at;
+            residuals[n] = v;
+            n += !std::isnan(v);
         }
-        if (++x == columns) {
+        walked = uint64_t(y) * columns + x;
+        if (x == columns) {
             x = 0;
             ++y;
+            line += s1;
         }
     }
+    walked_ = walked;
     if (n == 0)
         return 0;
     // Fixed parameters' derivatives go to a column of their own.

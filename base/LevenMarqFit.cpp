@@ -392,7 +392,10 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     bool nonZero = false;
     bool summed = false;
     double* d = derivs_.get();
-    std::feclearexcept(FE_OVERFLOW);
+    // Clearing the flag costs far more than reading it (the x87 state is
+    // stored and loaded again), and it is rarely set.
+    if (std::fetestexcept(FE_OVERFLOW))
+        std::feclearexcept(FE_OVERFLOW);
     do {
         for (int j = 1; j <= nf; ++j) {
             double* row = matrix[j];
@@ -423,12 +426,12 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
             for (; got > 0; got = NextBlock(params, idx, nf, residuals, block)) {
                 // The squares apart, so that the chain of adds in point order
                 // is short and the next block's work overlaps it.
-                bool any = false;
-                for (int p = 0; p < got; ++p) {
+                int any = 0;
+                for (int p = 0; p < got; ++p)
                     squares[p] = residuals[p] * residuals[p];
+                for (int p = 0; p < got; ++p)
                     any |= residuals[p] != 0.0;
-                }
-                nonZero |= any;
+                nonZero |= any != 0;
                 for (int p = 0; p < got; ++p)
                     chi += squares[p];
                 points += static_cast<uint64_t>(got);

@@ -204,4 +204,40 @@ TEST(StarDetect, CloseStarsMergeIntoTheBrighter)
     EXPECT_EQ(list.Detect(apart.RenderExact(), false), 2);
 }
 
+namespace {
+
+// Rows as wide as the scan's blocks of columns and a little more or less
+// (margin 1 on either side): a peak just above the sky in every other
+// column and a saturated one in the others, each in a row of its own
+// among its neighbours.
+class StarDetectScanWidths : public testing::TestWithParam<int32_t> {};
+
+} // namespace
+
+TEST_P(StarDetectScanWidths, FindsThePeakOfEveryColumn)
+{
+    const int32_t span = GetParam(), width = span + 2, height = 84;
+    HandPlane p(width, height, 1000);
+    // Peaks of a row 40 columns apart: one in a block at most.
+    auto rowOf = [](int32_t x) { return 2 + 2 * (x % 40); };
+    for (int32_t x = 1; x <= span; ++x)
+        p.Set(x, rowOf(x), x % 2 ? 1001 : 65535);
+    StarList list = PeakOnly(10000);
+    // The threshold at the sky: a peak one step above it passes.
+    list.settings.threshold = 0.0;
+    ASSERT_EQ(list.Detect(p.Plane(), true), span);
+    std::vector<int32_t> found(static_cast<size_t>(width), 0);
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        const int32_t x = static_cast<int32_t>(std::lround(list.Star(k).x - p.plane.axisX.origin));
+        ASSERT_GE(x, 1);
+        ASSERT_LE(x, span);
+        EXPECT_EQ(std::lround(list.Star(k).y - p.plane.axisY.origin), rowOf(x)) << "column " << x;
+        ++found[static_cast<size_t>(x)];
+    }
+    for (int32_t x = 1; x <= span; ++x)
+        EXPECT_EQ(found[static_cast<size_t>(x)], 1) << "column " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Align, StarDetectScanWidths, testing::Values(1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100));
+
 }  // namespace ORV_UNITY_ID
