@@ -174,18 +174,38 @@ inline void CellEntries(const uint16_t* a, const uint16_t* b, int32_t m, uint16_
     }
 }
 
+// Adds second[lowest .. highest] to counts and empties it.
+inline void JoinCounts(uint32_t* counts, uint32_t* second, int32_t lowest, int32_t highest)
+{
+    int32_t v = lowest;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; v + 4 <= highest + 1; v += 4) {
+        __m128i* c = reinterpret_cast<__m128i*>(counts + v);
+        __m128i* t = reinterpret_cast<__m128i*>(second + v);
+        _mm_storeu_si128(c, _mm_add_epi32(_mm_loadu_si128(c), _mm_loadu_si128(t)));
+        _mm_storeu_si128(t, zero);
+    }
+#endif
+    for (; v <= highest; ++v) {
+        counts[v] += second[v];
+        second[v] = 0;
+    }
+}
+
 // Counts the values in columns [x0, x1) of every second row of [0, rows)
 // at stride width (half the rows tell the sky as well) into the tables'
 // counts, or with an offset (dx, dy) > 0 the differences of each value and
 // the one that far on (offset by 32768, dy even); hands use the number of
 // entries and the lowest, and takes them out again (65536 zeros, left so).
 // The entries are gathered first with their lowest and highest: when the
-// span between those two is no longer than the entries are many,
-// neighbouring entries are counted into the two tables in turn (so that a
-// run of equal values does not wait on its own last count), which the span
-// then joins, else into one. The counts go out again as the span when it
-// is short against the entries, else entry by entry (a cell whose values
-// reach from the sky to a bright star's core).
+// span between those two is at most four times the entries, neighbouring
+// entries are counted into the two tables in turn (so that a run of equal
+// values does not wait on its own last count), which the span then joins
+// four at a time, else into one. The counts go out again as the span when
+// it is at most eight times the entries (cleared eight at a time), else
+// entry by entry (a cell whose values reach from the sky to a bright star's
+// core).
 template <class Use>
 void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx, int32_t dy,
                CellTables& tables, Use&& use)
@@ -205,14 +225,11 @@ void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, 
     uint32_t* counts = tables.counts.data();
     const int32_t lowest = lo + 32768, highest = hi + 32768;
     const uint64_t span = n > 0 ? static_cast<uint64_t>(highest - lowest) : 0;
-    const bool narrow = n > 0 && span <= 4 * static_cast<uint64_t>(n);
-    if (n > 0 && narrow) {
+    const bool narrow = n > 0 && span <= 8 * static_cast<uint64_t>(n);
+    if (n > 0 && span <= 4 * static_cast<uint64_t>(n)) {
         uint32_t* second = tables.second.data();
         CountInTurn(e, n, counts, second);
-        for (int32_t v = lowest; v <= highest; ++v) {
-            counts[v] += second[v];
-            second[v] = 0;
-        }
+        JoinCounts(counts, second, lowest, highest);
     } else {
         for (size_t i = 0; i < n; ++i)
             ++counts[e[i]];

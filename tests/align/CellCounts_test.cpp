@@ -1,7 +1,7 @@
 // The counts and quantiles of star detection's sky cells against a plain
 // count written here: skies with a gradient and noise, a cell holding a
-// saturated star and a cold column, hot pixels, a moderate star (the spans
-// between a cell's entries and sixteen times as many), all-equal values, a
+// saturated star and a cold column, hot pixels, a moderate and a bright star
+// (spans from a few to many times a cell's entries), all-equal values, a
 // single value and an empty cell, for the values themselves and for their
 // differences across and down. Every count must be the plain one, the
 // quantiles the same to the last bit, and the tables empty afterwards, since
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int32_t kWidth = 200, kRows = 32;
 
-enum class Sky { Gradient, SaturatedStarColdColumn, HotPixels, ModerateStar, AllEqual, ExtremesSideBySide };
+enum class Sky { Gradient, SaturatedStarColdColumn, HotPixels, ModerateStar, BrightStar, AllEqual, ExtremesSideBySide };
 
 std::vector<uint16_t> MakePlane(Sky sky)
 {
@@ -42,6 +42,9 @@ std::vector<uint16_t> MakePlane(Sky sky)
         break;
     case Sky::ModerateStar:
         field.AddStar({60.4, 16.2, 1800.0, 1.8});
+        break;
+    case Sky::BrightStar:
+        field.AddStar({60.4, 16.2, 6500.0, 1.8});
         break;
     case Sky::AllEqual:
     case Sky::ExtremesSideBySide:
@@ -186,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"hot pixels: across", Sky::HotPixels, kRows, 30, 100, 3, 0},
                       CellCase{"moderate star: values", Sky::ModerateStar, kRows, 30, 94, 0, 0},
                       CellCase{"moderate star: across", Sky::ModerateStar, kRows, 30, 94, 3, 0},
+                      CellCase{"bright star: values", Sky::BrightStar, kRows, 30, 94, 0, 0},
+                      CellCase{"bright star: across", Sky::BrightStar, kRows, 30, 94, 3, 0},
                       CellCase{"all equal: values", Sky::AllEqual, kRows, 0, 64, 0, 0},
                       CellCase{"all equal: across", Sky::AllEqual, kRows, 0, 64, 3, 0},
                       CellCase{"extremes side by side: values", Sky::ExtremesSideBySide, kRows, 0, 99, 0, 0},
