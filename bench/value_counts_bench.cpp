@@ -9,10 +9,13 @@
 
 #include <omp.h>
 
+#include <chrono>
 #include <memory>
 
 #include "align/CellCounts.h"
 #include "align/PlaneMedian.h"
+#include "base/Arr2DIter.h"
+#include "base/ParallelChunks.h"
 #include "image/ColourPlaneIter.h"
 #include "tests/align/StarField.h"
 
@@ -96,7 +99,42 @@ void BM_PlaneStatistics(benchmark::State& state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The plane of a grey frame read in place, as the alignment detects in it:
+// its strips counted by the members of the loop into their shares (kept
+// from frame to frame), then joined into the statistics.
+void BM_PlaneStripCounts(benchmark::State& state)
+{
+    const Frame& frame = TheFrame();
+    const int threads = static_cast<int>(state.range(0));
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    std::vector<uint16_t> samples(frame.plane.pixels, frame.plane.pixels + static_cast<size_t>(kWidth) * kHeight);
+    Arr2DIter cursor;
+    cursor.InitRaw(samples.data(), kWidth, kHeight, sizeof(uint16_t), kWidth * sizeof(uint16_t));
+    const PlaneSource source = PlaneSource::GreySamples(cursor);
+    PlaneStripCopy copy;
+    double sky = 0.0, concluding = 0.0;
+    for (auto _ : state) {
+        ColourPlaneIter iter;
+        copy.Begin(iter, source, 1, kPlaneNotMosaic | kPlaneStatistics, nullptr, true);
+        ForSlotChunks(copy.Strips(), copy.Parallel(), [&](int64_t s, int slot) { copy.CopyStrip(s, slot); });
+        const auto start = std::chrono::steady_clock::now();
+        copy.Conclude();
+        concluding += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        sky = iter.skyLevel + iter.skyNoise + iter.mean + iter.sigma + iter.maxValue + iter.maxCount;
+    }
+    omp_set_num_threads(saved);
+    state.counters["threads"] = threads;
+    state.counters["check"] = sky;
+    // The joining of the shares and the sky from the joined counts, on one
+    // thread.
+    state.counters["conclude ms"] = 1e3 * concluding / static_cast<double>(state.iterations());
+    state.counters["ns/value"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight * state.iterations(),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_PlaneStripCounts)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SkyCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaneStatistics)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
