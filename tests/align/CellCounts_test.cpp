@@ -290,6 +290,6 @@ TEST(CellCounts, EntryQuantilesWithASampleAboveTheFirstShare)
         EXPECT_EQ(got[q], PlainQuantile(h, e.size(), shares[q])) << "share " << shares[q];
 }
 
-} // namespace
+}  // namespace
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
