@@ -17,19 +17,18 @@
 
 // The values below which the shares (ascending) of the n values counted
 // in histogram lie, each value spread over its 16-bit step (none lies below
-// lowest but the `below` values counted there): one walk up the histogram,
-// kWalkFar values at a time, then kWalkNear, while all of them lie below the
-// share (a bright star's core or a cold pixel can leave a long way up), then
-// value by value. A run's sum is exact in 32 bits when all n are.
+// lowest): one walk up the histogram, kWalkFar values at a time, then
+// kWalkNear, while all of them lie below the share (a bright star's core or
+// a cold pixel can leave a long way up), then value by value.
 constexpr int32_t kWalkFar = 64;
 constexpr int32_t kWalkNear = 8;
 
 // Walks v up by whole runs of Run values that all lie below target.
-template <int32_t Run, class Sum>
+template <int32_t Run>
 inline void WalkRuns(const uint32_t* histogram, double target, uint64_t& below, int32_t& v)
 {
     while (v <= 65535 - Run) {
-        Sum sum = 0;
+        uint64_t sum = 0;
 #pragma omp simd reduction(+ : sum)
         for (int32_t i = 0; i < Run; ++i)
             sum += histogram[v + i];
@@ -42,82 +41,18 @@ inline void WalkRuns(const uint32_t* histogram, double target, uint64_t& below, 
 
 template <size_t N>
 void HistogramQuantiles(const uint32_t* histogram, uint64_t n, int32_t lowest, const double (&shares)[N],
-                        double (&out)[N], uint64_t below = 0)
+                        double (&out)[N])
 {
+    uint64_t below = 0;
     int32_t v = std::clamp(lowest, 0, 65535);
-    const bool narrowSums = n <= UINT32_MAX;
     for (size_t q = 0; q < N; ++q) {
         const double target = shares[q] * static_cast<double>(n);
-        if (narrowSums) {
-            WalkRuns<kWalkFar, uint32_t>(histogram, target, below, v);
-            WalkRuns<kWalkNear, uint32_t>(histogram, target, below, v);
-        } else {
-            WalkRuns<kWalkFar, uint64_t>(histogram, target, below, v);
-            WalkRuns<kWalkNear, uint64_t>(histogram, target, below, v);
-        }
+        WalkRuns<kWalkFar>(histogram, target, below, v);
+        WalkRuns<kWalkNear>(histogram, target, below, v);
         while (v < 65535 && static_cast<double>(below + histogram[v]) < target)
             below += histogram[v++];
         out[q] = histogram[v] ? v - 0.5 + (target - static_cast<double>(below)) / static_cast<double>(histogram[v]) : v;
     }
-}
-
-// How many of the n entries lie below v.
-inline uint64_t EntriesBelow(const uint16_t* e, size_t n, uint16_t v)
-{
-    uint64_t below = 0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Signed compares of the entries less 32768; each lane counts at most
-    // kChunk / 8 entries a chunk.
-    constexpr size_t kChunk = 8 * 32767;
-    const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-    const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(v ^ 0x8000));
-    while (i + 8 <= n) {
-        const size_t end = i + std::min(kChunk, (n - i) / 8 * 8);
-        __m128i lanes = _mm_setzero_si128();
-        for (; i < end; i += 8) {
-            const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i)), bias);
-            lanes = _mm_sub_epi16(lanes, _mm_cmplt_epi16(x, limit));
-        }
-        uint16_t count[8];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(count), lanes);
-        for (uint16_t c : count)
-            below += c;
-    }
-#endif
-    for (; i < n; ++i)
-        below += e[i] < v;
-    return below;
-}
-
-// The quantiles of the n entries e, counted in histogram (none below
-// lowest), as HistogramQuantiles gives them. The walk starts at the second
-// lowest of a sample of the entries, which lies below the first share but
-// for a one in a thousand chance and is nearer to it than the lowest when an
-// outlier (a star's flank, a cold pixel) reaches far down; the entries below
-// it are counted.
-template <size_t N>
-void EntryQuantiles(const uint32_t* histogram, const uint16_t* e, size_t n, uint16_t lowest,
-                    const double (&shares)[N], double (&out)[N])
-{
-    constexpr size_t kSample = 32;
-    if (n >= 4 * kSample) {
-        uint16_t least = 65535, second = 65535;
-        const size_t stride = n / kSample;
-        for (size_t k = 0; k < kSample; ++k) {
-            const uint16_t x = e[k * stride];
-            second = std::max(least, std::min(second, x));
-            least = std::min(least, x);
-        }
-        if (second > lowest) {
-            const uint64_t below = EntriesBelow(e, n, second);
-            if (static_cast<double>(below) < shares[0] * static_cast<double>(n)) {
-                HistogramQuantiles(histogram, n, second, shares, out, below);
-                return;
-            }
-        }
-    }
-    HistogramQuantiles(histogram, n, lowest, shares, out);
 }
 
 // The quartiles of a Gaussian lie 0.6745 standard deviations from its
@@ -203,9 +138,8 @@ inline void JoinCounts(uint32_t* counts, uint32_t* second, int32_t lowest, int32
 // entries are counted into the two tables in turn (so that a run of equal
 // values does not wait on its own last count), which the span then joins
 // four at a time, else into one. The counts go out again as the span when
-// it is at most eight times the entries (cleared eight at a time), else
-// entry by entry (a cell whose values reach from the sky to a bright star's
-// core).
+// it is at most eight times the entries, else entry by entry (a cell whose
+// values reach from the sky to a bright star's core).
 template <class Use>
 void CountCell(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, int32_t dx, int32_t dy,
                CellTables& tables, Use&& use)
@@ -262,7 +196,7 @@ inline CellSlope CellDifferences(const uint16_t* values, int32_t width, int32_t 
     CountCell(values, width, rows, x0, x1, dx, dy, tables, [&](uint64_t n, uint16_t lowest) {
         if (n) {
             double q[3];
-            EntryQuantiles(tables.counts.data(), tables.entries.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            HistogramQuantiles(tables.counts.data(), n, lowest, {0.25, 0.5, 0.75}, q);
             out.noise = (q[2] - q[0]) / kQuartileSpread / std::sqrt(2.0);
             out.rise = (32768.0 - q[1]) / (dx + dy);
         }
@@ -283,7 +217,7 @@ inline CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, i
     CountCell(values, width, rows, x0, x1, 0, 0, tables, [&](uint64_t n, uint16_t lowest) {
         if (n) {
             double q[3];
-            EntryQuantiles(tables.counts.data(), tables.entries.data(), n, lowest, {0.25, 0.5, 0.75}, q);
+            HistogramQuantiles(tables.counts.data(), n, lowest, {0.25, 0.5, 0.75}, q);
             out.sky.level = q[1];
             out.sky.noise = (q[2] - q[0]) / kQuartileSpread;
             out.lowerQuartile = q[0];

@@ -227,12 +227,11 @@ TEST(CellCounts, TablesKeptFromCellToCellGiveTheSameSky)
     }
 }
 
-// Quantiles of histograms as tables, against the plain walk from 0; the
-// walk may start higher with the count of the values below its start.
+// Quantiles of histograms as tables, against the plain walk from 0.
 struct HistogramCase {
     const char* name;
     std::vector<std::pair<uint16_t, uint32_t>> counts; // value, count
-    uint16_t lowest;
+    uint16_t lowest; // none below
 };
 
 void PrintTo(const HistogramCase& c, std::ostream* os) { *os << c.name; }
@@ -244,17 +243,15 @@ TEST_P(HistogramQuantilesTest, SameAsThePlainWalk)
     const HistogramCase& c = GetParam();
     std::vector<uint32_t> table(65536, 0);
     std::vector<uint64_t> h(65536, 0);
-    uint64_t n = 0, below = 0;
+    uint64_t n = 0;
     for (const auto& [value, count] : c.counts) {
         table[value] += count;
         h[value] += count;
         n += count;
-        if (value < c.lowest)
-            below += count;
     }
     const double shares[3] = {0.25, 0.5, 0.75};
     double got[3];
-    HistogramQuantiles(table.data(), n, c.lowest, shares, got, below);
+    HistogramQuantiles(table.data(), n, c.lowest, shares, got);
     for (int q = 0; q < 3; ++q)
         EXPECT_EQ(got[q], PlainQuantile(h, n, shares[q])) << "share " << shares[q];
 }
@@ -263,32 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, HistogramQuantilesTest,
     ::testing::Values(
         HistogramCase{"sky with a cold pixel far below", {{3, 1}, {1000, 40}, {1001, 90}, {1002, 60}, {1005, 9}}, 3},
-        HistogramCase{"walk starting above the cold pixel", {{3, 1}, {1000, 40}, {1001, 90}, {1002, 60}}, 1000},
+        HistogramCase{"sky far above the lowest", {{3, 1}, {9000, 40}, {9001, 90}, {9002, 60}}, 3},
         HistogramCase{"saturated core at the top", {{900, 10}, {901, 10}, {65535, 30}}, 900},
         HistogramCase{"all at the top", {{65535, 7}}, 65535},
         HistogramCase{"all at zero", {{0, 5}}, 0},
         HistogramCase{"a single value", {{32768, 1}}, 32768},
         // Counts whose runs sum beyond 32 bits.
         HistogramCase{"more than 2^32 values", {{100, 3000000000u}, {130, 3000000000u}, {140, 5}}, 100}));
-
-// The walk that starts from a sample of the entries falls back to the
-// lowest when the sample lies above the first share.
-TEST(CellCounts, EntryQuantilesWithASampleAboveTheFirstShare)
-{
-    // Every fourth entry high (the sampled ones), the others low.
-    std::vector<uint16_t> e(256);
-    for (size_t k = 0; k < e.size(); ++k)
-        e[k] = k % 4 ? static_cast<uint16_t>(200 + k % 7) : static_cast<uint16_t>(5000 + k);
-    std::vector<uint32_t> table(65536, 0);
-    for (uint16_t x : e)
-        ++table[x];
-    const std::vector<uint64_t> h = PlainHistogram(e);
-    const double shares[3] = {0.25, 0.5, 0.75};
-    double got[3];
-    EntryQuantiles(table.data(), e.data(), e.size(), 200, shares, got);
-    for (int q = 0; q < 3; ++q)
-        EXPECT_EQ(got[q], PlainQuantile(h, e.size(), shares[q])) << "share " << shares[q];
-}
 
 }  // namespace
 
