@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 inline int32_t Clamp(int32_t i, int32_t n)
@@ -21,211 +25,278 @@ inline int32_t Clamp(int32_t i, int32_t n)
 // The 3 x 3 median from sorted columns: with each column's three values
 // ordered (lo <= mid <= hi), the median of the nine is the median of
 // max(lo), med(mid) and min(hi) over the three columns. Everything is
-// branch-free minima and maxima, which the vector units take in one step
-// each. Rows come two at a time where the caller asks for two or more: the
-// windows of rows y and y + 1 share the input rows y and y + 1, whose
-// columns are ordered once for both.
+// minima and maxima, which the vector units take in one step each, for a
+// whole vector of pixels: their columns x - 1, x and x + 1 are sorted
+// straight from the input rows (loaded one value to the left and to the
+// right), in one pass with no stores between. Rows come two at a time
+// where the caller asks for two or more: the windows of rows y and y + 1
+// share the input rows y and y + 1, whose columns are ordered once for
+// both.
 //
-// The kernel every machine has compares the values less 32768 as signed
-// numbers (ordered alike; the only 16-bit minimum the baseline vectors
-// have), stores a block's column sorts and takes the medians from them
-// (the conversion then happens once a column). The wider kernels compare
-// the values as they are and sort the columns x - 1, x and x + 1 of each
-// pixel straight from the input rows, in one pass: more minima, which the
-// wide units have to spare, and no stores between.
-struct SignedValues {
-    using T = int16_t;
-    __attribute__((always_inline)) static T In(uint16_t v) { return static_cast<int16_t>(v ^ 0x8000); }
-    __attribute__((always_inline)) static uint16_t Out(T v) { return static_cast<uint16_t>(v ^ 0x8000); }
-};
-struct PlainValues {
-    using T = uint16_t;
-    __attribute__((always_inline)) static T In(uint16_t v) { return v; }
-    __attribute__((always_inline)) static uint16_t Out(T v) { return v; }
+// A kernel is a set of vector operations on N values; the few pixels left
+// over at a row's end go to the next narrower set, the plane's first and
+// last column to single values (their outer column replicated).
+
+// The vector types pass between the helpers below by value; every helper
+// is inlined into its kernel (flatten), so no call between them is left
+// whose convention could differ between processors. (To the file's end:
+// the templates are instantiated there.)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Single values: the plane's sides, the ends of rows, and the whole row
+// where the vector units are not known (the compiler vectorises it).
+struct OneValue {
+    using R = uint16_t;
+    static constexpr int32_t N = 1;
+    static R Load(const uint16_t* p) { return *p; }
+    static void Store(uint16_t* p, R v) { *p = v; }
+    static R Min(R a, R b) { return a < b ? a : b; }
+    static R Max(R a, R b) { return a < b ? b : a; }
 };
 
-template <typename T>
-__attribute__((always_inline)) inline T Med3(T a, T b, T c)
+template <typename V>
+inline typename V::R Med3(typename V::R a, typename V::R b, typename V::R c)
 {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    return V::Max(V::Min(a, b), V::Min(V::Max(a, b), c));
 }
 
 // The median of the window whose three sorted columns are given.
-template <typename T>
-__attribute__((always_inline)) inline T Median9(T lo0, T mid0, T hi0, T lo1, T mid1, T hi1, T lo2, T mid2, T hi2)
+template <typename V>
+inline typename V::R Median9(typename V::R lo0, typename V::R mid0, typename V::R hi0, typename V::R lo1,
+                             typename V::R mid1, typename V::R hi1, typename V::R lo2, typename V::R mid2,
+                             typename V::R hi2)
 {
-    const T maxLo = std::max(std::max(lo0, lo1), lo2);
-    const T minHi = std::min(std::min(hi0, hi1), hi2);
-    return Med3(maxLo, Med3(mid0, mid1, mid2), minHi);
+    const typename V::R maxLo = V::Max(V::Max(lo0, lo1), lo2);
+    const typename V::R minHi = V::Min(V::Min(hi0, hi1), hi2);
+    return Med3<V>(maxLo, Med3<V>(mid0, mid1, mid2), minHi);
 }
 
-// The column l, h, a sorted, l <= h already.
-template <typename T>
-__attribute__((always_inline)) inline void Merge3(T l, T h, T a, T& lo, T& mid, T& hi)
+// The column l, h, a sorted, l <= h already (two compare-exchanges).
+template <typename V>
+inline void Merge3(typename V::R l, typename V::R h, typename V::R a, typename V::R& lo, typename V::R& mid,
+                   typename V::R& hi)
 {
-    lo = std::min(l, a);
-    hi = std::max(h, a);
-    mid = std::max(l, std::min(h, a));
+    const typename V::R t = V::Min(h, a);
+    hi = V::Max(h, a);
+    mid = V::Max(l, t);
+    lo = V::Min(l, t);
 }
 
 // Column x of the rows r0, r1, r2 sorted.
 template <typename V>
-__attribute__((always_inline)) inline void Column3(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
-                                                   int32_t x, typename V::T& lo, typename V::T& mid,
-                                                   typename V::T& hi)
+inline void Column3(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, int32_t x, typename V::R& lo,
+                    typename V::R& mid, typename V::R& hi)
 {
-    const typename V::T b = V::In(r1[x]), c = V::In(r2[x]);
-    Merge3(std::min(b, c), std::max(b, c), V::In(r0[x]), lo, mid, hi);
+    const typename V::R b = V::Load(r1 + x), c = V::Load(r2 + x);
+    Merge3<V>(V::Min(b, c), V::Max(b, c), V::Load(r0 + x), lo, mid, hi);
 }
 
 // Column x of the rows r0, r1, r2 (A) and of r1, r2, r3 (B) sorted, the
-// two middle rows ordered once for both.
+// two rows they share ordered once.
 template <typename V>
-__attribute__((always_inline)) inline void Column4(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
-                                                   const uint16_t* r3, int32_t x, typename V::T& loA,
-                                                   typename V::T& midA, typename V::T& hiA, typename V::T& loB,
-                                                   typename V::T& midB, typename V::T& hiB)
+inline void Column4(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3, int32_t x,
+                    typename V::R& loA, typename V::R& midA, typename V::R& hiA, typename V::R& loB,
+                    typename V::R& midB, typename V::R& hiB)
 {
-    const typename V::T b = V::In(r1[x]), c = V::In(r2[x]);
-    const typename V::T l = std::min(b, c), h = std::max(b, c);
-    Merge3(l, h, V::In(r0[x]), loA, midA, hiA);
-    Merge3(l, h, V::In(r3[x]), loB, midB, hiB);
+    const typename V::R b = V::Load(r1 + x), c = V::Load(r2 + x);
+    const typename V::R l = V::Min(b, c), h = V::Max(b, c);
+    Merge3<V>(l, h, V::Load(r0 + x), loA, midA, hiA);
+    Merge3<V>(l, h, V::Load(r3 + x), loB, midB, hiB);
 }
 
-// Pixel x of the row filtered from the input rows r0, r1, r2, with the
-// columns left and right of it (x itself at the plane's sides).
+// Pixels x .. x + N - 1 of the row filtered from the input rows r0, r1, r2,
+// their left and right neighbours' columns at left and right (x - 1 and
+// x + 1 inside the plane).
 template <typename V>
-__attribute__((always_inline)) inline void Median3At(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
-                                                     uint16_t* o, int32_t x, int32_t left, int32_t right)
+inline void RowAt(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, uint16_t* o, int32_t x, int32_t left,
+                  int32_t right)
 {
-    typename V::T l0, m0, h0, l1, m1, h1, l2, m2, h2;
+    typename V::R l0, m0, h0, l1, m1, h1, l2, m2, h2;
     Column3<V>(r0, r1, r2, left, l0, m0, h0);
     Column3<V>(r0, r1, r2, x, l1, m1, h1);
     Column3<V>(r0, r1, r2, right, l2, m2, h2);
-    o[x] = V::Out(Median9(l0, m0, h0, l1, m1, h1, l2, m2, h2));
+    V::Store(o + x, Median9<V>(l0, m0, h0, l1, m1, h1, l2, m2, h2));
 }
 
 // The same for the rows filtered from r0, r1, r2 (into o0) and from r1,
 // r2, r3 (into o1).
 template <typename V>
-__attribute__((always_inline)) inline void Median3PairAt(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
-                                                         const uint16_t* r3, uint16_t* o0, uint16_t* o1, int32_t x,
-                                                         int32_t left, int32_t right)
+inline void PairAt(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3, uint16_t* o0,
+                   uint16_t* o1, int32_t x, int32_t left, int32_t right)
 {
-    typename V::T lA0, mA0, hA0, lB0, mB0, hB0, lA1, mA1, hA1, lB1, mB1, hB1, lA2, mA2, hA2, lB2, mB2, hB2;
+    typename V::R lA0, mA0, hA0, lB0, mB0, hB0, lA1, mA1, hA1, lB1, mB1, hB1, lA2, mA2, hA2, lB2, mB2, hB2;
     Column4<V>(r0, r1, r2, r3, left, lA0, mA0, hA0, lB0, mB0, hB0);
     Column4<V>(r0, r1, r2, r3, x, lA1, mA1, hA1, lB1, mB1, hB1);
     Column4<V>(r0, r1, r2, r3, right, lA2, mA2, hA2, lB2, mB2, hB2);
-    o0[x] = V::Out(Median9(lA0, mA0, hA0, lA1, mA1, hA1, lA2, mA2, hA2));
-    o1[x] = V::Out(Median9(lB0, mB0, hB0, lB1, mB1, hB1, lB2, mB2, hB2));
+    V::Store(o0 + x, Median9<V>(lA0, mA0, hA0, lA1, mA1, hA1, lA2, mA2, hA2));
+    V::Store(o1 + x, Median9<V>(lB0, mB0, hB0, lB1, mB1, hB1, lB2, mB2, hB2));
 }
 
-// One row in one pass (the pixels inside the plane's sides in vectors).
-template <typename V>
-__attribute__((always_inline)) inline void Median3Row(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
-                                                      uint16_t* o, int32_t width)
+// The pixels x0 .. x1 - 1, all inside the plane's sides, in vectors of V
+// while a whole one fits (the last one overlapping the one before it,
+// which gives the same values again), else in the narrower kernel W.
+template <typename V, typename W, bool kPair>
+inline void Inside(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3, uint16_t* o0,
+                   uint16_t* o1, int32_t x0, int32_t x1)
 {
-    Median3At<V>(r0, r1, r2, o, 0, 0, width > 1 ? 1 : 0);
+    if constexpr (V::N == 1) {
 #pragma omp simd
-    for (int32_t x = 1; x < width - 1; ++x)
-        Median3At<V>(r0, r1, r2, o, x, x - 1, x + 1);
-    if (width > 1)
-        Median3At<V>(r0, r1, r2, o, width - 1, width - 2, width - 1);
-}
-
-// Two rows in one pass.
-template <typename V>
-__attribute__((always_inline)) inline void Median3Pair(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
-                                                       const uint16_t* r3, uint16_t* o0, uint16_t* o1, int32_t width)
-{
-    Median3PairAt<V>(r0, r1, r2, r3, o0, o1, 0, 0, width > 1 ? 1 : 0);
-#pragma omp simd
-    for (int32_t x = 1; x < width - 1; ++x)
-        Median3PairAt<V>(r0, r1, r2, r3, o0, o1, x, x - 1, x + 1);
-    if (width > 1)
-        Median3PairAt<V>(r0, r1, r2, r3, o0, o1, width - 1, width - 2, width - 1);
-}
-
-// Two rows a block of columns at a time: the block's column sorts (and
-// those of the columns beside it) into the stack, then the medians.
-template <typename V>
-__attribute__((always_inline)) inline void Median3PairStored(const uint16_t* r0, const uint16_t* r1,
-                                                             const uint16_t* r2, const uint16_t* r3, uint16_t* o0,
-                                                             uint16_t* o1, int32_t width)
-{
-    using T = typename V::T;
-    constexpr int32_t kBlock = 512;
-    // Column x0 - 1 + i of the block at x0 in [i]: lo, mid, hi of the
-    // first row, then of the second.
-    alignas(64) T s[6][kBlock + 2];
-    for (int32_t x0 = 0; x0 < width; x0 += kBlock) {
-        const int32_t n = std::min(kBlock, width - x0);
-        const int32_t from = x0 > 0 ? x0 - 1 : 0, to = std::min(width, x0 + n + 1);
-        const int32_t at = x0 > 0 ? 0 : 1;
-#pragma omp simd
-        for (int32_t x = from; x < to; ++x) {
-            const int32_t i = x - from + at;
-            Column4<V>(r0, r1, r2, r3, x, s[0][i], s[1][i], s[2][i], s[3][i], s[4][i], s[5][i]);
+        for (int32_t x = x0; x < x1; ++x) {
+            if constexpr (kPair)
+                PairAt<V>(r0, r1, r2, r3, o0, o1, x, x - 1, x + 1);
+            else
+                RowAt<V>(r0, r1, r2, o0, x, x - 1, x + 1);
         }
-        // The plane's sides replicated.
-        if (x0 == 0)
-            for (int32_t k = 0; k < 6; ++k)
-                s[k][0] = s[k][1];
-        if (x0 + n == width)
-            for (int32_t k = 0; k < 6; ++k)
-                s[k][n + 1] = s[k][n];
-        uint16_t* p0 = o0 + x0;
-        uint16_t* p1 = o1 + x0;
-#pragma omp simd
-        for (int32_t i = 0; i < n; ++i) {
-            p0[i] = V::Out(Median9(s[0][i], s[1][i], s[2][i], s[0][i + 1], s[1][i + 1], s[2][i + 1], s[0][i + 2],
-                                   s[1][i + 2], s[2][i + 2]));
-            p1[i] = V::Out(Median9(s[3][i], s[4][i], s[5][i], s[3][i + 1], s[4][i + 1], s[5][i + 1], s[3][i + 2],
-                                   s[4][i + 2], s[5][i + 2]));
+    } else if (x1 - x0 < V::N) {
+        Inside<W, OneValue, kPair>(r0, r1, r2, r3, o0, o1, x0, x1);
+    } else {
+        for (int32_t x = x0;; x += V::N) {
+            if (x > x1 - V::N)
+                x = x1 - V::N;
+            if constexpr (kPair)
+                PairAt<V>(r0, r1, r2, r3, o0, o1, x, x - 1, x + 1);
+            else
+                RowAt<V>(r0, r1, r2, o0, x, x - 1, x + 1);
+            if (x == x1 - V::N)
+                break;
         }
     }
 }
 
+// One row (kPair false: from r0, r1, r2 into o0) or two.
+template <typename V, typename W, bool kPair>
+inline void Filter3(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3, uint16_t* o0,
+                    uint16_t* o1, int32_t width)
+{
+    // The plane's sides: the edge column stands in for the one beyond.
+    const auto side = [&](int32_t x) {
+        const int32_t left = x > 0 ? x - 1 : 0, right = x + 1 < width ? x + 1 : x;
+        if constexpr (kPair)
+            PairAt<OneValue>(r0, r1, r2, r3, o0, o1, x, left, right);
+        else
+            RowAt<OneValue>(r0, r1, r2, o0, x, left, right);
+    };
+    side(0);
+    if (width > 1)
+        side(width - 1);
+    Inside<V, W, kPair>(r0, r1, r2, r3, o0, o1, 1, width - 1);
+}
+
 // Rows firstRow .. firstRow + rows - 1 of the filtered plane (height rows)
-// into out, two at a time while two are left; the pairs' columns sorted
-// into the stack first (kStored) or in one pass.
-template <typename V, bool kStored>
-__attribute__((always_inline)) inline void Median3Rows(const uint16_t* in, int32_t width, int32_t height,
-                                                       int32_t firstRow, int32_t rows, uint16_t* out)
+// into out, two at a time while two are left.
+template <typename V, typename W>
+inline void Median3Rows(const uint16_t* in, int32_t width, int32_t height, int32_t firstRow, int32_t rows,
+                        uint16_t* out)
 {
     const auto row = [&](int32_t y) { return in + static_cast<int64_t>(Clamp(y, height)) * width; };
     int32_t k = 0;
     for (; k + 1 < rows; k += 2) {
         const int32_t y = firstRow + k;
         uint16_t* o0 = out + static_cast<int64_t>(k) * width;
-        if (kStored)
-            Median3PairStored<V>(row(y - 1), row(y), row(y + 1), row(y + 2), o0, o0 + width, width);
-        else
-            Median3Pair<V>(row(y - 1), row(y), row(y + 1), row(y + 2), o0, o0 + width, width);
+        Filter3<V, W, true>(row(y - 1), row(y), row(y + 1), row(y + 2), o0, o0 + width, width);
     }
     if (k < rows) {
         const int32_t y = firstRow + k;
-        Median3Row<V>(row(y - 1), row(y), row(y + 1), out + static_cast<int64_t>(k) * width, width);
+        uint16_t* o0 = out + static_cast<int64_t>(k) * width;
+        Filter3<V, W, false>(row(y - 1), row(y), row(y + 1), nullptr, o0, nullptr, width);
     }
 }
 
-void Median3RowsPlain(const uint16_t* in, int32_t width, int32_t height, int32_t firstRow, int32_t rows,
-                      uint16_t* out)
+#if defined(__x86_64__)
+// The vectors every x86-64 processor has: their only 16-bit minimum and
+// maximum are signed, so the values are compared less 32768 (ordered
+// alike).
+struct Sse2Signed {
+    using R = __m128i;
+    static constexpr int32_t N = 8;
+    static R Load(const uint16_t* p)
+    {
+        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16(-32768));
+    }
+    static void Store(uint16_t* p, R v)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_xor_si128(v, _mm_set1_epi16(-32768)));
+    }
+    static R Min(R a, R b) { return _mm_min_epi16(a, b); }
+    static R Max(R a, R b) { return _mm_max_epi16(a, b); }
+};
+
+// 16 values as they are (AVX2), and 8 for the ends of its rows.
+struct Sse41 {
+    using R = __m128i;
+    static constexpr int32_t N = 8;
+    __attribute__((target("sse4.1"))) static R Load(const uint16_t* p)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    __attribute__((target("sse4.1"))) static void Store(uint16_t* p, R v)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    __attribute__((target("sse4.1"))) static R Min(R a, R b) { return _mm_min_epu16(a, b); }
+    __attribute__((target("sse4.1"))) static R Max(R a, R b) { return _mm_max_epu16(a, b); }
+};
+
+struct Avx2 {
+    using R = __m256i;
+    static constexpr int32_t N = 16;
+    __attribute__((target("avx2"))) static R Load(const uint16_t* p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    __attribute__((target("avx2"))) static void Store(uint16_t* p, R v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+    __attribute__((target("avx2"))) static R Min(R a, R b) { return _mm256_min_epu16(a, b); }
+    __attribute__((target("avx2"))) static R Max(R a, R b) { return _mm256_max_epu16(a, b); }
+};
+
+// 32 values (AVX-512BW), and 16 for the ends of its rows.
+struct Avx512 {
+    using R = __m512i;
+    static constexpr int32_t N = 32;
+    __attribute__((target("avx512f,avx512bw"))) static R Load(const uint16_t* p)
+    {
+        return _mm512_loadu_si512(p);
+    }
+    __attribute__((target("avx512f,avx512bw"))) static void Store(uint16_t* p, R v)
+    {
+        _mm512_storeu_si512(p, v);
+    }
+    __attribute__((target("avx512f,avx512bw"))) static R Min(R a, R b)
+    {
+        return _mm512_min_epu16(a, b);
+    }
+    __attribute__((target("avx512f,avx512bw"))) static R Max(R a, R b)
+    {
+        return _mm512_max_epu16(a, b);
+    }
+};
+
+__attribute__((flatten)) void Median3RowsPlain(const uint16_t* in, int32_t width, int32_t height,
+                                               int32_t firstRow, int32_t rows, uint16_t* out)
 {
-    Median3Rows<SignedValues, true>(in, width, height, firstRow, rows, out);
+    Median3Rows<Sse2Signed, OneValue>(in, width, height, firstRow, rows, out);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void Median3RowsAvx2(const uint16_t* in, int32_t width, int32_t height,
+__attribute__((target("avx2"), flatten)) void Median3RowsAvx2(const uint16_t* in, int32_t width, int32_t height,
                                                      int32_t firstRow, int32_t rows, uint16_t* out)
 {
-    Median3Rows<PlainValues, false>(in, width, height, firstRow, rows, out);
+    Median3Rows<Avx2, Sse41>(in, width, height, firstRow, rows, out);
 }
 
-__attribute__((target("avx2,avx512f,avx512bw,prefer-vector-width=512"))) void
-Median3RowsAvx512(const uint16_t* in, int32_t width, int32_t height, int32_t firstRow, int32_t rows, uint16_t* out)
+__attribute__((target("avx2,avx512f,avx512bw"), flatten)) void Median3RowsAvx512(const uint16_t* in, int32_t width,
+                                                                        int32_t height, int32_t firstRow,
+                                                                        int32_t rows, uint16_t* out)
 {
-    Median3Rows<PlainValues, false>(in, width, height, firstRow, rows, out);
+    Median3Rows<Avx512, Avx2>(in, width, height, firstRow, rows, out);
+}
+#else
+__attribute__((flatten)) void Median3RowsPlain(const uint16_t* in, int32_t width, int32_t height,
+                                               int32_t firstRow, int32_t rows, uint16_t* out)
+{
+    Median3Rows<OneValue, OneValue>(in, width, height, firstRow, rows, out);
 }
 #endif
 
