@@ -134,10 +134,13 @@ inline void PairAt(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, c
 
 // The pixels x0 .. x1 - 1, all inside the plane's sides, in vectors of V
 // while a whole one fits (the last one overlapping the one before it,
-// which gives the same values again), else in the narrower kernel W.
+// which gives the same values again), else in the narrower kernel W. A
+// pair asks the memory early for the same columns of the rows the next
+// pair adds, next0 and next1: the plane is far larger than the caches, and
+// the rows' reads, not the minima, are most of a pair's time.
 template <typename V, typename W, bool kPair>
 inline void Inside(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3, uint16_t* o0,
-                   uint16_t* o1, int32_t x0, int32_t x1)
+                   uint16_t* o1, int32_t x0, int32_t x1, const uint16_t* next0, const uint16_t* next1)
 {
     if constexpr (V::N == 1) {
 #pragma omp simd
@@ -148,11 +151,15 @@ inline void Inside(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, c
                 RowAt<V>(r0, r1, r2, o0, x, x - 1, x + 1);
         }
     } else if (x1 - x0 < V::N) {
-        Inside<W, OneValue, kPair>(r0, r1, r2, r3, o0, o1, x0, x1);
+        Inside<W, OneValue, kPair>(r0, r1, r2, r3, o0, o1, x0, x1, next0, next1);
     } else {
         for (int32_t x = x0;; x += V::N) {
             if (x > x1 - V::N)
                 x = x1 - V::N;
+            if constexpr (kPair) {
+                __builtin_prefetch(next0 + x);
+                __builtin_prefetch(next1 + x);
+            }
             if constexpr (kPair)
                 PairAt<V>(r0, r1, r2, r3, o0, o1, x, x - 1, x + 1);
             else
@@ -166,7 +173,7 @@ inline void Inside(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, c
 // One row (kPair false: from r0, r1, r2 into o0) or two.
 template <typename V, typename W, bool kPair>
 inline void Filter3(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3, uint16_t* o0,
-                    uint16_t* o1, int32_t width)
+                    uint16_t* o1, int32_t width, const uint16_t* next0, const uint16_t* next1)
 {
     // The plane's sides: the edge column stands in for the one beyond.
     const auto side = [&](int32_t x) {
@@ -179,7 +186,7 @@ inline void Filter3(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, 
     side(0);
     if (width > 1)
         side(width - 1);
-    Inside<V, W, kPair>(r0, r1, r2, r3, o0, o1, 1, width - 1);
+    Inside<V, W, kPair>(r0, r1, r2, r3, o0, o1, 1, width - 1, next0, next1);
 }
 
 // Rows firstRow .. firstRow + rows - 1 of the filtered plane (height rows)
@@ -193,12 +200,13 @@ inline void Median3Rows(const uint16_t* in, int32_t width, int32_t height, int32
     for (; k + 1 < rows; k += 2) {
         const int32_t y = firstRow + k;
         uint16_t* o0 = out + static_cast<int64_t>(k) * width;
-        Filter3<V, W, true>(row(y - 1), row(y), row(y + 1), row(y + 2), o0, o0 + width, width);
+        Filter3<V, W, true>(row(y - 1), row(y), row(y + 1), row(y + 2), o0, o0 + width, width, row(y + 3),
+                            row(y + 4));
     }
     if (k < rows) {
         const int32_t y = firstRow + k;
         uint16_t* o0 = out + static_cast<int64_t>(k) * width;
-        Filter3<V, W, false>(row(y - 1), row(y), row(y + 1), nullptr, o0, nullptr, width);
+        Filter3<V, W, false>(row(y - 1), row(y), row(y + 1), nullptr, o0, nullptr, width, nullptr, nullptr);
     }
 }
 
