@@ -134,10 +134,12 @@ inline void PairAt(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, c
 
 // The pixels x0 .. x1 - 1, all inside the plane's sides, in vectors of V
 // while a whole one fits (the last one overlapping the one before it,
-// which gives the same values again), else in the narrower kernel W. A
-// pair asks the memory early for the same columns of the rows the next
-// pair adds, next0 and next1: the plane is far larger than the caches, and
-// the rows' reads, not the minima, are most of a pair's time.
+// which gives the same values again), else in the narrower kernel W. It
+// asks the memory early for the same columns of next0 and next1, the two
+// input rows the next rows will add (those of the next pair, or for a
+// single row those of the row two down, as detection asks for its sky
+// rows): the plane is far larger than the caches, and the rows' reads, not
+// the minima, are most of the time.
 template <typename V, typename W, bool kPair>
 inline void Inside(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3, uint16_t* o0,
                    uint16_t* o1, int32_t x0, int32_t x1, const uint16_t* next0, const uint16_t* next1)
@@ -156,10 +158,8 @@ inline void Inside(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, c
         for (int32_t x = x0;; x += V::N) {
             if (x > x1 - V::N)
                 x = x1 - V::N;
-            if constexpr (kPair) {
-                __builtin_prefetch(next0 + x);
-                __builtin_prefetch(next1 + x);
-            }
+            __builtin_prefetch(next0 + x);
+            __builtin_prefetch(next1 + x);
             if constexpr (kPair)
                 PairAt<V>(r0, r1, r2, r3, o0, o1, x, x - 1, x + 1);
             else
@@ -206,7 +206,7 @@ inline void Median3Rows(const uint16_t* in, int32_t width, int32_t height, int32
     if (k < rows) {
         const int32_t y = firstRow + k;
         uint16_t* o0 = out + static_cast<int64_t>(k) * width;
-        Filter3<V, W, false>(row(y - 1), row(y), row(y + 1), nullptr, o0, nullptr, width, nullptr, nullptr);
+        Filter3<V, W, false>(row(y - 1), row(y), row(y + 1), nullptr, o0, nullptr, width, row(y + 2), row(y + 3));
     }
 }
 
