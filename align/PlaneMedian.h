@@ -21,6 +21,10 @@ void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t
 void MedianFilterRows(const uint16_t* in, int32_t width, int32_t height, int32_t radius,
                       int32_t firstRow, int32_t rows, uint16_t* out);
 
-// Whether the 3 x 3 filter may use the processor's wider vector units (on
-// by default; tests compare both ways).
-void AllowWideMedian(bool allowed);
+// The 3 x 3 filter's kernels, from the one every machine has to the
+// widest integer vectors. The filter uses the widest the processor has,
+// up to a limit (Widest unless told otherwise; tests and benchmarks compare
+// them). Every kernel gives the same values.
+enum class MedianKernel { Plain, Avx2, Avx512, Widest = Avx512 };
+bool MedianKernelAvailable(MedianKernel kernel);
+void LimitMedianKernel(MedianKernel widest);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ORV_UNITY_ID {
@@ -31,6 +33,33 @@ std::vector<uint16_t> Reference(const std::vector<uint16_t>& in, int w, int h, i
     return out;
 }
 
+const char* KernelName(MedianKernel kernel)
+{
+    switch (kernel) {
+    case MedianKernel::Plain: return "plain";
+    case MedianKernel::Avx2: return "AVX2";
+    case MedianKernel::Avx512: return "AVX-512BW";
+    }
+    return "?";
+}
+
+std::vector<MedianKernel> AvailableKernels()
+{
+    std::vector<MedianKernel> kernels;
+    for (const MedianKernel k : {MedianKernel::Plain, MedianKernel::Avx2, MedianKernel::Avx512})
+        if (MedianKernelAvailable(k))
+            kernels.push_back(k);
+    return kernels;
+}
+
+// The filter limited to a kernel for the scope.
+struct KernelLimit {
+    explicit KernelLimit(MedianKernel k) { LimitMedianKernel(k); }
+    ~KernelLimit() { LimitMedianKernel(MedianKernel::Widest); }
+    KernelLimit(const KernelLimit&) = delete;
+    KernelLimit& operator=(const KernelLimit&) = delete;
+};
+
 struct MedianCase {
     const char* name;
     int width, height, radius;
@@ -52,14 +81,14 @@ TEST_P(PlaneMedian, MatchesTheSortedWindow)
     for (uint16_t& v : in)
         v = static_cast<uint16_t>(c.low + rng() % c.range);
     const std::vector<uint16_t> reference = Reference(in, c.width, c.height, c.radius);
-    // In the processor's widest vectors and in the narrow ones every machine has.
-    for (const bool wide : {true, false}) {
-        AllowWideMedian(wide);
+    // In every kernel the processor has, the narrow one every machine has
+    // among them.
+    for (const MedianKernel kernel : AvailableKernels()) {
+        const KernelLimit limit(kernel);
         std::vector<uint16_t> out(in.size());
         MedianFilterPlane(in.data(), out.data(), c.width, c.height, c.radius);
-        EXPECT_EQ(out, reference) << (wide ? "wide" : "narrow");
+        EXPECT_EQ(out, reference) << KernelName(kernel);
     }
-    AllowWideMedian(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,6 +103,127 @@ INSTANTIATE_TEST_SUITE_P(
                     MedianCase{"Window3Width15", 15, 9, 1, 65535}, MedianCase{"Window3Width17", 17, 9, 1, 50},
                     MedianCase{"Window3Width33", 33, 7, 1, 65535}),
     NamedCaseName());
+
+TEST(PlaneMedianKernels, ThePlainOneIsEverywhere)
+{
+    ASSERT_TRUE(MedianKernelAvailable(MedianKernel::Plain));
+    // A wider kernel implies the narrower ones.
+    if (MedianKernelAvailable(MedianKernel::Avx512)) {
+        EXPECT_TRUE(MedianKernelAvailable(MedianKernel::Avx2));
+    }
+}
+
+namespace {
+
+// Frames as the detection meets them, cut to a few rows and columns.
+enum class Scene {
+    SkyGradient,    // a sky rising across the frame with noise
+    HotPixels,      // that sky with single hot and cold pixels and hot pairs
+    SaturatedStars, // bright stars whose cores sit at 65535, beside faint ones
+    AboutHalf,      // values about 32768 with many ties (the signed order flips there)
+};
+
+struct RowsCase {
+    std::string name;
+    Scene scene;
+    int width, height;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<uint16_t> Frame(Scene scene, int w, int h)
+{
+    std::mt19937 rng(static_cast<unsigned>(w * 131 + h * 7 + static_cast<int>(scene)));
+    std::normal_distribution<double> noise(0.0, 14.0);
+    std::vector<double> v(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            v[static_cast<size_t>(y) * w + x] = 1200.0 + 3.0 * x + 5.0 * y + noise(rng);
+    switch (scene) {
+    case Scene::SkyGradient: break;
+    case Scene::HotPixels:
+        for (size_t i = 0; i < v.size(); ++i)
+            if (rng() % 7 == 0)
+                v[i] = rng() % 3 == 0 ? 0.0 : 65535.0;
+        // Two hot pixels side by side and one above another: still fewer
+        // than half of any window.
+        v[0] = v[v.size() - 1] = 65535.0;
+        if (w > 2)
+            v[1] = 65535.0;
+        break;
+    case Scene::SaturatedStars: {
+        std::uniform_real_distribution<double> place(0.0, 1.0);
+        for (int s = 0; s < 1 + w * h / 40; ++s) {
+            const double cx = place(rng) * w, cy = place(rng) * h;
+            const double peak = s % 2 ? 400000.0 : 3000.0 * place(rng);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    v[static_cast<size_t>(y) * w + x] +=
+                        peak * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2.0 * 1.5 * 1.5));
+        }
+        break;
+    }
+    case Scene::AboutHalf:
+        for (double& d : v)
+            d = 32764.0 + static_cast<double>(rng() % 9);
+        break;
+    }
+    std::vector<uint16_t> frame(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        frame[i] = static_cast<uint16_t>(std::clamp(std::lround(v[i]), 0L, 65535L));
+    return frame;
+}
+
+std::vector<RowsCase> RowsCases()
+{
+    const std::pair<Scene, const char*> scenes[] = {{Scene::SkyGradient, "Sky"},
+                                                    {Scene::HotPixels, "HotPixels"},
+                                                    {Scene::SaturatedStars, "SaturatedStars"},
+                                                    {Scene::AboutHalf, "AboutHalf"}};
+    // About the vector lengths (8, 16 and 32 values), and one wider than
+    // the narrow kernel's blocks of columns.
+    const int widths[] = {1, 2, 3, 15, 16, 17, 31, 33, 63, 64, 65, 1100};
+    std::vector<RowsCase> cases;
+    for (const auto& [scene, name] : scenes)
+        for (const int w : widths)
+            for (int h = 1; h <= 5; ++h)
+                cases.push_back({std::string(name) + "_" + std::to_string(w) + "x" + std::to_string(h), scene, w, h});
+    return cases;
+}
+
+class PlaneMedianRows : public testing::TestWithParam<RowsCase> {};
+
+} // namespace
+
+// Any run of rows, as the detection asks for them (a band with the rows
+// above and below it, every second row on its own for the sky), in every
+// kernel the processor has: the rows of the filtered plane, and nothing
+// written beyond them.
+TEST_P(PlaneMedianRows, AnyRunOfRowsMatchesTheSortedWindow)
+{
+    const RowsCase& c = GetParam();
+    const std::vector<uint16_t> in = Frame(c.scene, c.width, c.height);
+    const std::vector<uint16_t> reference = Reference(in, c.width, c.height, 1);
+    constexpr uint16_t kUntouched = 4321;
+    for (const MedianKernel kernel : AvailableKernels()) {
+        const KernelLimit limit(kernel);
+        for (int first = 0; first < c.height; ++first)
+            for (int rows = 1; first + rows <= c.height; ++rows) {
+                std::vector<uint16_t> out(static_cast<size_t>(c.width) * (rows + 1), kUntouched);
+                MedianFilterRows(in.data(), c.width, c.height, 1, first, rows, out.data());
+                const std::vector<uint16_t> expected(reference.begin() + static_cast<ptrdiff_t>(first) * c.width,
+                                                     reference.begin() +
+                                                         static_cast<ptrdiff_t>(first + rows) * c.width);
+                const std::vector<uint16_t> got(out.begin(), out.begin() + static_cast<ptrdiff_t>(rows) * c.width);
+                ASSERT_EQ(got, expected) << KernelName(kernel) << ", rows " << first << " to " << first + rows - 1;
+                ASSERT_TRUE(std::all_of(out.begin() + static_cast<ptrdiff_t>(rows) * c.width, out.end(),
+                                        [](uint16_t v) { return v == kUntouched; }))
+                    << KernelName(kernel) << ", rows " << first << " to " << first + rows - 1;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Align, PlaneMedianRows, testing::ValuesIn(RowsCases()), NamedCaseName());
 
 TEST(PlaneMedianSingle, RemovesAHotPixelAndKeepsAnEdge)
 {
