@@ -687,14 +687,7 @@ private:
                     const double a = l0[r], b = l1[r];
                     const uint16_t least = Value16((a < b ? a : b <= a ? b : NAN) - 1.0);
                     const int32_t from = margin_ + static_cast<int32_t>(r) * kScanRun;
-                    uint16_t* run = bounds.data() + from;
-                    if (from + kScanRun <= end) {
-                        for (int32_t i = 0; i < kScanRun; ++i)
-                            run[i] = least;
-                    } else {
-                        for (int32_t i = 0; i < end - from; ++i)
-                            run[i] = least;
-                    }
+                    std::fill_n(bounds.data() + from, std::min(kScanRun, end - from), least);
                 }
                 boundsK0 = k0;
                 boundsK1 = k1;
