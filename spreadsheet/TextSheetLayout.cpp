@@ -1,11 +1,6 @@
 #include "spreadsheet/TextSheetLayout.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -13,19 +8,26 @@
 #include <cstring>
 #include <vector>
 
-#include "data/LineReader.h"
+#include "spreadsheet/TextSheetReading.h"
+#include "spreadsheet/TextSheetSource.h"
 #include "spreadsheet/WorkbookSignature.h"
 
 const char* const kTextSheetFieldTooLong =
     "Das Feld in Zeile %" PRIu64 " ist mit %" PRIu64 " Zeichen zu lang; eine Zelle nimmt höchstens 65535 Zeichen auf.";
 const char* const kTextSheetNumberTooLarge =
     "Die Zahl %s in Zeile %" PRIu64 " liegt außerhalb des Zahlenbereichs.";
+const char* const kTextSheetTooManyRows =
+    "Die Datei ist mit %" PRIu64 " Zeilen zu lang; ein Arbeitsblatt nimmt höchstens %" PRIu64 " Zeilen auf.";
+const char* const kTextSheetTooManyColumns =
+    "Die Zeile %" PRIu64 " ist mit %" PRIu64 " Spalten zu breit; ein Arbeitsblatt nimmt höchstens %" PRIu64
+    " Spalten auf.";
+const char* const kTextSheetCommasSeparate =
+    "Die Kommas der Datei trennen die Spalten; als Dezimalkommas gelesen ergäbe die Datei andere Zahlen.";
 
 namespace {
 
 // The head the separator and the decimal character are told from.
 constexpr size_t kHeadBytes = 256 * 1024;
-constexpr size_t kHeadRecords = 1000;
 // A field longer than this is no number.
 constexpr size_t kNumberBytes = 400;
 
@@ -34,78 +36,12 @@ bool Blank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The records of the head with their quotes taken out, and whether a tab or
-// a semicolon separates fields anywhere in them.
-struct HeadRecords {
-    std::vector<std::string> lines;
-    bool tab = false;
-    bool semicolon = false;
-    bool comma = false;
-};
-
-HeadRecords SplitHead(const char* data, size_t size)
-{
-    HeadRecords head;
-    std::string line;
-    bool quoted = false;
-    // A byte-order mark is no part of the first line.
-    const size_t start = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    for (size_t i = start; i < size && head.lines.size() < kHeadRecords; ++i) {
-        const char c = data[i];
-        if (c == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (!quoted && (c == '\n' || c == '\r')) {
-            if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-                ++i;
-            head.lines.push_back(line);
-            line.clear();
-            continue;
-        }
-        if (!quoted) {
-            head.tab = head.tab || c == '\t';
-            head.semicolon = head.semicolon || c == ';';
-            head.comma = head.comma || c == ',';
-        }
-        line += c == 0 ? ' ' : c;
-    }
-    if (!line.empty() && head.lines.size() < kHeadRecords)
-        head.lines.push_back(line);
-    return head;
-}
-
-// The decimal character as the text import decides it: from the first
-// data line that decides it, a comment line's trailing separator hinting
-// at a comma between fields.
-char DecideDecimal(const HeadRecords& head)
-{
-    char hint = 0;
-    for (const std::string& text : head.lines) {
-        if (text.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        LineReader line(text.c_str());
-        if (!line.ReadLine())
-            continue;
-        const char removed = line.StripTrailingSeparators(0);
-        double value = 0;
-        if (line.ScanNumber(&value, hint)) {
-            if (line.DecimalSeparator() != 0)
-                return line.DecimalSeparator();
-            continue;
-        }
-        if (hint == 0)
-            hint = removed;
-    }
-    return '.';
-}
-
 // Walks every field of the file once the separator is known: the
 // character set, the longest field, the rows of quoted and unquoted
 // numbers and the first number beyond the double range.
 class FieldScan {
 public:
-    explicit FieldScan(const TextSheetLayout& layout) : layout_(layout) {}
+    explicit FieldScan(const TextSheetLayout& layout) : layout_(layout), white_(layout.separator == ' ') {}
 
     void Feed(const char* data, size_t size)
     {
@@ -115,13 +51,29 @@ public:
 
     void Finish(TextSheetLayout& layout)
     {
-        if (inField_ || quoted_)
-            EndField();
-        layout.utf8 = utf8_ && pending_ == 0;
+        if (lineBytes_ > 0 || inField_ || quoted_)
+            EndRecord();
+        if (layout.charset != TextSheetCharset::Utf16)
+            layout.charset = utf8_ && pending_ == 0 ? TextSheetCharset::Utf8 : TextSheetCharset::Windows1252;
+        layout.blanksAndTabs = white_ && sawTab_;
+        layout.trimLeadingBlanks = white_ && leadKinds_ == 3;
+        layout.rows = row_;
+        layout.columns = widest_.length;
         layout.quotedAsText = firstNumberRow_ != kNone && (lastQuotedNumberRow_ == kNone ||
                                                            lastQuotedNumberRow_ < firstNumberRow_);
         char text[600];
-        const Long& longest = layout.utf8 ? longChars_ : longBytes_;
+        if (row_ > kTextSheetRowsMax) {
+            std::snprintf(text, sizeof text, kTextSheetTooManyRows, row_, kTextSheetRowsMax);
+            layout.refusal = text;
+            return;
+        }
+        if (widest_.length > kTextSheetColumnsMax) {
+            std::snprintf(text, sizeof text, kTextSheetTooManyColumns, widest_.row + 1, widest_.length,
+                          kTextSheetColumnsMax);
+            layout.refusal = text;
+            return;
+        }
+        const Long& longest = layout.charset == TextSheetCharset::Windows1252 ? longBytes_ : longChars_;
         if (longest.row != kNone) {
             std::snprintf(text, sizeof text, kTextSheetFieldTooLong, longest.row + 1, longest.length);
             layout.refusal = text;
@@ -161,6 +113,8 @@ private:
                 field_.clear();
                 chars_ = bytes_ = 0;
                 inField_ = false;
+                content_ = false;
+                lineBytes_ = 0;
                 return;
             }
         }
@@ -185,6 +139,8 @@ private:
                 quoted_ = true;
                 wasQuoted_ = true;
                 inField_ = true;
+                content_ = true;
+                ++lineBytes_;
                 field_.clear();
                 return;
             }
@@ -195,19 +151,46 @@ private:
                 lastWasCr_ = false;
                 return;
             }
-            EndField();
-            ++row_;
+            EndRecord();
             lastWasCr_ = c == '\r';
             return;
         }
         lastWasCr_ = false;
-        const bool separates = layout_.separator == ' ' ? Blank(static_cast<char>(c)) : c == uint8_t(layout_.separator);
-        if (separates) {
-            EndField();
+        ++lineBytes_;
+        if (white_ ? Blank(static_cast<char>(c)) : c == uint8_t(layout_.separator)) {
+            // Runs of blanks and tabs are one separator; blanks before the
+            // first field make an empty first column.
+            sawTab_ = sawTab_ || c == '\t';
+            if (!white_ || inField_) {
+                EndField();
+                ++columns_;
+            } else if (columns_ == 0 && !content_) {
+                leadingBlank_ = true;
+            }
             return;
         }
         inField_ = true;
+        content_ = true;
         Add(c);
+    }
+
+    // The end of a record: its last field, its columns and the row.
+    void EndRecord()
+    {
+        const bool last = !white_ || inField_;
+        EndField();
+        if (content_ || (!white_ && lineBytes_ > 0)) {
+            const uint64_t columns = columns_ + (last ? 1 : 0) + (leadingBlank_ ? 1 : 0);
+            if (columns > widest_.length)
+                widest_ = {row_, columns};
+            if (white_ && content_)
+                leadKinds_ |= leadingBlank_ ? 1 : 2;
+        }
+        ++row_;
+        columns_ = 0;
+        lineBytes_ = 0;
+        content_ = false;
+        leadingBlank_ = false;
     }
 
     void Add(unsigned char c)
@@ -327,7 +310,15 @@ private:
     }
 
     const TextSheetLayout& layout_;
+    const bool white_;
     std::string field_;
+    uint64_t columns_ = 0;     // fields ended in the record so far
+    uint64_t lineBytes_ = 0;   // bytes of the record so far
+    bool content_ = false;     // the record holds a character that is no separator
+    bool leadingBlank_ = false;
+    bool sawTab_ = false;
+    int leadKinds_ = 0;        // 1 a record starts with blanks, 2 one does not
+    Long widest_{kNone, 0};
     uint64_t chars_ = 0;
     uint64_t bytes_ = 0;
     uint64_t row_ = 0;
@@ -350,35 +341,50 @@ private:
     Huge quotedHuge_;
 };
 
-void Decide(TextSheetLayout& layout, const char* head, size_t size)
-{
-    const HeadRecords records = SplitHead(head, size);
-    layout.decimal = DecideDecimal(records);
-    if (records.tab)
-        layout.separator = '\t';
-    else if (records.semicolon)
-        layout.separator = ';';
-    else if (layout.decimal == ',' || !records.comma)
-        layout.separator = ' ';
-    else
-        layout.separator = ',';
-}
-
 }  // namespace
 
 std::string TextSheetLayout::FilterOptions() const
 {
-    const char* fields = separator == '\t' ? "9" : separator == ';' ? "59" : separator == ' ' ? "32/MRG" : "44";
-    return std::string(fields) + ",34," + (utf8 ? "76" : "1") + ",1,," + (decimal == ',' ? "1031" : "1033") + "," +
+    const char* fields = separator == '\t' ? "9"
+                         : separator == ';' ? "59"
+                         : separator == ' ' ? (blanksAndTabs ? "9/32/MRG" : "32/MRG")
+                                            : "44";
+    // The office's numbers of the character sets: UTF-8, UTF-16 (by its
+    // byte-order mark), Windows-1252.
+    const char* set = charset == TextSheetCharset::Utf8 ? "76" : charset == TextSheetCharset::Utf16 ? "65535" : "1";
+    return std::string(fields) + ",34," + set + ",1,," + (decimal == ',' ? "1031" : "1033") + "," +
            (quotedAsText ? "true" : "false") + ",false";
 }
+
+namespace {
+
+void Decide(TextSheetLayout& layout, const std::string& head, bool cut)
+{
+    const TextSheetReading reading = DecideTextSheetReading(head.data(), std::min(head.size(), kHeadBytes),
+                                                            cut || head.size() > kHeadBytes);
+    layout.separator = reading.separator;
+    layout.decimal = reading.decimal;
+    if (reading.commaAmbiguous)
+        layout.notice = kTextSheetCommasSeparate;
+}
+
+}  // namespace
 
 TextSheetLayout DetectTextSheetLayout(const char* data, size_t size)
 {
     TextSheetLayout layout;
-    Decide(layout, data, std::min(size, kHeadBytes));
+    std::string text;
+    if (const int mark = Utf16MarkAt(data, size)) {
+        Utf16Decoder decoder(mark == 2);
+        decoder.Feed(data + 2, size - 2, text);
+        decoder.Finish(text);
+        layout.charset = TextSheetCharset::Utf16;
+    } else {
+        text.assign(data, size);
+    }
+    Decide(layout, text, false);
     FieldScan scan(layout);
-    scan.Feed(data, size);
+    scan.Feed(text.data(), text.size());
     scan.Finish(layout);
     return layout;
 }
@@ -386,37 +392,27 @@ TextSheetLayout DetectTextSheetLayout(const char* data, size_t size)
 TextSheetLayout DetectTextSheetLayout(const std::string& path)
 {
     TextSheetLayout layout;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    TextSheetSource source(path);
+    if (!source.IsOpen())
         return layout;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        st.st_size = 0;
-    if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kWorkbookInflatedMax) {
-        ::close(fd);
+    if (source.Size() > kWorkbookInflatedMax) {
         char text[200];
-        std::snprintf(text, sizeof text, kWorkbookTooLarge, uint64_t(st.st_size), kWorkbookInflatedMax);
+        std::snprintf(text, sizeof text, kWorkbookTooLarge, source.Size(), kWorkbookInflatedMax);
         layout.refusal = text;
         return layout;
     }
-    // Small files take a buffer of their size, large ones are read a
-    // megabyte at a time.
-    std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(int64_t(st.st_size) + 1, 65536, 1 << 20)));
     bool decided = false;
     FieldScan scan(layout);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+    std::string piece;
+    while (source.Next(piece)) {
         if (!decided) {
-            Decide(layout, buffer.data(), std::min<size_t>(size_t(n), kHeadBytes));
+            if (source.Utf16())
+                layout.charset = TextSheetCharset::Utf16;
+            Decide(layout, piece, source.BytesRead() < source.Size());
             decided = true;
         }
-        scan.Feed(buffer.data(), size_t(n));
+        scan.Feed(piece.data(), piece.size());
     }
-    ::close(fd);
     scan.Finish(layout);
     return layout;
 }

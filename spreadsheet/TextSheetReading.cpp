@@ -1,0 +1,346 @@
+// The field separator and decimal mark of a text file read as a sheet (see
+// TextSheetReading.h). Each candidate separator is tried on every record of
+// the sample, each with a decimal point and a decimal comma; a reading is
+// clean when all records have the same number of columns and no field
+// that looks like a number fails to read as one ("5 2" between two commas,
+// "385.5" after a decimal comma).
+#include "spreadsheet/TextSheetReading.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace text_reading {
+
+constexpr size_t kSampleRecords = 1000;
+// Runs of blanks and tabs separate (in a reading), nothing separates (one
+// column).
+constexpr char kWhite = ' ';
+constexpr char kNone = 0;
+
+// A record of the sample with its quotes taken out; quoted[i] tells that
+// text[i] stood inside quotes.
+struct Record {
+    std::string text;
+    std::vector<bool> quoted;
+    bool anyQuoted = false;
+};
+
+struct Field {
+    size_t begin;
+    size_t end;
+};
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::vector<Record> SplitRecords(const char* data, size_t size, bool cut)
+{
+    std::vector<Record> records;
+    Record record;
+    bool quoted = false;
+    bool ended = true;
+    auto finish = [&] {
+        if (record.text.find_first_not_of(" \t") != std::string::npos)
+            records.push_back(record);
+        record = Record();
+    };
+    for (size_t i = 0; i < size && records.size() < kSampleRecords; ++i) {
+        const char c = data[i];
+        ended = false;
+        if (c == '"') {
+            quoted = !quoted;
+            record.anyQuoted = true;
+            continue;
+        }
+        if (!quoted && (c == '\n' || c == '\r')) {
+            if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+                ++i;
+            finish();
+            ended = true;
+            continue;
+        }
+        record.text += c == 0 ? ' ' : c;
+        record.quoted.push_back(quoted);
+    }
+    // A record the sample cuts short is not looked at.
+    if (!ended && !cut && records.size() < kSampleRecords)
+        finish();
+    return records;
+}
+
+// The fields of the record between separators, their unquoted blanks at
+// both ends left out.
+void SplitFields(const Record& r, char separator, std::vector<Field>& fields)
+{
+    fields.clear();
+    const std::string& t = r.text;
+    auto add = [&](size_t b, size_t e) {
+        while (b < e && IsBlank(t[b]) && !r.quoted[b])
+            ++b;
+        while (e > b && IsBlank(t[e - 1]) && !r.quoted[e - 1])
+            --e;
+        fields.push_back({b, e});
+    };
+    if (separator == kNone) {
+        add(0, t.size());
+        return;
+    }
+    size_t start = 0;
+    for (size_t i = 0; i <= t.size(); ++i) {
+        const bool end = i == t.size();
+        const bool separates =
+            !end && !r.quoted[i] && (separator == kWhite ? IsBlank(t[i]) : t[i] == separator);
+        if (!end && !separates)
+            continue;
+        if (separator != kWhite || i > start)
+            add(start, i);
+        start = i + 1;
+    }
+}
+
+// A field that holds nothing but what numbers are written with, and so
+// is meant as one number or several: a date ("2024-05-03") or a text is
+// not.
+bool LooksNumeric(const char* s, size_t n)
+{
+    bool digit = false;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = s[i];
+        const char before = i > 0 ? s[i - 1] : ' ';
+        if (IsDigit(c)) {
+            digit = true;
+        } else if (c == '+' || c == '-') {
+            if (!std::strchr("eE \t;,", before))
+                return false;
+        } else if (c == 'e' || c == 'E') {
+            if (!IsDigit(before) && before != '.')
+                return false;
+            if (i + 1 >= n || (!IsDigit(s[i + 1]) && s[i + 1] != '+' && s[i + 1] != '-'))
+                return false;
+        } else if (!std::strchr(".,; \t", c)) {
+            return false;
+        }
+    }
+    return digit;
+}
+
+struct Score {
+    char separator = kNone;
+    char decimal = '.';
+    size_t columns = 0;  // the count most records have
+    size_t off = 0;      // records with another count
+    size_t broken = 0;   // fields meant as numbers that read as none
+    bool Clean() const { return off == 0 && broken == 0; }
+};
+
+Score Evaluate(const std::vector<Record>& records, char separator, char decimal)
+{
+    Score score;
+    score.separator = separator;
+    score.decimal = decimal;
+    std::map<size_t, size_t> counts;
+    std::vector<size_t> perRecord;
+    std::vector<Field> fields;
+    // Without a separator between the fields, a comma outside a number
+    // speaks for commas between them ("x,y" above "1,2").
+    const bool straysCount = separator == kWhite || separator == kNone;
+    for (const Record& r : records) {
+        SplitFields(r, separator, fields);
+        perRecord.push_back(fields.size());
+        ++counts[fields.size()];
+        for (const Field& f : fields) {
+            const char* s = r.text.data() + f.begin;
+            const size_t n = f.end - f.begin;
+            if (n == 0)
+                continue;
+            if (LooksNumeric(s, n)) {
+                score.broken += TextSheetNumberText(s, n, decimal) ? 0 : 1;
+            } else if (straysCount) {
+                for (size_t i = f.begin; i < f.end; ++i)
+                    if (r.text[i] == ',' && !r.quoted[i]) {
+                        ++score.broken;
+                        break;
+                    }
+            }
+        }
+    }
+    size_t most = 0;
+    for (const auto& [count, records] : counts)
+        if (records >= most) {
+            most = records;
+            score.columns = count;
+        }
+    for (const size_t n : perRecord)
+        score.off += n == score.columns ? 0 : 1;
+    return score;
+}
+
+// The better of the decimal point and the decimal comma for a separator;
+// the point where both read alike.
+Score Best(const std::vector<Record>& records, char separator)
+{
+    const Score point = Evaluate(records, separator, '.');
+    const Score comma = Evaluate(records, separator, ',');
+    return comma.broken < point.broken ? comma : point;
+}
+
+// Every record reads as well as numbers with decimal commas, each second
+// comma between two of them: the same odd number of commas in each record,
+// each between two digits, nothing quoted.
+bool CommasReadAsDecimals(const std::vector<Record>& records)
+{
+    size_t commas = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const Record& r = records[k];
+        if (r.anyQuoted)
+            return false;
+        const std::string& t = r.text;
+        std::vector<size_t> at;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i] == ',') {
+                if (i == 0 || i + 1 >= t.size() || !IsDigit(t[i - 1]) || !IsDigit(t[i + 1]))
+                    return false;
+                at.push_back(i);
+            }
+        if (k == 0)
+            commas = at.size();
+        if (at.size() != commas || commas % 2 == 0)
+            return false;
+        // Numbers from the start, or after each second comma, to the
+        // next but one.
+        size_t begin = 0;
+        for (size_t j = 0; j <= at.size(); j += 2) {
+            const size_t end = j + 1 < at.size() ? at[j + 1] : t.size();
+            size_t b = begin;
+            size_t e = end;
+            while (b < e && IsBlank(t[b]))
+                ++b;
+            while (e > b && IsBlank(t[e - 1]))
+                --e;
+            if (!TextSheetNumberText(t.data() + b, e - b, ','))
+                return false;
+            begin = end + 1;
+        }
+    }
+    return !records.empty();
+}
+
+// The separator of a single column: one the sample does not hold.
+char OneColumn(const std::vector<Record>& records)
+{
+    for (const char c : {'\t', ';', ','}) {
+        bool held = false;
+        for (const Record& r : records)
+            held = held || r.text.find(c) != std::string::npos;
+        if (!held)
+            return c;
+    }
+    return '\t';
+}
+
+}  // namespace text_reading
+
+bool TextSheetNumberText(const char* s, size_t n, char decimal)
+{
+    using text_reading::IsDigit;
+    size_t i = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const size_t first = i;
+    while (i < n && IsDigit(s[i]))
+        ++i;
+    size_t digits = i - first;
+    // Thousands points after one to three digits, each before three.
+    if (decimal == ',' && i < n && s[i] == '.') {
+        if (digits < 1 || digits > 3)
+            return false;
+        while (i < n && s[i] == '.') {
+            if (i + 3 >= n || !IsDigit(s[i + 1]) || !IsDigit(s[i + 2]) || !IsDigit(s[i + 3]) ||
+                (i + 4 < n && IsDigit(s[i + 4])))
+                return false;
+            i += 4;
+            digits += 3;
+        }
+    }
+    if (i < n && s[i] == decimal) {
+        ++i;
+        const size_t start = i;
+        while (i < n && IsDigit(s[i]))
+            ++i;
+        digits += i - start;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        const size_t start = i;
+        while (i < n && IsDigit(s[i]))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == n;
+}
+
+TextSheetReading DecideTextSheetReading(const char* data, size_t size, bool cut)
+{
+    using namespace text_reading;
+    // A byte-order mark is no part of the first record.
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        size -= 3;
+    }
+    const std::vector<Record> records = SplitRecords(data, size, cut);
+    TextSheetReading reading;
+    const Score tab = Best(records, '\t');
+    const Score semicolon = Best(records, ';');
+    const Score comma = Evaluate(records, ',', '.');
+    const Score white = Best(records, kWhite);
+    const Score single = Best(records, kNone);
+    auto take = [&](const Score& s) {
+        reading.separator = s.separator == kNone ? OneColumn(records) : s.separator;
+        reading.decimal = s.decimal;
+        return reading;
+    };
+    if (records.empty())
+        return reading;
+    // Tabs and semicolons between the fields before commas: with them in
+    // use a comma is a decimal mark.
+    if (tab.columns >= 2 && tab.Clean())
+        return take(tab);
+    if (semicolon.columns >= 2 && semicolon.Clean())
+        return take(semicolon);
+    if (comma.columns >= 2 && comma.Clean()) {
+        take(comma);
+        reading.commaAmbiguous = CommasReadAsDecimals(records);
+        return reading;
+    }
+    if (white.columns >= 2 && white.Clean())
+        return take(white);
+    if (single.Clean())
+        return take(single);
+    // No reading is consistent: the one that reads the most fields meant as
+    // numbers, then the one with the fewest records out of line.
+    std::vector<Score> candidates = {comma, white, single};
+    if (semicolon.columns >= 2)
+        candidates.insert(candidates.begin(), semicolon);
+    if (tab.columns >= 2)
+        candidates.insert(candidates.begin(), tab);
+    const Score* best = &candidates.front();
+    for (const Score& s : candidates)
+        if (s.broken < best->broken || (s.broken == best->broken && s.off < best->off))
+            best = &s;
+    return take(*best);
+}
