@@ -41,7 +41,7 @@ bool Blank(char c)
 // numbers and the first number beyond the double range.
 class FieldScan {
 public:
-    explicit FieldScan(const TextSheetLayout& layout) : layout_(layout), white_(layout.separator == ' ') {}
+    explicit FieldScan(const TextSheetLayout& layout) : layout_(layout) {}
 
     void Feed(const char* data, size_t size)
     {
@@ -55,8 +55,8 @@ public:
             EndRecord();
         if (layout.charset != TextSheetCharset::Utf16)
             layout.charset = utf8_ && pending_ == 0 ? TextSheetCharset::Utf8 : TextSheetCharset::Windows1252;
-        layout.blanksAndTabs = white_ && sawTab_;
-        layout.trimLeadingBlanks = white_ && leadKinds_ == 3;
+        layout.blanksAndTabs = White() && sawTab_;
+        layout.trimLeadingBlanks = White() && leadKinds_ == 3;
         layout.rows = row_;
         layout.columns = widest_.length;
         layout.quotedAsText = firstNumberRow_ != kNone && (lastQuotedNumberRow_ == kNone ||
@@ -157,11 +157,11 @@ private:
         }
         lastWasCr_ = false;
         ++lineBytes_;
-        if (white_ ? Blank(static_cast<char>(c)) : c == uint8_t(layout_.separator)) {
+        if (White() ? Blank(static_cast<char>(c)) : c == uint8_t(layout_.separator)) {
             // Runs of blanks and tabs are one separator; blanks before the
             // first field make an empty first column.
             sawTab_ = sawTab_ || c == '\t';
-            if (!white_ || inField_) {
+            if (!White() || inField_) {
                 EndField();
                 ++columns_;
             } else if (columns_ == 0 && !content_) {
@@ -177,13 +177,13 @@ private:
     // The end of a record: its last field, its columns and the row.
     void EndRecord()
     {
-        const bool last = !white_ || inField_;
+        const bool last = !White() || inField_;
         EndField();
-        if (content_ || (!white_ && lineBytes_ > 0)) {
+        if (content_ || (!White() && lineBytes_ > 0)) {
             const uint64_t columns = columns_ + (last ? 1 : 0) + (leadingBlank_ ? 1 : 0);
             if (columns > widest_.length)
                 widest_ = {row_, columns};
-            if (white_ && content_)
+            if (White() && content_)
                 leadKinds_ |= leadingBlank_ ? 1 : 2;
         }
         ++row_;
@@ -309,8 +309,11 @@ private:
         closedQuote_ = false;
     }
 
+    // Runs of blanks and tabs separate the fields (the layout is decided
+    // when the first piece arrives).
+    bool White() const { return layout_.separator == ' '; }
+
     const TextSheetLayout& layout_;
-    const bool white_;
     std::string field_;
     uint64_t columns_ = 0;     // fields ended in the record so far
     uint64_t lineBytes_ = 0;   // bytes of the record so far

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "spreadsheet/TextSheetReading.h"
+#include "spreadsheet/TextSheetSource.h"
 #include "spreadsheet/WorkbookSignature.h"
 #include "support/TestEnv.h"
 
@@ -50,6 +56,65 @@ const LayoutCase kLayouts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, TextSheetLayoutCases, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) {
+                             std::string n;
+                             for (const char c : std::string(info.param.name))
+                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
+
+// Files whose numbers the first data line alone reads wrong: integers
+// between commas, one tab among blanks, German thousands points, UTF-16,
+// a single column with a title of several words. notice: whether the user
+// is told that the commas were taken as separators.
+struct ReadingCase {
+    const char* name;
+    std::string bytes;
+    const char* options;
+    bool notice;
+};
+
+class TextSheetReadingCases : public ::testing::TestWithParam<ReadingCase> {};
+
+std::string Utf16(const std::string& ascii, bool bigEndian)
+{
+    std::string s = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+        s += bigEndian ? '\0' : c;
+        s += bigEndian ? c : '\0';
+    }
+    return s;
+}
+
+const ReadingCase kReadings[] = {
+    {"two integer columns with a title", "x,y\n1,2\n3,4\n", "44,34,76,1,,1033,true,false", false},
+    // Read as well as one column of decimal commas: the user is told.
+    {"two integer columns without a title", "1,2\n3,4\n5,6\n", "44,34,76,1,,1033,true,false", true},
+    {"pixel positions", "512,384\n513,385.5\n514,386\n", "44,34,76,1,,1033,true,false", false},
+    {"pixel positions with a title", "x,y\r\n512,384\r\n513,385.5\r\n514,386\r\n", "44,34,76,1,,1033,true,false",
+     false},
+    {"ragged commas", "Zeit,Strom,Spannung\n1,2,3\n4,5\n6,7,8,9\n", "44,34,76,1,,1033,true,false", false},
+    {"ragged integers without a title", "1,2,3\n4,5\n6,7,8\n", "44,34,76,1,,1033,true,false", false},
+    {"commas both ways", "1,5,2,5\n3,5,4,5\n", "44,34,76,1,,1033,true,false", true},
+    {"three integers", "1,2,3\n4,5,6\n", "44,34,76,1,,1033,true,false", false},
+    {"own csv of an untitled set", "Datensatz1,\n1,4\n2,5\n3,6\n", "44,34,76,1,,1033,true,false", false},
+    {"blanks with one tab line", "1.5 2.5\n3.5    4.5\n  5.5\t6.5\n", "9/32/MRG,34,76,1,,1033,true,false", false},
+    {"tab file with blanks in its titles", "Zeit in s\tStrom in A\n1.5\t2.5\n", "9,34,76,1,,1033,true,false", false},
+    {"German thousands points", "Zeit;Strom\n1.234,5;2,5\n1.000.000,25;-3\n", "59,34,76,1,,1031,true,false", false},
+    {"German thousands points first", "1.234,5;2,5\n", "59,34,76,1,,1031,true,false", false},
+    {"German thousands points between blanks", "1.234,5 2,5\n3,5 1.000.000,25\n", "32/MRG,34,76,1,,1031,true,false",
+     false},
+    {"UTF-16 little endian", Utf16("Zeit;Strom\r\n1,5;2,5\r\n", false), "59,34,65535,1,,1031,true,false", false},
+    {"UTF-16 big endian", Utf16("Zeit;Strom\r\n1,5;2,5\r\n", true), "59,34,65535,1,,1031,true,false", false},
+    {"UTF-16 with commas", Utf16("x,y\n1.5,2.5\n", false), "44,34,65535,1,,1033,true,false", false},
+    {"one column with a title", "Zeit in s\n1.5\n2.5\n", "9,34,76,1,,1033,true,false", false},
+    {"one German column with a title", "Zeit in s\n1,5\n2,25\n", "9,34,76,1,,1031,true,false", false},
+    {"one column with an integer", "Zeit in s\n1,5\n2\n", "9,34,76,1,,1031,true,false", false},
+    {"a comment line above semicolons", "Messung vom 3. Mai\nZeit;Strom\n1;2\n", "59,34,76,1,,1033,true,false", false},
+    {"ISO dates beside numbers", "2024-05-03,1.5\n2024-05-04,2.5\n", "44,34,76,1,,1033,true,false", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, TextSheetReadingCases, ::testing::ValuesIn(kReadings),
                          [](const auto& info) {
                              std::string n;
                              for (const char c : std::string(info.param.name))
@@ -112,6 +177,150 @@ TEST(TextSheetLayout, FieldsTheOfficeWouldCutOrChangeAreTold)
     EXPECT_EQ(DetectTextSheetLayout(path).refusal,
               "Die Arbeitsmappe ist entpackt mit 640000011 Bytes zu groß; eingelesen werden höchstens 640000000 Bytes.");
     std::remove(path.c_str());
+}
+
+TEST_P(TextSheetReadingCases, EveryRecordDecidesTheReading)
+{
+    const ReadingCase& c = GetParam();
+    const TextSheetLayout layout = DetectTextSheetLayout(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(layout.FilterOptions(), c.options);
+    EXPECT_EQ(layout.refusal, "");
+    EXPECT_EQ(layout.notice, c.notice ? kTextSheetCommasSeparate : "");
+    const std::string path = TestTempPath("lesart.csv");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const TextSheetLayout fromFile = DetectTextSheetLayout(path);
+    EXPECT_EQ(fromFile.FilterOptions(), c.options);
+    EXPECT_EQ(fromFile.notice, layout.notice);
+}
+
+// A decision on the first 256 KiB of a file reads the rest alike; the
+// sample's cut-off last record does not count.
+TEST(TextSheetLayout, ALargeFileIsDecidedFromItsHead)
+{
+    std::string bytes = "x,y\n";
+    for (int i = 0; bytes.size() < 600000; ++i)
+        bytes += std::to_string(500 + i % 300) + "," + std::to_string(380 + i % 200) + ".5\n";
+    const std::string path = TestTempPath("gross.csv");
+    std::ofstream(path, std::ios::binary) << bytes;
+    const TextSheetLayout layout = DetectTextSheetLayout(path);
+    EXPECT_EQ(layout.FilterOptions(), "44,34,76,1,,1033,true,false");
+    EXPECT_EQ(layout.rows, uint64_t(std::count(bytes.begin(), bytes.end(), '\n')));
+    EXPECT_EQ(layout.columns, 2u);
+    std::remove(path.c_str());
+}
+
+// Rows and columns beyond the office's sheet are refused with their count
+// and the sheet's limit, before the office would cut them; a file that
+// fills the sheet exactly is read.
+TEST(TextSheetLayout, RowsAndColumnsBeyondTheSheetAreRefused)
+{
+    std::string rows;
+    rows.reserve(1100000 * 8);
+    rows += "Zeit,Strom\n";
+    for (int i = 1; i < 1100000; ++i)
+        rows += std::to_string(i % 1000) + ",2.5\n";
+    std::string columns = "1.5";
+    for (int i = 1; i < 20000; ++i)
+        columns += ";" + std::to_string(i) + ",5";
+    columns += "\n2,5;3,5\n";
+    std::string full;
+    for (uint64_t i = 0; i < kTextSheetRowsMax; ++i)
+        full += "1\n";
+    std::string wide = "1";
+    for (uint64_t i = 1; i < kTextSheetColumnsMax; ++i)
+        wide += " 2";
+    std::string blanksWide = "  1";
+    for (uint64_t i = 1; i < kTextSheetColumnsMax; ++i)
+        blanksWide += " 2";
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        const char* refusal;
+    } cases[] = {
+        {"rows", rows, "Die Datei ist mit 1100000 Zeilen zu lang; ein Arbeitsblatt nimmt höchstens 1048576 Zeilen auf."},
+        {"columns", columns,
+         "Die Zeile 1 ist mit 20000 Spalten zu breit; ein Arbeitsblatt nimmt höchstens 16384 Spalten auf."},
+        {"a full sheet", full, ""},
+        {"a full row", wide, ""},
+        // Blanks before the first field make an empty first column.
+        {"a full row after blanks", blanksWide,
+         "Die Zeile 1 ist mit 16385 Spalten zu breit; ein Arbeitsblatt nimmt höchstens 16384 Spalten auf."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectTextSheetLayout(c.bytes.data(), c.bytes.size()).refusal, c.refusal);
+        const std::string path = TestTempPath("zeilen.csv");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(DetectTextSheetLayout(path).refusal, c.refusal);
+        std::remove(path.c_str());
+    }
+}
+
+// Numbers with a decimal comma take thousands points between groups of
+// three digits only.
+TEST(TextSheetLayout, ThousandsPointsStandBetweenGroupsOfThree)
+{
+    const struct {
+        const char* text;
+        char decimal;
+        bool number;
+    } cases[] = {
+        {"1.234,5", ',', true},   {"1.000.000,25", ',', true}, {"-12.345", ',', true}, {"999.999.999", ',', true},
+        {"1,5e-3", ',', true},    {",5", ',', true},           {"12.34,5", ',', false}, {"1234.567,5", ',', false},
+        {"1.2345,6", ',', false}, {"1.234.", ',', false},      {"1.234,5", '.', false}, {"1.5", '.', true},
+        {"1,5", '.', false},      {"1e", '.', false},          {"+.5E+3", '.', true},  {"", '.', false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextSheetNumberText(c.text, std::strlen(c.text), c.decimal), c.number) << c.text << " " << c.decimal;
+}
+
+// UTF-16 is turned into UTF-8 whatever the pieces it comes in: characters
+// beyond the basic plane from surrogate pairs, a lone surrogate and an odd
+// last byte as U+FFFD.
+TEST(TextSheetLayout, Utf16BecomesUtf8PieceByPiece)
+{
+    // "Zeit µs 𝄞" and a lone high surrogate before "x", little endian.
+    const std::string le = std::string("Z\0e\0i\0t\0 \0\xB5\0s\0 \0\x34\xD8\x1E\xDD\x00\xD8x\0\x41", 25);
+    for (const size_t step : {size_t(1), size_t(2), size_t(3), le.size()}) {
+        Utf16Decoder decoder(false);
+        std::string out;
+        for (size_t i = 0; i < le.size(); i += step)
+            decoder.Feed(le.data() + i, std::min(step, le.size() - i), out);
+        decoder.Finish(out);
+        EXPECT_EQ(out, "Zeit \xC2\xB5s \xF0\x9D\x84\x9E\xEF\xBF\xBDx\xEF\xBF\xBD") << step;
+    }
+}
+
+// The copy the office is handed for a file of blanks whose records start
+// differently: every record without its leading blanks and tabs, quoted
+// line breaks kept; UTF-16 written as UTF-8.
+TEST(TextSheetLayout, TheTrimmedCopyLeavesOutLeadingBlanksOnly)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string copy;
+    } cases[] = {
+        {"blanks and a tab", "1.5 2.5\n3.5    4.5\n  5.5\t6.5\n", "1.5 2.5\n3.5    4.5\n5.5\t6.5\n"},
+        {"quoted line break", "\"a\n  b\" 1\r\n \t2 3\r\n", "\"a\n  b\" 1\r\n2 3\r\n"},
+        {"UTF-16", Utf16(" 1 2\n3 4\n", false), "1 2\n3 4\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestTempPath("blanks.txt");
+        const std::string copy = TestTempPath("blanks-kopie.txt");
+        std::remove(copy.c_str());
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        ASSERT_TRUE(WriteTrimmedTextSheetCopy(path, copy));
+        std::ifstream in(copy, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.copy);
+        // An existing file is never overwritten.
+        EXPECT_FALSE(WriteTrimmedTextSheetCopy(path, copy));
+        std::remove(copy.c_str());
+    }
+    const TextSheetLayout layout = DetectTextSheetLayout(cases[0].bytes.data(), cases[0].bytes.size());
+    EXPECT_TRUE(layout.trimLeadingBlanks);
+    EXPECT_FALSE(DetectTextSheetLayout("  1 2\n  3 4\n", 12).trimLeadingBlanks);
 }
 
 }  // namespace ORV_UNITY_ID
