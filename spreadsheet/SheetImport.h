@@ -51,6 +51,9 @@ public:
     std::string texts;              // the entries back to back
     std::string sourceName;
     d3DSet* target = nullptr;
+    // What the user is told after a read that succeeded: how a text file
+    // was read where another reading gives other numbers; empty: nothing.
+    std::string notice;
 
 private:
     size_t Offset(size_t n) const;

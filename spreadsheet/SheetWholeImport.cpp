@@ -224,8 +224,12 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
     // the office loads them.
     const int format = SheetFormatCode(path.c_str());
     std::string refusal = WorkbookTooLarge(path);
-    if (refusal.empty() && IsTextSheetFormat(format))
-        refusal = DetectTextSheetLayout(path).refusal;
+    import.notice.clear();
+    if (refusal.empty() && IsTextSheetFormat(format)) {
+        const TextSheetLayout layout = DetectTextSheetLayout(path);
+        refusal = layout.refusal;
+        import.notice = layout.notice;
+    }
     if (!refusal.empty()) {
         error = SheetReasonText(kSheetNoSuitableData, refusal.c_str());
         return -1;
@@ -293,5 +297,7 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
         if (error.empty())
             error = SheetReasonText(kSheetCannotImport, e.what());
     }
+    if (!error.empty())
+        import.notice.clear();
     return error.empty() ? 0 : -1;
 }

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -171,4 +175,43 @@ bool WriteTrimmedTextSheetCopy(const std::string& path, const std::string& copy)
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     return ok;
+}
+
+TextSheetCopy::~TextSheetCopy()
+{
+    Remove();
+}
+
+void TextSheetCopy::Remove()
+{
+    // The folder is this object's own, made by mkdtemp: whatever the
+    // office left in it goes with it.
+    if (!folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    folder_.clear();
+    path_.clear();
+}
+
+bool TextSheetCopy::Make(const std::string& path)
+{
+    Remove();
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty())
+        base = "/tmp";
+    std::vector<char> name(base.begin(), base.end());
+    const std::string pattern = "/orvanex-text-XXXXXX";
+    name.insert(name.end(), pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data()))
+        return false;
+    folder_ = name.data();
+    path_ = folder_ + "/" + std::filesystem::path(path).filename().string();
+    if (!WriteTrimmedTextSheetCopy(path, path_)) {
+        Remove();
+        return false;
+    }
+    return true;
 }

@@ -59,3 +59,23 @@ private:
 // Writes to copy the file at path with every record's leading blanks and
 // tabs left out, UTF-16 as UTF-8. False when it cannot be read or written.
 bool WriteTrimmedTextSheetCopy(const std::string& path, const std::string& copy);
+
+// The trimmed copy of a text file in a folder of its own under the
+// temporary folder, bearing the file's name (the office names the sheet
+// after it); the folder goes with the object.
+class TextSheetCopy {
+public:
+    TextSheetCopy() = default;
+    ~TextSheetCopy();
+    TextSheetCopy(const TextSheetCopy&) = delete;
+    TextSheetCopy& operator=(const TextSheetCopy&) = delete;
+
+    // False when the copy cannot be made (nothing is left behind).
+    bool Make(const std::string& path);
+    const std::string& Path() const { return path_; }
+
+private:
+    void Remove();
+    std::string folder_;
+    std::string path_;
+};

@@ -53,6 +53,7 @@
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetValues.h"
 #include "spreadsheet/TextSheetLayout.h"
+#include "spreadsheet/TextSheetSource.h"
 #include "spreadsheet/WorkbookSignature.h"
 
 using namespace css;
@@ -374,7 +375,10 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     // loads: a workbook inflating beyond the read bound, a text file with a
     // field or a number it would cut or change. A text file is read with
     // its own separator, decimal character and character set.
+    // A file of blanks whose lines start differently is read from a copy
+    // without the leading blanks, which the office would make a column.
     TextSheetLayout layout;
+    TextSheetCopy copy;
     if (!path.empty()) {
         const std::string local = SystemPath(path);
         std::string refusal = WorkbookTooLarge(local);
@@ -384,6 +388,9 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
         }
         if (!refusal.empty())
             throw SheetAutomationError("LoadComponentFromURL", path, 0, refusal);
+        if (layout.trimLeadingBlanks && (startFlags & SheetStartReadOnly) && copy.Make(local) &&
+            layout.charset == TextSheetCharset::Utf16)
+            layout.charset = TextSheetCharset::Utf8;
     }
     std::vector<beans::PropertyValue> props;
     lastProperties_.clear();
@@ -403,12 +410,13 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
 
     const OUString url = path.empty() ? OUString("private:factory/scalc") : UrlOfPath(path);
     lastUrl_ = ToUtf8(url);
+    const OUString loaded = copy.Path().empty() ? url : UrlOfPath(copy.Path());
     struct stat st;
     if (!path.empty() && ::stat(SystemPath(path).c_str(), &st) != 0)
         throw SheetAutomationError("LoadComponentFromURL", path, 0, kFileMissing);
     const uno::Sequence<beans::PropertyValue> args(props.data(), static_cast<sal_Int32>(props.size()));
     Reference<lang::XComponent> doc = Call("LoadComponentFromURL", [&] {
-        return slots_->desktop->loadComponentFromURL(url, "_blank", 0, args);
+        return slots_->desktop->loadComponentFromURL(loaded, "_blank", 0, args);
     });
     if (!Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY).is()) {
         if (doc.is())

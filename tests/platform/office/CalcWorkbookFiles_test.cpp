@@ -51,6 +51,7 @@
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "spreadsheet/TextSheetLayout.h"
 #include "spreadsheet/pSA.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -1252,6 +1253,190 @@ TEST(CalcTextFiles, TheProgramsOwnCsvGivesBackEveryTextAndNumber)
         }
         EXPECT_EQ(exact, 1000u);
     }
+}
+
+// The values of a vector with NaN equal to NaN, for comparing.
+std::vector<std::string> Shown(const std::vector<double>& values)
+{
+    std::vector<std::string> out;
+    for (const double v : values) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", v);
+        out.push_back(std::isnan(v) ? "NaN" : text);
+    }
+    return out;
+}
+
+std::string Utf16Bytes(const std::string& ascii, bool bigEndian)
+{
+    std::string s = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+        s += bigEndian ? '\0' : c;
+        s += bigEndian ? c : '\0';
+    }
+    return s;
+}
+
+// Files whose first data line alone would decide them wrongly read the
+// numbers they hold: integer columns between commas (with the user told
+// where the commas read as decimal commas too), a line of tabs among
+// blanks, German thousands points, UTF-16 with its mark, a single column
+// with a title of several words.
+TEST(CalcTextFiles, IntegerColumnsTabsAmongBlanksThousandsPointsAndUtf16ReadTheirNumbers)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::vector<double> z;
+        const char* texts;
+        bool notice;
+    } cases[] = {
+        {"xy.csv", "x,y\n1,2\n3,4\n", {1, 2, 3, 4}, "x|y", false},
+        {"paare.csv", "1,2\n3,4\n5,6\n", {1, 2, 3, 4, 5, 6}, "", true},
+        {"pixel.csv", "512,384\n513,385.5\n514,386\n", {512, 384, 513, 385.5, 514, 386}, "", false},
+        {"beides.csv", "1,5,2,5\n3,5,4,5\n", {1, 5, 2, 5, 3, 5, 4, 5}, "", true},
+        {"ausgefranst.csv", "Zeit,Strom\n1,2\n3,4,5\n6\n", {1, 2, nan, 3, 4, 5, 6, nan, nan}, "Zeit|Strom", false},
+        {"leer-tab.txt", "1.5 2.5\n3.5    4.5\n  5.5\t6.5\n", {1.5, 2.5, 3.5, 4.5, 5.5, 6.5}, "", false},
+        {"tausend.csv", "Zeit;Strom\n1.234,5;2,5\n1.000.000,25;-3\n", {1234.5, 2.5, 1000000.25, -3}, "Zeit|Strom", false},
+        {"tausend-leer.txt", "1.234,5 2,5\n3,5 1.000.000,25\n", {1234.5, 2.5, 3.5, 1000000.25}, "", false},
+        {"utf16le.csv", Utf16Bytes("Zeit;Strom\r\n1,5;2,5\r\n", false), {1.5, 2.5}, "Zeit|Strom", false},
+        {"utf16be.csv", Utf16Bytes("Zeit;Strom\r\n1,5;2,5\r\n", true), {1.5, 2.5}, "Zeit|Strom", false},
+        {"utf16-leer.txt", Utf16Bytes("1.5 2.5\n  3.5 4.5\n", false), {1.5, 2.5, 3.5, 4.5}, "", false},
+        {"spalte.csv", "Zeit in s\n1.5\n2.5\n", {1.5, 2.5}, "Zeit in s", false},
+        {"spalte-komma.csv", "Zeit in s\n1,5\n2,25\n", {1.5, 2.25}, "Zeit in s", false},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = TestTempDir() + "/" + c.file;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        SheetRequest request;
+        request.flags = SheetFillZ;
+        request.sheetNumber = 1;
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
+        std::string texts;
+        import.JoinTexts(texts, "|", false);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(import.notice, c.notice ? kTextSheetCommasSeparate : "");
+        EXPECT_EQ(import.SourceName(), fs::path(c.file).stem().string());
+    }
+    // No copy of a file of blanks is left behind.
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_EQ(e.path().filename().string().rfind("orvanex-text-", 0), std::string::npos) << e.path();
+}
+
+// The program's own csv and txt of a set without a title, written and read
+// back through the office: X and Y come back as they were, integers too.
+TEST(CalcTextFiles, TheProgramsOwnTextFileOfAnUntitledIntegerSetComesBackWhole)
+{
+    d3DSet set;
+    set.X = Ramp(3, 1);
+    set.Y = Ramp(3, 1);
+    for (uint32_t i = 0; i < 3; ++i) {
+        reinterpret_cast<double*>(set.X.Elem1D(0))[i] = 1 + i;
+        reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = 4 + i;
+    }
+    set.Set2D(true);
+    SheetImport item(&set);
+    OpenOfficeCalc calc(FilesOffice());
+    for (const char* ext : {"csv", "txt"}) {
+        SCOPED_TRACE(ext);
+        const std::string path = TestTempDir() + "/ohne-titel." + ext;
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        d3DSet back;
+        SheetImport import(&back);
+        SheetRequest request;
+        request.sheetNumber = 1;
+        request.flags = SheetLinePerArray | SheetFillX | SheetFillY;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(Doubles(back.X), (std::vector<double>{1, 2, 3})) << ReadBytes(path);
+        EXPECT_EQ(Doubles(back.Y), (std::vector<double>{4, 5, 6})) << ReadBytes(path);
+    }
+}
+
+// Rows and columns beyond the office's sheet are refused before the office
+// loads the file, by the whole-sheet import and by the office's start
+// itself (the range import's road), with their counts and the limits.
+TEST(CalcTextFiles, RowsAndColumnsBeyondTheSheetAreRefusedBeforeTheOfficeLoadsThem)
+{
+    const std::string dir = TestTempDir();
+    {
+        std::ofstream rows(dir + "/zeilen.csv", std::ios::binary);
+        rows << "Zeit,Strom\n";
+        for (int i = 1; i < 1100000; ++i)
+            rows << i << "," << (i % 977) << ".5\n";
+        std::ofstream columns(dir + "/spalten.txt", std::ios::binary);
+        for (int i = 0; i < 20000; ++i)
+            columns << (i ? "\t" : "") << i << ".25";
+        columns << "\n";
+    }
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"zeilen.csv", "Die Datei ist mit 1100000 Zeilen zu lang; ein Arbeitsblatt nimmt höchstens 1048576 Zeilen auf."},
+        {"spalten.txt", "Die Zeile 1 ist mit 20000 Spalten zu breit; ein Arbeitsblatt nimmt höchstens 16384 Spalten auf."},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + "/" + c.file;
+        SheetRequest request;
+        request.sheetNumber = 1;
+        request.flags = SheetFillZ;
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        EXPECT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), -1);
+        EXPECT_EQ(error, std::string("Keine geeigneten Daten gefunden!\n\r(") + c.reason + ")");
+        EXPECT_TRUE(set.Z.IsEmpty());
+        try {
+            calc.Start(path, 6, SheetStartReadOnly);
+            calc.Close();
+            ADD_FAILURE() << "the office loaded the file";
+        } catch (const SheetAutomationError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A program of the command window reads csv files into sets: the numbers
+// as the file holds them, and where the commas read as decimal commas too,
+// the user is told which reading was taken.
+TEST(CalcTextFiles, AProgramReadsIntegerCsvFilesAndIsToldOfTheCommas)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string dir = TestTempDir();
+    std::ofstream(dir + "/pixel.csv", std::ios::binary) << "x,y\n512,384\n513,385.5\n514,386\n";
+    std::ofstream(dir + "/paare.csv", std::ios::binary) << "1,2\n3,4\n5,6\n";
+    const std::string job = dir + "/paare.qcm";
+    const int flags = int(SheetLinePerArray | SheetFillX | SheetFillY);
+    std::ofstream(job) << "DS(1).OPENXLS(\"" << dir << "/pixel.csv\", 1, " << flags << ")\n"
+                       << "DS(2).OPENXLS(\"" << dir << "/paare.csv\", 1, " << flags << ")\n";
+    QuelmoApp app{{"orvanex", job}};
+    app.InitMainWindow();
+    OpenOfficeCalc calc(FilesOffice());
+    SetSheetApplication(&calc);
+    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
+    app.ProcessStartFiles();
+    SetSheetApplication(nullptr);
+    DataSetStore& sets = app.Client()->Sets();
+    ASSERT_GE(sets.SetCount(), 2u);
+    EXPECT_EQ(Doubles(sets.GetSet(0)->X), (std::vector<double>{512, 513, 514}));
+    EXPECT_EQ(Doubles(sets.GetSet(0)->Y), (std::vector<double>{384, 385.5, 386}));
+    EXPECT_EQ(Doubles(sets.GetSet(1)->X), (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(Doubles(sets.GetSet(1)->Y), (std::vector<double>{2, 4, 6}));
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Excel-Import");
+    EXPECT_NE(prompts.Boxes()[0].text.find(dir + "/paare.csv"), std::string::npos) << prompts.Boxes()[0].text;
+    EXPECT_NE(prompts.Boxes()[0].text.find(kTextSheetCommasSeparate), std::string::npos) << prompts.Boxes()[0].text;
 }
 
 // A text file or workbook without a single number, and fields the office
