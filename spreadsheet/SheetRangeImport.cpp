@@ -11,6 +11,7 @@
 #include "spreadsheet/SheetValues.h"
 #include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "spreadsheet/TextSheetLayout.h"
 #include "spreadsheet/pSA.h"
 
 const char* const kSheetRangeCaption = "Excel Arbeitsmappe einlesen";
@@ -97,6 +98,7 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
     policies.invalidValuePolicy = 0;
     policies.datePolicy = -std::abs(policies.datePolicy);
     error.clear();
+    import.notice.clear();
     const std::string prompt = SheetRangePrompt(mode);
 
     SpreadSheetSession session(application);
@@ -234,5 +236,10 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
     } catch (const std::exception&) {
     }
     dialogs.RestoreMain();
-    return !error.empty() || k == -2 ? -1 : r;
+    if (!error.empty() || k == -2)
+        return -1;
+    // How a text file was read, where its commas read as decimal commas too.
+    if (IsTextSheetFormat(SheetFormatCode(path.c_str())))
+        import.notice = DetectTextSheetLayout(path).notice;
+    return r;
 }

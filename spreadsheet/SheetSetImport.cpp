@@ -88,6 +88,8 @@ void ImportSheetIntoSets(DataImporter& importer, ImportRequest& request, SheetSe
             return;
         }
         importer.Host().AddRecentDataFile(path.c_str());
+        if (!sheet.notice.empty())
+            importer.Host().FileError(path.c_str(), sheet.notice.c_str(), "Excel-Import");
         std::string sheetName;
         sheet.CopySourceName(sheetName);
         int answer = SFA_FIELD;

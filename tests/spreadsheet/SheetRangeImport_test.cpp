@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetValues.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "spreadsheet/TextSheetLayout.h"
 #include "support/NullSheetApp.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -292,6 +295,38 @@ TEST(SheetRangeImport, ARangeTooLargeToReadIsToldAndAnotherOneAskedFor)
                                                        "prompt", "restore"}));
     EXPECT_EQ(Values(set.X), (std::vector<double>{1, 2}));
     EXPECT_EQ(Values(set.Y), (std::vector<double>{10, 20}));
+}
+
+// A csv file whose commas read as decimal commas too: once its range is
+// read, the import carries the notice of the reading taken; a file that
+// reads one way only, and a cancelled import, carry none.
+TEST(SheetRangeImport, ACsvReadingBothWaysCarriesTheNoticeOfTheCommas)
+{
+    const struct {
+        const char* file;
+        const char* bytes;
+        const char* answer;
+        const char* notice;
+    } cases[] = {
+        {"paare.csv", "1,2\n3,4\n5,6\n", "ok", kTextSheetCommasSeparate},
+        {"pixel.csv", "x,y\n512,384\n513,385.5\n", "ok", ""},
+        {"paare-abbruch.csv", "1,2\n3,4\n5,6\n", "cancel", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = TestTempPath(c.file);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        MarkedWorkbook app;
+        app.marked = {{{"1", "2"}, {"3", "4"}, {"5", "6"}}};
+        ScriptedDialogs dialogs;
+        dialogs.answers = {c.answer};
+        d3DSet set;
+        SheetImport import(&set);
+        import.notice = "alt";
+        std::string error;
+        EXPECT_EQ(ImportSheetRange(app, dialogs, path, import, 1, error), std::string(c.answer) == "ok" ? 0 : -1);
+        EXPECT_EQ(import.notice, c.notice);
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -54,6 +54,7 @@ public:
         for (const std::string& t : texts)
             sheet.AppendText(t);
         sheet.SetSourceName("Messung");
+        sheet.notice = notice;
         return result;
     }
     int AskField(SheetFieldOptions& o, int r, bool line3D) override
@@ -67,6 +68,7 @@ public:
 
     int result = 1, rows = 3, cols = 3, textDirection = 0;
     std::vector<std::string> texts;
+    std::string notice;
     std::string failure;
     SheetFieldOptions options{true, false, true, true};
     int answer = SFA_COLUMNS;
@@ -197,6 +199,26 @@ TEST(SheetSetImport, ARangeWithoutChoicesIsKeptWithItsTexts)
     ASSERT_EQ(f.store.SetCount(), 1u);
     EXPECT_EQ(f.Set(0).Z.GetDimSize(0), 3u);
     EXPECT_EQ(f.Title(0), "y vs. x (mappe.xlsx, Messung)");
+}
+
+// How the marked file was read, where the office was handed a reading
+// the file allows besides another, is told under "Excel-Import"; the sets
+// are read all the same.
+TEST(SheetSetImport, TheNoticeOfTheReadingIsShownAndTheSetsRead)
+{
+    SetsFixture f;
+    f.request.fileName = "/tmp/paare.csv";
+    f.ui.result = 0;
+    f.ui.notice = "Die Kommas der Datei trennen die Spalten.";
+    f.Run();
+    ASSERT_EQ(f.store.SetCount(), 1u);
+    ASSERT_EQ(f.host.log.size(), 1u);
+    EXPECT_EQ(f.host.log[0], "file|Excel-Import|/tmp/paare.csv :\n\nDie Kommas der Datei trennen die Spalten.");
+
+    SetsFixture plain;
+    plain.ui.result = 0;
+    plain.Run();
+    EXPECT_TRUE(plain.host.log.empty());
 }
 
 TEST(SheetSetImport, CancelAndFailureStoreNothing)
