@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -121,6 +122,52 @@ TEST_F(XWorkbookPrompt, ThePromptStaysAboveTheOfficeTakesTheKeysAndAbbrechenLeav
     for (const Window& w : x.Windows())
         EXPECT_TRUE(w.title.rfind("Orvanex", 0) == 0) << "left open: " << w.title;
     x.Shot("workbook", "04_cancelled");
+    EXPECT_TRUE(x.ProgramRunning());
+}
+
+// A csv of integer pairs ("1,2") through the same road: the office shows
+// its pairs in two columns, the marked block is read as two sets, and the
+// user is told under "Excel-Import" that the commas were taken as
+// separators, since as decimal commas they would give other numbers.
+TEST_F(XWorkbookPrompt, ACsvOfIntegerPairsIsReadInTwoColumnsAndTheCommasAreTold)
+{
+    if (!xroad::OnPath("soffice"))
+        GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: the workbook import has no office to start";
+    const std::string csv = x.Dir() + "/paare.csv";
+    std::ofstream(csv, std::ios::binary) << "1,2\n3,4\n5,6\n7,8\n";
+    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
+    const long start = x.EmptyDocumentArea();
+    x.Key("ctrl+F4");
+    ASSERT_TRUE(xroad::WaitDocumentArea(x, [&](long empty) { return empty > start + 20000; }));
+    const long empty = x.EmptyDocumentArea();
+
+    Window prompt = ImportWorkbook(csv);
+    ASSERT_FALSE(prompt.id.empty()) << "no range prompt; active: " << x.ActiveTitle();
+    Window office = Office();
+    ASSERT_FALSE(office.id.empty()) << "the office shows no sheet";
+    const std::vector<int> g = x.Geometry(office.id);
+    x.Click(office.id, 60, g[3] - 200);
+    EXPECT_TRUE(xroad::WaitUntil([&] { return x.Active().id == office.id; }, 10))
+        << "the click did not reach the office; active: " << x.ActiveTitle();
+    x.Key("ctrl+Home");
+    x.Key("ctrl+shift+End");
+    x.Shot("workbook_csv", "01_marked");
+    x.Click(prompt.id, 20, 20);
+    ASSERT_TRUE(x.WaitActive("^Excel Arbeitsmappe einlesen$", 10)) << "active: " << x.ActiveTitle();
+    x.Key("Return");
+
+    // Two columns are a pair: X and Y of one set, no field dialog; the
+    // notice of the commas comes before the set is shown.
+    ASSERT_TRUE(x.WaitActive("^Excel-Import$")) << "no notice of the commas; active: " << x.ActiveTitle();
+    x.Shot("workbook_csv", "02_notice");
+    x.Key("Return");
+    EXPECT_TRUE(x.WaitGone("^Excel-Import$"));
+    EXPECT_TRUE(xroad::WaitUntil([&] { return Office().id.empty(); })) << "the office's window stayed";
+    EXPECT_TRUE(xroad::WaitDocumentArea(x, [&](long now) { return now >= 0 && now < empty - 20000; }))
+        << "no data view of the read set";
+    x.Shot("workbook_csv", "03_read");
     EXPECT_TRUE(x.ProgramRunning());
 }
 
