@@ -16,6 +16,8 @@ const char* const kTextSheetFieldTooLong =
     "Das Feld in Zeile %" PRIu64 " ist mit %" PRIu64 " Zeichen zu lang; eine Zelle nimmt höchstens 65535 Zeichen auf.";
 const char* const kTextSheetNumberTooLarge =
     "Die Zahl %s in Zeile %" PRIu64 " liegt außerhalb des Zahlenbereichs.";
+const char* const kTextSheetMisplacedPoints =
+    "Die Zahl %s in Zeile %" PRIu64 " hat Tausenderpunkte an falscher Stelle.";
 const char* const kTextSheetTooManyRows =
     "Die Datei ist mit %" PRIu64 " Zeilen zu lang; ein Arbeitsblatt nimmt höchstens %" PRIu64 " Zeilen auf.";
 const char* const kTextSheetTooManyColumns =
@@ -85,6 +87,11 @@ public:
                                : hugeNumber_;
         if (huge.row != kNone) {
             std::snprintf(text, sizeof text, kTextSheetNumberTooLarge, huge.text.c_str(), huge.row + 1);
+            layout.refusal = text;
+            return;
+        }
+        if (misplaced_.row != kNone) {
+            std::snprintf(text, sizeof text, kTextSheetMisplacedPoints, misplaced_.text.c_str(), misplaced_.row + 1);
             layout.refusal = text;
         }
     }
@@ -296,6 +303,11 @@ private:
             Huge& huge = wasQuoted_ ? quotedHuge_ : hugeNumber_;
             if (std::isinf(value) && huge.row == kNone)
                 huge = {row_, shown};
+            // "12.34,5": points that stand between no groups of three,
+            // which the office would read as a text.
+            if (layout_.decimal == ',' && misplaced_.row == kNone && shown.find(',') != std::string::npos &&
+                shown.find('.') != std::string::npos && !TextSheetNumberText(shown.data(), shown.size(), ','))
+                misplaced_ = {row_, shown};
             if (wasQuoted_)
                 lastQuotedNumberRow_ = lastQuotedNumberRow_ == kNone ? row_ : std::max(lastQuotedNumberRow_, row_);
             else if (firstNumberRow_ == kNone)
@@ -342,6 +354,7 @@ private:
     Long longBytes_;
     Huge hugeNumber_;
     Huge quotedHuge_;
+    Huge misplaced_;
 };
 
 }  // namespace

@@ -30,8 +30,9 @@ struct TextSheetLayout {
     // writes it. A file that quotes its numbers too reads them as numbers.
     bool quotedAsText = false;
     // Why the file cannot be read as it is (a field longer than a cell
-    // takes, a number beyond the double range, a file beyond the read
-    // bound); empty when it can.
+    // takes, a number beyond the double range or with thousands points out
+    // of place, more rows or columns than a sheet holds, a file beyond the
+    // read bound); empty when it can.
     std::string refusal;
     // What the user is told after the file was read (the reading taken
     // where another gives other numbers); empty when nothing.
@@ -53,6 +54,7 @@ constexpr uint64_t kTextSheetColumnsMax = 16384;
 
 extern const char* const kTextSheetFieldTooLong;   // "Das Feld in Zeile %llu ist mit %llu Zeichen ..."
 extern const char* const kTextSheetNumberTooLarge;  // "Die Zahl %s in Zeile %llu liegt außerhalb ..."
+extern const char* const kTextSheetMisplacedPoints; // "Die Zahl %s in Zeile %llu hat Tausenderpunkte ..."
 extern const char* const kTextSheetTooManyRows;     // "Die Datei ist mit %llu Zeilen zu lang; ..."
 extern const char* const kTextSheetTooManyColumns;  // "Die Zeile %llu ist mit %llu Spalten zu breit; ..."
 extern const char* const kTextSheetCommasSeparate;  // "Die Kommas der Datei trennen ..."

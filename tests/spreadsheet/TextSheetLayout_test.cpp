@@ -256,6 +256,24 @@ TEST(TextSheetLayout, RowsAndColumnsBeyondTheSheetAreRefused)
     }
 }
 
+// A German number whose points stand between no groups of three would be
+// a text in the office: the file is refused naming it and its line. Points
+// in fields without a decimal comma (an address, a version) are texts.
+TEST(TextSheetLayout, MisplacedThousandsPointsAreRefusedWithTheirLine)
+{
+    const struct {
+        const char* bytes;
+        const char* refusal;
+    } cases[] = {
+        {"Zeit;Strom\n1.234,5;2,5\n12.34,5;3\n", "Die Zahl 12.34,5 in Zeile 3 hat Tausenderpunkte an falscher Stelle."},
+        {"1,5 2,5\n\"1.2345,6\" 3\n", "Die Zahl 1.2345,6 in Zeile 2 hat Tausenderpunkte an falscher Stelle."},
+        {"Adresse;Wert\n192.168.0.1;2,5\nV1.2.3;1,5\n", ""},
+        {"x;y\n12.34,5;1.5\n", ""},  // decimal points: the comma is no decimal mark here
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectTextSheetLayout(c.bytes, std::strlen(c.bytes)).refusal, c.refusal) << c.bytes;
+}
+
 // Numbers with a decimal comma take thousands points between groups of
 // three digits only.
 TEST(TextSheetLayout, ThousandsPointsStandBetweenGroupsOfThree)
