@@ -306,7 +306,8 @@ TextSheetReading DecideTextSheetReading(const char* data, size_t size, bool cut)
     TextSheetReading reading;
     const Score tab = Best(records, '\t');
     const Score semicolon = Best(records, ';');
-    const Score comma = Evaluate(records, ',', '.');
+    // Decimal commas between commas stand in quotes ("1,5","2,5").
+    const Score comma = Best(records, ',');
     const Score white = Best(records, kWhite);
     const Score single = Best(records, kNone);
     auto take = [&](const Score& s) {

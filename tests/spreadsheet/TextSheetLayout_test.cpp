@@ -111,6 +111,8 @@ const ReadingCase kReadings[] = {
     {"one German column with a title", "Zeit in s\n1,5\n2,25\n", "9,34,76,1,,1031,true,false", false},
     {"one column with an integer", "Zeit in s\n1,5\n2\n", "9,34,76,1,,1031,true,false", false},
     {"a comment line above semicolons", "Messung vom 3. Mai\nZeit;Strom\n1;2\n", "59,34,76,1,,1033,true,false", false},
+    {"German numbers quoted between commas", "\"Zeit\",\"Strom\"\n\"1,5\",\"2,5\"\n", "44,34,76,1,,1031,false,false",
+     false},
     {"ISO dates beside numbers", "2024-05-03,1.5\n2024-05-04,2.5\n", "44,34,76,1,,1033,true,false", false},
 };
 

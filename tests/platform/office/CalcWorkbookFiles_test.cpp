@@ -1304,6 +1304,7 @@ TEST(CalcTextFiles, IntegerColumnsTabsAmongBlanksThousandsPointsAndUtf16ReadThei
         {"utf16be.csv", Utf16Bytes("Zeit;Strom\r\n1,5;2,5\r\n", true), {1.5, 2.5}, "Zeit|Strom", false},
         {"utf16-leer.txt", Utf16Bytes("1.5 2.5\n  3.5 4.5\n", false), {1.5, 2.5, 3.5, 4.5}, "", false},
         {"spalte.csv", "Zeit in s\n1.5\n2.5\n", {1.5, 2.5}, "Zeit in s", false},
+        {"komma-zitiert.csv", "\"Zeit\",\"Strom\"\n\"1,5\",\"2,5\"\n", {1.5, 2.5}, "Zeit|Strom", false},
         {"spalte-komma.csv", "Zeit in s\n1,5\n2,25\n", {1.5, 2.25}, "Zeit in s", false},
     };
     OpenOfficeCalc calc(FilesOffice());
