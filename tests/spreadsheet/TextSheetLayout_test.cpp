@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "spreadsheet/TextSheetReading.h"
@@ -341,6 +342,41 @@ TEST(TextSheetLayout, TheTrimmedCopyLeavesOutLeadingBlanksOnly)
     const TextSheetLayout layout = DetectTextSheetLayout(cases[0].bytes.data(), cases[0].bytes.size());
     EXPECT_TRUE(layout.trimLeadingBlanks);
     EXPECT_FALSE(DetectTextSheetLayout("  1 2\n  3 4\n", 12).trimLeadingBlanks);
+}
+
+// Seeded mutations of the files above (bytes changed, inserted, cut, a
+// UTF-16 mark put in front): every one gives a layout the office's options
+// can be formed of, and a file gives what its bytes give.
+TEST(TextSheetLayout, MutatedFilesGiveALayout)
+{
+    std::mt19937 random(161);
+    const char pieces[] = {',', ';', '\t', ' ', '"', '\n', '\r', '.', '1', '5', 'e', '-', '\0', '\xFF', '\xFE', '\xC3'};
+    const std::string path = TestTempPath("mutiert.csv");
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes = kReadings[random() % std::size(kReadings)].bytes;
+        const int edits = 1 + int(random() % 8);
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
+            const size_t at = random() % bytes.size();
+            const char c = pieces[random() % sizeof pieces];
+            switch (random() % 4) {
+            case 0: bytes[at] = c; break;
+            case 1: bytes.insert(bytes.begin() + long(at), c); break;
+            case 2: bytes.erase(at, 1 + random() % 4); break;
+            default: bytes.insert(0, random() % 2 ? "\xFF\xFE" : "\xFE\xFF"); break;
+            }
+        }
+        const TextSheetLayout layout = DetectTextSheetLayout(bytes.data(), bytes.size());
+        const std::string options = layout.FilterOptions();
+        ASSERT_EQ(std::count(options.begin(), options.end(), ','), 7) << options;
+        ASSERT_TRUE(layout.decimal == '.' || layout.decimal == ',');
+        if (n % 100 == 0) {
+            std::ofstream(path, std::ios::binary) << bytes;
+            const TextSheetLayout fromFile = DetectTextSheetLayout(path);
+            EXPECT_EQ(fromFile.FilterOptions(), options);
+            EXPECT_EQ(fromFile.refusal, layout.refusal);
+        }
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace ORV_UNITY_ID
