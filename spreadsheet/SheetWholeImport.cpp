@@ -225,10 +225,11 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
     const int format = SheetFormatCode(path.c_str());
     std::string refusal = WorkbookTooLarge(path);
     import.notice.clear();
+    std::string notice;
     if (refusal.empty() && IsTextSheetFormat(format)) {
         const TextSheetLayout layout = DetectTextSheetLayout(path);
         refusal = layout.refusal;
-        import.notice = layout.notice;
+        notice = layout.notice;
     }
     if (!refusal.empty()) {
         error = SheetReasonText(kSheetNoSuitableData, refusal.c_str());
@@ -297,7 +298,8 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
         if (error.empty())
             error = SheetReasonText(kSheetCannotImport, e.what());
     }
-    if (!error.empty())
-        import.notice.clear();
+    // How a text file was read, where another reading gives other numbers.
+    if (error.empty())
+        import.notice = notice;
     return error.empty() ? 0 : -1;
 }

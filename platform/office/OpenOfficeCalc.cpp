@@ -374,9 +374,9 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     // A file that the office cannot take in as it is, is refused before it
     // loads: a workbook inflating beyond the read bound, a text file with a
     // field or a number it would cut or change. A text file is read with
-    // its own separator, decimal character and character set.
-    // A file of blanks whose lines start differently is read from a copy
-    // without the leading blanks, which the office would make a column.
+    // its own separator, decimal character and character set; a file of
+    // blanks whose lines start differently from a copy without the leading
+    // blanks, which the office would make a column of its own.
     TextSheetLayout layout;
     TextSheetCopy copy;
     if (!path.empty()) {
