@@ -129,7 +129,9 @@ intptr_t Quelmo::RunCmdFileMessage(const char* name)
     CmdFrame* frame = CmdFrame::OpenOrCreate(this, ScriptSets(), !existed);
     if (!frame)
         return 0;
-    frame->Run(name ? name : "", true, true);
+    // The image window's macros run files of fixed names: one that is not
+    // there is looked for in a dialog that names it.
+    frame->Run(name ? name : "", true, true, CmdFileSearch::NamedMacro);
     return 1;
 }
 

@@ -86,8 +86,10 @@ public:
     void SetToolbarContext(int32_t id);
     int32_t ToolbarContext() const { return toolbarId_; }
     QWidget* AttachedWindow() const { return attached_; }
-    // Runs a text or a command file (empty name: the dialog); the run's code.
-    int32_t Run(const std::string& text, bool isFile, bool silent);
+    // Runs a text or a command file (empty name: the dialog; search: the
+    // dialog that looks for a file not found); the run's code.
+    int32_t Run(const std::string& text, bool isFile, bool silent,
+                CmdFileSearch search = CmdFileSearch::RunDialog);
     void ShowAndFocus();
     // 0 close, 1 start a run: false (with the box) while the program waits.
     bool CanStartRun(int purpose);
