@@ -1,11 +1,11 @@
 // Programs, pipes and command files a command file reaches in the real
 // client: EXEC starts programs by their path (or through PATH in mode 4),
-// waits for their end with flag 0x08 and starts them in their own folder
-// with 0x02, answers 0 or the system's error code (2 for a missing
-// program); the text built-ins write to and ask a pipe that a local server
-// of the test serves, a no-wait question answers 0 at once; a command file
-// named by EXEC or TOOLBUTTON that is not found is looked for in the run
-// dialog.
+// waits for their end with flag 0x08 (until they wait for input with 0x04)
+// and starts them in their own folder with 0x02, answers 0 or the system's
+// error code (2 for a missing program); the text built-ins write to and ask
+// a pipe that a local server of the test serves, a no-wait question answers
+// 0 at once; a command file named by EXEC or TOOLBUTTON that is not found is
+// looked for in the run dialog.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +99,7 @@ TEST_F(ProgramStarts, ExecStartsProgramsAndAnswersTheSystemsCode)
         {"a program waited for", "EXEC(\"/bin/true\", 3, 8)", "0;"},
         {"mode 5, waited for", "EXEC(\"/bin/true\", 5, 8)", "0;"},
         {"not waited for", "EXEC(\"/bin/true\", 3)", "0;"},
+        {"waited for until ready for input", "EXEC(\"/bin/sleep\", 5, 4, \"1\")", "0;"},
         {"found through PATH", "EXEC(\"true\", 4, 8)", "0;"},
         {"a missing program", "EXEC(\"" + missing + "\", 3, 8)", "2;"},
         {"a missing program, mode 5", "EXEC(\"" + missing + "\", 5)", "2;"},
