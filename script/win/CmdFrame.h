@@ -14,6 +14,7 @@
 #include "script/CmdContext.h"
 #include "script/CmdDocument.h"
 #include "script/CmdWindowRequests.h"
+#include "script/win/CmdInputDialogs.h"
 #include "shell/CommandTable.h"
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
@@ -119,6 +120,12 @@ public:
     void ClearText() override;
     void Pump() override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    // The pipe chooser: a list dialog for one row.
+    int32_t ChooseFromList(const std::string& caption, const std::string& prompt,
+                           const std::vector<std::string>& items) override
+    {
+        return ChooseOneRow(this, caption, prompt, items);
+    }
     std::string ChooseCommandFile(const std::string& missing) override;
     std::string AskTextFile(const char* title, const std::string& proposed) override;
     void FileError(const std::string& name, const std::string& text) override;

@@ -4,8 +4,9 @@
 // and starts them in their own folder with 0x02, answers 0 or the system's
 // error code (2 for a missing program); the text built-ins write to and ask
 // a pipe that a local server of the test serves, a no-wait question answers
-// 0 at once; a command file named by EXEC or TOOLBUTTON that is not found is
-// looked for in the run dialog.
+// 0 at once, and the pipe chooser lists the user's pipes; a command file
+// named by EXEC or TOOLBUTTON that is not found is looked for in the run
+// dialog.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocalSocket>
 
 #include <filesystem>
 #include <fstream>
@@ -24,12 +26,17 @@
 
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
 #include "script/CmdSymbolTable.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
+#include "support/ModalDriver.h"
 #include "support/PipeServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "ui/IdxListBox.h"
+#include "ui/ListSelDialog.h"
 
 namespace ORV_UNITY_ID {
 
@@ -160,6 +167,41 @@ TEST_F(ProgramStarts, PipesAreWrittenAndAskedThroughTheLocalSockets)
         EXPECT_EQ(server.Question(), "Status?");
     }
     EXPECT_TRUE(prompts_.Boxes().empty());
+}
+
+TEST_F(ProgramStarts, APipeIsChosenFromTheListOfTheLocalPipes)
+{
+    // The chooser lists the user's pipes of the local pipe folder; the one
+    // chosen comes back by its name.
+    const std::string name = PipeName("orv_geraet");
+    ServerPlan plan;
+    plan.readQuestion = false;
+    plan.closeAfterSending = true;
+    PipeServer server(QString::fromStdString(QDir::tempPath().toStdString() + "/" + name), plan);
+    ASSERT_TRUE(server.Listening());
+    ModalDriver driver;
+    std::string caption, prompt;
+    bool listed = false;
+    driver.Then([&](QWidget* d) {
+        caption = FromQ(d->windowTitle());
+        prompt = CtrlText(FindCtrl(d, IDC_LISTSEL_PROMPT));
+        auto* list = FindCtrlAs<IdxListBox>(d, IDC_LISTSEL_LIST);
+        for (int row = 0; list && row < list->count(); ++row)
+            if (FromQ(list->item(row)->text()) == name) {
+                list->setCurrentRow(row);
+                listed = true;
+            }
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    EXPECT_EQ(RunFile("@PRINT(FORMAT(\"%s;\", OPENDLG(\"\\\\.\\pipe\\\", \"Messgerät wählen\", 1)))\n"), name + ";");
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(caption, "Messgerät wählen");
+    EXPECT_EQ(prompt, "Pipe auswählen:");
+    EXPECT_FALSE(driver.TimedOut());
+    // Nothing connected to the server: a connection lets it go.
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(name));
+    socket.waitForConnected(5000);
 }
 
 TEST_F(ProgramStarts, ACommandFileThatExecOrAButtonNamesIsLookedForInTheRunDialog)
