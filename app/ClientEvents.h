@@ -22,6 +22,9 @@ struct MoveRecord;
 // The request types of the event handlers.
 enum class ClientEventRequest : uintptr_t {
     RunNext = 19,
+    // Empties the queue. The command window sends it when Esc stops a run
+    // (its tool-bar update request), so no handler waiting behind the
+    // stopped run starts.
     ClearQueue = 20,
 };
 

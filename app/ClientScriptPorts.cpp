@@ -18,6 +18,8 @@ CmdPorts ClientScriptPorts::ScriptPorts()
     ports.opener = this;
     ports.clientWindows = &windows_;
     ports.sets = &ClientSetPort(client_);
+    ports.programs = &programs_;
+    ports.pipes = &pipes_;
     return ports;
 }
 

@@ -1,13 +1,16 @@
 // What the programs of the command window reach of the client directly: its
 // window registry, its own services (ClientPort), its data sets (the set
-// service, ClientSetPort) and the opening of windows, one typed call per
-// window family and form. A child of the client that the
+// service, ClientSetPort), the opening of windows, one typed call per
+// window family and form, and the system's programs and named pipes (EXEC
+// and the pipe names of the text built-ins). A child of the client that the
 // command window finds by its object name.
 #pragma once
 
 #include <QObject>
 
 #include "app/ClientWindowController.h"
+#include "platform/QtPipePort.h"
+#include "platform/QtProcessPort.h"
 #include "script/CmdPorts.h"
 
 class Quelmo;
@@ -25,4 +28,6 @@ public:
 private:
     Quelmo& client_;
     ClientWindowController windows_;
+    QtProcessPort programs_;
+    QtPipePort pipes_;
 };

@@ -128,9 +128,6 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
     RegisterImageWindows();
     RegisterPlotWindows();
     RegisterDataViews();
-    RegisterFitWindows();
-    RegisterInputWindows();
-    RegisterCmdWindow();
     RegisterEditorWindows();
     SetupImports();
 }

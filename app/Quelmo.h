@@ -121,8 +121,6 @@ public:
     // Title comparison by mode, see TitleMatches.
     DMDIChild* FindChildByTitle(int32_t kindBits, const std::string& name, int mode);
     DMDIChild* FindCmdWindow();
-    // The command-line window's factory with the window-factory registry.
-    void RegisterCmdWindow();
     // The editor windows' factory (command 7497 opens a new one).
     void RegisterEditorWindows();
     // Command 7119: opens the project description, or brings it up, or
@@ -237,8 +235,6 @@ public:
     // current entry. Null or the error text (the window stays, showing what
     // was read).
     const char* LoadFitWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id);
-    // Installs the fit window with the window-factory registry.
-    void RegisterFitWindows();
     // The sets just loaded (flag 4): an existing view showing them comes up
     // (restored with bit 1); else with bit 2 a new view opens, after a
     // question from 50000 values on; else with bit 1.
@@ -262,7 +258,6 @@ public:
     // comes up. Null when none was opened.
     DMDIChild* OpenInputWindow(int32_t n);
     InputWindowClient& InputClient();
-    void RegisterInputWindows();
     // An input window of a project: the grid's stored view with the set
     // index as its owner and its flag word (bit 0x2 modified, 0x10000000 not
     // transferred: the grid's data follow as the file's next data-set

@@ -1,6 +1,6 @@
-// The client's side of the command-line window: its factory, the commands
-// that open it and run command files in it, and the command files an image
-// window hands over.
+// The client's side of the command-line window: the commands that open it
+// and run command files in it, the command files an image window hands
+// over, and the editor windows' factory.
 #include "app/Quelmo.h"
 
 #include <cstdint>
@@ -13,20 +13,6 @@
 #include "script/win/PDocFrame.h"
 #include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
-
-void Quelmo::RegisterCmdWindow()
-{
-    TheWindowFactory().Register(WK_CMDLINE, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
-        Quelmo* quelmo = TheClient();
-        if (!quelmo || client != quelmo)
-            return nullptr;
-        if (CmdFrame* existing = CmdFrame::Find(client))
-            return existing;
-        auto* frame = new CmdFrame(client, request.title.empty() ? CmdFrame::kTitle : request.title);
-        frame->BindClient(client, quelmo->ScriptSets());
-        return frame;
-    });
-}
 
 void Quelmo::RegisterEditorWindows()
 {
@@ -129,7 +115,9 @@ intptr_t Quelmo::RunCmdFileMessage(const char* name)
     CmdFrame* frame = CmdFrame::OpenOrCreate(this, ScriptSets(), !existed);
     if (!frame)
         return 0;
-    frame->Run(name ? name : "", true, true);
+    // The image window's macros run files of fixed names: one that is not
+    // there is looked for in a dialog that names it.
+    frame->Run(name ? name : "", true, true, CmdFileSearch::NamedMacro);
     return 1;
 }
 

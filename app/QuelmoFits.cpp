@@ -1,5 +1,5 @@
-// The client's fit windows: a new one on the active set or a fit file, the
-// window of a project, and the fit window's factory.
+// The client's fit windows: a new one on the active set or a fit file, and
+// the window of a project.
 #include "app/Quelmo.h"
 
 #include <functional>
@@ -11,7 +11,6 @@
 #include "script/WindowRegistry.h"
 #include "fit/win/FitSetTransfer.h"
 #include "shell/ProjectWindowRecord.h"
-#include "shell/WindowFactory.h"
 
 namespace {
 
@@ -44,20 +43,6 @@ const char* Quelmo::LoadFitWindow(const ProjectWindowRecord& record, xdfile& f, 
     frame->SetupWindow(nullptr);
     frame->CreateWithPlacement(&record.placement, record.layerWord);
     return frame->ReadFromProject(f, record);
-}
-
-void Quelmo::RegisterFitWindows()
-{
-    TheWindowFactory().Register(WK_FIT, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
-        Quelmo* quelmo = TheClient();
-        if (!quelmo || client != quelmo)
-            return nullptr;
-        if (request.newWindow || request.id == 0)
-            return quelmo->NewFitWindow(request.file.empty() ? nullptr : request.file.c_str());
-        // Restored from a project: the stored id, the fit read afterwards.
-        return WithSetTransfer(new FitFrame(quelmo, request.id), &quelmo->sets_,
-                               [quelmo] { return quelmo->sets_.ActiveSet(); });
-    });
 }
 
 int32_t ServeFitRequest(Quelmo& client, const FitOpenForm& form)

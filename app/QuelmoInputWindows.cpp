@@ -1,5 +1,5 @@
 // The client's data input windows: opening the window of a set (or bringing
-// its window up), the set question, and the window-factory entry.
+// its window up) and the set question.
 #include "app/Quelmo.h"
 
 #include <string>
@@ -9,7 +9,6 @@
 #include "data/xdfile.h"
 #include "platform/Prompts.h"
 #include "plotwin/GridFrame.h"
-#include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
 #include "ui/grid/DSetGrid.h"
 #include "ui/grid/GridViewState.h"
@@ -127,14 +126,4 @@ const char* Quelmo::LoadInputWindow(const GridViewState& state, xdfile& file, in
 void Quelmo::CmInputWindow(int, int, QObject*)
 {
     OpenInputWindow(-1);
-}
-
-void Quelmo::RegisterInputWindows()
-{
-    TheWindowFactory().Register(WK_DATAINPUT, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
-        Quelmo* quelmo = TheClient();
-        if (!quelmo || client != quelmo || !request.newWindow)
-            return nullptr;
-        return quelmo->OpenInputWindow(request.dataSet);
-    });
 }

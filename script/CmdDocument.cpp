@@ -89,7 +89,7 @@ int32_t CmdDocument::RunText(const std::string& text, bool silent)
     return RunReaders(true, silent);
 }
 
-std::string CmdDocument::Resolve(const std::string& name, bool* chosenInDialog)
+std::string CmdDocument::Resolve(const std::string& name, bool* chosenInDialog, CmdFileSearch search)
 {
     *chosenInDialog = false;
     const bool wildcard = name.find_first_of("*?") != std::string::npos;
@@ -102,7 +102,8 @@ std::string CmdDocument::Resolve(const std::string& name, bool* chosenInDialog)
                 return joined;
         }
     }
-    std::string chosen = port_.ChooseCommandFile(wildcard ? std::string() : name);
+    const bool named = search == CmdFileSearch::NamedMacro && !name.empty() && !wildcard;
+    std::string chosen = port_.ChooseCommandFile(named ? name : std::string());
     *chosenInDialog = !chosen.empty();
     return chosen;
 }
@@ -121,14 +122,15 @@ bool CmdDocument::OpenCommandFile(const std::string& path)
     return true;
 }
 
-bool CmdDocument::RunFile(const std::string& name, bool silent, std::string* chosen, int32_t* result)
+bool CmdDocument::RunFile(const std::string& name, bool silent, std::string* chosen, int32_t* result,
+                          CmdFileSearch search)
 {
     if (result)
         *result = 0;
     if (waiting_)
         return false;
     bool inDialog = false;
-    const std::string path = Resolve(name, &inDialog);
+    const std::string path = Resolve(name, &inDialog, search);
     if (path.empty())
         return false;
     if (inDialog && chosen)
@@ -476,7 +478,8 @@ int32_t CmdDocument::Exec(const CmdExecForm& form)
         }
         return 1;
     }
-    if (!processPort_)
+    CmdProcessPort* programs = Ports().programs;
+    if (!programs)
         CmdNotServed();
     CmdProgramStart start;
     start.program = form.what;
@@ -484,7 +487,7 @@ int32_t CmdDocument::Exec(const CmdExecForm& form)
     start.mode = mode;
     start.flags = form.flags;
     // The wait keeps the window alive, and Esc ends it.
-    return processPort_->Start(start, [this] {
+    return programs->Start(start, [this] {
         port_.Pump();
         return !IsStopped();
     });

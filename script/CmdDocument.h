@@ -1,9 +1,9 @@
 // The document of the command-line window: the readers of the command files
 // and texts being run, the statement-block machine, echo, close-after-run and
 // the pause. It is the host of the programs it runs; everything it does not
-// serve itself (text output, questions, the pump, the dialogs, starting
-// programs) goes to the window through the port; the client's windows,
-// services and sets its programs reach through the client's ports.
+// serve itself (text output, questions, the pump, the dialogs) goes to the
+// window through the port; the client's windows, services, sets, started
+// programs and pipes its programs reach through the client's ports.
 #pragma once
 
 #include <chrono>
@@ -17,9 +17,7 @@
 #include "script/CmdReader.h"
 #include "script/CmdHost.h"
 
-class CmdPipePort;
 class CmdContext;
-class CmdProcessPort;
 class CmdWindowServices;
 class XFileData;
 
@@ -45,8 +43,9 @@ public:
         return -1;
     }
     // The open dialog "Befehldatei ausführen (*.qcm)"; empty when cancelled.
-    // missing: the name of a command file that was not found (empty when
-    // none was named); the dialog proposes it.
+    // missing: the name of a macro file that was not found (a file of a
+    // fixed name the window's macro menu runs, see CmdFileSearch); the
+    // dialog names and proposes it. Empty for every other search.
     virtual std::string ChooseCommandFile(const std::string& /*missing*/) { return {}; }
     // The client's file dialog for data files with that title (the proposed
     // name preset); empty when cancelled.
@@ -75,6 +74,12 @@ public:
 // Result code of a normal end (and of a stop) of a run.
 constexpr int32_t kCmdRunEnded = -105;
 
+// How a command file that is not found is looked for: in the run dialog
+// (every name a program, a button, the menu or the command line gives), or
+// in a dialog that names the missing file (the macros of the image window,
+// which run files of fixed names).
+enum class CmdFileSearch { RunDialog, NamedMacro };
+
 class CmdDocument : public CmdHost {
 public:
     explicit CmdDocument(CmdWindowPort& port, CmdContext* context = nullptr);
@@ -86,8 +91,9 @@ public:
     // A command file: resolved by name (the directory of the last command
     // file is tried too, then the dialog), opened and run. True when the
     // dialog chose the file; *result receives the run's code (0 when nothing
-    // ran).
-    bool RunFile(const std::string& name, bool silent, std::string* chosen = nullptr, int32_t* result = nullptr);
+    // ran). search: which dialog looks for a file that is not found.
+    bool RunFile(const std::string& name, bool silent, std::string* chosen = nullptr, int32_t* result = nullptr,
+                 CmdFileSearch search = CmdFileSearch::RunDialog);
     // Pushes a reader for the file; false (with the file error box) when it
     // cannot be opened.
     bool OpenCommandFile(const std::string& path);
@@ -109,19 +115,14 @@ public:
     // A run is in progress (a reader is open).
     bool IsRunning() const { return reader_ != nullptr; }
     const CmdBlockState& Blocks() const { return blocks_; }
-    // Programs started by EXEC go through this port (none: the request goes
-    // to the window).
-    void SetProcessPort(CmdProcessPort* port) { processPort_ = port; }
-    // Named pipes go through this port (none: the requests go to the window).
-    void SetPipePort(CmdPipePort* port) { pipePort_ = port; }
     // The window's file selection (dropped files, SELECTFILES, open dialogs).
     DroppedFiles& Selection() { return selection_; }
     // Lets the event loop run once and then as long as a pause lasts; true
     // (with the block state reset) when the run was stopped meanwhile.
     bool WaitWhilePaused();
 
-    // The client whose windows and services the programs reach directly;
-    // none: they reach none.
+    // The client whose windows, services, programs and pipes the programs
+    // reach directly; none: they reach none.
     void SetClient(CmdClient* client) { client_ = client; }
     CmdPorts Ports() override { return client_ ? client_->ScriptPorts() : CmdPorts{}; }
 
@@ -166,9 +167,10 @@ private:
     int32_t AskPipe(const std::string& name, const int32_t* range, std::string& text);
     int32_t WritePipe(const std::string& name, const std::string& text);
     // The path of a command file: as given, in the directory of the last
-    // command file, or chosen in the dialog (chosenInDialog); empty when
-    // cancelled.
-    std::string Resolve(const std::string& name, bool* chosenInDialog);
+    // command file, or chosen in the dialog of the search (chosenInDialog);
+    // empty when cancelled.
+    std::string Resolve(const std::string& name, bool* chosenInDialog,
+                        CmdFileSearch search = CmdFileSearch::RunDialog);
     // Hands the context's change marks to the window's view updates.
     void PostViewUpdates();
     void Write(const std::string& text) { port_.WriteText(text); }
@@ -176,8 +178,6 @@ private:
 
     CmdWindowPort& port_;
     CmdContext* context_;
-    CmdProcessPort* processPort_ = nullptr;
-    CmdPipePort* pipePort_ = nullptr;
     CmdClient* client_ = nullptr;
     DroppedFiles selection_;
     CmdBlockState blocks_;

@@ -1,6 +1,6 @@
 // The requests of the command document about files: the window's file
 // selection, the facts about a file, and named pipes (writing, asking and
-// choosing a pipe) through the pipe port.
+// choosing a pipe) through the client's pipe port.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,14 +31,15 @@ std::vector<std::string> Lines(const std::string& text)
 
 int32_t CmdDocument::ChoosePipe(const CmdFileDialogForm& form, std::string& name)
 {
-    if (!pipePort_ || !port_.FileAccess())
+    CmdPipePort* pipes = Ports().pipes;
+    if (!pipes || !port_.FileAccess())
         CmdNotServed();
     const std::string directory = CmdPipeDirectory(name);
     std::string listing;
     std::string local;
     // Only the local machine's pipes can be listed.
     if (CmdLocalPipeName(directory, &local) && local.empty())
-        CmdListPipes(*pipePort_, listing);
+        CmdListPipes(*pipes, listing);
     const std::vector<std::string> names = Lines(listing);
     const int32_t chosen = port_.ChooseFromList(form.title, "Pipe auswählen:", names);
     const bool ok = chosen >= 0 && chosen < static_cast<int32_t>(names.size());
@@ -87,19 +88,21 @@ CmdPipeHost PipeHostOf(CmdWindowPort& port, CmdDocument& document)
 
 int32_t CmdDocument::AskPipe(const std::string& name, const int32_t* range, std::string& text)
 {
-    if (!pipePort_)
+    CmdPipePort* pipes = Ports().pipes;
+    if (!pipes)
         CmdNotServed();
     const uint32_t skip = range ? static_cast<uint32_t>(range[0]) : 0;
     const int32_t count = range ? range[1] : -1;
     std::string replies;
-    const int32_t status = CmdPipeAsk(*pipePort_, name, skip, count, replies, PipeHostOf(port_, *this));
+    const int32_t status = CmdPipeAsk(*pipes, name, skip, count, replies, PipeHostOf(port_, *this));
     text += replies;
     return status;
 }
 
 int32_t CmdDocument::WritePipe(const std::string& name, const std::string& text)
 {
-    if (!pipePort_)
+    CmdPipePort* pipes = Ports().pipes;
+    if (!pipes)
         CmdNotServed();
-    return CmdPipeWrite(*pipePort_, name, text, PipeHostOf(port_, *this));
+    return CmdPipeWrite(*pipes, name, text, PipeHostOf(port_, *this));
 }

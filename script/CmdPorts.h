@@ -1,6 +1,7 @@
 // What a run of the command language reaches directly, beside the requests
 // its host serves: the client's windows by id (their typed ports), the
-// client's own services, its data sets, and the opening of new windows. The
+// client's own services, its data sets, the opening of new windows, and the
+// system's programs and named pipes. The
 // host of the run hands them out; a host without a client hands out none, and
 // a built-in then answers as for a window that is gone (a set built-in as for
 // a request its host does not serve).
@@ -11,6 +12,8 @@
 
 class ClientPort;
 class ClientWindowPort;
+class CmdPipePort;
+class CmdProcessPort;
 class SetPort;
 class WindowRegistry;
 struct FitOpenForm;
@@ -59,6 +62,11 @@ struct CmdPorts {
     ClientWindowPort* clientWindows = nullptr;
     // The client's data sets (see SetPort.h).
     SetPort* sets = nullptr;
+    // The programs EXEC starts (modes 3 to 5) and the named pipes of the
+    // text built-ins (see CmdProcessPort.h, CmdPipes.h); none: those
+    // requests are not served.
+    CmdProcessPort* programs = nullptr;
+    CmdPipePort* pipes = nullptr;
 };
 
 // The client's side of the command window: the ports its runs reach. The

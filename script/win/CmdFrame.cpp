@@ -49,8 +49,9 @@ constexpr int kCmdHelpTopic = 7684;
 // The toolbar of the data views, which the command window shows once the
 // client opened it.
 constexpr int32_t kDataViewToolbar = 100;
-// The client request that updates the tool bar.
-constexpr uintptr_t kToolbarUpdateRequest = 20;
+// Esc's stop of a run: the tool-bar update the command window asks for, which
+// the client serves by emptying its queue of event-handler runs.
+constexpr uintptr_t kRunStoppedRequest = 20;
 
 bool HasQcmExtension(const std::string& name)
 {
@@ -257,7 +258,7 @@ void CmdFrame::ShowAndFocus()
     edit_->setFocus();
 }
 
-int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent)
+int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent, CmdFileSearch search)
 {
     if (!CanStartRun(1))
         return 0;
@@ -266,7 +267,7 @@ int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent)
         return document_.RunText(text, silent);
     int32_t result = 0;
     std::string chosen;
-    document_.RunFile(text, silent, &chosen, &result);
+    document_.RunFile(text, silent, &chosen, &result, search);
     if (!chosen.empty())
         lastFile_ = chosen;
     return result;
@@ -375,8 +376,8 @@ std::string CmdFrame::ChooseCommandFile(const std::string& missing)
 {
     if (missing.empty())
         return AskCommandFile(kRunTitle);
-    // A command file named but not found (a macro of the image window's
-    // menu): the dialog names it and proposes its name.
+    // A macro file of the image window's menu that is not there: the dialog
+    // names the file it looks for and proposes its name.
     const std::string name = std::filesystem::path(missing).filename().string();
     const std::string title = "Befehldatei \"" + name + "\" nicht gefunden - bitte suchen (*.qcm)";
     return AskCommandFile(title.c_str(), name);
@@ -538,11 +539,11 @@ void CmdFrame::EscapePressed()
 
 void CmdFrame::StopRun()
 {
-    // The run ends at its next check, where its readers go; the client
-    // updates its tool bar.
+    // The run ends at its next check; the client hears of it at once (sent:
+    // no handler run posted before starts after the stop).
     document_.Stop();
     if (clientWindow_)
-        PostMessageTo(clientWindow_, UM_CLIENTREQUEST, kToolbarUpdateRequest, 0);
+        SendMessageTo(clientWindow_, UM_CLIENTREQUEST, kRunStoppedRequest, 0);
 }
 
 void CmdFrame::ExecuteCaretLine()

@@ -14,6 +14,7 @@
 #include "script/CmdContext.h"
 #include "script/CmdDocument.h"
 #include "script/CmdWindowRequests.h"
+#include "script/win/CmdInputDialogs.h"
 #include "shell/CommandTable.h"
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
@@ -86,8 +87,10 @@ public:
     void SetToolbarContext(int32_t id);
     int32_t ToolbarContext() const { return toolbarId_; }
     QWidget* AttachedWindow() const { return attached_; }
-    // Runs a text or a command file (empty name: the dialog); the run's code.
-    int32_t Run(const std::string& text, bool isFile, bool silent);
+    // Runs a text or a command file (empty name: the dialog; search: the
+    // dialog that looks for a file not found); the run's code.
+    int32_t Run(const std::string& text, bool isFile, bool silent,
+                CmdFileSearch search = CmdFileSearch::RunDialog);
     void ShowAndFocus();
     // 0 close, 1 start a run: false (with the box) while the program waits.
     bool CanStartRun(int purpose);
@@ -117,6 +120,12 @@ public:
     void ClearText() override;
     void Pump() override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    // The pipe chooser: a list dialog for one row.
+    int32_t ChooseFromList(const std::string& caption, const std::string& prompt,
+                           const std::vector<std::string>& items) override
+    {
+        return ChooseOneRow(this, caption, prompt, items);
+    }
     std::string ChooseCommandFile(const std::string& missing) override;
     std::string AskTextFile(const char* title, const std::string& proposed) override;
     void FileError(const std::string& name, const std::string& text) override;

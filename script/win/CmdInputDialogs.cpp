@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <vector>
 
+#include "base/IndexList.h"
 #include "base/NewStr.h"
+#include "platform/WinDefs.h"
 #include "ui/AutoDialog.h"
 #include "ui/InputDialogs.h"
+#include "ui/ListSelDialog.h"
 #include "ui/grid/GridInputDialog.h"
 
 namespace {
@@ -88,4 +91,15 @@ bool AskSet(QWidget* parent, const CmdInputTexts& texts, d2DSet& set)
     const std::string prompt = texts.text.empty() ? texts.label : texts.label + "\n" + texts.text;
     GridInputDialog dialog(parent, Caption(texts), prompt.c_str(), set, nullptr);
     return dialog.Execute() == 1;
+}
+
+int32_t ChooseOneRow(QWidget* parent, const std::string& caption, const std::string& prompt,
+                     const std::vector<std::string>& rows)
+{
+    IndexList chosen;
+    StringListGenerator list(rows, -1);
+    ListSelDialog dialog(parent, chosen, list, caption.c_str(), prompt.c_str(), 0, LSF_SINGLE);
+    if (dialog.Execute() != IDOK || chosen.Count() < 1)
+        return -1;
+    return chosen.At(0);
 }

@@ -1,7 +1,8 @@
 // The client's user buttons and event handlers at work: a program defines a
 // button and an event link, the button shows in the general toolbar and runs
 // its text, window events and data changes run their handlers in the
-// command window, and a failing handler leaves one line there, no box.
+// command window, a failing handler leaves one line there, no box, and Esc
+// that stops a running handler drops the runs waiting behind it.
 #include "app/ClientEvents.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QLayout>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <fstream>
 #include <string>
@@ -21,6 +23,8 @@
 #include "data/WindowSetPort.h"
 #include "platform/PWindow.h"
 #include "platform/MessagePayload.h"
+#include "platform/WinDefs.h"
+#include "script/CmdSymbolTable.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
@@ -197,6 +201,39 @@ TEST_F(ClientEventsTest, ChangedSetsRunTheirHandlersAndRemovedSetsDropThem)
     EXPECT_EQ(Count(Text(), "815"), before + 1) << Text();
     ASSERT_TRUE(client.Sets().DeleteSets(1, 1));
     EXPECT_TRUE(events_->Buttons().Entries().empty());
+}
+
+TEST_F(ClientEventsTest, EscStopsTheRunningHandlerAndDropsTheRunsWaitingBehindIt)
+{
+    // A data view's event starts a long handler; a plot window's event then
+    // queues a second one behind it. Esc in the command window, answered
+    // with yes, stops the first, and the client empties its queue: the
+    // second never runs.
+    Run("VAR QZ\n"
+        "SETEVENTLINK(1, 1, \"QZ = 0; WHILE(QZ < 1000000) { QZ = QZ + 1 }\", 1)\n"
+        "SETEVENTLINK(2, 2, \"PRINT(4711)\", 1)");
+    ASSERT_EQ(events_->Buttons().Entries().size(), 2u) << Text();
+    CmdFrame* frame = CmdFrame::Find(app_.Client());
+    ASSERT_NE(frame, nullptr);
+    const size_t asked = prompts_.Boxes().size();
+    bool runningAtEsc = false;
+    bool pressed = false;
+    QTimer::singleShot(200, frame, [&] {
+        runningAtEsc = events_->Queue().Running();
+        SendWindowEvent(15303, 0x21, 1);
+        prompts_.QueueAnswer(IDYES);
+        QTest::keyClick(frame->Edit(), Qt::Key_Escape);
+        pressed = true;
+    });
+    SendWindowEvent(101, 0x21, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed && !events_->Queue().Running(); }, 30000));
+    QTest::qWait(50);
+    EXPECT_TRUE(runningAtEsc);
+    ASSERT_EQ(prompts_.Boxes().size(), asked + 1);
+    EXPECT_NE(prompts_.Boxes().back().text.find("Programmausführung beenden?"), std::string::npos);
+    EXPECT_TRUE(events_->Queue().Empty());
+    EXPECT_EQ(Count(Text(), "4711"), 0u) << Text();
+    CmdClearAll();
 }
 
 }  // namespace ORV_UNITY_ID

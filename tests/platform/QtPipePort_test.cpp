@@ -12,14 +12,10 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,88 +24,15 @@
 #include "script/CmdDocument.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
+#include "support/PipeServer.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-QByteArray Frame(const std::string& text)
-{
-    const auto n = static_cast<uint32_t>(text.size());
-    QByteArray frame;
-    for (int i = 0; i < 4; ++i)
-        frame.append(char((n >> (8 * i)) & 0xFF));
-    frame.append(text.data(), static_cast<qsizetype>(text.size()));
-    return frame;
-}
-
-// What the server does with its one connection.
-struct ServerPlan {
-    bool readQuestion = true;
-    std::vector<QByteArray> sends;  // raw bytes, sent after the question
-    bool closeAfterSending = false; // else it waits for the client to go
-    int acceptWaitMs = 10000;
-};
-
-// A QLocalServer in a thread of its own, serving one connection by its plan.
-class PipeServer {
-public:
-    PipeServer(const QString& path, ServerPlan plan) : path_(path), plan_(std::move(plan))
-    {
-        std::promise<bool> listening;
-        std::future<bool> ready = listening.get_future();
-        // Socket notifiers need a thread that Qt started.
-        thread_.reset(QThread::create([this, &listening] { Serve(listening); }));
-        thread_->start();
-        listening_ = ready.get();
-    }
-    ~PipeServer() { thread_->wait(); }
-    bool Listening() const { return listening_; }
-    // The question the client sent (valid once the server is gone).
-    std::string Question()
-    {
-        thread_->wait();
-        return question_;
-    }
-
-private:
-    void Serve(std::promise<bool>& listening)
-    {
-        QLocalServer server;
-        server.setSocketOptions(QLocalServer::UserAccessOption);
-        const bool ok = server.listen(path_);
-        listening.set_value(ok);
-        if (!ok || !server.waitForNewConnection(plan_.acceptWaitMs))
-            return;
-        QLocalSocket* socket = server.nextPendingConnection();
-        if (plan_.readQuestion) {
-            QByteArray bytes;
-            for (int i = 0; i < 100 && bytes.size() < 4; ++i) {
-                socket->waitForReadyRead(100);
-                bytes += socket->readAll();
-            }
-            const uint32_t n = bytes.size() >= 4 ? uint8_t(bytes[0]) | (uint8_t(bytes[1]) << 8) : 0;
-            for (int i = 0; i < 100 && bytes.size() < qsizetype(n) + 4; ++i) {
-                socket->waitForReadyRead(100);
-                bytes += socket->readAll();
-            }
-            question_ = bytes.mid(4).toStdString();
-        }
-        for (const QByteArray& b : plan_.sends)
-            socket->write(b);
-        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) {
-        }
-        if (!plan_.closeAfterSending && socket->state() == QLocalSocket::ConnectedState)
-            socket->waitForDisconnected(10000);
-        socket->close();
-    }
-
-    QString path_;
-    ServerPlan plan_;
-    std::unique_ptr<QThread> thread_;
-    bool listening_ = false;
-    std::string question_;
-};
+using pipe_server::Frame;
+using pipe_server::PipeServer;
+using pipe_server::ServerPlan;
 
 class WindowPort : public CmdWindowPort {
 public:
@@ -142,6 +65,21 @@ public:
     }
 };
 
+// A client whose runs reach the pipe port alone.
+class PipeClient : public CmdClient {
+public:
+    explicit PipeClient(CmdPipePort& pipes) : pipes_(pipes) {}
+    CmdPorts ScriptPorts() override
+    {
+        CmdPorts ports;
+        ports.pipes = &pipes_;
+        return ports;
+    }
+
+private:
+    CmdPipePort& pipes_;
+};
+
 double NumberVar(const char* name)
 {
     const CmdSections& s = CmdSymbolTable::Global().Sections();
@@ -158,10 +96,10 @@ std::string StringVar(const char* name)
 class PipeTest : public testing::Test {
 protected:
     PipeTest() : folder(std::filesystem::temp_directory_path() / ("orv_pipes_" + std::to_string(::getpid()))),
-                 port(QString::fromStdString(folder.string())), document(window)
+                 port(QString::fromStdString(folder.string())), client(port), document(window)
     {
         std::filesystem::create_directories(folder);
-        document.SetPipePort(&port);
+        document.SetClient(&client);
         window.document = &document;
         CmdRunText("VAR QN", nullptr, nullptr, false);
         CmdRunText("VAR QS", nullptr, nullptr, false);
@@ -183,6 +121,7 @@ protected:
 
     std::filesystem::path folder;
     QtPipePort port;
+    PipeClient client;
     WindowPort window;
     CmdDocument document;
 };

@@ -103,11 +103,27 @@ public:
     void WriteText(const std::string& t) override { text += t; }
 };
 
+// A client whose runs reach the process port alone.
+class ProgramClient : public CmdClient {
+public:
+    explicit ProgramClient(CmdProcessPort& programs) : programs_(programs) {}
+    CmdPorts ScriptPorts() override
+    {
+        CmdPorts ports;
+        ports.programs = &programs_;
+        return ports;
+    }
+
+private:
+    CmdProcessPort& programs_;
+};
+
 TEST_F(ProcessTest, ExecStartsTheProgramThroughTheDocument)
 {
     QuietPort window;
+    ProgramClient client(port);
     CmdDocument document(window);
-    document.SetProcessPort(&port);
+    document.SetClient(&client);
     ASSERT_EQ(CmdRunText("VAR QA", nullptr, nullptr, false), 0);
     const std::string program = ArgvHelper();
     EXPECT_EQ(document.RunText("QA = EXEC(\"" + program + "\", 5, 10, \"x \"\"y z\"\"\")", false), kCmdRunEnded)
