@@ -65,6 +65,7 @@ public:
     bool PasteGradationCurve() override;
 
 private:
+    friend struct HistoDialogLayout;
     void BuildControls();
     void SetSliderRanges();
     // Every slider move of one event-loop turn previews once, at its end.
