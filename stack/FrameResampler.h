@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct ImageListEntry;
+struct WideRunTerms;
 
 // What one axis of an output pixel's footprint covers of the source.
 struct ResampleAxis {
@@ -62,7 +63,7 @@ public:
     // MapPixel sets them (code 7). False leaves the axes undefined.
     bool MapInside(double g, double f);
     // A turned frame sampled bilinearly at scale 1 from unsigned pixels:
-    // MapInside and SampleGreyInside may stand for MapPixel and SampleGrey.
+    // MapInside and SampleTurnedPixels may stand for MapPixel and SampleGrey.
     bool MapsInside() const;
     bool GreySource() const { return grey_; }
     int MapRow(int32_t y);
@@ -74,17 +75,16 @@ public:
     void SampleRGB(int32_t out[3]) const;
     // The first colour of a sample, which is every colour of a grey frame.
     int32_t SampleGrey() const;
-    // SampleGrey on the axes a (columns) and b (rows) of a position for
-    // which MapInside returned true, grey as GreySource says (a constant,
-    // so that the test drops out).
-    int32_t SampleGreyInside(const ResampleAxis& a, const ResampleAxis& b, bool grey) const;
-    // SampleGreyInside along a run of a turned row: the samples of pixels
-    // x, x + 1, ... of output row terms rowG, rowF (TurnRow), every one of
-    // them inside (MapInside true), written to out. Only where WideRuns
-    // holds: takes the pixels in groups of eight in the processor's wide
-    // registers and returns how many it wrote (n rounded down to eight); the
-    // rest are the caller's. The values are SampleGreyInside's to the bit.
-    // colG and colF hold TurnColumns' terms.
+    // The samples of pixels x .. x + n - 1 of a turned row of output row
+    // terms rowG, rowF (TurnRow), every one of them inside (MapInside
+    // true), written to out: SampleGrey's values on the axes MapInside sets,
+    // one pixel at a time. colG and colF hold TurnColumns' terms.
+    void SampleTurnedPixels(int32_t x, uint32_t n, double rowG, double rowF, const double* colG,
+                            const double* colF, int32_t* out) const;
+    // SampleTurnedPixels in the processor's wide registers, only where
+    // WideRuns holds: takes the pixels in groups of eight and returns how
+    // many it wrote (n rounded down to eight); the rest are the caller's.
+    // The values are the same to the bit.
     uint32_t SampleTurnedRun(int32_t x, uint32_t n, double rowG, double rowF, const double* colG, const double* colF,
                              int32_t* out) const;
     // SampleTurnedRun on eight rows at once: the samples of columns x ..
@@ -145,6 +145,8 @@ public:
 
 private:
     bool Reaches(double g, double f) const;
+    // What the sampling of turned rows reads (FrameResamplerWide.h).
+    WideRunTerms TurnedTerms(const double* rowG, const double* rowF, const double* colG, const double* colF) const;
     int AxisFromPosition(ResampleAxis& a, double p) const;
     // Channel c of the source pixel (x, y), signed when the flag says so.
     int32_t Channel(uint64_t bits, int c) const;

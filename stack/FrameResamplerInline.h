@@ -306,18 +306,3 @@ inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
     const uint64_t p11 = fy ? (fx ? Field(Pixel(i + 1, j + 1), 0) : p01) : p10;
     return int32_t(resample_detail::Bilinear(p00, p10, p01, p11, fx, fy));
 }
-
-[[gnu::always_inline]] inline int32_t FrameResampler::SampleGreyInside(const ResampleAxis& a, const ResampleAxis& b,
-                                                                    bool grey) const
-{
-    // SampleGrey's formula. A fraction of 0 takes no share of the neighbour
-    // it would have skipped, so reading it (it lies on the frame) changes
-    // nothing.
-    const uint8_t* p = base_ + a.i * sx_ + int64_t(b.i) * sy_;
-    const uint64_t fx = uint32_t(a.frac), fy = uint32_t(b.frac);
-    const uint64_t p00 = Field(LoadFrameBits(p, grey), 0);
-    const uint64_t p10 = Field(LoadFrameBits(p + sx_, grey), 0);
-    const uint64_t p01 = Field(LoadFrameBits(p + sy_, grey), 0);
-    const uint64_t p11 = Field(LoadFrameBits(p + sx_ + sy_, grey), 0);
-    return int32_t(resample_detail::Bilinear(p00, p10, p01, p11, fx, fy));
-}

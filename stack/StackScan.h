@@ -228,16 +228,15 @@ inline constexpr uint32_t kTurnedColumns = 128;
 // tests of MapInside holds on one interval of x. The run starts at the first
 // pixel inside and is bounded by halving. The runs go through
 // SampleTurnedRun where the frame allows (WideRuns), eight pixels at a time.
-template <bool kGrey, class Accept>
+template <class Accept>
 uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int threshold, Accept& accept,
                         const ScanBuffers& buffers)
 {
     const bool wide = proto.WideRuns();
     const bool blocks = wide && proto.WideColumns();
     // The column terms of the positions, once a frame.
-    std::vector<double> columns(wide ? 2 * size_t(w) : 0);
-    if (wide)
-        proto.TurnColumns(w, columns.data(), columns.data() + w);
+    std::vector<double> columns(2 * size_t(w));
+    proto.TurnColumns(w, columns.data(), columns.data() + w);
     const ScanPieces pieces(w, h);
     return ForChunks(pieces.Count(), uint64_t(w) * h >= 100000, [&](int64_t piece) {
         uint64_t accepted = 0;
@@ -252,16 +251,15 @@ uint64_t ScanGreyTurned(const FrameResampler& proto, uint32_t w, uint32_t h, int
         alignas(32) int32_t v[kTurnedColumns + 8];
         alignas(32) int32_t block[kTurnedRows * kTurnedColumns];
         uint32_t yb = y0;
-        // The run of row y from x to lo, its axes held apart from the
-        // resampler's (in registers).
+        // The run of row y from x to lo, a pixel at a time, a tile's width
+        // of samples at once.
         auto scalarRun = [&](uint32_t y, uint32_t x, uint32_t lo, double g0, double f0) __attribute__((always_inline)) {
-            ResampleAxis a = r.ax, b = r.ay;
-            for (; x < lo; ++x) {
-                double g, f;
-                r.TurnedPosition(int32_t(x), g0, f0, g, f);
-                a.PointAt(g);
-                b.PointAt(f);
-                add(r.SampleGreyInside(a, b, kGrey), x, y);
+            while (x < lo) {
+                const uint32_t n = std::min(lo - x, kTurnedColumns);
+                r.SampleTurnedPixels(int32_t(x), n, g0, f0, columns.data(), columns.data() + w, v);
+                for (uint32_t k = 0; k < n; ++k)
+                    add(v[k], x + k, y);
+                x += n;
             }
         };
         auto sink = [&](const int32_t* samples, uint32_t n, uint32_t x, uint32_t y) __attribute__((always_inline)) {
@@ -446,8 +444,7 @@ uint64_t ScanGreyFrame(const FrameResampler& proto, const StackScanPlan& plan, u
                        Accept accept, const ScanBuffers& buffers)
 {
     if (plan.perPixel && proto.MapsInside())
-        return proto.GreySource() ? ScanGreyTurned<true>(proto, w, h, threshold, accept, buffers)
-                                  : ScanGreyTurned<false>(proto, w, h, threshold, accept, buffers);
+        return ScanGreyTurned(proto, w, h, threshold, accept, buffers);
     if (!plan.perPixel && proto.WideSeparable())
         return ScanGreySeparable(proto, plan, w, h, accept, buffers);
     return ScanFrame(

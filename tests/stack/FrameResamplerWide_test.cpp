@@ -1,6 +1,6 @@
-// The runs of a turned frame sampled eight pixels at a time in the wide
-// registers give SampleGreyInside's values word for word, on each road the
-// processor has (AVX2 and AVX-512): frames with a sky gradient, stars and hot
+// The runs of a turned frame sampled a pixel at a time and eight at a time in
+// the wide registers give SampleGrey's values word for word, on each road the
+// processor has (scalar, AVX2 and AVX-512): frames with a sky gradient, stars and hot
 // and dead pixels, held as grey samples by rows or by columns or as packed
 // pixels, turned by tiny, small, large and nearly right angles and nearly a
 // half turn, at shifts whose fractions round to the next pixel, with the run
@@ -163,6 +163,7 @@ protected:
 TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
 {
     const WideCase& c = GetParam().c;
+    const bool scalarRoad = GetParam().path == WidePath::kScalar;
     if (!TakeRoad(GetParam().path)) {
         GTEST_SKIP() << "the processor has no " << PathName(GetParam().path);
     }
@@ -181,7 +182,7 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
         r.SetSourceIter(src.it, double(e.X) / 256.0, double(e.Y) / 256.0, src.grey);
         r.SetTarget(kOutW / 2.0, kOutH / 2.0, true);
         ASSERT_TRUE(r.MapsInside());
-        if (!r.WideRuns()) {
+        if (!scalarRoad && !r.WideRuns()) {
             GTEST_SKIP() << "the processor has no AVX2";
         }
         std::vector<double> colG(kOutW), colF(kOutW);
@@ -209,7 +210,7 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
                 a.PointAt(g);
                 b.PointAt(f);
                 carried += (g - std::floor(g)) * 65536.0 + 0.5 >= 65536.0 || (f - std::floor(f)) * 65536.0 + 0.5 >= 65536.0;
-                want[x] = r.SampleGreyInside(a, b, src.grey);
+                want[x] = r.SampleGrey();
                 corners[size_t(y) * kOutW + x] = Corner{a.i, b.i};
             }
             wanted[y] = want;
@@ -221,9 +222,13 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
             for (int start = first; start < std::min(last + 1, first + 9); ++start) {
                 const uint32_t n = uint32_t(last + 1 - start);
                 std::vector<int32_t> got(n + 8, -7);
-                const uint32_t done =
-                    r.SampleTurnedRun(start, n, rowG, rowF, colG.data(), colF.data(), got.data());
-                ASSERT_EQ(done, n / 8 * 8);
+                uint32_t done = n;
+                if (scalarRoad) {
+                    r.SampleTurnedPixels(start, n, rowG, rowF, colG.data(), colF.data(), got.data());
+                } else {
+                    done = r.SampleTurnedRun(start, n, rowG, rowF, colG.data(), colF.data(), got.data());
+                    ASSERT_EQ(done, n / 8 * 8);
+                }
                 for (uint32_t k = 0; k < done; ++k)
                     ASSERT_EQ(got[k], want[start + k]) << "row " << y << " column " << start + k;
                 for (uint32_t k = 0; k < done && layout == Layout::GreyRows; k += 8)
@@ -234,7 +239,7 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
         }
         // Eight rows at once, from every row, over the columns all eight
         // runs share, and from a few columns later (every count of columns).
-        for (int y = 0; y + 8 <= kOutH; ++y) {
+        for (int y = 0; !scalarRoad && y + 8 <= kOutH; ++y) {
             int from = 0, to = kOutW - 1;
             double rowG[8], rowF[8];
             for (int t = 0; t < 8; ++t) {
@@ -261,7 +266,9 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
                 blocked += 8 * n;
             }
         }
-        EXPECT_GT(blocked, uint64_t(kOutW) * kOutH);
+        if (!scalarRoad) {
+            EXPECT_GT(blocked, uint64_t(kOutW) * kOutH);
+        }
         EXPECT_GT(compared, uint64_t(kOutW) * kOutH / 2);
         if (std::string(c.name).find("Carry") != std::string::npos) {
             EXPECT_GT(carried, 0u) << "fractions that round to the next pixel";
@@ -270,7 +277,7 @@ TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
         // samples part way: runs of the grey rows (lanes along a row) and
         // blocks of the grey columns (lanes down a column) meet such groups.
         const double turn = std::abs(std::sin(double(c.angle)));
-        if (layout != Layout::Packed && turn > 0.01 && turn < 0.5 && std::cos(double(c.angle)) > 0.0) {
+        if (!scalarRoad && layout != Layout::Packed && turn > 0.01 && turn < 0.5 && std::cos(double(c.angle)) > 0.0) {
             EXPECT_GT(drifting, 0u) << "groups whose lanes drift over to the next line";
         }
     }
@@ -292,7 +299,7 @@ const WideCase kWideCases[] = {WideCase{"Small", 0.37, -0.61, 0.05f, 1.0f},
 std::vector<WideRoad> WideRoads()
 {
     std::vector<WideRoad> roads;
-    for (WidePath path : {WidePath::kAvx2, WidePath::kAvx512})
+    for (WidePath path : {WidePath::kScalar, WidePath::kAvx2, WidePath::kAvx512})
         for (const WideCase& c : kWideCases)
             roads.push_back(WideRoad{c, path});
     return roads;
