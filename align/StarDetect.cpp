@@ -181,13 +181,65 @@ int32_t SmallestPeakSlot(const std::vector<HeldStar>& held)
     return slot;
 }
 
+// The share of the values below q of a sky rising evenly by rise across a
+// cell, about its middle, with noise of the given deviation.
+double RampBelow(double q, double rise, double noise)
+{
+    if (rise < 1e-9 * noise)
+        return 0.5 * std::erfc(-q / (noise * M_SQRT2));
+    // The normal distribution's integral: z Phi(z) + phi(z).
+    auto integral = [](double z) {
+        return z * 0.5 * std::erfc(-z / M_SQRT2) + std::exp(-0.5 * z * z) / std::sqrt(2.0 * M_PI);
+    };
+    return noise / rise * (integral((q + 0.5 * rise) / noise) - integral((q - 0.5 * rise) / noise));
+}
+
+// Where the lower quartile of a sky rising by across along a cell's rows
+// and by down along its columns, with noise of the given deviation, lies
+// below its middle.
+double LowerQuartileOffset(double across, double down, double noise)
+{
+    constexpr int kSteps = 8;
+    auto below = [&](double q) {
+        double sum = 0.0;
+        for (int m = 0; m < kSteps; ++m)
+            sum += RampBelow(q - down * ((m + 0.5) / kSteps - 0.5), across, noise);
+        return sum / kSteps;
+    };
+    double lo = -0.5 * (across + down) - 6.0 * noise, hi = 0.0;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (below(mid) < 0.25 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 // The sky of one cell of the mesh: level and noise of the plane searched,
 // the noise of the plane itself, and the threshold they give.
 struct SkyCell {
     double level = 0.0, noise = 0.0, rawNoise = 0.0;
     double threshold = 0.0;
     bool sky = true; // the values are sky and its noise (see SkyStep)
+    // A cell of sky: its lower quartile, the rise of its values along its
+    // rows per column, and its width and rows (the level of a steep sky,
+    // see SteepLevels).
+    double lowerQuartile = 0.0, rise = 0.0;
+    int32_t columns = 0, rows = 0;
+    // A cell that holds more than sky: the value below which the lowest
+    // tenth of its values lie (see UnderThreshold).
+    double lowerTenth = 0.0;
 };
+
+// Where a sky rises across a cell by more than kSteepShare of its noise,
+// its level is not the lower quartile's (see SteepLevels).
+constexpr double kSteepShare = 0.5;
+// A sky rising across a cell by more than kSteepSpread of its noise curves
+// beyond what a line of cells foretells (see SmoothedThreshold).
+constexpr double kSteepSpread = 2.0;
+// A cell beyond the sky (a trail across it) takes the threshold its
+// neighbours of sky foretell when the lowest tenth of its values lies no
+// more than kUnderNoises of their noise above where theirs would.
+constexpr double kUnderNoises = 2.0;
 
 // A slot of the fit ring: open until the member that took its candidate has
 // fitted it, or passed it over as below the selection's floor.
@@ -472,6 +524,8 @@ private:
                 const double rise = 0.4 * (along + std::fabs(down.rise) * rows);
                 cell.sky = values.sky.noise <= kEdgeSpread * across.noise + rise;
             }
+            cell.columns = x1 - x0;
+            cell.rows = rows;
             if (cell.sky) {
                 // The sky: its noise from the differences; its level from the
                 // lower quartile, which stars and the wings of bright ones
@@ -479,13 +533,19 @@ private:
                 cell.noise = across.noise;
                 cell.level = values.lowerQuartile + 0.6745 * across.noise;
                 cell.rawNoise = CellDifferences(raw, width, rows, x0, x1, gap, 0, tables).noise;
+                cell.lowerQuartile = values.lowerQuartile;
+                cell.rise = across.rise;
             } else {
                 // The values spread far beyond their noise and the sky's rise:
-                // the cell holds an edge (a mapped frame's border, a seam) or
-                // a nebula, whose values a threshold must stand above.
+                // the cell holds an edge (a mapped frame's border, a seam), a
+                // nebula, whose values a threshold must stand above, or a
+                // line of light across sky (a satellite trail), which must
+                // not raise the threshold of the stars beside it: the lowest
+                // tenth of its values tells (see UnderThreshold).
                 cell.noise = values.sky.noise;
                 cell.level = values.sky.level;
                 cell.rawNoise = CellSky(raw, width, rows, x0, x1, tables).sky.noise;
+                cell.lowerTenth = values.lowerTenth;
             }
         }
         if (thresholdLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -511,7 +571,8 @@ private:
         threshold_ = Threshold(plane_, list_.settings.threshold);
         if (skyBands_ > 0 && plane_.skyNoise > 0.0) {
             const double t = list_.settings.threshold, filtered = std::max(t, kFilteredFloor);
-            std::vector<double> own(mesh_.size()), noise(mesh_.size());
+            SteepLevels();
+            std::vector<double> own(mesh_.size()), noise(mesh_.size()), levels(mesh_.size()), noises(mesh_.size());
             for (size_t i = 0; i < mesh_.size(); ++i) {
                 const SkyCell& c = mesh_[i];
                 // A cell without noise holds no sky (a mapped frame's empty
@@ -525,11 +586,14 @@ private:
                 const double raw = std::max(c.rawNoise, c.noise);
                 own[i] = c.level + std::min(t * raw, filtered * c.noise);
                 noise[i] = c.sky ? c.noise : -1.0;
+                levels[i] = c.level;
+                noises[i] = c.noise;
             }
             for (int32_t k = 0; k < skyBands_; ++k)
                 for (int32_t j = 0; j < cells_; ++j) {
                     const size_t i = static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
-                    mesh_[i].threshold = noise[i] > 0.0 ? SmoothedThreshold(own, noise, k, j) : own[i];
+                    mesh_[i].threshold = noise[i] > 0.0 ? SmoothedThreshold(own, noise, k, j)
+                                                        : UnderThreshold(own, noise, levels, noises, k, j);
                 }
             MeshRows();
         }
@@ -548,6 +612,46 @@ private:
     double SmoothedThreshold(const std::vector<double>& own, const std::vector<double>& noise, int32_t k,
                              int32_t j) const
     {
+        const size_t self = static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
+        const double cell = own[self];
+        // A cell on a steep sky (a glow towards the frame's edge) is
+        // foretold only by cells on both its sides: the sky curves, which
+        // the line of two cells on one side misses.
+        const SkyCell& c = mesh_[self];
+        const bool steep = std::fabs(c.rise) * c.columns > kSteepSpread * c.noise;
+        double median;
+        if (!Foretold(own, noise, k, j, median, !steep))
+            return cell;
+        return cell > median + noise[self] ? median : cell;
+    }
+
+    // A cell that holds more than sky keeps its own threshold, unless the
+    // lowest tenth of its values lies in the sky its neighbours foretell:
+    // then it holds sky with a line of light (a satellite trail) or a
+    // star's wing across a part of it, and takes the threshold the
+    // neighbours foretell, which the stars beside them pass (the fit takes
+    // the line's maxima for no star). An edge's bright side or a nebula
+    // fills the cell and lifts its lowest tenth beyond that sky.
+    double UnderThreshold(const std::vector<double>& own, const std::vector<double>& noise,
+                          const std::vector<double>& levels, const std::vector<double>& noises, int32_t k,
+                          int32_t j) const
+    {
+        const size_t self = static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
+        const SkyCell& c = mesh_[self];
+        double threshold, level, skyNoise;
+        if (c.sky || !(c.noise >= kQuietNoise) || !Foretold(own, noise, k, j, threshold) ||
+            !Foretold(levels, noise, k, j, level) || !Foretold(noises, noise, k, j, skyNoise))
+            return own[self];
+        // The sky's lowest tenth lies 1.28 of its noise below its level.
+        return c.lowerTenth <= level + (kUnderNoises - 1.2816) * skyNoise ? std::min(threshold, own[self])
+                                                                          : own[self];
+    }
+
+    // The median of what the cell's neighbours of sky foretell of its
+    // threshold (see SmoothedThreshold); false when none does.
+    bool Foretold(const std::vector<double>& own, const std::vector<double>& noise, int32_t k, int32_t j,
+                  double& median, bool oneSided = true) const
+    {
         // Only cells of sky (a noise above 0) foretell.
         auto at = [&](int32_t kk, int32_t jj, double& v) {
             if (kk < 0 || kk >= skyBands_ || jj < 0 || jj >= cells_)
@@ -556,8 +660,6 @@ private:
             v = own[i];
             return noise[i] > 0.0;
         };
-        const size_t self = static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
-        const double cell = own[self];
         double foretold[4];
         size_t n = 0;
         constexpr int32_t kDirections[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
@@ -565,15 +667,57 @@ private:
             double a, b;
             if (at(k - d[0], j - d[1], a) && at(k + d[0], j + d[1], b))
                 foretold[n++] = 0.5 * (a + b);
-            else if (at(k + d[0], j + d[1], a) && at(k + 2 * d[0], j + 2 * d[1], b))
+            else if (oneSided && at(k + d[0], j + d[1], a) && at(k + 2 * d[0], j + 2 * d[1], b))
                 foretold[n++] = 2.0 * a - b;
-            else if (at(k - d[0], j - d[1], a) && at(k - 2 * d[0], j - 2 * d[1], b))
+            else if (oneSided && at(k - d[0], j - d[1], a) && at(k - 2 * d[0], j - 2 * d[1], b))
                 foretold[n++] = 2.0 * a - b;
         }
         if (n == 0)
-            return cell;
-        const double median = MedianOfValues(foretold, n);
-        return cell > median + noise[self] ? median : cell;
+            return false;
+        median = MedianOfValues(foretold, n);
+        return true;
+    }
+
+    // A sky that rises steeply across a cell (a glow from a corner) spreads
+    // its values: their lower quartile lies below the sky at the cell's
+    // middle by a share of the rise, not by 0.6745 of the noise alone. The
+    // rise along the rows is the cell's own, the rise down them that of the
+    // cells above and below; where they reach kSteepShare of the noise, the
+    // level is the lower quartile less that of the rise and the noise
+    // together.
+    void SteepLevels()
+    {
+        std::vector<double> levels(mesh_.size());
+        for (size_t i = 0; i < mesh_.size(); ++i) {
+            const SkyCell& c = mesh_[i];
+            levels[i] = c.level;
+            if (c.sky && c.noise >= kQuietNoise && std::fabs(c.rise) * c.columns > kSteepShare * c.noise)
+                levels[i] = c.lowerQuartile - LowerQuartileOffset(std::fabs(c.rise) * c.columns, 0.0, c.noise);
+        }
+        const double pitch = static_cast<double>(kSkyStride) * kSearchRows;
+        for (int32_t k = 0; k < skyBands_; ++k)
+            for (int32_t j = 0; j < cells_; ++j) {
+                SkyCell& c = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
+                if (!c.sky || !(c.noise >= kQuietNoise))
+                    continue;
+                auto level = [&](int32_t kk, double& v) {
+                    if (kk < 0 || kk >= skyBands_)
+                        return false;
+                    const size_t i = static_cast<size_t>(kk) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
+                    v = levels[i];
+                    return mesh_[i].sky && mesh_[i].noise >= kQuietNoise;
+                };
+                double a, b, down = 0.0;
+                if (level(k - 1, a) && level(k + 1, b))
+                    down = (b - a) / (2.0 * pitch);
+                else if (level(k + 1, b) && level(k, a))
+                    down = (b - a) / pitch;
+                else if (level(k - 1, a) && level(k, b))
+                    down = (b - a) / pitch;
+                const double across = std::fabs(c.rise) * c.columns, along = std::fabs(down) * (c.rows - 1);
+                if (across + along > kSteepShare * c.noise)
+                    c.level = c.lowerQuartile - LowerQuartileOffset(across, along, c.noise);
+            }
     }
 
     // Each mesh row's thresholds at every column: interpolated between the
@@ -608,6 +752,7 @@ private:
             }
             for (; x < width; ++x)
                 out[x] = row[cells_ - 1].threshold;
+            SteepEnds(row, cellWidth, out);
             double* lowest = &runLowest_[static_cast<size_t>(k) * static_cast<size_t>(runs)];
             for (int32_t r = 0; r < runs; ++r) {
                 // A threshold that is no finite number bounds nothing
@@ -625,16 +770,70 @@ private:
         }
     }
 
+    // A sky that rises steeply towards the plane's left or right edge (a
+    // glow beyond it) rises on beyond the outer cells' middles: the columns
+    // there take the rise the three outer cells of sky foretell (their
+    // quadratic) where it lies above the outer cell's threshold by more than
+    // its noise, else that threshold.
+    void SteepEnds(const SkyCell* row, double cellWidth, double* out) const
+    {
+        if (cells_ < 3)
+            return;
+        auto steep = [&](int32_t a, int32_t b, int32_t c, int32_t from, int32_t to, double centre, double step) {
+            for (const int32_t i : {a, b, c})
+                if (!row[i].sky || !(row[i].noise >= kQuietNoise))
+                    return;
+            const double t0 = row[a].threshold, d1 = row[b].threshold - t0;
+            const double d2 = row[c].threshold - 2.0 * row[b].threshold + t0;
+            for (int32_t x = from; x < to; ++x) {
+                // Cells from the outer one's middle, towards the inner ones.
+                const double u = (x - centre) / step;
+                const double rise = t0 + u * d1 + 0.5 * u * (u - 1.0) * d2;
+                if (rise > t0 + row[a].noise)
+                    out[x] = rise;
+            }
+        };
+        const double first = margin_ + 0.5 * cellWidth - 0.5, last = margin_ + (cells_ - 0.5) * cellWidth - 0.5;
+        steep(0, 1, 2, 0, std::clamp(FirstAtLeast(first), 0, plane_.width), first, cellWidth);
+        steep(cells_ - 1, cells_ - 2, cells_ - 3, std::clamp(FirstAbove(last), 0, plane_.width), plane_.width, last,
+              -cellWidth);
+    }
+
     // The mesh rows around plane row y and the share of the second: the
     // rows measured by sky band k are centred on the middle of its rows.
+    // Beyond the outer mesh rows' middles the share lies beyond 0 or 1 (see
+    // RowThreshold).
     void MeshRowsAt(int32_t y, int32_t& k0, int32_t& k1, double& share) const
     {
         const double pitch = static_cast<double>(kSkyStride) * kSearchRows;
-        const double r = std::clamp((y - (first_ + 0.5 * kSearchRows - 0.5)) / pitch, 0.0,
-                                    static_cast<double>(skyBands_ - 1));
+        const double at = (y - (first_ + 0.5 * kSearchRows - 0.5)) / pitch;
+        const double r = std::clamp(at, 0.0, static_cast<double>(skyBands_ - 1));
         k0 = static_cast<int32_t>(r);
         k1 = std::min(k0 + 1, skyBands_ - 1);
         share = r - k0;
+        if (skyBands_ >= 2 && at < 0.0) {
+            k0 = 0, k1 = 1, share = at;
+        } else if (skyBands_ >= 2 && at > skyBands_ - 1) {
+            k0 = skyBands_ - 2, k1 = skyBands_ - 1, share = at - k0;
+        }
+    }
+
+    // The threshold of column x between the mesh rows t0 and t1 (k0 and k1)
+    // at share; beyond the outer mesh rows the outer one's, or where the sky
+    // rises steeply towards the plane's top or bottom (a glow), by more
+    // than the outer cell's noise, the rise the two foretell.
+    double RowThreshold(const double* t0, const double* t1, int32_t k0, int32_t k1, double share, int32_t x) const
+    {
+        const double t = (1.0 - share) * t0[x] + share * t1[x];
+        if (share >= 0.0 && share <= 1.0)
+            return t;
+        const int32_t k = share < 0.0 ? k0 : k1;
+        const double held = share < 0.0 ? t0[x] : t1[x];
+        const int64_t span = plane_.width - 2 * margin_;
+        const int32_t j = std::clamp(static_cast<int32_t>((x - margin_) * static_cast<int64_t>(cells_) / span), 0,
+                                     cells_ - 1);
+        const SkyCell& c = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
+        return c.sky && c.noise >= kQuietNoise && t > held + c.noise ? t : held;
     }
 
     // A band filtered beside the others' (each core keeps its band buffer
@@ -694,7 +893,7 @@ private:
             }
             ScanRow(
                 above, above + width, above + 2 * width, width, y, margin_, bounds.data(),
-                [&](int32_t x, uint16_t v) { return v > Value16((1.0 - share) * t0[x] + share * t1[x]); }, out);
+                [&](int32_t x, uint16_t v) { return v > Value16(RowThreshold(t0, t1, k0, k1, share, x)); }, out);
         }
         if (bandsLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             size_t n = 0;
