@@ -220,10 +220,10 @@ struct SkyCell {
     double level = 0.0, noise = 0.0, rawNoise = 0.0;
     double threshold = 0.0;
     bool sky = true; // the values are sky and its noise (see SkyStep)
-    // A cell of sky: its lower quartile, the rise of its values along its
-    // rows per column, and its width and rows (the level of a steep sky,
-    // see SteepLevels).
-    double lowerQuartile = 0.0, rise = 0.0;
+    // A cell of sky: its lower quartile, the rise of the sky across it
+    // along its rows and down its columns, and its width and rows (the
+    // level of a steep sky, see SteepLevels).
+    double lowerQuartile = 0.0, ramp = 0.0;
     int32_t columns = 0, rows = 0;
     // A cell that holds more than sky: the value below which the lowest
     // tenth of its values lie (see UnderThreshold).
@@ -232,7 +232,7 @@ struct SkyCell {
 
 // Where a sky rises across a cell by more than kSteepShare of its noise,
 // its level is not the lower quartile's (see SteepLevels).
-constexpr double kSteepShare = 0.5;
+constexpr double kSteepShare = 1.0;
 // A sky rising across a cell by more than kSteepSpread of its noise curves
 // beyond what a line of cells foretells (see SmoothedThreshold).
 constexpr double kSteepSpread = 2.0;
@@ -534,7 +534,6 @@ private:
                 cell.level = values.lowerQuartile + 0.6745 * across.noise;
                 cell.rawNoise = CellDifferences(raw, width, rows, x0, x1, gap, 0, tables).noise;
                 cell.lowerQuartile = values.lowerQuartile;
-                cell.rise = across.rise;
             } else {
                 // The values spread far beyond their noise and the sky's rise:
                 // the cell holds an edge (a mapped frame's border, a seam), a
@@ -618,7 +617,7 @@ private:
         // foretold only by cells on both its sides: the sky curves, which
         // the line of two cells on one side misses.
         const SkyCell& c = mesh_[self];
-        const bool steep = std::fabs(c.rise) * c.columns > kSteepSpread * c.noise;
+        const bool steep = c.ramp > kSteepSpread * c.noise;
         double median;
         if (!Foretold(own, noise, k, j, median, !steep))
             return cell;
@@ -681,43 +680,48 @@ private:
     // A sky that rises steeply across a cell (a glow from a corner) spreads
     // its values: their lower quartile lies below the sky at the cell's
     // middle by a share of the rise, not by 0.6745 of the noise alone. The
-    // rise along the rows is the cell's own, the rise down them that of the
-    // cells above and below; where they reach kSteepShare of the noise, the
-    // level is the lower quartile less that of the rise and the noise
-    // together.
+    // rise along the rows and down the columns is that of the levels of the
+    // cells on either side (or of the cell and the one beside it), which
+    // hold far less noise than a cell's own differences; where the two
+    // reach kSteepShare of the noise, the level is the lower quartile less
+    // that of the rise and the noise together.
     void SteepLevels()
     {
-        std::vector<double> levels(mesh_.size());
-        for (size_t i = 0; i < mesh_.size(); ++i) {
-            const SkyCell& c = mesh_[i];
-            levels[i] = c.level;
-            if (c.sky && c.noise >= kQuietNoise && std::fabs(c.rise) * c.columns > kSteepShare * c.noise)
-                levels[i] = c.lowerQuartile - LowerQuartileOffset(std::fabs(c.rise) * c.columns, 0.0, c.noise);
-        }
         const double pitch = static_cast<double>(kSkyStride) * kSearchRows;
+        const double cellWidth = static_cast<double>(plane_.width - 2 * margin_) / cells_;
+        auto index = [&](int32_t k, int32_t j) {
+            return static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
+        };
+        auto skyAt = [&](int32_t k, int32_t j) {
+            return k >= 0 && k < skyBands_ && j >= 0 && j < cells_ && mesh_[index(k, j)].sky &&
+                   mesh_[index(k, j)].noise >= kQuietNoise;
+        };
+        // The slope of the levels through cell (k, j) along (dk, dj), per
+        // step of the mesh.
+        auto slope = [&](int32_t k, int32_t j, int32_t dk, int32_t dj) {
+            if (skyAt(k - dk, j - dj) && skyAt(k + dk, j + dj))
+                return 0.5 * (mesh_[index(k + dk, j + dj)].level - mesh_[index(k - dk, j - dj)].level);
+            if (skyAt(k + dk, j + dj))
+                return mesh_[index(k + dk, j + dj)].level - mesh_[index(k, j)].level;
+            if (skyAt(k - dk, j - dj))
+                return mesh_[index(k, j)].level - mesh_[index(k - dk, j - dj)].level;
+            return 0.0;
+        };
+        std::vector<double> levels(mesh_.size());
         for (int32_t k = 0; k < skyBands_; ++k)
             for (int32_t j = 0; j < cells_; ++j) {
-                SkyCell& c = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
-                if (!c.sky || !(c.noise >= kQuietNoise))
+                SkyCell& c = mesh_[index(k, j)];
+                levels[index(k, j)] = c.level;
+                if (!skyAt(k, j))
                     continue;
-                auto level = [&](int32_t kk, double& v) {
-                    if (kk < 0 || kk >= skyBands_)
-                        return false;
-                    const size_t i = static_cast<size_t>(kk) * static_cast<size_t>(cells_) + static_cast<size_t>(j);
-                    v = levels[i];
-                    return mesh_[i].sky && mesh_[i].noise >= kQuietNoise;
-                };
-                double a, b, down = 0.0;
-                if (level(k - 1, a) && level(k + 1, b))
-                    down = (b - a) / (2.0 * pitch);
-                else if (level(k + 1, b) && level(k, a))
-                    down = (b - a) / pitch;
-                else if (level(k - 1, a) && level(k, b))
-                    down = (b - a) / pitch;
-                const double across = std::fabs(c.rise) * c.columns, along = std::fabs(down) * (c.rows - 1);
-                if (across + along > kSteepShare * c.noise)
-                    c.level = c.lowerQuartile - LowerQuartileOffset(across, along, c.noise);
+                const double across = std::fabs(slope(k, j, 0, 1)) / cellWidth * c.columns;
+                const double down = std::fabs(slope(k, j, 1, 0)) / pitch * (c.rows - 1);
+                c.ramp = across + down;
+                if (c.ramp > kSteepShare * c.noise)
+                    levels[index(k, j)] = c.lowerQuartile - LowerQuartileOffset(across, down, c.noise);
             }
+        for (size_t i = 0; i < mesh_.size(); ++i)
+            mesh_[i].level = levels[i];
     }
 
     // Each mesh row's thresholds at every column: interpolated between the
