@@ -205,10 +205,11 @@ inline CellSlope CellDifferences(const uint16_t* values, int32_t width, int32_t 
 }
 
 // The sky of a cell's values: their median and spread (from their
-// quartiles), and their lower quartile.
+// quartiles), their lower quartile and the value below which a tenth of
+// them lie.
 struct CellValues {
     SkyEstimate sky;
-    double lowerQuartile = 0.0;
+    double lowerQuartile = 0.0, lowerTenth = 0.0;
 };
 
 inline CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, int32_t x0, int32_t x1, CellTables& tables)
@@ -216,11 +217,12 @@ inline CellValues CellSky(const uint16_t* values, int32_t width, int32_t rows, i
     CellValues out;
     CountCell(values, width, rows, x0, x1, 0, 0, tables, [&](uint64_t n, uint16_t lowest) {
         if (n) {
-            double q[3];
-            HistogramQuantiles(tables.counts.data(), n, lowest, {0.25, 0.5, 0.75}, q);
-            out.sky.level = q[1];
-            out.sky.noise = (q[2] - q[0]) / kQuartileSpread;
-            out.lowerQuartile = q[0];
+            double q[4];
+            HistogramQuantiles(tables.counts.data(), n, lowest, {0.1, 0.25, 0.5, 0.75}, q);
+            out.sky.level = q[2];
+            out.sky.noise = (q[3] - q[1]) / kQuartileSpread;
+            out.lowerQuartile = q[1];
+            out.lowerTenth = q[0];
         }
     });
     return out;

@@ -14,76 +14,11 @@
 
 #include "align/PlaneMedian.h"
 #include "align/StarPlane.h"
+#include "align/StarProfileWalks.h"
 #include "align/ValueSelect.h"
 #include "base/Errors.h"
 #include "base/LSqLinear2DFit.h"
 #include "base/LevenMarq2DFit.h"
-
-namespace {
-constexpr int kProfileParams = 5;
-// Every fit starts centred on the candidate pixel with this width.
-constexpr double kStartShape[3] = {0.0, 0.0, 3.0};
-} // namespace
-
-// The exponential factors e = exp(-g) the profile fit's walks evaluated, at
-// every place of the window's point walk (x fastest: j·side + i), for the
-// last kKept parameter vectors walked: the same parameters give the same
-// factors to the bit, so the measures after a fit read them instead of
-// evaluating them again. NaN where a walk passed over a left-out value.
-struct StarProfileWalks {
-    static constexpr int kKept = 4;
-    double radius = 0.0; // the constraint's
-    double params[kKept][kProfileParams] = {};
-    std::vector<double> factors[kKept];
-    int next = 0;
-    // A set of factors is NaN where no walk has evaluated it for the set's
-    // parameters. A walk writes every place but those of left-out values, so
-    // a set taken for new parameters is cleared only when values were left
-    // out since it was last cleared (the left-out values otherwise are those
-    // of then or fewer, still NaN): each leaving out starts another count
-    // (leftOut), and each set keeps the count it was last cleared under.
-    uint64_t leftOut = 0;
-    uint64_t cleared[kKept] = {};
-    // The factors of the start's centre and width (which alone they depend
-    // on), the same for every fit of the window's grid: each place's taken
-    // the first time a walk there needs it. NaN where none has yet.
-    std::vector<double> startFactors;
-
-    explicit StarProfileWalks(size_t points) : startFactors(points, std::numeric_limits<double>::quiet_NaN())
-    {
-        for (int k = 0; k < kKept; ++k) {
-            factors[k].assign(points, std::numeric_limits<double>::quiet_NaN());
-            std::fill(params[k], params[k] + kProfileParams, std::numeric_limits<double>::quiet_NaN());
-        }
-    }
-    // The factors of the walks at p, or null.
-    const double* Find(const double* p) const
-    {
-        for (int k = 0; k < kKept; ++k)
-            if (std::memcmp(params[k], p, sizeof params[k]) == 0)
-                return factors[k].data();
-        return nullptr;
-    }
-    // The start's factors when p holds the start's centre and width, or null.
-    double* Start(const double* p)
-    {
-        return std::memcmp(p + 2, kStartShape, sizeof kStartShape) == 0 ? startFactors.data() : nullptr;
-    }
-    // The factors at p to write, taking the oldest place for new parameters.
-    double* Take(const double* p)
-    {
-        if (const double* kept = Find(p))
-            return const_cast<double*>(kept);
-        const int k = next;
-        next = (next + 1) % kKept;
-        std::memcpy(params[k], p, sizeof params[k]);
-        if (cleared[k] != leftOut) {
-            std::fill(factors[k].begin(), factors[k].end(), std::numeric_limits<double>::quiet_NaN());
-            cleared[k] = leftOut;
-        }
-        return factors[k].data();
-    }
-};
 
 namespace {
 
@@ -100,27 +35,8 @@ constexpr double kSpikeShare = 0.1;
 // is one, and stands out that much only when the star is narrower than
 // 1.7 px FWHM (the candidate pixel, kept, is the peak as a rule).
 constexpr double kOutlierRatio = 3.0;
-// A line crosses the window when light at opposite places of its border
-// reaches kLineShare of the candidate's, and kLineNoises times the noise of
-// the three border pixels averaged there.
-constexpr double kLineShare = 0.5;
-constexpr double kLineNoises = 5.0;
-// A line beside the candidate is taken out by its profile across, the
-// median of each kLineBin wide strip along it within kLineReach of its
-// middle, when its chord through the window is kLineChord long at least and
-// the strips kLineFlank to twice that away on either side hold no more than
-// kLineFlat of its light (above twice the noise). On the line a candidate
-// must then keep kOnLineNoises times the noise at its 3 x 3 pixels.
-constexpr double kLineBin = 0.5;
-constexpr double kLineReach = 4.5;
-constexpr double kLineChord = 4.0;
-constexpr double kLineFlank = 3.5;
-constexpr double kLineFlat = 0.25;
-constexpr double kLineEven = 0.7;
-constexpr double kLineOwn = 1.5;
-constexpr double kLineOfPeak = 0.1;
-constexpr double kOnLineNoises = 5.0;
-// and the fit's centre stay within kOnLineReach plane pixels of it.
+// On a line (see CrossedByLine) the fit's centre must stay within
+// kOnLineReach plane pixels of the candidate pixel.
 constexpr double kOnLineReach = 1.0;
 
 // The deformation's scale for a window of half size radius (see the
@@ -132,11 +48,6 @@ double DeformationScale(int32_t radius, int32_t stepX, int32_t stepY)
     const uint32_t area = 4u * static_cast<uint32_t>(radius) * static_cast<uint32_t>(radius) *
                           static_cast<uint32_t>(stepX) * static_cast<uint32_t>(stepY);
     return (area / M_PI) * 4.0 / 100.0;
-}
-
-double* Doubles(const Arry& a)
-{
-    return reinterpret_cast<double*>(a.Data());
 }
 
 void MakeGrid(Arry& a, int32_t side)
@@ -258,13 +169,6 @@ void GaussConstraint(double* p, const int16_t* freeFlags, int, void* user)
         p[4] = 0.5;
 }
 
-void QuadraticBasis(double x, double y, double* values, int)
-{
-    values[0] = x * x;
-    values[1] = x * y;
-    values[2] = y * y;
-}
-
 } // namespace
 
 StarProfileFit::StarProfileFit(int32_t radius, int32_t stepX, int32_t stepY)
@@ -383,187 +287,6 @@ void StarProfileFit::MeasureBorder(double planeNoise)
     if (planeNoise > 0.0)
         borderNoise_ = std::min(borderNoise_, planeNoise);
     borderNoise_ = std::max(borderNoise_, 1.0);
-}
-
-bool StarProfileFit::CrossedByLine(double peak)
-{
-    const double light = peak - borderSky_;
-    if (!(light > 0.0))
-        return false;
-    const size_t n = border_.size(), half = n / 2;
-    // The light of three neighbouring border pixels, around the border.
-    RingLights(residual_);
-    // Opposite places through the centre, a pixel either way on the far
-    // side (the candidate lies within a pixel of the line's middle).
-    double crossing = -HUGE_VAL;
-    for (size_t k = 0; k < half; ++k) {
-        const size_t o = k + half;
-        const double far = std::max({residual_[o - 1], residual_[o], residual_[o + 1 == n ? 0 : o + 1]});
-        crossing = std::max(crossing, std::min(residual_[k], far));
-    }
-    return crossing > std::max(kLineShare * light, kLineNoises * borderNoise_ / std::sqrt(3.0));
-}
-
-void StarProfileFit::RingLights(std::vector<double>& ring) const
-{
-    const double* z = Doubles(window_);
-    const size_t n = border_.size();
-    ring.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const size_t before = k == 0 ? n - 1 : k - 1, after = k + 1 == n ? 0 : k + 1;
-        ring[k] = (z[border_[before]] + z[border_[k]] + z[border_[after]]) / 3.0 - borderSky_;
-    }
-}
-
-void StarProfileFit::RingPlace(size_t k, double& i, double& j) const
-{
-    // The light-weighted place of the border pixels about k.
-    const double* z = Doubles(window_);
-    const size_t n = border_.size();
-    double sum = 0.0, si = 0.0, sj = 0.0;
-    for (size_t m = k + n - 2; m <= k + n + 2; ++m) {
-        const int32_t e = border_[m % n];
-        const double w = std::max(z[e] - borderSky_, 0.0);
-        sum += w;
-        si += w * (e / side_);
-        sj += w * (e % side_);
-    }
-    i = sum > 0.0 ? si / sum : border_[k] / side_;
-    j = sum > 0.0 ? sj / sum : border_[k] % side_;
-}
-
-bool StarProfileFit::RemoveLine(double peak)
-{
-    const size_t n = border_.size();
-    const double limit = kLineNoises * borderNoise_ / std::sqrt(3.0);
-    // The two brightest places of the border, apart by an eighth of it at
-    // least: where a line enters the window and leaves it.
-    std::vector<double>& ring = light_;
-    RingLights(ring);
-    size_t a = 0;
-    for (size_t k = 1; k < n; ++k)
-        if (ring[k] > ring[a])
-            a = k;
-    size_t b = n;
-    for (size_t k = 0; k < n; ++k) {
-        // The places between them either way round.
-        const size_t ahead = k >= a ? k - a : k + n - a;
-        const size_t apart = ahead == 0 ? 0 : std::min(ahead, n - ahead);
-        if (apart >= n / 8 && (b == n || ring[k] > ring[b]))
-            b = k;
-    }
-    if (b == n)
-        return false;
-    // A line as bright as a tenth of the candidate's light at least: the
-    // wing of a bright star reaches the border all round, fainter.
-    const double light = std::min(ring[a], ring[b]);
-    if (!(light > limit && light >= kLineOfPeak * (peak - borderSky_)))
-        return false;
-    double ai, aj, bi, bj;
-    RingPlace(a, ai, aj);
-    RingPlace(b, bi, bj);
-    const double length = std::hypot(bi - ai, bj - aj);
-    if (!(length >= kLineChord))
-        return false;
-    const double ni = -(bj - aj) / length, nj = (bi - ai) / length;
-    // The window's values by their distance across the line, in bins of
-    // half a pixel.
-    double* z = Doubles(window_);
-    lineBins_.clear();
-    for (int32_t i = 0; i < side_; ++i)
-        for (int32_t j = 0; j < side_; ++j) {
-            const double across = (i - ai) * ni + (j - aj) * nj;
-            const int32_t bin = static_cast<int32_t>(std::floor(across / kLineBin));
-            lineBins_.push_back({bin, z[i * side_ + j], i * side_ + j});
-        }
-    std::sort(lineBins_.begin(), lineBins_.end(), [](const LineValue& x, const LineValue& y) {
-        return x.bin != y.bin ? x.bin < y.bin : x.element < y.element;
-    });
-    // Each bin's median over the sky: the line's profile across; the
-    // flanks beyond kLineFlank on either side hold the sky (a bright
-    // star's wing rises towards one side) and the middle the line's light.
-    // (The flanks' lower quartile: a star beside the line lights a part
-    // of a flank, a bright star's wing all of it.)
-    std::vector<double>& values = sorted_;
-    const size_t strip = static_cast<size_t>(side_);
-    auto level = [&](double from, double to, double share, size_t least) {
-        values.clear();
-        for (const LineValue& v : lineBins_) {
-            const double across = (v.bin + 0.5) * kLineBin;
-            if (across >= from && across < to)
-                values.push_back(v.value);
-        }
-        // A flank mostly off the window tells nothing.
-        if (values.size() < least)
-            return -HUGE_VAL;
-        const size_t at = static_cast<size_t>(share * static_cast<double>(values.size()));
-        return SelectValue(values.data(), values.size(), at) - borderSky_;
-    };
-    const double centreAcross = (radius_ - ai) * ni + (radius_ - aj) * nj;
-    const double flankNear = level(-2.0 * kLineFlank, -kLineFlank, 0.25, strip);
-    const double flankFar = level(kLineFlank, 2.0 * kLineFlank, 0.25, strip);
-    // The flank on the candidate's side must be in the window (a line
-    // along the window's own border or across a corner is a neighbour's
-    // light).
-    if ((centreAcross < 0.0 ? flankNear : flankFar) == -HUGE_VAL)
-        return false;
-    const double middle = level(-0.75, 0.75, 0.5, 4);
-    const double lowerMiddle = level(-0.75, 0.75, 0.25, 4);
-    // The strip as far on the candidate's other side holds its own light
-    // there (the wing of a bright candidate reaches the border all round);
-    // the line's stands above it. (A line through the candidate is its own
-    // mirror.)
-    const double mirrored =
-        std::fabs(centreAcross) < kLineOwn
-            ? 0.0
-            : std::max(level(2.0 * centreAcross - 0.75, 2.0 * centreAcross + 0.75, 0.5, 4), 0.0);
-    const double flat = kLineFlat * light + 2.0 * borderNoise_;
-    // A line is even along its length (its lower quartile there near its
-    // median); a star's own light (elongated, or a bright one's wing
-    // reaching the border) falls off along the chord and towards the border.
-    if (!(middle - mirrored >= 0.5 * light && light >= 0.5 * middle && lowerMiddle >= kLineEven * middle &&
-          flankNear <= flat && flankFar <= flat))
-        return false;
-    TakeOutLine();
-    return true;
-}
-
-void StarProfileFit::TakeOutLine()
-{
-    double* z = Doubles(window_);
-    std::vector<double>& values = sorted_;
-    lineProfile_.assign(static_cast<size_t>(side_) * static_cast<size_t>(side_), 0.0);
-    for (size_t first = 0; first < lineBins_.size();) {
-        size_t last = first;
-        values.clear();
-        while (last < lineBins_.size() && lineBins_[last].bin == lineBins_[first].bin)
-            values.push_back(lineBins_[last++].value);
-        const double across = (lineBins_[first].bin + 0.5) * kLineBin;
-        const double light = std::fabs(across) <= kLineReach
-                                 ? std::max(MedianOfValues(values.data(), values.size()) - borderSky_, 0.0)
-                                 : 0.0;
-        for (size_t k = first; k < last; ++k) {
-            z[lineBins_[k].element] -= light;
-            lineProfile_[static_cast<size_t>(lineBins_[k].element)] = light;
-        }
-        first = last;
-    }
-}
-
-bool StarProfileFit::StandsOutOfLine() const
-{
-    // The light left at the candidate's 3 x 3 pixels, against the noise of
-    // the sky and the line's light there.
-    const double* z = Doubles(window_);
-    double sum = 0.0, line = 0.0;
-    for (int32_t i = radius_ - 1; i <= radius_ + 1; ++i)
-        for (int32_t j = radius_ - 1; j <= radius_ + 1; ++j) {
-            sum += z[i * side_ + j] - borderSky_;
-            line += lineProfile_[static_cast<size_t>(i * side_ + j)];
-        }
-    const double noise2 = borderNoise_ * borderNoise_;
-    const double perLight = noise2 / std::max(borderSky_, noise2);
-    return sum / 9.0 > kOnLineNoises * std::sqrt(noise2 + perLight * line / 9.0);
 }
 
 void StarProfileFit::MaskOutliers()
@@ -736,109 +459,6 @@ void StarProfileFit::FillMasked(const double* p)
     double* z = Doubles(window_);
     for (const int32_t m : masked_)
         z[m] = ModelAt(p, m / side_, m % side_);
-}
-
-bool StarProfileFit::MeasureShape(const double* p, StarRecord& record)
-{
-    // The core: values below the model's peak, within 1.2·w² of the centre.
-    const double* z = Doubles(window_);
-    double* core = Doubles(core_);
-    const double top = p[1] + p[0];
-    const double limit = 1.2 * p[4] * p[4];
-    int inside = 0;
-    for (int32_t i = 0; i < side_; ++i) {
-        const double dx = Doubles(x_)[i] - p[2];
-        Doubles(coreX_)[i] = dx;
-        for (int32_t j = 0; j < side_; ++j) {
-            const double dy = Doubles(y_)[j] - p[3];
-            if (i == 0)
-                Doubles(coreY_)[j] = dy;
-            if (dx * dx + dy * dy >= limit) {
-                core[i * side_ + j] = NAN;
-            } else {
-                core[i * side_ + j] = z[i * side_ + j] - top;
-                ++inside;
-            }
-        }
-    }
-    if (inside <= 6)
-        return true;
-    double q[3] = {0.0, 0.0, 0.0};
-    try {
-        LSqLinear2DFit fit(q, 3, nullptr, QuadraticBasis);
-        fit.SetData(&coreX_, &coreY_, &core_, nullptr);
-        fit.Solve();
-    } catch (const AnyError&) {
-        return true;
-    }
-    const double a = q[0], b = q[1], c = q[2];
-    // X = tan φ with cot 2φ = (a - c) / b: φ turns the form onto its axes;
-    // Y is the ratio of the form along φ to the form across it.
-    const double v = (a - c) / (b != 0.0 ? b : 1e-22);
-    // sqrt(v² + 1) - v, written without the cancellation for large v.
-    const double root = std::hypot(v, 1.0);
-    const double tx = v > 0.0 ? 1.0 / (root + v) : root - v;
-    const double ratio = (a / tx + tx * c + b) / (c / tx + tx * a - b);
-    if (!(ratio > 0.0))
-        return false;
-    // The core is an ellipse; its elongation and direction are read from the
-    // window's moments (WeightedShape).
-    return WeightedShape(p, record);
-}
-
-bool StarProfileFit::WeightedShape(const double* p, StarRecord& record)
-{
-    // Second moments of the light above the background, weighted by the
-    // fitted round profile: every pixel of the window takes part, so the
-    // sub-pixel place of a round star and a little noise barely shape them,
-    // where the core fit of a few pixels would read an eccentricity of about
-    // 0.3 into any round star. For a Gaussian star the weighted moments are
-    // those of the product of star and weight, whose inverse covariances
-    // add; the weight's (1/e radius w: variance w²/2 per axis) is taken off
-    // again.
-    const double* z = Doubles(window_);
-    const double w2 = p[4] * p[4];
-    const double* kept = walks_->Find(p);
-    double sum = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
-    for (int32_t i = 0; i < side_; ++i) {
-        const double dx = Doubles(x_)[i] - p[2];
-        for (int32_t j = 0; j < side_; ++j) {
-            const double dy = Doubles(y_)[j] - p[3];
-            const double g = ProfileExp(kept, p, i, j) * (z[i * side_ + j] - p[0]);
-            sum += g;
-            sx += g * dx;
-            sy += g * dy;
-            sxx += g * dx * dx;
-            syy += g * dy * dy;
-            sxy += g * dx * dy;
-        }
-    }
-    record.eccentricity = 0.0;
-    record.angle = 0.0;
-    if (!(sum > 0.0))
-        return true;
-    // About the weighted light's own centre: a fitted centre off by d would
-    // add d² along its direction and stretch a round star.
-    const double cx = sx / sum, cy = sy / sum;
-    const double mxx = sxx / sum - cx * cx, myy = syy / sum - cy * cy, mxy = sxy / sum - cx * cy;
-    const double half = 0.5 * (mxx + myy);
-    const double split = std::hypot(0.5 * (mxx - myy), mxy);
-    const double major = half + split, minor = half - split;
-    if (!(minor > 0.0))
-        return true;
-    const double weight = 2.0 / w2;
-    const double inverseMajor = 1.0 / major - weight, inverseMinor = 1.0 / minor - weight;
-    // The star's squared axis ratio; where the weight's share cannot be
-    // taken off (a star far wider than its fit), the product's.
-    const double ratio = inverseMajor > 0.0 ? inverseMajor / inverseMinor : minor / major;
-    record.eccentricity = std::sqrt(std::max(0.0, 1.0 - ratio));
-    double angle = 0.5 * std::atan2(2.0 * mxy, mxx - myy);
-    if (angle < 0.0)
-        angle += M_PI;
-    if (angle >= M_PI) // a turn of -0 rounds up to pi
-        angle = 0.0;
-    record.angle = angle;
-    return true;
 }
 
 double StarProfileFit::CentreVariance(const StarRecord& record, int32_t radius)

@@ -43,6 +43,8 @@ public:
     static double CentreVariance(const StarRecord& record, int32_t radius);
 
 private:
+    // The values of a window array.
+    static double* Doubles(const Arry& a) { return reinterpret_cast<double*>(a.Data()); }
     // The window's sky (the median of its border) and noise (from their
     // spread, at most planeNoise when that is above 0), which the tests
     // before the fit read.

@@ -195,14 +195,20 @@ int Run(const std::string& list, bool cold, bool busy)
     if (f.hasTruth) {
         std::printf("alignment error  mean %.5f px, worst %.5f px over %d frames (%d not aligned)\n", f.meanError,
                     f.worstError, f.measured, f.unmatched);
-        std::printf("applied error    mean %.5f px, worst %.5f px (RMS per frame of resampled stars)\n",
+        std::printf("applied error    mean %.5f px, worst %.5f px (RMS per frame of resampled stars)",
                     f.meanApplied, f.worstApplied);
-        std::printf("resampling error worst %.5f px (RMS per frame against the entry's own transform)\n",
+        if (f.withFigure < f.measured)
+            std::printf(" over %d frames (%d without a figure)", f.withFigure, f.measured - f.withFigure);
+        std::printf("\nresampling error worst %.5f px (RMS per frame against the entry's own transform)\n",
                     f.worstResampling);
         std::printf("  frame             turn deg   fit px   applied px  worst px  resampling px  stars\n");
         for (const PipelineFigures::FrameError& e : f.frameErrors)
-            std::printf("  %-16s %9.4f  %8.5f  %8.5f  %8.5f  %13.5f  %5d\n", e.file.c_str(), e.degrees, e.fit,
-                        e.applied, e.appliedWorst, e.resampling, e.stars);
+            if (e.stars > 0)
+                std::printf("  %-16s %9.4f  %8.5f  %8.5f  %8.5f  %13.5f  %5d\n", e.file.c_str(), e.degrees, e.fit,
+                            e.applied, e.appliedWorst, e.resampling, e.stars);
+            else
+                std::printf("  %-16s %9.4f  %8.5f  no resampled star measured: no figure\n", e.file.c_str(),
+                            e.degrees, e.fit);
     }
     if (!f.recall.empty()) {
         std::printf("master stars     %d found with the cap lifted in %.3f s; %d hot pixels and %d others "

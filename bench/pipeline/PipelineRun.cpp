@@ -39,7 +39,7 @@
 #include "stack/ImageList.h"
 #include "stack/ImageListFile.h"
 #include "stack/StackOptions.h"
-#include "tests/stack/ResampleProbe.h"
+#include "tests/stack/AlignmentFigures.h"
 
 namespace {
 
@@ -391,10 +391,11 @@ void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, 
     if (!PipelineFrames::ReadTruth(PipelineFrames::TruthPath(listPath_), truths))
         return;
     out.hasTruth = true;
-    constexpr int kGrid = 16;
-    double sum = 0.0, appliedSum = 0.0;
-    ResampleProbe probe(w, h);
-    std::optional<ResampleProbe> scaledProbe;
+    double sum = 0.0;
+    // Each frame at its own size, against the entry's own transform and
+    // the truth (see AlignmentFigures).
+    AlignmentFigures figures(w, h);
+    std::vector<AlignmentFigure> measured;
     for (int32_t p = 0; p < list.Count(); ++p) {
         if (p == list.Master_Index)
             continue;
@@ -408,56 +409,27 @@ void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, 
             ++out.unmatched;
             continue;
         }
-        // A frame of another scale (a binned camera's): its size, and its
-        // errors in master pixels.
-        const double step = std::hypot(truth->trans.B, truth->trans.J);
-        const int32_t fw = int32_t(std::lround(w * step)), fh = int32_t(std::lround(h * step));
-        const bool scaled = fw != w || fh != h;
-        if (scaled && !scaledProbe)
-            scaledProbe.emplace(w, h, fw, fh);
-        ResampleProbe& frameProbe = scaled ? *scaledProbe : probe;
-        // Cell centres of a 16 x 16 grid over the frame, centred pixels.
-        double frameSum = 0.0;
-        for (int i = 0; i < kGrid; ++i)
-            for (int j = 0; j < kGrid; ++j) {
-                const double x = (i + 0.5) * w / kGrid - w / 2.0, y = (j + 0.5) * h / kGrid - h / 2.0;
-                double fx = x, fy = y, tx = x, ty = y;
-                TransApply(e.Trans, fx, fy, e.Trans.order);
-                TransApply(truth->trans, tx, ty, 1);
-                frameSum += std::hypot(fx - tx, fy - ty) / step;
-            }
-        const double frameMean = frameSum / (kGrid * kGrid);
-        sum += frameMean;
-        out.worstError = std::max(out.worstError, frameMean);
+        const AlignmentFigure f = figures.Measure(e, truth->trans);
+        sum += f.fit;
+        out.worstError = std::max(out.worstError, f.fit);
         ++out.measured;
-        // The output is the master's size and centre, the frames the same size.
-        const ResampleProbeFigures applied = frameProbe.Measure(e, false, [&](double& x, double& y) {
-            double cx = x - double(w / 2), cy = y - double(h / 2);
-            TransApply(truth->trans, cx, cy, 1);
-            x = cx + double(fw / 2), y = cy + double(fh / 2);
-        });
-        // The same against the entry's own transform: the resampling alone.
-        const ResampleProbeFigures own = frameProbe.Measure(e, false, [&](double& x, double& y) {
-            double cx = x - double(w / 2), cy = y - double(h / 2);
-            TransApply(e.Trans, cx, cy, e.Trans.order);
-            x = cx + double(fw / 2) + double(e.X) / 256.0 - e.Trans.A;
-            y = cy + double(fh / 2) + double(e.Y) / 256.0 - e.Trans.I;
-        });
         PipelineFigures::FrameError fe;
-        fe.resampling = own.rms;
-        out.worstResampling = std::max(out.worstResampling, own.rms);
         fe.file = name;
         fe.degrees = std::atan2(truth->trans.J, truth->trans.B) * 180.0 / M_PI;
-        fe.fit = frameMean;
-        fe.applied = applied.rms;
-        fe.appliedWorst = applied.worst;
-        fe.stars = applied.stars;
+        fe.fit = f.fit;
+        fe.applied = f.applied;
+        fe.appliedWorst = f.appliedWorst;
+        fe.resampling = f.resampling;
+        fe.stars = f.HasFigure() ? f.stars : 0;
         out.frameErrors.push_back(fe);
-        appliedSum += applied.rms;
-        out.worstApplied = std::max(out.worstApplied, applied.rms);
+        measured.push_back(f);
     }
     out.meanError = out.measured ? sum / out.measured : 0.0;
-    out.meanApplied = out.measured ? appliedSum / out.measured : 0.0;
+    // Frames without a figure (no probe star measured) are left out.
+    double worstResampling = 0.0, resamplingMean = 0.0;
+    out.withFigure = AlignmentFigures::MeanOf(measured, &AlignmentFigure::applied, out.meanApplied, out.worstApplied);
+    AlignmentFigures::MeanOf(measured, &AlignmentFigure::resampling, resamplingMean, worstResampling);
+    out.worstResampling = worstResampling;
 }
 
 namespace {

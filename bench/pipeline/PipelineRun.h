@@ -43,7 +43,10 @@ struct PipelineFigures {
         int stars = 0;
     };
     std::vector<FrameError> frameErrors;
+    // Over the frames with a figure (withFigure of them): a frame none of
+    // whose probe stars could be measured has none.
     double meanApplied = 0.0, worstApplied = 0.0, worstResampling = 0.0;
+    int withFigure = 0;
     // The master read as the alignment reads its frames (a grey frame's
     // samples), and its stars found in them with the default settings, each
     // timed.

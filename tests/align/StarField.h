@@ -178,6 +178,18 @@ public:
             for (int32_t i = 0; i < width_; ++i)
                 signal_[Index(i, j)] += Glow(i, j) * Transmission(i, j);
     }
+    // A steep glow beyond the corner (0, 0), or beyond the side x = 0 when
+    // fromSide: amplitude there, falling as exp(-d / length) with the
+    // distance d from it.
+    void AddSteepGlow(double amplitude, double length, bool fromSide)
+    {
+        steep_ = amplitude;
+        steepLength_ = length;
+        steepFromSide_ = fromSide;
+        for (int32_t j = 0; j < height_; ++j)
+            for (int32_t i = 0; i < width_; ++i)
+                signal_[Index(i, j)] += SteepGlow(i, j) * Transmission(i, j);
+    }
     // A sky that rises linearly (see SkyGradient).
     void AddSkyGradient(double fraction, double angle)
     {
@@ -187,7 +199,10 @@ public:
                 signal_[Index(i, j)] += (gradient_.At(i, j) - sky_) * Transmission(i, j);
     }
     // The sky's level at a pixel (its glow and vignetting included).
-    double SkyAt(double x, double y) const { return (gradient_.At(x, y) + Glow(x, y)) * Transmission(x, y); }
+    double SkyAt(double x, double y) const
+    {
+        return (gradient_.At(x, y) + Glow(x, y) + SteepGlow(x, y)) * Transmission(x, y);
+    }
     // A single bright pixel above the sky.
     void AddHotPixel(int32_t i, int32_t j, double value)
     {
@@ -263,6 +278,26 @@ public:
         }
         return MakePlane(sum, squares);
     }
+    // The frame with Gaussian noise of the Poisson and read noise's
+    // variance, one standard normal per pixel drawn from noiseSeed: two
+    // fields rendered with one seed differ only where their light does
+    // (a frame and the same frame with a trail or a glow added).
+    StarPlane RenderSharedNoise(uint32_t noiseSeed)
+    {
+        pixels_.resize(signal_.size());
+        std::mt19937_64 rng(noiseSeed);
+        std::normal_distribution<double> unit(0.0, 1.0);
+        double sum = 0.0, squares = 0.0;
+        for (size_t k = 0; k < signal_.size(); ++k) {
+            const double s = signal_[k];
+            const double v = std::round(s + std::sqrt(std::max(s, 0.0) + readNoise_ * readNoise_) * unit(rng));
+            const uint16_t p = static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0));
+            pixels_[k] = p;
+            sum += p;
+            squares += static_cast<double>(p) * p;
+        }
+        return MakePlane(sum, squares);
+    }
     // The noise-free frame, rounded.
     StarPlane RenderExact()
     {
@@ -292,6 +327,11 @@ private:
         return glow_ > 0.0 ? glow_ * std::exp(-(x * x + y * y) / (glowReach_ * glowReach_)) : 0.0;
     }
 
+    double SteepGlow(double x, double y) const
+    {
+        return steep_ > 0.0 ? steep_ * std::exp(-(steepFromSide_ ? x : std::hypot(x, y)) / steepLength_) : 0.0;
+    }
+
     StarPlane MakePlane(double sum, double squares) const
     {
         StarPlane plane;
@@ -313,6 +353,8 @@ private:
     double sky_, readNoise_;
     SkyGradient gradient_{width_, height_, sky_, 0.0, 0.0};
     double vignetting_ = 0.0, glow_ = 0.0, glowReach_ = 1.0;
+    double steep_ = 0.0, steepLength_ = 1.0;
+    bool steepFromSide_ = false;
     std::mt19937_64 rng_;
     std::vector<double> signal_;
     std::vector<uint16_t> pixels_;

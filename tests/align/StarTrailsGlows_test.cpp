@@ -1,0 +1,269 @@
+// Satellite trails of every width and brightness a camera records, and
+// steep glows from a corner or a side, on seeded frames of Moffat stars;
+// a trailed frame against the same frame without the trail (the same
+// stars, the same noise drawn pixel by pixel). A trail takes no star
+// beside it: the stars 15 px and more from its line are found as often as
+// without it. A glow gives no star of its own, with the list's cap and
+// without it, and the stars under it are found.
+#include "align/StarList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include "StarField.h"
+#include "support/CaseNames.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr int32_t kWidth = 2000, kHeight = 1500;
+constexpr double kSky = 650.0;
+constexpr double kReadNoise = 5.0;
+const double kNoise = std::sqrt(kSky + kReadNoise * kReadNoise);
+constexpr double kBeta = 3.0;
+constexpr double kFwhm = 3.0;
+constexpr double kFwhmPerWidth = 1.66511; // of a Gaussian: FWHM over its 1/e half width
+
+// The Moffat star of FWHM kFwhm whose matched-filter SNR over the sky's
+// noise is snr.
+FieldStar MoffatStar(double x, double y, double snr)
+{
+    FieldStar s;
+    s.x = x, s.y = y;
+    s.moffatBeta = kBeta;
+    s.width = kFwhm / (2.0 * std::sqrt(std::pow(2.0, 1.0 / kBeta) - 1.0));
+    // The profile's squares summed over the pixels (of a unit peak).
+    double sum2 = 0.0;
+    FieldStar unit = s;
+    unit.x = unit.y = 0.0, unit.amplitude = 1.0;
+    for (int j = -20; j <= 20; ++j)
+        for (int i = -20; i <= 20; ++i)
+            sum2 += unit.Value(i, j) * unit.Value(i, j);
+    s.amplitude = snr * kNoise / std::sqrt(sum2);
+    return s;
+}
+
+// SNR log-uniform from 10 to 800.
+double AnySnr(std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    return 10.0 * std::pow(80.0, unit(rng));
+}
+
+struct Planted {
+    FieldStar star;
+    double snr = 0.0;
+    double fromTrail = 0.0; // px from the trail's line
+};
+
+// A straight trail across the frame, from beyond its left side to beyond
+// its right one.
+struct TrailLine {
+    double x0 = -20.0, y0 = 0.27 * kHeight, x1 = kWidth + 20.0, y1 = 0.71 * kHeight;
+    double Length() const { return std::hypot(x1 - x0, y1 - y0); }
+    double Distance(double x, double y) const
+    {
+        return std::fabs((x - x0) * (y1 - y0) - (y - y0) * (x1 - x0)) / Length();
+    }
+};
+
+bool ClearOf(const std::vector<Planted>& stars, double x, double y, double apart)
+{
+    for (const Planted& p : stars)
+        if (std::hypot(p.star.x - x, p.star.y - y) < apart)
+            return false;
+    return true;
+}
+
+// Stars 0 to 100 px either side of the trail every 14 px along it, and
+// others over the whole frame, at least 20 px apart.
+std::vector<Planted> StarsAboutATrail(uint32_t seed, const TrailLine& line)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Planted> stars;
+    const double len = line.Length(), ux = (line.x1 - line.x0) / len, uy = (line.y1 - line.y0) / len;
+    int side = 1;
+    for (double t = 20.0; t < len - 20.0; t += 14.0) {
+        side = -side;
+        const double d = 100.0 * unit(rng) * side;
+        const double x = line.x0 + ux * t - uy * d, y = line.y0 + uy * t + ux * d;
+        const double snr = AnySnr(rng);
+        if (x < 20 || y < 20 || x > kWidth - 21 || y > kHeight - 21 || !ClearOf(stars, x, y, 20.0))
+            continue;
+        stars.push_back({MoffatStar(x, y, snr), snr, line.Distance(x, y)});
+    }
+    for (int k = 0; k < 300; ++k) {
+        const double x = 20.0 + (kWidth - 41) * unit(rng), y = 20.0 + (kHeight - 41) * unit(rng);
+        const double snr = AnySnr(rng);
+        if (ClearOf(stars, x, y, 20.0))
+            stars.push_back({MoffatStar(x, y, snr), snr, line.Distance(x, y)});
+    }
+    return stars;
+}
+
+// Whether each planted star is found (within 1.5 px), and the detections
+// farther than 2.5 px from every planted star.
+std::vector<bool> FoundStars(const StarList& list, const std::vector<Planted>& stars, int& strays)
+{
+    std::vector<bool> found(stars.size(), false);
+    strays = 0;
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        const double x = PixelX(list, k), y = PixelY(list, k);
+        bool near = false;
+        for (size_t s = 0; s < stars.size(); ++s) {
+            const double d = std::hypot(stars[s].star.x - x, stars[s].star.y - y);
+            found[s] = found[s] || d < 1.5;
+            near = near || d < 2.5;
+        }
+        strays += !near;
+    }
+    return found;
+}
+
+struct TrailCase {
+    const char* name;
+    double fwhm;      // of the trail's profile across, px
+    double amplitude; // its peak above the sky, ADU (beyond 64,885 the frame saturates)
+    int strays;       // detections at no star the trail may add (see the rows)
+};
+
+void PrintTo(const TrailCase& c, std::ostream* os) { *os << c.name; }
+
+class TrailsOfAnyWidth : public testing::TestWithParam<TrailCase> {};
+
+} // namespace
+
+TEST_P(TrailsOfAnyWidth, HideNoStarBesideThem)
+{
+    const TrailCase& c = GetParam();
+    const TrailLine line;
+    const uint32_t seed = 71;
+    const std::vector<Planted> stars = StarsAboutATrail(seed, line);
+    StarField control(kWidth, kHeight, kSky, kReadNoise, seed), trailed(kWidth, kHeight, kSky, kReadNoise, seed);
+    for (const Planted& p : stars) {
+        control.AddStar(p.star);
+        trailed.AddStar(p.star);
+    }
+    trailed.AddTrail(line.x0, line.y0, line.x1, line.y1, c.amplitude, c.fwhm / kFwhmPerWidth);
+    StarList without, with;
+    without.Detect(control.RenderSharedNoise(seed), false);
+    with.Detect(trailed.RenderSharedNoise(seed), false);
+    int straysWithout = 0, straysWith = 0;
+    const std::vector<bool> a = FoundStars(without, stars, straysWithout);
+    const std::vector<bool> b = FoundStars(with, stars, straysWith);
+    int stars15 = 0, found15Without = 0, found15With = 0, lost15 = 0, near = 0, nearWithout = 0, nearWith = 0;
+    for (size_t s = 0; s < stars.size(); ++s) {
+        if (stars[s].snr < 20.0)
+            continue;
+        if (stars[s].fromTrail >= 15.0) {
+            ++stars15;
+            found15Without += a[s];
+            found15With += b[s];
+            lost15 += a[s] && !b[s];
+        } else if (stars[s].fromTrail >= 3.0 * kFwhm) {
+            ++near;
+            nearWithout += a[s];
+            nearWith += b[s];
+        }
+    }
+    std::cout << "[ trail    ] " << c.name << ": SNR 20+ at 15 px and more " << found15With << " of " << stars15
+              << " (without the trail " << found15Without << ", " << lost15 << " of those lost); at 3 FWHM to 15 px "
+              << nearWith << " of " << near << " (without " << nearWithout << "); " << straysWith
+              << " detections at no star (without the trail " << straysWithout << ")\n";
+    ASSERT_GT(stars15, 100);
+    EXPECT_LE(found15Without - found15With, 0.02 * found15Without);
+    EXPECT_LE(lost15, 0.02 * found15Without);
+    EXPECT_LE(straysWith, straysWithout + c.strays);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
+                         testing::Values(
+                             // A faint trail one pixel wide is no line to the fit: a few maxima of
+                             // its noise fit as narrow stars.
+                             TrailCase{"OnePxFaint", 1.0, 300.0, 3}, TrailCase{"OnePxBright", 1.0, 15000.0, 0},
+                             TrailCase{"TwoPxSaturated", 2.0, 65000.0, 0}, TrailCase{"ThreePx2500", 3.0, 2500.0, 0},
+                             // One fit on the trail ends on a lump of its noise.
+                             TrailCase{"FourPx15000", 4.0, 15000.0, 1}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
+                             TrailCase{"SixPx6000", 6.0, 6000.0, 0}, TrailCase{"SixPx15000", 6.0, 15000.0, 0},
+                             TrailCase{"SixPxSaturated", 6.0, 65000.0, 0}, TrailCase{"EightPx15000", 8.0, 15000.0, 0},
+                             TrailCase{"EightPxSaturated", 8.0, 65000.0, 0}),
+                         NamedCaseName());
+
+namespace {
+
+struct GlowCase {
+    const char* name;
+    double amplitude; // ADU at the corner (0, 0) or the side x = 0
+    double length;    // px over which it falls by 1/e
+    bool fromSide;
+};
+
+void PrintTo(const GlowCase& c, std::ostream* os) { *os << c.name; }
+
+class SteepGlows : public testing::TestWithParam<GlowCase> {};
+
+} // namespace
+
+// Stars over the whole frame, SNR 10 to 800 over the dark sky's noise; the
+// glow falls steeply from its corner or side. No detection where no star
+// is, with the cap and without it; the stars of SNR 20 and more over the
+// noise where they stand (the glow's included) found nine in ten under the
+// glow.
+TEST_P(SteepGlows, GiveNoStarOfTheirOwn)
+{
+    const GlowCase& c = GetParam();
+    const uint32_t seed = 79;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Planted> stars;
+    for (int k = 0; k < 900; ++k) {
+        const double x = 20.0 + (kWidth - 41) * unit(rng), y = 20.0 + (kHeight - 41) * unit(rng);
+        const double snr = AnySnr(rng);
+        if (ClearOf(stars, x, y, 20.0))
+            stars.push_back({MoffatStar(x, y, snr), snr, 0.0});
+    }
+    StarField field(kWidth, kHeight, kSky, kReadNoise, seed);
+    for (const Planted& p : stars)
+        field.AddStar(p.star);
+    field.AddSteepGlow(c.amplitude, c.length, c.fromSide);
+    const StarPlane plane = field.RenderSharedNoise(seed);
+    for (const int32_t cap : {1000, 1000000}) {
+        StarList list;
+        list.settings.maxStars = cap;
+        list.Detect(plane, false);
+        int strays = 0;
+        const std::vector<bool> found = FoundStars(list, stars, strays);
+        int glowStars = 0, glowFound = 0;
+        for (size_t s = 0; s < stars.size(); ++s) {
+            const double sky = field.SkyAt(stars[s].star.x, stars[s].star.y);
+            const double snr = stars[s].snr * kNoise / std::sqrt(sky + kReadNoise * kReadNoise);
+            if (snr < 20.0 || sky < kSky + 100.0)
+                continue;
+            ++glowStars;
+            glowFound += found[s];
+        }
+        std::cout << "[ glow     ] " << c.name << ", cap " << cap << ": " << strays << " detections at no star, "
+                  << glowFound << " of " << glowStars << " stars of SNR 20+ under the glow\n";
+        EXPECT_EQ(strays, 0) << "cap " << cap;
+        EXPECT_GE(glowFound, 0.9 * glowStars) << "cap " << cap;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, SteepGlows,
+                         testing::Values(GlowCase{"Corner2000", 2000.0, 300.0, false},
+                                         GlowCase{"Corner8000", 8000.0, 300.0, false},
+                                         GlowCase{"Corner12000", 12000.0, 250.0, false},
+                                         GlowCase{"Corner20000", 20000.0, 300.0, false},
+                                         GlowCase{"Corner20000Short", 20000.0, 150.0, false},
+                                         GlowCase{"Corner60000", 60000.0, 400.0, false},
+                                         GlowCase{"Side4000", 4000.0, 300.0, true},
+                                         GlowCase{"Side20000", 20000.0, 200.0, true}),
+                         NamedCaseName());
+
+}  // namespace ORV_UNITY_ID
