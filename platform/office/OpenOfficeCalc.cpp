@@ -312,7 +312,7 @@ auto OpenOfficeCalc::Call(const char* name, F f, More&&... more) -> decltype(f()
         return ::Call(name, f, std::forward<More>(more)...);
     } catch (const SheetAutomationError&) {
         if (limit.Expired())
-            throw OwnFailure(name, OfficeTimeoutText(remote.callTimeoutMs));
+            throw OwnFailure(name, OfficeEndedText(*remote.watchdog, remote.callTimeoutMs));
         throw;
     }
 }
