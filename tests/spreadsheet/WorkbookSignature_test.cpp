@@ -130,7 +130,9 @@ TEST(WorkbookSignature, AWorkbookInflatingBeyondTheBoundIsToldByItsDirectory)
 }
 
 // A protected structure is read from the workbook part itself, as Excel
-// and the office write it.
+// and the office write it, and in every other spelling XML allows: blanks
+// around '=', a numeric or named reference, an entity of the document's
+// own; a look-alike text or a comment does not lock it.
 TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
 {
     const std::string main = "<?xml version=\"1.0\"?><workbook xmlns=\"m\"><workbookPr/>";
@@ -153,6 +155,17 @@ TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
         {"ods", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"true\" table:protection-key=\"x\">", false, true},
         {"ods open", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"false\">", false, false},
         {"ods plain", "content.xml", ods + "<office:spreadsheet><table:table table:name=\"a\"/>", false, false},
+        {"blanks around =", "xl/workbook.xml", main + "<workbookProtection lockStructure = \"1\" />\n</workbook>", false, true},
+        {"numeric reference", "xl/workbook.xml", main + "<workbookProtection lockStructure=\"&#49;\"/></workbook>", false, true},
+        {"hex reference", "xl/workbook.xml", main + "<workbookProtection lockStructure='&#x31;'/></workbook>", false, true},
+        {"own entity", "xl/workbook.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE workbook [<!ENTITY on \"1\">]><workbook><workbookProtection\r\n"
+         "\tlockStructure\t=\t'&on;'/></workbook>", false, true},
+        {"a comment", "xl/workbook.xml", main + "<!-- <workbookProtection lockStructure=\"1\"/> --><sheets/></workbook>", false, false},
+        {"in a text", "xl/workbook.xml", main + "<definedNames>&lt;workbookProtection lockStructure=\"1\"/&gt;</definedNames></workbook>", false, false},
+        {"ods blanks", "content.xml", ods + "<office:spreadsheet\n table:structure-protected = 'true' >", false, true},
+        {"ods reference", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"&#116;rue\">", false, true},
+        {"ods another element", "content.xml", ods + "<office:spreadsheet><table:table table:structure-protected=\"true\"/>", false, false},
     };
     const std::string path = TestTempPath("schutz.zip");
     for (const auto& c : cases) {
