@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/LeBytes.h"
+#include "spreadsheet/WorkbookWork.h"
 #include "spreadsheet/WorkbookXml.h"
 #include "spreadsheet/WorkbookZip.h"
 
@@ -118,7 +119,7 @@ std::string WorkbookTooLarge(const std::string& path)
 {
     const uint64_t inflated = WorkbookInflatedSize(path);
     if (inflated <= kWorkbookInflatedMax)
-        return std::string();
+        return WorkbookWorkTooLarge(path);
     char text[200];
     std::snprintf(text, sizeof text, kWorkbookTooLarge, inflated, kWorkbookInflatedMax);
     return text;

@@ -1061,16 +1061,6 @@ TEST(CalcWorkbookFiles, ReplacingAWorkbookHeldByAnotherOfficeIsRefused)
 TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
 {
     const std::string path = TestTempDir() + "/geschuetzt.xlsx";
-    WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
-    auto parts = ReadZipArchive(path);
-    std::string& book = parts.at("xl/workbook.xml");
-    book.insert(book.find("<sheets>"), "<workbookProtection lockStructure=\"1\"/>");
-    std::vector<std::pair<std::string, std::string>> entries = {{"[Content_Types].xml", parts.at("[Content_Types].xml")}};
-    for (const auto& [name, data] : parts)
-        if (name != "[Content_Types].xml")
-            entries.push_back({name, data});
-    WriteZipArchive(path, entries);
-    const std::string old = ReadBytes(path);
     d3DSet set;
     set.X = Ramp(3, 1);
     set.Y = Ramp(3, 2);
@@ -1078,12 +1068,27 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     SheetImport item = Entries(set, {"Datensatz1", "Strom"});
     OpenOfficeCalc calc(FilesOffice());
     std::string error;
-    EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
-    EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
-    EXPECT_TRUE(ReadBytes(path) == old);
-    EXPECT_TRUE(HiddenFiles(TestTempDir()).empty() ||
-                std::none_of(HiddenFiles(TestTempDir()).begin(), HiddenFiles(TestTempDir()).end(),
-                             [](const std::string& n) { return n.find("geschuetzt") != std::string::npos; }));
+    // As Excel writes the lock, and in the other spellings XML allows.
+    for (const char* lock : {"<workbookProtection lockStructure=\"1\"/>", "<workbookProtection lockStructure = \"1\" />",
+                             "<workbookProtection lockStructure=\"&#49;\"/>"}) {
+        WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
+        auto parts = ReadZipArchive(path);
+        std::string& book = parts.at("xl/workbook.xml");
+        book.insert(book.find("<sheets>"), lock);
+        std::vector<std::pair<std::string, std::string>> entries = {
+            {"[Content_Types].xml", parts.at("[Content_Types].xml")}};
+        for (const auto& [name, data] : parts)
+            if (name != "[Content_Types].xml")
+                entries.push_back({name, data});
+        WriteZipArchive(path, entries);
+        const std::string old = ReadBytes(path);
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << lock;
+        EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.") << lock;
+        EXPECT_TRUE(ReadBytes(path) == old) << lock;
+        EXPECT_TRUE(HiddenFiles(TestTempDir()).empty() ||
+                    std::none_of(HiddenFiles(TestTempDir()).begin(), HiddenFiles(TestTempDir()).end(),
+                                 [](const std::string& n) { return n.find("geschuetzt") != std::string::npos; }));
+    }
 
     // An unprotected workbook takes the set.
     WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
@@ -1095,7 +1100,7 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     auto odsParts = ReadZipArchive(ods);
     std::string& content = odsParts.at("content.xml");
     const size_t at = content.find("<office:spreadsheet") + std::strlen("<office:spreadsheet");
-    content.insert(at, " table:structure-protected=\"true\" table:protection-key=\"\"");
+    content.insert(at, " table:structure-protected = 'true' table:protection-key=\"\"");
     std::vector<std::pair<std::string, std::string>> odsEntries = {{"mimetype", odsParts.at("mimetype")}};
     for (const auto& [name, data] : odsParts)
         if (name != "mimetype")
