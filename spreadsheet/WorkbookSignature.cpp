@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 #include "base/LeBytes.h"
@@ -118,11 +119,33 @@ uint64_t WorkbookInflatedSize(const std::string& path)
 std::string WorkbookTooLarge(const std::string& path)
 {
     const uint64_t inflated = WorkbookInflatedSize(path);
-    if (inflated <= kWorkbookInflatedMax)
-        return WorkbookWorkTooLarge(path);
-    char text[200];
-    std::snprintf(text, sizeof text, kWorkbookTooLarge, inflated, kWorkbookInflatedMax);
-    return text;
+    if (inflated > kWorkbookInflatedMax) {
+        char text[200];
+        std::snprintf(text, sizeof text, kWorkbookTooLarge, inflated, kWorkbookInflatedMax);
+        return text;
+    }
+    // An import asks before it starts the office, and the office's driver
+    // again before it loads: the parts of an unchanged archive (the same
+    // entries with the same check sums) are read once.
+    ZipArchiveFile zip(path);
+    if (zip.entries.empty())
+        return std::string();
+    std::string key = path;
+    for (const ZipEntry& e : zip.entries)
+        key += '\n' + e.name + ' ' + std::to_string(e.crc) + ' ' + std::to_string(e.inflated);
+    static std::mutex mutex;
+    static std::string lastKey;
+    static std::string lastAnswer;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (key == lastKey)
+            return lastAnswer;
+    }
+    std::string answer = WorkbookWorkTooLarge(path);
+    const std::lock_guard<std::mutex> lock(mutex);
+    lastKey = std::move(key);
+    lastAnswer = answer;
+    return answer;
 }
 
 namespace {

@@ -58,6 +58,7 @@ std::vector<ZipEntry> ZipEntries(std::ifstream& in, uint64_t size)
         e.packed = GetU32LE(&dir[p + 20]);
         e.local = GetU32LE(&dir[p + 42]);
         e.method = GetU16LE(&dir[p + 10]);
+        e.crc = GetU32LE(&dir[p + 16]);
         entries.push_back(std::move(e));
         p += 46 + rest;
     }

@@ -20,6 +20,7 @@ struct ZipEntry {
     uint32_t packed = 0;
     uint32_t local = 0;     // offset of its local header
     uint16_t method = 0;
+    uint32_t crc = 0;       // the check sum of its inflated bytes
 };
 
 // Up to n bytes of the file from offset (fewer at its end).

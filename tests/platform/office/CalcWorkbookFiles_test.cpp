@@ -1173,6 +1173,113 @@ TEST(CalcWorkbookFiles, AWorkbookInflatingBeyondTheBoundIsRefusedBeforeTheOffice
     EXPECT_LE(OfficePeakMb(FilesOffice()) - officePeak, 100) << "the office grew";
 }
 
+// Small files that declare far more work than their bytes: 300 cells
+// referring to one shared string of 10^6 characters, one value repeated
+// over 1,048,576 rows and 400 or 100 columns. Each is refused before the
+// office loads it, naming what is too large, by the import and by an
+// append; the office does not grow and the file stays as it was.
+TEST(CalcWorkbookFiles, AWorkbookDeclaringMoreWorkThanTheBoundIsRefusedBeforeTheOfficeLoadsIt)
+{
+    const auto repeated = [](const std::string& name, const std::string& head, const std::string& chunk,
+                             uint32_t count, const std::string& tail) {
+        PackedZipEntry e;
+        e.name = name;
+        uint64_t size = 0;
+        e.body = DeflateRepeated(head, chunk, count, tail, e.crc, size);
+        e.size = static_cast<uint32_t>(size);
+        return e;
+    };
+    const std::string shared = TestTempDir() + "/geteilt.xlsx";
+    WriteHandWorkbook(shared, {{"Messung", {{"1", "2"}}, ""}});
+    const auto parts = ReadZipArchive(shared);
+    // The shared strings as Excel writes them: a part of their own, named
+    // in the content types and the workbook's relationships.
+    std::string types = parts.at("[Content_Types].xml");
+    types.insert(types.rfind("</Types>"),
+                 "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+    std::string links = parts.at("xl/_rels/workbook.xml.rels");
+    links.insert(links.rfind("</Relationships>"),
+                 "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+    std::vector<PackedZipEntry> entries = {PackedEntry("[Content_Types].xml", types)};
+    for (const auto& [name, data] : parts) {
+        if (name == "xl/worksheets/sheet1.xml")
+            entries.push_back(repeated(name, data.substr(0, data.find("<sheetData>")) + "<sheetData><row r=\"1\">",
+                                       "<c t=\"s\"><v>0</v></c>", 300, "</row></sheetData></worksheet>"));
+        else if (name == "xl/_rels/workbook.xml.rels")
+            entries.push_back(PackedEntry(name, links));
+        else if (name != "[Content_Types].xml")
+            entries.push_back(PackedEntry(name, data));
+    }
+    entries.push_back(repeated("xl/sharedStrings.xml",
+                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                               "count=\"300\" uniqueCount=\"1\"><si><t>",
+                               std::string(1000, 'x'), 1000, "</t></si></sst>"));
+    WritePackedZipArchive(shared, entries);
+    const auto ods = [&](int columns) {
+        const std::string path = TestTempDir() + "/wiederholt-" + std::to_string(columns) + ".ods";
+        WriteZipArchive(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                               {"content.xml",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+                                "<office:body><office:spreadsheet><table:table table:name=\"Messung\">"
+                                "<table:table-column table:number-columns-repeated=\"" +
+                                    std::to_string(columns) +
+                                    "\"/><table:table-row table:number-rows-repeated=\"1048576\">"
+                                    "<table:table-cell table:number-columns-repeated=\"" +
+                                    std::to_string(columns) +
+                                    "\" office:value-type=\"float\" office:value=\"18.25\"><text:p>18.25</text:p>"
+                                    "</table:table-cell></table:table-row></table:table></office:spreadsheet>"
+                                    "</office:body></office:document-content>"},
+                               {"META-INF/manifest.xml", "<manifest:manifest/>"}});
+        return path;
+    };
+    const auto cells = [](uint64_t n) {
+        return "Die Arbeitsmappe ist mit " + std::to_string(n) +
+               " Zellen zu groß; eingelesen werden höchstens 4000000 Zellen.";
+    };
+    const struct {
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {shared, "Die Arbeitsmappe ist mit 300000000 Bytes Zelltext zu groß; eingelesen werden höchstens 268435456 "
+                 "Bytes."},
+        {ods(400), cells(1048576ull * 400)},
+        {ods(100), cells(1048576ull * 100)},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    const std::string small = TestTempDir() + "/zehn.xlsx";
+    WriteHandWorkbook(small, {{"Messung", {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}, ""}});
+    d3DSet ten;
+    SheetImport tenImport(&ten);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, small, tenImport, error, SheetNamed("Messung", SheetFillZ), nullptr), 0) << error;
+    const long officePeak = OfficePeakMb(FilesOffice());
+    ASSERT_GT(officePeak, 0);
+    const MemoryGuard guard(200);
+    for (const auto& c : cases) {
+        ASSERT_LT(fs::file_size(c.path), 64000u) << c.path;
+        d3DSet set;
+        SheetImport import(&set);
+        EXPECT_EQ(ImportWholeSheet(calc, c.path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
+        EXPECT_EQ(error, "Keine geeigneten Daten gefunden!\n\r(" + c.refusal + ")");
+        EXPECT_TRUE(set.Z.IsEmpty());
+        const std::string old = ReadBytes(c.path);
+        d3DSet more;
+        more.X = Ramp(3, 1);
+        more.Y = Ramp(3, 2);
+        more.Set2D(true);
+        SheetImport item = Entries(more, {"Datensatz1", "Strom"});
+        EXPECT_FALSE(ExportToSpreadsheet(calc, c.path, true, &item, 1, error));
+        EXPECT_EQ(error, c.refusal);
+        EXPECT_TRUE(ReadBytes(c.path) == old);
+    }
+    EXPECT_LE(OfficePeakMb(FilesOffice()) - officePeak, 100) << "the office grew";
+}
+
 // Text files as German users, measuring programs and spreadsheets write
 // them read their numbers: the separator and the decimal character are
 // told as the text import tells them, the character set by the bytes.
