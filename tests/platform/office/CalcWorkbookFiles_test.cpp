@@ -51,6 +51,7 @@
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/pSA.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -1110,6 +1111,46 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &item, 1, error));
     EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
     EXPECT_TRUE(ReadBytes(ods) == before);
+}
+
+// Workbooks the office stored with a password (ods, xls) are told as
+// encrypted by the import and by an append, and stay as they were; the same
+// workbooks without one are read, and are not taken for encrypted.
+TEST(CalcWorkbookFiles, AnEncryptedWorkbookIsToldAsSuch)
+{
+    OpenOfficeCalc calc(FilesOffice());
+    d3DSet more;
+    more.X = Ramp(3, 1);
+    more.Y = Ramp(3, 2);
+    more.Set2D(true);
+    SheetImport item = Entries(more, {"Datensatz1", "Strom"});
+    for (const auto& [ext, code] : std::vector<std::pair<std::string, int>>{{"ods", 60}, {"xls", 39}}) {
+        for (const bool locked : {true, false}) {
+            const std::string path = TestTempDir() + (locked ? "/geheim." : "/offen.") + ext;
+            ASSERT_TRUE(calc.Start("", 0, 0)) << FilesOffice().LastError();
+            calc.BindSheets();
+            calc.SheetByIndex(0);
+            calc.RenameSheet("Messung");
+            calc.WriteLine(Ramp(4, 18), 0, 0, true);
+            calc.SaveAsWithPassword(path, code, locked ? "Sternwarte" : "");
+            calc.Close();
+            EXPECT_EQ(WorkbookEncrypted(path), locked) << ext;
+            const std::string old = ReadBytes(path);
+            d3DSet set;
+            SheetImport import(&set);
+            std::string error;
+            const int read = ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr);
+            if (!locked) {
+                EXPECT_EQ(read, 0) << ext << ": " << error;
+                continue;
+            }
+            EXPECT_EQ(read, -1) << ext;
+            EXPECT_NE(error.find("(Die Datei ist kennwortgeschützt.)"), std::string::npos) << ext << ": " << error;
+            EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << ext;
+            EXPECT_EQ(error, "Die Datei ist kennwortgeschützt.") << ext;
+            EXPECT_TRUE(ReadBytes(path) == old) << ext;
+        }
+    }
 }
 
 // A 1 MB xlsx whose sheet inflates to 1 GB of XML is refused before the

@@ -1,0 +1,13 @@
+// Whether a workbook file is encrypted with a password, told by its bytes:
+// a spreadsheet package whose manifest names encryption data, an Office
+// workbook kept encrypted inside a compound document, or a binary workbook
+// whose globals begin with the record of a password. Asked after the
+// office could not load a file, so that the user is told why.
+#pragma once
+
+#include <string>
+
+// "Die Datei ist kennwortgeschützt."
+extern const char* const kWorkbookEncrypted;
+
+bool WorkbookEncrypted(const std::string& path);
