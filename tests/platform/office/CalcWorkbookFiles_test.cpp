@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mount.h>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -1111,6 +1112,65 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &item, 1, error));
     EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
     EXPECT_TRUE(ReadBytes(ods) == before);
+}
+
+// An export to a disk that is full and to a file system that is read-only
+// names the cause for every format, the office's as the program's own, and
+// leaves the old file as it was. The small file system is mounted for the
+// test (it is skipped where mounting is not allowed).
+TEST(CalcWorkbookFiles, AFullDiskAndAReadOnlyFileSystemAreNamedForEveryFormat)
+{
+    const std::string folder = TestTempDir() + "/klein";
+    fs::create_directories(folder);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "no file system can be mounted here";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    d3DSet set;
+    set.X = Ramp(30000, 0.5);
+    set.Y = Ramp(30000, 0.25);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    d3DSet small;
+    small.X = Ramp(3, 1);
+    small.Y = Ramp(3, 2);
+    small.Set2D(true);
+    SheetImport old = Entries(small, {"Alt", "Strom"});
+    OpenOfficeCalc calc(FilesOffice());
+    const std::vector<std::string> formats = {"xlsx", "ods", "xls", "csv", "html"};
+    std::map<std::string, std::string> kept;
+    std::string error;
+    for (const std::string& ext : formats) {
+        const std::string path = folder + "/messung." + ext;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &old, 1, error)) << ext << ": " << error;
+        kept[ext] = ReadBytes(path);
+    }
+    // The disk filled up to 64 KB: room for the export's small files, not
+    // for the workbook.
+    {
+        const std::string filler = folder + "/fueller";
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(64 * 1024, 'f');
+        while (out.write(block.data(), long(block.size())) && out.flush()) {
+        }
+        out.close();
+        ASSERT_EQ(::truncate(filler.c_str(), long(fs::file_size(filler)) - 64 * 1024), 0);
+    }
+    for (const std::string& ext : formats) {
+        const std::string path = folder + "/messung." + ext;
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << ext;
+        EXPECT_NE(error.find("(Diskette/Platte voll)"), std::string::npos) << ext << ": " << error;
+        EXPECT_TRUE(ReadBytes(path) == kept[ext]) << ext;
+    }
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    for (const std::string& ext : formats) {
+        const std::string path = folder + "/messung." + ext;
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, false, &old, 1, error)) << ext;
+        EXPECT_NE(error.find("(Dateisystem schreibgeschützt)"), std::string::npos) << ext << ": " << error;
+        EXPECT_TRUE(ReadBytes(path) == kept[ext]) << ext;
+    }
 }
 
 // Workbooks the office stored with a password (ods, xls) are told as
