@@ -51,6 +51,9 @@ public:
     std::string texts;              // the entries back to back
     std::string sourceName;
     d3DSet* target = nullptr;
+    // What the user is told beside a read that succeeded (fewer cells read
+    // than the range asked); empty when nothing.
+    std::string notice;
 
 private:
     size_t Offset(size_t n) const;

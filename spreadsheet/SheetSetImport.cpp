@@ -192,5 +192,7 @@ bool ImportSheetIntoSet(DataLoader& loader, SpreadSheetApp* application, SheetSe
     }
     if (!error.empty())
         loader.Host().FileError(path.c_str(), error.c_str(), "Excel-Import");
+    else if (read >= 0 && !sheet.notice.empty())
+        loader.Host().FileError(path.c_str(), sheet.notice.c_str(), "Excel-Import");
     return read >= 0 && error.empty();
 }

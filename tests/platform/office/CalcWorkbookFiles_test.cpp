@@ -1173,6 +1173,29 @@ TEST(CalcWorkbookFiles, AFullDiskAndAReadOnlyFileSystemAreNamedForEveryFormat)
     }
 }
 
+// Counts that ask for 4,000,024 cells, beyond the read bound, read the
+// range up to its data (a 2 x 2 block) and say how many cells that was.
+TEST(CalcWorkbookFiles, AnImportReadingFewerCellsThanAskedSaysHowManyItRead)
+{
+    const std::string path = TestTempDir() + "/klein-gefragt.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"1.5", "2.5"}, {"3.5", "4.5"}}, ""}});
+    OpenOfficeCalc calc(FilesOffice());
+    for (const int rows : {1000006, 2}) {
+        d3DSet set;
+        SheetImport import(&set);
+        SheetRequest request = SheetNamed("Messung", SheetFillZ);
+        request.rowCount = rows;
+        request.columnCount = rows == 2 ? 2 : 4;
+        std::string error;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(set.Z.GetDimSize(0) * set.Z.GetDimSize(1), 4u);
+        EXPECT_EQ(import.notice, rows == 2 ? ""
+                                           : "Eingelesen wurden nur 2 x 2 Zellen, bis zu den letzten Daten des "
+                                             "angefragten Bereichs; er ist größer als die höchstens 4000000 Zellen "
+                                             "eines Imports.");
+    }
+}
+
 // Workbooks the office stored with a password (ods, xls) are told as
 // encrypted by the import and by an append, and stay as they were; the same
 // workbooks without one are read, and are not taken for encrypted.
