@@ -110,8 +110,21 @@ void OfficeWatchdog::End(std::unique_lock<std::mutex>& lock, Reason reason)
     expiredAfterMs_ =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - armedAt_).count();
     lock.unlock();
-    expire_();
+    // Nothing thrown may leave the watch thread: that would end the program.
+    try {
+        expire_();
+    } catch (...) {
+    }
     lock.lock();
+}
+
+OfficeLoad OfficeWatchdog::Measure() const
+{
+    try {
+        return measure_();
+    } catch (...) {
+        return OfficeLoad();  // unknown
+    }
 }
 
 void OfficeWatchdog::Watch()
@@ -134,7 +147,7 @@ void OfficeWatchdog::Watch()
         const unsigned long long arm = arms_;
         if (measure_ && ceiling_ > 0) {
             lock.unlock();
-            const OfficeLoad load = measure_();
+            const OfficeLoad load = Measure();
             lock.lock();
             if (!armed_ || ending_ || arm != arms_)
                 continue;
@@ -154,9 +167,9 @@ void OfficeWatchdog::Watch()
             // Still working? Its processor time is looked at twice, half a
             // second apart.
             lock.unlock();
-            const long long before = measure_().ticks;
+            const long long before = Measure().ticks;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            const long long after = measure_().ticks;
+            const long long after = Measure().ticks;
             lock.lock();
             if (!armed_ || ending_ || arm != arms_)
                 continue;

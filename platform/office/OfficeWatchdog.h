@@ -56,6 +56,8 @@ private:
     void Watch();
     // Ends the office for reason (the lock held on entry and on return).
     void End(std::unique_lock<std::mutex>& lock, Reason reason);
+    // The office's load; unknown when the measure fails in any way.
+    OfficeLoad Measure() const;
 
     static constexpr int kMostExtensions = 10;
     static constexpr int kLookMs = 500;

@@ -135,8 +135,8 @@ TEST(WorkbookWork, RepeatedRowsAndCellsCountAsOftenAsTheyRepeat)
     }
 }
 
-// An xlsx of 4,000,022 cells (made without holding its 60 MB of XML) is
-// refused; one of 4,000,000 cells with a text in each row is taken. Files
+// An xlsx of 4,000,002 cells (made without holding its 40 MB of XML) is
+// refused; one of 4,000,000 cells is taken. Files
 // that are no zip workbook declare nothing.
 TEST(WorkbookWork, AnOfficeWorkbookCountsItsCells)
 {
@@ -146,12 +146,13 @@ TEST(WorkbookWork, AnOfficeWorkbookCountsItsCells)
         const char* tail;
         uint64_t cells;
     } cases[] = {{1000000, "<row><c t=\"inlineStr\"><is><t>Ende</t></is></c><c><v>1</v></c></row>", 4000002},
-                 {999999, "<row><c t=\"inlineStr\"><is><t>Ende</t></is></c><c><v>1</v></c><c/><c/></row>",
+                 {999999, "<row><c t=\"inlineStr\"><is><t>Ende</t></is></c><c t=\"str\"><f>A1</f><v>x</v></c>"
+                          "<c/><c/></row>",
                   4000000}};
     for (const auto& c : cases) {
         WriteXlsx(path,
                   Repeated("xl/worksheets/sheet1.xml", "<worksheet xmlns=\"m\"><sheetData>",
-                           "<row><c><v>18.25</v></c><c><v>1</v></c><c t=\"str\"><f>A1</f><v>x</v></c><c/></row>",
+                           "<row><c><v>18.25</v></c><c/><c/><c/></row>",
                            c.rows, std::string(c.tail) + "</sheetData></worksheet>"),
                   "");
         const WorkbookWork work = DeclaredWorkbookWork(path);
