@@ -183,7 +183,55 @@ bool GlobalsHoldPassword(const std::vector<uint8_t>& stream)
     return false;
 }
 
+// The first bytes of the globals of the binary workbook at path (its
+// stream "Workbook", or "Book" of the older format); empty for any other
+// file.
+std::vector<uint8_t> BinaryWorkbookGlobals(const std::string& path, bool& encryptedPackage)
+{
+    encryptedPackage = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end < 512)
+        return {};
+    CompoundFile compound(in, static_cast<uint64_t>(end));
+    if (!compound.Open())
+        return {};
+    uint32_t start = 0;
+    uint64_t size = 0;
+    if (compound.Find("EncryptedPackage", start, size)) {
+        encryptedPackage = true;
+        return {};
+    }
+    for (const char* name : {"Workbook", "Book"})
+        if (compound.Find(name, start, size))
+            return compound.Stream(start, size, 64 * 1024);
+    return {};
+}
+
 }  // namespace
+
+bool BinaryWorkbookStructureProtected(const std::string& path)
+{
+    bool encryptedPackage = false;
+    const std::vector<uint8_t> stream = BinaryWorkbookGlobals(path, encryptedPackage);
+    // The record PROTECT (two bytes, 1: locked) stands among the globals
+    // before the sheets are named; behind a password's record the bodies
+    // are encrypted and tell nothing.
+    size_t at = 0;
+    for (int n = 0; at + 4 <= stream.size(); ++n) {
+        const uint16_t type = GetU16LE(&stream[at]);
+        const uint16_t length = GetU16LE(&stream[at + 2]);
+        if ((n == 0 && type != 0x0809) || type == 0x002F || type == 0x0085 || type == 0x000A)
+            return false;
+        if (type == 0x0012 && length == 2 && at + 6 <= stream.size())
+            return GetU16LE(&stream[at + 4]) != 0;
+        at += 4 + size_t(length);
+    }
+    return false;
+}
 
 bool WorkbookEncrypted(const std::string& path)
 {
@@ -197,22 +245,7 @@ bool WorkbookEncrypted(const std::string& path)
     }
     if (!zip.entries.empty())
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 512)
-        return false;
-    CompoundFile compound(in, static_cast<uint64_t>(end));
-    if (!compound.Open())
-        return false;
-    uint32_t start = 0;
-    uint64_t size = 0;
-    if (compound.Find("EncryptedPackage", start, size))
-        return true;
-    for (const char* name : {"Workbook", "Book"})
-        if (compound.Find(name, start, size))
-            return GlobalsHoldPassword(compound.Stream(start, size, 8192));
-    return false;
+    bool encryptedPackage = false;
+    const std::vector<uint8_t> globals = BinaryWorkbookGlobals(path, encryptedPackage);
+    return encryptedPackage || GlobalsHoldPassword(globals);
 }

@@ -1,4 +1,6 @@
-// Whether a workbook file is encrypted with a password, told by its bytes:
+// What the compound document of a binary workbook tells before the office
+// loads it. Whether a workbook file is encrypted with a password, told by
+// its bytes:
 // a spreadsheet package whose manifest names encryption data, an Office
 // workbook kept encrypted inside a compound document, or a binary workbook
 // whose globals begin with the record of a password. Asked after the
@@ -11,3 +13,7 @@
 extern const char* const kWorkbookEncrypted;
 
 bool WorkbookEncrypted(const std::string& path);
+
+// The binary workbook (xls) at path protects its structure: its globals
+// hold the record of the protection, set.
+bool BinaryWorkbookStructureProtected(const std::string& path);

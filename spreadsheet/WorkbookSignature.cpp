@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/LeBytes.h"
+#include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/WorkbookWork.h"
 #include "spreadsheet/WorkbookXml.h"
 #include "spreadsheet/WorkbookZip.h"
@@ -194,5 +195,5 @@ bool WorkbookStructureProtected(const std::string& path)
         scan.Run(zip, e, kWorkbookInflatedMax);
         return scan.locked;
     }
-    return false;
+    return zip.entries.empty() && BinaryWorkbookStructureProtected(path);
 }

@@ -39,7 +39,8 @@ uint64_t WorkbookInflatedSize(const std::string& path);
 // (WorkbookWork.h), naming what is too large; empty for any other file.
 std::string WorkbookTooLarge(const std::string& path);
 
-// The zip workbook (xlsx, ods) at path protects its structure: no sheet
-// may be added, removed or renamed. Read from the workbook part itself,
-// which the office does not always take in.
+// The workbook at path protects its structure: no sheet may be added,
+// removed or renamed. Read with an XML parser from the workbook part of a
+// zip workbook (xlsx, ods) itself, which the office does not always take
+// in, and from the globals of a binary workbook (xls).
 bool WorkbookStructureProtected(const std::string& path);

@@ -759,6 +759,13 @@ bool OpenOfficeCalc::StructureProtected()
     });
 }
 
+void OpenOfficeCalc::ProtectStructure(const std::string& password)
+{
+    Call("protect", [&] {
+        Reference<util::XProtectable>(Bound(slots_->document, "protect"), UNO_QUERY_THROW)->protect(ToOUString(password));
+    });
+}
+
 std::string OpenOfficeCalc::DocumentUrl()
 {
     return Call("getURL", [&] {

@@ -39,6 +39,9 @@ public:
     void Release() override;
     bool StartCancelled() const override { return startCancelled_; }
     bool StructureProtected() override;
+    // Protects the document's structure with the password, as a user does
+    // through the office's own menu.
+    void ProtectStructure(const std::string& password);
 
     // The used area (or whole sheet) the request describes, into the range.
     void BindUsedArea(const SheetRequest& request);

@@ -68,8 +68,9 @@ inline std::string CompoundFile(const std::string& streamName, std::string strea
 }
 
 // The globals of a binary workbook: BOF, then, when encrypted, the record
-// of an RC4 password, then a sheet's name.
-inline std::string WorkbookGlobals(bool encrypted)
+// of an RC4 password, the structure's protection (0 or 1; none when
+// negative), then a sheet's name.
+inline std::string WorkbookGlobals(bool encrypted, int protect = -1)
 {
     std::string s;
     const auto record = [&s](uint16_t type, const std::string& body) {
@@ -81,6 +82,9 @@ inline std::string WorkbookGlobals(bool encrypted)
     record(0x0809, std::string("\x00\x06\x05\x00\xAF\x18\xCD\x07\xC1\x00\x01\x00\x06\x04\x00\x00", 16));
     if (encrypted)
         record(0x002F, std::string("\x01\x00\x01\x00\x01\x00", 6) + std::string(48, '\x5A'));
+    record(0x0019, std::string(2, '\0'));
+    if (protect >= 0)
+        record(0x0012, std::string(1, char(protect)) + std::string(1, '\0'));
     record(0x0085, std::string("\x00\x00\x00\x00\x00\x00\x07\x00Messung", 15));
     record(0x000A, "");
     return s;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CompoundFileFixture.h"
@@ -179,6 +180,14 @@ TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "lockStructure=\"1\"";
     EXPECT_FALSE(WorkbookStructureProtected(path));
+    // The binary workbook's record of the protection, set or not; behind a
+    // password it tells nothing.
+    for (const auto& [protect, encrypted, locked] :
+         std::vector<std::tuple<int, bool, bool>>{{1, false, true}, {0, false, false}, {-1, false, false}, {1, true, false}}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << compound_fixture::CompoundFile("Workbook", compound_fixture::WorkbookGlobals(encrypted, protect));
+        EXPECT_EQ(WorkbookStructureProtected(path), locked) << protect << encrypted;
+    }
 }
 
 namespace {

@@ -1112,6 +1112,22 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &item, 1, error));
     EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
     EXPECT_TRUE(ReadBytes(ods) == before);
+
+    // The binary format, its structure protected in the office (which then
+    // encrypts the file with the format's default password, so that the
+    // record of the protection is read by the office itself).
+    const std::string xls = TestTempDir() + "/geschuetzt.xls";
+    ASSERT_TRUE(calc.Start("", 0, 0));
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    calc.WriteLine(Ramp(3, 1), 0, 0, true);
+    calc.ProtectStructure("Sternwarte");
+    calc.SaveAs(xls, 39);
+    calc.Close();
+    const std::string bytes = ReadBytes(xls);
+    EXPECT_FALSE(ExportToSpreadsheet(calc, xls, true, &item, 1, error));
+    EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
+    EXPECT_TRUE(ReadBytes(xls) == bytes);
 }
 
 // An export to a disk that is full and to a file system that is read-only
