@@ -114,7 +114,8 @@ public:
         std::vector<uint32_t> mini;
         for (size_t i = 0; i + 4 <= miniTable_.size(); i += 4)
             mini.push_back(GetU32LE(&miniTable_[i]));
-        const std::vector<uint8_t> miniStream = Chain(rootStart, static_cast<size_t>(std::min<uint64_t>(rootSize, 64u << 20)));
+        const std::vector<uint8_t> miniStream =
+            Chain(rootStart, static_cast<size_t>(std::min<uint64_t>(rootSize, 64u << 20)));
         std::vector<uint8_t> out;
         for (uint32_t s = start; s < mini.size() && out.size() < want; s = mini[s]) {
             const size_t at = size_t(s) * 64;
@@ -138,7 +139,8 @@ private:
     {
         std::vector<uint8_t> out;
         size_t steps = 0;
-        for (uint32_t s = start; s < table_.size() && out.size() < most && steps < kMostSectors; s = table_[s], ++steps) {
+        for (uint32_t s = start; s < table_.size() && out.size() < most && steps < kMostSectors;
+             s = table_[s], ++steps) {
             const std::vector<uint8_t> bytes = Sector(s);
             if (bytes.size() < sector_)
                 break;

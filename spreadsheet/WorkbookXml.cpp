@@ -1,5 +1,6 @@
 #include "spreadsheet/WorkbookXml.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <expat.h>
@@ -16,7 +17,10 @@ bool XmlPartScan::Run(ZipArchiveFile& zip, const ZipEntry& e, uint64_t most)
     XML_SetCharacterDataHandler(parser, &XmlPartScan::TextHandler);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     bool wellFormed = true;
-    const bool read = InflateZipEntry(zip.in, zip.size, e, most, [&](const char* bytes, size_t n) {
+    // No part is read beyond the size it declares: the declared sizes are
+    // what the inflation bound summed.
+    const uint64_t declared = std::min(most, e.inflated);
+    const bool read = InflateZipEntry(zip.in, zip.size, e, declared, [&](const char* bytes, size_t n) {
         if (XML_Parse(parser, bytes, static_cast<int>(n), XML_FALSE) != XML_STATUS_OK) {
             wellFormed = stopped_;
             return false;

@@ -13,7 +13,8 @@ class XmlPartScan {
 public:
     virtual ~XmlPartScan() = default;
 
-    // Parses entry e of the archive, at most most inflated bytes; false
+    // Parses entry e of the archive, at most most inflated bytes and no
+    // more than the entry declares; false
     // when the part could not be read or is no well-formed XML up to where
     // the scan stopped.
     bool Run(ZipArchiveFile& zip, const ZipEntry& e, uint64_t most);

@@ -101,7 +101,8 @@ bool InflateZipEntry(std::ifstream& in, uint64_t size, const ZipEntry& e, uint64
     int status = Z_OK;
     bool going = true;
     while (going && status == Z_OK && handed < most && at < end) {
-        const std::vector<uint8_t> packed = ReadZipBytes(in, at, static_cast<size_t>(std::min<uint64_t>(end - at, kPiece)));
+        const std::vector<uint8_t> packed =
+            ReadZipBytes(in, at, static_cast<size_t>(std::min<uint64_t>(end - at, kPiece)));
         if (packed.empty())
             break;
         at += packed.size();

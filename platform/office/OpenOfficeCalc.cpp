@@ -412,7 +412,8 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     const auto encrypted = [&] { return !path.empty() && WorkbookEncrypted(SystemPath(path)); };
     Reference<lang::XComponent> doc;
     try {
-        doc = Call("LoadComponentFromURL", [&] { return slots_->desktop->loadComponentFromURL(url, "_blank", 0, args); });
+        doc = Call("LoadComponentFromURL",
+                   [&] { return slots_->desktop->loadComponentFromURL(url, "_blank", 0, args); });
     } catch (const SheetAutomationError& e) {
         if (!office_.Watchdog().Expired() && encrypted())
             throw SheetAutomationError("LoadComponentFromURL", e.Message(), 0, kWorkbookEncrypted);
@@ -762,7 +763,8 @@ bool OpenOfficeCalc::StructureProtected()
 void OpenOfficeCalc::ProtectStructure(const std::string& password)
 {
     Call("protect", [&] {
-        Reference<util::XProtectable>(Bound(slots_->document, "protect"), UNO_QUERY_THROW)->protect(ToOUString(password));
+        Reference<util::XProtectable> protectable(Bound(slots_->document, "protect"), UNO_QUERY_THROW);
+        protectable->protect(ToOUString(password));
     });
 }
 
