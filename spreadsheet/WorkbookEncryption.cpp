@@ -71,6 +71,8 @@ public:
             more = GetU32LE(&s[sector_ - 4]);
         }
         for (const uint32_t t : tableSectors) {
+            if (table_.size() >= kMostSectors)
+                break;
             if (t >= kEndOfChain - 4)
                 continue;
             const std::vector<uint8_t> s = Sector(t);
