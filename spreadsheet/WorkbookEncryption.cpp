@@ -62,7 +62,7 @@ public:
         for (size_t i = 0; i < 109; ++i)
             tableSectors.push_back(GetU32LE(&h[0x4C + 4 * i]));
         uint32_t more = GetU32LE(&h[0x44]);
-        for (size_t n = 0; more < kEndOfChain && n < 4096; ++n) {
+        for (size_t n = 0; more < kEndOfChain && n < std::min<uint64_t>(4096, size_ / sector_ + 1); ++n) {
             const std::vector<uint8_t> s = Sector(more);
             if (s.size() < sector_)
                 break;
@@ -119,7 +119,8 @@ public:
         const std::vector<uint8_t> miniStream =
             Chain(rootStart, static_cast<size_t>(std::min<uint64_t>(rootSize, 64u << 20)));
         std::vector<uint8_t> out;
-        for (uint32_t s = start; s < mini.size() && out.size() < want; s = mini[s]) {
+        size_t steps = 0;
+        for (uint32_t s = start; s < mini.size() && out.size() < want && steps < mini.size(); s = mini[s], ++steps) {
             const size_t at = size_t(s) * 64;
             if (at + 64 > miniStream.size())
                 break;
@@ -140,9 +141,10 @@ private:
     std::vector<uint8_t> Chain(uint32_t start, size_t most)
     {
         std::vector<uint8_t> out;
+        // A chain longer than the file has sectors runs in a circle.
+        const size_t longest = std::min<uint64_t>(kMostSectors, size_ / sector_ + 1);
         size_t steps = 0;
-        for (uint32_t s = start; s < table_.size() && out.size() < most && steps < kMostSectors;
-             s = table_[s], ++steps) {
+        for (uint32_t s = start; s < table_.size() && out.size() < most && steps < longest; s = table_[s], ++steps) {
             const std::vector<uint8_t> bytes = Sector(s);
             if (bytes.size() < sector_)
                 break;
