@@ -43,12 +43,6 @@ std::string CaughtMessage()
     return ToUtf8(caught.getValueTypeName());
 }
 
-std::string OfficeTimeoutText(int milliseconds)
-{
-    return "LibreOffice Calc hat " + std::to_string((milliseconds + 999) / 1000) +
-           " s lang nicht geantwortet und wurde beendet.";
-}
-
 bool UnoLink::Bootstrap()
 {
     if (remote_.local.is())
