@@ -43,8 +43,6 @@ public:
         bool InputArray(const CmdInputTexts&, Arry&) override { return true; }
         bool InputSet(const CmdInputTexts&, int32_t) override { return true; }
         int32_t WindowKindOffset(int32_t) override { return 1; }
-        void ErrorBox(const std::string&) override {}
-        XFileData* ClientFileData() override { return nullptr; }
     } services;
 };
 
