@@ -12,10 +12,10 @@
 # - the script test program, linked again over the planted objects, passes
 #   whole: a test that counted the built-ins or wanted a file of its own
 #   for each would fail here.
-# SRC is the tree, BIN the build folder, CXX the compiler (LAUNCHER its
-# launcher, may be empty), WORK a scratch folder, LIBS the built libraries
-# and TESTS the objects and libraries of the script test program (each
-# comma-separated).
+# SRC is the tree, BIN the build folder, CXX the compiler, LAUNCHER its
+# launcher (words separated by '|', may be empty), WORK a scratch folder,
+# LIBS the built libraries and TESTS the objects and libraries of the script
+# test program (both comma-separated).
 cmake_policy(VERSION 3.25)
 set(tree "${WORK}/request_recipe")
 file(REMOVE_RECURSE ${tree})
@@ -40,7 +40,8 @@ function(plant rel anchor text)
   file(WRITE ${tree}/${rel} "${content}")
 endfunction()
 
-# 1. The family's file: the body and the row naming the port.
+# 1. The family's file: the body, and the row naming the port with its guide
+# entry.
 plant(script/CmdPlots.cpp "constexpr CmdRowSpec kPlotRows[] = {"
   "void Planted(CmdValue& result, PlotPort* plot, CmdValue* args, int32_t count)\n{\n    const int32_t value = CmdArgIntOr(args, count, 1, 0);\n    result.SetNumber(CmdPlotCall(plot, [&](PlotPort& p) { return p.Planted(PlotAddress{}, value); }));\n}\n\n" BEFORE)
 plant(script/CmdPlots.cpp "constexpr CmdRowSpec kPlotRows[] = {"
