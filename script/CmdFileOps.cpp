@@ -447,9 +447,11 @@ constexpr CmdRowSpec kFileOpRows[] = {
       "0 [Daten nicht geeignet zum Schreiben in Zeilen- oder Spaltenanordnung!]"}},
     {"SAVEXLS", 4, 2, SaveXls,
      {"ds, file, [a], [b]",
-      "writes data sets into a workbook; 1 when saved",
-      "PRINT(DS(1).SAVEXLS(\"/gibt/es/nicht/a.xlsx\"))",
-      "0 [/gibt/es/nicht/a.xlsx :  In das Verzeichnis der Zieldatei kann nicht geschrieben werden! (Pfad/Datei nicht gefunden)]"}},
+      "writes the data set into a workbook through the office's Calc; 1 when saved (a build without the "
+      "office refuses with \"Kann Excel oder OpenOffice/Calc nicht aktivieren!\"); a set that does not exist "
+      "stops the program",
+      "PRINT(DS(99).SAVEXLS(\"messung.xlsx\"))",
+      "Ungültiger Datensatzindex! in Zeile: PRINT(DS(99).SAVEXLS(\"messung.xlsx\"))"}},
     {"SAVEIMG", 5, 2, SaveImg,
      {"object, file, [a], [b], [c]",
       "writes an image window's picture or a data set as a picture file; 1 when saved",

@@ -20,6 +20,7 @@
 
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "fit/FitPlots.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdGuide.h"
 #include "script/win/CmdEdit.h"
@@ -42,6 +43,9 @@ protected:
         app_.Frame()->show();
         ASSERT_TRUE(EnsureInitialDataSets(Client()));
     }
+    // ADDTOPLOT's example leaves the fit windows' plot choice behind, as any
+    // program does; the tests after this one start from none.
+    void TearDown() override { TheFitPlotOptions() = FitPlotOptions{}; }
     Quelmo& Client() { return *app_.Client(); }
 
     // Runs the program as a command file; the text it wrote into the command
