@@ -102,6 +102,7 @@ public:
 protected:
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -112,6 +113,9 @@ private:
     void ValueChanged();
     // A settings edit changed: its value into the model.
     void StoreSettings(int id);
+    // The settings the fields show into the model; false (the field's
+    // message shown unless quiet) when one cannot be read.
+    bool TakeSettings(bool quiet);
 
     FitDialogHost& host_;
     FitDialogPlace place_;
