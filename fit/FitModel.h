@@ -123,7 +123,8 @@ public:
     void MarkRestart() { restart_ = true; }
 
     double variationFactor = 1.01;
-    int32_t digits = 5;
+    static constexpr int32_t kDefaultDigits = 5;
+    int32_t digits = kDefaultDigits;
     int32_t iterationCount = 3;
 
 private:

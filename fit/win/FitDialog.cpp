@@ -264,9 +264,11 @@ void FitDialog::ShowParameters(int code)
                                   static_cast<NumEditBase*>(iterations_)})
             edit->StartUndoHere();
         first_ = 0;
-        // The rows show the model's digits, and the chi-square of a fit it
-        // holds (one loaded with a project among them).
-        SetRowDigits(digitsValue_);
+        // The rows open with four digits; a model whose "Stellen" was set
+        // (a fit loaded with a project among them) shows that many. The
+        // chi-square is the fit's the model holds.
+        if (digitsValue_ != FitModel::kDefaultDigits)
+            SetRowDigits(digitsValue_);
         const double chi = model->ChiSquare();
         if (chi >= 0) {
             char text[64];
