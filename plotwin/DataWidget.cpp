@@ -333,6 +333,12 @@ QMenu* DataWidget::BuildContextMenu(QPoint at)
             }
         }
     }
+    // Every item of the view's commands, the marked object's among them,
+    // shows the view's hint.
+    for (QMenu* sub : menu->findChildren<QMenu*>())
+        for (QAction* a : sub->actions())
+            if (const char* hint = DataViewHint(ActionCommandId(a)); hint && a->statusTip().isEmpty())
+                a->setStatusTip(QString::fromUtf8(hint));
     core_.UpdateTypeCommand();
     RunMenuEnablers(menu, this);
     for (QMenu* sub : menu->findChildren<QMenu*>())

@@ -37,6 +37,7 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DataFrame.h"
 #include "plotwin/PlotFrame.h"
 #include "script/win/CmdFrame.h"
 #include "shell/DMDIChild.h"
@@ -124,7 +125,7 @@ std::string HintOfButton(QMainWindow& main, QToolBar* bar, int id)
     return "(no button)";
 }
 
-enum class Where { Main, Image, Plot, Fit };
+enum class Where { Main, Image, Plot, Fit, DataView };
 
 struct HintCase {
     const char* name;
@@ -135,7 +136,38 @@ struct HintCase {
 
 std::ostream& operator<<(std::ostream& os, const HintCase& c) { return os << c.name; }
 
+// Every id with a hint in the tables of the data-set commands and of the
+// data view, in each window whose menus hold it.
 const HintCase kItemHints[] = {
+    {"MainActiveSet", Where::Main, 7185, "Aktuellen Datensatz auswählen"},
+    {"MainNewSets", Where::Main, 7189, "Neue Datensätze erzeugen"},
+    {"MainNewPlot", Where::Main, 7496, "Neues Plotfenster öffnen"},
+    {"MainNewDataView", Where::Main, 7492, "Neues Datenansichtsfenster öffnen"},
+    {"DataViewSelect", Where::DataView, 7203, "Weitere Datensätze anzeigen, Einstellungen wählen"},
+    {"DataViewToPlot", Where::DataView, 7204, "Wandelt ein Datenansichtsfenster in ein Plotfenster um"},
+    {"DataView2D", Where::DataView, 7206, "Die Datensätze in einem 2D-Diagramm darstellen"},
+    {"DataView3D", Where::DataView, 7207, "Die Datensätze in einem 3D-Diagramm darstellen"},
+    {"DataViewContour", Where::DataView, 7208, "Die Datensätze in einem Konturplot darstellen"},
+    {"DataViewAutoType", Where::DataView, 7209, "Dimensionalität des Diagramms automatisch wählen"},
+    {"DataViewLogX", Where::DataView, 7211, "Logarithmische Daten- und Achsenskalierung in X-Richtung"},
+    {"DataViewLogY", Where::DataView, 7212, "Logarithmische Daten- und Achsenskalierung in Y-Richtung"},
+    // log (Z) is offered in a view with a Z axis only.
+    {"DataViewFitLimits", Where::DataView, 7215, "Diagrammgrenzen an die Daten anpassen"},
+    {"DataViewExactLimits", Where::DataView, 7216, "Diagrammgrenzen exakt an die Daten anpassen anstatt zu runden"},
+    {"DataViewFixLimits", Where::DataView, 7217,
+     "Diagrammgrenzen (und Typ) nicht mehr automatisch an neue Daten anpassen"},
+    {"DataViewAutoLayout", Where::DataView, 7237, "Diagrammgröße und Schrift automatisch an das Fenster anpassen"},
+    {"DataViewTitle", Where::DataView, 7218, "Fenstertitel angeben oder automatisch erzeugen"},
+    {"DataViewLayout", Where::DataView, 7229, "Lage und Größe des Diagramms ändern"},
+    {"DataViewAxes", Where::DataView, 7230, "Achsenteilungen ändern"},
+    {"DataViewCurves", Where::DataView, 7231, "Symbole und Linienart wählen"},
+    {"DataViewLegend", Where::DataView, 7232, "Legende formatieren"},
+    {"DataViewPolynom", Where::DataView, 7233, "Polynomfit durchführen und anzeigen"},
+    {"DataViewPalette", Where::DataView, 7235, "Palette für Datenansichten auf die Vorgabe zurücksetzen"},
+    {"DataViewNewView", Where::DataView, 7492, "Neues Datenansichtsfenster öffnen"},
+    {"DataViewActiveSet", Where::DataView, 7185, "Aktuellen Datensatz auswählen"},
+    {"DataViewNewSets", Where::DataView, 7189, "Neue Datensätze erzeugen"},
+    {"DataViewNewPlot", Where::DataView, 7496, "Neues Plotfenster öffnen"},
     {"MainPrinterSetup", Where::Main, 11714, "Einen Drucker auswählen und einrichten (für die gesamte Applikation)"},
     {"MainDeleteSets", Where::Main, 7190, "Einen Block von Datensätzen löschen"},
     {"MainMoveSets", Where::Main, 7191, "Einen Block von Datensätzen an eine andere Position verschieben"},
@@ -188,6 +220,13 @@ protected:
                 QApplication::processEvents();
             }
             return;
+        case Where::DataView: {
+            DataFrame* view = Client().NewDataView(0x4);
+            ASSERT_NE(view, nullptr);
+            Client().ActivateChild(view);
+            QApplication::processEvents();
+            return;
+        }
         case Where::Plot: {
             PlotFrame* plot = Client().NewPlotWindow(nullptr, nullptr, nullptr);
             ASSERT_NE(plot, nullptr);
