@@ -78,7 +78,8 @@ TEST_F(XCommandWindowRoad, ACommandFileRunFromTheMenuLeavesThePromptOnALineOfIts
     const std::string file = x.Dir() + "/summe.qcm";
     {
         std::ofstream out(file);
-        out << "@VAR S\n@S = 40 + 9.5\n@PRINT(FORMAT(\"Summe %g, Rest %g;\", S, 0.5))\n";
+        out << "@VAR S, I, N\n@S = 0; I = 1\n@WHILE(I <= 10) { S += I * I; I += 1 }\n@N = 1\n"
+               "@DO { N *= 2 } WHILE(N <= 1000)\n@PRINT(FORMAT(\"Summe %g, Zweierpotenz %g;\", S, N))\n";
     }
     ASSERT_TRUE(StartWithMainMenus());
     // Datei (Alt+D) > "Befehlsdatei &ausführen..." (A).
@@ -95,7 +96,7 @@ TEST_F(XCommandWindowRoad, ACommandFileRunFromTheMenuLeavesThePromptOnALineOfIts
     x.Shot("command_window", "01_file_run");
     const std::string after = Command("PRINT(1)");
     x.Shot("command_window", "02_print_typed");
-    EXPECT_NE(after.find("Summe 49.5"), std::string::npos) << after;
+    EXPECT_NE(after.find("Summe 385, Zweierpotenz 1024;"), std::string::npos) << after;
     EXPECT_NE(after.find("\n>PRINT(1)\n1"), std::string::npos) << after;
     EXPECT_EQ(after.find("Syntaxfehler"), std::string::npos) << after;
 }
