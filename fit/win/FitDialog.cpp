@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include "fit/FitModelDesc.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/DialogForm.h"
@@ -471,6 +473,18 @@ bool FitDialog::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this, id] { StepFocus(id); });
     }
     return HDialog::eventFilter(watched, event);
+}
+
+bool FitDialog::event(QEvent* e)
+{
+    // The hints of the dialog's menu show in the main window's status bar.
+    if (e->type() == QEvent::StatusTip) {
+        if (QWidget* main = AppMainWindow(); main && main != this) {
+            QCoreApplication::sendEvent(main, e);
+            return true;
+        }
+    }
+    return HDialog::event(e);
 }
 
 void FitDialog::SaveState(uint8_t state[8]) const

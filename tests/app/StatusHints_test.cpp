@@ -29,6 +29,7 @@
 #include "RoadFixtures.h"
 #include "app/Quelmo.h"
 #include "app/Toolbars.h"
+#include "fit/win/FitDialog.h"
 #include "fit/win/FitFrame.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/ImageDocument.h"
@@ -70,13 +71,13 @@ bool PathTo(const QList<QAction*>& actions, int id, std::vector<QAction*>& path)
 
 // The status text while the item with the id is highlighted, the way there
 // walked with the keyboard from the menu bar.
-std::string HintOfItem(QMainWindow& main, int id)
+std::string HintOfItem(QMainWindow& main, int id, QMenuBar* menus = nullptr)
 {
     std::vector<QAction*> path;
-    if (!PathTo(main.menuBar()->actions(), id, path))
+    QMenuBar* bar = menus ? menus : main.menuBar();
+    if (!PathTo(bar->actions(), id, path))
         return "(no item)";
     main.statusBar()->clearMessage();
-    QMenuBar* bar = main.menuBar();
     QMenu* open = nullptr;
     std::string hint = "(not reached)";
     for (size_t i = 0; i < path.size(); ++i) {
@@ -435,6 +436,9 @@ protected:
     RoadProgram program;
 };
 
+// The same windows, for tests of their own.
+class FitDialogHints : public StatusHints {};
+
 }  // namespace
 
 TEST_P(StatusHints, TheHighlightedItemShowsItsCommandsHint)
@@ -445,6 +449,36 @@ TEST_P(StatusHints, TheHighlightedItemShowsItsCommandsHint)
     if (hint == "(no item)")
         hint = HintOfGreyedItem(Main(), c.id);
     EXPECT_EQ(hint, c.hint);
+}
+
+// The docked fit dialog's own menu: its items' hints show in the main
+// window's status bar.
+TEST_F(FitDialogHints, TheDialogsMenuItemsShowTheirHintsInTheStatusBar)
+{
+    Open(Where::Fit);
+    auto* fit = dynamic_cast<FitFrame*>(Client().ActiveChild());
+    ASSERT_NE(fit, nullptr);
+    FitDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<FitDialog*>(w); d && d->isVisible())
+            dialog = d;
+    ASSERT_NE(dialog, nullptr) << "no fit dialog beside the fit window";
+    const struct {
+        int id;
+        const char* hint;
+    } cases[] = {
+        {9610, "Andere Fitfunktionen auswählen"},
+        {9612, "Aktuellen Datenausschnitt ändern"},
+        {9613, "Differenz zwischen Daten und Modellrechnung anzeigen"},
+        {9614, "Achsenskalierung automatisch anpassen"},
+        {9615, "Punktedichte für die Fitkurve ändern"},
+        {9616, "Plot der Daten und der Modellrechnung"},
+        {9617, "Dialog verstecken, wenn das Fitfenster inaktiv ist"},
+        {9618, "Position des Dialogs relativ zum Fitfenster fixieren"},
+        {9619, "Dialog an der rechten Seite des Fitfensters fixieren"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HintOfItem(Main(), c.id, dialog->Menu()), c.hint) << c.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, StatusHints, testing::ValuesIn(kItemHints),
