@@ -391,7 +391,8 @@ void FitDialog::changeEvent(QEvent* e)
     // The user leaving the dialog for another window: what the fields show
     // goes to the model (a field that cannot be read keeps its text until
     // the user comes back or runs).
-    if (e->type() != QEvent::ActivationChange || isActiveWindow() || !IsOpen() || filling_)
+    if (e->type() != QEvent::ActivationChange || isActiveWindow() || !IsOpen() || filling_ ||
+        QCoreApplication::closingDown())
         return;
     TakeSettings(true);
     for (int i = 0; i < kRows; ++i)
