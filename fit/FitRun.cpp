@@ -177,7 +177,8 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
     }
     if (showErrors && !error.empty())
         questions_.ShowError(error.c_str(), kFitFailed);
-    curves_.updateFlags |= FitCurveState::kModelStale;
+    // The axes follow data and fitted curve (unless the user fixed them).
+    curves_.updateFlags |= FitCurveState::kModelStale | FitCurveState::kRefitAxes;
     if (view_.HasFitDialog())
         view_.ShowDialogParameters(-2);
     else if (model_)
