@@ -23,7 +23,7 @@ int FitsFile::Open(const char* fileName)
     frameCount = 0;
     // Headers that would end the program inside CFITSIO are refused before
     // it reads any of them.
-    switch (ScanFitsHeaders(fileName)) {
+    switch (ScanFitsFile(fileName, inflated_, refusal_)) {
     case FitsHeaderVerdict::kNotFits:
         return -1;
     case FitsHeaderVerdict::kUnsafe:
@@ -32,9 +32,16 @@ int FitsFile::Open(const char* fileName)
         break;
     }
     // The disk-file variant takes the name literally: no extended syntax.
-    if (fits_open_diskfile(&fptr, fileName, READONLY, &status)) {
+    // The bytes of a compressed file are read from memory, under a name of
+    // no syntax either.
+    const int failed = inflated_.Size() > 0
+                           ? fits_open_memfile(&fptr, "inflated.fits", READONLY, inflated_.DataAddress(),
+                                               inflated_.SizeAddress(), 0, nullptr, &status)
+                           : fits_open_diskfile(&fptr, fileName, READONLY, &status);
+    if (failed) {
         fptr = nullptr;
         status = 0;
+        inflated_.Release();
         return -1;
     }
     fileName_ = fileName;
@@ -50,11 +57,14 @@ int FitsFile::Open(const char* fileName)
 bool FitsFile::Close()
 {
     fileName_.clear();
-    if (!fptr)
+    if (!fptr) {
+        inflated_.Release();
         return true;
+    }
     int closeStatus = 0;
     fits_close_file(fptr, &closeStatus);
     fptr = nullptr;
+    inflated_.Release();
     return closeStatus == 0;
 }
 

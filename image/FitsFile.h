@@ -9,6 +9,8 @@
 
 #include <fitsio.h>
 
+#include "image/FitsMemoryFile.h"
+
 class FitsPlaneReader;
 class ImageFrame;
 
@@ -34,8 +36,13 @@ public:
     // Opens the file read-only (the name is taken as it is, "[" and "!"
     // included) and counts its frames: the count (0 when it holds none, the
     // file is then closed again), -1 when it cannot be opened, kFitsRefused
-    // when a header holds what CFITSIO cannot be handed.
+    // when a header holds what CFITSIO cannot be handed (RefusalText says
+    // why). A gzip-compressed file is inflated here, as far as its headers
+    // size it, and read from memory.
     [[nodiscard]] int Open(const char* fileName);
+    // The text of the last kFitsRefused: one naming the size of a
+    // compressed file, else kFitsReadErrorText.
+    const char* RefusalText() const { return refusal_.empty() ? kFitsReadErrorText : refusal_.c_str(); }
     // True when the library closed the file without error (or none was open).
     [[nodiscard]] bool Close();
     bool IsOpen() const { return fptr != nullptr; }
@@ -73,6 +80,8 @@ private:
     void SetScale(double scale, double zero, FitsPlaneReader* reader = nullptr);
 
     std::string fileName_;
+    std::string refusal_;
+    FitsMemoryFile inflated_; // the bytes of a compressed file while it is open
 };
 
 // Number of image frames of the file, 0 when it cannot be opened or has none.

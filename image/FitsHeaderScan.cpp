@@ -1,23 +1,38 @@
 // The header walk before CFITSIO: cards read through zlib (which passes a
-// plain file through unchanged and inflates a gzip one, as CFITSIO does),
-// each card checked on its own, and the keywords that size an HDU or that
-// CFITSIO divides by read as CFITSIO reads them.
+// plain file through unchanged and inflates a gzip one), each card checked
+// on its own, and the keywords that size an HDU or that CFITSIO divides by
+// read as CFITSIO reads them. A gzip stream is inflated only as far as its
+// headers size it.
 #include "image/FitsHeaderScan.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include <fitsio.h>
+
+const char* const kFitsInflatedTooLarge =
+    "Die FITS-Datei ist entpackt mit %" PRIu64 " Bytes zu groß; eingelesen werden höchstens %" PRIu64 " Bytes.";
+const char* const kFitsInflatedTooLong =
+    "Die FITS-Datei ist entpackt länger als die %" PRIu64 " Bytes, die ihre Header angeben.";
 
 namespace {
 
 constexpr size_t kFitsCard = 80;
 constexpr size_t kFitsBlock = 2880;
+// CFITSIO keeps the axis lengths of an image HDU in an array of this many
+// and writes every NAXISn of a longer header into it, past its end.
+constexpr int64_t kMostAxes = std::extent_v<decltype(FITSfile::imgnaxis)>;
 // CFITSIO's most axes of a compressed image (MAX_COMPRESS_DIM).
 constexpr int kMaxCompressAxes = 6;
 // CFITSIO copies an unquoted value whole into buffers of 70 bytes (a
@@ -27,9 +42,17 @@ constexpr size_t kLongestUnquoted = 68;
 // Sizes beyond this are no file's: the walk stops there.
 constexpr uint64_t kMostDataBytes = uint64_t(1) << 60;
 
+// The bytes of the file as CFITSIO would see them: a plain file as it is
+// (moved over by seeking), a gzip-compressed one inflated a block at a time
+// into the memory file that is handed to CFITSIO in its place.
 class HeaderSource {
 public:
-    explicit HeaderSource(const char* name) : file_(gzopen(name, "rb")) {}
+    HeaderSource(const char* name, FitsMemoryFile& inflated) : file_(gzopen(name, "rb")), inflated_(inflated)
+    {
+        struct stat st;
+        if (file_ && ::stat(name, &st) == 0)
+            length_ = static_cast<uint64_t>(st.st_size);
+    }
     ~HeaderSource()
     {
         if (file_)
@@ -41,35 +64,81 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     // True when the bytes are inflated from a gzip stream.
     bool Inflates() const { return gzdirect(file_) == 0; }
+    // True when the gzip stream broke off or failed its check.
+    bool Damaged() const { return damaged_; }
+    // Where the next byte comes from, and the length of a plain file.
+    uint64_t Position() const { return position_; }
+    uint64_t Length() const { return length_; }
 
+    // Up to n bytes into out: fewer at the end of the data.
+    size_t ReadSome(uint8_t* out, size_t n)
+    {
+        const size_t done = Fill(out, n);
+        if (done > 0 && Inflates()) {
+            uint8_t* kept = inflated_.Extend(done);
+            if (!kept) {
+                damaged_ = true;
+                return 0;
+            }
+            std::memcpy(kept, out, done);
+        }
+        return done;
+    }
     // Exactly n bytes; false at the end of the data.
-    bool Read(uint8_t* out, size_t n)
+    bool Read(uint8_t* out, size_t n) { return ReadSome(out, n) == n; }
+
+    // Moves n bytes on: over a plain file by seeking (the bytes moved over
+    // when the file holds them), through a gzip stream by inflating them
+    // into the memory file. Returns how far it got.
+    uint64_t Skip(uint64_t n)
+    {
+        if (!Inflates()) {
+            if (gzseek(file_, static_cast<z_off_t>(n), SEEK_CUR) < 0)
+                return 0;
+            position_ += n;
+            return n;
+        }
+        constexpr uint64_t kStep = uint64_t(1) << 20;
+        uint64_t done = 0;
+        while (done < n) {
+            const size_t step = static_cast<size_t>(std::min(n - done, kStep));
+            uint8_t* to = inflated_.Extend(step);
+            if (!to) {
+                damaged_ = true;
+                return done;
+            }
+            const size_t got = Fill(to, step);
+            inflated_.Truncate(inflated_.Size() - (step - got));
+            done += got;
+            if (got < step)
+                break;
+        }
+        return done;
+    }
+    // An inflated file ends at offset (a header cut short is dropped).
+    void EndAt(uint64_t offset) { inflated_.Truncate(static_cast<size_t>(offset)); }
+
+private:
+    size_t Fill(uint8_t* out, size_t n)
     {
         size_t done = 0;
         while (done < n) {
-            const int got = gzread(file_, out + done, static_cast<unsigned>(n - done));
+            const int got = gzread(file_, out + done, static_cast<unsigned>(std::min<size_t>(n - done, 1u << 30)));
+            if (got < 0)
+                damaged_ = true;
             if (got <= 0)
-                return false;
+                break;
             done += static_cast<size_t>(got);
         }
-        return true;
+        position_ += done;
+        return done;
     }
 
-    // Moves n bytes on (through a gzip stream by inflating them).
-    bool Skip(uint64_t n)
-    {
-        constexpr uint64_t kStep = uint64_t(1) << 30;
-        while (n > 0) {
-            const uint64_t step = std::min(n, kStep);
-            if (gzseek(file_, static_cast<z_off_t>(step), SEEK_CUR) < 0)
-                return false;
-            n -= step;
-        }
-        return true;
-    }
-
-private:
     gzFile file_;
+    FitsMemoryFile& inflated_;
+    uint64_t position_ = 0;
+    uint64_t length_ = 0;
+    bool damaged_ = false;
 };
 
 std::string Keyword(const uint8_t* card)
@@ -154,6 +223,17 @@ struct HduKeys {
     }
 };
 
+// False when a NAXIS card gives more axes than CFITSIO can keep.
+bool AxisCountIsSafe(const HduKeys& keys)
+{
+    for (const auto& [key, text] : keys.values) {
+        double axes = 0.0;
+        if (key == "NAXIS" && ParseNumber(text, axes) && std::trunc(axes) > static_cast<double>(kMostAxes))
+            return false;
+    }
+    return true;
+}
+
 bool ValidBitpix(int64_t bitpix)
 {
     return bitpix == 8 || bitpix == 16 || bitpix == 32 || bitpix == 64 || bitpix == -32 || bitpix == -64;
@@ -205,6 +285,13 @@ bool CompressedImageKeysAreSafe(const HduKeys& keys)
     return true;
 }
 
+// False when CFITSIO cannot be handed the header: too many axes, or keys of
+// a compressed image it cannot take.
+bool HeaderKeysAreSafe(const HduKeys& keys)
+{
+    return AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
+}
+
 // The bytes of the data behind a header (before the padding); false when
 // the header does not size them as CFITSIO can, which ends its walk too.
 bool DataBytes(const HduKeys& keys, bool primary, uint64_t& bytes)
@@ -214,7 +301,7 @@ bool DataBytes(const HduKeys& keys, bool primary, uint64_t& bytes)
         return false;
     if (!ValidBitpix(bitpix))
         return false;
-    if (naxis < 0 || naxis > 999)
+    if (naxis < 0 || naxis > kMostAxes)
         return false;
     if (keys.Find("PCOUNT") && !keys.Integer("PCOUNT", pcount))
         return false;
@@ -330,48 +417,117 @@ FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool ha
             continue;
         HduKeys keys;
         const CardWalkEnd end = WalkHeaderCards(source, block, keys);
-        if (end == CardWalkEnd::kUnsafe || !CompressedImageKeysAreSafe(keys))
+        if (end == CardWalkEnd::kUnsafe || !HeaderKeysAreSafe(keys))
             return FitsHeaderVerdict::kUnsafe;
         if (end == CardWalkEnd::kCut)
             return FitsHeaderVerdict::kSafe;
     }
 }
 
+std::string SizeRefusal(const char* format, uint64_t size, uint64_t most = 0)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, format, size, most);
+    return text;
+}
+
+// The headers and data from the primary header (in block) on, HDU after
+// HDU as CFITSIO walks them. A plain file must hold the data each header
+// declares; a gzip stream is inflated only to the end its headers declare,
+// at most kFitsInflatedMax bytes, and must end there.
+FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& refusal)
+{
+    const bool inflates = source.Inflates();
+    bool primary = true;
+    for (;;) {
+        const uint64_t headerStart = source.Position() - kFitsBlock;
+        HduKeys keys;
+        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
+        if (end == CardWalkEnd::kUnsafe || !HeaderKeysAreSafe(keys) || source.Damaged())
+            return FitsHeaderVerdict::kUnsafe;
+        // A header without its end: CFITSIO stops there as well (in memory
+        // the cut header is left out).
+        if (end == CardWalkEnd::kCut) {
+            source.EndAt(headerStart);
+            return FitsHeaderVerdict::kSafe;
+        }
+        uint64_t bytes = 0;
+        if (!DataBytes(keys, primary, bytes)) {
+            // Unsized data cannot bound a stream; a plain file is searched
+            // for further headers as CFITSIO may find them.
+            return inflates ? FitsHeaderVerdict::kUnsafe : ScanLooseHeaders(source, block, false);
+        }
+        const uint64_t padded = (bytes + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
+        const uint64_t dataEnd = source.Position() + padded;
+        if (inflates && dataEnd > kFitsInflatedMax) {
+            refusal = SizeRefusal(kFitsInflatedTooLarge, dataEnd, kFitsInflatedMax);
+            return FitsHeaderVerdict::kUnsafe;
+        }
+        // Data cut short: refused before CFITSIO reads into its last block.
+        if (!inflates && source.Length() - std::min(source.Length(), source.Position()) < bytes)
+            return FitsHeaderVerdict::kUnsafe;
+        const uint64_t moved = source.Skip(padded);
+        if (source.Damaged() || moved < bytes)
+            return inflates ? FitsHeaderVerdict::kUnsafe : FitsHeaderVerdict::kSafe;
+        if (moved < padded)
+            return FitsHeaderVerdict::kSafe; // the last block without its padding
+        const size_t got = source.ReadSome(block, kFitsBlock);
+        if (source.Damaged())
+            return FitsHeaderVerdict::kUnsafe;
+        if (got == 0)
+            return FitsHeaderVerdict::kSafe;
+        if (got < kFitsBlock || !StartsWith(block, "XTENSION")) {
+            if (inflates) {
+                refusal = SizeRefusal(kFitsInflatedTooLong, dataEnd);
+                return FitsHeaderVerdict::kUnsafe;
+            }
+            return got < kFitsBlock ? FitsHeaderVerdict::kSafe : ScanLooseHeaders(source, block, true);
+        }
+        primary = false;
+    }
+}
+
 }  // namespace
+
+FitsHeaderVerdict ScanFitsFile(const char* fileName, FitsMemoryFile& inflated, std::string& refusal)
+{
+    inflated.Release();
+    refusal.clear();
+    FitsHeaderVerdict verdict = FitsHeaderVerdict::kNotFits;
+    bool compressed = false;
+    {
+        HeaderSource source(fileName, inflated);
+        if (!source.IsOpen())
+            return FitsHeaderVerdict::kNotFits;
+        uint8_t block[kFitsBlock];
+        if (!source.Read(block, kFitsBlock)) {
+            // Too short for a header: CFITSIO refuses it as well, unless it
+            // is one of the packed forms it unpacks. A gzip stream that
+            // fails its check is refused as damaged.
+            verdict = source.Damaged() ? FitsHeaderVerdict::kUnsafe : FitsHeaderVerdict::kNotFits;
+        } else if (!StartsWith(block, "SIMPLE  =")) {
+            verdict = !source.Inflates() && OtherCompression(block) ? FitsHeaderVerdict::kUnsafe
+                                                                     : FitsHeaderVerdict::kNotFits;
+        } else {
+            verdict = WalkHdus(source, block, refusal);
+        }
+        compressed = source.Inflates();
+    }
+    // The last block of an inflated file made whole, as a disk file's is
+    // read: zeros after the data.
+    if (verdict == FitsHeaderVerdict::kSafe && !inflated.PadTo(kFitsBlock))
+        verdict = FitsHeaderVerdict::kUnsafe;
+    // A compressed file cut inside its primary header leaves nothing.
+    if (verdict == FitsHeaderVerdict::kSafe && compressed && inflated.Size() == 0)
+        verdict = FitsHeaderVerdict::kNotFits;
+    if (verdict != FitsHeaderVerdict::kSafe)
+        inflated.Release();
+    return verdict;
+}
 
 FitsHeaderVerdict ScanFitsHeaders(const char* fileName)
 {
-    HeaderSource source(fileName);
-    if (!source.IsOpen())
-        return FitsHeaderVerdict::kNotFits;
-    uint8_t block[kFitsBlock];
-    if (!source.Read(block, kFitsBlock)) {
-        // Too short for a header: CFITSIO refuses it as well, unless it is
-        // one of the packed forms it unpacks.
-        return FitsHeaderVerdict::kNotFits;
-    }
-    if (!StartsWith(block, "SIMPLE  =")) {
-        if (!source.Inflates() && OtherCompression(block))
-            return FitsHeaderVerdict::kUnsafe;
-        return FitsHeaderVerdict::kNotFits;
-    }
-    bool primary = true;
-    for (;;) {
-        HduKeys keys;
-        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
-        if (end == CardWalkEnd::kUnsafe || !CompressedImageKeysAreSafe(keys))
-            return FitsHeaderVerdict::kUnsafe;
-        // A header without its end: CFITSIO stops there as well.
-        if (end == CardWalkEnd::kCut)
-            return FitsHeaderVerdict::kSafe;
-        uint64_t bytes = 0;
-        if (!DataBytes(keys, primary, bytes))
-            return ScanLooseHeaders(source, block, false);
-        const uint64_t padded = (bytes + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
-        if (!source.Skip(padded) || !source.Read(block, kFitsBlock))
-            return FitsHeaderVerdict::kSafe;
-        if (!StartsWith(block, "XTENSION"))
-            return ScanLooseHeaders(source, block, true);
-        primary = false;
-    }
+    FitsMemoryFile inflated;
+    std::string refusal;
+    return ScanFitsFile(fileName, inflated, refusal);
 }
