@@ -84,6 +84,15 @@ private:
     FitsMemoryFile inflated_; // the bytes of a compressed file while it is open
 };
 
+// fileName checked by ScanFitsFile and, when the scan passes it, opened
+// read-only in CFITSIO: a compressed file from the bytes inflated into
+// inflated (which must stay until the file is closed), a plain file from the
+// disk, its name taken literally. 0 with fptr set; -1 when it is no FITS
+// file or CFITSIO cannot open it; kFitsRefused (with a refusal that names a
+// size, or none).
+[[nodiscard]] int OpenScannedFits(const char* fileName, FitsMemoryFile& inflated, std::string& refusal,
+                                  fitsfile*& fptr);
+
 // Number of image frames of the file, 0 when it cannot be opened or has none.
 [[nodiscard]] int GetFitsFrameCount(const char* fileName);
 
