@@ -115,8 +115,6 @@ public:
         }
         return done;
     }
-    // An inflated file ends at offset (a header cut short is dropped).
-    void EndAt(uint64_t offset) { inflated_.Truncate(static_cast<size_t>(offset)); }
 
 private:
     size_t Fill(uint8_t* out, size_t n)
@@ -417,10 +415,8 @@ FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool ha
             continue;
         HduKeys keys;
         const CardWalkEnd end = WalkHeaderCards(source, block, keys);
-        if (end == CardWalkEnd::kUnsafe || !HeaderKeysAreSafe(keys))
+        if (end != CardWalkEnd::kWhole || !HeaderKeysAreSafe(keys))
             return FitsHeaderVerdict::kUnsafe;
-        if (end == CardWalkEnd::kCut)
-            return FitsHeaderVerdict::kSafe;
     }
 }
 
@@ -440,17 +436,14 @@ FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& re
     const bool inflates = source.Inflates();
     bool primary = true;
     for (;;) {
-        const uint64_t headerStart = source.Position() - kFitsBlock;
         HduKeys keys;
         const CardWalkEnd end = WalkHeaderCards(source, block, keys);
         if (end == CardWalkEnd::kUnsafe || !HeaderKeysAreSafe(keys) || source.Damaged())
             return FitsHeaderVerdict::kUnsafe;
-        // A header without its end: CFITSIO stops there as well (in memory
-        // the cut header is left out).
-        if (end == CardWalkEnd::kCut) {
-            source.EndAt(headerStart);
-            return FitsHeaderVerdict::kSafe;
-        }
+        // A header without its END up to the end of the file: CFITSIO reads
+        // on into what it has not set (a table's column count among it).
+        if (end == CardWalkEnd::kCut)
+            return FitsHeaderVerdict::kUnsafe;
         uint64_t bytes = 0;
         if (!DataBytes(keys, primary, bytes)) {
             // Unsized data cannot bound a stream; a plain file is searched
@@ -494,7 +487,6 @@ FitsHeaderVerdict ScanFitsFile(const char* fileName, FitsMemoryFile& inflated, s
     inflated.Release();
     refusal.clear();
     FitsHeaderVerdict verdict = FitsHeaderVerdict::kNotFits;
-    bool compressed = false;
     {
         HeaderSource source(fileName, inflated);
         if (!source.IsOpen())
@@ -511,15 +503,11 @@ FitsHeaderVerdict ScanFitsFile(const char* fileName, FitsMemoryFile& inflated, s
         } else {
             verdict = WalkHdus(source, block, refusal);
         }
-        compressed = source.Inflates();
     }
     // The last block of an inflated file made whole, as a disk file's is
     // read: zeros after the data.
     if (verdict == FitsHeaderVerdict::kSafe && !inflated.PadTo(kFitsBlock))
         verdict = FitsHeaderVerdict::kUnsafe;
-    // A compressed file cut inside its primary header leaves nothing.
-    if (verdict == FitsHeaderVerdict::kSafe && compressed && inflated.Size() == 0)
-        verdict = FitsHeaderVerdict::kNotFits;
     if (verdict != FitsHeaderVerdict::kSafe)
         inflated.Release();
     return verdict;
