@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -146,22 +147,45 @@ std::string Keyword(const uint8_t* card)
     return name;
 }
 
-// CFITSIO takes any "=" in column 9 as a value indicator (the blank in
-// column 10 is not required) except on commentary cards.
-bool HasValue(const uint8_t* card)
+// Where the value of a card starts (just after its "="), 0 for a card
+// without one. CFITSIO takes any "=" in column 9 as a value indicator (the
+// blank in column 10 is not required) except on commentary cards, and reads
+// a keyword of one word followed by blanks up to a later "=" as well.
+size_t ValueStart(const uint8_t* card)
 {
-    if (card[8] != '=')
-        return false;
-    return std::memcmp(card, "COMMENT ", 8) != 0 && std::memcmp(card, "HISTORY ", 8) != 0 &&
-           std::memcmp(card, "        ", 8) != 0;
+    if (std::memcmp(card, "COMMENT ", 8) == 0 || std::memcmp(card, "HISTORY ", 8) == 0 ||
+        std::memcmp(card, "        ", 8) == 0)
+        return 0;
+    if (card[8] == '=')
+        return 9;
+    const void* found = std::memchr(card, '=', kFitsCard);
+    if (!found)
+        return 0;
+    const size_t equals = static_cast<size_t>(static_cast<const uint8_t*>(found) - card);
+    size_t word = 0;
+    while (word < equals && card[word] != ' ')
+        ++word;
+    for (size_t k = word; k < equals; ++k)
+        if (card[k] != ' ')
+            return 0;
+    return word > 0 ? equals + 1 : 0;
 }
 
-// The value of a card with a value indicator: a quoted string without its
-// quotes (doubled quotes made single, trailing blanks dropped), or the
-// unquoted text up to a comment, trimmed.
-std::string ValueText(const uint8_t* card)
+// The keyword of a card whose value starts at start: the first eight
+// columns, or the word before a later "=", without trailing blanks.
+std::string ValuedKeyword(const uint8_t* card, size_t start)
 {
-    size_t p = 9;
+    std::string name(reinterpret_cast<const char*>(card), start == 9 ? 8 : start - 1);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+// The value of a card from start on: a quoted string without its quotes
+// (doubled quotes made single, trailing blanks dropped), or the unquoted
+// text up to a comment, trimmed.
+std::string ValueText(const uint8_t* card, size_t start)
+{
+    size_t p = start;
     while (p < kFitsCard && card[p] == ' ')
         ++p;
     std::string text;
@@ -210,14 +234,40 @@ struct HduKeys {
         return nullptr;
     }
     // An integer as CFITSIO's integer reads give it: a fraction is cut off.
-    bool Integer(const std::string& name, int64_t& out) const
+    static bool IntegerOf(const std::string& text, int64_t& out)
     {
-        const std::string* text = Find(name);
         double v = 0.0;
-        if (!text || !ParseNumber(*text, v) || std::fabs(v) > 9.0e18)
+        if (!ParseNumber(text, v) || std::fabs(v) > 9.0e18)
             return false;
         out = static_cast<int64_t>(std::trunc(v));
         return true;
+    }
+    bool Integer(const std::string& name, int64_t& out) const
+    {
+        const std::string* text = Find(name);
+        return text && IntegerOf(*text, out);
+    }
+    // True when every card of the keyword (CFITSIO may find any of them,
+    // depending on where it stands in the header) holds an integer that ok
+    // takes; true when there is none.
+    template <class Ok>
+    bool EveryInteger(const std::string& name, Ok ok) const
+    {
+        for (const auto& [key, text] : values) {
+            int64_t v = 0;
+            if (key == name && (!IntegerOf(text, v) || !ok(v)))
+                return false;
+        }
+        return true;
+    }
+    // True when any card of the keyword holds one of the texts.
+    bool AnyIs(const std::string& name, std::initializer_list<const char*> texts) const
+    {
+        for (const auto& [key, text] : values)
+            for (const char* t : texts)
+                if (key == name && text == t)
+                    return true;
+        return false;
     }
 };
 
@@ -245,40 +295,42 @@ bool CompressedImageKeysAreSafe(const HduKeys& keys)
 {
     // CFITSIO allocates the columns a table header declares when it opens
     // the HDU; the standard allows 999.
-    int64_t fields = 0;
-    if (keys.Find("TFIELDS") && (!keys.Integer("TFIELDS", fields) || fields < 0 || fields > 999))
+    if (!keys.EveryInteger("TFIELDS", [](int64_t n) { return n >= 0 && n <= 999; }))
         return false;
-    const std::string* zimage = keys.Find("ZIMAGE");
-    if (!zimage || *zimage != "T")
+    if (!keys.AnyIs("ZIMAGE", {"T"}))
         return true;
     // CFITSIO sizes a tile's buffer by ZBITPIX and converts the decoded
     // tile by it; any other value has it read a tile of ints as doubles.
-    int64_t zbitpix = 0;
-    if (keys.Find("ZBITPIX") && (!keys.Integer("ZBITPIX", zbitpix) || !ValidBitpix(zbitpix)))
+    if (!keys.EveryInteger("ZBITPIX", ValidBitpix))
         return false;
     int64_t axes = 0;
-    if (keys.Integer("ZNAXIS", axes)) {
-        for (int64_t k = 1; k <= std::min<int64_t>(axes, kMaxCompressAxes); ++k) {
-            const std::string name = "ZTILE" + std::to_string(k);
-            int64_t tile = 0;
-            if (keys.Find(name) && (!keys.Integer(name, tile) || tile < 1))
-                return false;
-        }
-    }
-    const std::string* type = keys.Find("ZCMPTYPE");
-    if (type && (*type == "RICE_1" || *type == "RICE_ONE")) {
-        // CFITSIO takes the block size from ZVAL1 and BYTEPIX from ZVAL2
-        // (4 when absent), swapped when they are given the other way round,
-        // and divides by the block size.
-        int64_t blockSize = 0, bytePix = 4;
-        if (!keys.Integer("ZVAL1", blockSize))
-            return !keys.Find("ZVAL1"); // absent: CFITSIO refuses the HDU itself
-        if (keys.Find("ZVAL2") && !keys.Integer("ZVAL2", bytePix))
-            bytePix = 4;
-        if (blockSize < 16 && bytePix > 8)
-            blockSize = bytePix;
-        if (blockSize <= 0 || blockSize > INT32_MAX)
+    if (!keys.EveryInteger("ZNAXIS", [&axes](int64_t n) {
+            axes = std::max(axes, n);
+            return true;
+        }))
+        axes = kMaxCompressAxes;
+    for (int64_t k = 1; k <= std::min<int64_t>(axes, kMaxCompressAxes); ++k)
+        if (!keys.EveryInteger("ZTILE" + std::to_string(k), [](int64_t tile) { return tile >= 1; }))
             return false;
+    if (keys.AnyIs("ZCMPTYPE", {"RICE_1", "RICE_ONE"})) {
+        // CFITSIO takes the block size from ZVAL1 and BYTEPIX from ZVAL2
+        // (4 when absent or no number), swapped when they are given the
+        // other way round, and divides by the block size. ZVAL1 absent:
+        // CFITSIO refuses the HDU itself.
+        std::vector<int64_t> bytePixes = {4};
+        for (const auto& [key, text] : keys.values) {
+            int64_t v = 0;
+            if (key == "ZVAL2" && HduKeys::IntegerOf(text, v))
+                bytePixes.push_back(v);
+        }
+        return keys.EveryInteger("ZVAL1", [&bytePixes](int64_t given) {
+            for (int64_t bytePix : bytePixes) {
+                const int64_t blockSize = given < 16 && bytePix > 8 ? bytePix : given;
+                if (blockSize <= 0 || blockSize > INT32_MAX)
+                    return false;
+            }
+            return true;
+        });
     }
     return true;
 }
@@ -350,9 +402,10 @@ bool FitsCardIsSafe(const uint8_t* card)
         if (i < 8 && card[i] > 0x7F)
             return false;
     }
-    if (!HasValue(card))
+    const size_t start = ValueStart(card);
+    if (start == 0)
         return true;
-    size_t p = 9;
+    size_t p = start;
     while (p < kFitsCard && card[p] == ' ')
         ++p;
     if (p == kFitsCard)
@@ -393,8 +446,8 @@ CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys)
             const std::string name = Keyword(card);
             if (name == "END")
                 return CardWalkEnd::kWhole;
-            if (HasValue(card))
-                keys.values.emplace_back(name, ValueText(card));
+            if (const size_t start = ValueStart(card))
+                keys.values.emplace_back(ValuedKeyword(card, start), ValueText(card, start));
         }
         if (!source.Read(block, kFitsBlock))
             return CardWalkEnd::kCut;

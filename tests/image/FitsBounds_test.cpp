@@ -345,18 +345,23 @@ TEST(FitsBounds, FloatDataCutInTheirLastBlockAreRefusedEveryTime)
     EXPECT_TRUE(it.Open(unpaddedPath.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
 }
 
-// Found by the fuzz target: a table header that runs to the end of the file
-// without END. CFITSIO read on past it and took a column count it never
-// set (allocating 0x2020202020202020 columns of whatever its stack held);
-// the header is refused as cut, like data cut short.
-TEST(FitsBounds, ExtensionHeaderWithoutEndIsRefused)
+// Found by the fuzz target walking CFITSIO's HDUs: a table header that runs
+// to the end of the file without END (CFITSIO read on past it and took a
+// column count it never set, allocating 0x2020202020202020 columns of
+// whatever its stack held), refused as cut like data cut short; and a
+// compressed image whose "ZTILE2   = 0" has its "=" past column 9, which
+// CFITSIO still reads as ZTILE2 and divides by.
+TEST(FitsBounds, HeadersTheFuzzTargetFoundAreRefused)
 {
-    const std::string path = TestTempPath("header-without-end.fits");
-    WriteBytes(path, ReadBytes(TestSourcePath(__FILE__, "fuzz/corpus/fits/found-bintable-header-without-end.fits")));
-    EXPECT_EQ(ScanFitsHeaders(path.c_str()), FitsHeaderVerdict::kUnsafe);
-    const boundedchild::Outcome out = OpenInChild(path);
-    ASSERT_TRUE(out.finished) << "the open ended the process";
-    EXPECT_EQ(out.text, kFitsReadErrorText);
+    for (const char* found : {"found-bintable-header-without-end.fits", "found-ztile2-zero-keyword-past-column-8.fits"}) {
+        SCOPED_TRACE(found);
+        const std::string path = TestTempPath(found);
+        WriteBytes(path, ReadBytes(TestSourcePath(__FILE__, std::string("fuzz/corpus/fits/") + found)));
+        EXPECT_EQ(ScanFitsHeaders(path.c_str()), FitsHeaderVerdict::kUnsafe);
+        const boundedchild::Outcome out = OpenInChild(path);
+        ASSERT_TRUE(out.finished) << "the open ended the process";
+        EXPECT_EQ(out.text, kFitsReadErrorText);
+    }
 }
 
 }  // namespace
