@@ -357,6 +357,9 @@ TEST(StackReadAhead, JobThreadCheckHoldsWhileOtherThreadsComeAndGo)
     set.Stack(4);
     int held = 0;
     for (int k = 0; k < 200; ++k) {
+        // Each check starts once another short thread has started.
+        for (const int before = started; started == before;)
+            std::this_thread::yield();
         try {
             held += jobThreads.NoneRuns();
         } catch (const std::exception& e) {
@@ -366,7 +369,6 @@ TEST(StackReadAhead, JobThreadCheckHoldsWhileOtherThreadsComeAndGo)
     stop = true;
     churn.join();
     EXPECT_EQ(held, 200);
-    EXPECT_GT(started.load(), 200);
 }
 
 // A pass's first frame is read while the master is added at the stack's
