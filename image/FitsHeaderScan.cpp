@@ -335,11 +335,34 @@ bool CompressedImageKeysAreSafe(const HduKeys& keys)
     return true;
 }
 
-// False when CFITSIO cannot be handed the header: too many axes, or keys of
-// a compressed image it cannot take.
+// CFITSIO sizes an HDU by BITPIX, NAXIS, NAXISn, PCOUNT, GCOUNT and, for a
+// table, TFIELDS; where one of them holds no number, or a table lacks one,
+// it goes on with a value it never set (and allocates a table's columns by
+// it). Each of them must hold an integer, and a table must have them all.
+bool SizingKeysAreSafe(const HduKeys& keys)
+{
+    const auto any = [](int64_t) { return true; };
+    for (const char* name : {"BITPIX", "NAXIS", "PCOUNT", "GCOUNT", "TFIELDS"})
+        if (!keys.EveryInteger(name, any))
+            return false;
+    for (const auto& [key, text] : keys.values) {
+        int64_t v = 0;
+        if (key.size() > 5 && key.compare(0, 5, "NAXIS") == 0 &&
+            key.find_first_not_of("0123456789", 5) == std::string::npos && !HduKeys::IntegerOf(text, v))
+            return false;
+    }
+    if (keys.AnyIs("XTENSION", {"BINTABLE", "TABLE", "A3DTABLE"}))
+        for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"})
+            if (!keys.Find(name))
+                return false;
+    return true;
+}
+
+// False when CFITSIO cannot be handed the header: sizes it cannot read, too
+// many axes, or keys of a compressed image it cannot take.
 bool HeaderKeysAreSafe(const HduKeys& keys)
 {
-    return AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
+    return SizingKeysAreSafe(keys) && AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
 }
 
 // The bytes of the data behind a header (before the padding); false when

@@ -346,14 +346,15 @@ TEST(FitsBounds, FloatDataCutInTheirLastBlockAreRefusedEveryTime)
 }
 
 // Found by the fuzz target walking CFITSIO's HDUs: a table header that runs
-// to the end of the file without END (CFITSIO read on past it and took a
-// column count it never set, allocating 0x2020202020202020 columns of
-// whatever its stack held), refused as cut like data cut short; and a
-// compressed image whose "ZTILE2   = 0" has its "=" past column 9, which
-// CFITSIO still reads as ZTILE2 and divides by.
+// to the end of the file without END, and one whose NAXIS2 holds no number
+// (CFITSIO went on with a column count it never set, allocating
+// 0x2020202020202020 columns of whatever its stack held), and a compressed
+// image whose "ZTILE2   = 0" has its "=" past column 9, which CFITSIO still
+// reads as ZTILE2 and divides by.
 TEST(FitsBounds, HeadersTheFuzzTargetFoundAreRefused)
 {
-    for (const char* found : {"found-bintable-header-without-end.fits", "found-ztile2-zero-keyword-past-column-8.fits"}) {
+    for (const char* found : {"found-bintable-header-without-end.fits", "found-bintable-naxis2-no-number.fits",
+                              "found-ztile2-zero-keyword-past-column-8.fits"}) {
         SCOPED_TRACE(found);
         const std::string path = TestTempPath(found);
         WriteBytes(path, ReadBytes(TestSourcePath(__FILE__, std::string("fuzz/corpus/fits/") + found)));
