@@ -2,8 +2,10 @@
 // CFITSIO parses a header when it moves to the HDU, and some values end the
 // program there: it divides by a compressed image's tile sizes and by its
 // Rice block size, copies an unquoted value of 70 characters into a column
-// name of 70 bytes (the blank after "=" is not required), and writes the
-// lengths of more axes than it keeps past its array. The scan walks the
+// name of 70 bytes (the blank after "=" is not required), writes the
+// lengths of more axes than it keeps past its array, and goes on with a
+// table's column count it never set where a sizing key holds no number or
+// a header has no END before the file's. The scan walks the
 // headers as CFITSIO finds them and refuses such a file before it is opened,
 // as well as a file whose data ends before its header says. A
 // gzip-compressed file is inflated by the scan itself, only as far as its
