@@ -56,6 +56,7 @@
 #include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/pSA.h"
 #include "support/ModalDriver.h"
+#include "support/ProcFiles.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "support/ZipArchive.h"
@@ -364,22 +365,19 @@ long OfficePeakMb(UnoOffice& office)
 {
     const long long group = office.Process().Group();
     long total = 0;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string pid = e.path().filename().string();
-        if (pid.empty() || pid[0] < '1' || pid[0] > '9')
-            continue;
-        std::ifstream stat(e.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(text.substr(close + 2));
+    // Every process may end while it is looked at: plain reads, and one
+    // that has gone counts nothing.
+    for (const long pid : procfiles::NumericEntries("/proc")) {
+        const std::string folder = "/proc/" + std::to_string(pid);
+        std::istringstream fields(procfiles::StatFields(folder + "/stat"));
         std::string state;
         long long parent = 0, grp = 0;
-        fields >> state >> parent >> grp;
-        if (grp != group)
+        if (!(fields >> state >> parent >> grp) || grp != group)
             continue;
-        std::ifstream status(e.path() / "status");
+        std::string text;
+        if (!procfiles::ReadAll(folder + "/status", text))
+            continue;
+        std::istringstream status(text);
         std::string line;
         while (std::getline(status, line))
             if (line.rfind("VmHWM:", 0) == 0)
