@@ -39,6 +39,9 @@ const char* const kTooFewPointsText =
     "(Ungültige Messwerte, Gewicht 0 oder ein dort nicht berechenbares Modell.)";
 const char* const kPointsLostText =
     "Der Fit wurde angehalten: Jeder bessere Schritt verliert Punkte, an denen das Modell nicht berechenbar ist!";
+const char* const kNoStepText =
+    "Kein Schritt hat die Summe der Fehlerquadrate verkleinert!\n"
+    "(Die Parameter sind unverändert; andere Startwerte versuchen.)";
 
 std::string NoInfluenceText(const std::vector<std::string>& names)
 {
@@ -104,6 +107,8 @@ void LevenMarqFit::AllocWorkspace()
     scratchIdx_.reset(new int[static_cast<size_t>(n) + 1]());
     derivScale_.reset(new double[static_cast<size_t>(n) + 1]());
     stepScale_.reset(new double[static_cast<size_t>(n) + 1]());
+    fittedPoint_.reset(new double[static_cast<size_t>(n) + 1]());
+    fittedValid_ = false;
     ResetScales();
     layoutFree_ = -1;
     chiSquare_ = -1.0;
@@ -604,6 +609,8 @@ bool LevenMarqFit::NeedsRestart()
 void LevenMarqFit::StartAfresh()
 {
     lambda_ = kStartLambda;
+    judgeStart_ = true;
+    startIsMinimum_ = false;
     ResetScales();
     layoutFree_ = FreeList(freeIdx_.get());
     AlphaBeta(params_, alpha_.get(), beta_.get());
@@ -630,6 +637,8 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
     for (int i = 0; i < count_; ++i)
         s[i] = params_[i];
     iterations_ = 0;
+    noStep_ = false;
+    moved_ = StartsAtFittedPoint();
     try {
         if (NeedsRestart())
             StartAfresh();
@@ -656,6 +665,7 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
         int n = RunIterations(maxIter, tolerance, progress);
         iterations_ = n;
         RestoreSaved();
+        NoteFittedPoint();
         if (holdWithoutInfluence_ && n != 0) {
             // A parameter without influence at the best point (an exponential
             // that underflowed, from the start or on the way) is held by the
@@ -666,6 +676,8 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
                 throw NoInfluenceError(std::move(held));
             if (!converged_ && lastRefusedForPoints_)
                 throw MathError(kPointsLostText);
+            if (noStep_)
+                throw MathError(kNoStepText);
         }
         // A best chi-square that is not a finite number means no trial was
         // ever comparable: never report that as a finished fit.
@@ -676,6 +688,7 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
     } catch (...) {
         // The caller gets the best parameters found, not the trial that failed.
         RestoreSaved();
+        NoteFittedPoint();
         if (freeCount_ > 0)
             chiSquare_ = bestChiSquare_;
         throw;
@@ -700,6 +713,19 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
         for (int j = 1; j <= nf; ++j)
             d[j] = beta[j];
         SolveStep(nf, d);
+        // A start that the model's own linear picture holds for the
+        // minimum (its first step after a restart promises less than the
+        // tolerance of the chi-square: values typed in from a fit) may
+        // converge as a run that moved; one whose first step promises more
+        // must take a step. Later runs of the same start keep the verdict:
+        // their damping has grown and promises nothing.
+        if (judgeStart_) {
+            double promised = 0.0;
+            for (int j = 1; j <= nf; ++j)
+                promised += d[j] * beta[j];
+            startIsMinimum_ = promised <= tolerance * bestChiSquare_;
+            judgeStart_ = false;
+        }
         if (scaled_) {
             const double* stepScale = stepScale_.get();
             for (int j = 0; j < nf; ++j)
@@ -722,7 +748,7 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
         const double c = chiSquare_;
         if (c > 0.0) {
             const double change = std::fabs(c - bestChiSquare_) / c;
-            if (change < tolerance && prevChange < tolerance) {
+            if (change < tolerance && prevChange < tolerance && (moved_ || startIsMinimum_)) {
                 converged_ = true;
                 break;
             }
@@ -734,6 +760,7 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
         const int better = TrialIsBetter(c, nf);
         lastRefusedForPoints_ = better < 0;
         if (better > 0) {
+            moved_ = true;
             lambda_ *= 0.1;
             bestChiSquare_ = c;
             bestPoints_ = pointCount_;
@@ -756,15 +783,37 @@ int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* pro
         }
         if (progress) {
             progress->SetPosRel(1);
-            if (progress->IsAborted()) {
-                n = -n;
-                break;
-            }
+            if (progress->IsAborted())
+                return -n;
         }
         if (n >= maxIter)
             break;
     }
+    // No trial was better than the start (a chi-square of 0 is the best
+    // there is, and one that is no number is told apart by the caller).
+    if (!moved_ && !startIsMinimum_ && bestChiSquare_ > 0.0 && std::isfinite(bestChiSquare_)) {
+        noStep_ = true;
+        n = -std::abs(n);
+    }
     return n;
+}
+
+bool LevenMarqFit::StartsAtFittedPoint() const
+{
+    if (!fittedValid_)
+        return false;
+    for (int i = 0; i < count_; ++i)
+        if (!(params_[i] == fittedPoint_[static_cast<size_t>(i)]))
+            return false;
+    return true;
+}
+
+void LevenMarqFit::NoteFittedPoint()
+{
+    if (!moved_)
+        return;
+    std::copy(saved_.get(), saved_.get() + count_, fittedPoint_.get());
+    fittedValid_ = true;
 }
 
 int LevenMarqFit::TrialIsBetter(double c, int nf)
