@@ -203,6 +203,10 @@ private:
     void ResetScales();
     bool SumsOutOfRange(int nf) const;
     void ChooseScales(int nf);
+    // Whether the sum of the trial just evaluated underflowed (residuals
+    // that are not 0 whose squares fall below the safe range): it is then
+    // summed again at a larger scale.
+    bool TrialSumUnderflowed() const;
     // Multiplies the residual scale (and with it every column's) by 2^k and
     // brings the best point's sums to the new scale.
     void Rescale(int k, int nf);
