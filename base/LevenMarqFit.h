@@ -76,11 +76,13 @@ public:
     // Runs at most maxIter iterations; returns how many were made, negated when
     // the run failed or was aborted. The parameters hold the best values found,
     // also when an exception leaves the run.
-    // A run converges only once it has taken a step, or when it starts
-    // where an earlier run that took steps ended (pressed again, or refined):
-    // before that, trials that change the chi-square too little to count
-    // are refused as any other and raise the damping. A run that ends (at
-    // the damping's limit or at maxIter) without a step has failed.
+    // A run converges only once it has taken a step, or when it starts at a
+    // minimum: where an earlier run that took steps ended (pressed again, or
+    // refined), or where the first step after a restart promises less than
+    // the tolerance of the chi-square. Before that, trials that change the
+    // chi-square too little to count are refused as any other and raise the
+    // damping. A run that ends (at the damping's limit or at maxIter)
+    // without a step has failed.
     [[nodiscard]] int Iterate(int maxIter, double tolerance, ProgressInfo* progress);
     // Whether the last Iterate failed because no trial made the chi-square
     // smaller (the parameters are those it started from). With holding on,

@@ -110,4 +110,29 @@ INSTANTIATE_TEST_SUITE_P(
                     NoStepCase{"ASteeperSigmoidWithin500", kSigmoid, 1000, {4, 10, 0}, 500, 53.142034285779815}),
     [](const testing::TestParamInfo<NoStepCase>& info) { return std::string(info.param.name); });
 
+// Data that a model gives exactly, fitted from the values that made them:
+// no step can make residuals at the rounding level smaller, and that is a
+// fit, not a failure.
+TEST(FitWithoutAStepAtTheMinimum, ExactDataFromTheirOwnValuesAreAFit)
+{
+    const char* models[] = {"Var a=2, b=0.5; y = a*exp(-b*x)", "Var a=100, b=0.3, d=0.7; y = a*exp(-b*x) + d",
+                            kSigmoid};
+    for (const char* text : models) {
+        SCOPED_TRACE(text);
+        FitDocumentRig rig;
+        auto model = std::make_unique<FitModel>(text);
+        const std::vector<double> x = FitTestRamp(-3.0, 9.5, 26);
+        rig.SetData(x, FitTestCurve(*model, x));
+        std::vector<double> start(model->Values(), model->Values() + model->Count());
+        rig.doc.SetModel(std::move(model));
+        FitModel& m = *rig.doc.Model();
+        std::copy(start.begin(), start.end(), m.Values());
+        m.MarkRestart();
+        EXPECT_GT(rig.doc.RunFit(50, true, 1e-10), 0);
+        EXPECT_TRUE(rig.questions.errors.empty()) << rig.questions.errors.front();
+        for (size_t i = 0; i < start.size(); ++i)
+            EXPECT_NEAR(m.Values()[i], start[i], 1e-9 * std::fabs(start[i]) + 1e-12) << i;
+    }
+}
+
 }  // namespace ORV_UNITY_ID
