@@ -97,7 +97,7 @@ endif()
 # The planted objects come first, so their definitions stand for the
 # libraries' own.
 function(planted_link program)
-  execute_process(COMMAND ${CXX} ${ARGN} -Wl,--start-group ${libs} -Wl,--end-group -fopenmp -lz -lpthread
+  execute_process(COMMAND ${CXX} ${ARGN} -Wl,--start-group ${libs} -Wl,--end-group -fopenmp -lz -lexpat -lpthread
                           -o ${program}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
