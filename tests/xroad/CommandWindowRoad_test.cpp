@@ -24,14 +24,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
     void TearDown() override
     {
-        if (HasFailure()) {
-            x.Shot("command_window", std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                         "_failed");
-            std::cerr << "windows: ";
-            for (const std::string& t : x.Titles())
-                std::cerr << "[" << t << "] ";
-            std::cerr << "\nactive: [" << x.ActiveTitle() << "]\nprogram output:\n" << x.ProgramLog() << "\n";
-        }
+        if (HasFailure())
+            x.ReportFailure("command_window", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     // The program started fresh, its start image window closed (Strg+F4):

@@ -36,14 +36,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
     void TearDown() override
     {
-        if (HasFailure()) {
-            x.Shot("quick_start", std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                      "_failed");
-            std::cerr << "windows: ";
-            for (const std::string& t : x.Titles())
-                std::cerr << "[" << t << "] ";
-            std::cerr << "\nactive: [" << x.ActiveTitle() << "]\nprogram output:\n" << x.ProgramLog() << "\n";
-        }
+        if (HasFailure())
+            x.ReportFailure("quick_start", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     // The dialog whose title matches re, once it is the active window.
     Window ActiveDialog(const std::string& re, double seconds = xroad::kWaitSeconds)
