@@ -110,7 +110,13 @@ TEST_P(ClosedWindows, LeaveNoWidgetsAndNoMemoryBehind)
     const long resident = ResidentKb();
     Rounds(*cmd, 300);
     EXPECT_EQ(QApplication::allWidgets().size(), widgets) << Difference(classes, WidgetClasses());
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds freed blocks back from reuse, so the
+    // resident size tells of released memory only in the plain build.
     EXPECT_LT(ResidentKb() - resident, 8 * 1024) << "resident " << resident << " kB -> " << ResidentKb() << " kB";
+#else
+    (void)resident;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClosedWindows, testing::ValuesIn(kKinds),
