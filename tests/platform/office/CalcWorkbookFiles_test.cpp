@@ -1688,6 +1688,8 @@ TEST(CalcTextFiles, AProgramReadsIntegerCsvFilesAndIsToldOfTheCommas)
     EXPECT_EQ(prompts.Boxes()[0].caption, "Excel-Import");
     EXPECT_NE(prompts.Boxes()[0].text.find(dir + "/paare.csv"), std::string::npos) << prompts.Boxes()[0].text;
     EXPECT_NE(prompts.Boxes()[0].text.find(kTextSheetCommasSeparate), std::string::npos) << prompts.Boxes()[0].text;
+    // Told as a warning beside a read that succeeded, not as an error.
+    EXPECT_EQ(prompts.Boxes()[0].style & MB_ICONMASK, unsigned(MB_ICONWARNING));
 }
 
 // A text file or workbook without a single number, and fields the office
