@@ -12,6 +12,7 @@
 #include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
 #include "spreadsheet/TextSheetLayout.h"
+#include "spreadsheet/WorkbookSignature.h"
 #include "spreadsheet/pSA.h"
 
 const char* const kSheetRangeCaption = "Excel Arbeitsmappe einlesen";
@@ -100,10 +101,21 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
     error.clear();
     import.notice.clear();
     const std::string prompt = SheetRangePrompt(mode);
+    // A workbook or text file the office would not read whole is refused
+    // with its reason, as the whole-sheet import refuses it, before the
+    // office is asked to show it.
+    const int format = SheetFormatCode(path.c_str());
+    std::string refusal = WorkbookTooLarge(path);
+    if (refusal.empty() && IsTextSheetFormat(format))
+        refusal = DetectTextSheetLayout(path).refusal;
+    if (!refusal.empty()) {
+        error = SheetReasonText(kSheetNoSuitableData, refusal.c_str());
+        return -1;
+    }
 
     SpreadSheetSession session(application);
     try {
-        if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartVisible | SheetStartReadOnly)) {
+        if (!session.Start(path, format, SheetStartVisible | SheetStartReadOnly)) {
             error = session.ErrorText();
             return -1;
         }
