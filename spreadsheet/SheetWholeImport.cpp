@@ -218,6 +218,18 @@ std::string FewerCellsRead(const CellValue& cells)
     return text;
 }
 
+std::string SheetFileRefusal(const std::string& path, int format, std::string* notice)
+{
+    std::string refusal = WorkbookTooLarge(path);
+    if (refusal.empty() && IsTextSheetFormat(format)) {
+        const TextSheetLayout layout = DetectTextSheetLayout(path);
+        refusal = layout.refusal;
+        if (notice)
+            *notice = layout.notice;
+    }
+    return refusal;
+}
+
 int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, SheetImport& import, std::string& error,
                      const SheetRequest& request, const SheetRangeImportFn& rangeImport)
 {
@@ -237,14 +249,9 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
     // field or number the office would cut or change, are refused before
     // the office loads them.
     const int format = SheetFormatCode(path.c_str());
-    std::string refusal = WorkbookTooLarge(path);
     import.notice.clear();
     std::string notice;
-    if (refusal.empty() && IsTextSheetFormat(format)) {
-        const TextSheetLayout layout = DetectTextSheetLayout(path);
-        refusal = layout.refusal;
-        notice = layout.notice;
-    }
+    const std::string refusal = SheetFileRefusal(path, format, &notice);
     if (!refusal.empty()) {
         error = SheetReasonText(kSheetNoSuitableData, refusal.c_str());
         return -1;

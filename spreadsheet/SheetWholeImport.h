@@ -44,6 +44,12 @@ std::string FewerCellsRead(const CellValue& cells);
 
 // The message of a failed read: the step's text, a line feed, a carriage
 // return and the reason in parentheses, within 399 bytes.
+// Why the office is not to load the file at path (of format code format):
+// a workbook inflating or declaring more than the read bounds, a text file
+// with more rows or columns than a sheet or a number the office would
+// change; empty when it may. notice, where given, gets what a text file's
+// reading tells the user.
+std::string SheetFileRefusal(const std::string& path, int format, std::string* notice = nullptr);
 std::string SheetReasonText(const std::string& text, const char* reason);
 
 // The text cut to at most n bytes, at a character's start.
