@@ -45,10 +45,14 @@ void OfficeWatchdog::Arm(int milliseconds)
         armedAt_ = std::chrono::steady_clock::now();
         deadline_ = armedAt_ + period_;
         extensions_ = 0;
-        reason_ = Reason::None;
         ++arms_;
         armed_ = true;
-        expired_ = false;
+        // An office ended as a call finished anyway stays ended for the
+        // next call, which then fails, until a failure has told why.
+        if (told_) {
+            reason_ = Reason::None;
+            expired_ = false;
+        }
         // The watch thread starts with the first call into an office.
         if (!thread_.joinable())
             thread_ = std::thread([this] { Watch(); });
@@ -66,6 +70,12 @@ bool OfficeWatchdog::Expired() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return expired_;
+}
+
+void OfficeWatchdog::Told()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    told_ = true;
 }
 
 OfficeWatchdog::Reason OfficeWatchdog::ExpiredReason() const
@@ -106,6 +116,7 @@ void OfficeWatchdog::End(std::unique_lock<std::mutex>& lock, Reason reason)
 {
     armed_ = false;
     expired_ = true;
+    told_ = false;
     reason_ = reason;
     expiredAfterMs_ =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - armedAt_).count();

@@ -41,6 +41,9 @@ public:
     bool Expired() const;
     // Why, and how long after the Arm (milliseconds).
     Reason ExpiredReason() const;
+    // A failure has told the user why the office was ended: the next call
+    // starts unexpired.
+    void Told();
     long long ExpiredAfterMs() const;
 
     // The bounds of one call however busy the office is: its whole time
@@ -75,6 +78,7 @@ private:
     std::chrono::steady_clock::time_point armedAt_;
     std::chrono::steady_clock::time_point deadline_;
     Reason reason_ = Reason::None;
+    bool told_ = true;
     long long expiredAfterMs_ = 0;
     bool armed_ = false;
     bool expired_ = false;

@@ -313,8 +313,11 @@ auto OpenOfficeCalc::Call(const char* name, F f, More&&... more) -> decltype(f()
     try {
         return ::Call(name, f, std::forward<More>(more)...);
     } catch (const SheetAutomationError&) {
-        if (limit.Expired())
-            throw OwnFailure(name, OfficeEndedText(*remote.watchdog, remote.callTimeoutMs));
+        if (limit.Expired()) {
+            const std::string text = OfficeEndedText(*remote.watchdog, remote.callTimeoutMs);
+            remote.watchdog->Told();
+            throw OwnFailure(name, text);
+        }
         throw;
     }
 }

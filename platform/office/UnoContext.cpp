@@ -91,6 +91,9 @@ bool UnoLink::Connect(const std::string& pipeName)
         return false;
     }
     ++remote_.generation;
+    // A new office: an earlier one's ending is nothing the next call tells.
+    if (remote_.watchdog)
+        remote_.watchdog->Told();
     return true;
 }
 

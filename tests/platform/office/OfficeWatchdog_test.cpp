@@ -100,4 +100,31 @@ TEST(OfficeWatchdog, AWorkingOfficeWithinItsBoundsIsNotEnded)
     EXPECT_EQ(watchdog.ExpiredReason(), OfficeWatchdog::Reason::None);
 }
 
+// An office ended just as its call finished anyway (the memory looked at
+// while the call returned): the next call into it fails, and tells the
+// reason, as the call that was running would have; once told, or with a new
+// office, the calls start unexpired.
+TEST(OfficeWatchdog, AnEndingAsTheCallFinishesIsToldByTheNextCall)
+{
+    FakeOffice office;
+    office.working = true;
+    office.resident = 5ull << 30;
+    OfficeWatchdog watchdog([&office] { ++office.ended; }, [&office] { return office.Measure(); });
+    watchdog.Arm(60000);
+    ASSERT_TRUE(WaitForExpiry(watchdog));
+    watchdog.Disarm();  // the call had its answer
+    office.resident = 300ull << 20;
+    watchdog.Arm(60000);  // the next call, into the ended office
+    EXPECT_TRUE(watchdog.Expired());
+    EXPECT_EQ(watchdog.ExpiredReason(), OfficeWatchdog::Reason::TooLarge);
+    EXPECT_NE(OfficeEndedText(watchdog, 1000).find("es belegte mehr als 4096 MB Speicher."), std::string::npos);
+    watchdog.Told();
+    watchdog.Disarm();
+    watchdog.Arm(60000);
+    EXPECT_FALSE(watchdog.Expired());
+    EXPECT_EQ(watchdog.ExpiredReason(), OfficeWatchdog::Reason::None);
+    watchdog.Disarm();
+    EXPECT_EQ(office.ended, 1);
+}
+
 }  // namespace ORV_UNITY_ID
