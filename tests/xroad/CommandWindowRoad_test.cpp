@@ -110,4 +110,31 @@ TEST_F(XCommandWindowRoad, ADeclarationOfATakenNameNamesIt)
     EXPECT_NE(text.find("Der Bezeichner H wird schon verwendet"), std::string::npos) << text;
 }
 
+// Esc where the focus is, during a program that runs without end: the
+// command window asks whether to end it, Return on "Ja" ends it, and the
+// next command typed runs at the prompt.
+TEST_F(XCommandWindowRoad, EscDuringARunEndsItAtTheUsersWord)
+{
+    ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X selection here; ./build.sh installs it";
+    ASSERT_TRUE(StartWithMainMenus());
+    x.Key("ctrl+b");
+    ASSERT_TRUE(xroad::WaitUntil([&] { return CommandWindowText().find('>') != std::string::npos; }, 20))
+        << "no prompt in a command window";
+    x.Key("ctrl+End");
+    x.Type("VAR I; I = 0; WHILE(1) { I += 1 }");
+    x.Key("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    x.Key("Escape");
+    ASSERT_TRUE(x.WaitActive("^Befehlszeile:$")) << "no question; active: " << x.ActiveTitle();
+    x.Shot("command_window", "21_esc_question");
+    x.Key("Return");  // "Ja", the default button
+    ASSERT_TRUE(x.WaitGone("^Befehlszeile:$"));
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    x.Key("ctrl+End");
+    const std::string text = Command("PRINT(6 * 7)");
+    x.Shot("command_window", "22_after_esc");
+    EXPECT_NE(text.find(">PRINT(6 * 7)\n42"), std::string::npos) << text;
+}
+
 }  // namespace ORV_UNITY_ID
