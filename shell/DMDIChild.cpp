@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QStyle>
 #include <algorithm>
 
@@ -75,7 +76,7 @@ DMDIChild::~DMDIChild()
 #endif
 }
 
-void DMDIChild::CreateInLayer(int w, int h, int layer, const int* pos)
+void DMDIChild::CreateInLayer(int w, int h, int layer, const int* pos, ShowAs as)
 {
     if (w > 0 && h > 0)
         resize(w, h);
@@ -87,9 +88,19 @@ void DMDIChild::CreateInLayer(int w, int h, int layer, const int* pos)
     // Only the 16 bits of the mask can hold a layer.
     if (layer >= 0 && layer < 16)
         layer_ |= 1u << layer;
+    auto* area = qobject_cast<QMdiArea*>(client_.data());
+    if (as == ShowAs::MinimisedQuietly) {
+        // A subwindow that is minimised becomes the active one: the window
+        // the user works in (if any) takes the activation back.
+        const QPointer<QMdiSubWindow> before = area ? area->activeSubWindow() : nullptr;
+        showMinimized();
+        if (area && area->activeSubWindow() == this)
+            area->setActiveSubWindow(before);
+        return;
+    }
     show();
     // A window that shows is the one the user works in next.
-    if (auto* area = qobject_cast<QMdiArea*>(client_.data()); area && isVisible())
+    if (area && isVisible())
         area->setActiveSubWindow(this);
 }
 

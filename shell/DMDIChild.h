@@ -56,10 +56,13 @@ public:
     QWidget* View() const { return view_; }
     QWidget* Client() const { return client_; }
 
+    // How a new window comes up: as the active one, or minimised without
+    // taking the activation from the window the user works in.
+    enum class ShowAs { Active, MinimisedQuietly };
     // Sizes the window, joins layer index layer (k - 1; -1: none) and shows it;
     // the position is taken when both coordinates are at least 0, else the
     // window opens cascaded from the last one. It never passes the client.
-    void CreateInLayer(int w, int h, int layer, const int* pos = nullptr);
+    void CreateInLayer(int w, int h, int layer, const int* pos = nullptr, ShowAs as = ShowAs::Active);
     // Moves the window up and left, then shrinks it, until it lies inside the
     // visible client area (nothing while the client has no size).
     void KeepInsideClient();

@@ -142,11 +142,11 @@ CmdFrame* CmdFrame::Find(QWidget* client)
     return nullptr;
 }
 
-CmdFrame* CmdFrame::Create(QWidget* client, const std::string& title)
+CmdFrame* CmdFrame::Create(QWidget* client, const std::string& title, ShowAs as)
 {
     auto* frame = new CmdFrame(client, title);
     ClientQueries* queries = ClientQueriesOf(client);
-    frame->CreateInLayer(500, 200, queries ? queries->CurrentLayerIndex() : -1);
+    frame->CreateInLayer(500, 200, queries ? queries->CurrentLayerIndex() : -1, nullptr, as);
     return frame;
 }
 
@@ -204,9 +204,7 @@ CmdFrame* CmdFrame::OpenOrCreate(QWidget* client, CmdDataSetList* sets, bool qui
 {
     CmdFrame* frame = Find(client);
     if (!frame) {
-        frame = Create(client, kTitle);
-        if (quietly)
-            frame->showMinimized();
+        frame = Create(client, kTitle, quietly ? ShowAs::MinimisedQuietly : ShowAs::Active);
         frame->Prompt();
     }
     frame->BindClient(client, sets);

@@ -64,9 +64,10 @@ public:
     // The command window of the client, or null.
     static CmdFrame* Find(QWidget* client);
     // A new window of 500 by 200 in the client's current layer.
-    static CmdFrame* Create(QWidget* client, const std::string& title);
+    static CmdFrame* Create(QWidget* client, const std::string& title, ShowAs as = ShowAs::Active);
     // The window, made when there is none ("Befehlseingabe" with the prompt)
-    // and bound to the client and its data sets.
+    // and bound to the client and its data sets; made quietly, it comes up
+    // minimised and the window the user works in keeps the activation.
     static CmdFrame* OpenOrCreate(QWidget* client, CmdDataSetList* sets, bool quietly = false);
     // As OpenOrCreate, shown and focused; then runs the text or file (no
     // name: the dialog asks).

@@ -49,6 +49,8 @@
 #include "ui/ProgressDialog.h"
 #include <QTimer>
 #include "imagewin/SaveDialog.h"
+#include "script/win/CmdEdit.h"
+#include "script/win/CmdFrame.h"
 #include "platform/Controls.h"
 #include <QListWidget>
 #include "imagewin/StarFieldFits.h"
@@ -640,6 +642,49 @@ TEST_F(ImageRoad, AMissingMacroFileIsNamedInTheDialogThatLooksForIt)
         EXPECT_NE(q.caption.find(macro.file), std::string::npos) << q.caption;
         EXPECT_EQ(q.fileName, macro.file);
     }
+}
+
+// A macro's command file runs unseen in the command window, which opens
+// minimised and leaves the image window active: the next keys are the image
+// window's. Strg+B brings the command window up, the macro's output ends with
+// a line break, and the command typed next runs at a prompt of its own.
+TEST_F(ImageRoad, AMacroRunsUnseenAndTheImageWindowKeepsTheKeys)
+{
+    const std::string lupe = TestTempPath("Bild-Lupe.qcm");
+    std::ofstream(lupe) << "@V0 = 4; V1 = 160 / V0\n"
+                           "@PRINT(FORMAT(\"Lupe %g-fach, Ausschnitt %g Pixel;\", V0, V1))\n";
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    DMDIChild* image = Client().ActiveChild();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Kind(), WK_IMAGE);
+    // Makro > Lupe: the file is looked for where the program stands; the
+    // user points the dialog to it.
+    prompts.QueueFiles({lupe});
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Makro  ", "&Lupe"}));
+    CmdFrame* command = nullptr;
+    const auto shown = [&] {
+        command = CmdFrame::Find(&Client());
+        return command ? command->Edit()->toPlainText().toStdString() : std::string();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().find("Lupe 4-fach") != std::string::npos; }, 5000))
+        << shown();
+    EXPECT_TRUE(command->isMinimized());
+    EXPECT_EQ(Client().ActiveChild(), image) << "the macro's command window took the activation";
+    // Strg+O where the keys are: the image window's "Bilder auswählen".
+    prompts.QueueFiles({});
+    const size_t asked = prompts.FileQuestions().size();
+    Press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Bilder auswählen");
+    // Strg+B: the command window, where the next command is typed.
+    Press(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(command->isMinimized());
+    ASSERT_EQ(QApplication::focusWidget(), command->Edit());
+    QTest::keyClicks(QApplication::focusWidget(), "PRINT(2 + 3)");
+    Press(Qt::Key_Return, Qt::NoModifier);
+    const std::string text = shown();
+    EXPECT_NE(text.find("Lupe 4-fach, Ausschnitt 40 Pixel;\n>PRINT(2 + 3)\n5"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Syntaxfehler"), std::string::npos) << text;
 }
 
 }  // namespace ORV_UNITY_ID

@@ -1,7 +1,9 @@
 // The command window as a newcomer meets it, typed into through the X
 // server: a command file run from the main menu ("Datei > Befehlsdatei
-// ausführen..."), then a command typed at the prompt; and a declaration of a
-// name the language has taken, whose message names it.
+// ausführen..."), then a command typed at the prompt; a macro of the image
+// window's menu, whose command file runs unseen in the command window, then
+// a command typed there; and a declaration of a name the language has taken,
+// whose message names it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,6 +94,42 @@ TEST_F(XCommandWindowRoad, ACommandFileRunFromTheMenuLeavesThePromptOnALineOfIts
     x.Shot("command_window", "02_print_typed");
     EXPECT_NE(after.find("Summe 385, Zweierpotenz 1024;"), std::string::npos) << after;
     EXPECT_NE(after.find("\n>PRINT(1)\n1"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Syntaxfehler"), std::string::npos) << after;
+}
+
+// A macro of the image window ("Makro > Lupe" runs Bild-Lupe.qcm from the
+// program's folder) hands its command file to the command window, which
+// runs it unseen in a minimised window while the image window keeps the
+// keys: the macro runs twice from the keys. Strg+B brings the command window
+// up: each run's output ends with a line break, and the command typed next
+// runs at a prompt of its own.
+TEST_F(XCommandWindowRoad, AMacroOfTheImageWindowLeavesThePromptOnALineOfItsOwn)
+{
+    ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X selection here; ./build.sh installs it";
+    // The program starts in its folder, where a user keeps the macro files.
+    std::ofstream(x.Dir() + "/Bild-Lupe.qcm")
+        << "@V0 = 4; V1 = 160 / V0\n@PRINT(FORMAT(\"Lupe %g-fach, Ausschnitt %g Pixel;\", V0, V1))\n";
+    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    // The start's image window is the active one, with its menus.
+    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
+    x.Shot("command_window", "31_image_window");
+    // Makro (Alt+M) > "&Lupe" (L), twice: the second time the keys still
+    // reach the image window's menu.
+    for (int run = 0; run < 2; ++run) {
+        x.Key("alt+m");
+        x.Key("l");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    }
+    x.Shot("command_window", "32_macro_run_twice");
+    // Strg+B: the command window, the caret where the runs left it.
+    x.Key("ctrl+b");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string after = Command("PRINT(2 + 3)");
+    x.Shot("command_window", "33_print_typed");
+    const std::string output = "Lupe 4-fach, Ausschnitt 40 Pixel;";
+    EXPECT_NE(after.find(output + "\n>" + output + "\n>PRINT(2 + 3)\n5"), std::string::npos) << after;
     EXPECT_EQ(after.find("Syntaxfehler"), std::string::npos) << after;
 }
 
