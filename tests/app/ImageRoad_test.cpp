@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fitsio.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <cstring>
 #include <filesystem>
@@ -644,11 +645,12 @@ TEST_F(ImageRoad, AMissingMacroFileIsNamedInTheDialogThatLooksForIt)
     }
 }
 
-// A macro's command file runs unseen in the command window, which opens
-// minimised and leaves the image window active: the next keys are the image
-// window's. Strg+B brings the command window up, the macro's output ends with
-// a line break, and the command typed next runs at a prompt of its own.
-TEST_F(ImageRoad, AMacroRunsUnseenAndTheImageWindowKeepsTheKeys)
+// A command file the image window hands over (its macro, or a file dropped
+// on it) runs unseen in the command window, which opens minimised and leaves
+// the image window active: the next keys are the image window's. Strg+B
+// brings the command window up, the file's output ends with a line break,
+// and the command typed next runs at a prompt of its own.
+TEST_F(ImageRoad, AHandedOverCommandFileRunsUnseenAndTheImageWindowKeepsTheKeys)
 {
     const std::string lupe = TestTempPath("Bild-Lupe.qcm");
     std::ofstream(lupe) << "@V0 = 4; V1 = 160 / V0\n"
@@ -657,34 +659,63 @@ TEST_F(ImageRoad, AMacroRunsUnseenAndTheImageWindowKeepsTheKeys)
     DMDIChild* image = Client().ActiveChild();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->Kind(), WK_IMAGE);
-    // Makro > Lupe: the file is looked for where the program stands; the
-    // user points the dialog to it.
-    prompts.QueueFiles({lupe});
-    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Makro  ", "&Lupe"}));
-    CmdFrame* command = nullptr;
-    const auto shown = [&] {
-        command = CmdFrame::Find(&Client());
-        return command ? command->Edit()->toPlainText().toStdString() : std::string();
+    const struct {
+        const char* route;
+        std::function<void()> hand;
+    } routes[] = {
+        // Makro > Lupe: the file is looked for where the program stands;
+        // the user points the dialog to it.
+        {"Makro > Lupe",
+         [&] {
+             prompts.QueueFiles({lupe});
+             ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Makro  ", "&Lupe"}));
+         }},
+        {"dropped on the image window",
+         [&] {
+             // Onto the picture's area.
+             QWidget* picture = ClientImageWindows(Client()).front()->ImageView()->viewport();
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(QString::fromStdString(lupe))});
+             QDragEnterEvent enter(QPoint(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(picture, &enter);
+             QDropEvent drop(QPointF(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(picture, &drop);
+         }},
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().find("Lupe 4-fach") != std::string::npos; }, 5000))
-        << shown();
-    EXPECT_TRUE(command->isMinimized());
-    EXPECT_EQ(Client().ActiveChild(), image) << "the macro's command window took the activation";
-    // Strg+O where the keys are: the image window's "Bilder auswählen".
-    prompts.QueueFiles({});
-    const size_t asked = prompts.FileQuestions().size();
-    Press(Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
-    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Bilder auswählen");
-    // Strg+B: the command window, where the next command is typed.
-    Press(Qt::Key_B, Qt::ControlModifier);
-    EXPECT_FALSE(command->isMinimized());
-    ASSERT_EQ(QApplication::focusWidget(), command->Edit());
-    QTest::keyClicks(QApplication::focusWidget(), "PRINT(2 + 3)");
-    Press(Qt::Key_Return, Qt::NoModifier);
-    const std::string text = shown();
-    EXPECT_NE(text.find("Lupe 4-fach, Ausschnitt 40 Pixel;\n>PRINT(2 + 3)\n5"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Syntaxfehler"), std::string::npos) << text;
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        ASSERT_EQ(CmdFrame::Find(&Client()), nullptr);
+        r.hand();
+        CmdFrame* command = nullptr;
+        const auto shown = [&] {
+            command = CmdFrame::Find(&Client());
+            return command ? command->Edit()->toPlainText().toStdString() : std::string();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown().find("Lupe 4-fach") != std::string::npos; }, 5000))
+            << shown();
+        EXPECT_TRUE(command->isMinimized());
+        EXPECT_EQ(Client().ActiveChild(), image) << "the command window took the activation";
+        // Strg+O where the keys are: the image window's "Bilder auswählen".
+        prompts.QueueFiles({});
+        const size_t asked = prompts.FileQuestions().size();
+        Press(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(prompts.FileQuestions().size(), asked + 1);
+        EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Bilder auswählen");
+        // Strg+B: the command window, where the next command is typed.
+        Press(Qt::Key_B, Qt::ControlModifier);
+        EXPECT_FALSE(command->isMinimized());
+        ASSERT_EQ(QApplication::focusWidget(), command->Edit());
+        QTest::keyClicks(QApplication::focusWidget(), "PRINT(2 + 3)");
+        Press(Qt::Key_Return, Qt::NoModifier);
+        const std::string text = shown();
+        EXPECT_NE(text.find("Lupe 4-fach, Ausschnitt 40 Pixel;\n>PRINT(2 + 3)\n5"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Syntaxfehler"), std::string::npos) << text;
+        // Strg+F4 closes it; the image window is the active one again.
+        Press(Qt::Key_F4, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CmdFrame::Find(&Client()) == nullptr; }, 5000));
+        Client().setActiveSubWindow(image);
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace ORV_UNITY_ID
