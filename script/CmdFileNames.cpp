@@ -135,7 +135,7 @@ constexpr CmdRowSpec kFileNameRows[] = {
       "lauf"}},
     {"GETFILEINFO", 2, 1, GetFileInfo,
      {"name, code",
-      "about the file by code: 0 readable (1 or 0), 1 full path, 2 name, 3 size in bytes, 4 to 6 created, read, written (day numbers), 7 attributes, 8 type; -1 when it does not exist",
+      "about the file by code: 0 readable (1 or 0), 1 full path, 2 name, 3 size in bytes, 4 to 6 created, read, written (day numbers), 7 attributes, 8 type; for a file that does not exist 1 and 2 still answer its path and name, 7 answers -2147483648 and the others -1",
       "PRINT(GETFILEINFO(\"/gibt/es/nicht\", 3))",
       "-1"}},
 };

@@ -487,7 +487,7 @@ constexpr CmdRowSpec kFitRows[] = {
       "2"}},
     {"SETITERCOUNT", 2, 2, CmdWithPort<FitPort, SetIterCount>,
      {"fit, count",
-      "sets the largest number of steps a fit takes; answers the fit window's status",
+      "while the fit's dialog is open, sets the largest number of steps a fit takes and answers the count before; without the dialog nothing changes and it answers 0",
       "HANDLE F; F = FIT(); F.SETMODEL(\"Var a=1;\\ny = a*x;\"); PRINT(F.SETITERCOUNT(50)); F.SETDIRTY(0); F.CLOSE()",
       "0"}},
     {"ITERATE", 4, 2, CmdWithPort<FitPort, Iterate>,

@@ -240,7 +240,7 @@ constexpr CmdRowSpec kImageRows[] = {
       "1"}},
     {"MATCHSTARS", 5, 3, MatchStars,
      {"stars, reference, [flags], [scaling], [radius]",
-      "a new array of the transform that maps the star list (or an image window's stars) onto the reference list (empty when none was found)",
+      "a new array of the transform that maps the star list (or an image window's stars) onto the reference list (empty when none was found); a star list has 17 values a star, a list of another shape counts as empty",
       "VAR A; A = MATRIX(3, 10, 10, 5, 50, 20, 4, 30, 70, 6, 80, 40, 3); PRINT(DIMS(MATCHSTARS(A, A)))",
       "-1"}},
     {"MAPIMAGE", 4, 1, MapImage,
