@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandPrograms.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "data/QuelmoData.h"
@@ -222,7 +223,7 @@ TEST(QuelmoFitRequests, AProgramPutsItsFitIntoAPlotAndStopsAtABadTolerance)
 
 namespace {
 
-// The fit window the client holds (the last one), and the command window's text.
+// The fit window the client holds (the last one).
 FitFrame* LastFitFrame(Quelmo& client)
 {
     FitFrame* frame = nullptr;
@@ -230,12 +231,6 @@ FitFrame* LastFitFrame(Quelmo& client)
         if (auto* f = dynamic_cast<FitFrame*>(child))
             frame = f;
     return frame;
-}
-
-std::string CmdWindowText(Quelmo& client)
-{
-    CmdFrame* cmd = CmdFrame::Find(&client);
-    return cmd && cmd->Edit() ? cmd->Edit()->toPlainText().toStdString() : std::string();
 }
 
 int RunFitProgram(Quelmo& client, const std::string& name, const std::string& text)
