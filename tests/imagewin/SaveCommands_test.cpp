@@ -17,7 +17,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "data/FileIo.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageFileChoice.h"
@@ -36,6 +35,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -76,7 +76,6 @@ protected:
         client.resize(800, 600);
         client.show();
     }
-    ~SaveCommandsTest() override { SetWriteFault(0); }
 
     BitmapFrame* Open(const std::string& file)
     {
@@ -159,9 +158,7 @@ TEST_F(SaveCommandsTest, AFailedSaveLeavesTheOldFileByteForByteAndTheWindowUncha
     }
     prompts.QueueFiles({out}, 1);
     prompts.QueueSaveConflict(FileQuestions::kOverwriteButton);
-    SetWriteFault(1);
-    view->Frame()->HandleCommand(CM_SAVEIMAGEAS, 0, nullptr);
-    SetWriteFault(0);
+    WithWriteFault(1, [&] { view->Frame()->HandleCommand(CM_SAVEIMAGEAS, 0, nullptr); });
     EXPECT_EQ(Bytes(out), "die alte Datei");
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find(out), std::string::npos);
