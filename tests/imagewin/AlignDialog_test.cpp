@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "imagedoc/AlignTextures.h"
 #include "image/FitsWriter.h"
 #include "imagedoc/ImageDocument.h"
@@ -96,11 +97,7 @@ protected:
             list.PutEntry(f, e);
         }
         list.Master_Index = 0;
-        auto* view = new BitmapView(&client, -1, list.Name(0));
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, list.Name(0), 400, 300)->ImageView();
         ImageDocument& doc = view->Document();
         doc.List() = list;
         const SubFieldRange s1[2] = {AlignRange(30, 80), AlignRange(30, 60)};

@@ -4,6 +4,7 @@
 // caller mode, its returns to the dialog, the alignment messages, the
 // rating weights and the correction after a change of image size.
 #include "imagewin/BitmapView.h"
+#include "ImageWindowOpen.h"
 #include "imagedoc/AlignSetup.h"
 
 #include <gtest/gtest.h>
@@ -131,11 +132,7 @@ protected:
 
     BitmapView* Open(const Frames& frames)
     {
-        auto* view = new BitmapView(&client, -1, frames.list.Name(0));
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, frames.list.Name(0), 400, 300)->ImageView();
         view->Document().List() = frames.list;
         view->Document().Alignment().matchSettings.detection.threshold = 5.0;
         return view;

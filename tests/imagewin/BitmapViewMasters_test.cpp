@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "image/FitsWriter.h"
 #include "image/dRGB16Pixel.h"
 #include "base/Arr2DIter.h"
@@ -71,11 +72,7 @@ protected:
 
     BitmapView* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, file, 640, 480)->ImageView();
         return view;
     }
     bool BoxShown(const std::string& text) const

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "base/ArryDim.h"
 #include "calib/MasterImages.h"
 #include "image/ImageDataFormat.h"
@@ -51,11 +52,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
     BitmapView* OpenFits(const char* name)

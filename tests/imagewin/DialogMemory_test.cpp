@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -44,11 +45,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
 

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "align/Trans.h"
 #include "align/TransArray.h"
 #include "imagedoc/DistortionTemplate.h"
@@ -50,11 +51,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "calib/GradationTable.h"
@@ -92,11 +93,8 @@ protected:
 
     BitmapView* Open(const std::string& path)
     {
-        auto* view = new BitmapView(&client, -1, path);
-        frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(360, 280, -1);
-        QApplication::processEvents();
+        frame = OpenImageWindow(client, counter, path, 360, 280);
+        BitmapView* view = frame->ImageView();
         view->viewport()->grab();
         return view;
     }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/Arry.h"
 #include "image/DngFixture.h"
 #include "imagedoc/HistoPopup.h"
@@ -89,11 +90,8 @@ protected:
 
     BitmapView* Open(const std::string& path)
     {
-        auto* view = new BitmapView(&client, -1, path);
-        frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(360, 280, -1);
-        QApplication::processEvents();
+        frame = OpenImageWindow(client, counter, path, 360, 280);
+        BitmapView* view = frame->ImageView();
         view->viewport()->grab();
         return view;
     }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "data/ClipFormat.h"
 #include "data/XtdClipbdFile.h"
 #include "diagram/Diagram.h"
@@ -110,11 +111,8 @@ protected:
     {
         const std::string path = TestTempPath("histo_sterne.fits");
         EXPECT_EQ(WriteStarField(path, 320, 220, 60), nullptr);
-        auto* view = new BitmapView(&client, -1, path);
-        frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(360, 280, -1);
-        QApplication::processEvents();
+        frame = OpenImageWindow(client, counter, path, 360, 280);
+        BitmapView* view = frame->ImageView();
         view->viewport()->grab();
         return view;
     }

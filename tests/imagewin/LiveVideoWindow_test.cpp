@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
@@ -97,11 +98,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
 

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
@@ -48,17 +49,8 @@ protected:
 
     BitmapView* Open(Arry&& image)
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
-        ImageDocument& doc = view->Document();
-        doc.View().ownParams.correctionFlags = 0x1C;
-        doc.View().ownParams.rawFlags = 0;
-        doc.SetLocalImage(std::move(image), false);
-        doc.View().ownParams.format = kKindRGB16;
-        doc.Redraw(true);
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
+        ShowColourImage(view, std::move(image));
         return view;
     }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
@@ -91,11 +92,8 @@ protected:
 
     BitmapFrame* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapFrame* frame = OpenImageWindow(client, counter, file, 640, 480);
+        BitmapView* view = frame->ImageView();
         view->viewport()->repaint();
         return frame;
     }

@@ -17,6 +17,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "ImageWindowOpen.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageFileChoice.h"
@@ -79,11 +80,8 @@ protected:
 
     BitmapFrame* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapFrame* frame = OpenImageWindow(client, counter, file, 640, 480);
+        BitmapView* view = frame->ImageView();
         view->viewport()->repaint();
         return frame;
     }
