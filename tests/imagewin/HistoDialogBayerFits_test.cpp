@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageWindowOpen.h"
+#include "HistoDialogFixture.h"
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "calib/GradationTable.h"
@@ -57,23 +57,8 @@ std::string WriteBayerFits(const char* name)
     return path;
 }
 
-std::vector<uint8_t> Record(const ImageViewParams& p)
-{
-    std::vector<uint8_t> bytes(ImageViewParams::kRecordSize);
-    p.EncodeRecord(bytes.data());
-    return bytes;
-}
-
-// The mean grey value of the window's display picture.
-double MeanGrey(BitmapView* view)
-{
-    const QImage& shown = view->Shown();
-    double sum = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            sum += qGray(shown.pixel(x, y));
-    return shown.isNull() ? 0 : sum / (double(shown.width()) * shown.height());
-}
+using histo_fixture::MeanGrey;
+using histo_fixture::Record;
 
 dRGB16Pixel PixelAt(const Arry& a, uint32_t x, uint32_t y)
 {
@@ -82,22 +67,10 @@ dRGB16Pixel PixelAt(const Arry& a, uint32_t x, uint32_t y)
     return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y)));
 }
 
-class BayerFitsDialogTest : public testing::Test {
+class BayerFitsDialogTest : public histo_fixture::HistoWindowTest {
 protected:
-    BayerFitsDialogTest()
-    {
-        client.resize(1000, 760);
-        client.show();
-    }
-    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+    BayerFitsDialogTest() : HistoWindowTest(20502) {}
 
-    BitmapView* Open(const std::string& path)
-    {
-        frame = OpenImageWindow(client, counter, path, 360, 280);
-        BitmapView* view = frame->ImageView();
-        view->viewport()->grab();
-        return view;
-    }
     // "2x2 Superpixel" chosen from the dialog's own loop, where its divisor
     // question shows.
     static void ChooseSuperpixel(QWidget* d, HistoDialog* dialog)
@@ -105,15 +78,6 @@ protected:
         qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
         dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    RecordingHelpPort help;
-    HelpScope helpScope{help};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20502;
-    BitmapFrame* frame = nullptr;
 };
 
 }  // namespace

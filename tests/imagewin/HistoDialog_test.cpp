@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageWindowOpen.h"
+#include "HistoDialogFixture.h"
 #include "base/Arry.h"
 #include "image/DngFixture.h"
 #include "imagedoc/HistoPopup.h"
@@ -50,16 +50,8 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-// The mean grey value of the window's display picture.
-double MeanGrey(BitmapView* view)
-{
-    const QImage& shown = view->Shown();
-    double sum = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            sum += qGray(shown.pixel(x, y));
-    return shown.isNull() ? 0 : sum / (double(shown.width()) * shown.height());
-}
+using histo_fixture::MeanGrey;
+using histo_fixture::Record;
 
 QSlider* Slider(QWidget* d, int id)
 {
@@ -72,29 +64,10 @@ bool Checked(QWidget* d, int id)
     return b && b->isChecked();
 }
 
-std::vector<uint8_t> Record(const ImageViewParams& p)
-{
-    std::vector<uint8_t> bytes(ImageViewParams::kRecordSize);
-    p.EncodeRecord(bytes.data());
-    return bytes;
-}
-
-class HistoDialogTest : public testing::Test {
+class HistoDialogTest : public histo_fixture::HistoWindowTest {
 protected:
-    HistoDialogTest()
-    {
-        client.resize(1000, 760);
-        client.show();
-    }
-    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+    HistoDialogTest() : HistoWindowTest(20402) {}
 
-    BitmapView* Open(const std::string& path)
-    {
-        frame = OpenImageWindow(client, counter, path, 360, 280);
-        BitmapView* view = frame->ImageView();
-        view->viewport()->grab();
-        return view;
-    }
     BitmapView* OpenStarField()
     {
         const std::string path = TestTempPath("settings_sterne.fits");
@@ -113,15 +86,6 @@ protected:
         QApplication::processEvents();
         view->viewport()->grab();
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    RecordingHelpPort help;
-    HelpScope helpScope{help};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
-    BitmapFrame* frame = nullptr;
 };
 
 }  // namespace
