@@ -71,13 +71,6 @@ class BayerFitsDialogTest : public histo_fixture::HistoWindowTest {
 protected:
     BayerFitsDialogTest() : HistoWindowTest(20502) {}
 
-    // "2x2 Superpixel" chosen from the dialog's own loop, where its divisor
-    // question shows.
-    static void ChooseSuperpixel(QWidget* d, HistoDialog* dialog)
-    {
-        qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
-        dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
-    }
 };
 
 }  // namespace
@@ -130,30 +123,7 @@ TEST_F(BayerFitsDialogTest, SuperpixelPreviewDecodesTheMosaicAndCancelReadsItAga
 
 TEST_F(BayerFitsDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
 {
-    const std::string path = WriteBayerFits("bayer_liste.fits");
-    BitmapView* view = Open(path);
-    ImageDocument& doc = view->Document();
-    doc.List().AddStrings(path.c_str(), 1);
-    ImageListEntry e = doc.List().GetEntry(0);
-    e.X = 10;
-    doc.List().PutEntry(0, e);
-    driver.Then([&](QWidget* d) {
-        auto* dialog = dynamic_cast<HistoDialog*>(d);
-        ASSERT_NE(dialog, nullptr);
-        QTimer::singleShot(0, d, [d, dialog] {
-            ChooseSuperpixel(d, dialog);
-            ModalDriver::ClickCtrl(d, IDOK);
-        });
-    });
-    driver.Then([](QWidget* ask) { ModalDriver::ClickCtrl(ask, IDCANCEL); });
-    driver.Then([](QWidget* resize) {
-        EXPECT_EQ(resize->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
-        ModalDriver::ClickCtrl(resize, IDOK);
-    });
-    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
-    EXPECT_EQ(driver.Acted(), 3);
-    EXPECT_EQ(doc.View().ownParams.decodeChoice, 1);
-    EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
+    ImageDocument& doc = ExpectSuperpixelHalvesTheShift(WriteBayerFits("bayer_liste.fits"));
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), uint32_t(kW / 2));
 }

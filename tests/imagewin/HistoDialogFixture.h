@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -15,8 +17,14 @@
 
 #include "ImageWindowOpen.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/HistoDialog.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "stack/ImageList.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
@@ -58,6 +66,44 @@ protected:
         BitmapView* view = frame->ImageView();
         view->viewport()->grab();
         return view;
+    }
+    // "2x2 Superpixel" chosen from the dialog's own loop, where its divisor
+    // question shows.
+    static void ChooseSuperpixel(QWidget* d, HistoDialog* dialog)
+    {
+        qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
+        dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
+    }
+    // The mosaic file opened as a list window whose frame is shifted by
+    // 10 px: "2x2 Superpixel" chosen and kept with OK (its divisor question
+    // cancelled, the question about the shifts answered with OK) halves the
+    // shift. The window's document.
+    ImageDocument& ExpectSuperpixelHalvesTheShift(const std::string& path)
+    {
+        BitmapView* view = Open(path);
+        ImageDocument& doc = view->Document();
+        doc.List().AddStrings(path.c_str(), 1);
+        ImageListEntry e = doc.List().GetEntry(0);
+        e.X = 10;
+        doc.List().PutEntry(0, e);
+        driver.Then([&](QWidget* d) {
+            auto* dialog = dynamic_cast<HistoDialog*>(d);
+            ASSERT_NE(dialog, nullptr);
+            QTimer::singleShot(0, d, [d, dialog] {
+                ChooseSuperpixel(d, dialog);
+                ModalDriver::ClickCtrl(d, IDOK);
+            });
+        });
+        driver.Then([](QWidget* ask) { ModalDriver::ClickCtrl(ask, IDCANCEL); });
+        driver.Then([](QWidget* resize) {
+            EXPECT_EQ(resize->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
+            ModalDriver::ClickCtrl(resize, IDOK);
+        });
+        view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+        EXPECT_EQ(driver.Acted(), 3);
+        EXPECT_EQ(doc.View().ownParams.decodeChoice, 1);
+        EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
+        return doc;
     }
 
     ScriptedPrompts prompts;

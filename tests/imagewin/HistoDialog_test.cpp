@@ -74,12 +74,13 @@ protected:
         EXPECT_EQ(WriteStarField(path, 320, 220, 60), nullptr);
         return Open(path);
     }
-    BitmapView* OpenCameraFrame()
+    static std::string WriteCameraFrame()
     {
         const std::string path = TestTempPath("settings_kamera.dng");
         EXPECT_TRUE(dngtest::WriteDng(path, dngtest::MakeDng(48, 44, dngtest::kRggb, 5)));
-        return Open(path);
+        return path;
     }
+    BitmapView* OpenCameraFrame() { return Open(WriteCameraFrame()); }
     // The queued moves of this turn are previewed, and the window paints.
     static void Settle(BitmapView* view)
     {
@@ -231,30 +232,7 @@ TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
 
 TEST_F(HistoDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
 {
-    BitmapView* view = OpenCameraFrame();
-    ImageDocument& doc = view->Document();
-    doc.List().AddStrings(TestTempPath("settings_kamera.dng").c_str(), 1);
-    ImageListEntry e = doc.List().GetEntry(0);
-    e.X = 10;
-    doc.List().PutEntry(0, e);
-    driver.Then([&](QWidget* d) {
-        auto* dialog = dynamic_cast<HistoDialog*>(d);
-        ASSERT_NE(dialog, nullptr);
-        QTimer::singleShot(0, d, [d, dialog] {
-            qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
-            dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
-            ModalDriver::ClickCtrl(d, IDOK);
-        });
-    });
-    driver.Then([](QWidget* ask) { ModalDriver::ClickCtrl(ask, IDCANCEL); });
-    driver.Then([](QWidget* resize) {
-        EXPECT_EQ(resize->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
-        ModalDriver::ClickCtrl(resize, IDOK);
-    });
-    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
-    EXPECT_EQ(driver.Acted(), 3);
-    EXPECT_EQ(doc.View().ownParams.decodeChoice, 1);
-    EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
+    ExpectSuperpixelHalvesTheShift(WriteCameraFrame());
 }
 
 TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParameters)
