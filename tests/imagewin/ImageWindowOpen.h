@@ -18,15 +18,23 @@
 
 // Global names: the header is included once per batch of test files.
 
-// Opens an image window on the file (none for an empty name) in the client,
-// width x height, and lets the window system show it; its frame.
-inline BitmapFrame* OpenImageWindow(QMdiArea& client, int32_t& counter, const std::string& file, int width,
+// Makes an image window on the file (none for an empty name) in the client,
+// width x height, numbered from counter on; its frame.
+inline BitmapFrame* MakeImageWindow(QMdiArea& client, int32_t& counter, const std::string& file, int width,
                                     int height)
 {
     auto* view = new BitmapView(&client, -1, file);
     auto* frame = new BitmapFrame(&client, &counter, view);
     frame->SetupWindow();
     frame->CreateInLayer(width, height, -1);
+    return frame;
+}
+
+// Makes the window and lets the window system show it; its frame.
+inline BitmapFrame* OpenImageWindow(QMdiArea& client, int32_t& counter, const std::string& file, int width,
+                                    int height)
+{
+    BitmapFrame* frame = MakeImageWindow(client, counter, file, width, height);
     QApplication::processEvents();
     return frame;
 }
