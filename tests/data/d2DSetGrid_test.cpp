@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DoubleArrays.h"
 #include "base/ArryBroadcastIter.h"
 #include "base/ArryElem.h"
 
@@ -13,24 +14,8 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-Arry Dbl(const std::vector<double>& v, std::vector<int32_t> ext = {})
-{
-    if (ext.empty())
-        ext = {static_cast<int32_t>(v.size())};
-    Arry a;
-    a.InitN(ArryElemType::Double, static_cast<int>(ext.size()), ext.data());
-    std::memcpy(a.Data(), v.data(), 8 * v.size());
-    return a;
-}
-
-std::vector<double> Values(const Arry& a)
-{
-    Arry c;
-    c.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(c.GetElemCount());
-    std::memcpy(v.data(), c.Data(), 8 * v.size());
-    return v;
-}
+using double_arrays::Dbl;
+using double_arrays::Values;
 
 void Fill(d2DSet& s, const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z)
 {
