@@ -6,20 +6,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "DoubleArrays.h"
 #include "base/ArryBroadcastIter.h"
 #include "base/ArryElem.h"
+#include "support/DoubleArrays.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-using double_arrays::Dbl;
+using double_arrays::Doubles;
 using double_arrays::Values;
 
 void Fill(d2DSet& s, const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z)
 {
-    Arry ax = Dbl(x), ay = Dbl(y), az = Dbl(z);
+    Arry ax = Doubles(x), ay = Doubles(y), az = Doubles(z);
     s.SetArrays(&ax, &ay, &az, 0);
 }
 
@@ -80,7 +80,7 @@ TEST(d2DSetMakeLine, RowByRowOrColumnByColumn)
 {
     for (bool byY : {false, true}) {
         d2DSet s;
-        Arry x = Dbl({1, 2}), y = Dbl({7, 8, 9}), z = Dbl({17, 18, 19, 27, 28, 29}, {2, 3});
+        Arry x = Doubles({1, 2}), y = Doubles({7, 8, 9}), z = Doubles({17, 18, 19, 27, 28, 29}, {2, 3});
         s.SetArrays(&x, &y, &z, 0);
         ASSERT_EQ(s.MakeLine(byY), nullptr);
         if (!byY) {

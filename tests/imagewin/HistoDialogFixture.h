@@ -51,10 +51,11 @@ inline std::vector<uint8_t> Record(const ImageViewParams& p)
 
 class HistoWindowTest : public testing::Test {
 protected:
-    // The windows the test opens are numbered from firstId on.
-    explicit HistoWindowTest(int32_t firstId) : counter(firstId)
+    // The windows the test opens are numbered from firstId on, in a client
+    // of that size.
+    explicit HistoWindowTest(int32_t firstId, int width = 1000, int height = 760) : counter(firstId)
     {
-        client.resize(1000, 760);
+        client.resize(width, height);
         client.show();
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }

@@ -1,5 +1,4 @@
-// Arrays of doubles from and to vectors, for the tests of the data sets'
-// grids and triangulations.
+// Arrays of doubles from and to vectors.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,7 @@
 namespace double_arrays {
 
 // The values as an array of those extents (one dimension by default).
-inline Arry Dbl(const std::vector<double>& v, std::vector<int32_t> ext = {})
+inline Arry Doubles(const std::vector<double>& v, std::vector<int32_t> ext = {})
 {
     if (ext.empty())
         ext = {static_cast<int32_t>(v.size())};
