@@ -67,8 +67,9 @@ int TextX(QWidget* dialog)
     return text.empty() ? -99999 : std::atoi(text.c_str());
 }
 
-class AlignDialogTest : public ::testing::Test {
+class AlignDialogTest : public ImageWindowTest {
 protected:
+    AlignDialogTest() : ImageWindowTest(20402) {}
     void SetUp() override
     {
         client.resize(900, 700);
@@ -113,11 +114,6 @@ protected:
     }
 
     AlignTexture tex{kW, kH};
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
     int beeps = 0;
 };
 

@@ -121,7 +121,7 @@ bool Checked(QWidget* dialog, int id)
     return b && b->isChecked();
 }
 
-class AlignWindowTest : public testing::Test {
+class AlignWindowTest : public ImageWindowTest {
 protected:
     AlignWindowTest()
     {
@@ -137,12 +137,6 @@ protected:
         view->Document().Alignment().matchSettings.detection.threshold = 5.0;
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 } // namespace

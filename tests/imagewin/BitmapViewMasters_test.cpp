@@ -61,7 +61,7 @@ uint16_t Red(const Arry& a, int x, int y)
     return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y))).Red();
 }
 
-class MasterCommandTest : public testing::Test {
+class MasterCommandTest : public ImageWindowTest {
 protected:
     MasterCommandTest()
     {
@@ -80,12 +80,6 @@ protected:
         const auto& boxes = prompts.Boxes();
         return std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == text; });
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 } // namespace

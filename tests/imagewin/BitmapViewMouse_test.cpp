@@ -45,7 +45,7 @@ Arry Field(int w, int h)
     });
 }
 
-class MouseWindow : public testing::Test {
+class MouseWindow : public ImageWindowTest {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -86,11 +86,6 @@ protected:
         Send(v, QEvent::MouseButtonRelease, b.x(), b.y(), Qt::NoButton, k);
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     std::vector<MouseEventRecord> records;
 };
 

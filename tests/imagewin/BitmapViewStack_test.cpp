@@ -29,7 +29,7 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class StackWindowTest : public testing::Test {
+class StackWindowTest : public ImageWindowTest {
 protected:
     StackWindowTest()
     {
@@ -75,11 +75,6 @@ protected:
         return nullptr;
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     BitmapView* source = nullptr;
     QPointer<BitmapFrame> result;
 };

@@ -39,7 +39,7 @@ Arry Gradient(int w, int h)
     });
 }
 
-class ClipboardWindow : public testing::Test {
+class ClipboardWindow : public ImageWindowTest {
 protected:
     ClipboardWindow()
     {
@@ -73,11 +73,6 @@ protected:
         return view->viewport()->grab().toImage();
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     BitmapFrame* made = nullptr;
 };
 

@@ -46,8 +46,9 @@ void Shot(QWidget* w, const char* name)
 constexpr int kFields[4] = {1221, 1222, 1223, 1224};
 constexpr int kKeepMinimum = 1235;
 
-class CropWindow : public testing::Test {
+class CropWindow : public ImageWindowTest {
 protected:
+    CropWindow() : ImageWindowTest(20502) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open()
@@ -64,12 +65,6 @@ protected:
         view->grab();
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20502;
 };
 
 void SetSection(ImageDocument& doc, uint32_t x, uint32_t w, uint32_t y, uint32_t h)

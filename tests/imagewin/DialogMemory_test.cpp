@@ -34,7 +34,7 @@ const EachTestReset forgetImageDialogs([] { RememberedDialogs() = DialogMemory{}
 constexpr int kFactorEdit = 1276;
 constexpr int kSectionsBox = 1279;
 
-class DialogMemoryTest : public testing::Test {
+class DialogMemoryTest : public ImageWindowTest {
 protected:
     DialogMemoryTest()
     {
@@ -70,12 +70,6 @@ protected:
         });
         view->HandleCommand(CM_ALIGNRESIZE, 0, nullptr);
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 double Number(std::string text)

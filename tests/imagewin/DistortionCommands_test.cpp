@@ -40,8 +40,9 @@ TRANS Cubic()
     return t;
 }
 
-class DistortionWindow : public testing::Test {
+class DistortionWindow : public ImageWindowTest {
 protected:
+    DistortionWindow() : ImageWindowTest(20402) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
     void SetUp() override
     {
@@ -80,12 +81,6 @@ protected:
         list.Master_Index = 0;
         list.Is_Active = true;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 // into its document as the program holds one it made itself.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMdiArea>
 
@@ -15,8 +17,24 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 
 // Global names: the header is included once per batch of test files.
+
+// The MDI client the image windows of a test open in, with scripted prompts
+// and a driver for the modal dialogs; the windows are numbered from firstId
+// on.
+class ImageWindowTest : public testing::Test {
+protected:
+    explicit ImageWindowTest(int32_t firstId = 20302) : counter(firstId) {}
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter;
+};
 
 // Makes an image window on the file (none for an empty name) in the client,
 // width x height, numbered from counter on; its frame.

@@ -86,7 +86,7 @@ public:
     bool WriteByte(uint8_t) override { return false; }
 };
 
-class LiveVideoWindow : public testing::Test {
+class LiveVideoWindow : public ImageWindowTest {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -101,12 +101,6 @@ protected:
         BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 } // namespace

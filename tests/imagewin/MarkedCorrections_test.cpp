@@ -53,8 +53,9 @@ ImageSection Band(uint32_t x, uint32_t y, uint32_t w, uint32_t h)
     return s;
 }
 
-class MarkedCorrections : public testing::Test {
+class MarkedCorrections : public ImageWindowTest {
 protected:
+    MarkedCorrections() : ImageWindowTest(20502) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open()
@@ -63,12 +64,6 @@ protected:
         ShowColourImage(view, StarAndStreakImage());
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20502;
 };
 
 }  // namespace

@@ -38,8 +38,9 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class MarkedToolCommands : public testing::Test {
+class MarkedToolCommands : public ImageWindowTest {
 protected:
+    MarkedToolCommands() : ImageWindowTest(20702) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     void SetUp() override
@@ -71,12 +72,6 @@ protected:
         send(QEvent::MouseMove, b, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, b, Qt::NoButton);
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20702;
 };
 
 }  // namespace

@@ -91,8 +91,9 @@ double CellSpread(const Arry& img, int x, int y)
     return spread;
 }
 
-class PeakArtefactWindow : public testing::Test {
+class PeakArtefactWindow : public ImageWindowTest {
 protected:
+    PeakArtefactWindow() : ImageWindowTest(20402) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open(Arry&& image)
@@ -105,12 +106,6 @@ protected:
         }
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
 };
 
 QSlider* Slider(QWidget* d, int id)

@@ -43,7 +43,7 @@ void Shot(QWidget* w, const char* name)
     EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
 }
 
-class PostCorrectionWindow : public testing::Test {
+class PostCorrectionWindow : public ImageWindowTest {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -53,12 +53,6 @@ protected:
         ShowColourImage(view, std::move(image));
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 // A streaked star: a saturated pixel over a sky column.

@@ -82,7 +82,7 @@ Arry Weighted(int w, int h)
     });
 }
 
-class SaveChoicesTest : public testing::Test {
+class SaveChoicesTest : public ImageWindowTest {
 protected:
     SaveChoicesTest()
     {
@@ -113,12 +113,6 @@ protected:
             ModalDriver::ClickCtrl(w, SaveDialog::kSaveButton);
         });
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 TEST_F(SaveChoicesTest, WeightsAreOfferedForAWeightedImageAndComeBackAsAlpha)

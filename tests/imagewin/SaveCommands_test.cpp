@@ -70,7 +70,7 @@ std::vector<uint64_t> CurrentWords(BitmapView* view)
     return Words(copy);
 }
 
-class SaveCommandsTest : public testing::Test {
+class SaveCommandsTest : public ImageWindowTest {
 protected:
     SaveCommandsTest()
     {
@@ -91,12 +91,6 @@ protected:
         EXPECT_EQ(WriteStarField(path, w, h, 25), nullptr);
         return path;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 TEST_F(SaveCommandsTest, TheProcessedImageSavedAsFitsOpensInANewWindowWithTheSamePixels)

@@ -16,6 +16,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterFrame.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
@@ -79,7 +80,7 @@ const SaveCase kSaveCases[] = {
      "Bild mit Pixel-Gewichten als Alpha-Layer exportieren:"},
 };
 
-class SaveControllerTest : public testing::Test {
+class SaveControllerTest : public ImageWindowTest {
 protected:
     SaveControllerTest()
     {
@@ -104,11 +105,6 @@ protected:
         return dir;
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     std::string source;
 };
 
