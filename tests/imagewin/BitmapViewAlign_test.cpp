@@ -34,6 +34,7 @@
 #include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "support/AlignGridError.h"
 #include "support/CaseNames.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -92,17 +93,7 @@ Frames WriteFrames(const std::string& stem, int frames, bool blank = false)
 // Mean distance over a grid of points between the entry's transform and the truth.
 double GridError(const TRANS& got, const TRANS& truth)
 {
-    double sum = 0.0;
-    int n = 0;
-    for (double x = -kSize / 2.0; x <= kSize / 2.0; x += kSize / 8.0)
-        for (double y = -kSize / 2.0; y <= kSize / 2.0; y += kSize / 8.0) {
-            double gx = x, gy = y, tx = x, ty = y;
-            TransApply(got, gx, gy, 1);
-            TransApply(truth, tx, ty, 1);
-            sum += std::hypot(gx - tx, gy - ty);
-            ++n;
-        }
-    return sum / n;
+    return align_grid::GridError(got, truth, kSize, kSize);
 }
 
 bool Enabled(QWidget* dialog, int id)
