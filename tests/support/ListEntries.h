@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "stack/ImageList.h"
 #include "stack/ImageListEntry.h"
 
 inline ImageListEntry MarkedEntry(int32_t number)
@@ -14,6 +16,19 @@ inline ImageListEntry MarkedEntry(int32_t number)
     e.Number = number;
     e.Select = ImageListEntry::kMarked;
     return e;
+}
+
+// The frame at path as the list's marked entry f, shifted by (dx, dy)
+// pixels and turned by angle radians.
+inline void ListShiftedFrame(ImageList& list, int32_t f, const std::string& path, double dx, double dy,
+                             double angle = 0.0)
+{
+    list.SetEntry(f, path);
+    ImageListEntry e = MarkedEntry(f);
+    e.X = float(dx * 256.0);
+    e.Y = float(dy * 256.0);
+    e.Angle = float(angle);
+    list.PutEntry(f, e);
 }
 
 // n mismatch values from lo to hi in even steps (lo alone for one value).
