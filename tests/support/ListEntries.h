@@ -39,3 +39,21 @@ inline std::vector<uint16_t> SpreadMismatch(int32_t n, uint16_t lo, uint16_t hi)
         v.push_back(static_cast<uint16_t>(lo + (n == 1 ? 0 : (hi - lo) * i / (n - 1))));
     return v;
 }
+
+// The list's order numbers in position order ("3 1 2").
+inline std::string ListNumbers(const ImageList& list)
+{
+    std::string text;
+    for (int32_t p = 0; p < list.Count(); ++p)
+        text += (p ? " " : "") + std::to_string(list.GetEntry(p).Number);
+    return text;
+}
+
+// The list's marks in position order, 1 for a marked entry ("101").
+inline std::string ListMarks(const ImageList& list)
+{
+    std::string text;
+    for (int32_t p = 0; p < list.Count(); ++p)
+        text += list.GetEntry(p).IsMarked() ? '1' : '0';
+    return text;
+}
