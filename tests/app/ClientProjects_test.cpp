@@ -34,7 +34,6 @@
 #include "diagram/ArryValues.h"
 #include "base/LeBytes.h"
 #include "data/DataFileError.h"
-#include "data/FileIo.h"
 #include "data/QuelmoData.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
@@ -50,6 +49,7 @@
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "script/CmdEvalProgram.h"
 #include "data/UserButtonSet.h"
 #include "fit/win/FitFrame.h"
@@ -567,9 +567,7 @@ TEST_F(ProjectTest, AFailingSaveLeavesTheOldProjectWhole)
     Client().Sets().SetModified(true);
     int failures = 0;
     for (int n = 1; n < 400; ++n) {
-        SetWriteFault(n);
-        const bool saved = Save(path, false);
-        SetWriteFault(0);
+        const bool saved = WithWriteFault(n, [&] { return Save(path, false); });
         if (saved)
             break;
         ++failures;
@@ -846,9 +844,7 @@ TEST_F(ProjectTest, AnUnknownExceptionLeavesARescueCopy)
 
     // A rescue that fails itself shows only its box.
     const size_t boxes = prompts_.Boxes().size();
-    SetWriteFault(1);
-    app_->HandleCrash(std::make_exception_ptr(std::runtime_error("y")));
-    SetWriteFault(0);
+    WithWriteFault(1, [&] { app_->HandleCrash(std::make_exception_ptr(std::runtime_error("y"))); });
     ASSERT_EQ(prompts_.Boxes().size(), boxes + 1);
     EXPECT_EQ(prompts_.Boxes().back().caption, "Fehler beim Schreiben der Projekt-Datei");
 

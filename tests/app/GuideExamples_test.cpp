@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandPrograms.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "fit/FitPlots.h"
@@ -34,50 +35,16 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class GuideExamples : public testing::Test {
+class GuideExamples : public CommandProgramTest {
 protected:
     void SetUp() override
     {
-        app_.InitMainWindow();
-        app_.Client()->SetStartupStage(2);  // the start-up sequence has run
-        app_.Frame()->show();
+        CommandProgramTest::SetUp();
         ASSERT_TRUE(EnsureInitialDataSets(Client()));
     }
     // ADDTOPLOT's example leaves the fit windows' plot choice behind, as any
     // program does; the tests after this one start from none.
     void TearDown() override { TheFitPlotOptions() = FitPlotOptions{}; }
-    Quelmo& Client() { return *app_.Client(); }
-
-    // Runs the program as a command file; the text it wrote into the command
-    // window without the prompts and line breaks.
-    std::string RunFile(const std::string& program)
-    {
-        const std::string path = TestTempPath("beispiel.qcm");
-        std::ofstream(path) << program;
-        const size_t before = WindowText().size();
-        EXPECT_EQ(Client().RunCmdFileMessage(path.c_str()), 1) << program;
-        std::string out = WindowText().substr(before);
-        std::erase_if(out, [](char c) { return c == '>' || c == '\n'; });
-        return out;
-    }
-    std::string WindowText()
-    {
-        CmdFrame* frame = CmdFrame::Find(&Client());
-        return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
-    }
-    std::vector<std::string> TakeBoxes()
-    {
-        std::vector<std::string> texts;
-        for (size_t i = boxesSeen_; i < prompts_.Boxes().size(); ++i)
-            texts.push_back(prompts_.Boxes()[i].text);
-        boxesSeen_ = prompts_.Boxes().size();
-        return texts;
-    }
-
-    ScriptedPrompts prompts_;
-    PromptsScope scope_{prompts_};
-    QuelmoApp app_{{"orvanex"}};
-    size_t boxesSeen_ = 0;
 };
 
 std::string ReadGuide()

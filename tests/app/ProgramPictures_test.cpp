@@ -25,6 +25,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "CommandPrograms.h"
 #include "ImageWindows.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
@@ -197,43 +198,14 @@ double Value(const Arry& a, int x, int y)
     return v;
 }
 
-class ProgramPictures : public testing::Test {
+class ProgramPictures : public CommandProgramTest {
 protected:
     void SetUp() override
     {
-        app_.InitMainWindow();
-        app_.Client()->SetStartupStage(2);  // the start-up sequence has run
-        app_.Frame()->show();
+        CommandProgramTest::SetUp();
         ASSERT_TRUE(EnsureInitialDataSets(Client()));
     }
     void TearDown() override { EXPECT_FALSE(driver_.TimedOut()); }
-    Quelmo& Client() { return *app_.Client(); }
-
-    // Runs the program as a command file; the text it wrote into the
-    // command window.
-    std::string RunFile(const std::string& program)
-    {
-        const std::string path = TestTempPath("bilder.qcm");
-        std::ofstream(path) << program;
-        const size_t before = WindowText().size();
-        EXPECT_EQ(Client().RunCmdFileMessage(path.c_str()), 1);
-        std::string out = WindowText().substr(before);
-        std::erase_if(out, [](char c) { return c == '>' || c == '\n'; });
-        return out;
-    }
-    std::string WindowText()
-    {
-        CmdFrame* frame = CmdFrame::Find(&Client());
-        return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
-    }
-    std::vector<std::string> TakeBoxes()
-    {
-        std::vector<std::string> texts;
-        for (size_t i = boxesSeen_; i < prompts_.Boxes().size(); ++i)
-            texts.push_back(prompts_.Boxes()[i].text);
-        boxesSeen_ = prompts_.Boxes().size();
-        return texts;
-    }
     // Whether the program stopped with the text (in the window or a box).
     bool Refused(const std::string& out, const std::string& text)
     {
@@ -244,13 +216,8 @@ protected:
                 return true;
         return false;
     }
-    const QuelmoData& Set(uint32_t n) { return *Client().Sets().GetSet(n); }
 
-    ScriptedPrompts prompts_;
-    PromptsScope scope_{prompts_};
     ModalDriver driver_;
-    QuelmoApp app_{{"orvanex"}};
-    size_t boxesSeen_ = 0;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandPrograms.h"
 #include "app/ClientEvents.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
@@ -53,34 +54,12 @@ std::vector<double> ProgramValues(const Arry& a)
     return v;
 }
 
-class ProgramRequests : public testing::Test {
+class ProgramRequests : public CommandProgramTest {
 protected:
     void SetUp() override
     {
-        app_.InitMainWindow();
-        app_.Client()->SetStartupStage(2);  // the start-up sequence has run
-        app_.Frame()->show();
+        CommandProgramTest::SetUp();
         ASSERT_TRUE(EnsureInitialDataSets(Client()));
-    }
-    Quelmo& Client() { return *app_.Client(); }
-
-    // Runs the program as a command file; the text it wrote into the
-    // command window.
-    std::string RunFile(const std::string& program)
-    {
-        const std::string path = TestTempPath("programm.qcm");
-        std::ofstream(path) << program;
-        const size_t before = WindowText().size();
-        EXPECT_EQ(Client().RunCmdFileMessage(path.c_str()), 1);
-        // Without the window's prompts and line breaks.
-        std::string out = WindowText().substr(before);
-        std::erase_if(out, [](char c) { return c == '>' || c == '\n'; });
-        return out;
-    }
-    std::string WindowText()
-    {
-        CmdFrame* frame = CmdFrame::Find(&Client());
-        return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
     }
     // The plot windows, in the order they were made.
     std::vector<PlotWidget*> Plots()
@@ -100,21 +79,6 @@ protected:
                 views.push_back(frame);
         return views;
     }
-    // The texts of the boxes shown since the last call.
-    std::vector<std::string> TakeBoxes()
-    {
-        std::vector<std::string> texts;
-        for (size_t i = boxesSeen_; i < prompts_.Boxes().size(); ++i)
-            texts.push_back(prompts_.Boxes()[i].text);
-        boxesSeen_ = prompts_.Boxes().size();
-        return texts;
-    }
-    const QuelmoData& Set(uint32_t n) { return *Client().Sets().GetSet(n); }
-
-    ScriptedPrompts prompts_;
-    PromptsScope scope_{prompts_};
-    QuelmoApp app_{{"orvanex"}};
-    size_t boxesSeen_ = 0;
 };
 
 }  // namespace

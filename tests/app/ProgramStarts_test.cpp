@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandPrograms.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "platform/Controls.h"
@@ -54,44 +55,18 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-class ProgramStarts : public testing::Test {
+class ProgramStarts : public CommandProgramTest {
 protected:
-    void SetUp() override
-    {
-        app_.InitMainWindow();
-        app_.Client()->SetStartupStage(2);  // the start-up sequence has run
-        app_.Frame()->show();
-    }
     void TearDown() override { CmdClearAll(); }
-    Quelmo& Client() { return *app_.Client(); }
 
-    // Runs the program as a command file named on the command line (the
-    // client's road for command files it is given); the text it wrote into
-    // the command window, without prompts and line breaks.
-    std::string RunFile(const std::string& program)
-    {
-        const std::string path = TestTempPath("programm.qcm");
-        std::ofstream(path) << program;
-        const size_t before = WindowText().size();
-        Client().RunCommandFile(path);
-        std::string out = WindowText().substr(before);
-        std::erase_if(out, [](char c) { return c == '>' || c == '\n'; });
-        return out;
-    }
-    std::string WindowText()
-    {
-        CmdFrame* frame = CmdFrame::Find(&Client());
-        return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
-    }
+    // The command file is named on the command line (the client's road for
+    // command files it is given).
+    void RunPath(const std::string& path, const std::string&) override { Client().RunCommandFile(path); }
     // A pipe name of this test process (tests run side by side).
     static std::string PipeName(const char* name)
     {
         return std::string(name) + "_" + std::to_string(::getpid());
     }
-
-    ScriptedPrompts prompts_;
-    PromptsScope scope_{prompts_};
-    QuelmoApp app_{{"orvanex"}};
 };
 
 TEST_F(ProgramStarts, ExecStartsProgramsAndAnswersTheSystemsCode)

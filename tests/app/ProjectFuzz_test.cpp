@@ -20,6 +20,7 @@
 
 #include "base/LeBytes.h"
 #include "data/XdfEntryType.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -28,13 +29,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::string dir = TestSourcePath(__FILE__, "corpus/project");
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "corpus/project"));
 }
 
 // The address space of the process in bytes.

@@ -23,7 +23,6 @@
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "data/DataFile.h"
-#include "data/FileIo.h"
 #include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -32,6 +31,7 @@
 #include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -94,9 +94,8 @@ TEST_F(AppTest, LostFailuresOfDataFilesAreShown)
         TrailerFile file;
         ASSERT_EQ(file.OpenWrite(path.c_str(), 1), nullptr);
         file.SetModified(true);
-        SetWriteFault(1);
+        SetWriteFault(1);  // for the finish in the destructor
     }
-    SetWriteFault(0);
     QApplication::processEvents();
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].owner, app.Frame());

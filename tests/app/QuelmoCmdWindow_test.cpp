@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "CommandPrograms.h"
 #include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
@@ -39,12 +40,6 @@ std::string WriteJob(const char* name, const char* body)
     return path;
 }
 
-std::string WindowText(Quelmo& client)
-{
-    CmdFrame* frame = CmdFrame::Find(&client);
-    return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
-}
-
 }  // namespace
 
 TEST(QuelmoCmdWindow, ACommandFileOnTheCommandLineRunsInTheCommandWindow)
@@ -57,7 +52,7 @@ TEST(QuelmoCmdWindow, ACommandFileOnTheCommandLineRunsInTheCommandWindow)
     app.Frame()->show();
     app.ProcessStartFiles();
     ASSERT_NE(CmdFrame::Find(app.Client()), nullptr);
-    EXPECT_NE(WindowText(*app.Client()).find("vom Start"), std::string::npos) << WindowText(*app.Client());
+    EXPECT_NE(CmdWindowText(*app.Client()).find("vom Start"), std::string::npos) << CmdWindowText(*app.Client());
     CommandEnabler ce(CM_CMDLINEWINDOW);
     app.Client()->EnableCommand(ce);
     EXPECT_EQ(ce.checked, 1);
@@ -82,10 +77,10 @@ TEST(QuelmoCmdWindow, AFileHandedOverRunsSilentlyInAMinimisedWindow)
     CmdFrame* frame = CmdFrame::Find(app.Client());
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isMinimized());
-    EXPECT_NE(WindowText(*app.Client()).find("aus dem Bild"), std::string::npos);
+    EXPECT_NE(CmdWindowText(*app.Client()).find("aus dem Bild"), std::string::npos);
     // The program-wide text output writes into the same window.
     Arry::GetPrintFn()("%s", "Ausgabe über den Haken\n");
-    EXPECT_NE(WindowText(*app.Client()).find("Ausgabe über den Haken"), std::string::npos);
+    EXPECT_NE(CmdWindowText(*app.Client()).find("Ausgabe über den Haken"), std::string::npos);
 }
 
 // A file handed over (the image window's macros and drops) writes its output
@@ -102,12 +97,12 @@ TEST(QuelmoCmdWindow, AFileHandedOverEndsWithThePromptOnALineOfItsOwn)
     ASSERT_EQ(app.Client()->RunCmdFileMessage(job.c_str()), 1);
     CmdFrame* frame = CmdFrame::Find(app.Client());
     ASSERT_NE(frame, nullptr);
-    const std::string after = WindowText(*app.Client());
+    const std::string after = CmdWindowText(*app.Client());
     EXPECT_NE(after.find("Summe 49.5, Rest 0.5;\n>"), std::string::npos) << after;
     QTest::keyClicks(frame->Edit(), "PRINT(1)");
     QTest::keyClick(frame->Edit(), Qt::Key_Return);
     QApplication::processEvents();
-    const std::string typed = WindowText(*app.Client());
+    const std::string typed = CmdWindowText(*app.Client());
     EXPECT_NE(typed.find("\n>PRINT(1)\n1"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("Syntaxfehler"), std::string::npos) << typed;
 }
@@ -136,7 +131,7 @@ TEST(QuelmoCmdWindow, ProgramsReachTheClientsSets)
     EXPECT_STREQ(sets.GetSet(1)->Title(), "Kalibrierung");
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find("Zu viele Datensätze!"), std::string::npos) << prompts.Boxes()[0].text;
-    EXPECT_NE(WindowText(*app.Client()).find("0"), std::string::npos) << WindowText(*app.Client());
+    EXPECT_NE(CmdWindowText(*app.Client()).find("0"), std::string::npos) << CmdWindowText(*app.Client());
     EXPECT_EQ(&ClientSetPort(*app.Client()), &ClientSetPort(*app.Client()));
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandPrograms.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "data/QuelmoData.h"
@@ -51,178 +52,9 @@ namespace ORV_UNITY_ID {
 // strings of 600 000 characters in every later project).
 const EachTestReset forgetCommandVariables([] { CmdClearAll(); });
 
-TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
-{
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    QuelmoApp app{{"orvanex"}};
-    app.InitMainWindow();
-    Quelmo& client = *app.Client();
-    const std::string path = (std::filesystem::temp_directory_path() / "orv_fit_program.txt").string();
-    {
-        std::ofstream out(path);
-        out << "@HANDLE F\n"
-               "@VAR XS, YS\n"
-               "@F = FIT()\n"
-               "@XS = VECTOR(77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8, 378.4, 434.8, 477.3, 536.8, 593.1, "
-               "689.1, 760.0)\n"
-               "@YS = VECTOR(10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02, 44.82, 50.76, 55.05, 61.01, 66.40, "
-               "75.47, 81.78)\n"
-               "@F.SETDATA(XS, YS)\n"
-               "@F.SETMODEL(\"Var b1=500, b2=0.0001;\\ny = b1*(1-exp(-b2*x));\")\n"
-               "@F.ITERATE(1000, 1e-12, 0)\n"
-               "@F.ITERATE(1000, 1e-12, 0)\n"
-               "@F.ITERATE(1000, 1e-12, 0)\n"
-               "@F.ITERATE(1000, 1e-12, 0)\n"
-               "@F.SETCMNT(FORMAT(\"%.10g %.10g\", F.GETPARAM(1), F.GETCHISQR()))\n"
-               "@PRINT(FORMAT(\"%g;%g;\", F.SETAXIS(0, , 50, 800), F.SETAXISTEXT(0, \"Last\")))\n";
-    }
-    ASSERT_EQ(client.RunCmdFileMessage(path.c_str()), 1);
-    QApplication::processEvents();
-    FitFrame* frame = nullptr;
-    for (DMDIChild* child : client.Children())
-        if (auto* f = dynamic_cast<FitFrame*>(child))
-            frame = f;
-    std::string output;
-    if (CmdFrame* cmd = CmdFrame::Find(&client); cmd && cmd->Edit())
-        output = cmd->Edit()->toPlainText().toStdString();
-    ASSERT_NE(frame, nullptr) << output;
-    FitDocument& doc = frame->Document();
-    ASSERT_NE(doc.Model(), nullptr);
-    EXPECT_EQ(FitValues(doc.Data().dataX).size(), 14u);
-    EXPECT_NEAR(doc.Model()->Values()[0], 2.3894212918E+02, 2.3894212918E+02 * 1e-6);
-    EXPECT_NEAR(doc.Model()->Values()[1], 5.5015643181E-04, 5.5015643181E-04 * 1e-6);
-    EXPECT_NEAR(doc.Model()->ChiSquare(), 1.2455138894E-01, 1.2455138894E-01 * 1e-9);
-    EXPECT_EQ(frame->MenuId(), 9300);
-    // The view's X axis took the program's limits and text.
-    EXPECT_NE(output.find("1;1;"), std::string::npos) << output;
-    const Axis* x = frame->Window()->diagram.GetAxisAt(0, 0);
-    ASSERT_NE(x, nullptr);
-    EXPECT_DOUBLE_EQ(x->scale.lower, 50);
-    EXPECT_DOUBLE_EQ(x->scale.upper, 800);
-    EXPECT_EQ(x->text, "Last");
-
-    // The client's registry finds the fit window's port by its id only.
-    ASSERT_NE(client.Windows(), nullptr);
-    EXPECT_EQ(client.Windows()->Fit(frame->WindowId() + 1).port, nullptr);
-    FitPort* port = client.Windows()->Fit(frame->WindowId()).port;
-    ASSERT_NE(port, nullptr);
-    EXPECT_EQ(port->ParamCount(), 2);
-    frame->StateRequest(STATE_MARK_FORCED);
-    std::filesystem::remove(path);
-}
-
-TEST(QuelmoFitRequests, AProgramReadsAnImageWindowsPixels)
-{
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    QuelmoApp app{{"orvanex"}};
-    app.InitMainWindow();
-    Quelmo& client = *app.Client();
-    const std::string image = (std::filesystem::temp_directory_path() / "orv_fit_pixels.png").string();
-    QImage pixels(4, 3, QImage::Format_Grayscale8);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            pixels.setPixel(x, y, qRgb(10 * (x + 4 * y), 10 * (x + 4 * y), 10 * (x + 4 * y)));
-    ASSERT_TRUE(pixels.save(QString::fromStdString(image)));
-    ASSERT_NE(client.CreateImageWindow(-1, image.c_str(), false, nullptr), nullptr);
-    const std::string path = (std::filesystem::temp_directory_path() / "orv_getdata_program.txt").string();
-    {
-        std::ofstream out(path);
-        // The pixels go into a fit window as its X and Y, where the test
-        // can see them.
-        out << "@HANDLE I, F\n"
-               "@I = IMAGE(1)\n"
-               "@F = FIT()\n"
-               "@VAR PX\n"
-               "@PX = I.GETDATA()\n"
-               "@REDIM(PX, 12)\n"
-               "@F.SETDATA(PX, PX)\n";
-    }
-    ASSERT_EQ(client.RunCmdFileMessage(path.c_str()), 1);
-    QApplication::processEvents();
-    FitFrame* frame = nullptr;
-    for (DMDIChild* child : client.Children())
-        if (auto* f = dynamic_cast<FitFrame*>(child))
-            frame = f;
-    std::string output;
-    if (CmdFrame* cmd = CmdFrame::Find(&client); cmd && cmd->Edit())
-        output = cmd->Edit()->toPlainText().toStdString();
-    ASSERT_NE(frame, nullptr) << output;
-    const std::vector<double> values = FitValues(frame->Document().Data().dataY);
-    // The program read what the window holds, element for element.
-    auto found = client.Windows()->ImageWindow(20303);
-    ASSERT_TRUE(found);
-    Arry direct;
-    ASSERT_TRUE(found.port->GetData(direct, 0, 0));
-    ASSERT_EQ(values.size(), 12u) << output;
-    const std::vector<double> expected = FitValues(direct);
-    ASSERT_EQ(expected.size(), 12u);
-    for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(std::memcmp(&values[i], &expected[i], sizeof(double)), 0) << i;
-    frame->StateRequest(STATE_MARK_FORCED);
-    std::filesystem::remove(path);
-    std::filesystem::remove(image);
-}
-
-TEST(QuelmoFitRequests, AProgramPutsItsFitIntoAPlotAndStopsAtABadTolerance)
-{
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    QuelmoApp app{{"orvanex"}};
-    app.InitMainWindow();
-    Quelmo& client = *app.Client();
-    const std::string path = (std::filesystem::temp_directory_path() / "orv_fit_plot_program.txt").string();
-    {
-        std::ofstream out(path);
-        // The data alone into a new diagram of the plot, then the choice
-        // left to the user (cancelled), then a tolerance of 0.
-        out << "@HANDLE F, PL, A1, A2\n"
-               "@F = FIT()\n"
-               "@F.SETDATA(VECTOR(1, 2, 3), VECTOR(2, 4, 6))\n"
-               "@PL = PLOT()\n"
-               "@A1 = F.ADDTOPLOT(PL, -1, 1)\n"
-               "@A2 = F.ADDTOPLOT(PL, 0, 0)\n"
-               "@F.SETMODEL(3, 2)\n"
-               "@F.ITERATE(20, 0)\n"
-               "@F.SETCMNT(\"nicht erreicht\")\n";
-    }
-    ModalDriver driver;
-    int asked = 0;
-    driver.Then([&](QWidget* d) {
-        ++asked;
-        ModalDriver::ClickCtrl(d, IDCANCEL);
-    });
-    client.RunCmdFileMessage(path.c_str());
-    QApplication::processEvents();
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(asked, 1);
-    FitFrame* fit = nullptr;
-    PlotFrame* plot = nullptr;
-    for (DMDIChild* child : client.Children()) {
-        if (auto* f = dynamic_cast<FitFrame*>(child))
-            fit = f;
-        if (auto* p = dynamic_cast<PlotFrame*>(child))
-            plot = p;
-    }
-    std::string output;
-    if (CmdFrame* cmd = CmdFrame::Find(&client); cmd && cmd->Edit())
-        output = cmd->Edit()->toPlainText().toStdString();
-    ASSERT_NE(fit, nullptr) << output;
-    ASSERT_NE(plot, nullptr) << output;
-    ASSERT_EQ(plot->PlotView()->diagrams.Count(), 1) << output;
-    EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
-    // ITERATE with a tolerance of 0 stops the program with its text.
-    EXPECT_NE(output.find("Ungültiger Wert für Parameter chi_resolution!"), std::string::npos) << output;
-    EXPECT_NE(fit->Document().Files().description, "nicht erreicht");
-    fit->StateRequest(STATE_MARK_FORCED);
-    plot->StateRequest(STATE_MARK_FORCED);
-    std::filesystem::remove(path);
-}
-
 namespace {
 
-// The fit window the client holds (the last one), and the command window's text.
+// The fit window the client holds (the last one).
 FitFrame* LastFitFrame(Quelmo& client)
 {
     FitFrame* frame = nullptr;
@@ -230,12 +62,6 @@ FitFrame* LastFitFrame(Quelmo& client)
         if (auto* f = dynamic_cast<FitFrame*>(child))
             frame = f;
     return frame;
-}
-
-std::string CmdWindowText(Quelmo& client)
-{
-    CmdFrame* cmd = CmdFrame::Find(&client);
-    return cmd && cmd->Edit() ? cmd->Edit()->toPlainText().toStdString() : std::string();
 }
 
 int RunFitProgram(Quelmo& client, const std::string& name, const std::string& text)
@@ -279,7 +105,134 @@ protected:
     }();
 };
 
+// The suite of the first programs, on the same client.
+class QuelmoFitRequests : public FitProgramClient {};
+
 }  // namespace
+
+TEST_F(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
+{
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_program.txt",
+                            "@HANDLE F\n"
+               "@VAR XS, YS\n"
+               "@F = FIT()\n"
+               "@XS = VECTOR(77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8, 378.4, 434.8, 477.3, 536.8, 593.1, "
+               "689.1, 760.0)\n"
+               "@YS = VECTOR(10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02, 44.82, 50.76, 55.05, 61.01, 66.40, "
+               "75.47, 81.78)\n"
+               "@F.SETDATA(XS, YS)\n"
+               "@F.SETMODEL(\"Var b1=500, b2=0.0001;\\ny = b1*(1-exp(-b2*x));\")\n"
+               "@F.ITERATE(1000, 1e-12, 0)\n"
+               "@F.ITERATE(1000, 1e-12, 0)\n"
+               "@F.ITERATE(1000, 1e-12, 0)\n"
+               "@F.ITERATE(1000, 1e-12, 0)\n"
+               "@F.SETCMNT(FORMAT(\"%.10g %.10g\", F.GETPARAM(1), F.GETCHISQR()))\n"
+               "@PRINT(FORMAT(\"%g;%g;\", F.SETAXIS(0, , 50, 800), F.SETAXISTEXT(0, \"Last\")))\n"),
+              1);
+    FitFrame* frame = LastFitFrame(client);
+    const std::string output = CmdWindowText(client);
+    ASSERT_NE(frame, nullptr) << output;
+    FitDocument& doc = frame->Document();
+    ASSERT_NE(doc.Model(), nullptr);
+    EXPECT_EQ(FitValues(doc.Data().dataX).size(), 14u);
+    EXPECT_NEAR(doc.Model()->Values()[0], 2.3894212918E+02, 2.3894212918E+02 * 1e-6);
+    EXPECT_NEAR(doc.Model()->Values()[1], 5.5015643181E-04, 5.5015643181E-04 * 1e-6);
+    EXPECT_NEAR(doc.Model()->ChiSquare(), 1.2455138894E-01, 1.2455138894E-01 * 1e-9);
+    EXPECT_EQ(frame->MenuId(), 9300);
+    // The view's X axis took the program's limits and text.
+    EXPECT_NE(output.find("1;1;"), std::string::npos) << output;
+    const Axis* x = frame->Window()->diagram.GetAxisAt(0, 0);
+    ASSERT_NE(x, nullptr);
+    EXPECT_DOUBLE_EQ(x->scale.lower, 50);
+    EXPECT_DOUBLE_EQ(x->scale.upper, 800);
+    EXPECT_EQ(x->text, "Last");
+
+    // The client's registry finds the fit window's port by its id only.
+    ASSERT_NE(client.Windows(), nullptr);
+    EXPECT_EQ(client.Windows()->Fit(frame->WindowId() + 1).port, nullptr);
+    FitPort* port = client.Windows()->Fit(frame->WindowId()).port;
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->ParamCount(), 2);
+    frame->StateRequest(STATE_MARK_FORCED);
+}
+
+TEST_F(QuelmoFitRequests, AProgramReadsAnImageWindowsPixels)
+{
+    const std::string image = (std::filesystem::temp_directory_path() / "orv_fit_pixels.png").string();
+    QImage pixels(4, 3, QImage::Format_Grayscale8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels.setPixel(x, y, qRgb(10 * (x + 4 * y), 10 * (x + 4 * y), 10 * (x + 4 * y)));
+    ASSERT_TRUE(pixels.save(QString::fromStdString(image)));
+    ASSERT_NE(client.CreateImageWindow(-1, image.c_str(), false, nullptr), nullptr);
+    // The pixels go into a fit window as its X and Y, where the test can
+    // see them.
+    ASSERT_EQ(RunFitProgram(client, "orv_getdata_program.txt",
+                            "@HANDLE I, F\n"
+                            "@I = IMAGE(1)\n"
+                            "@F = FIT()\n"
+                            "@VAR PX\n"
+                            "@PX = I.GETDATA()\n"
+                            "@REDIM(PX, 12)\n"
+                            "@F.SETDATA(PX, PX)\n"),
+              1);
+    FitFrame* frame = LastFitFrame(client);
+    const std::string output = CmdWindowText(client);
+    ASSERT_NE(frame, nullptr) << output;
+    const std::vector<double> values = FitValues(frame->Document().Data().dataY);
+    // The program read what the window holds, element for element.
+    auto found = client.Windows()->ImageWindow(20303);
+    ASSERT_TRUE(found);
+    Arry direct;
+    ASSERT_TRUE(found.port->GetData(direct, 0, 0));
+    ASSERT_EQ(values.size(), 12u) << output;
+    const std::vector<double> expected = FitValues(direct);
+    ASSERT_EQ(expected.size(), 12u);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(std::memcmp(&values[i], &expected[i], sizeof(double)), 0) << i;
+    frame->StateRequest(STATE_MARK_FORCED);
+    std::filesystem::remove(image);
+}
+
+TEST_F(QuelmoFitRequests, AProgramPutsItsFitIntoAPlotAndStopsAtABadTolerance)
+{
+    ModalDriver driver;
+    int asked = 0;
+    driver.Then([&](QWidget* d) {
+        ++asked;
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    // The data alone into a new diagram of the plot, then the choice left to
+    // the user (cancelled), then a tolerance of 0.
+    RunFitProgram(client, "orv_fit_plot_program.txt",
+                  "@HANDLE F, PL, A1, A2\n"
+                  "@F = FIT()\n"
+                  "@F.SETDATA(VECTOR(1, 2, 3), VECTOR(2, 4, 6))\n"
+                  "@PL = PLOT()\n"
+                  "@A1 = F.ADDTOPLOT(PL, -1, 1)\n"
+                  "@A2 = F.ADDTOPLOT(PL, 0, 0)\n"
+                  "@F.SETMODEL(3, 2)\n"
+                  "@F.ITERATE(20, 0)\n"
+                  "@F.SETCMNT(\"nicht erreicht\")\n");
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(asked, 1);
+    FitFrame* fit = LastFitFrame(client);
+    PlotFrame* plot = nullptr;
+    for (DMDIChild* child : client.Children())
+        if (auto* p = dynamic_cast<PlotFrame*>(child))
+            plot = p;
+    const std::string output = CmdWindowText(client);
+    ASSERT_NE(fit, nullptr) << output;
+    ASSERT_NE(plot, nullptr) << output;
+    ASSERT_EQ(plot->PlotView()->diagrams.Count(), 1) << output;
+    EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
+    // ITERATE with a tolerance of 0 stops the program with its text.
+    EXPECT_NE(output.find("Ungültiger Wert für Parameter chi_resolution!"), std::string::npos) << output;
+    EXPECT_NE(fit->Document().Files().description, "nicht erreicht");
+    fit->StateRequest(STATE_MARK_FORCED);
+    plot->StateRequest(STATE_MARK_FORCED);
+}
+
 
 // SETDATA with a data set: 0 takes a copy of the client's set, the default
 // a reference to it; a set that is not there is refused.

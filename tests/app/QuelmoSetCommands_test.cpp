@@ -16,6 +16,7 @@
 #include "data/DataSetStore.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "support/DoubleArrays.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/InputDialogs.h"
@@ -27,24 +28,8 @@ namespace {
 
 using V = std::vector<double>;
 
-Arry Doubles(const V& v, std::vector<int32_t> ext = {})
-{
-    if (ext.empty())
-        ext = {static_cast<int32_t>(v.size())};
-    Arry a;
-    a.InitN(ArryElemType::Double, static_cast<int>(ext.size()), ext.data());
-    std::memcpy(a.Data(), v.data(), 8 * v.size());
-    return a;
-}
-
-V Values(const Arry& a)
-{
-    Arry c;
-    c.InitCopy(a, ArryElemType::Double, 0);
-    V out(c.GetElemCount());
-    std::memcpy(out.data(), c.Data(), 8 * out.size());
-    return out;
-}
+using double_arrays::Doubles;
+using double_arrays::Values;
 
 void TypeAndClick(QWidget* dialog, int editId, const char* text, int button)
 {

@@ -1,5 +1,6 @@
 #include "calib/CorrIter.h"
 
+#include "MasterImages.h"
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "image/dRGB16Pixel.h"
@@ -20,24 +21,9 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-// A w x h image of packed pixels from a function of (x, y).
-template <class F>
-Arry Image(int w, int h, F fn)
-{
-    Arry a;
-    const int32_t ext[2] = {w, h};
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
-    return a;
-}
-
 Arry Flat1(uint16_t v)
 {
-    return Image(1, 1, [&](int, int) { return dRGB16Pixel(v, v, v); });
+    return MasterImage(1, 1, [&](int, int) { return dRGB16Pixel(v, v, v); });
 }
 
 struct UCase {
@@ -58,7 +44,7 @@ TEST_P(CorrFormulaU, SixteenBitWords)
     const UCase& c = GetParam();
     std::vector<float> table;
     BuildFlatFactorTable(Flat1(c.flatMin), table);
-    Arry dark = Image(1, 1, [&](int, int) { return dRGB16Pixel(c.d, c.d, c.d); });
+    Arry dark = MasterImage(1, 1, [&](int, int) { return dRGB16Pixel(c.d, c.d, c.d); });
     Arry flat = Flat1(c.f);
     CorrIter it;
     it.SetFrame(0, &dark, nullptr);
@@ -109,8 +95,8 @@ TEST_P(CorrFormulaI, SignedIntegers)
     const ICase& c = GetParam();
     std::vector<float> table;
     BuildFlatFactorTable(Flat1(c.flatMin), table);
-    Arry dark = Image(2, 1, [&](int, int) { return dRGB16Pixel(uint16_t(c.d), uint16_t(c.d), uint16_t(c.d)); });
-    Arry flat = Image(2, 1, [&](int, int) { return dRGB16Pixel(c.f, c.f, c.f); });
+    Arry dark = MasterImage(2, 1, [&](int, int) { return dRGB16Pixel(uint16_t(c.d), uint16_t(c.d), uint16_t(c.d)); });
+    Arry flat = MasterImage(2, 1, [&](int, int) { return dRGB16Pixel(c.f, c.f, c.f); });
     CorrIter it;
     it.SetFrame(0, &dark, nullptr);
     it.SetFrame(1, &flat, nullptr);
@@ -146,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(All, CorrFormulaI, ::testing::ValuesIn(kI),
 
 TEST(CorrIter, SignedPixelCarriesNegativeMarks)
 {
-    Arry dark = Image(1, 1, [](int, int) { return dRGB16Pixel(105, 10, 0); });
+    Arry dark = MasterImage(1, 1, [](int, int) { return dRGB16Pixel(105, 10, 0); });
     CorrIter it;
     it.SetFrame(0, &dark, nullptr);
     it.SetMode(1);
@@ -176,8 +162,8 @@ TEST(CorrIter, ModesAndMatching)
     EXPECT_EQ(it.mode, 2);
     EXPECT_FALSE(it.allowNegative);
 
-    Arry dark = Image(4, 3, [](int, int) { return dRGB16Pixel(1, 1, 1); });
-    Arry flat = Image(4, 2, [](int, int) { return dRGB16Pixel(1, 1, 1); });
+    Arry dark = MasterImage(4, 3, [](int, int) { return dRGB16Pixel(1, 1, 1); });
+    Arry flat = MasterImage(4, 2, [](int, int) { return dRGB16Pixel(1, 1, 1); });
     it.SetFrame(0, &dark, nullptr);
     it.SetFrame(1, &flat, nullptr);
     Arr2DIter frame, flatFrame;
@@ -212,7 +198,7 @@ TEST(CorrIter, OffsetsFromZeroAndMultipliers)
 TEST(CorrIter, FlatTableFromSmallestNonZeroValue)
 {
     std::vector<float> t;
-    BuildFlatFactorTable(Image(3, 2, [](int x, int y) { return dRGB16Pixel(uint16_t(x * 1000), 0, uint16_t(777 + y)); }),
+    BuildFlatFactorTable(MasterImage(3, 2, [](int x, int y) { return dRGB16Pixel(uint16_t(x * 1000), 0, uint16_t(777 + y)); }),
                          t);
     ASSERT_EQ(t.size(), 65536u);
     EXPECT_EQ(t[0], 1.0f);
@@ -234,9 +220,9 @@ TEST(CorrIter, FrameCorrectionMatchesSinglePrecisionReference)
     std::mt19937 rng(17);
     auto rnd = [&](int lo, int hi) { return uint16_t(lo + int(rng() % uint32_t(hi - lo))); };
     const int w = 37, h = 23;
-    Arry frame = Image(w, h, [&](int, int) { return dRGB16Pixel(rnd(0, 65535), rnd(0, 65535), rnd(0, 65535)); });
-    Arry dark = Image(w, h, [&](int, int) { return dRGB16Pixel(rnd(0, 3000), rnd(0, 3000), rnd(0, 3000)); });
-    Arry flat = Image(w, h, [&](int, int) { return dRGB16Pixel(rnd(9000, 40000), rnd(9000, 40000), rnd(0, 40000)); });
+    Arry frame = MasterImage(w, h, [&](int, int) { return dRGB16Pixel(rnd(0, 65535), rnd(0, 65535), rnd(0, 65535)); });
+    Arry dark = MasterImage(w, h, [&](int, int) { return dRGB16Pixel(rnd(0, 3000), rnd(0, 3000), rnd(0, 3000)); });
+    Arry flat = MasterImage(w, h, [&](int, int) { return dRGB16Pixel(rnd(9000, 40000), rnd(9000, 40000), rnd(0, 40000)); });
     std::vector<float> table;
     BuildFlatFactorTable(flat, table);
     // m: the smallest flat value that is not below a tenth of the median of
@@ -319,9 +305,9 @@ TEST_P(CorrMosaic, GreyMosaicSamples)
     const MCase& c = GetParam();
     std::vector<float> table;
     BuildFlatFactorTable(Flat1(1000), table);
-    Arry img = Image(3, 2, [&](int, int) { return dRGB16Pixel(c.v, 1, 2); });
-    Arry dark = Image(3, 2, [&](int, int) { return dRGB16Pixel(c.d, 0, 0); });
-    Arry flat = Image(3, 2, [&](int, int) { return dRGB16Pixel(1, 1, 1, c.fWord3); });
+    Arry img = MasterImage(3, 2, [&](int, int) { return dRGB16Pixel(c.v, 1, 2); });
+    Arry dark = MasterImage(3, 2, [&](int, int) { return dRGB16Pixel(c.d, 0, 0); });
+    Arry flat = MasterImage(3, 2, [&](int, int) { return dRGB16Pixel(1, 1, 1, c.fWord3); });
     CorrIter it;
     it.SetFrame(0, &dark, nullptr);
     it.SetFrame(1, &flat, nullptr);
@@ -356,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(All, CorrMosaic, ::testing::ValuesIn(kM),
 
 TEST(CorrIter, MosaicSectionOnlyAndModeZeroRefused)
 {
-    Arry img = Image(4, 4, [](int, int) { return dRGB16Pixel(100, 100, 100); });
-    Arry dark = Image(2, 2, [](int, int) { return dRGB16Pixel(30, 0, 0); });
+    Arry img = MasterImage(4, 4, [](int, int) { return dRGB16Pixel(100, 100, 100); });
+    Arry dark = MasterImage(2, 2, [](int, int) { return dRGB16Pixel(30, 0, 0); });
     CorrIter it;
     EXPECT_FALSE(it.ApplyToMosaic(img, nullptr));
     it.SetFrame(0, &dark, nullptr);
@@ -386,7 +372,7 @@ TEST(CorrIter, MosaicOnThreadsGivesIdenticalBits)
 {
     std::mt19937 rng(5);
     auto make = [&](uint16_t lo, uint16_t span) {
-        return Image(640, 400, [&](int, int) {
+        return MasterImage(640, 400, [&](int, int) {
             const uint16_t v = uint16_t(lo + rng() % span);
             return dRGB16Pixel(v, v, v, uint16_t(lo + rng() % span));
         });
@@ -420,7 +406,7 @@ namespace {
 // A master smaller than the frame is never read beyond its end.
 TEST(CorrIter, SmallerMasterIsNotReadPastItsEnd)
 {
-    Arry dark = Image(1, 1, [](int, int) { return dRGB16Pixel(10, 10, 10); });
+    Arry dark = MasterImage(1, 1, [](int, int) { return dRGB16Pixel(10, 10, 10); });
     CorrIter it;
     it.SetFrame(0, &dark, nullptr);
     it.SetMode(1);
@@ -432,7 +418,7 @@ TEST(CorrIter, SmallerMasterIsNotReadPastItsEnd)
     EXPECT_EQ(dRGB16Pixel::FromElement(&px[0]).Red(), 90);
     EXPECT_EQ(dRGB16Pixel::FromElement(&px[2]).Red(), 100);
 
-    Arry img = Image(3, 3, [](int, int) { return dRGB16Pixel(100, 1, 2); });
+    Arry img = MasterImage(3, 3, [](int, int) { return dRGB16Pixel(100, 1, 2); });
     CorrIter m;
     m.SetFrame(0, &dark, nullptr);
     m.SetMode(1);
@@ -452,10 +438,10 @@ namespace {
 TEST(CorrIter, MosaicSectionKeepsEachPixelsPlace)
 {
     const int w = 9, h = 7;
-    Arry img = Image(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(10000 + 10 * x + y), 0, 0); });
-    Arry dark = Image(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(x + 2 * y), 0, 0); });
+    Arry img = MasterImage(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(10000 + 10 * x + y), 0, 0); });
+    Arry dark = MasterImage(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(x + 2 * y), 0, 0); });
     // Word 3: the flat value of the pixel's Bayer colour; factors m / f.
-    Arry flat = Image(w, h, [](int x, int y) { return dRGB16Pixel(1000, 1000, 1000, uint16_t(1000 + 100 * ((x + y) & 1) + 300 * (y & 1))); });
+    Arry flat = MasterImage(w, h, [](int x, int y) { return dRGB16Pixel(1000, 1000, 1000, uint16_t(1000 + 100 * ((x + y) & 1) + 300 * (y & 1))); });
     std::vector<float> table;
     BuildFlatFactorTable(flat, table);
     SubFieldRange s[2];

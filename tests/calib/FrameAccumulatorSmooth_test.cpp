@@ -1,5 +1,6 @@
 #include "calib/FrameAccumulator.h"
 
+#include "MasterImages.h"
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "base/ProgressInfo.h"
@@ -23,20 +24,6 @@ namespace ORV_UNITY_ID {
 namespace {
 
 constexpr int kW = 96, kH = 64, kFrames = 16;
-
-template <class F>
-Arry Image(int w, int h, F fn)
-{
-    Arry a;
-    const int32_t ext[2] = {w, h};
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
-    return a;
-}
 
 uint16_t Clamp16(double v) { return uint16_t(std::clamp(std::lround(v), 0L, 65535L)); }
 
@@ -69,7 +56,7 @@ void AddFlats(FrameAccumulator& acc)
     for (int f = 0; f < kFrames; ++f) {
         std::mt19937 rng(1000 + f);
         std::normal_distribution<double> noise(0.0, 150.0);
-        const Arry frame = Image(kW, kH, [&](int x, int y) {
+        const Arry frame = MasterImage(kW, kH, [&](int x, int y) {
             const double d = DustFactor(x, y);
             const uint16_t r = Clamp16(Vignetting(0, x, y) * d + noise(rng));
             const uint16_t g = Clamp16(Vignetting(1, x, y) * d + noise(rng));
@@ -92,7 +79,7 @@ double Quadratic(int px, int py)
 
 void AddQuadratics(FrameAccumulator& acc)
 {
-    const Arry frame = Image(kW, kH, [](int x, int y) {
+    const Arry frame = MasterImage(kW, kH, [](int x, int y) {
         const uint16_t v = Clamp16(Quadratic(x, y));
         return dRGB16Pixel(v, uint16_t(v / 2), uint16_t(v / 3));
     });
@@ -291,7 +278,7 @@ TEST(FlatSmoothing, RadialSurfaceReproducedWithinOneLsb)
         const double dy = -r + 2.0 * r * py / (kH - 1) - 0.1;
         return Clamp16(36000.0 - 9000.0 * (dx * dx + dy * dy));
     };
-    const Arry frame = Image(kW, kH, [&](int x, int y) {
+    const Arry frame = MasterImage(kW, kH, [&](int x, int y) {
         const uint16_t v = surface(x, y);
         return dRGB16Pixel(v, v, v);
     });
@@ -450,7 +437,7 @@ Arry LargeFlat()
 {
     std::mt19937 rng(17);
     std::normal_distribution<double> noise(0.0, 300.0);
-    return Image(640, 420, [&](int x, int y) {
+    return MasterImage(640, 420, [&](int x, int y) {
         const double dx = (x - 350.0) / 320.0, dy = (y - 190.0) / 320.0;
         const double v = 36000.0 * (1.0 - 0.3 * (dx * dx + dy * dy));
         return dRGB16Pixel(Clamp16(v + noise(rng)), Clamp16(0.8 * v + noise(rng)), Clamp16(0.6 * v + noise(rng)));

@@ -1,5 +1,6 @@
 #include "calib/FrameAccumulator.h"
 
+#include "MasterImages.h"
 #include "base/Arry.h"
 #include "calib/HiResBayerIter.h"
 #include "calib/WideFrameAccumulator.h"
@@ -23,23 +24,9 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-template <class F>
-Arry Image(int w, int h, F fn)
-{
-    Arry a;
-    const int32_t ext[2] = {w, h};
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
-    return a;
-}
-
 Arry Uniform(int w, int h, uint16_t r, uint16_t g, uint16_t b)
 {
-    return Image(w, h, [&](int, int) { return dRGB16Pixel(r, g, b); });
+    return MasterImage(w, h, [&](int, int) { return dRGB16Pixel(r, g, b); });
 }
 
 dRGB16Pixel PixelOf(const Arry& a, int x, int y)
@@ -117,7 +104,7 @@ TEST_P(LimitedColour, AcceptsOrRejectsOneFrame)
     std::copy(c.limits, c.limits + 3, acc.channelLimit);
     acc.dark = &dark;
     ASSERT_EQ(acc.AddArray(Uniform(2, 2, 500, 500, 500)), nullptr);
-    ASSERT_EQ(acc.AddArray(Image(2, 2, [&](int x, int y) {
+    ASSERT_EQ(acc.AddArray(MasterImage(2, 2, [&](int x, int y) {
                   return x == 1 && y == 0 ? dRGB16Pixel(c.pixel[0], c.pixel[1], c.pixel[2]) : dRGB16Pixel(500, 500, 500);
               })),
               nullptr);
@@ -151,7 +138,7 @@ TEST(FrameAccumulator, LimitedBayerKeepsRejectedApart)
     acc.channelLimit[1] = 2000; // green
     acc.channelLimit[2] = 3000; // blue
     // (0,0): c = 1, r = 0 -> blue; (1,0): green; (0,1): green; (1,1): red.
-    const Arry f = Image(2, 2, [](int, int) { return dRGB16Pixel(2500, 0, 0); });
+    const Arry f = MasterImage(2, 2, [](int, int) { return dRGB16Pixel(2500, 0, 0); });
     ASSERT_EQ(acc.AddArray(f), nullptr);
     EXPECT_EQ(CellOf(acc, 0, 0), (std::vector<uint32_t>{2500, 0, 0, 1}));
     EXPECT_EQ(CellOf(acc, 1, 0), (std::vector<uint32_t>{0, 2500, 1, 0}));
@@ -187,7 +174,7 @@ TEST(FrameAccumulator, GapsAndDarkSubtraction)
     FrameAccumulator acc;
     acc.sumLimit = 100;
     acc.channelLimit[0] = acc.channelLimit[1] = acc.channelLimit[2] = 60000;
-    const Arry f = Image(3, 2, [](int x, int y) {
+    const Arry f = MasterImage(3, 2, [](int x, int y) {
         return x == 2 && y == 1 ? dRGB16Pixel(900, 900, 900) : dRGB16Pixel(80, 80, 80);
     });
     acc.AddArray(f);
@@ -229,7 +216,7 @@ TEST(FrameAccumulator, FindsPlantedHotPixels)
         FrameAccumulator acc;
         std::mt19937 rng(99);
         for (int k = 0; k < 8; ++k)
-            acc.AddArray(Image(w, h, [&](int x, int y) {
+            acc.AddArray(MasterImage(w, h, [&](int x, int y) {
                 const uint16_t v = hotAt.count({x, y}) ? 20000 : uint16_t(1000 + rng() % 100);
                 return dRGB16Pixel(v, v, v);
             }));
@@ -256,7 +243,7 @@ TEST(FrameAccumulator, BayerHotPassUsesSameColourNeighbours)
     FrameAccumulator acc;
     acc.topChannel = 0;
     // Plane (0,0) at 5000, others at 100; one hot pixel in plane (1,1).
-    acc.AddArray(Image(10, 10, [](int x, int y) {
+    acc.AddArray(MasterImage(10, 10, [](int x, int y) {
         if (x == 5 && y == 5)
             return dRGB16Pixel(9000, 0, 0);
         return dRGB16Pixel(((x | y) & 1) == 0 ? 5000 : 100, 0, 0);
@@ -271,7 +258,7 @@ TEST(FrameAccumulator, BayerHotPassUsesSameColourNeighbours)
 TEST(FrameAccumulator, HotToleranceWidensForSmallMeans)
 {
     FrameAccumulator acc;
-    acc.AddArray(Image(3, 3, [](int x, int y) {
+    acc.AddArray(MasterImage(3, 3, [](int x, int y) {
         const uint16_t v = (x + y) & 1 ? 15 : 0;
         return dRGB16Pixel(v, v, v);
     }));
@@ -291,7 +278,7 @@ TEST(FrameAccumulator, BayerPlanesAndTheirMeans)
             return c == r ? 1 : (r ? 0 : 2);
         };
         const uint16_t level[3] = {1000, 2000, 3000};
-        acc.AddArray(Image(7, 5, [&](int x, int y) { return dRGB16Pixel(level[colour(x, y)], 0, 0); }));
+        acc.AddArray(MasterImage(7, 5, [&](int x, int y) { return dRGB16Pixel(level[colour(x, y)], 0, 0); }));
         HiResBayerIter it(acc, pattern);
         for (int d = 0; d < 4; ++d) {
             it.SelectPlane(d);
@@ -363,7 +350,7 @@ TEST_P(FrameAccumulatorThreads, GiveIdenticalSums)
     const ThreadCase& c = GetParam();
     std::mt19937 rng(3);
     auto frame = [&] {
-        return Image(700, 400, [&](int, int) { return dRGB16Pixel(uint16_t(rng()), uint16_t(rng()), uint16_t(rng())); });
+        return MasterImage(700, 400, [&](int, int) { return dRGB16Pixel(uint16_t(rng()), uint16_t(rng()), uint16_t(rng())); });
     };
     const Arry f1 = frame(), f2 = frame(), f3 = frame();
     const int saved = omp_get_max_threads();
@@ -401,7 +388,7 @@ TEST_P(AccumulatorBlocks, EachStackStartsFromZeroSumsOfItsSize)
     // A sky gradient with one hot pixel, large enough for sums of many huge
     // pages and an end past the last.
     const auto sky = [](int w, int h) {
-        return Image(w, h, [w, h](int x, int y) {
+        return MasterImage(w, h, [w, h](int x, int y) {
             const uint16_t v = uint16_t(800 + x / 4 + y / 8);
             return x == w / 3 && y == h / 2 ? dRGB16Pixel(65535, 65535, 65535)
                                             : dRGB16Pixel(v, uint16_t(v + 10), uint16_t(v + 20));

@@ -12,10 +12,10 @@
 #include "base/IndexList.h"
 #include "data/AsystDataFile.h"
 #include "data/DataSetStore.h"
-#include "data/FileIo.h"
 #include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -113,9 +113,7 @@ TEST(AsystExport, AFailingReplaceLeavesTheOldFileAndMarksNothing)
         SCOPED_TRACE(n);
         WriteFileBytes(path, Hex("41 42"));
         f.messages.clear();
-        SetWriteFault(n);
-        const bool ok = f.Export(path, false, {0}, "x");
-        SetWriteFault(0);
+        const bool ok = WithWriteFault(n, [&] { return f.Export(path, false, {0}, "x"); });
         if (ok)
             continue;
         ++failures;

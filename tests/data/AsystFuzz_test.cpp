@@ -11,6 +11,7 @@
 
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -19,11 +20,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::string dir = TestSourcePath(__FILE__, "corpus/asyst");
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        corpus.push_back(FileBytes(entry.path().string()));
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "corpus/asyst"));
 }
 
 // One to six changes: random bytes, values that matter to the reader at the
@@ -69,14 +66,7 @@ TEST(AsystFuzz, ReadsEveryCorpusSample)
 
 TEST(AsystFuzz, SurvivesSeededMutations)
 {
-    auto corpus = Corpus();
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261107);
-    for (int i = 0; i < 3000; ++i) {
-        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
-        Mutate(bytes, rng);
-        AsystReadAll(bytes.data(), bytes.size());
-    }
+    fuzz_corpus::ReadSeededMutations(Corpus(), 20261107, 3000, Mutate, AsystReadAll);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -11,6 +11,7 @@
 
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -76,14 +77,7 @@ TEST(ClipBlockFuzz, ReadsEveryCorpusSample)
 
 TEST(ClipBlockFuzz, SurvivesSeededMutations)
 {
-    auto corpus = Corpus();
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261108);
-    for (int i = 0; i < 1500; ++i) {
-        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
-        Mutate(bytes, rng);
-        ClipBlockReadAll(bytes.data(), bytes.size());
-    }
+    fuzz_corpus::ReadSeededMutations(Corpus(), 20261108, 1500, Mutate, ClipBlockReadAll);
 }
 
 }  // namespace ORV_UNITY_ID

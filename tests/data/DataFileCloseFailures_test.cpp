@@ -22,6 +22,7 @@
 #include "data/FileIo.h"
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -64,11 +65,7 @@ void Record(const std::string& path, const char* text)
 class CloseFailures : public testing::Test {
 protected:
     CloseFailures() : previous_(DataFile::SetCloseFailureReporter(&Record)) { g_reported.clear(); }
-    ~CloseFailures() override
-    {
-        SetWriteFault(0);
-        DataFile::SetCloseFailureReporter(previous_);
-    }
+    ~CloseFailures() override { DataFile::SetCloseFailureReporter(previous_); }
     // A replacement of the file "OLD" under way, its finish bound to fail.
     std::string Begin(TrailerFile& file, const std::string& name)
     {
@@ -154,7 +151,6 @@ TEST_F(CloseFailures, DestructorReportsTheFailureWithTheName)
         TrailerFile file;
         path = Begin(file, "destroyed.dat");
     }
-    SetWriteFault(0);
     ASSERT_EQ(g_reported.size(), 1u);
     EXPECT_EQ(g_reported[0].path, path);
     EXPECT_EQ(g_reported[0].text, kDiskFull);
@@ -173,9 +169,8 @@ TEST_F(CloseFailures, ContainerDestroyedWithAFailingDirectoryReportsIt)
         a.FillZero();
         ASSERT_EQ(file.WriteArray(a, 0, 0), nullptr);
         ASSERT_TRUE(file.Modified());
-        SetWriteFault(1);
+        SetWriteFault(1);  // for the finish in the destructor
     }
-    SetWriteFault(0);
     ASSERT_EQ(g_reported.size(), 1u);
     EXPECT_EQ(g_reported[0].path, path);
     EXPECT_EQ(g_reported[0].text, kDiskFull);
@@ -218,9 +213,7 @@ TEST_F(CloseFailures, FinalWriteFailuresNameTheirReason)
     for (const auto& c : cases) {
         TrailerFile file;
         const std::string path = Begin(file, "reason-" + std::to_string(c.err));
-        SetWriteFault(1, c.err);
-        EXPECT_STREQ(file.Close(true), c.text) << c.err;
-        SetWriteFault(0);
+        EXPECT_STREQ(WithWriteFault(1, [&] { return file.Close(true); }, c.err), c.text) << c.err;
         EXPECT_EQ(ReadAll(path), "OLD") << c.err;
     }
 }

@@ -13,6 +13,7 @@
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 

@@ -11,6 +11,7 @@
 
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -19,11 +20,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::string dir = TestSourcePath(__FILE__, "corpus/filelist");
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        corpus.push_back(FileBytes(entry.path().string()));
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "corpus/filelist"));
 }
 
 // One to six changes: random bytes, values that matter at the head's width,
@@ -71,14 +68,7 @@ TEST(FileListFuzz, ReadsEveryCorpusSample)
 
 TEST(FileListFuzz, SurvivesSeededMutations)
 {
-    auto corpus = Corpus();
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261213);
-    for (int i = 0; i < 3000; ++i) {
-        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
-        Mutate(bytes, rng);
-        FileListReadAll(bytes.data(), bytes.size());
-    }
+    fuzz_corpus::ReadSeededMutations(Corpus(), 20261213, 3000, Mutate, FileListReadAll);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -16,13 +16,13 @@
 #include "data/DataFileError.h"
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
-#include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
 #include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "TextImportFakes.h"
 #include "XdfTestUtil.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -413,9 +413,7 @@ TEST(SetRecord, AWriteFailureClosesTheFileWithoutItsDirectory)
         (void)::unlink(path.c_str());
         XtdDataFile w;
         ASSERT_EQ(w.Create(path.c_str(), 0, ""), nullptr);
-        SetWriteFault(n);
-        const char* error = WriteSetRecord(w, s.store, 0);
-        SetWriteFault(0);
+        const char* error = WithWriteFault(n, [&] { return WriteSetRecord(w, s.store, 0); });
         if (!error) {
             (void)w.Close(true);
             continue;

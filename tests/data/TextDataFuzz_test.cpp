@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "XdfTestUtil.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -34,17 +35,7 @@ void ReadAll(const std::string& bytes)
 
 std::vector<std::string> Corpus()
 {
-    std::vector<std::filesystem::path> files;
-    auto dir = std::filesystem::path(TestSourcePath(__FILE__, "corpus/text"));
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> corpus;
-    for (const auto& file : files) {
-        std::vector<uint8_t> bytes = FileBytes(file.string());
-        corpus.emplace_back(bytes.begin(), bytes.end());
-    }
-    return corpus;
+    return fuzz_corpus::Load<std::string>(TestSourcePath(__FILE__, "corpus/text"));
 }
 
 // Bytes the reader gives a meaning: digits, signs, exponents, decimal points,

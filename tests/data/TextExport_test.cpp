@@ -14,12 +14,12 @@
 #include "base/IndexList.h"
 #include "data/AsciiFile.h"
 #include "data/DataSetStore.h"
-#include "data/FileIo.h"
 #include "data/TextImportSettings.h"
 #include "data/XFileData.h"
 #include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -345,9 +345,7 @@ TEST(TextExport, AFailingWriteLeavesTheOldFileAndMarksNothing)
         SCOPED_TRACE(n);
         WriteFileBytes(path, Hex("41 42"));
         f.host.errors.clear();
-        SetWriteFault(n);
-        const bool ok = f.Export(path, 1, {0}, TextArrangeColumns);
-        SetWriteFault(0);
+        const bool ok = WithWriteFault(n, [&] { return f.Export(path, 1, {0}, TextArrangeColumns); });
         if (ok)
             continue;
         ++failures;

@@ -13,35 +13,20 @@
 #include "base/Errors.h"
 #include "data/d2DSet.h"
 #include "support/CaseNames.h"
+#include "support/DoubleArrays.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-Arry Dbl(const std::vector<double>& v, std::vector<int32_t> ext = {})
-{
-    if (ext.empty())
-        ext = {static_cast<int32_t>(v.size())};
-    Arry a;
-    a.InitN(ArryElemType::Double, static_cast<int>(ext.size()), ext.data());
-    std::memcpy(a.Data(), v.data(), 8 * v.size());
-    return a;
-}
-
-std::vector<double> Values(const Arry& a)
-{
-    Arry c;
-    c.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(c.GetElemCount());
-    std::memcpy(v.data(), c.Data(), 8 * v.size());
-    return v;
-}
+using double_arrays::Doubles;
+using double_arrays::Values;
 
 void Points(d2DSet& s, const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>* z)
 {
-    Arry ax = Dbl(x), ay = Dbl(y), az;
+    Arry ax = Doubles(x), ay = Doubles(y), az;
     if (z)
-        az = Dbl(*z);
+        az = Doubles(*z);
     s.SetArrays(&ax, &ay, z ? &az : nullptr, 0);
 }
 
@@ -49,7 +34,7 @@ void Points(d2DSet& s, const std::vector<double>& x, const std::vector<double>& 
 void GridAt(d2DSet& g, const std::vector<double>& x, const std::vector<double>& y)
 {
     g.SetSize(static_cast<int32_t>(x.size()), static_cast<int32_t>(y.size()));
-    Arry ax = Dbl(x), ay = Dbl(y);
+    Arry ax = Doubles(x), ay = Doubles(y);
     g.X.CopyValues(ax);
     g.Y.CopyValues(ay);
 }
@@ -193,7 +178,7 @@ TEST(Triangulation, EdgeExportWithSeparators)
 
     // A grid of 2 x 2 nodes: 5 edges, 14 entries with separators, Z NaN there.
     d2DSet g;
-    Arry gx = Dbl({0, 1}), gy = Dbl({0, 1}), gz = Dbl({1, 2, 3, 4}, {2, 2});
+    Arry gx = Doubles({0, 1}), gy = Doubles({0, 1}), gz = Doubles({1, 2, 3, 4}, {2, 2});
     g.SetArrays(&gx, &gy, &gz, 0);
     ASSERT_EQ(t.FromDataSet(g, 0, 0), nullptr);
     EXPECT_TRUE(t.Is3D());

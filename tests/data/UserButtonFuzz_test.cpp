@@ -11,6 +11,7 @@
 
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -19,11 +20,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::string dir = TestSourcePath(__FILE__, "corpus/userbutton");
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        corpus.push_back(FileBytes(entry.path().string()));
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "corpus/userbutton"));
 }
 
 // One to six changes: random bytes, the head's bytes and length word set to
@@ -70,14 +67,7 @@ TEST(UserButtonFuzz, ReadsEveryCorpusSample)
 
 TEST(UserButtonFuzz, SurvivesSeededMutations)
 {
-    auto corpus = Corpus();
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261215);
-    for (int i = 0; i < 3000; ++i) {
-        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
-        Mutate(bytes, rng);
-        UserButtonReadAll(bytes.data(), bytes.size());
-    }
+    fuzz_corpus::ReadSeededMutations(Corpus(), 20261215, 3000, Mutate, UserButtonReadAll);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -13,10 +13,10 @@
 #include "data/AsciiFile.h"
 #include "data/AsystDataFile.h"
 #include "data/DataFile.h"
-#include "data/FileIo.h"
 #include "data/NumberedFileNames.h"
 #include "data/xdfile.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "support/CaseNames.h"
 
 namespace ORV_UNITY_ID {
@@ -163,9 +163,7 @@ TEST_P(FailedSave, LeavesOldFileAndBackupAndNoTemporaryFile)
         f.SetFileKind(kind);
         f.SetBackupExtension("bak");
         std::unique_ptr<DataFile> holder;
-        SetWriteFault(n);
-        const char* error = SaveOnce(f, path, holder);
-        SetWriteFault(0);
+        const char* error = WithWriteFault(n, [&] { return SaveOnce(f, path, holder); });
         if (!error) {
             EXPECT_EQ(ReadAll(dir + "/x.bak"), oldFile);
             break;

@@ -12,13 +12,13 @@
 #include "base/Arry.h"
 #include "base/IndexList.h"
 #include "data/DataSetStore.h"
-#include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
 #include "data/d2DSet.h"
 #include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -137,9 +137,7 @@ TEST(XdfSave, AFailingReplaceLeavesTheOldFileAndMarksNothing)
         SCOPED_TRACE(n);
         WriteFileBytes(path, Hex("41 42"));
         f.host.errors.clear();
-        SetWriteFault(n);
-        const bool ok = f.Save(path, false, {0, 1, 2}, false);
-        SetWriteFault(0);
+        const bool ok = WithWriteFault(n, [&] { return f.Save(path, false, {0, 1, 2}, false); });
         if (ok)
             break;
         ++failures;

@@ -8,33 +8,18 @@
 
 #include "base/ArryBroadcastIter.h"
 #include "base/ArryElem.h"
+#include "support/DoubleArrays.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-Arry Dbl(const std::vector<double>& v, std::vector<int32_t> ext = {})
-{
-    if (ext.empty())
-        ext = {static_cast<int32_t>(v.size())};
-    Arry a;
-    a.InitN(ArryElemType::Double, static_cast<int>(ext.size()), ext.data());
-    std::memcpy(a.Data(), v.data(), 8 * v.size());
-    return a;
-}
-
-std::vector<double> Values(const Arry& a)
-{
-    Arry c;
-    c.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(c.GetElemCount());
-    std::memcpy(v.data(), c.Data(), 8 * v.size());
-    return v;
-}
+using double_arrays::Doubles;
+using double_arrays::Values;
 
 void Fill(d2DSet& s, const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z)
 {
-    Arry ax = Dbl(x), ay = Dbl(y), az = Dbl(z);
+    Arry ax = Doubles(x), ay = Doubles(y), az = Doubles(z);
     s.SetArrays(&ax, &ay, &az, 0);
 }
 
@@ -95,7 +80,7 @@ TEST(d2DSetMakeLine, RowByRowOrColumnByColumn)
 {
     for (bool byY : {false, true}) {
         d2DSet s;
-        Arry x = Dbl({1, 2}), y = Dbl({7, 8, 9}), z = Dbl({17, 18, 19, 27, 28, 29}, {2, 3});
+        Arry x = Doubles({1, 2}), y = Doubles({7, 8, 9}), z = Doubles({17, 18, 19, 27, 28, 29}, {2, 3});
         s.SetArrays(&x, &y, &z, 0);
         ASSERT_EQ(s.MakeLine(byY), nullptr);
         if (!byY) {

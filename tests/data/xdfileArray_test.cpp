@@ -14,9 +14,9 @@
 #include "base/ArryShape.h"
 #include "base/LeBytes.h"
 #include "data/DataFileError.h"
-#include "data/FileIo.h"
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "XdfTestUtil.h"
 #include "support/CaseNames.h"
 
@@ -368,9 +368,7 @@ TEST_F(XdfArrays, FailedWriteClosesWithoutFinishing)
         XtdDataFile f;
         std::string path = TestTempPath("fail.xdf");
         ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
-        SetWriteFault(nth);
-        const char* error = f.WriteArray(nth == 3 ? view : a, nth == 3 ? 1 : 0, 0);
-        SetWriteFault(0);
+        const char* error = WithWriteFault(nth, [&] { return f.WriteArray(nth == 3 ? view : a, nth == 3 ? 1 : 0, 0); });
         EXPECT_STREQ(error, "Diskette/Platte voll") << nth;
         EXPECT_FALSE(f.IsOpen());
     }

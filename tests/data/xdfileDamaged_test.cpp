@@ -16,6 +16,7 @@
 #include "data/FileIo.h"
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "XdfTestUtil.h"
 
 namespace ORV_UNITY_ID {
@@ -181,9 +182,8 @@ TEST(XdfWriteFaults, FailedRecordWriteLeavesOldContainerReadable)
     for (int failAt = 1; failAt <= 2; ++failAt) {
         XtdDataFile f;
         ASSERT_EQ(f.Open(path.c_str(), 1), nullptr);
-        SetWriteFault(failAt);
-        EXPECT_STREQ(f.WriteCString("zwei", 2, 1), "Diskette/Platte voll") << failAt;
-        SetWriteFault(0);
+        EXPECT_STREQ(WithWriteFault(failAt, [&] { return f.WriteCString("zwei", 2, 1); }), "Diskette/Platte voll")
+            << failAt;
         EXPECT_FALSE(f.IsOpen());  // closed without finishing
         XtdDataFile r;
         ASSERT_EQ(r.Open(path.c_str(), 0), nullptr);
@@ -199,9 +199,7 @@ TEST(XdfWriteFaults, FailedNewContainerIsRejectedOnOpen)
         XtdDataFile f;
         ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
         ASSERT_EQ(f.WriteCString("eins", 1, 1), nullptr);
-        SetWriteFault(2);
-        EXPECT_STREQ(f.WriteCString("zwei", 2, 1), "Diskette/Platte voll");
-        SetWriteFault(0);
+        EXPECT_STREQ(WithWriteFault(2, [&] { return f.WriteCString("zwei", 2, 1); }), "Diskette/Platte voll");
     }
     XtdDataFile r;
     EXPECT_STREQ(r.Open(path.c_str(), 0), "Dateiformat nicht bekannt");
@@ -212,9 +210,7 @@ TEST(XdfWriteFaults, FailedFinishIsReported)
     XtdDataFile f;
     ASSERT_EQ(f.Create(TestTempPath("finish.xdf").c_str(), 0, ""), nullptr);
     ASSERT_EQ(f.WriteCString("eins", 1, 1), nullptr);
-    SetWriteFault(1);
-    EXPECT_STREQ(f.Close(true), "Diskette/Platte voll");
-    SetWriteFault(0);
+    EXPECT_STREQ(WithWriteFault(1, [&] { return f.Close(true); }), "Diskette/Platte voll");
 }
 
 TEST(XdfWriteFaults, UncheckedWriteOfAnotherWriterFailsTheFinish)
@@ -222,9 +218,7 @@ TEST(XdfWriteFaults, UncheckedWriteOfAnotherWriterFailsTheFinish)
     std::string path = TestTempPath("raw.xdf");
     XtdDataFile f;
     ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
-    SetWriteFault(1);
-    ASSERT_EQ(WriteRawRecord(f, XdfView, std::vector<uint8_t>(88, 0)), nullptr);
-    SetWriteFault(0);
+    ASSERT_EQ(WithWriteFault(1, [&] { return WriteRawRecord(f, XdfView, std::vector<uint8_t>(88, 0)); }), nullptr);
     EXPECT_STREQ(f.Close(true), "Diskette/Platte voll");
     XtdDataFile r;
     EXPECT_STREQ(r.Open(path.c_str(), 0), "Unerwartet Dateiende erreicht");  // no header was written

@@ -11,6 +11,7 @@
 
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -19,11 +20,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::string dir = TestSourcePath(__FILE__, "corpus/xdf");
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        corpus.push_back(FileBytes(entry.path().string()));
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "corpus/xdf"));
 }
 
 // One to eight changes: random bytes, values that matter to the reader
@@ -84,14 +81,7 @@ TEST(XdfFuzz, ReadsEveryCorpusSample)
 
 TEST(XdfFuzz, SurvivesSeededMutations)
 {
-    auto corpus = Corpus();
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261213);
-    for (int i = 0; i < 2500; ++i) {
-        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
-        Mutate(bytes, rng);
-        XdfReadAll(bytes.data(), bytes.size());
-    }
+    fuzz_corpus::ReadSeededMutations(Corpus(), 20261213, 2500, Mutate, XdfReadAll);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "data/DataFileError.h"
-#include "data/FileIo.h"
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "XdfTestUtil.h"
 
 namespace ORV_UNITY_ID {
@@ -117,9 +117,7 @@ TEST_F(XdfZip, FailedWriteOfCompressedDataIsReported)
     uint32_t entry = 0;
     ASSERT_EQ(w_.AddEntry(&entry, 0), nullptr);
     uint32_t size = 1024 * 8;
-    SetWriteFault(1);
-    EXPECT_EQ(w_.Deflate(data.data(), size), DFE_DiskFull);
-    SetWriteFault(0);
+    EXPECT_EQ(WithWriteFault(1, [&] { return w_.Deflate(data.data(), size); }), DFE_DiskFull);
     EXPECT_EQ(size, 1024u * 8);
 }
 

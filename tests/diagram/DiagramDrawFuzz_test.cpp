@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/RecordingWindow.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -48,11 +49,7 @@ std::unique_ptr<Arry> Hostile(std::mt19937& rng, uint32_t n)
 
 TEST(DiagramDrawFuzz, DrawsCorpusAndMutations)
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    for (const auto& entry : std::filesystem::directory_iterator(TestSourcePath(__FILE__, "corpus"))) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const auto corpus = fuzz_corpus::Load(TestSourcePath(__FILE__, "corpus"));
     ASSERT_FALSE(corpus.empty());
     for (const auto& sample : corpus)
         diagram_fuzz::DiagramDrawAll(sample.data(), sample.size());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -21,13 +22,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::string dir = TestSourcePath(__FILE__, "corpus");
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "corpus"));
 }
 
 // One to eight changes: random bytes, values that matter to the model

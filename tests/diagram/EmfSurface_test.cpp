@@ -14,18 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "data/FileIo.h"
 #include "plot/PlotWindow.h"
 #include "support/PlotPageFixtures.h"
 #include "support/RecordingSurface.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
-
-// The write fault is the process's: a test that arms it and stops before
-// it disarms it (a failed assertion, an exception) leaves no later test of
-// the program writing into it.
-const EachTestReset noWriteFault([] { SetWriteFault(0); });
 
 namespace {
 
@@ -206,9 +201,9 @@ TEST(EmfSurface, FailedWriteKeepsTheOldFile)
     // Four pieces of 64 KB and a rest.
     std::vector<uint8_t> bytes(300000, 0x5A);
     for (int n = 1; n <= 5; ++n) {
-        SetWriteFault(n);
-        EXPECT_STREQ(WriteMetafileFile(path, bytes), "Kann Metafile nicht erstellen") << n;
-        SetWriteFault(0);
+        EXPECT_STREQ(WithWriteFault(n, [&] { return WriteMetafileFile(path, bytes); }),
+                     "Kann Metafile nicht erstellen")
+            << n;
         const std::vector<uint8_t> kept = ReadAll(path);
         EXPECT_EQ(std::string(kept.begin(), kept.end()), "alt") << n;
     }

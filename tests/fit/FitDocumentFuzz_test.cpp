@@ -19,6 +19,7 @@
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "data/SetRecord.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -66,16 +67,7 @@ std::vector<uint8_t> RealFitFile(uint32_t kind)
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(TestSourcePath(__FILE__, "fuzz/document_corpus")))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<std::vector<uint8_t>> corpus;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "fuzz/document_corpus"));
 }
 
 std::string Joined(const std::vector<std::string>& errors)

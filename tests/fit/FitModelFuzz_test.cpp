@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/LeBytes.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -25,17 +26,7 @@ using Input = std::vector<uint8_t>;
 
 std::vector<Input> LoadCorpus()
 {
-    const std::filesystem::path dir(TestSourcePath(__FILE__, "fuzz/corpus"));
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<Input> corpus;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, "fuzz/corpus"));
 }
 
 const char kTextAlphabet[] = "0123456789.eE+-*/()=,; \r\n_xyabVARvar/\"";

@@ -17,20 +17,15 @@
 #include "base/LeBytes.h"
 #include "data/DataFileError.h"
 #include "data/DataSetStore.h"
-#include "data/FileIo.h"
 #include "data/QuelmoData.h"
 #include "data/SetRecord.h"
 #include "data/XtdMemFile.h"
 #include "diagram/Curve.h"
 #include "fit/FitArrays.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
-
-// The write fault is the process's: a test that arms it and stops before
-// it disarms it (a failed assertion, an exception) leaves no later test of
-// the program writing into it.
-const EachTestReset noWriteFault([] { SetWriteFault(0); });
 
 namespace {
 
@@ -359,9 +354,7 @@ TEST(FitModelFile, ASaveThatFailsPartWayLeavesTheOldFileWhole)
     bool saved = false;
     for (int n = 1; n < 400 && !saved; ++n) {
         rig.doc.SetModified(true);
-        SetWriteFault(n);
-        saved = rig.doc.SaveFit(true, 0, false);
-        SetWriteFault(0);
+        saved = WithWriteFault(n, [&] { return rig.doc.SaveFit(true, 0, false); });
         if (!saved) {
             ASSERT_EQ(FileBytes(path), old) << "write " << n;
             EXPECT_TRUE(rig.doc.Modified());

@@ -1,7 +1,6 @@
 #include "image/BmpFile.h"
 
 #include "base/LeBytes.h"
-#include "data/FileIo.h"
 #include "base/Arry.h"
 #include "image/Dib.h"
 #include "image/DibConvert.h"
@@ -9,6 +8,7 @@
 #include "image/ImageTexts.h"
 #include "image/ImageFixtures.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
@@ -149,9 +149,7 @@ TEST(BmpFile, FailedWriteKeepsTheOldFile)
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     WriteFileBytes(path, old);
     for (int n = 1; n <= 2; ++n) {
-        SetWriteFault(n);
-        EXPECT_NE(WriteBmpFile(*dib, path.c_str()), nullptr) << n;
-        SetWriteFault(0);
+        EXPECT_NE(WithWriteFault(n, [&] { return WriteBmpFile(*dib, path.c_str()); }), nullptr) << n;
         EXPECT_EQ(FileBytesOf(path), old) << n;
     }
     EXPECT_EQ(WriteBmpFile(*dib, path.c_str()), nullptr);

@@ -6,13 +6,13 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
-#include "data/FileIo.h"
 #include "data/UnknownFile.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
 #include "ImageFileTestUtil.h"
 #include "ImageFixtures.h"
 #include "support/CaseNames.h"
+#include "support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
@@ -167,9 +167,8 @@ TEST_P(DispatchFault, FailedWriteKeepsTheOldFile)
     const std::vector<uint8_t> old = {'a', 'l', 't', '\n'};
     WriteFileBytes(path, old);
     const Arry image = Fixture(300, 200, 9);
-    SetWriteFault(1);
-    const char* error = WriteImageFile(c.code, path.c_str(), image, false, 90, false, "Test");
-    SetWriteFault(0);
+    const char* error =
+        WithWriteFault(1, [&] { return WriteImageFile(c.code, path.c_str(), image, false, 90, false, "Test"); });
     EXPECT_NE(error, nullptr);
     EXPECT_EQ(FileBytesOf(path), old);
     ASSERT_EQ(WriteImageFile(c.code, path.c_str(), image, false, 90, false, "Test"), nullptr);

@@ -3,9 +3,9 @@
 #include "base/Arry.h"
 #include "base/NewStr.h"
 #include "data/DataFileError.h"
-#include "data/FileIo.h"
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
@@ -174,9 +174,7 @@ TEST(ImageViewParamsStore, FailedWriteReportsTheError)
     ImageViewParams p;
     const Arry x = Ramp({0.0, 1.0});
     p.SetCurve(&x, &x);
-    SetWriteFault(1);
-    const char* error = p.Write(f);
-    SetWriteFault(0);
+    const char* error = WithWriteFault(1, [&] { return p.Write(f); });
     EXPECT_NE(error, nullptr);
 }
 

@@ -102,6 +102,30 @@ bool Read(const std::string& path, ImageFrame& frame, bool want16 = true)
     return ReadTiffFrame(path.c_str(), want16, frame, false);
 }
 
+// A noise image of w x h written as a grey TIFF and read through a bad-pixel
+// map that crops the margins: the frame of width x height holds the image
+// without them, bit for bit (rows counted from the bottom).
+void ExpectCroppedRead(const std::string& name, int32_t w, int32_t h, uint32_t seed, const CropMargins& margins,
+                       int32_t width, int32_t height)
+{
+    Arry image;
+    MakeNoiseImage(image, w, h, seed, [](int32_t, int32_t) { return dRGB16Pixel::kTag; });
+    const std::string path = TestTempPath(name);
+    ASSERT_EQ(WriteTiffImage(path.c_str(), image, true, false, false, nullptr), nullptr);
+    Arry map;
+    ASSERT_TRUE(SetBadPixelCrop(&margins, map));
+    ImageFrame frame;
+    frame.crop.badPixelMap = &map;
+    ASSERT_TRUE(Read(path, frame)) << frame.errorText;
+    ASSERT_EQ(frame.TargetWidth(), width);
+    ASSERT_EQ(frame.TargetHeight(), height);
+    int mismatches = 0;
+    for (int32_t x = 0; x < width; ++x)
+        for (int32_t y = 0; y < height; ++y)
+            mismatches += PixelBits(frame.array, x, y) != PixelBits(image, x + margins.left, y + margins.bottom);
+    EXPECT_EQ(mismatches, 0);
+}
+
 void ExpectTiffinfoReads(const std::string& path)
 {
     const ToolRun run = RunTool("tiffinfo", "-D " + Quoted(path));
@@ -152,23 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffRoundTrip, ::testing::Values(RoundTripCase
 
 TEST(TiffFiles, MapMarginsCropTheStripDecoder)
 {
-    Arry image;
-    MakeNoiseImage(image, 40, 30, 12, [](int32_t, int32_t) { return dRGB16Pixel::kTag; });
-    const std::string path = TestTempPath("crop.tif");
-    ASSERT_EQ(WriteTiffImage(path.c_str(), image, true, false, false, nullptr), nullptr);
-    Arry map;
-    const CropMargins margins{1, 4, 6, 2};
-    ASSERT_TRUE(SetBadPixelCrop(&margins, map));
-    ImageFrame frame;
-    frame.crop.badPixelMap = &map;
-    ASSERT_TRUE(Read(path, frame)) << frame.errorText;
-    ASSERT_EQ(frame.TargetWidth(), 35);
-    ASSERT_EQ(frame.TargetHeight(), 22);
-    int mismatches = 0;
-    for (int32_t x = 0; x < 35; ++x)
-        for (int32_t y = 0; y < 22; ++y)
-            mismatches += PixelBits(frame.array, x, y) != PixelBits(image, x + 1, y + 2);
-    EXPECT_EQ(mismatches, 0);
+    ExpectCroppedRead("crop.tif", 40, 30, 12, CropMargins{1, 4, 6, 2}, 35, 22);
 }
 
 TEST(TiffFiles, WrittenFileIsBigEndianOneRowPerStripWithTheLayoutTags)
@@ -542,23 +550,7 @@ TEST(TiffFiles, InfoOnlyGivesTheFactsWithoutPixels)
 // image whose first value of 1.0 or more comes only after whole bands.
 TEST(TiffFiles, TallFramesAreStoredBandByBand)
 {
-    Arry image;
-    MakeNoiseImage(image, 31, 300, 14, [](int32_t, int32_t) { return dRGB16Pixel::kTag; });
-    const std::string path = TestTempPath("tall.tif");
-    ASSERT_EQ(WriteTiffImage(path.c_str(), image, true, false, false, nullptr), nullptr);
-    Arry map;
-    const CropMargins margins{2, 3, 70, 5};
-    ASSERT_TRUE(SetBadPixelCrop(&margins, map));
-    ImageFrame frame;
-    frame.crop.badPixelMap = &map;
-    ASSERT_TRUE(Read(path, frame)) << frame.errorText;
-    ASSERT_EQ(frame.TargetWidth(), 26);
-    ASSERT_EQ(frame.TargetHeight(), 225);
-    int mismatches = 0;
-    for (int32_t x = 0; x < 26; ++x)
-        for (int32_t y = 0; y < 225; ++y)
-            mismatches += PixelBits(frame.array, x, y) != PixelBits(image, x + 2, y + 5);
-    EXPECT_EQ(mismatches, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectCroppedRead("tall.tif", 31, 300, 14, CropMargins{2, 3, 70, 5}, 26, 225));
 
     TiffFixture f;
     f.width = 3;

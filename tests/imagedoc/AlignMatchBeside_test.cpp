@@ -33,6 +33,7 @@
 #include "image/ImageFileIter.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/JobQuestions.h"
+#include "support/AlignGridError.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -105,17 +106,7 @@ Field WriteField(const std::string& tag)
 // the truth.
 double GridError(const TRANS& got, const TRANS& truth)
 {
-    double sum = 0.0;
-    int n = 0;
-    for (double x = -kWidth / 2.0; x <= kWidth / 2.0; x += kWidth / 8.0)
-        for (double y = -kHeight / 2.0; y <= kHeight / 2.0; y += kHeight / 8.0) {
-            double gx = x, gy = y, tx = x, ty = y;
-            TransApply(got, gx, gy, 1);
-            TransApply(truth, tx, ty, 1);
-            sum += std::hypot(gx - tx, gy - ty);
-            ++n;
-        }
-    return sum / n;
+    return align_grid::GridError(got, truth, kWidth, kHeight);
 }
 
 class ScriptedReadErrors : public JobQuestions {

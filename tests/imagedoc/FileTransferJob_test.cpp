@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "data/FileIo.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -86,9 +86,7 @@ TEST(FileTransferJob, AWriteFaultAnywhereLosesNoSource)
         FileTransferJob job(src, root + "/dst", true, nullptr);
         job.SetBlockSize(16384);
         job.ForceCrossDevice(true);
-        SetWriteFault(fault);
-        const int end = RunJobLoop(job);
-        SetWriteFault(0);
+        const int end = WithWriteFault(fault, [&] { return RunJobLoop(job); });
         EXPECT_EQ(end, StepFinished);
         size_t whole = 0;
         for (int k = 0; k < 4; ++k) {

@@ -4,11 +4,11 @@
 // without one, keeps the recorded name when the write fails and records the
 // written file otherwise.
 #include "DocTestSupport.h"
-#include "data/FileIo.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageSave.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -159,9 +159,7 @@ TEST(ImageRequest, MasterRecordsTheWrittenFileOnlyWhenWritten)
     doc.Masters().dark.path = "/vorher/dunkel.fit";
     const int dark[3] = {0, 0, 1};
     const std::string xdf = TestTempPath("dunkel.xdf");
-    SetWriteFault(1);
-    EXPECT_EQ(doc.SaveImageRequest(xdf, dark), 0);
-    SetWriteFault(0);
+    EXPECT_EQ(WithWriteFault(1, [&] { return doc.SaveImageRequest(xdf, dark); }), 0);
     EXPECT_EQ(doc.Masters().dark.path, "/vorher/dunkel.fit");
     EXPECT_EQ(doc.SaveImageRequest(xdf, dark), 2);
     EXPECT_EQ(doc.Masters().dark.path, xdf);

@@ -5,7 +5,6 @@
 // keeps an old file whole when its write fails.
 #include "imagedoc/ImageFileChoice.h"
 
-#include "data/FileIo.h"
 #include "data/ScriptedFileQuestions.h"
 #include "data/XFileData.h"
 #include "image/ImageFileIter.h"
@@ -14,6 +13,7 @@
 #include "stack/StackAccumulator.h"
 #include "support/CaseNames.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "DocTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -201,9 +201,7 @@ TEST(StackExportChoice, AFailedWriteKeepsTheOldFileAndReportsIt)
     q.conflictAnswers.push_back(FileQuestions::kOverwriteButton);
     XFileData file;
     file.SetOwner(&q);
-    SetWriteFault(1);
-    const int r = ExportStackAs(file, 0, 0, acc, 0, 1.0, "Summe");
-    SetWriteFault(0);
+    const int r = WithWriteFault(1, [&] { return ExportStackAs(file, 0, 0, acc, 0, 1.0, "Summe"); });
     EXPECT_EQ(r, 0);
     EXPECT_EQ(Bytes(path), "der alte Inhalt");
     ASSERT_EQ(q.errors.size(), 1u);

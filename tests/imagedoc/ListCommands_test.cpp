@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stack/ImageList.h"
+#include "support/ListEntries.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -31,22 +32,6 @@ ImageList Series(const std::string& dir, int n)
     }
     list.Is_Active = true;
     return list;
-}
-
-std::string Numbers(const ImageList& list)
-{
-    std::string text;
-    for (int32_t p = 0; p < list.Count(); ++p)
-        text += (p ? " " : "") + std::to_string(list.GetEntry(p).Number);
-    return text;
-}
-
-std::string Marks(const ImageList& list)
-{
-    std::string text;
-    for (int32_t p = 0; p < list.Count(); ++p)
-        text += list.GetEntry(p).IsMarked() ? '1' : '0';
-    return text;
 }
 
 // Scripted answers; records what was asked.
@@ -96,7 +81,7 @@ TEST(RemoveRange, KeepsTheMasterAndNamesItsPosition)
     list.RemoveNumbers(2, 4);
     EXPECT_EQ(list.Count(), 4);
     EXPECT_EQ(list.Name(list.Master_Index), "/d/IMG_0002.CR2");
-    EXPECT_EQ(Numbers(list), "0 1 2 3");
+    EXPECT_EQ(ListNumbers(list), "0 1 2 3");
     // Outside the range the master is not named.
     EXPECT_EQ(RemoveRangeText(list, 1, 2).find("Master"), std::string::npos);
 }
@@ -166,10 +151,10 @@ TEST(SelectByShift, DistanceZeroUnmarksEveryShiftedEntry)
         list.PutEntry(p, e);
     }
     SelectByShift(list, RememberedListValues().maxShift, RememberedListValues().markByShift);
-    EXPECT_EQ(Marks(list), "10100");
+    EXPECT_EQ(ListMarks(list), "10100");
     // Marking within 1 pixel takes back the entries up to that distance.
     SelectByShift(list, 1.0, true);
-    EXPECT_EQ(Marks(list), "11110");
+    EXPECT_EQ(ListMarks(list), "11110");
     EXPECT_NEAR(MaxShiftLimit(), 181.0138, 1e-4);
 }
 
@@ -184,9 +169,9 @@ TEST(SelectByRotation, MarksOrUnmarksByTheAngle)
         list.PutEntry(p, e);
     }
     SelectByRotation(list, 10.0, true);
-    EXPECT_EQ(Marks(list), "110");
+    EXPECT_EQ(ListMarks(list), "110");
     SelectByRotation(list, 1.0, false);
-    EXPECT_EQ(Marks(list), "100");
+    EXPECT_EQ(ListMarks(list), "100");
 }
 
 TEST(RenameTexts, RefuseAnEmptySearchAndForbiddenCharacters)

@@ -5,11 +5,11 @@
 // file, or through the user's choice, else removed and switched off.
 #include "DocTestSupport.h"
 #include "calib/MasterHost.h"
-#include "data/FileIo.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/MasterFiles.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -125,20 +125,19 @@ TEST(MasterSaveFailure, KeepsTheOldFileAndTheRecordedName)
     ImageDocument doc(q);
     const std::string path = TestTempPath("bound.xdf");
     doc.Masters().dark.image = GreyDocImage(6, 4, 900);
-    ASSERT_EQ(MasterFiles(doc).Save(MasterKind::Dark, path, ImageFileType::Xdf), 2);
+    const auto saveDark = [&](const std::string& to) {
+        return MasterFiles(doc).Save(MasterKind::Dark, to, ImageFileType::Xdf);
+    };
+    ASSERT_EQ(saveDark(path), 2);
     const std::vector<uint8_t> old = BytesOf(path);
     doc.Masters().dark.image = GreyDocImage(60, 40, 1200);
     const std::string other = TestTempPath("other.xdf");
     std::ofstream(other) << "alt";
     for (int n = 1; n <= 3; ++n) {
-        SetWriteFault(n);
-        EXPECT_EQ(MasterFiles(doc).Save(MasterKind::Dark, other, ImageFileType::Xdf), 0) << n;
-        SetWriteFault(0);
+        EXPECT_EQ(WithWriteFault(n, [&] { return saveDark(other); }), 0) << n;
         EXPECT_EQ(doc.Masters().dark.path, path) << n;
         EXPECT_EQ(BytesOf(other), std::vector<uint8_t>({'a', 'l', 't'})) << n;
-        SetWriteFault(n);
-        EXPECT_EQ(MasterFiles(doc).Save(MasterKind::Dark, path, ImageFileType::Xdf), 0) << n;
-        SetWriteFault(0);
+        EXPECT_EQ(WithWriteFault(n, [&] { return saveDark(path); }), 0) << n;
         EXPECT_EQ(BytesOf(path), old) << n;
     }
     EXPECT_EQ(q.errors.size(), 6u);

@@ -2,11 +2,11 @@
 // question, a failed save leaving the old file byte for byte, the choice
 // among several records, and files without records.
 #include "DocTestSupport.h"
-#include "data/FileIo.h"
 #include "data/XtdDataFile.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +80,7 @@ TEST(ProcessingFile, FailedSaveKeepsTheOldFile)
     ImageDocument b(q);
     b.SetLocalImage(GreyDocImage(50, 40, 2), false);
     for (int n = 1; n <= 4; ++n) {
-        SetWriteFault(n);
-        EXPECT_NE(b.SaveProcessingFile(path), nullptr) << n;
-        SetWriteFault(0);
+        EXPECT_NE(WithWriteFault(n, [&] { return b.SaveProcessingFile(path); }), nullptr) << n;
         EXPECT_EQ(BytesOf(path), old) << n;
         EXPECT_FALSE(b.Source().processingFileNamed);
     }

@@ -131,12 +131,7 @@ protected:
             const std::string path =
                 TestTempPath(std::string("grey_rows_") + c.name + "_" + std::to_string(f) + ".fits");
             WriteFrame(path, c.kind, c.w, c.h, Sky(c.w, c.h, f, shifts[f][0], shifts[f][1]));
-            list.SetEntry(f, path);
-            ImageListEntry e = MarkedEntry(f);
-            e.X = float(shifts[f][0] * 256.0);
-            e.Y = float(shifts[f][1] * 256.0);
-            e.Angle = float(shifts[f][2]);
-            list.PutEntry(f, e);
+            ListShiftedFrame(list, f, path, shifts[f][0], shifts[f][1], shifts[f][2]);
         }
         list.Master_Index = 0;
         list.StackOptions = c.sigma ? uint32_t(StackOptSigmaClip) : uint32_t(kStackOptionsDefault);

@@ -68,60 +68,81 @@ std::vector<uint64_t> Bits(const Arry& a)
     return out;
 }
 
+// Six frames of random levels, written as FITS files and listed with their
+// shifts, and a document on the first one whose dark and flat are random
+// too, both switched on at full weight.
+struct CalibratedFrames {
+    CalibratedFrames(std::mt19937& rng, const double (&shifts)[6][2], const std::string& prefix, uint16_t stackOptions,
+                     uint16_t format)
+    {
+        std::uniform_int_distribution<int> level(5000, 50000), darkLevel(100, 900), flatLevel(20000, 40000);
+        for (int f = 0; f < 6; ++f) {
+            std::vector<int> v(kW * kH);
+            for (int& e : v)
+                e = level(rng);
+            paths.push_back(WriteFrame(prefix + std::to_string(f) + ".fits", 1,
+                                       [&](int, int x, int y) { return v[y * kW + x]; }));
+            AddEntry(list, f, paths.back(), shifts[f][0], shifts[f][1], 0);
+        }
+        list.Master_Index = 0;
+        list.StackOptions = stackOptions;
+        master = ReadPlainFrame(paths[0]);
+        Arry local;
+        local.InitCopy(master, master.ElemType(), 0);
+        doc.SetLocalImage(std::move(local), false);
+        doc.View().ownParams.format = format;
+        doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+        doc.View().ownParams.darkWeight = 1.0;
+        doc.Masters().dark.image = DocImage(kW, kH, [&](int, int) {
+            const auto d = uint16_t(darkLevel(rng));
+            return dRGB16Pixel(d, d, d);
+        });
+        doc.Masters().flat.image = DocImage(kW, kH, [&](int, int) {
+            const auto f = uint16_t(flatLevel(rng));
+            return dRGB16Pixel(f, f, f);
+        });
+    }
+
+    // Runs the job over the frames through the document's calibration; the
+    // stack in `stacked`.
+    void Stack(StackJob& job, Arry& stacked)
+    {
+        doc.SetupCorrIter(job.calibration, 0);
+        ASSERT_EQ(job.calibration.mode, 3);
+        PlainPassEnds ends;
+        job.passEnds = &ends;
+        ASSERT_EQ(job.BuildFrameList(), 6);
+        job.SetReference(job.list->GetEntry(0), false);
+        job.accumulator.SetSizeUnit(kW, kH);
+        job.PrepareMaster(master);
+        job.Prepare();
+        const int end = RunJobLoop(job);
+        job.passEnds = nullptr;
+        ASSERT_EQ(end, StepFinished);
+        ASSERT_EQ(job.accumulator.frameCount, 6u);
+        job.accumulator.GetResult(0, 1.0, stacked);
+    }
+
+    ImageList list;
+    std::vector<std::string> paths;
+    ScriptedImageQuestions questions;
+    RecordingObserver observer;
+    ImageDocument doc{questions, &observer};
+    Arry master;
+};
+
 } // namespace
 
 TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
 {
     std::mt19937 rng(31);
-    std::uniform_int_distribution<int> level(5000, 50000), darkLevel(100, 900), flatLevel(20000, 40000);
     // Whole-pixel shifts (copied directly) and sub-pixel ones (resampled).
-    const double shifts[][2] = {{0, 0}, {1, -2}, {0.25, 0.5}, {-1.75, 1.0}, {3, 0}, {-0.5, -2.25}};
-    ImageList list;
-    std::vector<std::string> paths;
-    for (int f = 0; f < 6; ++f) {
-        std::vector<int> v(kW * kH);
-        for (int& e : v)
-            e = level(rng);
-        paths.push_back(WriteFrame("calib_frame_" + std::to_string(f) + ".fits", 1,
-                                   [&](int, int x, int y) { return v[y * kW + x]; }));
-        AddEntry(list, f, paths.back(), shifts[f][0], shifts[f][1], 0);
-    }
-    list.Master_Index = 0;
-    list.StackOptions = kStackOptionsDefault;
-
-    ScriptedImageQuestions questions;
-    RecordingObserver observer;
-    ImageDocument doc(questions, &observer);
-    const Arry master = ReadPlainFrame(paths[0]);
-    Arry local;
-    local.InitCopy(master, master.ElemType(), 0);
-    doc.SetLocalImage(std::move(local), false);
-    doc.View().ownParams.format = 0x0001;
-    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-    doc.View().ownParams.darkWeight = 1.0;
-    doc.Masters().dark.image = DocImage(kW, kH, [&](int, int) {
-        const auto d = uint16_t(darkLevel(rng));
-        return dRGB16Pixel(d, d, d);
-    });
-    doc.Masters().flat.image = DocImage(kW, kH, [&](int, int) {
-        const auto f = uint16_t(flatLevel(rng));
-        return dRGB16Pixel(f, f, f);
-    });
-
-    StackJob job(list, doc.View().ownParams);
-    doc.SetupCorrIter(job.calibration, 0);
-    ASSERT_EQ(job.calibration.mode, 3);
-    PlainPassEnds ends;
-    job.passEnds = &ends;
-    ASSERT_EQ(job.BuildFrameList(), 6);
-    job.SetReference(job.list->GetEntry(0), false);
-    job.accumulator.SetSizeUnit(kW, kH);
-    job.PrepareMaster(master);
-    job.Prepare();
-    ASSERT_EQ(RunJobLoop(job), StepFinished);
-    ASSERT_EQ(job.accumulator.frameCount, 6u);
+    const double shifts[6][2] = {{0, 0}, {1, -2}, {0.25, 0.5}, {-1.75, 1.0}, {3, 0}, {-0.5, -2.25}};
+    CalibratedFrames frames(rng, shifts, "calib_frame_", kStackOptionsDefault, 0x0001);
+    ImageDocument& doc = frames.doc;
+    StackJob job(frames.list, doc.View().ownParams);
     Arry stacked;
-    job.accumulator.GetResult(0, 1.0, stacked);
+    ASSERT_NO_FATAL_FAILURE(frames.Stack(job, stacked));
 
     // By hand: r = trunc((v - dark) x flat factor), the factor m / flat in
     // single precision with m the flat's smallest value.
@@ -131,7 +152,7 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
     hand.SetSizeUnit(kW, kH);
     hand.Clear(false);
     for (int f = 0; f < 6; ++f) {
-        Arry frame = ReadPlainFrame(paths[f]);
+        Arry frame = ReadPlainFrame(frames.paths[f]);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const int v = DocPixel(frame, x, y).Red();
@@ -152,7 +173,7 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
     hand.GetResult(0, 1.0, expected);
     EXPECT_TRUE(Bits(stacked) == Bits(expected));
     // The masters did change the values.
-    EXPECT_NE(DocPixel(stacked, 20, 15).Red(), DocPixel(master, 20, 15).Red());
+    EXPECT_NE(DocPixel(stacked, 20, 15).Red(), DocPixel(frames.master, 20, 15).Red());
 }
 
 // Mosaic frames (format code with their pattern) drizzled whole-pixel over
@@ -228,56 +249,15 @@ TEST(StackJobCalibration, MixedBayerAndRgbDrizzleGivesTheSceneBack)
 TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHand)
 {
     std::mt19937 rng(47);
-    std::uniform_int_distribution<int> level(5000, 50000), darkLevel(100, 900), flatLevel(20000, 40000);
-    const double shifts[][2] = {{0, 0}, {1, 0}, {0.5, -1.25}, {-1, 1}, {2.75, 0.5}, {1, 1}};
-    ImageList list;
-    std::vector<std::string> paths;
-    for (int f = 0; f < 6; ++f) {
-        std::vector<int> v(kW * kH);
-        for (int& e : v)
-            e = level(rng);
-        paths.push_back(WriteFrame("calib_mosaic_" + std::to_string(f) + ".fits", 1,
-                                   [&](int, int x, int y) { return v[y * kW + x]; }));
-        AddEntry(list, f, paths.back(), shifts[f][0], shifts[f][1], 0);
-    }
-    list.Master_Index = 0;
-    list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptBayerDrizzle);
-
-    ScriptedImageQuestions questions;
-    RecordingObserver observer;
-    ImageDocument doc(questions, &observer);
-    const Arry master = ReadPlainFrame(paths[0]);
-    Arry local;
-    local.InitCopy(master, master.ElemType(), 0);
-    doc.SetLocalImage(std::move(local), false);
-    doc.View().ownParams.format = 0x10 | 0x1 | (1 << 5);
-    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-    doc.View().ownParams.darkWeight = 1.0;
-    doc.Masters().dark.image = DocImage(kW, kH, [&](int, int) {
-        const auto d = uint16_t(darkLevel(rng));
-        return dRGB16Pixel(d, d, d);
-    });
-    doc.Masters().flat.image = DocImage(kW, kH, [&](int, int) {
-        const auto f = uint16_t(flatLevel(rng));
-        return dRGB16Pixel(f, f, f);
-    });
-
-    StackJob job(list, doc.View().ownParams);
+    const double shifts[6][2] = {{0, 0}, {1, 0}, {0.5, -1.25}, {-1, 1}, {2.75, 0.5}, {1, 1}};
+    CalibratedFrames frames(rng, shifts, "calib_mosaic_",
+                            static_cast<uint16_t>(kStackOptionsDefault | StackOptBayerDrizzle), 0x10 | 0x1 | (1 << 5));
+    ImageDocument& doc = frames.doc;
+    StackJob job(frames.list, doc.View().ownParams);
     job.accumulator.debayer.sizeMode = 0;
     ASSERT_TRUE(job.accumulator.IsBayerDrizzle());
-    doc.SetupCorrIter(job.calibration, 0);
-    ASSERT_EQ(job.calibration.mode, 3);
-    PlainPassEnds ends;
-    job.passEnds = &ends;
-    ASSERT_EQ(job.BuildFrameList(), 6);
-    job.SetReference(job.list->GetEntry(0), false);
-    job.accumulator.SetSizeUnit(kW, kH);
-    job.PrepareMaster(master);
-    job.Prepare();
-    ASSERT_EQ(RunJobLoop(job), StepFinished);
-    ASSERT_EQ(job.accumulator.frameCount, 6u);
     Arry stacked;
-    job.accumulator.GetResult(0, 1.0, stacked);
+    ASSERT_NO_FATAL_FAILURE(frames.Stack(job, stacked));
 
     // By hand: r = K + trunc((v - dark - K) x factor), 0 when negative, the
     // factor of the flat's fourth word (its value in the pixel's colour).
@@ -289,7 +269,7 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     hand.SetSizeUnit(kW, kH);
     hand.Clear(false);
     for (int f = 0; f < 6; ++f) {
-        Arry frame = ReadPlainFrame(paths[f]);
+        Arry frame = ReadPlainFrame(frames.paths[f]);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const int v = DocPixel(frame, x, y).Red();
@@ -310,7 +290,7 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     Arry expected;
     hand.GetResult(0, 1.0, expected);
     EXPECT_TRUE(Bits(stacked) == Bits(expected));
-    EXPECT_NE(DocPixel(stacked, 20, 15).word[0], DocPixel(master, 20, 15).Red());
+    EXPECT_NE(DocPixel(stacked, 20, 15).word[0], DocPixel(frames.master, 20, 15).Red());
 }
 
 // The view's pattern is named for an image of even height; frames of odd

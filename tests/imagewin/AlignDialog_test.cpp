@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "imagedoc/AlignTextures.h"
 #include "image/FitsWriter.h"
 #include "imagedoc/ImageDocument.h"
@@ -66,8 +67,9 @@ int TextX(QWidget* dialog)
     return text.empty() ? -99999 : std::atoi(text.c_str());
 }
 
-class AlignDialogTest : public ::testing::Test {
+class AlignDialogTest : public ImageWindowTest {
 protected:
+    AlignDialogTest() : ImageWindowTest(20402) {}
     void SetUp() override
     {
         client.resize(900, 700);
@@ -96,11 +98,7 @@ protected:
             list.PutEntry(f, e);
         }
         list.Master_Index = 0;
-        auto* view = new BitmapView(&client, -1, list.Name(0));
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, list.Name(0), 400, 300)->ImageView();
         ImageDocument& doc = view->Document();
         doc.List() = list;
         const SubFieldRange s1[2] = {AlignRange(30, 80), AlignRange(30, 60)};
@@ -116,11 +114,6 @@ protected:
     }
 
     AlignTexture tex{kW, kH};
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
     int beeps = 0;
 };
 

@@ -4,6 +4,7 @@
 // caller mode, its returns to the dialog, the alignment messages, the
 // rating weights and the correction after a change of image size.
 #include "imagewin/BitmapView.h"
+#include "ImageWindowOpen.h"
 #include "imagedoc/AlignSetup.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include "platform/MessagePayload.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "support/AlignGridError.h"
 #include "support/CaseNames.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -91,17 +93,7 @@ Frames WriteFrames(const std::string& stem, int frames, bool blank = false)
 // Mean distance over a grid of points between the entry's transform and the truth.
 double GridError(const TRANS& got, const TRANS& truth)
 {
-    double sum = 0.0;
-    int n = 0;
-    for (double x = -kSize / 2.0; x <= kSize / 2.0; x += kSize / 8.0)
-        for (double y = -kSize / 2.0; y <= kSize / 2.0; y += kSize / 8.0) {
-            double gx = x, gy = y, tx = x, ty = y;
-            TransApply(got, gx, gy, 1);
-            TransApply(truth, tx, ty, 1);
-            sum += std::hypot(gx - tx, gy - ty);
-            ++n;
-        }
-    return sum / n;
+    return align_grid::GridError(got, truth, kSize, kSize);
 }
 
 bool Enabled(QWidget* dialog, int id)
@@ -120,7 +112,7 @@ bool Checked(QWidget* dialog, int id)
     return b && b->isChecked();
 }
 
-class AlignWindowTest : public testing::Test {
+class AlignWindowTest : public ImageWindowTest {
 protected:
     AlignWindowTest()
     {
@@ -131,21 +123,11 @@ protected:
 
     BitmapView* Open(const Frames& frames)
     {
-        auto* view = new BitmapView(&client, -1, frames.list.Name(0));
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, frames.list.Name(0), 400, 300)->ImageView();
         view->Document().List() = frames.list;
         view->Document().Alignment().matchSettings.detection.threshold = 5.0;
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 } // namespace

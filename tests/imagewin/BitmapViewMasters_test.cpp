@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "image/FitsWriter.h"
 #include "image/dRGB16Pixel.h"
 #include "base/Arr2DIter.h"
@@ -60,7 +61,7 @@ uint16_t Red(const Arry& a, int x, int y)
     return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y))).Red();
 }
 
-class MasterCommandTest : public testing::Test {
+class MasterCommandTest : public ImageWindowTest {
 protected:
     MasterCommandTest()
     {
@@ -71,11 +72,7 @@ protected:
 
     BitmapView* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, file, 640, 480)->ImageView();
         return view;
     }
     bool BoxShown(const std::string& text) const
@@ -83,12 +80,6 @@ protected:
         const auto& boxes = prompts.Boxes();
         return std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == text; });
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
 #include "image/ImageDataFormat.h"
@@ -44,7 +45,7 @@ Arry Field(int w, int h)
     });
 }
 
-class MouseWindow : public testing::Test {
+class MouseWindow : public ImageWindowTest {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -56,17 +57,8 @@ protected:
 
     BitmapView* Open(Arry&& image)
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(500, 400, -1);
-        QApplication::processEvents();
-        ImageDocument& doc = view->Document();
-        doc.View().ownParams.correctionFlags = 0x1C;
-        doc.View().ownParams.rawFlags = 0;
-        doc.SetLocalImage(std::move(image), false);
-        doc.View().ownParams.format = kKindRGB16;
-        doc.Redraw(true);
+        BitmapView* view = OpenImageWindow(client, counter, "", 500, 400)->ImageView();
+        ShowColourImage(view, std::move(image));
         QApplication::processEvents();
         view->viewport()->repaint();
         view->Mouse().SetRecordSink([this](const MouseEventRecord& r) { records.push_back(r); });
@@ -94,11 +86,6 @@ protected:
         Send(v, QEvent::MouseButtonRelease, b.x(), b.y(), Qt::NoButton, k);
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     std::vector<MouseEventRecord> records;
 };
 

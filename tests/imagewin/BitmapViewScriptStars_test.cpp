@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 
+#include "ImageWindowOpen.h"
 #include "base/Arry.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
@@ -55,7 +56,7 @@ Arry StarImage()
     return image;
 }
 
-class ScriptStarsWindow : public testing::Test {
+class ScriptStarsWindow : public ImageWindowTest {
 protected:
     ScriptStarsWindow()
     {
@@ -80,11 +81,6 @@ protected:
         return ImageWindowAnswer(&view->Scripting(), [&](ImageWindowPort& port) { return port.FindStars(table, search); });
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     BitmapView* view = nullptr;
 };
 

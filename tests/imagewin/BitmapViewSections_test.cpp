@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QMdiArea>
 
+#include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagewin/BitmapFrame.h"
@@ -45,10 +46,7 @@ protected:
         client.resize(800, 600);
         client.show();
         TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowOpenRequest&) -> DMDIChild* {
-            auto* view = new BitmapView(&client, -1, std::string());
-            auto* frame = new BitmapFrame(&client, &counter, view);
-            frame->SetupWindow();
-            frame->CreateInLayer(400, 300, -1);
+            BitmapFrame* frame = MakeImageWindow(client, counter, "", 400, 300);
             made = frame;
             return frame;
         });
@@ -57,10 +55,8 @@ protected:
 
     BitmapFrame* OpenField()
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
+        BitmapFrame* frame = MakeImageWindow(client, counter, "", 640, 480);
+        BitmapView* view = frame->ImageView();
         view->Document().SetLocalImage(GreyField(300, 200), false);
         view->Document().View().ownParams.format = 0x61;
         view->Redraw(true);

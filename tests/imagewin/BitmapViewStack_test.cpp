@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cstring>
 
+#include "ImageWindowOpen.h"
 #include "JobFixtures.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowChoice.h"
@@ -28,7 +29,7 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class StackWindowTest : public testing::Test {
+class StackWindowTest : public ImageWindowTest {
 protected:
     StackWindowTest()
     {
@@ -39,10 +40,7 @@ protected:
 
     BitmapFrame* Open(const std::string& file, bool hidden = false)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(320, 240, -1);
+        BitmapFrame* frame = MakeImageWindow(client, counter, file, 320, 240);
         if (hidden)
             frame->hide();
         QApplication::processEvents();
@@ -77,11 +75,6 @@ protected:
         return nullptr;
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     BitmapView* source = nullptr;
     QPointer<BitmapFrame> result;
 };

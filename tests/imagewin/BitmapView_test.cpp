@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "ImageWindowOpen.h"
 #include "image/Dib.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
@@ -36,11 +37,7 @@ protected:
 
     BitmapFrame* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapFrame* frame = OpenImageWindow(client, counter, file, 640, 480);
         return frame;
     }
     static std::string StarFile(int w, int h)

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterImages.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
@@ -38,17 +39,14 @@ Arry Gradient(int w, int h)
     });
 }
 
-class ClipboardWindow : public testing::Test {
+class ClipboardWindow : public ImageWindowTest {
 protected:
     ClipboardWindow()
     {
         client.resize(800, 600);
         client.show();
         TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowOpenRequest&) -> DMDIChild* {
-            auto* view = new BitmapView(&client, -1, std::string());
-            auto* frame = new BitmapFrame(&client, &counter, view);
-            frame->SetupWindow();
-            frame->CreateInLayer(400, 300, -1);
+            BitmapFrame* frame = MakeImageWindow(client, counter, "", 400, 300);
             made = frame;
             return frame;
         });
@@ -58,10 +56,7 @@ protected:
 
     BitmapView* Open(Arry image, const char* description = "")
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(320, 240, -1);
+        BitmapView* view = MakeImageWindow(client, counter, "", 320, 240)->ImageView();
         if (!image.IsEmpty()) {
             view->Document().SetLocalImage(std::move(image), false);
             view->Document().SetDescription(description);
@@ -78,11 +73,6 @@ protected:
         return view->viewport()->grab().toImage();
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     BitmapFrame* made = nullptr;
 };
 

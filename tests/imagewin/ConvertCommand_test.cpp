@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "ImageWindowOpen.h"
 #include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
@@ -74,7 +75,7 @@ std::string OutName(const std::string& dir, const std::string& frame)
     return dir + "/" + stem.substr(0, stem.rfind('.')) + ".fits";
 }
 
-class ConvertCommandTest : public testing::Test {
+class ConvertCommandTest : public ImageWindowTest {
 protected:
     ConvertCommandTest()
     {
@@ -106,12 +107,6 @@ protected:
             8000));
         QApplication::processEvents();
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 bool Checked(QWidget* dialog, int id)

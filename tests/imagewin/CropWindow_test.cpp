@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "base/ArryDim.h"
 #include "calib/MasterImages.h"
 #include "image/ImageDataFormat.h"
@@ -45,17 +46,14 @@ void Shot(QWidget* w, const char* name)
 constexpr int kFields[4] = {1221, 1222, 1223, 1224};
 constexpr int kKeepMinimum = 1235;
 
-class CropWindow : public testing::Test {
+class CropWindow : public ImageWindowTest {
 protected:
+    CropWindow() : ImageWindowTest(20502) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
     BitmapView* OpenFits(const char* name)
@@ -67,12 +65,6 @@ protected:
         view->grab();
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20502;
 };
 
 void SetSection(ImageDocument& doc, uint32_t x, uint32_t w, uint32_t y, uint32_t h)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMdiArea>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterImages.h"
 #include "data/DDtIterator.h"
 #include "data/DataSetStore.h"
@@ -75,11 +76,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(320, 240, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 320, 240)->ImageView();
         return view;
     }
 

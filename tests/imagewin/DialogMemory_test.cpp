@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -33,7 +34,7 @@ const EachTestReset forgetImageDialogs([] { RememberedDialogs() = DialogMemory{}
 constexpr int kFactorEdit = 1276;
 constexpr int kSectionsBox = 1279;
 
-class DialogMemoryTest : public testing::Test {
+class DialogMemoryTest : public ImageWindowTest {
 protected:
     DialogMemoryTest()
     {
@@ -44,11 +45,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
 
@@ -73,12 +70,6 @@ protected:
         });
         view->HandleCommand(CM_ALIGNRESIZE, 0, nullptr);
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 double Number(std::string text)

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "align/Trans.h"
 #include "align/TransArray.h"
 #include "imagedoc/DistortionTemplate.h"
@@ -39,8 +40,9 @@ TRANS Cubic()
     return t;
 }
 
-class DistortionWindow : public testing::Test {
+class DistortionWindow : public ImageWindowTest {
 protected:
+    DistortionWindow() : ImageWindowTest(20402) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
     void SetUp() override
     {
@@ -50,11 +52,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
 
@@ -83,12 +81,6 @@ protected:
         list.Master_Index = 0;
         list.Is_Active = true;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
 };
 
 } // namespace

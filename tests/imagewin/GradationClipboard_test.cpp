@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QMdiArea>
 
+#include "ImageWindowOpen.h"
 #include "image/ImageViewParams.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -22,10 +23,7 @@ TEST(GradationClipboard, TheEditedCurveGoesOverToOtherParameters)
     PromptsScope scope{prompts};
     QMdiArea client;
     int32_t counter = 20302;
-    auto* view = new BitmapView(&client, -1, std::string());
-    auto* frame = new BitmapFrame(&client, &counter, view);
-    frame->SetupWindow();
-    frame->CreateInLayer(200, 150, -1);
+    BitmapView* view = MakeImageWindow(client, counter, "", 200, 150)->ImageView();
     QGuiApplication::clipboard()->clear();
 
     ImageViewParams edited, other;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "HistoDialogFixture.h"
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "calib/GradationTable.h"
@@ -56,23 +57,8 @@ std::string WriteBayerFits(const char* name)
     return path;
 }
 
-std::vector<uint8_t> Record(const ImageViewParams& p)
-{
-    std::vector<uint8_t> bytes(ImageViewParams::kRecordSize);
-    p.EncodeRecord(bytes.data());
-    return bytes;
-}
-
-// The mean grey value of the window's display picture.
-double MeanGrey(BitmapView* view)
-{
-    const QImage& shown = view->Shown();
-    double sum = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            sum += qGray(shown.pixel(x, y));
-    return shown.isNull() ? 0 : sum / (double(shown.width()) * shown.height());
-}
+using histo_fixture::MeanGrey;
+using histo_fixture::Record;
 
 dRGB16Pixel PixelAt(const Arry& a, uint32_t x, uint32_t y)
 {
@@ -81,41 +67,10 @@ dRGB16Pixel PixelAt(const Arry& a, uint32_t x, uint32_t y)
     return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y)));
 }
 
-class BayerFitsDialogTest : public testing::Test {
+class BayerFitsDialogTest : public histo_fixture::HistoWindowTest {
 protected:
-    BayerFitsDialogTest()
-    {
-        client.resize(1000, 760);
-        client.show();
-    }
-    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+    BayerFitsDialogTest() : HistoWindowTest(20502) {}
 
-    BitmapView* Open(const std::string& path)
-    {
-        auto* view = new BitmapView(&client, -1, path);
-        frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(360, 280, -1);
-        QApplication::processEvents();
-        view->viewport()->grab();
-        return view;
-    }
-    // "2x2 Superpixel" chosen from the dialog's own loop, where its divisor
-    // question shows.
-    static void ChooseSuperpixel(QWidget* d, HistoDialog* dialog)
-    {
-        qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
-        dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
-    }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    RecordingHelpPort help;
-    HelpScope helpScope{help};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20502;
-    BitmapFrame* frame = nullptr;
 };
 
 }  // namespace
@@ -168,30 +123,7 @@ TEST_F(BayerFitsDialogTest, SuperpixelPreviewDecodesTheMosaicAndCancelReadsItAga
 
 TEST_F(BayerFitsDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
 {
-    const std::string path = WriteBayerFits("bayer_liste.fits");
-    BitmapView* view = Open(path);
-    ImageDocument& doc = view->Document();
-    doc.List().AddStrings(path.c_str(), 1);
-    ImageListEntry e = doc.List().GetEntry(0);
-    e.X = 10;
-    doc.List().PutEntry(0, e);
-    driver.Then([&](QWidget* d) {
-        auto* dialog = dynamic_cast<HistoDialog*>(d);
-        ASSERT_NE(dialog, nullptr);
-        QTimer::singleShot(0, d, [d, dialog] {
-            ChooseSuperpixel(d, dialog);
-            ModalDriver::ClickCtrl(d, IDOK);
-        });
-    });
-    driver.Then([](QWidget* ask) { ModalDriver::ClickCtrl(ask, IDCANCEL); });
-    driver.Then([](QWidget* resize) {
-        EXPECT_EQ(resize->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
-        ModalDriver::ClickCtrl(resize, IDOK);
-    });
-    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
-    EXPECT_EQ(driver.Acted(), 3);
-    EXPECT_EQ(doc.View().ownParams.decodeChoice, 1);
-    EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
+    ImageDocument& doc = ExpectSuperpixelHalvesTheShift(WriteBayerFits("bayer_liste.fits"));
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), uint32_t(kW / 2));
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "HistoDialogFixture.h"
 #include "base/Arry.h"
 #include "image/DngFixture.h"
 #include "imagedoc/HistoPopup.h"
@@ -49,16 +50,8 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-// The mean grey value of the window's display picture.
-double MeanGrey(BitmapView* view)
-{
-    const QImage& shown = view->Shown();
-    double sum = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            sum += qGray(shown.pixel(x, y));
-    return shown.isNull() ? 0 : sum / (double(shown.width()) * shown.height());
-}
+using histo_fixture::MeanGrey;
+using histo_fixture::Record;
 
 QSlider* Slider(QWidget* d, int id)
 {
@@ -71,59 +64,29 @@ bool Checked(QWidget* d, int id)
     return b && b->isChecked();
 }
 
-std::vector<uint8_t> Record(const ImageViewParams& p)
-{
-    std::vector<uint8_t> bytes(ImageViewParams::kRecordSize);
-    p.EncodeRecord(bytes.data());
-    return bytes;
-}
-
-class HistoDialogTest : public testing::Test {
+class HistoDialogTest : public histo_fixture::HistoWindowTest {
 protected:
-    HistoDialogTest()
-    {
-        client.resize(1000, 760);
-        client.show();
-    }
-    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+    HistoDialogTest() : HistoWindowTest(20402) {}
 
-    BitmapView* Open(const std::string& path)
-    {
-        auto* view = new BitmapView(&client, -1, path);
-        frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(360, 280, -1);
-        QApplication::processEvents();
-        view->viewport()->grab();
-        return view;
-    }
     BitmapView* OpenStarField()
     {
         const std::string path = TestTempPath("settings_sterne.fits");
         EXPECT_EQ(WriteStarField(path, 320, 220, 60), nullptr);
         return Open(path);
     }
-    BitmapView* OpenCameraFrame()
+    static std::string WriteCameraFrame()
     {
         const std::string path = TestTempPath("settings_kamera.dng");
         EXPECT_TRUE(dngtest::WriteDng(path, dngtest::MakeDng(48, 44, dngtest::kRggb, 5)));
-        return Open(path);
+        return path;
     }
+    BitmapView* OpenCameraFrame() { return Open(WriteCameraFrame()); }
     // The queued moves of this turn are previewed, and the window paints.
     static void Settle(BitmapView* view)
     {
         QApplication::processEvents();
         view->viewport()->grab();
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    RecordingHelpPort help;
-    HelpScope helpScope{help};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
-    BitmapFrame* frame = nullptr;
 };
 
 }  // namespace
@@ -269,30 +232,7 @@ TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
 
 TEST_F(HistoDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
 {
-    BitmapView* view = OpenCameraFrame();
-    ImageDocument& doc = view->Document();
-    doc.List().AddStrings(TestTempPath("settings_kamera.dng").c_str(), 1);
-    ImageListEntry e = doc.List().GetEntry(0);
-    e.X = 10;
-    doc.List().PutEntry(0, e);
-    driver.Then([&](QWidget* d) {
-        auto* dialog = dynamic_cast<HistoDialog*>(d);
-        ASSERT_NE(dialog, nullptr);
-        QTimer::singleShot(0, d, [d, dialog] {
-            qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
-            dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
-            ModalDriver::ClickCtrl(d, IDOK);
-        });
-    });
-    driver.Then([](QWidget* ask) { ModalDriver::ClickCtrl(ask, IDCANCEL); });
-    driver.Then([](QWidget* resize) {
-        EXPECT_EQ(resize->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
-        ModalDriver::ClickCtrl(resize, IDOK);
-    });
-    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
-    EXPECT_EQ(driver.Acted(), 3);
-    EXPECT_EQ(doc.View().ownParams.decodeChoice, 1);
-    EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
+    ExpectSuperpixelHalvesTheShift(WriteCameraFrame());
 }
 
 TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParameters)

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "HistoDialogFixture.h"
 #include "data/ClipFormat.h"
 #include "data/XtdClipbdFile.h"
 #include "diagram/Diagram.h"
@@ -97,26 +98,15 @@ void SendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton 
     QApplication::sendEvent(w, &e);
 }
 
-class HistoPaneTest : public testing::Test {
+class HistoPaneTest : public histo_fixture::HistoWindowTest {
 protected:
-    HistoPaneTest()
-    {
-        client.resize(900, 700);
-        client.show();
-    }
-    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+    HistoPaneTest() : HistoWindowTest(20302, 900, 700) {}
 
     BitmapView* OpenStarField()
     {
         const std::string path = TestTempPath("histo_sterne.fits");
         EXPECT_EQ(WriteStarField(path, 320, 220, 60), nullptr);
-        auto* view = new BitmapView(&client, -1, path);
-        frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(360, 280, -1);
-        QApplication::processEvents();
-        view->viewport()->grab();
-        return view;
+        return Open(path);
     }
 
     // The device point of curve curve's value pair.
@@ -126,15 +116,6 @@ protected:
         HistogramDiagram::PagePoint(*c->diagrams.GetDiagram(0), curve, x, y, px, py);
         return {c->Page().Mapping().DevX(px), c->Page().Mapping().DevY(py)};
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    RecordingHelpPort help;
-    HelpScope helpScope{help};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
-    BitmapFrame* frame = nullptr;
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/HDialog.h"
 #include "ListWindow.h"
 #include "StarFieldFits.h"
+#include "support/ListEntries.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -72,23 +73,6 @@ ImageList Frames(const std::string& tag)
     list.Master_Index = 0;
     list.Is_Active = true;
     return list;
-}
-
-// The list as the numbers in position order.
-std::string Numbers(const ImageList& list)
-{
-    std::string text;
-    for (int32_t p = 0; p < list.Count(); ++p)
-        text += (p ? " " : "") + std::to_string(list.GetEntry(p).Number);
-    return text;
-}
-
-std::string Marks(const ImageList& list)
-{
-    std::string text;
-    for (int32_t p = 0; p < list.Count(); ++p)
-        text += list.GetEntry(p).IsMarked() ? '1' : '0';
-    return text;
 }
 
 ChkDragList* ListOf(QWidget* dialog)
@@ -184,7 +168,7 @@ TEST_F(ImageListDialogTest, DragAppliesOnlyWithApplyAndTicksAtOnceInImmediateMod
         ModalDriver::ClickCtrl(w, IDCANCEL);
     });
     view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
-    EXPECT_EQ(Numbers(view->Document().List()), "0 1 2 3 4 5 6 7 8 9 10 11 12");
+    EXPECT_EQ(ListNumbers(view->Document().List()), "0 1 2 3 4 5 6 7 8 9 10 11 12");
 
     driver.Then([](QWidget* w) {
         ChkDragList* rows = ListOf(w);
@@ -196,7 +180,7 @@ TEST_F(ImageListDialogTest, DragAppliesOnlyWithApplyAndTicksAtOnceInImmediateMod
         ModalDriver::ClickCtrl(w, IDCANCEL);
     });
     view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
-    EXPECT_EQ(Numbers(view->Document().List()), "1 2 3 0 4 5 6 7 8 9 10 11 12");
+    EXPECT_EQ(ListNumbers(view->Document().List()), "1 2 3 0 4 5 6 7 8 9 10 11 12");
 
     view->Settings().autoApplyList = DragListData::Immediate;
     driver.Then([](QWidget* w) {
@@ -207,7 +191,7 @@ TEST_F(ImageListDialogTest, DragAppliesOnlyWithApplyAndTicksAtOnceInImmediateMod
     });
     view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
     // Row 2 shows number 2, at position 1.
-    EXPECT_EQ(Marks(view->Document().List()), "1011111111111");
+    EXPECT_EQ(ListMarks(view->Document().List()), "1011111111111");
 }
 
 TEST_F(ImageListDialogTest, ShowingPathsAppliesWhatIsPendingAndRefills)
@@ -226,7 +210,7 @@ TEST_F(ImageListDialogTest, ShowingPathsAppliesWhatIsPendingAndRefills)
     });
     view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 1);
-    EXPECT_EQ(Numbers(view->Document().List()), "1 2 3 0 4 5 6 7 8 9 10 11 12");
+    EXPECT_EQ(ListNumbers(view->Document().List()), "1 2 3 0 4 5 6 7 8 9 10 11 12");
     EXPECT_EQ(view->Settings().autoApplyList, 0x10);
 }
 

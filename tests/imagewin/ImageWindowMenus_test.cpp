@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -274,11 +275,7 @@ protected:
 
     BitmapFrame* Open()
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapFrame* frame = OpenImageWindow(client, counter, "", 640, 480);
         return frame;
     }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
@@ -85,7 +86,7 @@ public:
     bool WriteByte(uint8_t) override { return false; }
 };
 
-class LiveVideoWindow : public testing::Test {
+class LiveVideoWindow : public ImageWindowTest {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -97,19 +98,9 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
@@ -52,31 +53,17 @@ ImageSection Band(uint32_t x, uint32_t y, uint32_t w, uint32_t h)
     return s;
 }
 
-class MarkedCorrections : public testing::Test {
+class MarkedCorrections : public ImageWindowTest {
 protected:
+    MarkedCorrections() : ImageWindowTest(20502) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
-        ImageDocument& doc = view->Document();
-        doc.View().ownParams.correctionFlags = 0x1C;
-        doc.View().ownParams.rawFlags = 0;
-        doc.SetLocalImage(StarAndStreakImage(), false);
-        doc.View().ownParams.format = kKindRGB16;
-        doc.Redraw(true);
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
+        ShowColourImage(view, StarAndStreakImage());
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20502;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
@@ -37,8 +38,9 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class MarkedToolCommands : public testing::Test {
+class MarkedToolCommands : public ImageWindowTest {
 protected:
+    MarkedToolCommands() : ImageWindowTest(20702) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     void SetUp() override
@@ -49,17 +51,8 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
-        ImageDocument& doc = view->Document();
-        doc.View().ownParams.correctionFlags = 0x1C;
-        doc.View().ownParams.rawFlags = 0;
-        doc.SetLocalImage(StarAndStreakImage(), false);
-        doc.View().ownParams.format = kKindRGB16;
-        doc.Redraw(true);
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
+        ShowColourImage(view, StarAndStreakImage());
         QApplication::processEvents();
         view->viewport()->repaint();
         return view;
@@ -79,12 +72,6 @@ protected:
         send(QEvent::MouseMove, b, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, b, Qt::NoButton);
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20702;
 };
 
 }  // namespace

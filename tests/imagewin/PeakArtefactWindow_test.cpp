@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/ArryDim.h"
 #include "calib/MasterImages.h"
 #include "image/Dib.h"
@@ -90,35 +91,21 @@ double CellSpread(const Arry& img, int x, int y)
     return spread;
 }
 
-class PeakArtefactWindow : public testing::Test {
+class PeakArtefactWindow : public ImageWindowTest {
 protected:
+    PeakArtefactWindow() : ImageWindowTest(20402) {}
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open(Arry&& image)
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
         if (!image.IsEmpty()) {
-            ImageDocument& doc = view->Document();
-            doc.View().ownParams.correctionFlags = 0x1C;
-            doc.View().ownParams.rawFlags = 0;
-            doc.SetLocalImage(std::move(image), false);
-            doc.View().ownParams.format = kKindRGB16;
-            doc.Redraw(true);
+            ShowColourImage(view, std::move(image));
             QApplication::processEvents();
             view->grab();
         }
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20402;
 };
 
 QSlider* Slider(QWidget* d, int id)

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
@@ -42,31 +43,16 @@ void Shot(QWidget* w, const char* name)
     EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
 }
 
-class PostCorrectionWindow : public testing::Test {
+class PostCorrectionWindow : public ImageWindowTest {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* Open(Arry&& image)
     {
-        auto* view = new BitmapView(&client, -1, "");
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        QApplication::processEvents();
-        ImageDocument& doc = view->Document();
-        doc.View().ownParams.correctionFlags = 0x1C;
-        doc.View().ownParams.rawFlags = 0;
-        doc.SetLocalImage(std::move(image), false);
-        doc.View().ownParams.format = kKindRGB16;
-        doc.Redraw(true);
+        BitmapView* view = OpenImageWindow(client, counter, "", 400, 300)->ImageView();
+        ShowColourImage(view, std::move(image));
         return view;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 // A streaked star: a saturated pixel over a sky column.

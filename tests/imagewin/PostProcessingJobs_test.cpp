@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/Arry.h"
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"
@@ -76,10 +77,7 @@ protected:
 
     BitmapView* Open(Arry&& image, uint16_t format)
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
+        BitmapView* view = MakeImageWindow(client, counter, "", 640, 480)->ImageView();
         view->Document().SetLocalImage(std::move(image), false);
         view->Document().View().ownParams.format = format;
         ImageViewParams& p = view->Document().View().ownParams;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "image/BayerPhase.h"
@@ -97,10 +98,7 @@ protected:
 
     BitmapView* Open(Arry&& image, uint16_t format = kKindRGB16)
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
+        BitmapView* view = MakeImageWindow(client, counter, "", 640, 480)->ImageView();
         view->Document().SetLocalImage(std::move(image), false);
         view->Document().View().ownParams.format = format;
         ImageViewParams& p = view->Document().View().ownParams;

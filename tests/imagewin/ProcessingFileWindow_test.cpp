@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <filesystem>
 
+#include "ImageWindowOpen.h"
 #include "ListWindow.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -37,7 +38,7 @@ std::string TopRecentImage()
     return name;
 }
 
-class ProcessingFileWindowTest : public testing::Test {
+class ProcessingFileWindowTest : public ImageWindowTest {
 protected:
     ProcessingFileWindowTest()
     {
@@ -58,12 +59,6 @@ protected:
         prompts.QueueFiles({qim}, 1);
         view->Frame()->HandleCommand(CM_OPENPROCESSING, 0, nullptr);
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 } // namespace

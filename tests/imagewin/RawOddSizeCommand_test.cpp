@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <tiffio.h>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
@@ -62,11 +63,8 @@ TEST(RawOddSizeCommand, SwitchingTheOptionReadsTheFileAgainAtItsOwnSize)
     int32_t counter = 20302;
     ProfileSection(GetProductKey(), kBmpViewSection).WriteInt("LibRawOddCompatibility", 0);
 
-    auto* view = new BitmapView(&client, -1, OddMarginDng());
-    auto* frame = new BitmapFrame(&client, &counter, view);
-    frame->SetupWindow();
-    frame->CreateInLayer(640, 480, -1);
-    QApplication::processEvents();
+    BitmapFrame* frame = OpenImageWindow(client, counter, OddMarginDng(), 640, 480);
+    BitmapView* view = frame->ImageView();
     ASSERT_TRUE(prompts.Boxes().empty()) << prompts.Boxes()[0].text;
     EXPECT_EQ(view->Shown().size(), QSize(25, 23));
 
@@ -94,11 +92,8 @@ TEST(RawOddSizeCommand, AnImageDecodedWithItsRawDarkIsReadAgainToo)
     int32_t counter = 20302;
     ProfileSection(GetProductKey(), kBmpViewSection).WriteInt("LibRawOddCompatibility", 0);
 
-    auto* view = new BitmapView(&client, -1, OddMarginDng());
-    auto* frame = new BitmapFrame(&client, &counter, view);
-    frame->SetupWindow();
-    frame->CreateInLayer(640, 480, -1);
-    QApplication::processEvents();
+    BitmapFrame* frame = OpenImageWindow(client, counter, OddMarginDng(), 640, 480);
+    BitmapView* view = frame->ImageView();
     ASSERT_EQ(view->Shown().size(), QSize(25, 23));
     // A raw dark of the frame's size, subtracted while the file is decoded.
     ImageDocument& doc = view->Document();

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterImages.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
@@ -90,10 +91,7 @@ TEST(RegionFadeItems, StayGreyWithRegions)
     client.resize(800, 600);
     client.show();
     int32_t counter = 20602;
-    auto* view = new BitmapView(&client, -1, std::string());
-    auto* frame = new BitmapFrame(&client, &counter, view);
-    frame->SetupWindow();
-    frame->CreateInLayer(320, 240, -1);
+    BitmapView* view = MakeImageWindow(client, counter, "", 320, 240)->ImageView();
     view->Document().SetLocalImage(GreyImage(40, 30, 1000), false);
     view->Document().View().ownParams.format = kKindRGB16;
     ImageSection s;

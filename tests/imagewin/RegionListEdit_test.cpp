@@ -13,6 +13,7 @@
 #include <array>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "base/Arry.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -74,10 +75,7 @@ protected:
 
     BitmapView* Open()
     {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
+        BitmapView* view = MakeImageWindow(client, counter, "", 640, 480)->ImageView();
         view->Document().SetLocalImage(Field(300, 200), false);
         view->Redraw(true);
         QApplication::processEvents();

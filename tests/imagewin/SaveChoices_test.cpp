@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterImages.h"
@@ -81,7 +82,7 @@ Arry Weighted(int w, int h)
     });
 }
 
-class SaveChoicesTest : public testing::Test {
+class SaveChoicesTest : public ImageWindowTest {
 protected:
     SaveChoicesTest()
     {
@@ -91,11 +92,8 @@ protected:
 
     BitmapFrame* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapFrame* frame = OpenImageWindow(client, counter, file, 640, 480);
+        BitmapView* view = frame->ImageView();
         view->viewport()->repaint();
         return frame;
     }
@@ -115,12 +113,6 @@ protected:
             ModalDriver::ClickCtrl(w, SaveDialog::kSaveButton);
         });
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 TEST_F(SaveChoicesTest, WeightsAreOfferedForAWeightedImageAndComeBackAsAlpha)

@@ -17,7 +17,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "data/FileIo.h"
+#include "ImageWindowOpen.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageFileChoice.h"
@@ -36,6 +36,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -69,22 +70,18 @@ std::vector<uint64_t> CurrentWords(BitmapView* view)
     return Words(copy);
 }
 
-class SaveCommandsTest : public testing::Test {
+class SaveCommandsTest : public ImageWindowTest {
 protected:
     SaveCommandsTest()
     {
         client.resize(800, 600);
         client.show();
     }
-    ~SaveCommandsTest() override { SetWriteFault(0); }
 
     BitmapFrame* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapFrame* frame = OpenImageWindow(client, counter, file, 640, 480);
+        BitmapView* view = frame->ImageView();
         view->viewport()->repaint();
         return frame;
     }
@@ -94,12 +91,6 @@ protected:
         EXPECT_EQ(WriteStarField(path, w, h, 25), nullptr);
         return path;
     }
-
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
 };
 
 TEST_F(SaveCommandsTest, TheProcessedImageSavedAsFitsOpensInANewWindowWithTheSamePixels)
@@ -159,9 +150,7 @@ TEST_F(SaveCommandsTest, AFailedSaveLeavesTheOldFileByteForByteAndTheWindowUncha
     }
     prompts.QueueFiles({out}, 1);
     prompts.QueueSaveConflict(FileQuestions::kOverwriteButton);
-    SetWriteFault(1);
-    view->Frame()->HandleCommand(CM_SAVEIMAGEAS, 0, nullptr);
-    SetWriteFault(0);
+    WithWriteFault(1, [&] { view->Frame()->HandleCommand(CM_SAVEIMAGEAS, 0, nullptr); });
     EXPECT_EQ(Bytes(out), "die alte Datei");
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find(out), std::string::npos);

@@ -16,8 +16,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterFrame.h"
-#include "data/FileIo.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
 #include "image/dRGB16Pixel.h"
@@ -34,6 +34,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -79,7 +80,7 @@ const SaveCase kSaveCases[] = {
      "Bild mit Pixel-Gewichten als Alpha-Layer exportieren:"},
 };
 
-class SaveControllerTest : public testing::Test {
+class SaveControllerTest : public ImageWindowTest {
 protected:
     SaveControllerTest()
     {
@@ -88,7 +89,6 @@ protected:
         source = TestTempPath("quelle-gewichtet.xdf");
         EXPECT_EQ(WriteXdfImage(source.c_str(), Weighted(14, 10), true, "Quelle"), nullptr);
     }
-    ~SaveControllerTest() override { SetWriteFault(0); }
 
     BitmapView* Open(const std::string& file)
     {
@@ -105,11 +105,6 @@ protected:
         return dir;
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     std::string source;
 };
 
@@ -166,9 +161,7 @@ TEST_F(SaveControllerTest, AFailedSaveThroughAnyCommandLeavesTheOldFileAndNoTemp
         std::ofstream(out, std::ios::binary) << "die alte Datei " << c.name;
         prompts.QueueFiles({out}, 1);
         prompts.QueueSaveConflict(FileQuestions::kOverwriteButton);
-        SetWriteFault(1);
-        SaveController::kTable.Handle(view->Saver(), c.command, 0, nullptr);
-        SetWriteFault(0);
+        WithWriteFault(1, [&] { SaveController::kTable.Handle(view->Saver(), c.command, 0, nullptr); });
         EXPECT_EQ(Bytes(out), std::string("die alte Datei ") + c.name);
         EXPECT_EQ(FilesIn(dir), std::vector<std::string>{c.file});
         ASSERT_EQ(prompts.Boxes().size(), 1u);
@@ -189,9 +182,7 @@ TEST_F(SaveControllerTest, AFailedSaveThroughAnyCommandLeavesTheOldFileAndNoTemp
         ModalDriver::ClickCtrl(w, SaveDialog::kSaveButton);
     });
     const std::string shownBefore = view->Document().FileImage().name;
-    SetWriteFault(1);
-    SaveController::kTable.Handle(view->Saver(), CM_SAVEPROCESSING, 0, nullptr);
-    SetWriteFault(0);
+    WithWriteFault(1, [&] { SaveController::kTable.Handle(view->Saver(), CM_SAVEPROCESSING, 0, nullptr); });
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(Bytes(out), "alt");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"roh.fits"});

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindowOpen.h"
 #include "image/FitsWriter.h"
 #include "image/HandAvi.h"
 #include "image/ImageFileTestUtil.h"
@@ -100,7 +101,7 @@ public:
     void FrameAligned(const ImageListEntry&, const std::string&) override {}
 };
 
-class StackCommandTest : public testing::Test {
+class StackCommandTest : public ImageWindowTest {
 protected:
     StackCommandTest()
     {
@@ -168,11 +169,6 @@ protected:
         return std::move(host.result);
     }
 
-    ScriptedPrompts prompts;
-    PromptsScope scope{prompts};
-    ModalDriver driver;
-    QMdiArea client;
-    int32_t counter = 20302;
     std::vector<BitmapFrame*> made;
 };
 

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <string>
 
+#include "ImageWindowOpen.h"
 #include "calib/MasterImages.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
@@ -72,11 +73,7 @@ TEST_P(WeightsScan, TheUseCaseFindsWhatTheWindowFinds)
     const std::string path = TestTempPath(std::string("weights_") + c.name + ".xdf");
     ASSERT_EQ(WriteXdfImage(path.c_str(), image, true, "Gewichte"), nullptr);
 
-    auto* view = new BitmapView(&client, -1, path);
-    auto* frame = new BitmapFrame(&client, &counter, view);
-    frame->SetupWindow();
-    frame->CreateInLayer(640, 480, -1);
-    QApplication::processEvents();
+    BitmapView* view = OpenImageWindow(client, counter, path, 640, 480)->ImageView();
     view->viewport()->repaint();
 
     ScriptedImageQuestions none;

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "data/DataFileError.h"
-#include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
 #include "data/XtdMemFile.h"
 #include "diagram/PlotFile.h"
 #include "support/PlotPageFixtures.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -63,9 +63,7 @@ TEST(PlotPageFile, SaveFailingAtAnyWriteLeavesTheOldFile)
     w.Page().Settings().SetName("Zweite Fassung");
     int failures = 0;
     for (int n = 1;; ++n) {
-        SetWriteFault(n);
-        const char* error = SavePlotFile(path.c_str(), w, list);
-        SetWriteFault(0);
+        const char* error = WithWriteFault(n, [&] { return SavePlotFile(path.c_str(), w, list); });
         if (!error)
             break;
         ++failures;

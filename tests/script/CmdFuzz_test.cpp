@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -20,17 +21,7 @@ namespace {
 
 std::vector<std::string> LoadCorpus()
 {
-    const std::filesystem::path dir = std::filesystem::path(TestSourcePath(__FILE__, "fuzz/corpus"));
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> corpus;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return fuzz_corpus::Load<std::string>(TestSourcePath(__FILE__, "fuzz/corpus"));
 }
 
 // Bytes the language gives a meaning, so mutations reach the interesting paths.

@@ -45,6 +45,18 @@ std::vector<uint8_t> Entry(const char* name, uint16_t kind, const std::vector<ui
     return e;
 }
 
+// Writes the record as the variables' entry of a new container at path;
+// the records that follow it are the caller's.
+void WriteVariablesEntry(xdfile& f, const std::string& path, const std::vector<uint8_t>& record)
+{
+    ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
+    uint32_t entry = 0;
+    ASSERT_EQ(f.AddEntry(&entry, 0), nullptr);
+    f.RawWrite(record.data(), uint32_t(record.size()));
+    f.SetEntryType(entry, XdfCmdVariable);
+    ASSERT_EQ(f.AdvanceEnd(uint32_t(record.size())), nullptr);
+}
+
 class CmdStoredVarsTest : public testing::Test {
 protected:
     CmdStoredVarsTest() : sets(1)
@@ -178,17 +190,12 @@ TEST_F(CmdStoredVarsTest, StoredReferencesShareTheirArrays)
 {
     const std::string path = TestTempPath("stored-refs.xdf");
     {
-        xdfile f;
-        ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
         std::vector<uint8_t> record = {0, 0, 20, 0, 4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
         for (const auto& e : {Entry("COL", 4, {0, 0, 0, 0, 1, 0}), Entry("OWN", 5), Entry("TWIN", 17, {1, 0, 0, 0}),
                               Entry("FAR", 4, {9, 0, 0, 0, 0, 0})})
             record.insert(record.end(), e.begin(), e.end());
-        uint32_t entry = 0;
-        ASSERT_EQ(f.AddEntry(&entry, 0), nullptr);
-        f.RawWrite(record.data(), uint32_t(record.size()));
-        f.SetEntryType(entry, XdfCmdVariable);
-        ASSERT_EQ(f.AdvanceEnd(uint32_t(record.size())), nullptr);
+        xdfile f;
+        ASSERT_NO_FATAL_FAILURE(WriteVariablesEntry(f, path, record));
         Arry shape;
         FillRamp(shape, {3});
         Arry own;
@@ -250,12 +257,7 @@ TEST_P(CmdStoredVarsDamage, GivesAnErrorOrAMessage)
     const std::string path = TestTempPath(std::string("damage-") + c.name + ".xdf");
     {
         xdfile f;
-        ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
-        uint32_t entry = 0;
-        ASSERT_EQ(f.AddEntry(&entry, 0), nullptr);
-        f.RawWrite(c.record.data(), uint32_t(c.record.size()));
-        f.SetEntryType(entry, XdfCmdVariable);
-        ASSERT_EQ(f.AdvanceEnd(uint32_t(c.record.size())), nullptr);
+        ASSERT_NO_FATAL_FAILURE(WriteVariablesEntry(f, path, c.record));
         if (c.followers) {
             Arry a;
             FillRamp(a, {2});
@@ -325,12 +327,7 @@ TEST_P(CmdStoredVarsTwice, EarlierStorageIsReleased)
     const std::string path = TestTempPath(std::string("twice-") + c.name + ".xdf");
     {
         xdfile f;
-        ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
-        uint32_t entry = 0;
-        ASSERT_EQ(f.AddEntry(&entry, 0), nullptr);
-        f.RawWrite(c.record.data(), uint32_t(c.record.size()));
-        f.SetEntryType(entry, XdfCmdVariable);
-        ASSERT_EQ(f.AdvanceEnd(uint32_t(c.record.size())), nullptr);
+        ASSERT_NO_FATAL_FAILURE(WriteVariablesEntry(f, path, c.record));
         if (c.array) {
             Arry a;
             FillRamp(a, {2});
@@ -374,15 +371,10 @@ TEST_F(CmdStoredVarsTest, ConstantsAreNeverOverwritten)
 {
     const std::string path = TestTempPath("constant.xdf");
     {
-        xdfile f;
-        ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
         const std::vector<uint8_t> record = Join({{0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
                                                   Entry("PI", 2, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F})});
-        uint32_t entry = 0;
-        ASSERT_EQ(f.AddEntry(&entry, 0), nullptr);
-        f.RawWrite(record.data(), uint32_t(record.size()));
-        f.SetEntryType(entry, XdfCmdVariable);
-        ASSERT_EQ(f.AdvanceEnd(uint32_t(record.size())), nullptr);
+        xdfile f;
+        ASSERT_NO_FATAL_FAILURE(WriteVariablesEntry(f, path, record));
         ASSERT_EQ(f.Close(true), nullptr);
     }
     std::string message;

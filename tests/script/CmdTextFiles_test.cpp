@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "base/NewStr.h"
-#include "data/FileIo.h"
 #include "script/CmdDocument.h"
 #include "script/CmdFileOps.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -43,11 +43,7 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("orv_cmdtext_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
-    ~CmdTextFileTest() override
-    {
-        SetWriteFault(0);
-        std::filesystem::remove_all(dir);
-    }
+    ~CmdTextFileTest() override { std::filesystem::remove_all(dir); }
 
     std::string Path(const char* name) const { return (dir / name).string(); }
     void Write(const char* name, const std::string& bytes) { std::ofstream(Path(name), std::ios::binary) << bytes; }
@@ -137,8 +133,7 @@ TEST_F(CmdTextFileTest, SaveWritesUtf8AndReplacesTheOldFile)
 TEST_F(CmdTextFileTest, FailedSaveKeepsTheOldFile)
 {
     Write("out.txt", "old");
-    SetWriteFault(1);
-    EXPECT_EQ(Save(Path("out.txt"), "new text"), 0);
+    EXPECT_EQ(WithWriteFault(1, [&] { return Save(Path("out.txt"), "new text"); }), 0);
     EXPECT_EQ(Read("out.txt"), "old");
     EXPECT_EQ(port.errors, std::vector<std::string>{"Fehler beim Schreiben der Datei"});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);

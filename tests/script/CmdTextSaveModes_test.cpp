@@ -14,11 +14,11 @@
 
 #include <unistd.h>
 
-#include "data/FileIo.h"
 #include "data/FileQuestions.h"
 #include "data/XFileData.h"
 #include "script/CmdDocument.h"
 #include "script/CmdFileOps.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -69,11 +69,7 @@ protected:
         data.SetOwner(&questions);
         data.SetBackupExtension("bak");
     }
-    ~CmdTextSaveModes() override
-    {
-        SetWriteFault(0);
-        std::filesystem::remove_all(dir);
-    }
+    ~CmdTextSaveModes() override { std::filesystem::remove_all(dir); }
 
     std::string Path(const char* name) const { return (dir / name).string(); }
     void Write(const char* name, const std::string& bytes) { std::ofstream(Path(name), std::ios::binary) << bytes; }
@@ -152,9 +148,7 @@ TEST_F(CmdTextSaveModes, AFailedWriteKeepsTheOldFileAndItsBackup)
 {
     Write("out.txt", "alt");
     Write("out.bak", "vorher");
-    SetWriteFault(1);
-    EXPECT_EQ(Save(Path("out.txt"), "neuer Text", 1), 0);
-    SetWriteFault(0);
+    EXPECT_EQ(WithWriteFault(1, [&] { return Save(Path("out.txt"), "neuer Text", 1); }), 0);
     EXPECT_EQ(Read("out.txt"), "alt");
     EXPECT_EQ(Read("out.bak"), "vorher");
     EXPECT_EQ(questions.errors, std::vector<std::string>{"Fehler beim Schreiben der Datei"});

@@ -10,41 +10,14 @@
 #include <unistd.h>
 
 #include "settings/RegExportFormat.h"
+#include "support/EnvScope.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// An environment variable set (or, for null, removed) for one scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvScope()
-    {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using envscope::EnvScope;
 
 const char* const kClient = "Software\\Morwent\\Orvanex\\Client";
 

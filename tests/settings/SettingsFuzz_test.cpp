@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -20,13 +21,7 @@ namespace {
 
 std::vector<std::string> Corpus(const char* kind)
 {
-    std::vector<std::string> corpus;
-    const std::string dir = TestSourcePath(__FILE__, std::string("corpus/") + kind);
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return fuzz_corpus::Load<std::string>(TestSourcePath(__FILE__, std::string("corpus/") + kind));
 }
 
 // One to six changes: a random byte, a byte that matters to the readers, a

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/EnvScope.h"
+
 namespace ORV_UNITY_ID {
 
 namespace {
@@ -93,33 +95,7 @@ OfficeStartOptions Options()
     return o;
 }
 
-// Sets an environment variable for one scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvScope()
-    {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using envscope::EnvScope;
 
 }  // namespace
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "data/FileIo.h"
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -377,9 +377,7 @@ TEST(ImageListFileWriter, FailedExportLeavesTheOldFileWhole)
     std::ofstream(path, std::ios::binary) << "alte Liste\r\n";
     ImageList list;
     AddEntry(list, "a.fit", GetDefaultEntry());
-    SetWriteFault(1);
-    const char* error = ExportImageList(path, list, ImageListFileSettings());
-    SetWriteFault(0);
+    const char* error = WithWriteFault(1, [&] { return ExportImageList(path, list, ImageListFileSettings()); });
     EXPECT_NE(error, nullptr);
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

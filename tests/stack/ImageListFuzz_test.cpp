@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "base/LeBytes.h"
+#include "support/FuzzCorpus.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -20,16 +21,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Corpus(const char* folder)
 {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::string dir = TestSourcePath(__FILE__, std::string("corpus/") + folder);
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        const std::string bytes = s.str();
-        corpus.emplace_back(bytes.begin(), bytes.end());
-    }
-    return corpus;
+    return fuzz_corpus::Load(TestSourcePath(__FILE__, std::string("corpus/") + folder));
 }
 
 // Record mutations: random bytes, values that matter at the head's fields
@@ -107,14 +99,7 @@ TEST(ImageListRecordFuzz, ReadsEveryCorpusSample)
 
 TEST(ImageListRecordFuzz, SurvivesSeededMutations)
 {
-    auto corpus = Corpus("record");
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261214);
-    for (int i = 0; i < 2000; ++i) {
-        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
-        MutateRecord(bytes, rng);
-        ImageListRecordReadAll(bytes.data(), bytes.size());
-    }
+    fuzz_corpus::ReadSeededMutations(Corpus("record"), 20261214, 2000, MutateRecord, ImageListRecordReadAll);
 }
 
 TEST(ImageListTextFuzz, ReadsEveryCorpusSample)
@@ -127,14 +112,7 @@ TEST(ImageListTextFuzz, ReadsEveryCorpusSample)
 
 TEST(ImageListTextFuzz, SurvivesSeededMutations)
 {
-    auto corpus = Corpus("text");
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261215);
-    for (int i = 0; i < 2000; ++i) {
-        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
-        MutateText(bytes, rng);
-        ImageListTextReadAll(bytes.data(), bytes.size());
-    }
+    fuzz_corpus::ReadSeededMutations(Corpus("text"), 20261215, 2000, MutateText, ImageListTextReadAll);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "data/DataFile.h"
-#include "data/FileIo.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -28,11 +28,7 @@ public:
 class LostFileFailures : public testing::Test {
 protected:
     LostFileFailures() { previous_ = DataFile::SetCloseFailureReporter(nullptr); InstallLostFileFailureReport(); }
-    ~LostFileFailures() override
-    {
-        SetWriteFault(0);
-        DataFile::SetCloseFailureReporter(previous_);
-    }
+    ~LostFileFailures() override { DataFile::SetCloseFailureReporter(previous_); }
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     DataFile::CloseFailureReporter previous_ = nullptr;
@@ -45,9 +41,8 @@ TEST_F(LostFileFailures, FailedFinishInTheDestructorIsShown)
         TrailerFile file;
         ASSERT_EQ(file.OpenWrite(path.c_str(), 1), nullptr);
         file.SetModified(true);
-        SetWriteFault(1);
+        SetWriteFault(1);  // for the finish in the destructor
     }
-    SetWriteFault(0);
     EXPECT_TRUE(prompts.Boxes().empty());  // not inside the destructor
     QApplication::processEvents();
     ASSERT_EQ(prompts.Boxes().size(), 1u);

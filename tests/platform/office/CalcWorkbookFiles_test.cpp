@@ -285,6 +285,76 @@ SheetImport Entries(d3DSet& set, std::vector<std::string> texts)
     return item;
 }
 
+// A curve of n points (x 0, 1, 2 ...; y rising by yStep) as the first set
+// with one title, as the exports into held and kept workbooks take it.
+struct NamedCurve {
+    NamedCurve(uint32_t n, double yStep)
+    {
+        set.X = Ramp(n, 1);
+        set.Y = Ramp(n, yStep);
+        set.Set2D(true);
+    }
+    NamedCurve(const NamedCurve&) = delete;
+    NamedCurve& operator=(const NamedCurve&) = delete;
+
+    d3DSet set;
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+};
+
+// The lock file another office keeps beside a workbook it holds
+// (folder/name); its path.
+std::string PutOtherOfficesLock(const std::string& folder, const std::string& name)
+{
+    const std::string lock = folder + "/.~lock." + name + "#";
+    std::ofstream(lock) << "Greta Jansen,sternwarte-pc,greta,16.12.2026 09:41,file:///home/greta/.config/libreoffice/4;";
+    return lock;
+}
+
+// An export of the curve into a workbook another office holds, appending to
+// it or replacing it, is refused with the lock's reason and leaves the
+// workbook as it was.
+void ExpectRefusedAsHeld(OpenOfficeCalc& calc, const std::string& path, NamedCurve& curve, bool append)
+{
+    const std::string old = ReadBytes(path);
+    std::string error;
+    EXPECT_FALSE(ExportToSpreadsheet(calc, path, append, &curve.item, 1, error));
+    EXPECT_EQ(error, "Das Dokument ist schreibgeschützt.");
+    EXPECT_TRUE(ReadBytes(path) == old);
+}
+
+// Starts the program's window and runs the command files the program was
+// started with, the office as its spreadsheet application; false when the
+// program could not make its first data sets.
+bool RunStartFilesWith(OpenOfficeCalc& calc, QuelmoApp& app)
+{
+    app.InitMainWindow();
+    SetSheetApplication(&calc);
+    const bool ready = EnsureInitialDataSets(*app.Client());
+    if (ready)
+        app.ProcessStartFiles();
+    SetSheetApplication(nullptr);
+    return ready;
+}
+
+// Fills the set with 1000 pairs of the values (x, y, x, y ...), topped up to
+// 2000 with values of every magnitude drawn from the seed; the 2000 values.
+std::vector<double> FillWithValuesOfEveryMagnitude(d3DSet& set, std::vector<double> values, uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-307, 307);
+    while (values.size() < 2000)
+        values.push_back((random() & 1 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random)));
+    set.X.Init1D(ArryElemType::Double, 1000);
+    set.Y.Init1D(ArryElemType::Double, 1000);
+    for (uint32_t i = 0; i < 1000; ++i) {
+        reinterpret_cast<double*>(set.X.Elem1D(0))[i] = values[2 * i];
+        reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = values[2 * i + 1];
+    }
+    set.Set2D(true);
+    return values;
+}
+
 std::vector<double> Doubles(const Arry& a)
 {
     std::vector<double> out;
@@ -595,12 +665,8 @@ TEST(CalcWorkbookFiles, TheProgramTellsWhyAFileCannotBeImported)
     const std::string job = TestTempDir() + "/lesen.qcm";
     std::ofstream(job) << "DS(1).OPENXLS(\"" << notes << "\", \"Tabelle1\", 4)\n";
     QuelmoApp app{{"orvanex", job}};
-    app.InitMainWindow();
     OpenOfficeCalc calc(FilesOffice());
-    SetSheetApplication(&calc);
-    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
-    app.ProcessStartFiles();
-    SetSheetApplication(nullptr);
+    ASSERT_TRUE(RunStartFilesWith(calc, app));
     std::string shown;
     for (const auto& box : prompts.Boxes())
         shown += box.text + "\n";
@@ -778,21 +844,11 @@ TEST(CalcWorkbookFiles, ALeadingRowOfEmptyCellsIsReadAsData)
 // C library: every bit comes back. The layout is the office's own.
 TEST(CalcWorkbookFiles, TextFilesKeepEveryBitOfEveryValue)
 {
-    std::mt19937_64 random(134);
-    std::uniform_real_distribution<double> mantissa(1, 10);
-    std::uniform_int_distribution<int> exponent(-307, 307);
-    std::vector<double> values = {1.4017004215517971e-14, 0.1, 1.0000000000000002, 123456789012345678.0, 4.9e-324,
-                                  1.7976931348623157e308, -2.5e-300, 1e21, 3.0, -0.0};
-    while (values.size() < 2000)
-        values.push_back((random() & 1 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random)));
     d3DSet set;
-    set.X.Init1D(ArryElemType::Double, 1000);
-    set.Y.Init1D(ArryElemType::Double, 1000);
-    for (uint32_t i = 0; i < 1000; ++i) {
-        reinterpret_cast<double*>(set.X.Elem1D(0))[i] = values[2 * i];
-        reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = values[2 * i + 1];
-    }
-    set.Set2D(true);
+    const std::vector<double> values = FillWithValuesOfEveryMagnitude(
+        set, {1.4017004215517971e-14, 0.1, 1.0000000000000002, 123456789012345678.0, 4.9e-324, 1.7976931348623157e308,
+              -2.5e-300, 1e21, 3.0, -0.0},
+        134);
     SheetImport item = Entries(set, {"Datensatz1", "Strom, Spannung", "Messung \"Mai\""});
     OpenOfficeCalc calc(FilesOffice());
     for (const char* ext : {"csv", "txt"}) {
@@ -893,24 +949,16 @@ TEST(CalcWorkbookFiles, ATextLongerThanACellHoldsIsRefusedOrWrittenWhole)
 TEST(CalcWorkbookFiles, AppendingToAWorkbookHeldByAnotherOfficeIsRefused)
 {
     OpenOfficeCalc calc(FilesOffice());
-    d3DSet set;
-    set.X = Ramp(4, 1);
-    set.Y = Ramp(4, 3);
-    set.Set2D(true);
-    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    NamedCurve curve(4, 3);
     const std::string folder = TestTempDir() + "/gesperrt";
     fs::create_directories(folder);
     for (const char* name : {"mappe.xls", "mappe.xlsx", "mappe.ods"}) {
         SCOPED_TRACE(name);
         const std::string path = folder + "/" + name;
         std::string error;
-        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
-        std::ofstream(folder + "/.~lock." + name + "#")
-            << "Greta Jansen,sternwarte-pc,greta,16.12.2026 09:41,file:///home/greta/.config/libreoffice/4;";
-        const std::string old = ReadBytes(path);
-        EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
-        EXPECT_EQ(error, "Das Dokument ist schreibgeschützt.");
-        EXPECT_TRUE(ReadBytes(path) == old);
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &curve.item, 1, error)) << error;
+        PutOtherOfficesLock(folder, name);
+        ExpectRefusedAsHeld(calc, path, curve, true);
     }
     EXPECT_EQ(HiddenFiles(folder), (std::vector<std::string>{".~lock.mappe.ods#", ".~lock.mappe.xls#",
                                                              ".~lock.mappe.xlsx#"}));
@@ -951,15 +999,11 @@ TEST(CalcWorkbookFiles, AnExportRemovesOnlyTheTemporaryFilesItCanTellAsItsOwn)
     const int held = ::open((folder + "/.mappe.xlsx.orvanex-Hx81pL.xlsx.orvanex").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    d3DSet set;
-    set.X = Ramp(4, 1);
-    set.Y = Ramp(4, 3);
-    set.Set2D(true);
-    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    NamedCurve curve(4, 3);
     OpenOfficeCalc calc(FilesOffice());
     std::string error;
-    ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.xlsx", false, &item, 1, error)) << error;
-    ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.csv", false, &item, 1, error)) << error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.xlsx", false, &curve.item, 1, error)) << error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, folder + "/mappe.csv", false, &curve.item, 1, error)) << error;
     ::close(held);
     EXPECT_EQ(HiddenFiles(folder),
               (std::vector<std::string>{".andere.xlsx.orvanex-k7Qz2a.xlsx", ".andere.xlsx.orvanex-k7Qz2a.xlsx.orvanex",
@@ -978,11 +1022,7 @@ TEST(CalcWorkbookFiles, AUsersCopyBesideTheTargetIsNeverRemoved)
 {
     const std::string folder = TestTempDir() + "/kopie";
     fs::create_directories(folder);
-    d3DSet set;
-    set.X = Ramp(3, 1);
-    set.Y = Ramp(3, 2);
-    set.Set2D(true);
-    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    NamedCurve curve(3, 2);
     OpenOfficeCalc calc(FilesOffice());
     for (const char* ext : {"xlsx", "ods", "csv"}) {
         SCOPED_TRACE(ext);
@@ -991,9 +1031,9 @@ TEST(CalcWorkbookFiles, AUsersCopyBesideTheTargetIsNeverRemoved)
         std::ofstream(copy, std::ios::binary) << old;
         const std::string target = folder + "/ziel." + ext;
         std::string error;
-        ASSERT_TRUE(ExportToSpreadsheet(calc, target, false, &item, 1, error)) << error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, target, false, &curve.item, 1, error)) << error;
         if (std::string(ext) != "csv") {
-            ASSERT_TRUE(ExportToSpreadsheet(calc, target, true, &item, 1, error)) << error;
+            ASSERT_TRUE(ExportToSpreadsheet(calc, target, true, &curve.item, 1, error)) << error;
         }
         EXPECT_EQ(ReadBytes(copy), old);
     }
@@ -1005,25 +1045,18 @@ TEST(CalcWorkbookFiles, AUsersCopyBesideTheTargetIsNeverRemoved)
 TEST(CalcWorkbookFiles, TheSecondOfTwoAppendsAtOnceIsRefusedWithTheLocksReason)
 {
     OpenOfficeCalc calc(FilesOffice());
-    d3DSet set;
-    set.X = Ramp(4, 1);
-    set.Y = Ramp(4, 3);
-    set.Set2D(true);
-    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    NamedCurve curve(4, 3);
     const std::string folder = TestTempDir() + "/zugleich";
     fs::create_directories(folder);
     const std::string path = folder + "/mappe.xlsx";
     std::string error;
-    ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &curve.item, 1, error)) << error;
     // The first program's append is under way: its office holds the workbook.
     OpenOfficeCalc first(FilesOffice());
     ASSERT_TRUE(first.Start(path, 51, 0));
-    const std::string old = ReadBytes(path);
-    EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
-    EXPECT_EQ(error, "Das Dokument ist schreibgeschützt.");
-    EXPECT_TRUE(ReadBytes(path) == old);
+    ExpectRefusedAsHeld(calc, path, curve, true);
     first.Close();
-    ASSERT_TRUE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, true, &curve.item, 1, error)) << error;
     EXPECT_EQ(XlsxCells(path, 2).at("B4"), "3");
     EXPECT_TRUE(HiddenFiles(folder).empty());
 }
@@ -1033,26 +1066,18 @@ TEST(CalcWorkbookFiles, TheSecondOfTwoAppendsAtOnceIsRefusedWithTheLocksReason)
 TEST(CalcWorkbookFiles, ReplacingAWorkbookHeldByAnotherOfficeIsRefused)
 {
     OpenOfficeCalc calc(FilesOffice());
-    d3DSet set;
-    set.X = Ramp(4, 1);
-    set.Y = Ramp(4, 3);
-    set.Set2D(true);
-    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    NamedCurve curve(4, 3);
     const std::string folder = TestTempDir() + "/gehalten";
     fs::create_directories(folder);
     for (const char* name : {"mappe.xlsx", "mappe.ods", "mappe.csv"}) {
         SCOPED_TRACE(name);
         const std::string path = folder + "/" + name;
         std::string error;
-        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
-        const std::string lock = folder + "/.~lock." + name + "#";
-        std::ofstream(lock) << "Greta Jansen,sternwarte-pc,greta,16.12.2026 09:41,file:///home/greta/.config/libreoffice/4;";
-        const std::string old = ReadBytes(path);
-        EXPECT_FALSE(ExportToSpreadsheet(calc, path, false, &item, 1, error));
-        EXPECT_EQ(error, "Das Dokument ist schreibgeschützt.");
-        EXPECT_TRUE(ReadBytes(path) == old);
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &curve.item, 1, error)) << error;
+        const std::string lock = PutOtherOfficesLock(folder, name);
+        ExpectRefusedAsHeld(calc, path, curve, false);
         fs::remove(lock);
-        EXPECT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+        EXPECT_TRUE(ExportToSpreadsheet(calc, path, false, &curve.item, 1, error)) << error;
     }
     EXPECT_TRUE(HiddenFiles(folder).empty());
 }
@@ -1062,11 +1087,7 @@ TEST(CalcWorkbookFiles, ReplacingAWorkbookHeldByAnotherOfficeIsRefused)
 TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
 {
     const std::string path = TestTempDir() + "/geschuetzt.xlsx";
-    d3DSet set;
-    set.X = Ramp(3, 1);
-    set.Y = Ramp(3, 2);
-    set.Set2D(true);
-    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    NamedCurve curve(3, 2);
     OpenOfficeCalc calc(FilesOffice());
     std::string error;
     // As Excel writes the lock, and in the other spellings XML allows.
@@ -1083,7 +1104,7 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
                 entries.push_back({name, data});
         WriteZipArchive(path, entries);
         const std::string old = ReadBytes(path);
-        EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << lock;
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &curve.item, 1, error)) << lock;
         EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.") << lock;
         EXPECT_TRUE(ReadBytes(path) == old) << lock;
         EXPECT_TRUE(HiddenFiles(TestTempDir()).empty() ||
@@ -1093,11 +1114,11 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
 
     // An unprotected workbook takes the set.
     WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
-    EXPECT_TRUE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << error;
+    EXPECT_TRUE(ExportToSpreadsheet(calc, path, true, &curve.item, 1, error)) << error;
 
     // The same for the office's own format.
     const std::string ods = TestTempDir() + "/geschuetzt.ods";
-    ASSERT_TRUE(ExportToSpreadsheet(calc, ods, false, &item, 1, error)) << error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, ods, false, &curve.item, 1, error)) << error;
     auto odsParts = ReadZipArchive(ods);
     std::string& content = odsParts.at("content.xml");
     const size_t at = content.find("<office:spreadsheet") + std::strlen("<office:spreadsheet");
@@ -1108,7 +1129,7 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
             odsEntries.push_back({name, data});
     WriteZipArchive(ods, odsEntries);
     const std::string before = ReadBytes(ods);
-    EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &item, 1, error));
+    EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &curve.item, 1, error));
     EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
     EXPECT_TRUE(ReadBytes(ods) == before);
 
@@ -1124,7 +1145,7 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     calc.SaveAs(xls, 39);
     calc.Close();
     const std::string bytes = ReadBytes(xls);
-    EXPECT_FALSE(ExportToSpreadsheet(calc, xls, true, &item, 1, error));
+    EXPECT_FALSE(ExportToSpreadsheet(calc, xls, true, &curve.item, 1, error));
     EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
     EXPECT_TRUE(ReadBytes(xls) == bytes);
 }
@@ -1462,21 +1483,11 @@ TEST(CalcTextFiles, GermanTabAndBlankSeparatedFilesReadTheirNumbers)
 // texts, numbers below the smallest normal double are numbers only.
 TEST(CalcTextFiles, TheProgramsOwnCsvGivesBackEveryTextAndNumber)
 {
-    std::mt19937_64 random(146);
-    std::uniform_real_distribution<double> mantissa(1, 10);
-    std::uniform_int_distribution<int> exponent(-307, 307);
-    std::vector<double> values = {4.9e-324, 1e-310, 1.4017004215517971e-14, 0.1, 1.0000000000000002,
-                                  123456789012345678.0, 1.7976931348623157e308, -2.5e-300, 1e21, 3.0, 2.2250738585072014e-308};
-    while (values.size() < 2000)
-        values.push_back((random() & 1 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random)));
     d3DSet set;
-    set.X.Init1D(ArryElemType::Double, 1000);
-    set.Y.Init1D(ArryElemType::Double, 1000);
-    for (uint32_t i = 0; i < 1000; ++i) {
-        reinterpret_cast<double*>(set.X.Elem1D(0))[i] = values[2 * i];
-        reinterpret_cast<double*>(set.Y.Elem1D(0))[i] = values[2 * i + 1];
-    }
-    set.Set2D(true);
+    const std::vector<double> values = FillWithValuesOfEveryMagnitude(
+        set, {4.9e-324, 1e-310, 1.4017004215517971e-14, 0.1, 1.0000000000000002, 123456789012345678.0,
+              1.7976931348623157e308, -2.5e-300, 1e21, 3.0, 2.2250738585072014e-308},
+        146);
     const std::vector<std::string> entries = {"Datensatz1", "Größe", "2024", "=1+1", "0042", "TRUE", "Strom, \"Mai\""};
     SheetImport item = Entries(set, entries);
     OpenOfficeCalc calc(FilesOffice());
@@ -1672,12 +1683,8 @@ TEST(CalcTextFiles, AProgramReadsIntegerCsvFilesAndIsToldOfTheCommas)
     std::ofstream(job) << "DS(1).OPENXLS(\"" << dir << "/pixel.csv\", 1, " << flags << ")\n"
                        << "DS(2).OPENXLS(\"" << dir << "/paare.csv\", 1, " << flags << ")\n";
     QuelmoApp app{{"orvanex", job}};
-    app.InitMainWindow();
     OpenOfficeCalc calc(FilesOffice());
-    SetSheetApplication(&calc);
-    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
-    app.ProcessStartFiles();
-    SetSheetApplication(nullptr);
+    ASSERT_TRUE(RunStartFilesWith(calc, app));
     DataSetStore& sets = app.Client()->Sets();
     ASSERT_GE(sets.SetCount(), 2u);
     EXPECT_EQ(Doubles(sets.GetSet(0)->X), (std::vector<double>{512, 513, 514}));
@@ -1799,11 +1806,7 @@ TEST(CalcWorkbookFiles, CancellingTheOfficesStartEndsTheTransferWithoutAMessage)
     const std::string job = folder + "/lesen.qcm";
     std::ofstream(job) << "DS(1).OPENXLS(\"" << folder << "/messung.xlsx\", \"Messung\", 4)\n";
     QuelmoApp app{{"orvanex", job}};
-    app.InitMainWindow();
-    SetSheetApplication(&calc);
-    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
-    app.ProcessStartFiles();
-    SetSheetApplication(nullptr);
+    ASSERT_TRUE(RunStartFilesWith(calc, app));
     look.stop();
     for (const auto& box : prompts.Boxes())
         ADD_FAILURE() << "shown: " << box.text;

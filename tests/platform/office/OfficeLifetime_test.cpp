@@ -62,6 +62,17 @@ Arry LifetimeReadings()
     return a;
 }
 
+// Starts a new workbook in the office on its first sheet; false when the
+// office did not start.
+bool StartNewWorkbook(OpenOfficeCalc& calc)
+{
+    if (!calc.Start("", 0, 0))
+        return false;
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    return true;
+}
+
 // The instance: "open" starts the office (at the first use) and opens a
 // workbook with readings, "save <path>" saves and closes it, "quit" ends as
 // the program ends. Answers are lines starting with '@'.
@@ -75,11 +86,9 @@ Arry LifetimeReadings()
         std::string answer;
         try {
             if (line == "open") {
-                if (!calc.Start("", 0, 0))
+                if (!StartNewWorkbook(calc))
                     answer = "fail " + UnoOffice::Shared().LastError();
                 else {
-                    calc.BindSheets();
-                    calc.SheetByIndex(0);
                     calc.WriteLine(LifetimeReadings(), 0, 0, true);
                     answer = "open " + std::to_string(UnoOffice::Shared().Process().Pid());
                 }
@@ -215,6 +224,43 @@ std::unique_ptr<UnoOffice> OwnOffice(const std::string& name)
     return std::make_unique<UnoOffice>(options);
 }
 
+// Saves a workbook of 100 x 10000 readings through the office (in the test's
+// folder); its path, empty when the office did not start.
+std::string SaveLargeWorkbook(OpenOfficeCalc& calc, const std::string& name)
+{
+    if (!StartNewWorkbook(calc))
+        return "";
+    Arry m;
+    const int32_t extents[2] = {100, 10000};
+    m.InitN(ArryElemType::Double, 2, extents);
+    for (int32_t i = 0; i < 100 * 10000; ++i)
+        reinterpret_cast<double*>(m.Data())[i] = 18.2 + (i % 977) * 1e-3 + i * 1e-9;
+    calc.WriteMatrix(m, 0, 0);
+    const std::string book = TestTempDir() + "/" + name;
+    calc.SaveAs(book, 60);
+    calc.Close();
+    return book;
+}
+
+// Loads the workbook read-only and reads its used range into `read`; what
+// the office's failure says, empty when there was none.
+std::string ReadWholeWorkbook(OpenOfficeCalc& calc, const std::string& book, CellValue& read)
+{
+    try {
+        if (!calc.Start(book, 60, SheetStartReadOnly))
+            return "the workbook was not loaded";
+        SheetRequest request;
+        calc.SelectSheet(request);
+        calc.BindUsedRange(request);
+        if (calc.ReadRange(read, 1000000) != 1)
+            return "the workbook was not read";
+        calc.Close();
+    } catch (const SheetAutomationError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 }  // namespace
 
 // Two instances on one user's settings: the second one's end leaves the
@@ -276,9 +322,7 @@ TEST(CalcOfficeLifetime, TheFirstTransferAfterACrashStartsANewOffice)
     ASSERT_FALSE(offices.empty());
     for (long long pid : offices)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
-    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
-    calc.BindSheets();
-    calc.SheetByIndex(0);
+    ASSERT_TRUE(StartNewWorkbook(calc)) << office->LastError();
     calc.WriteLine(LifetimeReadings(), 0, 0, true);
     const std::string book = TestTempDir() + "/nach-absturz.xlsx";
     calc.SaveAs(book, 51);
@@ -294,9 +338,7 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
 {
     auto office = OwnOffice("stopped");
     OpenOfficeCalc calc(*office);
-    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
-    calc.BindSheets();
-    calc.SheetByIndex(0);
+    ASSERT_TRUE(StartNewWorkbook(calc)) << office->LastError();
     // The limit shortened once the office runs, so that a slow start on a
     // busy machine is not taken for a hang.
     office->SetCallTimeout(3000);
@@ -330,9 +372,7 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
     EXPECT_TRUE(ended) << "the stopped office was not ended";
     office->SetCallTimeout(60000);
     calc.Release();
-    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
-    calc.BindSheets();
-    calc.SheetByIndex(0);
+    ASSERT_TRUE(StartNewWorkbook(calc)) << office->LastError();
     calc.WriteLine(LifetimeReadings(), 0, 0, true);
     calc.Close();
     office->Shutdown();
@@ -347,36 +387,17 @@ TEST(CalcOfficeLifetime, ALargeWorkbookLoadingLongerThanTheLimitIsNotEnded)
 {
     auto office = OwnOffice("gross");
     OpenOfficeCalc calc(*office);
-    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
-    calc.BindSheets();
-    calc.SheetByIndex(0);
-    Arry m;
-    const int32_t extents[2] = {100, 10000};
-    m.InitN(ArryElemType::Double, 2, extents);
-    for (int32_t i = 0; i < 100 * 10000; ++i)
-        reinterpret_cast<double*>(m.Data())[i] = 18.2 + (i % 977) * 1e-3 + i * 1e-9;
-    calc.WriteMatrix(m, 0, 0);
-    const std::string book = TestTempDir() + "/gross.ods";
-    calc.SaveAs(book, 60);
-    calc.Close();
+    const std::string book = SaveLargeWorkbook(calc, "gross.ods");
+    ASSERT_FALSE(book.empty()) << office->LastError();
     office->SetCallTimeout(400);
-    std::string failure;
-    int64_t cells = 0;
-    try {
-        ASSERT_TRUE(calc.Start(book, 60, SheetStartReadOnly));
-        SheetRequest request;
-        calc.SelectSheet(request);
-        calc.BindUsedRange(request);
-        CellValue read;
-        EXPECT_EQ(calc.ReadRange(read, 1000000), 1);
-        for (const CellValue& row : read.array->cells)
-            cells += int64_t(row.array->cells.size());
-        calc.Close();
-    } catch (const SheetAutomationError& e) {
-        failure = e.what();
-    }
+    CellValue read;
+    const std::string failure = ReadWholeWorkbook(calc, book, read);
     office->SetCallTimeout(60000);
     EXPECT_EQ(failure, "");
+    int64_t cells = 0;
+    if (failure.empty())
+        for (const CellValue& row : read.array->cells)
+            cells += int64_t(row.array->cells.size());
     EXPECT_EQ(cells, 100 * 10000);
     calc.Release();
     office->Shutdown();
@@ -391,18 +412,8 @@ TEST(CalcOfficeLifetime, AnOfficeWorkingBeyondItsBoundsIsEndedWithTheReason)
 {
     auto office = OwnOffice("grenzen");
     OpenOfficeCalc calc(*office);
-    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
-    calc.BindSheets();
-    calc.SheetByIndex(0);
-    Arry m;
-    const int32_t extents[2] = {100, 10000};
-    m.InitN(ArryElemType::Double, 2, extents);
-    for (int32_t i = 0; i < 100 * 10000; ++i)
-        reinterpret_cast<double*>(m.Data())[i] = 18.2 + (i % 977) * 1e-3 + i * 1e-9;
-    calc.WriteMatrix(m, 0, 0);
-    const std::string book = TestTempDir() + "/grenzen.ods";
-    calc.SaveAs(book, 60);
-    calc.Close();
+    const std::string book = SaveLargeWorkbook(calc, "grenzen.ods");
+    ASSERT_FALSE(book.empty()) << office->LastError();
     // The memory ceiling is set 40 MB above the fresh office's.
     const struct {
         const char* name;
@@ -424,18 +435,8 @@ TEST(CalcOfficeLifetime, AnOfficeWorkingBeyondItsBoundsIsEndedWithTheReason)
         ASSERT_GT(idle, 0u);
         const unsigned long long ceiling = c.ceiling ? idle + (40ull << 20) : 4ull << 30;
         office->Watchdog().SetBounds(c.wholeMs, ceiling);
-        std::string failure;
-        try {
-            calc.Start(book, 60, SheetStartReadOnly);
-            SheetRequest request;
-            calc.SelectSheet(request);
-            calc.BindUsedRange(request);
-            CellValue read;
-            calc.ReadRange(read, 1000000);
-            calc.Close();
-        } catch (const SheetAutomationError& e) {
-            failure = e.what();
-        }
+        CellValue read;
+        const std::string failure = ReadWholeWorkbook(calc, book, read);
         office->Watchdog().SetBounds(OfficeWatchdog::kDefaultWholeMs, OfficeWatchdog::kDefaultMemoryCeiling);
         EXPECT_EQ(failure.substr(0, c.message.size()), c.message) << c.name << ": " << failure;
         if (c.ceiling) {

@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include "data/ColorPalette.h"
-#include "data/FileIo.h"
 #include "platform/WinDefs.h"
 #include "script/RtfDocument.h"
 #include "script/win/EditFrame.h"
@@ -29,6 +28,7 @@
 #include "script/win/WinArtefacts.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/WriteFault.h"
 
 namespace ORV_UNITY_ID {
 
@@ -201,9 +201,7 @@ TEST_F(Editor, AFailedSaveKeepsTheOldFileAndSaysSo)
     std::ofstream(path) << "alter Inhalt";
     edit->setPlainText("neuer Inhalt");
     prompts.QueueFiles({path});
-    SetWriteFault(1);
-    EXPECT_FALSE(edit->SaveFileAs(true));
-    SetWriteFault(0);
+    EXPECT_FALSE(WithWriteFault(1, [&] { return edit->SaveFileAs(true); }));
     EXPECT_EQ(Read(path), "alter Inhalt");
     ASSERT_FALSE(prompts.Boxes().empty());
     EXPECT_NE(prompts.Boxes().back().text.find("Kann Datei nicht schreiben!"), std::string::npos);
