@@ -36,6 +36,7 @@
 #include "script/FitPort.h"
 #include "script/ImageWindowPort.h"
 #include "script/WindowRegistry.h"
+#include "support/TestEnv.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -66,7 +67,7 @@ FitFrame* LastFitFrame(Quelmo& client)
 
 int RunFitProgram(Quelmo& client, const std::string& name, const std::string& text)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const std::string path = TestTempPath(name);
     std::ofstream(path) << text;
     const int r = client.RunCmdFileMessage(path.c_str());
     QApplication::processEvents();
@@ -81,7 +82,7 @@ protected:
     // A fit file in the temporary folder, none there yet.
     static std::string FreshFitFile(const char* name)
     {
-        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        const std::string path = TestTempPath(name);
         std::filesystem::remove(path);
         return path;
     }
@@ -158,7 +159,7 @@ TEST_F(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
 
 TEST_F(QuelmoFitRequests, AProgramReadsAnImageWindowsPixels)
 {
-    const std::string image = (std::filesystem::temp_directory_path() / "orv_fit_pixels.png").string();
+    const std::string image = TestTempPath("orv_fit_pixels.png");
     QImage pixels(4, 3, QImage::Format_Grayscale8);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)

@@ -28,6 +28,7 @@
 #include "support/ArtefactShot.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -102,7 +103,7 @@ TEST(QuelmoPlotRequests, AProgramBuildsAPlotThroughTheRealWindow)
 {
     PlotClient c;
     ASSERT_TRUE(EnsureInitialDataSets(*c.client));
-    const std::string path = (std::filesystem::temp_directory_path() / "orv_plot_program.txt").string();
+    const std::string path = TestTempPath("orv_plot_program.txt");
     {
         std::ofstream out(path);
         out << "@HANDLE P\n"

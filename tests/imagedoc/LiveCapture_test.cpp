@@ -15,6 +15,7 @@
 #include "image/BmpFile.h"
 #include "image/Dib.h"
 #include "image/dRGB16Pixel.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -219,7 +220,7 @@ TEST_F(Capture, FrameRateSevenGivesOneHundredFortyTwoMilliseconds)
 
 TEST_F(Capture, GrabTakesTheNextFrameAndTheTimerWritesTheFrameFile)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_capture_test";
+    const std::filesystem::path dir = std::filesystem::path(TestTempPath("orv_capture_test"));
     std::filesystem::create_directories(dir);
     capture.tempFolder = dir.string();
     source.drivers = {{0, "Test"}};

@@ -25,6 +25,7 @@
 #include "support/ArtefactShot.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -162,7 +163,7 @@ TEST_F(LiveVideoWindow, PatternShowsNamesItsDriverAndIsGrabbed)
     EXPECT_EQ(view->Frame()->windowTitle().toStdString().find("Testbild"), std::string::npos);
 
     // The grab timer writes the frame file, which goes with the window.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_live_window";
+    const std::filesystem::path dir = std::filesystem::path(TestTempPath("orv_live_window"));
     std::filesystem::create_directories(dir);
     view->Capture().Capture().tempFolder = dir.string();
     view->HandleTimer(kGrabTimer);

@@ -370,14 +370,15 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(ended) << "the stopped office was not ended";
+    // The helper goes before anything below can end the test early.
+    done = true;
+    resume.join();
     office->SetCallTimeout(60000);
     calc.Release();
     ASSERT_TRUE(StartNewWorkbook(calc)) << office->LastError();
     calc.WriteLine(LifetimeReadings(), 0, 0, true);
     calc.Close();
     office->Shutdown();
-    done = true;
-    resume.join();
 }
 
 // A large workbook takes the office longer than a call's limit to load
