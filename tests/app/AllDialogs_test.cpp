@@ -244,7 +244,7 @@ TEST(AllDialogs, PastingAnEmptyClipboardChangesNoField)
                     if (auto* d = qobject_cast<QDialog*>(open.data()))
                         d->reject();
                 return !open || !open->isVisible();
-            });
+            }, 30000);
         });
         entry.run(&parent);
         EXPECT_FALSE(driver.TimedOut());

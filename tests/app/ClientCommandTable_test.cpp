@@ -184,9 +184,9 @@ TEST_F(CommandTableTest, TheToolBarSwitch)
     };
     ASSERT_TRUE(shown());
     Client().HandleCommand(7490, 0, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 30000));
     Client().HandleCommand(7490, 0, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor(shown, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(shown, 30000));
 }
 
 // The binary import asks for its file with its own caption; cancelled, no

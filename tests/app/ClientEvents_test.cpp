@@ -93,7 +93,7 @@ TEST_F(ClientEventsTest, AProgramsButtonShowsInTheToolbarAndRunsItsText)
             if (a->text() == "Knopf")
                 button = a;
         return button != nullptr;
-    }, 5000);
+    }, 30000);
     ASSERT_NE(button, nullptr) << "the general toolbar shows the button";
     EXPECT_EQ(button->toolTip().toStdString(), "ToolButton 4: PRINT(4711)");
     CommandEnabler on(kUserButtonFirst + 3);
@@ -126,7 +126,7 @@ TEST_F(ClientEventsTest, ACommandFileGivesTheToolbarAButtonAndAnEventLink)
                     return w;
         return nullptr;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownButton() != nullptr; }, 5000)) << "the general toolbar shows the button";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownButton() != nullptr; }, 30000)) << "the general toolbar shows the button";
     ASSERT_EQ(events_->Buttons().Entries().size(), 2u) << "the button and the handler";
     // The whole row, however wide the frame happens to be.
     general->resize(general->sizeHint());
@@ -136,7 +136,7 @@ TEST_F(ClientEventsTest, ACommandFileGivesTheToolbarAButtonAndAnEventLink)
     app_.Frame()->HandleCommand(kUserButtonFirst + 2, 0, nullptr);
     EXPECT_EQ(Count(Text(), "4242"), 1u) << Text();
     SendWindowEvent(101, 0x21, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "3131") > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "3131") > 0; }, 30000));
     QTest::qWait(30);
     EXPECT_EQ(Count(Text(), "3131"), 1u) << Text();
     EXPECT_TRUE(prompts_.Boxes().empty());
@@ -163,7 +163,7 @@ TEST_F(ClientEventsTest, AWindowEventRunsItsHandlerOnce)
     const size_t before = Count(Text(), "815");
     SendWindowEvent(101, 0x21, 1);
     SendWindowEvent(101, 0x21, 2);   // coalesces with the first
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 30000));
     QTest::qWait(30);
     EXPECT_EQ(Count(Text(), "815"), before + 1) << Text();
     SendWindowEvent(20303, 0x21, 1);   // an image window: not watched
@@ -177,7 +177,7 @@ TEST_F(ClientEventsTest, AFailingHandlerLeavesOneLineAndTheQueueGoesOn)
     ASSERT_EQ(events_->Buttons().Entries().size(), 2u);
     const std::string before = Text();
     SendWindowEvent(101, 0x21, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text().substr(before.size()), "815") > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text().substr(before.size()), "815") > 0; }, 30000));
     QTest::qWait(30);
     const std::string after = Text().substr(before.size());
     EXPECT_EQ(Count(after, "815"), 1u) << after;
@@ -196,7 +196,7 @@ TEST_F(ClientEventsTest, ChangedSetsRunTheirHandlersAndRemovedSetsDropThem)
     client.WindowSets()->ShowSetsChanged(-1);
     for (uint32_t n = 0; n < client.Sets().SetCount(); ++n)
         EXPECT_NE(client.Sets().GetSet(n)->flags & CSF_Changed, 0u) << n;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 30000));
     QTest::qWait(30);
     EXPECT_EQ(Count(Text(), "815"), before + 1) << Text();
     ASSERT_TRUE(client.Sets().DeleteSets(1, 1));

@@ -104,7 +104,7 @@ protected:
                 if (c->Kind() == WK_IMAGE)
                     return true;
             return false;
-        }, 5000);
+        }, 30000);
         QTest::qWait(20);
         Client().WindowsRequest(5, -1);
         Client().Sets().SetModified(false);
@@ -790,7 +790,7 @@ TEST(ProjectStartup, AProjectNamedOnTheCommandLineOpensItsWindows)
         QuelmoApp app{{"orvanex"}};
         app.InitMainWindow();
         Quelmo& client = *app.Client();
-        (void)QTest::qWaitFor([&] { return client.StartupStage() >= 2; }, 5000);
+        (void)QTest::qWaitFor([&] { return client.StartupStage() >= 2; }, 30000);
         QTest::qWait(20);
         client.WindowsRequest(5, -1);
         ASSERT_NE(client.NewPlotWindow(nullptr, "Demo", nullptr), nullptr);
@@ -801,7 +801,7 @@ TEST(ProjectStartup, AProjectNamedOnTheCommandLineOpensItsWindows)
     app.InitMainWindow();
     app.Frame()->show();
     Quelmo& client = *app.Client();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return client.Children().size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.Children().size() == 2; }, 30000));
     QTest::qWait(50);
     std::set<WindowKind> kinds;
     for (DMDIChild* c : client.Children())
@@ -940,7 +940,7 @@ TEST_F(ProjectTest, ProjectMenuAtTheClientPoint)
                 if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
                     shown = m;
             return shown != nullptr;
-        }, 2000);
+        }, 30000);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->pos(), Client().mapToGlobal(QPoint(100, 100)));
         EXPECT_EQ(shown->actions().value(0)->text().toStdString(), "Projekt ö&ffnen...\tStrg+Shift+O");

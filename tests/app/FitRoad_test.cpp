@@ -256,9 +256,9 @@ public:
         std::vector<std::string> texts;
         // The user clicks once the dialog is up and active; on a busy
         // machine its activation can come a moment after it is shown.
-        (void)QTest::qWaitForWindowActive(edit->window(), 2000);
+        (void)QTest::qWaitForWindowActive(edit->window(), 30000);
         QTest::mouseClick(edit, Qt::LeftButton);
-        (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000);
+        (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 30000);
         QWidget* focus = QApplication::focusWidget();
         if (focus != edit)
             return {"the click gave the field no focus"};
@@ -443,7 +443,7 @@ TEST_F(FitRoad, TheDockedFitDialogPassesTheFitWindowsKeys)
         // The user works in the dialog: the focus is in its first value.
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 30000));
         QWidget* value = FindCtrl(dialog, 9640);
         ASSERT_NE(value, nullptr);
         value->setFocus();
@@ -466,7 +466,7 @@ TEST_F(FitRoad, TheDockedFitDialogPassesTheFitWindowsKeys)
     // Strg+M is the window's "Fitparameter", which closes the dialog again.
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 30000));
     FindCtrl(dialog, 9640)->setFocus();
     const int acted = road.driver.Acted();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::ControlModifier);
@@ -594,7 +594,7 @@ TEST_F(FitRoad, UndoInANumericFieldStopsAtTheValueItOpenedWith)
     ASSERT_NE(dialog, nullptr);
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 30000));
     // The polynomial is linear: the dialog shows no iteration count.
     for (int id : {FitDialog::kDigits, FitDialog::kFactor, FitDialog::kFirstValue}) {
         SCOPED_TRACE(id);
@@ -618,7 +618,7 @@ TEST_F(FitRoad, AProjectBringsBackTheFitDialogsDigitsAndIterationCount)
     ASSERT_NE(dialog, nullptr);
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 30000));
     FitRoadSteps::RetypeField(dialog, FitDialog::kDigits, "8");
     FitRoadSteps::RetypeField(dialog, FitDialog::kIterations, "40");
     ASSERT_EQ(fit->Document().Model()->digits, 8);

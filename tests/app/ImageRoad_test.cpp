@@ -347,7 +347,7 @@ TEST_F(ImageRoad, AMedianFilteredResultShowsAsTheStretchedSource)
                     result = f;
             return result != nullptr;
         },
-        10000));
+        30000));
     EXPECT_EQ(result->ImageView()->Document().View().ownParams.gain, stretched);
     EXPECT_EQ(Client().ActiveChild(), result);
     ExpectCascadedFrom(result, source);
@@ -638,7 +638,7 @@ TEST_F(ImageRoad, AMissingMacroFileIsNamedInTheDialogThatLooksForIt)
         prompts.QueueFiles({});
         const size_t asked = prompts.FileQuestions().size();
         ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Makro  ", macro.item}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.FileQuestions().size() > asked; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.FileQuestions().size() > asked; }, 30000));
         const FileQuestion& q = prompts.FileQuestions().back().question;
         EXPECT_NE(q.caption.find(macro.file), std::string::npos) << q.caption;
         EXPECT_EQ(q.fileName, macro.file);

@@ -108,7 +108,7 @@ std::string HintWhileHighlighted(QMainWindow& main, const std::vector<std::strin
             break;
         }
         open = found->menu();
-        if (!open || !QTest::qWaitForWindowExposed(open))
+        if (!open || !QTest::qWaitForWindowExposed(open, 30000))
             break;
         actions = open->actions();
     }

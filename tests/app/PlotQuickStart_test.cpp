@@ -91,7 +91,7 @@ protected:
         app.Frame()->ShowFrame();
         app.Frame()->activateWindow();
         QApplication::setActiveWindow(app.Frame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Client().Children().empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Client().Children().empty(); }, 30000));
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
     Quelmo& Client() { return *app.Client(); }

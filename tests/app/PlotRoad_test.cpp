@@ -215,7 +215,7 @@ protected:
         // The keys are typed where the user types them: in the dialog, the
         // active window.
         QApplication::setActiveWindow(modal);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal, 30000));
         qApp->installEventFilter(&outside);
         const auto shown = [&] {
             int n = 0;

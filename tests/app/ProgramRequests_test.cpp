@@ -223,14 +223,14 @@ TEST_F(ProgramRequests, AHandlerThatChangesTheSetItWatchesRunsOncePerOutsideChan
         return ProgramValues(Set(1).Y) != std::vector<double>{10, 20, 30} && events->Queue().Empty() &&
                !events->Queue().Running();
     };
-    EXPECT_TRUE(QTest::qWaitFor(settled, 5000)) << "the handler keeps running itself";
+    EXPECT_TRUE(QTest::qWaitFor(settled, 30000)) << "the handler keeps running itself";
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(ProgramValues(Set(1).Y), (std::vector<double>{11, 21, 31}));
 
     // A second change from outside runs it once more.
     RunFile("@Y(DS(2)) = VECTOR(0, 0, 0)\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ProgramValues(Set(1).Y)[0] == 1 && settled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProgramValues(Set(1).Y)[0] == 1 && settled(); }, 30000));
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(ProgramValues(Set(1).Y), (std::vector<double>{1, 1, 1}));

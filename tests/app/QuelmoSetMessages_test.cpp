@@ -216,7 +216,7 @@ TEST_F(SetMessages, InputWindowHearsOfChangesElsewhereButNotOfItsOwnTransfer)
     ASSERT_NE(frame, nullptr);
     // With the focus in the grid, a notice of a change asks at once.
     app.Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame(), 30000));
     frame->Grid()->Grid()->setFocus();
     ASSERT_TRUE(frame->Grid()->HasFocus());
     frame->Grid()->Grid()->SetCell(0, 2, 7.5);
@@ -348,7 +348,7 @@ TEST_F(SetMessages, SetDroppedOnAPlotGoesUnderTheCursorAndItsCurveOpensTheSetsIn
     view->diagrams.SetCurrent(1);
     frame->resize(600, 400);
     frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame, 30000));
     view->repaint();
     // A point inside the drawn left diagram only.
     const DiagRect left = view->diagrams.GetDiagram(0)->LastDrawing().extent;

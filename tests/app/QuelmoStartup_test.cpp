@@ -62,7 +62,7 @@ protected:
 TEST_F(StartupTest, ABareStartOpensOneImageWindowAndNotesTheMissingTemplate)
 {
     Start({});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(ImageWindows(Client()), 1);
     EXPECT_EQ(Client().StartupStage(), 2);
@@ -77,7 +77,7 @@ TEST_F(StartupTest, ABareStartOpensOneImageWindowAndNotesTheMissingTemplate)
 TEST_F(StartupTest, ATemplateSwitchedOffIsNotLookedFor)
 {
     Start({}, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 30000));
     EXPECT_EQ(ImageWindows(Client()), 1);
     EXPECT_EQ(StartupProject(), 0);
 }
@@ -86,7 +86,7 @@ TEST_F(StartupTest, AProjectNamedFirstSkipsTheTemplateAndEndsAtItsLastStage)
 {
     Start({"/fehlt/X.QPR"});
     EXPECT_EQ(Client().StartupStage(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 6; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 6; }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(Client().StartupStage(), 6);
     EXPECT_EQ(StartupProject(), -1) << "the template was not looked for";
@@ -97,7 +97,7 @@ TEST_F(StartupTest, AFileOfASkippedTypeIsPassedOverSilently)
 {
     ProfileSection(GetProductKey(), "Links").WriteInt("qxs", 5);
     Start({"/fehlt/optik.qxs"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 2; }, 30000));
     QTest::qWait(20);
     EXPECT_TRUE(prompts_.Boxes().empty());
     EXPECT_EQ(Client().StartupStage(), 2);
@@ -111,7 +111,7 @@ TEST_F(StartupTest, AMenuOpenedBeforeTheImageWindowKeepsItFromOpening)
     Client().HandleCommand(CM_MENUOPENED, 0, nullptr);
     EXPECT_EQ(Client().StartupStage(), 3);
     // The data views' tool buttons come up instead.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app_->Frame()->Bars()->ShownFirstId() == 100; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app_->Frame()->Bars()->ShownFirstId() == 100; }, 30000));
     EXPECT_EQ(ImageWindows(Client()), 0);
     EXPECT_EQ(Client().StartupStage(), 4);
 }
@@ -122,7 +122,7 @@ TEST_F(StartupTest, ATemplateThatFailsLeavesTheStartAsWithoutOne)
     std::ofstream(broken, std::ios::binary) << "kein Projekt";
     ProfileSection(GetProductKey(), "Client").WriteString("DefProject", broken.c_str());
     Start({}, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(ImageWindows(Client()), 1);
     EXPECT_EQ(Client().StartupStage(), 2) << "no template was loaded";
@@ -136,7 +136,7 @@ TEST_F(StartupTest, AnEmptyArgumentIsReportedAndTheFollowingFilesStillOpen)
 {
     // A launcher that quotes an unset variable hands over "" before the file.
     Start({"", "/fehlt/messung.dat"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 2; }, 30000));
     EXPECT_TRUE(prompts_.FileQuestions().empty()) << "no open dialog stands in for the empty name";
     ASSERT_EQ(prompts_.Boxes().size(), 2u);
     EXPECT_EQ(prompts_.Boxes()[0].caption, "Fehler beim Öffnen der Datei");

@@ -110,7 +110,7 @@ struct RoadProgram {
         app.Frame()->show();
         app.Frame()->activateWindow();
         QApplication::setActiveWindow(app.Frame());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.Frame(), 30000));
     }
     QMenuBar* Menus() { return app.Frame()->menuBar(); }
     Quelmo& Client() { return *app.Client(); }

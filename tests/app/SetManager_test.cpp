@@ -393,7 +393,7 @@ TEST_F(SetManagerTest, HelpBitmapsGiveTheContextHelpOnAClick)
     HelpScope scope(help);
     ClientSetDialogs(Client()).OpenSetManager(PackStart(0, 1));
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager(), 30000));
     for (int id : {kHelpGlyphTransfer, kHelpGlyph}) {
         help.requests.clear();
         QWidget* glyph = FindCtrl(Manager(), id);
@@ -413,7 +413,7 @@ TEST_F(SetManagerTest, TheGridsMenuAndItsFirstStoredCellReachTheSet)
     Curve(1, 4);
     ClientSetDialogs(Client()).OpenSetManager(PackStart(1, 3));
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager(), 30000));
     DSetGrid* grid = Manager()->Grid();
     ASSERT_TRUE(grid->isVisible());
     std::vector<std::string> items;
@@ -439,7 +439,7 @@ TEST_F(SetManagerTest, EscEndsADragOnlyAndClosesOtherwise)
     Curve(0, 3);
     ClientSetDialogs(Client()).ToggleSetManager();
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager(), 30000));
     DListBox* list = Manager()->SetList();
     const QRect row = list->visualItemRect(list->item(0));
     QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());

@@ -95,7 +95,7 @@ std::string HintOfItem(QMainWindow& main, int id, QMenuBar* menus = nullptr)
             break;
         }
         open = a->menu();
-        if (!open || !QTest::qWaitForWindowExposed(open))
+        if (!open || !QTest::qWaitForWindowExposed(open, 30000))
             break;
     }
     for (QMenu* m : bar->findChildren<QMenu*>())

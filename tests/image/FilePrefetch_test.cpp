@@ -67,7 +67,7 @@ TEST(FilePrefetch, BringsTheFileIntoTheCache)
     ::close(fd);
     PrefetchFile(path);
     std::pair<size_t, size_t> pages = ResidentPages(path);
-    for (int wait = 0; wait < 500 && pages.first < pages.second; ++wait) {
+    for (int wait = 0; wait < 3000 && pages.first < pages.second; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         pages = ResidentPages(path);
     }

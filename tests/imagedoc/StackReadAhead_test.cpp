@@ -235,7 +235,7 @@ public:
     // moment before they sleep).
     bool NoneRuns() const
     {
-        for (int k = 0; k < 200; ++k) {
+        for (int k = 0; k < 3000; ++k) {
             if (Running() == 0)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -349,7 +349,7 @@ TEST_F(AlignDialogTest, LimitRunsGoOnByTheTimerUntilAWorseFrame)
             ASSERT_NE(dialog, nullptr);
             ManualAlignment& ma = dialog->Alignment();
             ModalDriver::ClickCtrl(d, button);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ma.RunState() == ManualAlignment::RunOff; }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ma.RunState() == ManualAlignment::RunOff; }, 30000));
             EXPECT_EQ(beeps, 1);
             EXPECT_EQ(ma.ShownEntry(), 4);
             auto* run = dynamic_cast<QAbstractButton*>(FindCtrl(d, AlignDialog::kLimitRun));

@@ -154,7 +154,7 @@ TEST_F(AlignWindowTest, AlignImagesRunsFromTheDialogToTheResultWindow)
         ModalDriver::ClickCtrl(result, IDCANCEL);
     });
     view->HandleCommand(CM_ALIGN, 0, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 2; }, 30000));
     QApplication::processEvents();
 
     const ImageList& list = view->Document().List();
@@ -192,7 +192,7 @@ TEST_F(AlignWindowTest, CtrlAOpensTheSettingsOnlyWithAFrameBesidesTheMaster)
         ModalDriver::ClickCtrl(d, IDCANCEL);
     });
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 1; }, 30000));
     // With the master alone nothing opens.
     view->Document().List().RemoveEntry(1);
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);

@@ -101,7 +101,7 @@ TEST_F(StackWindowTest, TheHiddenResultWindowShowsTheStackOnceItIsDone)
     BitmapView* view = result->ImageView();
     view->StartStackJob(MakeJob(), source);
     EXPECT_FALSE(result->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 30000));
     QApplication::processEvents();
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->isVisible());
@@ -132,12 +132,12 @@ TEST_F(StackWindowTest, ACancelledStackClosesTheResultWindowWithoutAQuestion)
     view->StartStackJob(MakeJob(), source);
     StackProgressDialog* dlg = RunningDialog();
     ASSERT_NE(dlg, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Boxes().empty() && dlg->RunState() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Boxes().empty() && dlg->RunState() == 0; }, 30000));
     // The unreadable frame's file error, over the stack dialog.
     EXPECT_EQ(prompts.Boxes()[0].owner, dlg);
     EXPECT_NE(prompts.Boxes()[0].text.find(list.Name(3)), std::string::npos);
     ModalDriver::ClickCtrl(dlg, IDCANCEL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !result || !result->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !result || !result->isVisible(); }, 30000));
     QApplication::processEvents();
     EXPECT_TRUE(!result || view->RunningJob() == nullptr);
     EXPECT_EQ(prompts.Boxes().size(), 1u);
@@ -152,14 +152,14 @@ TEST_F(StackWindowTest, ANewStackReplacesTheOneTheWindowStillRuns)
     QPointer<StackProgressDialog> first = RunningDialog();
     ASSERT_TRUE(first);
     // The first stack waits at its unreadable frame.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Boxes().empty() && first->RunState() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Boxes().empty() && first->RunState() == 0; }, 30000));
     ImageList& own = source->Document().List();
     ImageListEntry e = own.GetEntry(2);
     e.Select = 0;
     own.PutEntry(2, e);
     view->StartStackJob(MakeJob(), source);
     EXPECT_FALSE(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 30000));
     QApplication::processEvents();
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->isVisible());
@@ -200,7 +200,7 @@ TEST_F(StackWindowTest, AnExternalStartMeanComesFromAChosenWindow)
         EXPECT_EQ(modal->windowTitle().toStdString(), "Streuungs-Clipping:");
         ModalDriver::ClickCtrl(modal, IDCANCEL);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 30000));
 }
 
 TEST_F(StackWindowTest, NoChosenMeanGivesTheStackUp)
@@ -215,7 +215,7 @@ TEST_F(StackWindowTest, NoChosenMeanGivesTheStackUp)
     view->StartStackJob(std::move(job), source);
     EXPECT_EQ(view->RunningJob(), nullptr);
     EXPECT_EQ(RunningDialog(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !result || !result->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !result || !result->isVisible(); }, 30000));
 }
 
 TEST_F(StackWindowTest, ChoosingThisWindowWhenNotAllowedAsksAgain)

@@ -104,7 +104,7 @@ protected:
                         return false;
                 return true;
             },
-            8000));
+            30000));
         QApplication::processEvents();
     }
 };

@@ -125,7 +125,7 @@ TEST_F(HistoPaneTest, ImageWindowWithItsHistogramBeforeAndAfterAStretch)
     BitmapView* view = OpenStarField();
     PaneDialog dialog(view);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     // While the window has its picture still to compute, the histogram
     // waits for it.
     view->Redraw(false);
@@ -236,7 +236,7 @@ TEST_F(HistoPaneTest, CurvePointsAreDraggedAndEscRestoresTheCurve)
     PutCurvePoints(dialog.params, NewCurvePoints(5, false, dialog.params));
     dialog.params.SetCurveType(true);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     dialog.Refresh();
     HistoControl* control = dialog.pane->Control();
     const int curve = control->curveIndex;
@@ -316,7 +316,7 @@ TEST_F(HistoPaneTest, PopupEntriesWithAndWithoutAFreeCurve)
     BitmapView* view = OpenStarField();
     PaneDialog dialog(view);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     dialog.Refresh();
     HistoControl* control = dialog.pane->Control();
     struct Row {

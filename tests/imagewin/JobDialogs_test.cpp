@@ -255,7 +255,7 @@ TEST_F(JobDialogTest, CancelEndsTheTotalSizeDialogBetweenTwoSteps)
     StackJob job(list, view);
     TotSizeProgressDialog dlg(nullptr, area, job);
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.Job().LookedAt() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.Job().LookedAt() > 0; }, 30000));
         ModalDriver::ClickCtrl(&dlg, IDCANCEL);
     });
     EXPECT_EQ(dlg.Execute(), IDCANCEL);

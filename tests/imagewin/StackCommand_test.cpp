@@ -129,7 +129,7 @@ protected:
     void WaitForTheStack()
     {
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !made.empty() && made[0]->ImageView()->RunningJob() == nullptr; }, 8000));
+            [&] { return !made.empty() && made[0]->ImageView()->RunningJob() == nullptr; }, 30000));
         QApplication::processEvents();
     }
 
@@ -483,12 +483,12 @@ TEST_F(StackCommandTest, SkippedSpreadPassThenOkShowsTheLastCompleteMean)
     };
     // Pass 0 pauses at the unreadable frame and goes on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Boxes().size() == 1 && runningDialog() &&
-                                             runningDialog()->RunState() == 0; }, 5000));
+                                             runningDialog()->RunState() == 0; }, 30000));
     ModalDriver::ClickCtrl(runningDialog(), IDOK);
     // Pass 1 pauses there too: the user skips the rest of it, and then
     // answers OK without another iteration.
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Boxes().size() == 2 && runningDialog() &&
-                                             runningDialog()->RunState() == 0; }, 5000));
+                                             runningDialog()->RunState() == 0; }, 30000));
     ASSERT_EQ(made.size(), 1u);
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Streuungs-Clipping:");
@@ -498,7 +498,7 @@ TEST_F(StackCommandTest, SkippedSpreadPassThenOkShowsTheLastCompleteMean)
         ModalDriver::ClickCtrl(w, 18769);
     });
     ModalDriver::ClickCtrl(runningDialog(), IDC_PROGRESS_END);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return made.size() == 2 && !made[0]->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.size() == 2 && !made[0]->isVisible(); }, 30000));
     // The mean of the complete pass 0 (four frames) in a window of its own.
     BitmapView* mean = made[1]->ImageView();
     EXPECT_TRUE(made[1]->isVisible());

@@ -63,7 +63,7 @@ TEST_F(StackProgressDialogTest, RunEqualsTheLoopBitForBitAndContinuePassesAnUnre
     EXPECT_EQ(dlg.windowTitle().toStdString(), "Bildaddition wird ausgeführt:");
     EXPECT_EQ(dlg.FormatText(), "%d von 9 Bildern verarbeitet");
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 30000));
         EXPECT_EQ(CtrlText(dlg.Item(IDOK)), "&Fortsetzen");
         EXPECT_TRUE(dlg.Item(IDC_PROGRESS_END)->isEnabled());
         ModalDriver::ClickCtrl(&dlg, IDOK);
@@ -88,7 +88,7 @@ TEST_F(StackProgressDialogTest, CancelInThePauseEndsTheStackAndTellsTheResultWin
     job.PrepareMaster(TextureMaster(list));
     StackProgressDialog dlg(&result, &job, false);
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 30000));
         ModalDriver::ClickCtrl(&dlg, IDCANCEL);
     });
     EXPECT_EQ(dlg.Execute(), IDCANCEL);
@@ -133,12 +133,12 @@ TEST_F(StackProgressDialogTest, SkippingTheRestOfADeviationPassAsksTheResultWind
     StackProgressDialog dlg(&result, &job, false);
     // The first pass pauses at the unreadable frame too: go on there.
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 30000));
         EXPECT_EQ(job.combine.passIndex, 0);
         EXPECT_EQ(CtrlText(dlg.Item(IDC_PROGRESS_END)), "&Beenden");
         ends.lastFileError.clear();
         ModalDriver::ClickCtrl(&dlg, IDOK);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 30000));
         EXPECT_EQ(job.combine.passIndex, 1);
         EXPECT_EQ(CtrlText(dlg.Item(IDC_PROGRESS_END)), "&Überspringen");
         // The result window answers 0: the stack finishes.

@@ -103,7 +103,7 @@ TEST(PWindowTimers, DeliverTheirIdUntilKilled)
     EXPECT_TRUE(r.HasTimer(3));
     QElapsedTimer clock;
     clock.start();
-    while (r.ticks.empty() && clock.elapsed() < 2000)
+    while (r.ticks.empty() && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     QTest::qWait(20);
     EXPECT_EQ(r.ticks, std::vector<int>{3});

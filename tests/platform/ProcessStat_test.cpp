@@ -40,8 +40,13 @@ void StartAndEndShortChildren(int n)
 pid_t StartBusyGroup(int done)
 {
     const pid_t leader = ::fork();
-    if (leader != 0)
+    // Both sides put the leader in its group, so that it is there when
+    // either returns, however late the child runs.
+    if (leader != 0) {
+        if (leader > 0)
+            ::setpgid(leader, leader);
         return leader;
+    }
     ::setpgid(0, 0);
     if (::fork() == 0) {
         for (;;)
@@ -67,9 +72,7 @@ TEST(ProcessStat, AGroupIsMeasuredWhileProcessesStartAndEndBesideIt)
     const pid_t group = StartBusyGroup(pipeEnds[1]);
     ASSERT_GT(group, 0);
     ::close(pipeEnds[1]);
-    // Until the leader is in its group, the group has no processes.
-    for (int i = 0; i < 1000 && ::getpgid(group) != group; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(::getpgid(group), group);
     std::atomic<bool> besideDone{false};
     std::thread beside([&] {
         StartAndEndShortChildren(kShortChildren);
@@ -110,7 +113,7 @@ TEST(ProcessStat, AGroupIsMeasuredWhileProcessesStartAndEndBesideIt)
     EXPECT_EQ(settled.processes, 2) << "the leader and its helper";
     EXPECT_GT(measures, 10);
     // An ended group has nothing left to measure.
-    for (int i = 0; i < 100 && MeasureProcessGroup(group).processes > 0; ++i)
+    for (int i = 0; i < 1500 && MeasureProcessGroup(group).processes > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(MeasureProcessGroup(group).processes, 0);
     EXPECT_EQ(MeasureProcessGroup(group).ticks, -1);

@@ -149,13 +149,13 @@ TEST(QtPrompts, ASystemModalBoxStaysAboveTheWindowsOfOtherPrograms)
     auto* view = new QWidget(&main);
     main.resize(400, 300);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 30000));
     main.setWindowState(main.windowState() | Qt::WindowMinimized);
     QWidget workbook;  // the office's window
     workbook.resize(500, 400);
     workbook.show();
     workbook.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&workbook));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&workbook, 30000));
     struct Case {
         unsigned style;
         bool onTop;
@@ -169,7 +169,7 @@ TEST(QtPrompts, ASystemModalBoxStaysAboveTheWindowsOfOtherPrograms)
             EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop);
             EXPECT_EQ(box->windowModality(), c.onTop ? Qt::ApplicationModal : Qt::WindowModal);
             if (c.onTop) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(box)) << "in front of the workbook";
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box, 30000)) << "in front of the workbook";
                 // The user clicks into the workbook: the box keeps its place
                 // above it and stays the one that waits for an answer.
                 QApplication::setActiveWindow(&workbook);

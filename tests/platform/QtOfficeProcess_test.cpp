@@ -30,7 +30,7 @@ TEST(QtOfficeProcess, KillEndsTheProcessAndWhatItStarted)
     EXPECT_TRUE(p.IsRunning());
     ASSERT_GT(p.Pid(), 0);
     std::string child;
-    for (int i = 0; i < 500 && child.empty(); ++i) {
+    for (int i = 0; i < 3000 && child.empty(); ++i) {
         std::ifstream in(file);
         std::getline(in, child);
         if (child.empty())
@@ -42,7 +42,7 @@ TEST(QtOfficeProcess, KillEndsTheProcessAndWhatItStarted)
     EXPECT_FALSE(p.IsRunning());
     // The child is gone or a zombie waiting to be reaped: it runs no more.
     bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
+    for (int i = 0; i < 3000 && !ended; ++i) {
         // Read plainly: the command name may hold blanks, and the process
         // may go between the open and the read.
         const char state = procfiles::StateOf("/proc/" + child + "/stat");

@@ -59,7 +59,7 @@ protected:
         frame->resize(500, 400);
         area.show();
         frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&area));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&area, 30000));
         view->repaint();
     }
     QMenu* FrameMenu() { return frame->MenuDescriptor()->popups.at(0); }

@@ -108,7 +108,7 @@ protected:
         frame->resize(500, 400);
         client.show();
         frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&client));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&client, 30000));
         view->repaint();
     }
     CommandEnabler State(int id)

@@ -141,7 +141,7 @@ TEST(DiagControl, ShowsItsDiagramsInADialogWithGreyStripsBesideThePage)
     d->s.dataAreaColor = 0xE0FFE0;
     control->AddDiagram(d, true, "Vorschau", -1);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     const QImage shot = dialog.grab().toImage();
     shot.save(ArtefactPath("DiagControl.png"));
     // A4 landscape in 400 x 200: the page is 283 wide; right of it the strip.

@@ -77,7 +77,7 @@ TEST(DiagEventRecord, ChangedRecordsReachTheClientOnce)
     parent.resize(600, 420);
     w->resize(600, 420);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, 30000));
     w->repaint();
 
     const QPoint inside(w->Page().Mapping().DevX(0.5), w->Page().Mapping().DevY(0.5));

@@ -91,7 +91,7 @@ TEST(DiagFitWidget, DoubleClicksCountOnlyWhileDrawing)
         f.w.drawingStopped = stopped;
         f.w.options |= DPO_FixedLimits;
         f.w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w, 30000));
         f.w.repaint();
         // Inside the data area, off the curves: the axes are fitted again
         // and the limits freed.

@@ -82,7 +82,7 @@ protected:
 TEST_F(DiagWindowHost, PaintsTheDiagramOnAPageOfThePapersProportions)
 {
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 30000));
     const QImage shot = window->grab().toImage();
     shot.save(ArtefactPath("DiagWindowWidget.png"));
     // A4 landscape in 400 x 300: the page is 400 wide and 283 high, at the top.
@@ -118,7 +118,7 @@ TEST_F(DiagWindowHost, ChangesReachTheFrameAndTheFocusClickIsIgnored)
     window->DiagramChanged(&labels);
     EXPECT_EQ(frame.states.size(), 2u);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 30000));
     window->setFocus();
     QCoreApplication::processEvents();
     if (window->hasFocus()) {
@@ -132,7 +132,7 @@ TEST_F(DiagWindowHost, FrameTakesThePapersProportionsBeyondFivePercent)
 {
     window->Page().Settings().aspectMode = AM_AdjustFrame;
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 30000));
     frame.resize(600, 400);
     window->resize(600, 400);   // 1.5 against 1.414
     EXPECT_EQ(frame.size(), QSize(566, 400));

@@ -288,7 +288,10 @@ TEST(ExtraDataDialog, MovingOutStoresTheFieldInANewSetAndRefersToIt)
     });
     driver.Then([&](QWidget* m) {
         FindCtrlAs<QAbstractButton>(m, IDC_FIELD_X + 1)->click();
-        FindCtrlAs<QAbstractButton>(m, IDC_FIELD_REFERENCE)->click();
+        // The box keeps its last state in the process: ticked, not toggled.
+        auto* reference = FindCtrlAs<QAbstractButton>(m, IDC_FIELD_REFERENCE);
+        if (!reference->isChecked())
+            reference->click();
         ModalDriver::ClickCtrl(m, IDC_FIELD_OK);
     });
     driver.Then([&](QWidget* m) { ModalDriver::ClickCtrl(m, IDOK); });

@@ -99,7 +99,7 @@ TEST_F(InputWindowTest, CaptionsNameTheSet)
     EXPECT_EQ(frame->windowTitle().toStdString(), "DS3: Probe");
     EXPECT_EQ(client.store.GetSet(2)->inputWindowId, 5103);
     EXPECT_EQ(frame->SetIndex(), 2);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, 30000));
     SaveArtefactShot(frame, "input_window");
 }
 

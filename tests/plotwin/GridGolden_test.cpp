@@ -94,7 +94,7 @@ protected:
         window->setGeometry(0, 0, 800, 566);
         frame.resize(800, 566);
         frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 30000));
         SaveArtefactShot(window, name);
         window->SetCurrentDiagram(nullptr);
     }

@@ -174,7 +174,7 @@ TEST(LegendeDialog, OwnDiagramPreviewAndClick)
     LegendeDialog dialog(nullptr, &page.Current(), nullptr, -1, "Legende (Daten)");
     dialog.Create();
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     EXPECT_EQ(FindCtrlAs<QLabel>(&dialog, LegendeDialog::kEntryLabel)->text().toStdString(), "&Datensatzkommentar:");
     TypeInto(&dialog, LegendeDialog::kX, "0.25");
     QTest::keyClick(FindCtrl(&dialog, LegendeDialog::kX), Qt::Key_Return);

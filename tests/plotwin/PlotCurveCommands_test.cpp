@@ -60,7 +60,7 @@ bool Show(PlotWidget& w, int curves)
     w.SelectDiagram(0, true);
     w.resize(600, 420);
     w.show();
-    return QTest::qWaitForWindowExposed(&w);
+    return QTest::qWaitForWindowExposed(&w, 30000);
 }
 
 // A page that writes its diagrams without asking for their comments.

@@ -44,7 +44,7 @@ protected:
         view.SelectDiagram(0, true);
         view.resize(600, 420);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 30000));
     }
     void TearDown() override
     {

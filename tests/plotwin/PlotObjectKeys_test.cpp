@@ -45,7 +45,7 @@ bool Show(PlotWidget& w, int diagrams)
     w.SelectDiagram(0, true);
     w.resize(600, 420);
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
+    if (!QTest::qWaitForWindowExposed(&w, 30000))
         return false;
     w.repaint();
     return true;

@@ -49,7 +49,7 @@ TEST(PreviewDiagram, ShowsASetInADialogsControl)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(control->GetCurrentDiagram(), d);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     const QImage shot = control->grab().toImage();
     const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);

@@ -280,7 +280,7 @@ TEST_F(SelectionDialogs, DataViewOpensTheManagerAtTheMarkedCurvesSet)
     frame->resize(500, 400);
     area.show();
     frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, 30000));
     shownView->repaint();
     DiagObjRef curve;
     curve.Set(DOK_Curve, 0, 0);

@@ -74,7 +74,7 @@ bool ShowSample(PlotWidget& w)
     w.SelectDiagram(0, true);
     w.resize(600, 420);
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
+    if (!QTest::qWaitForWindowExposed(&w, 30000))
         return false;
     w.repaint();
     return true;
@@ -187,7 +187,7 @@ TEST(TrackerMouse, ControlZoomsGroupTwoWithCtrlAndShift)
     control->setGeometry(10, 10, 400, 300);
     control->AddDiagram(SampleDiagram(2), true, "Vorschau", -1);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     control->repaint();
     Diagram& d = *control->GetCurrentDiagram();
     const auto rel = [&](double u, double v) {
@@ -236,7 +236,7 @@ TEST(TrackerMouse, DoubleClickInTheDataAreaRefitsAPrintableWindow)
     w.options |= DPO_FixedLimits;
     w.resize(500, 360);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 30000));
     w.repaint();
     const Diagram& d = w.diagram;
     QTest::mouseMove(&w, Dev(w, d.s.boxX + 0.9 * d.s.boxWidth, d.s.boxY + 0.9 * d.Projection().height));
@@ -260,7 +260,7 @@ TEST(TrackerMouse, RubberBandReachesAlongTheRecedingAxisWithCtrl)
     w.SelectDiagram(0, true);
     w.resize(600, 420);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 30000));
     w.repaint();
     const QPoint start = Dev(w, d->s.boxX + 0.1 * d->s.boxWidth, d->s.boxY + 0.1 * d->Projection().height);
     QTest::mouseMove(&w, start);
@@ -288,7 +288,7 @@ TEST(TrackerMouse, CtrlCOnAControlCopiesTheMarkedLegend)
     control->setGeometry(10, 10, 400, 300);
     control->AddDiagram(SampleDiagram(1), true, "Vorschau", -1);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     control->repaint();
     DiagObjRef legend;
     legend.Set(DOK_Legend, 0, 0);

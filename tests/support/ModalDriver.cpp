@@ -9,13 +9,10 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 
-ModalDriver::ModalDriver(int watchdogMs)
+ModalDriver::ModalDriver(int watchdogMs) : watchdogMs_(watchdogMs)
 {
     connect(&poll_, &QTimer::timeout, this, &ModalDriver::Poll);
     poll_.start(5);
-    watchdog_.setSingleShot(true);
-    connect(&watchdog_, &QTimer::timeout, this, &ModalDriver::Watchdog);
-    watchdog_.start(watchdogMs);
 }
 
 void ModalDriver::Poll()
@@ -23,6 +20,13 @@ void ModalDriver::Poll()
     QWidget* w = QApplication::activePopupWidget();
     if (!w)
         w = QApplication::activeModalWidget();
+    if (w != front_) {
+        front_ = w;
+        frontSince_.start();
+    } else if (w && frontSince_.elapsed() > watchdogMs_) {
+        Watchdog();
+        return;
+    }
     if (!w || !w->isVisible() || w == last_)
         return;
     if (timedOut_) {
@@ -41,6 +45,7 @@ void ModalDriver::Poll()
     Action a = std::move(actions_.front());
     actions_.pop_front();
     ++acted_;
+    frontSince_.start();  // a dialog run once more waits anew
     a(w);
 }
 

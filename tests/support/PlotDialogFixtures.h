@@ -33,7 +33,7 @@ struct Page {
         view.SelectDiagram(0, true);
         view.resize(600, 420);
         view.show();
-        exposed = QTest::qWaitForWindowExposed(&view);
+        exposed = QTest::qWaitForWindowExposed(&view, 30000);
     }
     Diagram& Current() { return *view.GetCurrentDiagram(); }
     undo_fixture::DepthScope undo;

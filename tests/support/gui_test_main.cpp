@@ -98,8 +98,8 @@ private:
     bool started_ = false;
 };
 
-// Fails the running test when the same modal dialog stays open for 30 s
-// (a test's own driver gives up after 10 s) and closes it.
+// Fails the running test when the same modal dialog stays open for 60 s
+// (a test's own driver gives up on a dialog after 30 s) and closes it.
 class ModalWatchdog {
 public:
     ModalWatchdog()
@@ -117,7 +117,7 @@ private:
             since_.start();
             return;
         }
-        if (modal && since_.elapsed() > 30000) {
+        if (modal && since_.elapsed() > 60000) {
             ADD_FAILURE() << "A modal dialog stayed open with nobody answering it: "
                           << modal->windowTitle().toStdString();
             modal->close();

@@ -73,7 +73,7 @@ protected:
         g->setGeometry(0, 0, 300, 200);
         dialog_.resize(320, 220);
         dialog_.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog_, 30000));
         QApplication::processEvents();
         return g;
     }

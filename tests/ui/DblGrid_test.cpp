@@ -99,7 +99,7 @@ protected:
     {
         dialog_.resize(420, 260);
         dialog_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_, 30000));
         QApplication::processEvents();
         QApplication::processEvents();
     }

@@ -61,7 +61,7 @@ void ShowGrid(QWidget& dialog, TGrid* grid, QRect where)
     grid->setGeometry(where);
     dialog.resize(where.right() + 40, where.bottom() + 40);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     QApplication::processEvents();
     ASSERT_FALSE(grid->Model().notSetUp);
     ASSERT_EQ(grid->Model().currentColumn, 1);

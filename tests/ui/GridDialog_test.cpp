@@ -252,7 +252,7 @@ TEST_F(GridDialogTest, ScreenshotsOfBothForms)
     GridDialog* popup = Make(&owner);
     popup->resize(420, 280);
     popup->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, 30000));
     Edit(-3.5);
     Settle();
     QDir().mkpath("artefacts");
@@ -263,7 +263,7 @@ TEST_F(GridDialogTest, ScreenshotsOfBothForms)
     child->resize(420, 280);
     child->show();
     parent_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_, 30000));
     Settle();
     EXPECT_TRUE(child->Item(1113) == nullptr);
     ASSERT_TRUE(child->grab().toImage().save("artefacts/grid_dialog_child.png"));

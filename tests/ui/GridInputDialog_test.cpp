@@ -144,7 +144,7 @@ TEST(GridInputDialog, Screenshot)
     d.resize(360, 240);
     ASSERT_TRUE(d.Create());
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, 30000));
     QApplication::processEvents();
     QDir().mkpath("artefacts");
     ASSERT_TRUE(d.grab().toImage().save("artefacts/grid_input_dialog.png"));

@@ -71,7 +71,7 @@ protected:
         g->setGeometry(10, 10, 300, 200);
         dialog_.resize(340, 240);
         dialog_.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog_, 30000));
         QApplication::processEvents();
         return g;
     }

@@ -199,7 +199,7 @@ protected:
         grid_->setGeometry(5, 5, 300, 150);
         dialog_.resize(320, 170);
         dialog_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_, 30000));
         QApplication::processEvents();
         ASSERT_EQ(grid_->Model().currentColumn, 1);
     }

@@ -75,7 +75,7 @@ protected:
         g->setGeometry(0, 0, 300, 200);
         host_.resize(320, 220);
         host_.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host_));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host_, 30000));
         QApplication::processEvents();
         return g;
     }

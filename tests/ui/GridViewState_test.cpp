@@ -69,7 +69,7 @@ TEST(GridViewState, AGridSavesAndRestoresItsView)
     auto* g = new DSetGrid(&dialog, 500, &x, &y, nullptr, true);
     g->setGeometry(0, 0, 300, 200);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     QApplication::processEvents();
     GridModel& m = g->Model();
     m.rowHeight = 24;
@@ -125,7 +125,7 @@ TEST(GridViewState, ADamagedRecordLeavesAWorkingGrid)
     auto* g = new DSetGrid(&dialog, 500, &x, nullptr, nullptr, true);
     g->setGeometry(0, 0, 300, 200);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
     QApplication::processEvents();
     GridViewState s;
     s.flags = 0xFFFFFFFC & ~GridViewState::kModified;

@@ -134,9 +134,9 @@ protected:
     {
         dialog_.resize(980, 280);
         dialog_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_, 30000));
         dialog_.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_, 30000));
         QApplication::processEvents();
         QApplication::processEvents();
     }

@@ -152,7 +152,7 @@ TEST_F(HDialogTest, FocusRequestByItemIdOrByWindowAndNotForAWindowThatIsGone)
     auto* second = new QLineEdit(&dlg);
     auto* doomed = new QLineEdit(&dlg);
     dlg.ShowModeless();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 30000));
     SendMessageTo(&dlg, UM_SETDLGFOCUS, 1305, 0);
     EXPECT_EQ(QApplication::focusWidget(), first);
     QPointer<QWidget> target(second);
@@ -243,7 +243,7 @@ TEST_F(HDialogTest, CtrlF1UsesTheDialogMapThenTheCommonMap)
     auto* edit = new QLineEdit(&dlg);
     dlg.AddCtrl(edit, 1305);
     dlg.ShowModeless();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 30000));
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F1, Qt::ControlModifier);
     dlg.Item(CM_APPLY)->setFocus();

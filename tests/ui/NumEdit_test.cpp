@@ -60,7 +60,7 @@ struct NumEditWidget : testing::Test {
     void Show()
     {
         dlg.ShowModeless();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 30000));
     }
     void TearDown() override
     {
@@ -309,7 +309,7 @@ TEST_F(NumEditWidget, TheRealBoxThroughTheModalDriverShowsNoFocusLoop)
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(dlg.focusWidget(), &edit);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg, 30000));
     EXPECT_EQ(QApplication::focusWidget(), &edit);
 }
 

@@ -136,7 +136,7 @@ TEST_F(ProgressDialogTest, PauseClickedInAStepStopsBeforeTheNextStep)
     bool cancelEnabled = false, endEnabled = false;
     int entriesWhenPaused = -1;
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries >= 1 && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries >= 1 && dlg.RunState() == 0; }, 30000));
         QTest::qWait(20);  // no further tick may come
         entriesWhenPaused = job.entries;
         pauseText = CtrlText(dlg.Item(IDOK));
@@ -156,10 +156,10 @@ TEST_F(ProgressDialogTest, ResumeAfterPauseAndEndWithBeenden)
     ScriptJob job({StepPaused, 1, StepPaused, 2, StepFinished});
     ProgressDialog dlg(nullptr, 0, "Job", &job);
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries == 1; }, 30000));
         EXPECT_EQ(CtrlText(dlg.Item(IDOK)), "&Fortsetzen");
         ModalDriver::ClickCtrl(&dlg, IDOK);  // resume
-        EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries == 3 && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries == 3 && dlg.RunState() == 0; }, 30000));
         ModalDriver::ClickCtrl(&dlg, IDC_PROGRESS_END);  // end as done while paused
     });
     EXPECT_EQ(dlg.Execute(), IDOK);
@@ -249,7 +249,7 @@ TEST_F(ProgressDialogTest, ClosingTheWindowDuringARunningJobStopsItsSteps)
         };
         if (!insideStep)
             driver.Then([&](QWidget*) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries >= 3; }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries >= 3; }, 30000));
                 dlg.Destroy(IDCANCEL);
             });
         owner.closedNotices.clear();

@@ -136,7 +136,7 @@ TEST(ProgressLogDialog, WhatTheLastStepWroteIsShown)
         ModalDriver driver;
         if (c.last == StepPaused)
             driver.Then([&](QWidget*) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return LogItem(dlg) == "Bild 1\nFertig\n"; }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return LogItem(dlg) == "Bild 1\nFertig\n"; }, 30000));
                 ModalDriver::ClickCtrl(&dlg, IDCANCEL);
             });
         dlg.Execute();

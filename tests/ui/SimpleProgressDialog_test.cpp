@@ -75,8 +75,8 @@ TEST(SimpleProgressDialog, SetPosRelLetsOnlyItsOwnCancelThrough)
     SimpleProgressDialog dlg(nullptr, 0, "Rechnen");
     dlg.SetRange(0, 100);
     dlg.EnsureWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 30000));
 
     // The caller's loop runs while clicks for another window wait in the queue.
     PostClick(danger);

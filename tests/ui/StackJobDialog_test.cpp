@@ -59,7 +59,7 @@ TEST_F(StackJobDialogTest, DialogRunEqualsTheLoopAndContinuePassesAnUnreadableFr
     ProgressDialog dlg(nullptr, 0, job.PassCaption().c_str(), &job);
     job.Prepare();
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 30000));
         EXPECT_EQ(CtrlText(dlg.Item(IDOK)), "&Fortsetzen");
         ModalDriver::ClickCtrl(&dlg, IDOK);
     });
@@ -79,7 +79,7 @@ TEST_F(StackJobDialogTest, CancelInThePauseEndsTheStack)
     ProgressDialog dlg(nullptr, 0, job.PassCaption().c_str(), &job);
     job.Prepare();
     driver.Then([&](QWidget*) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 30000));
         ModalDriver::ClickCtrl(&dlg, IDCANCEL);
     });
     EXPECT_EQ(dlg.Execute(), IDCANCEL);

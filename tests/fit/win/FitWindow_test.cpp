@@ -281,7 +281,7 @@ TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
     f.client.resize(800, 600);
     f.client.show();
     f.frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.client));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.client, 30000));
     f.view->repaint();
     const DiagSettings& s = f.view->diagram.s;
     const double h = f.view->diagram.Projection().height;

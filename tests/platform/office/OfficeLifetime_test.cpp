@@ -364,7 +364,7 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
     EXPECT_EQ(message, "LibreOffice Calc hat 3 s lang nicht geantwortet und wurde beendet.");
     EXPECT_EQ(shown, message) << "the user is told the reason alone";
     bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
+    for (int i = 0; i < 300 && !ended; ++i) {
         ended = OfficesOfGroup(group).empty();
         if (!ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

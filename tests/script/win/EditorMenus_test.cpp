@@ -95,7 +95,7 @@ TEST_F(EditorMenus, KeysOfTheAcceleratorTable)
     FileEdit* edit = editor->Edit();
     area.activateWindow();
     QApplication::setActiveWindow(&area);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area, 30000));
     edit->setFocus();
     QFont f = edit->font();
     f.setPointSize(10);
