@@ -267,3 +267,91 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, SteepGlows,
                          NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+struct OnTrailCase {
+    const char* name;
+    double fwhm;      // of the trail's profile across, px
+    double amplitude; // its peak above the sky, ADU
+    double least;     // share of the stars on it to be found
+    int strays;       // detections at no star the trail may give
+};
+
+void PrintTo(const OnTrailCase& c, std::ostream* os) { *os << c.name; }
+
+class StarsOnTrails : public testing::TestWithParam<OnTrailCase> {};
+
+} // namespace
+
+// Stars on the trail's middle every 40 px along it, their peaks 5 to 12
+// times the noise of the trail's light where they stand (the sky's, the
+// trail's and the read noise together), over a frame of other stars.
+TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
+{
+    const OnTrailCase& c = GetParam();
+    const TrailLine line;
+    const uint32_t seed = 83;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Planted> stars;
+    const double len = line.Length(), ux = (line.x1 - line.x0) / len, uy = (line.y1 - line.y0) / len;
+    const double localNoise = std::sqrt(kSky + std::min(c.amplitude, 65535.0 - kSky) + kReadNoise * kReadNoise);
+    std::vector<size_t> onTrail;
+    for (double t = 40.0; t < len - 40.0; t += 40.0) {
+        const double d = unit(rng) - 0.5;
+        const double x = line.x0 + ux * t - uy * d, y = line.y0 + uy * t + ux * d;
+        if (x < 20 || y < 20 || x > kWidth - 21 || y > kHeight - 21)
+            continue;
+        Planted p{MoffatStar(x, y, 20.0), 0.0, std::fabs(d)};
+        p.star.amplitude = (5.0 + 7.0 * unit(rng)) * localNoise;
+        onTrail.push_back(stars.size());
+        stars.push_back(p);
+    }
+    for (int k = 0; k < 300; ++k) {
+        const double x = 20.0 + (kWidth - 41) * unit(rng), y = 20.0 + (kHeight - 41) * unit(rng);
+        const double snr = AnySnr(rng);
+        if (line.Distance(x, y) > 20.0 && ClearOf(stars, x, y, 20.0))
+            stars.push_back({MoffatStar(x, y, snr), snr, line.Distance(x, y)});
+    }
+    StarField field(kWidth, kHeight, kSky, kReadNoise, seed);
+    for (const Planted& p : stars)
+        field.AddStar(p.star);
+    field.AddTrail(line.x0, line.y0, line.x1, line.y1, c.amplitude, c.fwhm / kFwhmPerWidth);
+    StarList list;
+    list.settings.maxStars = 1000000;
+    list.Detect(field.RenderSharedNoise(seed), false);
+    int strays = 0;
+    const std::vector<bool> found = FoundStars(list, stars, strays);
+    int onFound = 0;
+    for (const size_t s : onTrail)
+        onFound += found[s];
+    std::cout << "[ on trail ] " << c.name << ": " << onFound << " of " << onTrail.size()
+              << " stars on the trail found, " << strays << " detections at no star\n";
+    ASSERT_GT(onTrail.size(), 40u);
+    EXPECT_GE(onFound, c.least * static_cast<double>(onTrail.size()));
+    EXPECT_LE(strays, c.strays);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
+                         testing::Values(OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0},
+                                         // A bright line a pixel wide is known between its pixels
+                                         // only to a share of its light: the fit passes over its
+                                         // middle and measures the star by its sides.
+                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0},
+                                         OnTrailCase{"TwoPx8000", 2.0, 8000.0, 0.55, 0},
+                                         OnTrailCase{"ThreePx2500", 3.0, 2500.0, 0.9, 0},
+                                         OnTrailCase{"FourPx15000", 4.0, 15000.0, 0.9, 0},
+                                         OnTrailCase{"SixPx600", 6.0, 600.0, 0.9, 0},
+                                         OnTrailCase{"SixPx6000", 6.0, 6000.0, 0.9, 0},
+                                         OnTrailCase{"SixPx15000", 6.0, 15000.0, 0.9, 0},
+                                         OnTrailCase{"EightPx15000", 8.0, 15000.0, 0.9, 0},
+                                         OnTrailCase{"EightPx40000", 8.0, 40000.0, 0.9, 0},
+                                         // On a saturated trail a star has no light to show: none
+                                         // is found, and the trail gives no star of its own.
+                                         OnTrailCase{"SixPxSaturated", 6.0, 65000.0, 0.0, 0}),
+                         NamedCaseName());
+
+}  // namespace ORV_UNITY_ID
