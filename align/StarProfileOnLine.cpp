@@ -24,7 +24,7 @@ constexpr double kAimOff = 0.5;
 constexpr double kLineContrast = 6.0;
 constexpr int32_t kAimAcross = 7;
 // The first direction from kAimAngles over half a turn.
-constexpr int32_t kAimAngles = 90;
+constexpr int32_t kAimAngles = 60;
 // The sums of 3 x 3 pixels along the line, kAlongFrom to kAlongTo pixels
 // either way from the candidate, give the line's level on each side and
 // its noise; each side needs kAlongLeast of them in the plane.
@@ -33,6 +33,9 @@ constexpr int32_t kAlongTo = 24;
 constexpr int32_t kAlongLeast = 8;
 // The box's half width across, in half pixels.
 constexpr int32_t kBoxAcross = 5;
+constexpr double kBoxPixels = 3.0 * (2 * kBoxAcross + 1) * 0.5;
+// The rough judgement reads every kRoughStep-th box along the line.
+constexpr int32_t kRoughStep = 4;
 // The star's peak is looked for kPeakReach pixels either way along the line.
 constexpr int32_t kPeakReach = 2;
 // The candidate's sum stands kAlongNoises times that noise above the
@@ -137,11 +140,14 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     double best = 0.0, bestScore = -HUGE_VAL;
     for (int32_t k = 0; k < kAimAngles; ++k) {
         const double angle = M_PI * k / kAimAngles;
-        const double v = score(angle, 2);
+        const double v = score(angle, 3);
         if (v > bestScore)
             bestScore = v, best = angle;
     }
-    if (bestScore == -HUGE_VAL)
+    // Along a line its light stands above the window's sky on both sides
+    // (see kLineContrast): a neighbour's light or a hot pixel that crosses
+    // the window only there is no line.
+    if (!(bestScore - borderSky_ > kLineContrast * borderNoise_))
         return false;
     const double coarse = M_PI / kAimAngles;
     double fine = best;
@@ -153,6 +159,11 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     }
     ux = std::cos(fine);
     uy = std::sin(fine);
+    // A candidate that does not stand out of the line's light along this
+    // direction by a third of what the judgement asks (in the noise of the
+    // line's light) is none: most on a line's ridge leave here.
+    if (!RoughlyStandsOut(plane, column, row, ux, uy))
+        return false;
     // Straightened by a straight line through where its light lies across
     // it along both sides (the places a star's light pulls off it left out
     // in a second fit), twice.
@@ -204,6 +215,33 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
         uy = dy / d;
     }
     return true;
+}
+
+bool StarProfileFit::RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy)
+{
+    double own = -HUGE_VAL;
+    for (int32_t k = -2 * kPeakReach; k <= 2 * kPeakReach; ++k)
+        own = std::max(own, BoxLight(plane, column + 0.5 * k * ux, row + 0.5 * k * uy, ux, uy));
+    double level = -HUGE_VAL;
+    for (const double sign : {1.0, -1.0}) {
+        double sums[(kAlongTo - kAlongFrom) / kRoughStep + 1];
+        size_t n = 0;
+        for (int32_t t = kAlongFrom; t <= kAlongTo; t += kRoughStep) {
+            const double v = BoxLight(plane, column + sign * t * ux, row + sign * t * uy, ux, uy);
+            if (!std::isnan(v))
+                sums[n++] = v;
+        }
+        if (n < 3)
+            return false;
+        level = std::max(level, MedianOfValues(sums, n));
+    }
+    // The box holds 16.5 pixels' worth of values (bilinear, a little less
+    // noise); each with the sky's noise and the line's light's own.
+    const double noise2 = borderNoise_ * borderNoise_;
+    const double perLight = noise2 / std::max(borderSky_, noise2);
+    const double light = std::max(level / kBoxPixels - borderSky_, 0.0);
+    const double noise = std::sqrt(kBoxPixels * (noise2 + perLight * light));
+    return own - level > kAlongNoises / 3.0 * noise;
 }
 
 bool StarProfileFit::StandsOutAlongLine(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line)
