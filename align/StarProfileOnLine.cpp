@@ -25,6 +25,7 @@ constexpr double kLineContrast = 6.0;
 constexpr int32_t kAimAcross = 7;
 // The first direction from kAimAngles over half a turn.
 constexpr int32_t kAimAngles = 60;
+constexpr double kAlongQuick = 10.0;
 // The sums of 3 x 3 pixels along the line, kAlongFrom to kAlongTo pixels
 // either way from the candidate, give the line's level on each side and
 // its noise; each side needs kAlongLeast of them in the plane.
@@ -137,6 +138,16 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
         }
         return least;
     };
+    // First at kAlongQuick either way alone: most candidates that cross
+    // the window by a neighbour's light leave here.
+    double quick = -HUGE_VAL;
+    for (int32_t k = 0; k < kAimAngles; ++k) {
+        const double angle = M_PI * k / kAimAngles;
+        const double cx = kAlongQuick * std::cos(angle), cy = kAlongQuick * std::sin(angle);
+        quick = std::max(quick, std::min(Bilinear(plane, column + cx, row + cy), Bilinear(plane, column - cx, row - cy)));
+    }
+    if (!(quick - borderSky_ > kLineContrast * borderNoise_))
+        return false;
     double best = 0.0, bestScore = -HUGE_VAL;
     for (int32_t k = 0; k < kAimAngles; ++k) {
         const double angle = M_PI * k / kAimAngles;
