@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkgconf qt6-base-dev libgtest-dev libgmock-dev
-  libbenchmark-dev zlib1g-dev libraw-dev libcfitsio-dev libtiff-dev libpng-dev
+  libbenchmark-dev zlib1g-dev libexpat1-dev libraw-dev libcfitsio-dev libtiff-dev libpng-dev
   libjpeg62-turbo-dev libfftw3-dev libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev
   libavutil-dev fitsverify pngcheck libtiff-tools xvfb xauth
   ccache mold qt6-translations-l10n fonts-liberation2 libreoffice-calc libreoffice-dev

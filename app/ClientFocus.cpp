@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <utility>
+#include <vector>
 
 #include "app/Quelmo.h"
 #include "platform/MessagePayload.h"
@@ -29,23 +31,17 @@ DMDIChild* LastActiveVisible(Quelmo& client)
     return nullptr;
 }
 
-}  // namespace
-
-intptr_t ServeClientFocus(Quelmo& client, uintptr_t wParam, intptr_t lParam)
+// One request, once the activations in progress have been handled.
+void ServeFocus(Quelmo& client, uintptr_t wParam, QWidget* lent)
 {
-    // The activations that closing or opening a dialog set off come first.
-    QPointer<Quelmo> alive(&client);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!alive)
-        return 1;
     switch (wParam) {
     case 0:
-        if (QWidget* w = LentWindow(lParam)) {
-            if (DMDIChild* child = AsDMDIChild(w); child && child->mdiArea() == &client) {
+        if (lent) {
+            if (DMDIChild* child = AsDMDIChild(lent); child && child->mdiArea() == &client) {
                 client.ActivateChild(child);
             } else {
-                w->activateWindow();
-                w->setFocus();
+                lent->activateWindow();
+                lent->setFocus();
             }
         }
         break;
@@ -56,7 +52,7 @@ intptr_t ServeClientFocus(Quelmo& client, uintptr_t wParam, intptr_t lParam)
         if (!active)
             active = AsDMDIChild(client.currentSubWindow());
         if (active && active->isMaximized())
-            return 1;
+            return;
         QPointer<QWidget> focus = QApplication::focusWidget();
         client.ActivateChild(nullptr);
         // Back to the dialog that had it; a widget of a document window
@@ -73,5 +69,41 @@ intptr_t ServeClientFocus(Quelmo& client, uintptr_t wParam, intptr_t lParam)
     default:
         break;
     }
+}
+
+struct FocusRequest {
+    uintptr_t wParam;
+    QPointer<QWidget> lent;
+};
+
+// Requests that came while an earlier one waited for the activations.
+bool g_focusWaiting = false;
+std::vector<FocusRequest> g_focusCameMeanwhile;
+
+}  // namespace
+
+intptr_t ServeClientFocus(Quelmo& client, uintptr_t wParam, intptr_t lParam)
+{
+    FocusRequest mine{wParam, wParam == 0 ? LentWindow(lParam) : nullptr};
+    // A request that comes while an earlier one waits is served after it:
+    // the manager's "menu to the client", posted just before it closed, must
+    // not take the window of before away again once its closing has
+    // brought it back.
+    if (g_focusWaiting) {
+        g_focusCameMeanwhile.push_back(std::move(mine));
+        return 1;
+    }
+    // The activations that closing or opening a dialog set off come first.
+    QPointer<Quelmo> alive(&client);
+    g_focusWaiting = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    g_focusWaiting = false;
+    std::vector<FocusRequest> queue{std::move(mine)};
+    for (FocusRequest& r : g_focusCameMeanwhile)
+        queue.push_back(std::move(r));
+    g_focusCameMeanwhile.clear();
+    for (const FocusRequest& r : queue)
+        if (alive && (r.wParam != 0 || r.lent))
+            ServeFocus(*alive, r.wParam, r.lent.data());
     return 1;
 }

@@ -296,6 +296,10 @@ const char* ClientCommandHint(int id)
     case CM_DELETESETS: return "Einen Block von Datensätzen löschen";
     case CM_MOVESETS: return "Einen Block von Datensätzen an eine andere Position verschieben";
     case CM_SETMANAGER: return "Datensatz-Verwaltung starten oder schließen";
+    case CM_ACTIVESET: return "Aktuellen Datensatz auswählen";
+    case CM_NEWSETS: return "Neue Datensätze erzeugen";
+    case CM_NEWPLOT: return "Neues Plotfenster öffnen";
+    case CM_NEWDATAVIEW: return "Neues Datenansichtsfenster öffnen";
     default: return nullptr;
     }
 }

@@ -248,7 +248,13 @@ void Toolbars::RunEnablers()
 
 void Toolbars::Fill(QToolBar* bar, const std::vector<int>& ids)
 {
+    // The bar's own actions of the last fill go with their buttons and the
+    // set-number edit (clear() only takes them off the bar).
+    const QList<QAction*> old = bar->actions();
     bar->clear();
+    for (QAction* a : old)
+        if (a->parent() == bar)
+            a->deleteLater();
     QMenuBar* menus = frame_ ? frame_->menuBar() : nullptr;
     for (int id : ids) {
         if (id == 0) {

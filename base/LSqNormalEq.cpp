@@ -62,9 +62,13 @@ const double kSumHigh = std::ldexp(1.0, 600);
 
 bool LSqNormalEq::SumsOutOfRange() const
 {
+    // A sum of 0 is out of range too: over points of distinct x (the caller
+    // has counted them) a column of the basis is not 0 everywhere, so its
+    // squares underflowed (x near 1e-165); a column that is 0 is singular
+    // scaled or not.
     for (int j = 1; j <= free_; ++j) {
         const double v = normal_[j][j];
-        if (v != 0.0 && !(v >= kSumLow && v <= kSumHigh))
+        if (!(v >= kSumLow && v <= kSumHigh))
             return true;
     }
     return false;

@@ -25,7 +25,7 @@ public:
     int FreeCount() const { return free_; }
 
     // Whether a diagonal sum of the free parameters overflowed or lost its
-    // digits to underflow (basis values near 1e300 or 1e-170).
+    // digits to underflow, down to 0 (basis values near 1e300 or 1e-170).
     bool SumsOutOfRange() const;
     // Empties the sums and scales the free parameters' basis values from now
     // on by powers of two, so that the largest of each (largest[j], in the

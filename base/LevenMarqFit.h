@@ -39,6 +39,9 @@ std::string NoInfluenceText(const std::vector<std::string>& names);
 // last better trial lost points to an overflow of the model.
 extern const char* const kTooFewPointsText;
 extern const char* const kPointsLostText;
+// The text of a run that ended without one step that made the chi-square
+// smaller.
+extern const char* const kNoStepText;
 
 // Result of LevenMarqFit::NextPoint.
 enum FitPointCode : int {
@@ -73,7 +76,18 @@ public:
     // Runs at most maxIter iterations; returns how many were made, negated when
     // the run failed or was aborted. The parameters hold the best values found,
     // also when an exception leaves the run.
+    // A run converges only once it has taken a step, or when it starts at a
+    // minimum: where an earlier run that took steps ended (pressed again, or
+    // refined), or where the first step after a restart promises less than
+    // the tolerance of the chi-square. Before that, trials that change the
+    // chi-square too little to count are refused as any other and raise the
+    // damping. A run that ends (at the damping's limit or at maxIter)
+    // without a step has failed.
     [[nodiscard]] int Iterate(int maxIter, double tolerance, ProgressInfo* progress);
+    // Whether the last Iterate failed because no trial made the chi-square
+    // smaller (the parameters are those it started from). With holding on,
+    // Iterate then throws kNoStepText.
+    bool NoStepTaken() const { return noStep_; }
     // 0: chi-square; 1: per point; 2: per point and per parameter (all of
     // them). -1.0 before any evaluation.
     double ChiSquare(int mode) const;
@@ -160,6 +174,10 @@ private:
     bool NeedsRestart();
     void StartAfresh();
     [[nodiscard]] int RunIterations(int maxIter, double tolerance, ProgressInfo* progress);
+    // Whether the parameters are those at which a run that took steps ended.
+    bool StartsAtFittedPoint() const;
+    // Remembers the best point as fitted when the run took a step.
+    void NoteFittedPoint();
     // Solves the damped system of the nf free parameters for the step d
     // (beta on entry). A singular system whose parameters without influence
     // (zero curvature) are held at a step of 0 is solved for the others
@@ -187,6 +205,10 @@ private:
     void ResetScales();
     bool SumsOutOfRange(int nf) const;
     void ChooseScales(int nf);
+    // Whether the sum of the trial just evaluated underflowed (residuals
+    // that are not 0 whose squares fall below the safe range): it is then
+    // summed again at a larger scale.
+    bool TrialSumUnderflowed() const;
     // Multiplies the residual scale (and with it every column's) by 2^k and
     // brings the best point's sums to the new scale.
     void Rescale(int k, int nf);
@@ -228,6 +250,16 @@ private:
     std::unique_ptr<double[]> stepScale_;
     bool lastRefusedForPoints_ = false;  // the last trial lost only by its points
     bool converged_ = false;             // the last run met the tolerance
+    // A step was taken in this run, or it started where a run that took
+    // steps ended (fittedPoint_, valid after such a run).
+    bool moved_ = false;
+    bool noStep_ = false;                // the last run ended without a step
+    // The first trial after a restart is still to judge whether its start
+    // is a minimum already; the verdict.
+    bool judgeStart_ = false;
+    bool startIsMinimum_ = false;
+    std::unique_ptr<double[]> fittedPoint_;
+    bool fittedValid_ = false;
     int iterations_ = 0;
     bool holdWithoutInfluence_ = false;
 };

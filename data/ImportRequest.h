@@ -69,6 +69,10 @@ public:
     virtual void ShowError(const char* text, const char* caption) = 0;
     // The file error box "%s :\n\n%s" under the caption.
     virtual void FileError(const char* name, const char* text, const char* caption) = 0;
+    // What the user is told beside an import that succeeded (how a file
+    // was read, how much of it); a host without its own box shows it as
+    // FileError does.
+    virtual void FileNotice(const char* name, const char* text, const char* caption) { FileError(name, text, caption); }
     virtual void SetBusy(bool /*busy*/) {}
     // The file joins the recent data files.
     virtual void AddRecentDataFile(const char* /*path*/) {}

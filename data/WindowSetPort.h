@@ -42,32 +42,34 @@ struct SetArrays {
     std::string name;
 };
 
+// Each call's body is its "nothing done" answer (no sets, nothing read or
+// stored, no window), so a fake overrides only what its test uses.
 class WindowSetPort {
 public:
     virtual ~WindowSetPort() = default;
 
     // The number of sets.
-    virtual int32_t SetCount() = 0;
+    virtual int32_t SetCount() { return 0; }
     // Set `set` read (-1 the active set; -2 the user chooses, the active set
     // proposed; -4 the same, offering to keep the sequence): its name, shape
     // and arrays, and with a layout its curve layout copied into it. True
     // when the client served the request (the answer says what was done).
-    virtual bool ReadSet(int32_t set, CurveLayoutX* layout, SetTransfer& answer) = 0;
+    virtual bool ReadSet(int32_t /*set*/, CurveLayoutX* /*layout*/, SetTransfer& /*answer*/) { return false; }
     // The arrays and name stored into set `set` (as for ReadSet; a set past
     // the end is made first); the set is shown changed and the answer's
     // arrays are the set's. True when the client served the request.
-    virtual bool StoreArrays(int32_t set, const SetArrays& arrays, SetTransfer& answer) = 0;
+    virtual bool StoreArrays(int32_t /*set*/, const SetArrays& /*arrays*/, SetTransfer& /*answer*/) { return false; }
     // Sets changed by a window or a program: set n (0 or more) is shown
     // changed; -1 marks every set changed first; every value ends with the
     // notice of changed data.
-    virtual void ShowSetsChanged(int32_t set) = 0;
+    virtual void ShowSetsChanged(int32_t /*set*/) {}
     // True when the sets have input windows of their own.
-    virtual bool HasInputWindows() = 0;
+    virtual bool HasInputWindows() { return false; }
     // The input window of the set opened, or brought up when it has one;
     // true when there is a window, false for a set that does not exist.
-    virtual bool OpenInputWindow(int32_t set) = 0;
+    virtual bool OpenInputWindow(int32_t /*set*/) { return false; }
     // After a window wrote into the set's arrays: the set becomes the active
     // one and its change (with the sets sharing its arrays) is published to
     // every window. Nothing for a set that does not exist.
-    virtual void ActivateChangedSet(int32_t set) = 0;
+    virtual void ActivateChangedSet(int32_t /*set*/) {}
 };

@@ -15,6 +15,7 @@
 #include "base/LSqLinearFit.h"
 #include "base/LevenMarqFit.h"
 #include "base/NanInf.h"
+#include "fit/FitArrays.h"
 #include "fit/FitModelFunctions.h"
 #include "fit/UserModelColumns.h"
 #include "script/UserFunction.h"
@@ -549,9 +550,37 @@ int32_t FitModel::RefineUserFit(int32_t iterations, double tolerance, std::uniqu
 
 double FitModel::ChiSquare() const
 {
-    if (nonlinear_)
-        return nonlinear_->ChiSquare(0);
-    return linearChiSquare_;
+    const double run = nonlinear_ ? nonlinear_->ChiSquare(0) : linearChiSquare_;
+    return run >= 0 ? run : valuesChiSquare_;
+}
+
+double FitModel::RememberChiSquare(const Arry& x, const Arry& y, const Arry* w)
+{
+    // The sum the engines minimise, at the values as they stand: squared
+    // residuals of the finite points, each times its squared weight.
+    valuesChiSquare_ = -1.0;
+    if (x.IsEmpty() || y.IsEmpty())
+        return valuesChiSquare_;
+    Arry at = FitCompactCopy(x);
+    Arry model = FitCompactCopy(x);
+    try {
+        Evaluate(at, model);
+    } catch (const AnyError&) {
+        return valuesChiSquare_;
+    }
+    const std::vector<double> data = FitValues(y);
+    const std::vector<double> curve = FitValues(model);
+    const std::vector<double> weights = w ? FitValues(*w) : std::vector<double>();
+    if (curve.size() != data.size() || (w && weights.size() != data.size()))
+        return valuesChiSquare_;
+    double sum = 0.0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const double r = (data[i] - curve[i]) * (w ? weights[i] : 1.0);
+        if (std::isfinite(r))
+            sum += r * r;
+    }
+    valuesChiSquare_ = sum;
+    return sum;
 }
 
 void FitModel::Evaluate(Arry& x, Arry& y)

@@ -78,7 +78,10 @@ public:
     int32_t Fit(int32_t iterations, const Arry& x, const Arry& y, const Arry* w, double tolerance);
     // The iterations the last Fit of a non-linear model made, also when it threw.
     int32_t IterationsDone() const { return iterationsDone_; }
+    // The chi-square of the last run, or of the values as a loaded fit holds
+    // them (RememberChiSquare) until a run gives one; -1 with neither.
     double ChiSquare() const;
+    double RememberChiSquare(const Arry& x, const Arry& y, const Arry* w);
     void Evaluate(Arry& x, Arry& y);
 
     void BuildFormatText(std::string& out, const char* separator) const;
@@ -120,7 +123,8 @@ public:
     void MarkRestart() { restart_ = true; }
 
     double variationFactor = 1.01;
-    int32_t digits = 5;
+    static constexpr int32_t kDefaultDigits = 5;
+    int32_t digits = kDefaultDigits;
     int32_t iterationCount = 3;
 
 private:
@@ -146,5 +150,6 @@ private:
     std::unique_ptr<LSqLinearFit> linear_;
     std::array<int16_t, kFitMaxParams> engineFlags_{};
     double linearChiSquare_ = -1.0;
+    double valuesChiSquare_ = -1.0;
     int32_t iterationsDone_ = 0;
 };

@@ -160,12 +160,14 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
         } catch (const AnyError& e) {
             error = e.What() ? e.What() : kUnclear;
             // Residuals at the rounding level leave the normal equations
-            // without a step to solve for (a singular system, or derivatives
-            // that vanish there): the fit has converged, in the iterations
-            // it made (at least the one that found it). Without counted
-            // points there are no residuals, and nothing converged.
+            // without a step to solve for (a singular system, derivatives
+            // that vanish there, or no step that makes them smaller): the
+            // fit has converged, in the iterations it made (at least the one
+            // that found it). Without counted points there are no
+            // residuals, and nothing converged.
             const LevenMarqFit* engine = model_->NonlinearEngine();
-            if ((error == kSingularMatrixText || dynamic_cast<const NoInfluenceError*>(&e)) && engine &&
+            if ((error == kSingularMatrixText || error == kNoStepText || dynamic_cast<const NoInfluenceError*>(&e)) &&
+                engine &&
                 engine->PointCount() > 0 &&
                 ResidualsAtRoundingLevel(*y, w, engine->ScaledChiSquare(), engine->ResidualExponent())) {
                 error.clear();
@@ -177,7 +179,8 @@ int32_t FitDocument::RunFit(int32_t iterations, bool showErrors, double toleranc
     }
     if (showErrors && !error.empty())
         questions_.ShowError(error.c_str(), kFitFailed);
-    curves_.updateFlags |= FitCurveState::kModelStale;
+    // The axes follow data and fitted curve (unless the user fixed them).
+    curves_.updateFlags |= FitCurveState::kModelStale | FitCurveState::kRefitAxes;
     if (view_.HasFitDialog())
         view_.ShowDialogParameters(-2);
     else if (model_)

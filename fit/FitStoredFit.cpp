@@ -533,8 +533,16 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
         }
         if (!error) {
             std::copy(read.r.dialogState, read.r.dialogState + 8, files_.dialogState.begin());
-            if (view_.HasFitDialog())
+            // The dialog shows the loaded fit's chi-square, as after its run.
+            if (model_)
+                model_->RememberChiSquare(data_.dataX, data_.dataY,
+                                          weighting_.weightMode != 0 && !weighting_.weights.IsEmpty()
+                                              ? &weighting_.weights
+                                              : nullptr);
+            if (view_.HasFitDialog()) {
                 view_.RestoreDialogState(read.r.dialogState);
+                view_.ShowDialogParameters(-1);
+            }
             if ((read.result & 2) && (mode & 4) && read.r.rangePos != FitModelRecord::kNoDialog)
                 view_.OpenRangeDialogAt(read.r.rangePos);
             view_.FocusWindow();

@@ -16,14 +16,12 @@
 #include "image/ImageDataFormat.h"
 #include "image/ImageFrame.h"
 
-int FitsFile::Open(const char* fileName)
+int OpenScannedFits(const char* fileName, FitsMemoryFile& inflated, std::string& refusal, fitsfile*& fptr)
 {
-    (void)Close();  // a read-only file: nothing is lost when closing fails
-    status = 0;
-    frameCount = 0;
+    fptr = nullptr;
     // Headers that would end the program inside CFITSIO are refused before
     // it reads any of them.
-    switch (ScanFitsHeaders(fileName)) {
+    switch (ScanFitsFile(fileName, inflated, refusal)) {
     case FitsHeaderVerdict::kNotFits:
         return -1;
     case FitsHeaderVerdict::kUnsafe:
@@ -32,11 +30,29 @@ int FitsFile::Open(const char* fileName)
         break;
     }
     // The disk-file variant takes the name literally: no extended syntax.
-    if (fits_open_diskfile(&fptr, fileName, READONLY, &status)) {
+    // The bytes of a compressed file are read from memory, under a name of
+    // no syntax either.
+    int status = 0;
+    const int failed = inflated.Size() > 0
+                           ? fits_open_memfile(&fptr, "inflated.fits", READONLY, inflated.DataAddress(),
+                                               inflated.SizeAddress(), 0, nullptr, &status)
+                           : fits_open_diskfile(&fptr, fileName, READONLY, &status);
+    if (failed) {
         fptr = nullptr;
-        status = 0;
+        inflated.Release();
         return -1;
     }
+    return 0;
+}
+
+int FitsFile::Open(const char* fileName)
+{
+    (void)Close();  // a read-only file: nothing is lost when closing fails
+    status = 0;
+    frameCount = 0;
+    const int opened = OpenScannedFits(fileName, inflated_, refusal_, fptr);
+    if (opened != 0)
+        return opened;
     fileName_ = fileName;
     frameNumber = 0;
     planeFrame = 0;
@@ -50,11 +66,14 @@ int FitsFile::Open(const char* fileName)
 bool FitsFile::Close()
 {
     fileName_.clear();
-    if (!fptr)
+    if (!fptr) {
+        inflated_.Release();
         return true;
+    }
     int closeStatus = 0;
     fits_close_file(fptr, &closeStatus);
     fptr = nullptr;
+    inflated_.Release();
     return closeStatus == 0;
 }
 

@@ -9,6 +9,8 @@
 
 #include <fitsio.h>
 
+#include "image/FitsMemoryFile.h"
+
 class FitsPlaneReader;
 class ImageFrame;
 
@@ -34,8 +36,13 @@ public:
     // Opens the file read-only (the name is taken as it is, "[" and "!"
     // included) and counts its frames: the count (0 when it holds none, the
     // file is then closed again), -1 when it cannot be opened, kFitsRefused
-    // when a header holds what CFITSIO cannot be handed.
+    // when a header holds what CFITSIO cannot be handed (RefusalText says
+    // why). A gzip-compressed file is inflated here, as far as its headers
+    // size it, and read from memory.
     [[nodiscard]] int Open(const char* fileName);
+    // The text of the last kFitsRefused: one naming the size of a
+    // compressed file, else kFitsReadErrorText.
+    const char* RefusalText() const { return refusal_.empty() ? kFitsReadErrorText : refusal_.c_str(); }
     // True when the library closed the file without error (or none was open).
     [[nodiscard]] bool Close();
     bool IsOpen() const { return fptr != nullptr; }
@@ -73,7 +80,18 @@ private:
     void SetScale(double scale, double zero, FitsPlaneReader* reader = nullptr);
 
     std::string fileName_;
+    std::string refusal_;
+    FitsMemoryFile inflated_; // the bytes of a compressed file while it is open
 };
+
+// fileName checked by ScanFitsFile and, when the scan passes it, opened
+// read-only in CFITSIO: a compressed file from the bytes inflated into
+// inflated (which must stay until the file is closed), a plain file from the
+// disk, its name taken literally. 0 with fptr set; -1 when it is no FITS
+// file or CFITSIO cannot open it; kFitsRefused (with a refusal that names a
+// size, or none).
+[[nodiscard]] int OpenScannedFits(const char* fileName, FitsMemoryFile& inflated, std::string& refusal,
+                                  fitsfile*& fptr);
 
 // Number of image frames of the file, 0 when it cannot be opened or has none.
 [[nodiscard]] int GetFitsFrameCount(const char* fileName);

@@ -1,23 +1,39 @@
 // The header walk before CFITSIO: cards read through zlib (which passes a
-// plain file through unchanged and inflates a gzip one, as CFITSIO does),
-// each card checked on its own, and the keywords that size an HDU or that
-// CFITSIO divides by read as CFITSIO reads them.
+// plain file through unchanged and inflates a gzip one), each card checked
+// on its own, and the keywords that size an HDU or that CFITSIO divides by
+// read as CFITSIO reads them. A gzip stream is inflated only as far as its
+// headers size it.
 #include "image/FitsHeaderScan.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include <fitsio.h>
+
+const char* const kFitsInflatedTooLarge =
+    "Die FITS-Datei ist entpackt mit %" PRIu64 " Bytes zu groß; eingelesen werden höchstens %" PRIu64 " Bytes.";
+const char* const kFitsInflatedTooLong =
+    "Die FITS-Datei ist entpackt länger als die %" PRIu64 " Bytes, die ihre Header angeben.";
 
 namespace {
 
 constexpr size_t kFitsCard = 80;
 constexpr size_t kFitsBlock = 2880;
+// CFITSIO keeps the axis lengths of an image HDU in an array of this many
+// and writes every NAXISn of a longer header into it, past its end.
+constexpr int64_t kMostAxes = std::extent_v<decltype(FITSfile::imgnaxis)>;
 // CFITSIO's most axes of a compressed image (MAX_COMPRESS_DIM).
 constexpr int kMaxCompressAxes = 6;
 // CFITSIO copies an unquoted value whole into buffers of 70 bytes (a
@@ -27,9 +43,17 @@ constexpr size_t kLongestUnquoted = 68;
 // Sizes beyond this are no file's: the walk stops there.
 constexpr uint64_t kMostDataBytes = uint64_t(1) << 60;
 
+// The bytes of the file as CFITSIO would see them: a plain file as it is
+// (moved over by seeking), a gzip-compressed one inflated a block at a time
+// into the memory file that is handed to CFITSIO in its place.
 class HeaderSource {
 public:
-    explicit HeaderSource(const char* name) : file_(gzopen(name, "rb")) {}
+    HeaderSource(const char* name, FitsMemoryFile& inflated) : file_(gzopen(name, "rb")), inflated_(inflated)
+    {
+        struct stat st;
+        if (file_ && ::stat(name, &st) == 0)
+            length_ = static_cast<uint64_t>(st.st_size);
+    }
     ~HeaderSource()
     {
         if (file_)
@@ -41,35 +65,79 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     // True when the bytes are inflated from a gzip stream.
     bool Inflates() const { return gzdirect(file_) == 0; }
+    // True when the gzip stream broke off or failed its check.
+    bool Damaged() const { return damaged_; }
+    // Where the next byte comes from, and the length of a plain file.
+    uint64_t Position() const { return position_; }
+    uint64_t Length() const { return length_; }
 
-    // Exactly n bytes; false at the end of the data.
-    bool Read(uint8_t* out, size_t n)
+    // Up to n bytes into out: fewer at the end of the data.
+    size_t ReadSome(uint8_t* out, size_t n)
     {
-        size_t done = 0;
-        while (done < n) {
-            const int got = gzread(file_, out + done, static_cast<unsigned>(n - done));
-            if (got <= 0)
-                return false;
-            done += static_cast<size_t>(got);
+        const size_t done = Fill(out, n);
+        if (done > 0 && Inflates()) {
+            uint8_t* kept = inflated_.Extend(done);
+            if (!kept) {
+                damaged_ = true;
+                return 0;
+            }
+            std::memcpy(kept, out, done);
         }
-        return true;
+        return done;
     }
+    // Exactly n bytes; false at the end of the data.
+    bool Read(uint8_t* out, size_t n) { return ReadSome(out, n) == n; }
 
-    // Moves n bytes on (through a gzip stream by inflating them).
-    bool Skip(uint64_t n)
+    // Moves n bytes on: over a plain file by seeking (the bytes moved over
+    // when the file holds them), through a gzip stream by inflating them
+    // into the memory file. Returns how far it got.
+    uint64_t Skip(uint64_t n)
     {
-        constexpr uint64_t kStep = uint64_t(1) << 30;
-        while (n > 0) {
-            const uint64_t step = std::min(n, kStep);
-            if (gzseek(file_, static_cast<z_off_t>(step), SEEK_CUR) < 0)
-                return false;
-            n -= step;
+        if (!Inflates()) {
+            if (gzseek(file_, static_cast<z_off_t>(n), SEEK_CUR) < 0)
+                return 0;
+            position_ += n;
+            return n;
         }
-        return true;
+        constexpr uint64_t kStep = uint64_t(1) << 20;
+        uint64_t done = 0;
+        while (done < n) {
+            const size_t step = static_cast<size_t>(std::min(n - done, kStep));
+            uint8_t* to = inflated_.Extend(step);
+            if (!to) {
+                damaged_ = true;
+                return done;
+            }
+            const size_t got = Fill(to, step);
+            inflated_.Truncate(inflated_.Size() - (step - got));
+            done += got;
+            if (got < step)
+                break;
+        }
+        return done;
     }
 
 private:
+    size_t Fill(uint8_t* out, size_t n)
+    {
+        size_t done = 0;
+        while (done < n) {
+            const int got = gzread(file_, out + done, static_cast<unsigned>(std::min<size_t>(n - done, 1u << 30)));
+            if (got < 0)
+                damaged_ = true;
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        position_ += done;
+        return done;
+    }
+
     gzFile file_;
+    FitsMemoryFile& inflated_;
+    uint64_t position_ = 0;
+    uint64_t length_ = 0;
+    bool damaged_ = false;
 };
 
 std::string Keyword(const uint8_t* card)
@@ -79,22 +147,45 @@ std::string Keyword(const uint8_t* card)
     return name;
 }
 
-// CFITSIO takes any "=" in column 9 as a value indicator (the blank in
-// column 10 is not required) except on commentary cards.
-bool HasValue(const uint8_t* card)
+// Where the value of a card starts (just after its "="), 0 for a card
+// without one. CFITSIO takes any "=" in column 9 as a value indicator (the
+// blank in column 10 is not required) except on commentary cards, and reads
+// a keyword of one word followed by blanks up to a later "=" as well.
+size_t ValueStart(const uint8_t* card)
 {
-    if (card[8] != '=')
-        return false;
-    return std::memcmp(card, "COMMENT ", 8) != 0 && std::memcmp(card, "HISTORY ", 8) != 0 &&
-           std::memcmp(card, "        ", 8) != 0;
+    if (std::memcmp(card, "COMMENT ", 8) == 0 || std::memcmp(card, "HISTORY ", 8) == 0 ||
+        std::memcmp(card, "        ", 8) == 0)
+        return 0;
+    if (card[8] == '=')
+        return 9;
+    const void* found = std::memchr(card, '=', kFitsCard);
+    if (!found)
+        return 0;
+    const size_t equals = static_cast<size_t>(static_cast<const uint8_t*>(found) - card);
+    size_t word = 0;
+    while (word < equals && card[word] != ' ')
+        ++word;
+    for (size_t k = word; k < equals; ++k)
+        if (card[k] != ' ')
+            return 0;
+    return word > 0 ? equals + 1 : 0;
 }
 
-// The value of a card with a value indicator: a quoted string without its
-// quotes (doubled quotes made single, trailing blanks dropped), or the
-// unquoted text up to a comment, trimmed.
-std::string ValueText(const uint8_t* card)
+// The keyword of a card whose value starts at start: the first eight
+// columns, or the word before a later "=", without trailing blanks.
+std::string ValuedKeyword(const uint8_t* card, size_t start)
 {
-    size_t p = 9;
+    std::string name(reinterpret_cast<const char*>(card), start == 9 ? 8 : start - 1);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+// The value of a card from start on: a quoted string without its quotes
+// (doubled quotes made single, trailing blanks dropped), or the unquoted
+// text up to a comment, trimmed.
+std::string ValueText(const uint8_t* card, size_t start)
+{
+    size_t p = start;
     while (p < kFitsCard && card[p] == ' ')
         ++p;
     std::string text;
@@ -143,16 +234,53 @@ struct HduKeys {
         return nullptr;
     }
     // An integer as CFITSIO's integer reads give it: a fraction is cut off.
-    bool Integer(const std::string& name, int64_t& out) const
+    static bool IntegerOf(const std::string& text, int64_t& out)
     {
-        const std::string* text = Find(name);
         double v = 0.0;
-        if (!text || !ParseNumber(*text, v) || std::fabs(v) > 9.0e18)
+        if (!ParseNumber(text, v) || std::fabs(v) > 9.0e18)
             return false;
         out = static_cast<int64_t>(std::trunc(v));
         return true;
     }
+    bool Integer(const std::string& name, int64_t& out) const
+    {
+        const std::string* text = Find(name);
+        return text && IntegerOf(*text, out);
+    }
+    // True when every card of the keyword (CFITSIO may find any of them,
+    // depending on where it stands in the header) holds an integer that ok
+    // takes; true when there is none.
+    template <class Ok>
+    bool EveryInteger(const std::string& name, Ok ok) const
+    {
+        for (const auto& [key, text] : values) {
+            int64_t v = 0;
+            if (key == name && (!IntegerOf(text, v) || !ok(v)))
+                return false;
+        }
+        return true;
+    }
+    // True when any card of the keyword holds one of the texts.
+    bool AnyIs(const std::string& name, std::initializer_list<const char*> texts) const
+    {
+        for (const auto& [key, text] : values)
+            for (const char* t : texts)
+                if (key == name && text == t)
+                    return true;
+        return false;
+    }
 };
+
+// False when a NAXIS card gives more axes than CFITSIO can keep.
+bool AxisCountIsSafe(const HduKeys& keys)
+{
+    for (const auto& [key, text] : keys.values) {
+        double axes = 0.0;
+        if (key == "NAXIS" && ParseNumber(text, axes) && std::trunc(axes) > static_cast<double>(kMostAxes))
+            return false;
+    }
+    return true;
+}
 
 bool ValidBitpix(int64_t bitpix)
 {
@@ -167,42 +295,74 @@ bool CompressedImageKeysAreSafe(const HduKeys& keys)
 {
     // CFITSIO allocates the columns a table header declares when it opens
     // the HDU; the standard allows 999.
-    int64_t fields = 0;
-    if (keys.Find("TFIELDS") && (!keys.Integer("TFIELDS", fields) || fields < 0 || fields > 999))
+    if (!keys.EveryInteger("TFIELDS", [](int64_t n) { return n >= 0 && n <= 999; }))
         return false;
-    const std::string* zimage = keys.Find("ZIMAGE");
-    if (!zimage || *zimage != "T")
+    if (!keys.AnyIs("ZIMAGE", {"T"}))
         return true;
     // CFITSIO sizes a tile's buffer by ZBITPIX and converts the decoded
     // tile by it; any other value has it read a tile of ints as doubles.
-    int64_t zbitpix = 0;
-    if (keys.Find("ZBITPIX") && (!keys.Integer("ZBITPIX", zbitpix) || !ValidBitpix(zbitpix)))
+    if (!keys.EveryInteger("ZBITPIX", ValidBitpix))
         return false;
     int64_t axes = 0;
-    if (keys.Integer("ZNAXIS", axes)) {
-        for (int64_t k = 1; k <= std::min<int64_t>(axes, kMaxCompressAxes); ++k) {
-            const std::string name = "ZTILE" + std::to_string(k);
-            int64_t tile = 0;
-            if (keys.Find(name) && (!keys.Integer(name, tile) || tile < 1))
-                return false;
-        }
-    }
-    const std::string* type = keys.Find("ZCMPTYPE");
-    if (type && (*type == "RICE_1" || *type == "RICE_ONE")) {
-        // CFITSIO takes the block size from ZVAL1 and BYTEPIX from ZVAL2
-        // (4 when absent), swapped when they are given the other way round,
-        // and divides by the block size.
-        int64_t blockSize = 0, bytePix = 4;
-        if (!keys.Integer("ZVAL1", blockSize))
-            return !keys.Find("ZVAL1"); // absent: CFITSIO refuses the HDU itself
-        if (keys.Find("ZVAL2") && !keys.Integer("ZVAL2", bytePix))
-            bytePix = 4;
-        if (blockSize < 16 && bytePix > 8)
-            blockSize = bytePix;
-        if (blockSize <= 0 || blockSize > INT32_MAX)
+    if (!keys.EveryInteger("ZNAXIS", [&axes](int64_t n) {
+            axes = std::max(axes, n);
+            return true;
+        }))
+        axes = kMaxCompressAxes;
+    for (int64_t k = 1; k <= std::min<int64_t>(axes, kMaxCompressAxes); ++k)
+        if (!keys.EveryInteger("ZTILE" + std::to_string(k), [](int64_t tile) { return tile >= 1; }))
             return false;
+    if (keys.AnyIs("ZCMPTYPE", {"RICE_1", "RICE_ONE"})) {
+        // CFITSIO takes the block size from ZVAL1 and BYTEPIX from ZVAL2
+        // (4 when absent or no number), swapped when they are given the
+        // other way round, and divides by the block size. ZVAL1 absent:
+        // CFITSIO refuses the HDU itself.
+        std::vector<int64_t> bytePixes = {4};
+        for (const auto& [key, text] : keys.values) {
+            int64_t v = 0;
+            if (key == "ZVAL2" && HduKeys::IntegerOf(text, v))
+                bytePixes.push_back(v);
+        }
+        return keys.EveryInteger("ZVAL1", [&bytePixes](int64_t given) {
+            for (int64_t bytePix : bytePixes) {
+                const int64_t blockSize = given < 16 && bytePix > 8 ? bytePix : given;
+                if (blockSize <= 0 || blockSize > INT32_MAX)
+                    return false;
+            }
+            return true;
+        });
     }
     return true;
+}
+
+// CFITSIO sizes an HDU by BITPIX, NAXIS, NAXISn, PCOUNT, GCOUNT and, for a
+// table, TFIELDS; where one of them holds no number, or a table lacks one,
+// it goes on with a value it never set (and allocates a table's columns by
+// it). Each of them must hold an integer, and a table must have them all.
+bool SizingKeysAreSafe(const HduKeys& keys)
+{
+    const auto any = [](int64_t) { return true; };
+    for (const char* name : {"BITPIX", "NAXIS", "PCOUNT", "GCOUNT", "TFIELDS"})
+        if (!keys.EveryInteger(name, any))
+            return false;
+    for (const auto& [key, text] : keys.values) {
+        int64_t v = 0;
+        if (key.size() > 5 && key.compare(0, 5, "NAXIS") == 0 &&
+            key.find_first_not_of("0123456789", 5) == std::string::npos && !HduKeys::IntegerOf(text, v))
+            return false;
+    }
+    if (keys.AnyIs("XTENSION", {"BINTABLE", "TABLE", "A3DTABLE"}))
+        for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"})
+            if (!keys.Find(name))
+                return false;
+    return true;
+}
+
+// False when CFITSIO cannot be handed the header: sizes it cannot read, too
+// many axes, or keys of a compressed image it cannot take.
+bool HeaderKeysAreSafe(const HduKeys& keys)
+{
+    return SizingKeysAreSafe(keys) && AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
 }
 
 // The bytes of the data behind a header (before the padding); false when
@@ -214,7 +374,7 @@ bool DataBytes(const HduKeys& keys, bool primary, uint64_t& bytes)
         return false;
     if (!ValidBitpix(bitpix))
         return false;
-    if (naxis < 0 || naxis > 999)
+    if (naxis < 0 || naxis > kMostAxes)
         return false;
     if (keys.Find("PCOUNT") && !keys.Integer("PCOUNT", pcount))
         return false;
@@ -265,9 +425,10 @@ bool FitsCardIsSafe(const uint8_t* card)
         if (i < 8 && card[i] > 0x7F)
             return false;
     }
-    if (!HasValue(card))
+    const size_t start = ValueStart(card);
+    if (start == 0)
         return true;
-    size_t p = 9;
+    size_t p = start;
     while (p < kFitsCard && card[p] == ' ')
         ++p;
     if (p == kFitsCard)
@@ -308,8 +469,8 @@ CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys)
             const std::string name = Keyword(card);
             if (name == "END")
                 return CardWalkEnd::kWhole;
-            if (HasValue(card))
-                keys.values.emplace_back(name, ValueText(card));
+            if (const size_t start = ValueStart(card))
+                keys.values.emplace_back(ValuedKeyword(card, start), ValueText(card, start));
         }
         if (!source.Read(block, kFitsBlock))
             return CardWalkEnd::kCut;
@@ -330,48 +491,107 @@ FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool ha
             continue;
         HduKeys keys;
         const CardWalkEnd end = WalkHeaderCards(source, block, keys);
-        if (end == CardWalkEnd::kUnsafe || !CompressedImageKeysAreSafe(keys))
+        if (end != CardWalkEnd::kWhole || !HeaderKeysAreSafe(keys))
             return FitsHeaderVerdict::kUnsafe;
+    }
+}
+
+std::string SizeRefusal(const char* format, uint64_t size, uint64_t most = 0)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, format, size, most);
+    return text;
+}
+
+// The headers and data from the primary header (in block) on, HDU after
+// HDU as CFITSIO walks them. A plain file must hold the data each header
+// declares; a gzip stream is inflated only to the end its headers declare,
+// at most kFitsInflatedMax bytes, and must end there.
+FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& refusal)
+{
+    const bool inflates = source.Inflates();
+    bool primary = true;
+    for (;;) {
+        HduKeys keys;
+        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
+        if (end == CardWalkEnd::kUnsafe || !HeaderKeysAreSafe(keys) || source.Damaged())
+            return FitsHeaderVerdict::kUnsafe;
+        // A header without its END up to the end of the file: CFITSIO reads
+        // on into what it has not set (a table's column count among it).
         if (end == CardWalkEnd::kCut)
+            return FitsHeaderVerdict::kUnsafe;
+        uint64_t bytes = 0;
+        if (!DataBytes(keys, primary, bytes)) {
+            // Unsized data cannot bound a stream; a plain file is searched
+            // for further headers as CFITSIO may find them.
+            return inflates ? FitsHeaderVerdict::kUnsafe : ScanLooseHeaders(source, block, false);
+        }
+        const uint64_t padded = (bytes + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
+        const uint64_t dataEnd = source.Position() + padded;
+        if (inflates && dataEnd > kFitsInflatedMax) {
+            refusal = SizeRefusal(kFitsInflatedTooLarge, dataEnd, kFitsInflatedMax);
+            return FitsHeaderVerdict::kUnsafe;
+        }
+        // Data cut short: refused before CFITSIO reads into its last block.
+        if (!inflates && source.Length() - std::min(source.Length(), source.Position()) < bytes)
+            return FitsHeaderVerdict::kUnsafe;
+        const uint64_t moved = source.Skip(padded);
+        if (source.Damaged() || moved < bytes)
+            return inflates ? FitsHeaderVerdict::kUnsafe : FitsHeaderVerdict::kSafe;
+        if (moved < padded)
+            return FitsHeaderVerdict::kSafe; // the last block without its padding
+        const size_t got = source.ReadSome(block, kFitsBlock);
+        if (source.Damaged())
+            return FitsHeaderVerdict::kUnsafe;
+        if (got == 0)
             return FitsHeaderVerdict::kSafe;
+        if (got < kFitsBlock || !StartsWith(block, "XTENSION")) {
+            if (inflates) {
+                refusal = SizeRefusal(kFitsInflatedTooLong, dataEnd);
+                return FitsHeaderVerdict::kUnsafe;
+            }
+            return got < kFitsBlock ? FitsHeaderVerdict::kSafe : ScanLooseHeaders(source, block, true);
+        }
+        primary = false;
     }
 }
 
 }  // namespace
 
+FitsHeaderVerdict ScanFitsFile(const char* fileName, FitsMemoryFile& inflated, std::string& refusal)
+{
+    inflated.Release();
+    refusal.clear();
+    FitsHeaderVerdict verdict = FitsHeaderVerdict::kNotFits;
+    {
+        HeaderSource source(fileName, inflated);
+        if (!source.IsOpen())
+            return FitsHeaderVerdict::kNotFits;
+        uint8_t block[kFitsBlock];
+        if (!source.Read(block, kFitsBlock)) {
+            // Too short for a header: CFITSIO refuses it as well, unless it
+            // is one of the packed forms it unpacks. A gzip stream that
+            // fails its check is refused as damaged.
+            verdict = source.Damaged() ? FitsHeaderVerdict::kUnsafe : FitsHeaderVerdict::kNotFits;
+        } else if (!StartsWith(block, "SIMPLE  =")) {
+            verdict = !source.Inflates() && OtherCompression(block) ? FitsHeaderVerdict::kUnsafe
+                                                                     : FitsHeaderVerdict::kNotFits;
+        } else {
+            verdict = WalkHdus(source, block, refusal);
+        }
+    }
+    // The last block of an inflated file made whole, as a disk file's is
+    // read: zeros after the data.
+    if (verdict == FitsHeaderVerdict::kSafe && !inflated.PadTo(kFitsBlock))
+        verdict = FitsHeaderVerdict::kUnsafe;
+    if (verdict != FitsHeaderVerdict::kSafe)
+        inflated.Release();
+    return verdict;
+}
+
 FitsHeaderVerdict ScanFitsHeaders(const char* fileName)
 {
-    HeaderSource source(fileName);
-    if (!source.IsOpen())
-        return FitsHeaderVerdict::kNotFits;
-    uint8_t block[kFitsBlock];
-    if (!source.Read(block, kFitsBlock)) {
-        // Too short for a header: CFITSIO refuses it as well, unless it is
-        // one of the packed forms it unpacks.
-        return FitsHeaderVerdict::kNotFits;
-    }
-    if (!StartsWith(block, "SIMPLE  =")) {
-        if (!source.Inflates() && OtherCompression(block))
-            return FitsHeaderVerdict::kUnsafe;
-        return FitsHeaderVerdict::kNotFits;
-    }
-    bool primary = true;
-    for (;;) {
-        HduKeys keys;
-        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
-        if (end == CardWalkEnd::kUnsafe || !CompressedImageKeysAreSafe(keys))
-            return FitsHeaderVerdict::kUnsafe;
-        // A header without its end: CFITSIO stops there as well.
-        if (end == CardWalkEnd::kCut)
-            return FitsHeaderVerdict::kSafe;
-        uint64_t bytes = 0;
-        if (!DataBytes(keys, primary, bytes))
-            return ScanLooseHeaders(source, block, false);
-        const uint64_t padded = (bytes + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
-        if (!source.Skip(padded) || !source.Read(block, kFitsBlock))
-            return FitsHeaderVerdict::kSafe;
-        if (!StartsWith(block, "XTENSION"))
-            return ScanLooseHeaders(source, block, true);
-        primary = false;
-    }
+    FitsMemoryFile inflated;
+    std::string refusal;
+    return ScanFitsFile(fileName, inflated, refusal);
 }

@@ -1,14 +1,23 @@
 // Every header of a FITS file checked before CFITSIO reads any of them.
 // CFITSIO parses a header when it moves to the HDU, and some values end the
 // program there: it divides by a compressed image's tile sizes and by its
-// Rice block size, and copies an unquoted value of 70 characters into a
-// column name of 70 bytes (the blank after "=" is not required). The scan walks the headers as CFITSIO finds
-// them (a gzip-compressed file as CFITSIO inflates it) and refuses such a
-// file before it is opened.
+// Rice block size, copies an unquoted value of 70 characters into a column
+// name of 70 bytes (the blank after "=" is not required), writes the
+// lengths of more axes than it keeps past its array, and goes on with a
+// table's column count it never set where a sizing key holds no number or
+// a header has no END before the file's. The scan walks the
+// headers as CFITSIO finds them and refuses such a file before it is opened,
+// as well as a file whose data ends before its header says. A
+// gzip-compressed file is inflated by the scan itself, only as far as its
+// headers size it (at most kFitsInflatedMax bytes), and CFITSIO is handed
+// those bytes in memory, never the compressed file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "image/FitsMemoryFile.h"
 
 enum class FitsHeaderVerdict {
     kNotFits, // no FITS primary header at the start: not a FITS file
@@ -16,7 +25,19 @@ enum class FitsHeaderVerdict {
     kUnsafe,  // a header holds what CFITSIO cannot take, or cannot be checked
 };
 
-// The verdict on the headers of the file fileName.
+// The most bytes a gzip-compressed FITS file may inflate to.
+inline constexpr uint64_t kFitsInflatedMax = uint64_t(1) << 31;
+// The refusals of a gzip-compressed file that name its size: headers that
+// declare more than the bound (the size, the bound), a stream that goes on
+// past the end its headers declare (that end).
+extern const char* const kFitsInflatedTooLarge;
+extern const char* const kFitsInflatedTooLong;
+
+// The verdict on the file fileName. A gzip-compressed file that is safe
+// leaves its bytes in inflated (its last block made whole with zeros); a
+// plain file leaves it empty. A refusal that names a size is in refusal.
+FitsHeaderVerdict ScanFitsFile(const char* fileName, FitsMemoryFile& inflated, std::string& refusal);
+// The same, the inflated bytes dropped.
 FitsHeaderVerdict ScanFitsHeaders(const char* fileName);
 
 // True when the 80 bytes of card may be handed to CFITSIO: no control

@@ -171,7 +171,7 @@ private:
             it.SetOpenReader(0, nullptr);
             const int frames = file_.Open(name);
             if (frames < 0) {
-                it.SetError(frames == kFitsRefused ? kFitsReadErrorText : kFitsOpenErrorText);
+                it.SetError(frames == kFitsRefused ? file_.RefusalText() : kFitsOpenErrorText);
                 return false;
             }
             it.SetOpenReader(FileKindFits, name);

@@ -1,6 +1,8 @@
 // The alignment settings dialog (see AutoMatchDialog.h).
 #include "imagewin/AutoMatchDialog.h"
 
+#include <QPushButton>
+
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
@@ -100,6 +102,9 @@ const DialogForm& AutoMatchForm()
 void AutoMatchDialog::SetupWindow()
 {
     Arrange(AutoMatchForm());
+    // Return starts the alignment, as Return presses Ok in the other dialogs.
+    if (auto* ok = qobject_cast<QPushButton*>(Item(kFirstButton)))
+        ok->setDefault(true);
     if (QWidget* scale = Item(kRadioGroup))
         SetCtrlText(scale, "Skalierung");
     AutoInputDialog::SetupWindow();

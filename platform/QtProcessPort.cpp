@@ -10,9 +10,9 @@
 #include <QThread>
 #include <QUrl>
 
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "platform/ProcessStat.h"
 
 namespace {
 
@@ -20,25 +20,12 @@ namespace {
 // /proc; false when the process is gone.
 bool ReadProcessState(qint64 pid, char& state, unsigned long long& ticks)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
+    ProcessStat s;
+    if (!ReadProcessStat(pid, s))
         return false;
-    // The command name in parentheses may hold blanks: the fields follow
-    // the last ')'.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size())
-        return false;
-    std::istringstream fields(line.substr(close + 2));
-    std::string skip;
-    fields >> state;
-    // Fields 4 to 13, then utime and stime (14 and 15).
-    for (int i = 4; i <= 13; ++i)
-        fields >> skip;
-    unsigned long long user = 0, system = 0;
-    fields >> user >> system;
-    ticks = user + system;
-    return static_cast<bool>(fields);
+    state = s.state;
+    ticks = s.ticks;
+    return true;
 }
 
 // Waits until a started program is ready for input: it sleeps (waits for

@@ -561,8 +561,8 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
     for (int32_t set : sets) {
         CurveLayoutX layout;
         SetTransfer r;
-        WindowSetPort* sets = host.Sets();
-        const bool served = sets && sets->ReadSet(set, &layout, r);
+        WindowSetPort* store = host.Sets();
+        const bool served = store && store->ReadSet(set, &layout, r);
         if (served && r.code == -1) {
             result.cancelled = true;
             return result;

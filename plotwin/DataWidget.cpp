@@ -3,6 +3,7 @@
 #include "plotwin/DataWidget.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <cstring>
 
@@ -332,6 +334,20 @@ QMenu* DataWidget::BuildContextMenu(QPoint at)
                 AddCommandItem(object, 6680, line, this);
             }
         }
+    }
+    // Every item of the view's commands, the marked object's among them,
+    // shows the view's hint in the main window's status bar while it is
+    // highlighted (a popup of its own keeps a status tip to itself).
+    QList<QMenu*> menus = menu->findChildren<QMenu*>();
+    menus.prepend(menu);
+    for (QMenu* sub : menus) {
+        for (QAction* a : sub->actions())
+            if (const char* hint = DataViewHint(ActionCommandId(a)); hint && a->statusTip().isEmpty())
+                a->setStatusTip(QString::fromUtf8(hint));
+        QObject::connect(sub, &QMenu::hovered, this, [this](QAction* a) {
+            QStatusTipEvent tip(a->statusTip());
+            QCoreApplication::sendEvent(this, &tip);
+        });
     }
     core_.UpdateTypeCommand();
     RunMenuEnablers(menu, this);

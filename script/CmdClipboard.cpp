@@ -250,8 +250,16 @@ void Paste(CmdValue& result, int32_t, CmdValue* args, int32_t)
 }
 
 constexpr CmdRowSpec kClipboardRows[] = {
-    {"COPY", 2, 3, Copy},
-    {"PASTE", 1, 3, Paste},
+    {"COPY", 2, 3, Copy,
+     {"x, [option]",
+      "puts a number, text, array, window or data set on the clipboard; the status",
+      "PRINT(COPY(1 / 4))",
+      "1"}},
+    {"PASTE", 1, 3, Paste,
+     {"x",
+      "takes what the clipboard holds into the variable or data set; the status",
+      "VAR A; COPY(42); PASTE(A); PRINT(A)",
+      "42"}},
 };
 
 }  // namespace

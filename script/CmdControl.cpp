@@ -136,10 +136,26 @@ void ClearHandleVariables(CmdValue&, int32_t, CmdValue*, int32_t)
 }
 
 constexpr CmdRowSpec kControlRows[] = {
-    {"IF", 1, 1, Conditional<CmdBlockStatement::If>},
-    {"ELSIF", 1, 1, Conditional<CmdBlockStatement::ElseIf>},
-    {"WHILE", 1, 1, Conditional<CmdBlockStatement::While>},
-    {"FOREACH", -2, 2, ForEach},
+    {"IF", 1, 1, Conditional<CmdBlockStatement::If>,
+     {"condition",
+      "runs the block after it when the condition is not 0; ELSIF and ELSE may follow",
+      "VAR A; A = 5; IF(A > 3) { PRINT(\"groß\") } ELSE { PRINT(\"klein\") }",
+      "groß"}},
+    {"ELSIF", 1, 1, Conditional<CmdBlockStatement::ElseIf>,
+     {"condition",
+      "after IF or ELSIF: runs its block when no branch before ran and the condition is not 0",
+      "VAR A; A = 2; IF(A > 3) { PRINT(\"groß\") } ELSIF(A > 1) { PRINT(\"mittel\") }",
+      "mittel"}},
+    {"WHILE", 1, 1, Conditional<CmdBlockStatement::While>,
+     {"condition",
+      "runs the block after it again and again while the condition is not 0; after DO { ... } it ends that loop",
+      "VAR N; N = 1; WHILE(N < 100) { N *= 3 }; PRINT(N)",
+      "243"}},
+    {"FOREACH", -2, 2, ForEach,
+     {"a, [element], [index], ...",
+      "runs the block after it for every element of the array a, with the element and its index in each dimension in the number variables given",
+      "VAR A, W, I, S; A = VECTOR(2, 4, 6); S = 0; A.FOREACH(W, I) { S += W * I }; PRINT(S)",
+      "16"}},
 };
 
 // The keywords of the fixed section, in table order.

@@ -108,9 +108,21 @@ void CmdOverrideClock(double seconds)
 namespace {
 
 constexpr CmdRowSpec kDateTimeRows[] = {
-    {"DATE", 3, 1, Date},
-    {"TIME", 3, 1, Time},
-    {"CLOCK", 1, 1, Clock},
+    {"DATE", 3, 1, Date,
+     {"[year], [month], [day]",
+      "today's day number; DATE(x) the day of x; DATE(year, month, day) that date's day number",
+      "PRINT(DATE(2000, 1, 1))",
+      "36525"}},
+    {"TIME", 3, 1, Time,
+     {"[hours], [minutes], [seconds]",
+      "the time of day as a fraction of a day; TIME(x) the fraction of x; TIME(h, m, s) that time",
+      "PRINT(TIME(6, 0, 0))",
+      "0.25"}},
+    {"CLOCK", 1, 1, Clock,
+     {"[t]",
+      "the program's processor time in seconds (minus t)",
+      "PRINT(CLOCK() >= 0)",
+      "1"}},
 };
 
 }  // namespace

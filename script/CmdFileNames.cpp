@@ -113,11 +113,31 @@ std::string CmdPathParts(const std::string& path, int32_t parts)
 namespace {
 
 constexpr CmdRowSpec kFileNameRows[] = {
-    {"SELECTFILES", -2, 1, SelectFiles},
-    {"SELECTEDFILE", 1, 1, SelectedFile},
-    {"SELECTEDCOUNT", 0, 1, SelectedCount},
-    {"FILENAME", 2, 1, FileName},
-    {"GETFILEINFO", 2, 1, GetFileInfo},
+    {"SELECTFILES", -2, 1, SelectFiles,
+     {"[name], ...",
+      "makes the names the list of selected files (none: empties it); the number selected",
+      "PRINT(SELECTFILES(\"/tmp/a.fit\", \"/tmp/b.fit\"))",
+      "2"}},
+    {"SELECTEDFILE", 1, 1, SelectedFile,
+     {"n",
+      "the n-th selected file (from 1), empty past the end",
+      "SELECTFILES(\"/tmp/a.fit\"); PRINT(SELECTEDFILE(1))",
+      "/tmp/a.fit"}},
+    {"SELECTEDCOUNT", 0, 1, SelectedCount,
+     {"",
+      "the number of selected files",
+      "SELECTFILES(\"/tmp/a.fit\"); PRINT(SELECTEDCOUNT() > 0)",
+      "1"}},
+    {"FILENAME", 2, 1, FileName,
+     {"path, parts",
+      "parts of the path: 1 extension, 2 name, 3 name and extension, 4 folder, ...",
+      "PRINT(FILENAME(\"/daten/m31/lauf.txt\", 2))",
+      "lauf"}},
+    {"GETFILEINFO", 2, 1, GetFileInfo,
+     {"name, code",
+      "about the file by code: 0 readable (1 or 0), 1 full path, 2 name, 3 size in bytes, 4 to 6 created, read, written (day numbers), 7 attributes, 8 type; -1 when it does not exist",
+      "PRINT(GETFILEINFO(\"/gibt/es/nicht\", 3))",
+      "-1"}},
 };
 
 }  // namespace

@@ -264,11 +264,31 @@ void Distrib(CmdValue& result, int32_t row, CmdValue* args, int32_t)
 }
 
 constexpr CmdRowSpec kFilterRows[] = {
-    {"MEDIAN", 5, 3, Smooth<true>},
-    {"MEAN", 5, 3, Smooth<false>},
-    {"FILTER", 3, 3, Filter},
-    {"FILTERWEIGHTS", 2, 2, FilterWeights},
-    {"DISTRIB", 3, 3, Distrib},
+    {"MEDIAN", 5, 3, Smooth<true>,
+     {"a, n, [t], [m], [x]",
+      "a smoothed by a running median over the n - 1 neighbours on each side (with a point: a changed)",
+      "PRINT(MEDIAN(VECTOR(1, 1, 9, 1, 1), 3))",
+      "1  1  1  1  1  "}},
+    {"MEAN", 5, 3, Smooth<false>,
+     {"a, n, [k], [m], [x]",
+      "a smoothed by a running mean over the n - 1 neighbours on each side (fewer near the ends; with a point: a changed)",
+      "PRINT(MEAN(VECTOR(0, 0, 3, 0, 0), 3))",
+      "0  1  0.6  1  0  "}},
+    {"FILTER", 3, 3, Filter,
+     {"a, w, mode",
+      "a filtered with the weight matrix w of the same rank: each element's neighbourhood times w, summed (mode 0), multiplied (1), its median (2), minimum (3) or maximum (4)",
+      "VAR W; DIM(W, 3); W.FILTERWEIGHTS(0); PRINT(FILTER(VECTOR(0, 3, 0, 6, 0), W, 0))",
+      "1  1  3  2  2  "}},
+    {"FILTERWEIGHTS", 2, 2, FilterWeights,
+     {"w, kind",
+      "fills the matrix w with filter weights (kind 0 equal, 1 to 4 other shapes, each summing to 1); answers w",
+      "VAR W; DIM(W, 3, 3); W.FILTERWEIGHTS(0); PRINT(W[1, 1] * 9)",
+      "1"}},
+    {"DISTRIB", 3, 3, Distrib,
+     {"a, s, [x]",
+      "the histogram of a in intervals of width s (s < 0: -s intervals); as ds.DISTRIB(a, s) into a data set, answering the width",
+      "PRINT(DISTRIB(VECTOR(0, 0.5, 1, 1.5, 2), 1))",
+      "2  3  "}},
 };
 
 }  // namespace

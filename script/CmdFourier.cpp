@@ -172,10 +172,26 @@ void RealInverse(CmdValue& result, int32_t, CmdValue* args, int32_t)
 }
 
 constexpr CmdRowSpec kFourierRows[] = {
-    {"RFFT", 3, 1, RealForward},
-    {"IRFFT", 3, 1, RealInverse},
-    {"IFFT", -2, 1, Transform<true>},
-    {"FFT", -2, 1, Transform<false>},
+    {"RFFT", 3, 1, RealForward,
+     {"x, re, im",
+      "the half spectrum of the real vector x (its length made a power of two) into the arrays re and im; answers im",
+      "VAR A, B; RFFT(VECTOR(1, -1, 1, -1), A, B); PRINT(FORMAT(\"%g %g / %g %g\", A[0], A[1], B[0], B[1]))",
+      "0 0 / 4 0"}},
+    {"IRFFT", 3, 1, RealInverse,
+     {"re, im, out",
+      "the real vector whose half spectrum re, im is, into out; answers out",
+      "VAR A, B, W; RFFT(VECTOR(1, 2, 3, 4), A, B); PRINT(IRFFT(A, B, W))",
+      "1  2  3  4  "}},
+    {"IFFT", -2, 1, Transform<true>,
+     {"re, im, outre, [outim]",
+      "the inverse Fourier transform of re + i im (vectors or matrices) into outre and outim; answers outre",
+      "VAR A; PRINT(IFFT(VECTOR(1, 1, 1, 1), 0, A))",
+      "1  0  0  0  "}},
+    {"FFT", -2, 1, Transform<false>,
+     {"re, im, outre, [outim]",
+      "the Fourier transform of re + i im, as IFFT",
+      "VAR A, B; FFT(VECTOR(0, 1, 0, 0), 0, A, B); PRINT(B)",
+      "0  1  0  -1  "}},
 };
 
 }  // namespace

@@ -304,9 +304,21 @@ void SubState(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kIndexingRows[] = {
-    {"SUB", 6, 3, Sub},
-    {"UNSUB", 2, 2, SubState<true>},
-    {"ISSUB", 2, 2, SubState<false>},
+    {"SUB", 6, 3, Sub,
+     {"a, start, [count], [step], [dimension], [relative]",
+      "a view of a part of a: count elements (-1 up to the end) from start in steps of step along the dimension (with a point: a itself narrowed)",
+      "PRINT(SUB(VECTOR(0, 1, 2, 3, 4, 5), 1, -1, 2))",
+      "1  3  5  "}},
+    {"UNSUB", 2, 2, SubState<true>,
+     {"a, [dimension]",
+      "shows a whole again (all dimensions, or the one given); answers a",
+      "VAR A; A = VECTOR(1, 2, 3, 4); A.SUB(1, 2); A.UNSUB(); PRINT(A)",
+      "1  2  3  4  "}},
+    {"ISSUB", 2, 2, SubState<false>,
+     {"a, [dimension]",
+      "1 when a shows only a part of a dimension, else 0",
+      "VAR A; A = VECTOR(1, 2, 3, 4); A.SUB(1, 2); PRINT(A.ISSUB())",
+      "1"}},
 };
 
 }  // namespace

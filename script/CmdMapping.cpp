@@ -317,7 +317,11 @@ void Map(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kMappingRows[] = {
-    {"MAP", 3, 3, Map},
+    {"MAP", 3, 3, Map,
+     {"x, y, p",
+      "maps points with the transform parameters p (shift, scale, angle or reference pairs) in place; MAP(a, p) an array of x, y pairs, MAP(ds, p) a data set, MAP(p) only prepares p; answers the number of points",
+      "VAR A = 1, B = 2; MAP(A, B, VECTOR(0, 4, 10, 20, 1, 1, 0)); PRINT(FORMAT(\"%g, %g\", A, B))",
+      "11, 22"}},
 };
 
 }  // namespace

@@ -259,10 +259,26 @@ int32_t CmdDisplayPrecision()
 namespace {
 
 constexpr CmdRowSpec kOutputRows[] = {
-    {"PRINT", 2, 3, PrintBuiltin},
-    {"PREC", 1, 1, Prec},
-    {"ECHO", 1, 1, Echo},
-    {"FORMAT", -2, 1, FormatBuiltin},
+    {"PRINT", 2, 3, PrintBuiltin,
+     {"value, [option]",
+      "writes the value into the command window (an array element by element, a text as it is; the option: for a text of several entries, what stands between them) and answers it; two PRINTs write on one line",
+      "PRINT(\"Summe: \"); PRINT(2 + 3)",
+      "Summe: 5"}},
+    {"PREC", 1, 1, Prec,
+     {"[digits]",
+      "sets how numbers are shown: 0 as short as exact (arrays in their elements' own form), p > 0 p significant digits, p < 0 -p decimals; answers the setting before",
+      "VAR N; N = PREC(3); PRINT(PI); PREC(N)",
+      "3.14"}},
+    {"ECHO", 1, 1, Echo,
+     {"[on]",
+      "shows the lines of command files as they run (1) or not (0); answers the setting before",
+      "PRINT(ECHO())",
+      "0"}},
+    {"FORMAT", -2, 1, FormatBuiltin,
+     {"format, value, ...",
+      "the text the printf format makes of the values (numbers with %g, %f, %e, texts with %s)",
+      "PRINT(FORMAT(\"%05.1f|%s|%g\", PI, \"Stern\", 42))",
+      "003.1|Stern|42"}},
 };
 
 }  // namespace

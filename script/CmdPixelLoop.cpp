@@ -110,10 +110,26 @@ void PixelLoop(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kPixelLoopRows[] = {
-    {"FORRGB16", 4, 2, PixelLoop<7, true>},
-    {"FORRGBA16", 4, 2, PixelLoop<15, true>},
-    {"FORRGB", 4, 2, PixelLoop<7, false>},
-    {"FORRGBA", 4, 2, PixelLoop<15, false>},
+    {"FORRGB16", 4, 2, PixelLoop<7, true>,
+     {"a, v, [counter], [mask]",
+      "runs the block after it once per colour channel of the 16-bit colours in a (red, green, blue, or the channels of mask: 1 red, 2 green, 4 blue, 8 alpha): v holds the channel's values, the counter the channel's number, and what the block leaves in v goes back into that channel",
+      "VAR A, V, N; A = VECTOR(RGB16(100, 200, 300)); A.FORRGB16(V, N) { V = V * 2 }; PRINT(FORMAT(\"%g, %g\", RED16(A[0]), BLUE16(A[0])))",
+      "200, 600"}},
+    {"FORRGBA16", 4, 2, PixelLoop<15, true>,
+     {"a, v, [counter], [mask]",
+      "as FORRGB16 with the fourth word as a fourth channel (counter 3)",
+      "VAR A, V, N, S; A = VECTOR(RGB16(1, 2, 3, 4)); S = 0; A.FORRGBA16(V, N) { S += N }; PRINT(S)",
+      "6"}},
+    {"FORRGB", 4, 2, PixelLoop<7, false>,
+     {"a, v, [counter], [mask]",
+      "as FORRGB16 for 8-bit colours",
+      "VAR A, V, N; A = VECTOR(RGB(10, 20, 30)); A.FORRGB(V, N) { V = V + 1 }; PRINT(FORMAT(\"%g, %g\", RED(A[0]), BLUE(A[0])))",
+      "11, 31"}},
+    {"FORRGBA", 4, 2, PixelLoop<15, false>,
+     {"a, v, [counter], [mask]",
+      "as FORRGB with alpha as a fourth channel (counter 3)",
+      "VAR A, V, N, S; A = VECTOR(RGB(1, 2, 3, 4)); S = 0; A.FORRGBA(V, N, 5) { S += N }; PRINT(S)",
+      "2"}},
 };
 
 }  // namespace

@@ -188,11 +188,31 @@ void GetEventInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kProgramRows[] = {
-    {"GETVERSION", 1, 1, GetVersion},
-    {"EXEC", 4, 1, Exec},
-    {"TOOLBUTTON", 4, 1, ToolButton},
-    {"SETEVENTLINK", 5, 1, SetEventLink},
-    {"GETEVENTINFO", 1, 1, GetEventInfo},
+    {"GETVERSION", 1, 1, GetVersion,
+     {"[n]",
+      "the version of the language (5.56) for n left out or 0, else 0",
+      "PRINT(GETVERSION())",
+      "5.56"}},
+    {"EXEC", 4, 1, Exec,
+     {"name, [mode], [flags], [parameters]",
+      "runs a command file (mode 0; \".qcm\" is added to a name without an extension) or a text (mode 1) in the command window, or starts a program (mode 4 a document or program as the desktop opens it, modes 3 and 5 a program, with the parameters; flags 1 hidden, 2 in its folder, 4 wait until it is ready, 8 wait for its end); answers 1 for a file or text, for a program 0 or the system's error code",
+      "EXEC(\"PRINT(6 * 7)\", 1)",
+      "42"}},
+    {"TOOLBUTTON", 4, 1, ToolButton,
+     {"index, [caption], [command], [mode]",
+      "gives tool button index (from 1) a caption and the command it runs (mode 1: the command names a command file); answers the button's number, 0 or less when refused",
+      "PRINT(TOOLBUTTON(1, \"Hallo\", \"PRINT(1)\"))",
+      "1"}},
+    {"SETEVENTLINK", 5, 1, SetEventLink,
+     {"link, [sources], [command], [mode], [flags]",
+      "links a command to the events of windows or data sets (sources: a handle, a category 1 to 5 or 10, or an array of them; an even mode names a command file); without a command the link is removed; answers the link's number",
+      "PRINT(SETEVENTLINK(3, DS(1), \"PRINT(1)\", 1)); SETEVENTLINK(3)",
+      "3"}},
+    {"GETEVENTINFO", 1, 1, GetEventInfo,
+     {"[selector]",
+      "a new array with what is known of the event whose command runs now (an empty array outside one)",
+      "PRINT(DIMS(GETEVENTINFO()))",
+      "-1"}},
 };
 
 }  // namespace

@@ -202,7 +202,11 @@ void EvalBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kRunRows[] = {
-    {"EVAL", 1, 1, EvalBuiltin},
+    {"EVAL", 1, 1, EvalBuiltin,
+     {"text",
+      "runs the text as a program; its result code (0 when it ran)",
+      "VAR A; PRINT(EVAL(\"A = 6 * 7\")); PRINT(FORMAT(\" %g\", A))",
+      "0 42"}},
 };
 
 }  // namespace

@@ -288,7 +288,11 @@ void Scan(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kScanRows[] = {
-    {"SCAN", -2, 1, Scan},
+    {"SCAN", -2, 1, Scan,
+     {"text, format, target, ...",
+      "reads values out of the text as the scanf format says into the variables; the number of values read",
+      "VAR A, B; PRINT(SCAN(\"12 34.5\", \"%d %f\", A, B)); PRINT(FORMAT(\" %g\", A + B))",
+      "2 46.5"}},
 };
 
 }  // namespace

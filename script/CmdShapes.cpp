@@ -231,10 +231,26 @@ void Refer(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kShapeRows[] = {
-    {"DIM", -2, 3, Dim},
-    {"REDIM", -2, 3, Redim},
-    {"REFER", -2, 2, Refer},
-    {"REFTO", -2, 1, Refer},
+    {"DIM", -2, 3, Dim,
+     {"a, size, ...",
+      "gives a the sizes (an image window: width, height, fill); DIM(a) or DIM(a, 0) empties it; answers a",
+      "VAR A; DIM(A, 2, 3); PRINT(SHAPE(A))",
+      "2  3  "}},
+    {"REDIM", -2, 3, Redim,
+     {"a, size, ...",
+      "gives the elements of a new sizes (one size 0: made to fit); answers a",
+      "VAR A; A = VECTOR(1, 2, 3, 4, 5, 6); REDIM(A, 0, 2); PRINT(SHAPE(A))",
+      "3  2  "}},
+    {"REFER", -2, 2, Refer,
+     {"a, source, [size], ...",
+      "makes a share the elements of source (with sizes of its own); a data set refers to another set's arrays",
+      "VAR A, B; B = VECTOR(1, 2, 3); A.REFER(B); B[0] = 9; PRINT(A)",
+      "9  2  3  "}},
+    {"REFTO", -2, 1, Refer,
+     {"source, [size], ...",
+      "a new array sharing the elements of source",
+      "VAR B; B = VECTOR(1, 2, 3, 4); PRINT(SHAPE(REFTO(B, 2, 2)))",
+      "2  2  "}},
 };
 
 }  // namespace

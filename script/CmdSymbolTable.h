@@ -131,19 +131,35 @@ private:
     std::vector<CmdSymbol> rows_;
 };
 
+// A built-in as the users' guide shows it (script/CmdGuide.h makes the
+// guide's reference from these): its arguments as a call writes them, those
+// in brackets may be left out ("x, [n]"); what it answers; a one-line
+// program that uses it; and what that program shows: what it prints in the
+// command window, then each message box in brackets (a test runs every
+// example in the program and compares).
+struct CmdRowDoc {
+    const char* args = nullptr;
+    const char* answer = nullptr;
+    const char* example = nullptr;
+    const char* shows = nullptr;
+};
+
 // One row of an operator, keyword or built-in with its handler: the binding
 // strength or parameter count (-2 variable), the call flags, and the handler
 // that carries it out. The handler is no optional field: a row the parser
-// reads by itself (a bracket, a declaration keyword) says nullptr.
+// reads by itself (a bracket, a declaration keyword) says nullptr. A
+// built-in's row carries its guide entry too.
 struct CmdRowSpec {
-    constexpr CmdRowSpec(const char* rowName, int32_t rowNumber, int16_t rowFlags, CmdHandler rowHandler)
-        : name(rowName), number(rowNumber), flags(rowFlags), handler(rowHandler)
+    constexpr CmdRowSpec(const char* rowName, int32_t rowNumber, int16_t rowFlags, CmdHandler rowHandler,
+                         CmdRowDoc rowDoc = {})
+        : name(rowName), number(rowNumber), flags(rowFlags), handler(rowHandler), doc(rowDoc)
     {
     }
     const char* name;
     int32_t number;
     int16_t flags;
     CmdHandler handler;
+    CmdRowDoc doc;
 };
 using CmdRowList = std::span<const CmdRowSpec>;
 

@@ -1,6 +1,7 @@
 // Reading tokens of the command language and formatting syntax errors.
 #include "script/CmdTokenizer.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -387,7 +388,16 @@ bool CmdTokenizer::ErrorText(std::string& out, const char* text) const
     out += prefix;
     out.append(text + from, static_cast<size_t>(to - from));
     out += "...   <<--  ";
-    out += CmdParseErrorText(error_);
+    // A taken name is named, as the user wrote it.
+    int32_t end = startByte;
+    while (error_ == CMD_PERR_NAME_IN_USE && end < bytes &&
+           (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+        ++end;
+    if (end > startByte)
+        out += "Der Bezeichner " + std::string(text + startByte, static_cast<size_t>(end - startByte)) +
+               " wird schon verwendet";
+    else
+        out += CmdParseErrorText(error_);
     return true;
 }
 

@@ -212,11 +212,31 @@ void SaveDlg(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
 }
 
 constexpr CmdRowSpec kUserDialogRows[] = {
-    {"OPENDLG", 3, 3, OpenDlg},
-    {"SAVEDLG", 3, 3, SaveDlg},
-    {"PAUSE", 1, 1, Pause},
-    {"MSGBOX", 6, 1, MsgBox},
-    {"INPUT", -2, 1, Input},
+    {"OPENDLG", 3, 3, OpenDlg,
+     {"path, [caption], [flags]",
+      "asks the user for a file to open; the name chosen (a variable given as path receives it), empty when cancelled (as in the example)",
+      "PRINT(LEN(OPENDLG(\"\", \"Datei wählen\")))",
+      "0"}},
+    {"SAVEDLG", 3, 3, SaveDlg,
+     {"path, [caption], [flags]",
+      "asks the user for a file name to save under, as OPENDLG",
+      "PRINT(LEN(SAVEDLG(\"\", \"Speichern unter\")))",
+      "0"}},
+    {"PAUSE", 1, 1, Pause,
+     {"milliseconds",
+      "waits that long while the program's windows stay usable",
+      "PAUSE(10); PRINT(\"weiter\")",
+      "weiter"}},
+    {"MSGBOX", 6, 1, MsgBox,
+     {"text, [caption], [icon], [buttons], [continue], [owned]",
+      "shows a message box; the number of the button pressed (1 OK; a cancel ends the program unless continue is 1)",
+      "PRINT(MSGBOX(\"Fertig!\", \"Orvanex\"))",
+      "1 [Fertig!]"}},
+    {"INPUT", -2, 1, Input,
+     {"target, [label], [text], [option], ...",
+      "asks the user in a dialog for a number, text, array or data set (INPUT(variable, label, variable, label, ..., text) for several numbers); 1 after OK, 0 after Abbrechen",
+      "VAR A = 3; PRINT(INPUT(A, \"A:\", \"Ein Wert\")); PRINT(FORMAT(\" %g\", A))",
+      "1 7"}},
 };
 
 }  // namespace

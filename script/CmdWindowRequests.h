@@ -39,23 +39,29 @@ struct CmdInputTexts {
 };
 CmdInputTexts CmdInputTextsOf(const CmdInputForm& form);
 
-// The dialogs and the client as the window offers them.
+// The dialogs and the client as the window offers them. Each call's body is
+// its "nothing done" answer (no button, a dialog not closed with OK, no
+// file data), so a fake overrides only what its test uses.
 class CmdWindowServices {
 public:
     virtual ~CmdWindowServices() = default;
     // A message box (style as the message boxes take it); owned: the window
     // owns it, else it has no owner and stays on top. The button pressed.
-    virtual int32_t MessageBox(const std::string& text, const std::string& caption, int32_t style, bool owned) = 0;
+    virtual int32_t MessageBox(const std::string& /*text*/, const std::string& /*caption*/, int32_t /*style*/,
+                               bool /*owned*/)
+    {
+        return 0;
+    }
     // True when the dialog was closed with OK.
-    virtual bool InputNumbers(const CmdNumberInput& input) = 0;
-    virtual bool InputText(const CmdInputTexts& texts, std::string& value) = 0;
-    virtual bool InputArray(const CmdInputTexts& texts, Arry& array) = 0;
-    virtual bool InputSet(const CmdInputTexts& texts, int32_t set) = 0;
+    virtual bool InputNumbers(const CmdNumberInput& /*input*/) { return false; }
+    virtual bool InputText(const CmdInputTexts& /*texts*/, std::string& /*value*/) { return false; }
+    virtual bool InputArray(const CmdInputTexts& /*texts*/, Arry& /*array*/) { return false; }
+    virtual bool InputSet(const CmdInputTexts& /*texts*/, int32_t /*set*/) { return false; }
     // The offset of a window id in the range of its kind.
-    virtual int32_t WindowKindOffset(int32_t id) = 0;
-    virtual void ErrorBox(const std::string& text) = 0;
+    virtual int32_t WindowKindOffset(int32_t /*id*/) { return 0; }
+    virtual void ErrorBox(const std::string& /*text*/) {}
     // The client's file data for data files; null when the client gives none.
-    virtual XFileData* ClientFileData() = 0;
+    virtual XFileData* ClientFileData() { return nullptr; }
 };
 
 // The requests as the window serves them; a cancel stops the document's

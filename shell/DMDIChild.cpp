@@ -10,6 +10,10 @@
 #include <QStyle>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "shell/ChildCommands.h"
 #include "shell/PrivateMessages.h"
 #include "shell/WindowQueries.h"
@@ -63,6 +67,12 @@ void DMDIChild::Init(const std::string& title)
 DMDIChild::~DMDIChild()
 {
     ReportDestroyed();
+#ifdef __GLIBC__
+    // Once the window and its view are gone, the heap they freed goes back
+    // to the system: a program that opens and closes windows by the
+    // hundred keeps the resident size of the windows it holds.
+    QMetaObject::invokeMethod(qApp, [] { malloc_trim(0); }, Qt::QueuedConnection);
+#endif
 }
 
 void DMDIChild::CreateInLayer(int w, int h, int layer, const int* pos)

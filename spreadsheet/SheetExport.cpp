@@ -27,6 +27,7 @@
 #include "data/d2DSet.h"
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetImport.h"
+#include "spreadsheet/SheetStoreFailure.h"
 #include "spreadsheet/SpreadSheetApp.h"
 #include "spreadsheet/WorkbookSignature.h"
 
@@ -400,7 +401,7 @@ void WriteTextFile(const SheetImport* item, FileReplacement& replacement, std::s
         replacement.AbortNamed();
     }
     if (code != 0) {
-        const char* reason = DataFileErrorText(code);
+        const char* reason = SheetFileErrorText(code);
         const std::string text = std::string(kSheetTextNotWritten) + (reason ? std::string("\n(") + reason + ")" : "");
         error = CutMessage(text.c_str());
     }
@@ -524,7 +525,7 @@ bool BeginTarget(FileReplacement& replacement, const std::string& path, std::str
         return false;
     }
     if (const int32_t code = replacement.BeginNamed(path.c_str(), true, kTempTag)) {
-        const char* reason = DataFileErrorText(code);
+        const char* reason = SheetFileErrorText(code);
         error = std::string(kSheetFolderNotWritable) + "\n(" + (reason ? reason : "") + ")";
         return false;
     }
@@ -584,6 +585,15 @@ void StoreInPlace(SpreadSheetApp& app, FileReplacement& replacement, int code, s
 {
     try {
         app.SaveAs(replacement.TempPath(), code);
+    } catch (const SheetAutomationError& e) {
+        // The office tells only that it could not store: the folder may
+        // tell why.
+        const std::string temp = replacement.TempPath();
+        replacement.AbortNamed();
+        const char* cause = StoreFailureCause(temp.substr(0, temp.rfind('/') + 1));
+        if (!cause)
+            throw;
+        throw SheetAutomationError(e.Call(), e.Message(), e.Code(), std::string(e.what()) + "\n(" + cause + ")");
     } catch (...) {
         replacement.AbortNamed();
         throw;
@@ -651,7 +661,7 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
     if (!BeginTarget(replacement, path, error))
         return false;
     if (!marker.Mark(replacement.TempPath())) {
-        const char* reason = DataFileErrorText(FileErrorCode(errno));
+        const char* reason = SheetFileErrorText(FileErrorCode(errno));
         replacement.AbortNamed();
         error = std::string(kSheetFolderNotWritable) + "\n(" + (reason ? reason : "") + ")";
         return false;

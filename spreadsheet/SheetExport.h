@@ -2,11 +2,10 @@
 // sheet per set, named by the set's first text entry, the texts down the
 // first column and the values as one block below them, stored in the format
 // the file name's extension selects. A new file takes the target's place
-// only once it is whole. The office writes numbers into the XML formats
-// (xlsx, ods) with 15 significant digits, whatever a cell's number format;
-// the binary format (xls) keeps every bit of a double, and so do the text
-// formats (csv, txt), which the program writes itself in the office's
-// layout.
+// only once it is whole. The office writes numbers into the workbook
+// formats (xlsx, ods, xls) with 15 significant digits, whatever a cell's
+// number format, and -0 as 0; the text formats (csv, txt), which the
+// program writes itself in the office's layout, keep every bit.
 #pragma once
 
 #include <cstddef>

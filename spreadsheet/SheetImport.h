@@ -51,8 +51,9 @@ public:
     std::string texts;              // the entries back to back
     std::string sourceName;
     d3DSet* target = nullptr;
-    // What the user is told after a read that succeeded: how a text file
-    // was read where another reading gives other numbers; empty: nothing.
+    // What the user is told beside a read that succeeded: how a text file
+    // was read where another reading gives other numbers, or that fewer
+    // cells were read than the range asked; empty: nothing.
     std::string notice;
 
 private:

@@ -91,19 +91,36 @@ std::string SheetRangePrompt(int mode)
     return s.size() < kPromptRoom ? s : s.substr(0, Utf8PrefixLength(s.data(), kPromptRoom - 1));
 }
 
+namespace {
+
+// The import starts with no error and no notice. A file the office would
+// not read whole is refused before the office is asked to show it, as the
+// whole-sheet import refuses it.
+bool RefusedBeforeTheOffice(const std::string& path, int format, SheetImport& import, std::string& error)
+{
+    error.clear();
+    import.notice.clear();
+    const std::string refusal = SheetFileRefusal(path, format);
+    if (!refusal.empty())
+        error = SheetReasonText(kSheetNoSuitableData, refusal.c_str());
+    return !refusal.empty();
+}
+
+} // namespace
+
 int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, const std::string& path,
                      SheetImport& import, int mode, std::string& error)
 {
     SheetValuePolicies& policies = SheetPolicies();
     policies.invalidValuePolicy = 0;
     policies.datePolicy = -std::abs(policies.datePolicy);
-    error.clear();
-    import.notice.clear();
-    const std::string prompt = SheetRangePrompt(mode);
+    const int format = SheetFormatCode(path.c_str());
+    if (RefusedBeforeTheOffice(path, format, import, error))
+        return -1;
 
     SpreadSheetSession session(application);
     try {
-        if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartVisible | SheetStartReadOnly)) {
+        if (!session.Start(path, format, SheetStartVisible | SheetStartReadOnly)) {
             error = session.ErrorText();
             return -1;
         }
@@ -120,7 +137,7 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
     int r = 0;
     try {
         while (k >= 0 && k <= 2 && error.empty()) {
-            if (!dialogs.AskForRange(prompt)) {
+            if (!dialogs.AskForRange(SheetRangePrompt(mode))) {
                 k = -2;
                 break;
             }

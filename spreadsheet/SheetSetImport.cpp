@@ -89,7 +89,7 @@ void ImportSheetIntoSets(DataImporter& importer, ImportRequest& request, SheetSe
         }
         importer.Host().AddRecentDataFile(path.c_str());
         if (!sheet.notice.empty())
-            importer.Host().FileError(path.c_str(), sheet.notice.c_str(), "Excel-Import");
+            importer.Host().FileNotice(path.c_str(), sheet.notice.c_str(), "Excel-Import");
         std::string sheetName;
         sheet.CopySourceName(sheetName);
         int answer = SFA_FIELD;
@@ -195,6 +195,6 @@ bool ImportSheetIntoSet(DataLoader& loader, SpreadSheetApp* application, SheetSe
     if (!error.empty())
         loader.Host().FileError(path.c_str(), error.c_str(), "Excel-Import");
     else if (read >= 0 && !sheet.notice.empty())
-        loader.Host().FileError(path.c_str(), sheet.notice.c_str(), "Excel-Import");
+        loader.Host().FileNotice(path.c_str(), sheet.notice.c_str(), "Excel-Import");
     return read >= 0 && error.empty();
 }

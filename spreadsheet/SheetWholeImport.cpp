@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 #include "base/TextFuncs.h"
 #include "data/d2DSet.h"
+#include "spreadsheet/CellValue.h"
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetRequest.h"
@@ -19,6 +21,9 @@
 const char* const kSheetAccessFailed = "Zugriff auf das Arbeitsblatt ist fehlgeschlagen!";
 const char* const kSheetRangeMissing = "Der gewünschte Datenbereich ist nicht verfügbar!";
 const char* const kSheetNoSuitableData = "Keine geeigneten Daten gefunden!";
+const char* const kSheetFewerCellsRead =
+    "Eingelesen wurden nur %zu x %zu Zellen, bis zu den letzten Daten des angefragten Bereichs; er ist größer "
+    "als die höchstens 4000000 Zellen eines Imports.";
 
 const char* const kSheetCannotImport = "Kann Excel nicht zum Dateiimport aktivieren!";
 
@@ -204,6 +209,27 @@ std::string SheetReasonText(const std::string& text, const char* reason)
     return s + ")";
 }
 
+std::string FewerCellsRead(const CellValue& cells)
+{
+    const size_t rows = cells.array ? cells.array->cells.size() : 0;
+    const size_t columns = rows > 0 && cells.array->cells[0].array ? cells.array->cells[0].array->cells.size() : 0;
+    char text[200];
+    std::snprintf(text, sizeof text, kSheetFewerCellsRead, columns, rows);
+    return text;
+}
+
+std::string SheetFileRefusal(const std::string& path, int format, std::string* notice)
+{
+    std::string refusal = WorkbookTooLarge(path);
+    if (refusal.empty() && IsTextSheetFormat(format)) {
+        const TextSheetLayout layout = DetectTextSheetLayout(path);
+        refusal = layout.refusal;
+        if (notice)
+            *notice = layout.notice;
+    }
+    return refusal;
+}
+
 int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, SheetImport& import, std::string& error,
                      const SheetRequest& request, const SheetRangeImportFn& rangeImport)
 {
@@ -223,14 +249,9 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
     // field or number the office would cut or change, are refused before
     // the office loads them.
     const int format = SheetFormatCode(path.c_str());
-    std::string refusal = WorkbookTooLarge(path);
     import.notice.clear();
     std::string notice;
-    if (refusal.empty() && IsTextSheetFormat(format)) {
-        const TextSheetLayout layout = DetectTextSheetLayout(path);
-        refusal = layout.refusal;
-        notice = layout.notice;
-    }
+    const std::string refusal = SheetFileRefusal(path, format, &notice);
     if (!refusal.empty()) {
         error = SheetReasonText(kSheetNoSuitableData, refusal.c_str());
         return -1;
@@ -270,7 +291,12 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
             // without them a range beyond the import's limit is cut at its
             // last row and column holding data.
             const bool counted = request.rowCount > 0 || request.columnCount > 0;
-            if (app.ReadRange(cells, counted ? int(kSheetReadCellsMax) : kSheetImportCellLimit) != 0) {
+            const int got = app.ReadRange(cells, counted ? int(kSheetReadCellsMax) : kSheetImportCellLimit);
+            // Counts beyond the read bound read the range up to its data:
+            // the user is told how much that was.
+            if (got == 2 && counted)
+                import.notice = FewerCellsRead(cells);
+            if (got != 0) {
                 pSA cursor(cells, policies);
                 if (import.headerState != -1)
                     CollectTexts(cursor, import, request.flags);
@@ -298,8 +324,11 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
         if (error.empty())
             error = SheetReasonText(kSheetCannotImport, e.what());
     }
-    // How a text file was read, where another reading gives other numbers.
-    if (error.empty())
-        import.notice = notice;
+    // How a text file was read, where another reading gives other numbers,
+    // before what the read itself told.
+    if (error.empty() && !notice.empty())
+        import.notice = import.notice.empty() ? notice : notice + "\n" + import.notice;
+    else if (!error.empty())
+        import.notice.clear();
     return error.empty() ? 0 : -1;
 }

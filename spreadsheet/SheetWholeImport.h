@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+struct CellValue;
 class SheetImport;
 class SpreadSheetApp;
 struct SheetRequest;
@@ -16,6 +17,8 @@ extern const char* const kSheetAccessFailed;    // "Zugriff auf das Arbeitsblatt
 extern const char* const kSheetRangeMissing;    // "Der gewünschte Datenbereich ist nicht verfügbar!"
 extern const char* const kSheetNoSuitableData;  // "Keine geeigneten Daten gefunden!"
 extern const char* const kSheetCannotImport;    // "Kann Excel nicht zum Dateiimport aktivieren!"
+// "Eingelesen wurden nur %zu x %zu Zellen: ..." (columns, rows)
+extern const char* const kSheetFewerCellsRead;
 
 // The cells a whole-sheet import reads without row and column counts
 // before it cuts the range at its last row and column holding data; with
@@ -30,12 +33,23 @@ using SheetRangeImportFn = std::function<int(int mode, std::string& error)>;
 // sheet the request names. A request with neither name nor number goes to
 // rangeImport (mode 1 without a target set, else 0) and gives its result.
 // 0 on success, -1 with the message in error, also when no cell of the
-// range holds a number while arrays are wanted.
+// range holds a number while arrays are wanted. A read of fewer cells than
+// the counts asked (they passed the read bound; the range was read up to
+// its data) leaves the import's notice naming how many it read.
 int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, SheetImport& import, std::string& error,
                      const SheetRequest& request, const SheetRangeImportFn& rangeImport);
 
+// The notice of a read cut at its data: the columns and rows it read.
+std::string FewerCellsRead(const CellValue& cells);
+
 // The message of a failed read: the step's text, a line feed, a carriage
 // return and the reason in parentheses, within 399 bytes.
+// Why the office is not to load the file at path (of format code format):
+// a workbook inflating or declaring more than the read bounds, a text file
+// with more rows or columns than a sheet or a number the office would
+// change; empty when it may. notice, where given, gets what a text file's
+// reading tells the user.
+std::string SheetFileRefusal(const std::string& path, int format, std::string* notice = nullptr);
 std::string SheetReasonText(const std::string& text, const char* reason);
 
 // The text cut to at most n bytes, at a character's start.

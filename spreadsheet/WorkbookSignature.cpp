@@ -6,81 +6,18 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
-#include <zlib.h>
-
 #include "base/LeBytes.h"
+#include "spreadsheet/WorkbookEncryption.h"
+#include "spreadsheet/WorkbookWork.h"
+#include "spreadsheet/WorkbookXml.h"
+#include "spreadsheet/WorkbookZip.h"
 
 namespace {
 
 constexpr uint8_t kCompoundDocument[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr uint32_t kLocalHeader = 0x04034b50;
-constexpr uint32_t kCentralHeader = 0x02014b50;
-constexpr uint32_t kEndOfDirectory = 0x06054b50;
-// A central directory larger than this belongs to no workbook this program
-// appends to.
-constexpr uint32_t kMaxDirectory = 64u << 20;
-
-std::vector<uint8_t> ReadAt(std::ifstream& in, uint64_t offset, size_t n)
-{
-    std::vector<uint8_t> bytes(n);
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(offset));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
-}
-
-// One entry of a zip archive's central directory.
-struct ZipEntry {
-    std::string name;
-    uint64_t inflated = 0;  // the uncompressed size it declares
-    uint32_t packed = 0;
-    uint32_t local = 0;     // offset of its local header
-    uint16_t method = 0;
-};
-
-// The entries of a zip archive's central directory; empty when the file is
-// no whole archive. An entry whose size lies in a 64-bit extension counts as
-// 4 GB: no workbook this program reads is that large.
-std::vector<ZipEntry> ZipEntries(std::ifstream& in, uint64_t size)
-{
-    std::vector<ZipEntry> entries;
-    // The end record (22 bytes) sits before a comment of at most 65535 bytes.
-    const uint64_t tail = std::min<uint64_t>(size, 22 + 65535);
-    const std::vector<uint8_t> end = ReadAt(in, size - tail, static_cast<size_t>(tail));
-    if (end.size() < 22)
-        return entries;
-    size_t at = end.size() - 22;
-    for (;; --at) {
-        if (GetU32LE(&end[at]) == kEndOfDirectory && at + 22 + GetU16LE(&end[at + 20]) == end.size())
-            break;
-        if (at == 0)
-            return entries;
-    }
-    const uint32_t directorySize = GetU32LE(&end[at + 12]);
-    const uint32_t directoryOffset = GetU32LE(&end[at + 16]);
-    if (directorySize > kMaxDirectory || uint64_t(directoryOffset) + directorySize > size)
-        return entries;
-    const std::vector<uint8_t> dir = ReadAt(in, directoryOffset, directorySize);
-    for (size_t p = 0; p + 46 <= dir.size() && GetU32LE(&dir[p]) == kCentralHeader;) {
-        const size_t nameLength = GetU16LE(&dir[p + 28]);
-        const size_t rest = nameLength + GetU16LE(&dir[p + 30]) + GetU16LE(&dir[p + 32]);
-        if (p + 46 + rest > dir.size())
-            break;
-        ZipEntry e;
-        e.name.assign(reinterpret_cast<const char*>(&dir[p + 46]), nameLength);
-        const uint32_t inflated = GetU32LE(&dir[p + 24]);
-        e.inflated = inflated == 0xFFFFFFFFu ? (uint64_t(1) << 32) : inflated;
-        e.packed = GetU32LE(&dir[p + 20]);
-        e.local = GetU32LE(&dir[p + 42]);
-        e.method = GetU16LE(&dir[p + 10]);
-        entries.push_back(std::move(e));
-        p += 46 + rest;
-    }
-    return entries;
-}
 
 std::vector<std::string> ZipEntryNames(std::ifstream& in, uint64_t size)
 {
@@ -101,7 +38,7 @@ bool IsOpenDocumentSpreadsheet(const uint8_t* head, size_t size)
 {
     static const char kName[] = "mimetype";
     static const char kType[] = "application/vnd.oasis.opendocument.spreadsheet";
-    if (size < 30 || GetU32LE(&head[0]) != kLocalHeader || GetU16LE(&head[8]) != 0)
+    if (size < 30 || GetU32LE(&head[0]) != kZipLocalHeader || GetU16LE(&head[8]) != 0)
         return false;
     const size_t nameLength = GetU16LE(&head[26]);
     const size_t data = 30 + nameLength + GetU16LE(&head[28]);
@@ -137,10 +74,10 @@ bool IsWorkbookOfFormat(const std::string& path, int formatCode)
     if (end <= 0)
         return false;
     const uint64_t size = static_cast<uint64_t>(end);
-    const std::vector<uint8_t> head = ReadAt(in, 0, 512);
+    const std::vector<uint8_t> head = ReadZipBytes(in, 0, 512);
     switch (formatCode) {
     case 51: {
-        if (head.size() < 4 || GetU32LE(&head[0]) != kLocalHeader)
+        if (head.size() < 4 || GetU32LE(&head[0]) != kZipLocalHeader)
             return false;
         const std::vector<std::string> names = ZipEntryNames(in, size);
         return HasEntry(names, "[Content_Types].xml") && HasEntry(names, "xl/workbook.xml");
@@ -167,8 +104,8 @@ uint64_t WorkbookInflatedSize(const std::string& path)
     const std::streamoff end = in.tellg();
     if (end < 4)
         return 0;
-    const std::vector<uint8_t> head = ReadAt(in, 0, 4);
-    if (head.size() < 4 || GetU32LE(&head[0]) != kLocalHeader)
+    const std::vector<uint8_t> head = ReadZipBytes(in, 0, 4);
+    if (head.size() < 4 || GetU32LE(&head[0]) != kZipLocalHeader)
         return 0;
     uint64_t total = 0;
     for (const ZipEntry& e : ZipEntries(in, static_cast<uint64_t>(end))) {
@@ -183,129 +120,80 @@ uint64_t WorkbookInflatedSize(const std::string& path)
 std::string WorkbookTooLarge(const std::string& path)
 {
     const uint64_t inflated = WorkbookInflatedSize(path);
-    if (inflated <= kWorkbookInflatedMax)
+    if (inflated > kWorkbookInflatedMax) {
+        char text[200];
+        std::snprintf(text, sizeof text, kWorkbookTooLarge, inflated, kWorkbookInflatedMax);
+        return text;
+    }
+    // An import asks before it starts the office, and the office's driver
+    // again before it loads: the parts of an unchanged archive (the same
+    // entries with the same check sums) are read once.
+    ZipArchiveFile zip(path);
+    if (zip.entries.empty())
         return std::string();
-    char text[200];
-    std::snprintf(text, sizeof text, kWorkbookTooLarge, inflated, kWorkbookInflatedMax);
-    return text;
+    std::string key = path;
+    for (const ZipEntry& e : zip.entries)
+        key += '\n' + e.name + ' ' + std::to_string(e.crc) + ' ' + std::to_string(e.inflated);
+    static std::mutex mutex;
+    static std::string lastKey;
+    static std::string lastAnswer;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (key == lastKey)
+            return lastAnswer;
+    }
+    std::string answer = WorkbookWorkTooLarge(path);
+    const std::lock_guard<std::mutex> lock(mutex);
+    lastKey = std::move(key);
+    lastAnswer = answer;
+    return answer;
 }
 
 namespace {
 
-// The first bytes (at most most) an entry inflates to; empty when it cannot
-// be read. Stored and deflated entries only.
-std::string EntryHead(std::ifstream& in, uint64_t size, const ZipEntry& e, size_t most)
-{
-    const std::vector<uint8_t> local = ReadAt(in, e.local, 30);
-    if (local.size() < 30 || GetU32LE(&local[0]) != kLocalHeader)
-        return std::string();
-    const uint64_t data = uint64_t(e.local) + 30 + GetU16LE(&local[26]) + GetU16LE(&local[28]);
-    if (data > size)
-        return std::string();
-    const uint64_t available = std::min<uint64_t>(e.packed, size - data);
-    if (e.method == 0) {
-        const std::vector<uint8_t> raw = ReadAt(in, data, static_cast<size_t>(std::min<uint64_t>(available, most)));
-        return std::string(raw.begin(), raw.end());
-    }
-    if (e.method != 8)
-        return std::string();
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK)
-        return std::string();
-    std::string out;
-    std::vector<char> chunk(64 * 1024);
-    uint64_t at = data;
-    const uint64_t end = data + available;
-    int status = Z_OK;
-    while (status == Z_OK && out.size() < most && at < end) {
-        const std::vector<uint8_t> packed = ReadAt(in, at, static_cast<size_t>(std::min<uint64_t>(end - at, 64 * 1024)));
-        if (packed.empty())
-            break;
-        at += packed.size();
-        z.next_in = const_cast<Bytef*>(packed.data());
-        z.avail_in = static_cast<uInt>(packed.size());
-        while (z.avail_in > 0 && status == Z_OK && out.size() < most) {
-            z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-            z.avail_out = static_cast<uInt>(chunk.size());
-            status = inflate(&z, Z_NO_FLUSH);
-            out.append(chunk.data(), chunk.size() - z.avail_out);
-            if (status == Z_BUF_ERROR)
-                status = Z_OK;
-            if (z.avail_out == chunk.size() && z.avail_in > 0)
-                break;  // no progress
-        }
-    }
-    inflateEnd(&z);
-    return out.substr(0, std::min(out.size(), most));
-}
+// Finds the structure lock of a workbook part: the first element of the
+// local name element, its attribute attribute read as a boolean (blanks
+// around it allowed). The parse stops at that element.
+class LockScan : public XmlPartScan {
+public:
+    LockScan(const char* element, const char* attribute) : element_(element), attribute_(attribute) {}
+    bool locked = false;
 
-// The start tag of the first element of that name, with or without a
-// namespace prefix ("<x:name ...>"); empty when there is none.
-std::string StartTag(const std::string& text, const char* name)
-{
-    const std::string n = name;
-    const auto prefixChar = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    };
-    for (size_t p = text.find(n); p != std::string::npos; p = text.find(n, p + 1)) {
-        const char after = p + n.size() < text.size() ? text[p + n.size()] : 0;
-        if (after != ' ' && after != '/' && after != '>' && after != '\t' && after != '\r' && after != '\n')
-            continue;
-        size_t b = p;
-        if (b > 0 && text[b - 1] == ':') {
-            --b;
-            while (b > 0 && p - b < 32 && prefixChar(text[b - 1]))
-                --b;
-            if (b + 1 == p)
-                continue;  // ":name" without a prefix
-        }
-        if (b == 0 || text[b - 1] != '<')
-            continue;
-        const size_t close = text.find('>', p);
-        return close == std::string::npos ? text.substr(b - 1) : text.substr(b - 1, close - b + 2);
+protected:
+    void Start(const char* name, const char** attributes) override
+    {
+        if (std::strcmp(XmlLocalName(name), element_) != 0)
+            return;
+        const char* value = XmlAttribute(attributes, attribute_);
+        std::string v = value ? value : "";
+        const size_t first = v.find_first_not_of(" \t\r\n");
+        v = first == std::string::npos ? std::string() : v.substr(first, v.find_last_not_of(" \t\r\n") - first + 1);
+        locked = v == "1" || v == "true";
+        Stop();
     }
-    return std::string();
-}
 
-// The value of the attribute of that name in a start tag ("" when absent).
-std::string Attribute(const std::string& tag, const char* name)
-{
-    const std::string n = std::string(name) + "=";
-    for (size_t p = tag.find(n); p != std::string::npos; p = tag.find(n, p + 1)) {
-        if (p == 0 || (tag[p - 1] != ' ' && tag[p - 1] != '\t' && tag[p - 1] != '\n' && tag[p - 1] != '\r'))
-            continue;
-        const size_t q = p + n.size();
-        if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\''))
-            return std::string();
-        const size_t end = tag.find(tag[q], q + 1);
-        return end == std::string::npos ? std::string() : tag.substr(q + 1, end - q - 1);
-    }
-    return std::string();
-}
+private:
+    const char* element_;
+    const char* attribute_;
+};
 
 }  // namespace
 
 bool WorkbookStructureProtected(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 4)
-        return false;
-    const uint64_t size = static_cast<uint64_t>(end);
-    for (const ZipEntry& e : ZipEntries(in, size)) {
-        if (e.name == "xl/workbook.xml") {
-            const std::string tag = StartTag(EntryHead(in, size, e, 4u << 20), "workbookProtection");
-            const std::string lock = Attribute(tag, "lockStructure");
-            return lock == "1" || lock == "true";
-        }
-        if (e.name == "content.xml") {
-            // The spreadsheet element follows the styles of the content.
-            const std::string tag = StartTag(EntryHead(in, size, e, 16u << 20), "office:spreadsheet");
-            return Attribute(tag, "table:structure-protected") == "true";
-        }
+    ZipArchiveFile zip(path);
+    for (const ZipEntry& e : zip.entries) {
+        // The protection of an Office workbook, and the spreadsheet element
+        // that follows the styles of a spreadsheet's content.
+        const bool workbook = e.name == "xl/workbook.xml";
+        if (!workbook && e.name != "content.xml")
+            continue;
+        LockScan scan(workbook ? "workbookProtection" : "spreadsheet",
+                      workbook ? "lockStructure" : "structure-protected");
+        // The element stands near the part's start; beyond the inflation
+        // bound nothing is read.
+        scan.Run(zip, e, kWorkbookInflatedMax);
+        return scan.locked;
     }
-    return false;
+    return zip.entries.empty() && BinaryWorkbookStructureProtected(path);
 }

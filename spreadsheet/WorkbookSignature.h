@@ -35,10 +35,12 @@ extern const char* const kWorkbookTooLarge;
 // directory declares; 0 for a file that is no zip archive.
 uint64_t WorkbookInflatedSize(const std::string& path);
 // The message for a zip workbook that inflates beyond kWorkbookInflatedMax,
-// naming its size; empty for any other file.
+// naming its size, or whose declared work passes the read bound
+// (WorkbookWork.h), naming what is too large; empty for any other file.
 std::string WorkbookTooLarge(const std::string& path);
 
-// The zip workbook (xlsx, ods) at path protects its structure: no sheet
-// may be added, removed or renamed. Read from the workbook part itself,
-// which the office does not always take in.
+// The workbook at path protects its structure: no sheet may be added,
+// removed or renamed. Read with an XML parser from the workbook part of a
+// zip workbook (xlsx, ods) itself, which the office does not always take
+// in, and from the globals of a binary workbook (xls).
 bool WorkbookStructureProtected(const std::string& path);

@@ -51,6 +51,11 @@ void WindowImportHost::FileError(const char* name, const char* text, const char*
     FileErrorBox(owner_, name, text, caption, 0);
 }
 
+void WindowImportHost::FileNotice(const char* name, const char* text, const char* caption)
+{
+    FileWarningBox(owner_, name, text, caption, 0);
+}
+
 bool WindowImportHost::ChooseRows(const char* caption, const char* prompt, const std::vector<std::string>& rows,
                                   IndexList& chosen)
 {

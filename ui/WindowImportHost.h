@@ -22,6 +22,7 @@ public:
     bool AskYesNo(const char* text, const char* caption) override;
     void ShowError(const char* text, const char* caption) override;
     void FileError(const char* name, const char* text, const char* caption) override;
+    void FileNotice(const char* name, const char* text, const char* caption) override;
     bool ChooseRows(const char* caption, const char* prompt, const std::vector<std::string>& rows,
                     IndexList& chosen) override;
     void SetBusy(bool busy) override;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include "fit/FitModelDesc.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/DialogForm.h"
@@ -114,7 +116,9 @@ void FitDialog::Build()
         values_[i] = new DblEditSFac(this, kFirstValue + i, 0, factor_);
         values_[i]->SetVar(&rowValues_[i]);
         values_[i]->SetDigits(4 - 1);
-        values_[i]->SetEditFlags(static_cast<uint16_t>(values_[i]->EditFlags() | NotifyOnStep));
+        // A value the user leaves (Tab, a click elsewhere, Return) goes to the
+        // model at once, as in the program's other dialogs.
+        values_[i]->SetEditFlags(static_cast<uint16_t>(values_[i]->EditFlags() | NotifyOnStep | NotifyOnEdit));
         boxes_[i] = new QCheckBox(this);
         AddCtrl(boxes_[i], kFirstBox + i);
         LabelField(boxes_[i], values_[i]);
@@ -262,6 +266,17 @@ void FitDialog::ShowParameters(int code)
                                   static_cast<NumEditBase*>(iterations_)})
             edit->StartUndoHere();
         first_ = 0;
+        // The rows open with four digits; a model whose "Stellen" was set
+        // (a fit loaded with a project among them) shows that many. The
+        // chi-square is the fit's the model holds.
+        if (digitsValue_ != FitModel::kDefaultDigits)
+            SetRowDigits(digitsValue_);
+        const double chi = model->ChiSquare();
+        if (chi >= 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.4lg", chi);
+            chiText_ = text;
+        }
     } else if (code >= 0) {
         if (TakeValues() == -1)
             return;
@@ -355,6 +370,40 @@ void FitDialog::StoreSettings(int id)
     }
 }
 
+bool FitDialog::TakeSettings(bool quiet)
+{
+    // Each modified field checked (its message shown unless quiet), then
+    // stored; a field that cannot be read stops the rest.
+    const auto take = [&](auto* edit, int id) {
+        if (!edit->IsModified())
+            return true;
+        if (!edit->Validate(quiet))
+            return false;
+        StoreSettings(id);
+        return true;
+    };
+    return take(factor_, kFactor) && take(digits_, kDigits) && take(iterations_, kIterations);
+}
+
+void FitDialog::changeEvent(QEvent* e)
+{
+    HDialog::changeEvent(e);
+    // The user leaving the dialog for another window: what the fields show
+    // goes to the model (a field that cannot be read keeps its text until
+    // the user comes back or runs).
+    if (e->type() != QEvent::ActivationChange || isActiveWindow() || !IsOpen() || filling_ ||
+        QCoreApplication::closingDown())
+        return;
+    TakeSettings(true);
+    for (int i = 0; i < kRows; ++i)
+        if (values_[i]->isVisible() && values_[i]->IsModified() && !values_[i]->Validate(true))
+            return;
+    if (TakeValues() > 0) {
+        host_.Doc().Curves().updateFlags |= FitCurveState::kModelStale;
+        host_.Doc().RequestRecompute(false);
+    }
+}
+
 void FitDialog::ValueChanged()
 {
     FitDocument& doc = host_.Doc();
@@ -425,6 +474,18 @@ bool FitDialog::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this, id] { StepFocus(id); });
     }
     return HDialog::eventFilter(watched, event);
+}
+
+bool FitDialog::event(QEvent* e)
+{
+    // The hints of the dialog's menu show in the main window's status bar.
+    if (e->type() == QEvent::StatusTip) {
+        if (QWidget* main = AppMainWindow(); main && main != this) {
+            QCoreApplication::sendEvent(main, e);
+            return true;
+        }
+    }
+    return HDialog::event(e);
 }
 
 void FitDialog::SaveState(uint8_t state[8]) const
@@ -507,8 +568,10 @@ void FitDialog::HandleCommand(int id, int code, QObject* sender)
         host_.DialogClosed();
         return;
     case kIterate:
-        StoreSettings(kIterations);
-        TakeValues();
+        // What the fields show is what runs; a field that cannot be read
+        // shows its message and nothing runs.
+        if (!TakeSettings(false) || TakeValues() == -1)
+            return;
         doc.RunFit(-1, true, 1e-8);
         return;
     case kRestore:
@@ -519,7 +582,7 @@ void FitDialog::HandleCommand(int id, int code, QObject* sender)
         doc.RequestRecompute(false);
         return;
     case kRecompute:
-        if (TakeValues() >= 0) {
+        if (TakeSettings(false) && TakeValues() >= 0) {
             doc.Curves().updateFlags |= FitCurveState::kModelStale;
             doc.RequestRecompute(false);
         }

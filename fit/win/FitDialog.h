@@ -102,7 +102,9 @@ public:
 protected:
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
     void Build();
@@ -112,6 +114,9 @@ private:
     void ValueChanged();
     // A settings edit changed: its value into the model.
     void StoreSettings(int id);
+    // The settings the fields show into the model; false (the field's
+    // message shown unless quiet) when one cannot be read.
+    bool TakeSettings(bool quiet);
 
     FitDialogHost& host_;
     FitDialogPlace place_;

@@ -1,14 +1,9 @@
 #include "platform/office/OfficeWatchdog.h"
 
-#include <dirent.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <algorithm>
 #include <utility>
+
+#include "platform/ProcessStat.h"
 
 namespace {
 
@@ -17,45 +12,18 @@ int g_callDepth = 0;
 
 }  // namespace
 
-OfficeWatchdog::OfficeWatchdog(std::function<void()> expire, std::function<long long()> working)
-    : expire_(std::move(expire)), working_(std::move(working))
+OfficeWatchdog::OfficeWatchdog(std::function<void()> expire, std::function<OfficeLoad()> measure)
+    : expire_(std::move(expire)), measure_(std::move(measure))
 {
 }
 
-long long ProcessGroupCpuTicks(long long group)
+OfficeLoad ProcessGroupLoad(long long group)
 {
-    if (group <= 0)
-        return -1;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return -1;
-    long long total = -1;
-    while (const dirent* e = ::readdir(proc)) {
-        if (e->d_name[0] < '1' || e->d_name[0] > '9')
-            continue;
-        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), {});
-        // The fields after the command's closing parenthesis: state (3),
-        // parent (4), group (5) ... user time (14), system time (15).
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        long long field[16] = {};
-        const char* p = stat.c_str() + close + 2;
-        int n = 3;
-        for (; n <= 15 && *p; ++n) {
-            const char* end = std::strchr(p, ' ');
-            if (n != 3)
-                field[n] = std::atoll(p);
-            if (!end)
-                break;
-            p = end + 1;
-        }
-        if (n >= 15 && field[5] == group)
-            total = (total < 0 ? 0 : total) + field[14] + field[15];
-    }
-    ::closedir(proc);
-    return total;
+    const ProcessGroupUsage usage = MeasureProcessGroup(group);
+    OfficeLoad load;
+    load.ticks = usage.ticks;
+    load.residentBytes = usage.residentBytes;
+    return load;
 }
 
 OfficeWatchdog::~OfficeWatchdog()
@@ -74,11 +42,17 @@ void OfficeWatchdog::Arm(int milliseconds)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         period_ = std::chrono::milliseconds(milliseconds);
-        deadline_ = std::chrono::steady_clock::now() + period_;
+        armedAt_ = std::chrono::steady_clock::now();
+        deadline_ = armedAt_ + period_;
         extensions_ = 0;
         ++arms_;
         armed_ = true;
-        expired_ = false;
+        // An office ended as a call finished anyway stays ended for the
+        // next call, which then fails, until a failure has told why.
+        if (told_) {
+            reason_ = Reason::None;
+            expired_ = false;
+        }
         // The watch thread starts with the first call into an office.
         if (!thread_.joinable())
             thread_ = std::thread([this] { Watch(); });
@@ -98,39 +72,125 @@ bool OfficeWatchdog::Expired() const
     return expired_;
 }
 
+void OfficeWatchdog::Told()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    told_ = true;
+}
+
+OfficeWatchdog::Reason OfficeWatchdog::ExpiredReason() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reason_;
+}
+
+long long OfficeWatchdog::ExpiredAfterMs() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return expiredAfterMs_;
+}
+
+void OfficeWatchdog::SetBounds(int wholeMilliseconds, unsigned long long residentBytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        whole_ = std::chrono::milliseconds(wholeMilliseconds);
+        ceiling_ = residentBytes;
+    }
+    changed_.notify_all();
+}
+
+int OfficeWatchdog::WholeBoundMs() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(whole_.count());
+}
+
+unsigned long long OfficeWatchdog::MemoryCeiling() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ceiling_;
+}
+
+void OfficeWatchdog::End(std::unique_lock<std::mutex>& lock, Reason reason)
+{
+    armed_ = false;
+    expired_ = true;
+    told_ = false;
+    reason_ = reason;
+    expiredAfterMs_ =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - armedAt_).count();
+    lock.unlock();
+    // Nothing thrown may leave the watch thread: that would end the program.
+    try {
+        expire_();
+    } catch (...) {
+    }
+    lock.lock();
+}
+
+OfficeLoad OfficeWatchdog::Measure() const
+{
+    try {
+        return measure_();
+    } catch (...) {
+        return OfficeLoad();  // unknown
+    }
+}
+
 void OfficeWatchdog::Watch()
 {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!ending_) {
         if (!armed_) {
             changed_.wait(lock);
             continue;
         }
-        if (changed_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ && !ending_ &&
-            std::chrono::steady_clock::now() >= deadline_) {
-            if (working_ && extensions_ < kMostExtensions) {
-                // Still working? Its processor time is looked at twice,
-                // half a second apart.
-                const unsigned long long arm = arms_;
-                lock.unlock();
-                const long long before = working_();
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                const long long after = working_();
-                lock.lock();
-                if (!armed_ || ending_ || arm != arms_)
-                    continue;
-                if (before >= 0 && after > before) {
-                    ++extensions_;
-                    deadline_ = std::chrono::steady_clock::now() + period_;
-                    continue;
-                }
-            }
-            armed_ = false;
-            expired_ = true;
+        // Woken at the call's limit, at its whole bound, and every kLookMs
+        // for a look at the office's memory.
+        const Clock::time_point wholeEnd = whole_.count() > 0 ? armedAt_ + whole_ : Clock::time_point::max();
+        Clock::time_point wake = std::min(deadline_, wholeEnd);
+        if (measure_)
+            wake = std::min(wake, Clock::now() + std::chrono::milliseconds(kLookMs));
+        if (changed_.wait_until(lock, wake) != std::cv_status::timeout || !armed_ || ending_)
+            continue;
+        const unsigned long long arm = arms_;
+        if (measure_ && ceiling_ > 0) {
             lock.unlock();
-            expire_();
+            const OfficeLoad load = Measure();
             lock.lock();
+            if (!armed_ || ending_ || arm != arms_)
+                continue;
+            if (load.residentBytes > ceiling_) {
+                End(lock, Reason::TooLarge);
+                continue;
+            }
         }
+        const Clock::time_point now = Clock::now();
+        if (now >= wholeEnd) {
+            End(lock, Reason::TooLong);
+            continue;
+        }
+        if (now < deadline_)
+            continue;
+        if (measure_ && extensions_ < kMostExtensions) {
+            // Still working? Its processor time is looked at twice, half a
+            // second apart.
+            lock.unlock();
+            const long long before = Measure().ticks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const long long after = Measure().ticks;
+            lock.lock();
+            if (!armed_ || ending_ || arm != arms_)
+                continue;
+            if (before >= 0 && after > before) {
+                ++extensions_;
+                deadline_ = Clock::now() + period_;
+                continue;
+            }
+        }
+        End(lock, Reason::Hung);
     }
 }
 
@@ -152,4 +212,29 @@ OfficeCallLimit::~OfficeCallLimit()
     --g_callDepth;
     if (outer_)
         watchdog_->Disarm();
+}
+
+std::string OfficeTimeoutText(int milliseconds)
+{
+    return "LibreOffice Calc hat " + std::to_string((milliseconds + 999) / 1000) +
+           " s lang nicht geantwortet und wurde beendet.";
+}
+
+std::string OfficeEndedText(const OfficeWatchdog& watchdog, int callMs)
+{
+    // The words of a hung office without their full stop, then the reason.
+    const auto without = [](std::string text) {
+        text.pop_back();
+        return text;
+    };
+    switch (watchdog.ExpiredReason()) {
+    case OfficeWatchdog::Reason::TooLong:
+        return without(OfficeTimeoutText(watchdog.WholeBoundMs())) +
+               ": länger darf das Lesen oder Schreiben einer Arbeitsmappe nicht dauern.";
+    case OfficeWatchdog::Reason::TooLarge:
+        return without(OfficeTimeoutText(static_cast<int>(watchdog.ExpiredAfterMs()))) + ": es belegte mehr als " +
+               std::to_string(watchdog.MemoryCeiling() >> 20) + " MB Speicher.";
+    default:
+        return OfficeTimeoutText(callMs);
+    }
 }

@@ -54,6 +54,7 @@
 #include "spreadsheet/SheetValues.h"
 #include "spreadsheet/TextSheetLayout.h"
 #include "spreadsheet/TextSheetSource.h"
+#include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/WorkbookSignature.h"
 
 using namespace css;
@@ -312,8 +313,11 @@ auto OpenOfficeCalc::Call(const char* name, F f, More&&... more) -> decltype(f()
     try {
         return ::Call(name, f, std::forward<More>(more)...);
     } catch (const SheetAutomationError&) {
-        if (limit.Expired())
-            throw OwnFailure(name, OfficeTimeoutText(remote.callTimeoutMs));
+        if (limit.Expired()) {
+            const std::string text = OfficeEndedText(*remote.watchdog, remote.callTimeoutMs);
+            remote.watchdog->Told();
+            throw OwnFailure(name, text);
+        }
         throw;
     }
 }
@@ -415,13 +419,22 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     if (!path.empty() && ::stat(SystemPath(path).c_str(), &st) != 0)
         throw SheetAutomationError("LoadComponentFromURL", path, 0, kFileMissing);
     const uno::Sequence<beans::PropertyValue> args(props.data(), static_cast<sal_Int32>(props.size()));
-    Reference<lang::XComponent> doc = Call("LoadComponentFromURL", [&] {
-        return slots_->desktop->loadComponentFromURL(loaded, "_blank", 0, args);
-    });
+    // A file the office cannot load because it is encrypted is told so.
+    const auto encrypted = [&] { return !path.empty() && WorkbookEncrypted(SystemPath(path)); };
+    Reference<lang::XComponent> doc;
+    try {
+        doc = Call("LoadComponentFromURL",
+                   [&] { return slots_->desktop->loadComponentFromURL(loaded, "_blank", 0, args); });
+    } catch (const SheetAutomationError& e) {
+        if (!office_.Watchdog().Expired() && encrypted())
+            throw SheetAutomationError("LoadComponentFromURL", e.Message(), 0, kWorkbookEncrypted);
+        throw;
+    }
     if (!Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY).is()) {
         if (doc.is())
             Call("close", [&] { Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true); });
-        throw SheetAutomationError("LoadComponentFromURL", "Das Dokument ist keine Tabelle.", 1, kNoSpreadsheet);
+        throw SheetAutomationError("LoadComponentFromURL", "Das Dokument ist keine Tabelle.", 1,
+                                   encrypted() ? kWorkbookEncrypted : kNoSpreadsheet);
     }
     // A workbook to be written that the office could only open read-only
     // (another office holds it, or the file takes no writes) is refused
@@ -632,10 +645,17 @@ void OpenOfficeCalc::Save()
 
 void OpenOfficeCalc::SaveAs(const std::string& path, int formatCode)
 {
-    const beans::PropertyValue list[2] = {
+    SaveAsWithPassword(path, formatCode, std::string());
+}
+
+void OpenOfficeCalc::SaveAsWithPassword(const std::string& path, int formatCode, const std::string& password)
+{
+    std::vector<beans::PropertyValue> list = {
         Property("FilterName", uno::Any(OUString::createFromAscii(CalcFilterName(formatCode)))),
         Property("Overwrite", uno::Any(true))};
-    const uno::Sequence<beans::PropertyValue> props(list, 2);
+    if (!password.empty())
+        list.push_back(Property("Password", uno::Any(ToOUString(password))));
+    const uno::Sequence<beans::PropertyValue> props(list.data(), static_cast<sal_Int32>(list.size()));
     const OUString url = path.empty() ? OUString("file:///") : UrlOfPath(path);
     Call("storeAsURL", [&] {
         Reference<frame::XStorable>(Bound(slots_->document, "storeAsURL"), UNO_QUERY_THROW)->storeAsURL(url, props);
@@ -748,6 +768,14 @@ bool OpenOfficeCalc::StructureProtected()
     return Call("isProtected", [&] {
         Reference<util::XProtectable> protectable(Bound(slots_->document, "isProtected"), UNO_QUERY);
         return protectable.is() && protectable->isProtected();
+    });
+}
+
+void OpenOfficeCalc::ProtectStructure(const std::string& password)
+{
+    Call("protect", [&] {
+        Reference<util::XProtectable> protectable(Bound(slots_->document, "protect"), UNO_QUERY_THROW);
+        protectable->protect(ToOUString(password));
     });
 }
 

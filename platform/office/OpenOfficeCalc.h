@@ -31,11 +31,17 @@ public:
     int ReadRange(CellValue& out, int cellLimit) override;
     void Save() override;
     void SaveAs(const std::string& path, int formatCode) override;
+    // Stores the document encrypted with the password (none when empty),
+    // as a user does through the office's own dialog.
+    void SaveAsWithPassword(const std::string& path, int formatCode, const std::string& password);
     void Close() override;
     bool Start(const std::string& path, int formatCode, int startFlags) override;
     void Release() override;
     bool StartCancelled() const override { return startCancelled_; }
     bool StructureProtected() override;
+    // Protects the document's structure with the password, as a user does
+    // through the office's own menu.
+    void ProtectStructure(const std::string& password);
 
     // The used area (or whole sheet) the request describes, into the range.
     void BindUsedArea(const SheetRequest& request);

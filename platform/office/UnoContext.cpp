@@ -43,12 +43,6 @@ std::string CaughtMessage()
     return ToUtf8(caught.getValueTypeName());
 }
 
-std::string OfficeTimeoutText(int milliseconds)
-{
-    return "LibreOffice Calc hat " + std::to_string((milliseconds + 999) / 1000) +
-           " s lang nicht geantwortet und wurde beendet.";
-}
-
 bool UnoLink::Bootstrap()
 {
     if (remote_.local.is())
@@ -97,6 +91,9 @@ bool UnoLink::Connect(const std::string& pipeName)
         return false;
     }
     ++remote_.generation;
+    // A new office: an earlier one's ending is nothing the next call tells.
+    if (remote_.watchdog)
+        remote_.watchdog->Told();
     return true;
 }
 

@@ -44,6 +44,3 @@ std::string ToUtf8(const rtl::OUString& text);
 // The message of the UNO exception being handled, or its type name when it
 // carries none.
 std::string CaughtMessage();
-// What a call that outlasted its time limit reports: the office did not
-// answer and was ended.
-std::string OfficeTimeoutText(int milliseconds);

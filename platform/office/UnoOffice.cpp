@@ -14,13 +14,15 @@ UnoOffice::UnoOffice(OfficeStartOptions options)
     // A call that outlasts its limit has the office's group killed from the
     // watch thread; the process object itself is left to the UI thread.
     // An office still working when the limit passes (loading a large
-    // workbook) is given more time; one that stands still is ended.
+    // workbook) is given more time; one that stands still is ended, as is
+    // one that works too long or grows too large. Only the office's own
+    // process group is looked at.
     watchdog_ = std::make_unique<OfficeWatchdog>(
         [process = process_.get()] {
             if (const long long group = process->Group(); group > 0)
                 ::kill(static_cast<pid_t>(-group), SIGKILL);
         },
-        [process = process_.get()] { return ProcessGroupCpuTicks(process->Group()); });
+        [process = process_.get()] { return ProcessGroupLoad(process->Group()); });
     remote_->watchdog = watchdog_.get();
     remote_->callTimeoutMs = options.callTimeoutMs;
     link_ = std::make_unique<UnoLink>(*remote_);

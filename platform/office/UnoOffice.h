@@ -35,6 +35,8 @@ public:
     OfficeConnection& Connection() { return *connection_; }
     // The time limit of each call into the office (milliseconds, 0: none).
     void SetCallTimeout(int milliseconds);
+    // The watchdog of the calls into the office (its bounds can be set).
+    OfficeWatchdog& Watchdog() { return *watchdog_; }
     // Why the last connection attempt failed (the runtime's message).
     std::string LastError() const;
     // The connection's objects (UnoContext.h); their number grows with each

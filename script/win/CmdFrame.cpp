@@ -7,6 +7,9 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMdiArea>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -38,8 +41,6 @@
 
 namespace {
 
-const char kCmdFilter[] = "Befehlsdateien (*.qcm, *.txt)|*.qcm;*.txt|Alle Dateien (*.*)|*.*|";
-const char kRunTitle[] = "Befehldatei ausführen (*.qcm)";
 const char kWaitsForInput[] = "Die Kommandozeile befindet sich in einer Befehlsausführung und erwartet eine Eingabe.";
 // Pause the event loop this long at most while a program pauses, so the
 // pause ends on time without spinning.
@@ -63,12 +64,6 @@ bool HasQcmExtension(const std::string& name)
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == "qcm";
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 // The edit control as the stored text block sees it.
@@ -265,11 +260,23 @@ int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent, CmdFile
     RunScope scope(*this);
     if (!isFile)
         return document_.RunText(text, silent);
+    const QPointer<CmdFrame> self(this);
+    const int before = edit_->document()->characterCount();
     int32_t result = 0;
     std::string chosen;
     document_.RunFile(text, silent, &chosen, &result, search);
+    if (!self)
+        return result;
     if (!chosen.empty())
         lastFile_ = chosen;
+    // A file run without its prompt that wrote into the window still ends
+    // with a line break and the prompt: what the user types next is a
+    // command of its own, not the end of the output's line.
+    if (silent && edit_->document()->characterCount() != before && edit_->WaitState() == 0 &&
+        !document_.CloseRequested() && edit_->document()->lastBlock().text() != QStringLiteral(">")) {
+        WriteText("\n");
+        Prompt();
+    }
     return result;
 }
 
@@ -354,34 +361,6 @@ void CmdFrame::Pump()
     pumping_ = false;
 }
 
-bool CmdFrame::AskYesNo(const std::string& caption, const std::string& text)
-{
-    return AppPrompts().MessageBox(this, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-std::string CmdFrame::AskCommandFile(const char* title, const std::string& proposed)
-{
-    FileQuestion q;
-    q.caption = title;
-    q.filter = kCmdFilter;
-    q.folder = DirectoryOf(lastFile_);
-    q.fileName = proposed;
-    q.defaultExt = "qcm";
-    q.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-    const FileAnswer answer = AppPrompts().OpenFiles(this, q);
-    return answer.files.empty() ? std::string() : answer.files.front();
-}
-
-std::string CmdFrame::ChooseCommandFile(const std::string& missing)
-{
-    if (missing.empty())
-        return AskCommandFile(kRunTitle);
-    // A macro file of the image window's menu that is not there: the dialog
-    // names the file it looks for and proposes its name.
-    const std::string name = std::filesystem::path(missing).filename().string();
-    const std::string title = "Befehldatei \"" + name + "\" nicht gefunden - bitte suchen (*.qcm)";
-    return AskCommandFile(title.c_str(), name);
-}
 
 void CmdFrame::RunRecentFile(const std::string& path)
 {
@@ -394,121 +373,12 @@ void CmdFrame::RunRecentFile(const std::string& path)
     document_.RunReaders(true, false);
 }
 
-void CmdFrame::OpenRecent(int command)
-{
-    if (!IsRecentFileCmd(command)) {
-        DMDIChild::OpenRecent(command);
-        return;
-    }
-    std::string name;
-    if (TheRecentMenus().HandleFileCommand(this, RecentListOf(kCmdWindowId), command, name) && !name.empty())
-        RunRecentFile(name);
-}
-
-void CmdFrame::OpenRecentDir(int command)
-{
-    std::string dir;
-    if (!TheRecentMenus().HandleDirCommand(this, RecentListOf(kCmdWindowId), command, dir) || dir.empty())
-        return;
-    const std::string before = lastFile_;
-    lastFile_ = dir + "/";
-    const std::string chosen = AskCommandFile("Befehlsdatei ausführen (*.qcm)");
-    if (chosen.empty()) {
-        lastFile_ = before;
-        return;
-    }
-    RunRecentFile(chosen);
-}
-
-std::string CmdFrame::AskTextFile(const char* title, const std::string& proposed)
-{
-    FileQuestion q;
-    q.caption = title ? title : "";
-    q.filter = "Text-Dateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*|";
-    q.fileName = proposed;
-    q.defaultExt = "txt";
-    const FileAnswer answer = AppPrompts().OpenFiles(this, q);
-    return answer.files.empty() ? std::string() : answer.files.front();
-}
-
-void CmdFrame::FileError(const std::string& name, const std::string& text)
-{
-    FileErrorBox(this, name.c_str(), text.c_str(), nullptr, 0);
-}
-
-XFileData* CmdFrame::ClientFileData()
-{
-    ClientQueries* queries = clientWindow_ ? ClientQueriesOf(clientWindow_) : nullptr;
-    return queries ? queries->DataFileData() : nullptr;
-}
-
 void CmdFrame::CloseAfterRun()
 {
     closePending_ = true;
     if (depth_ == 0) {
         RunScope scope(*this);
     }
-}
-
-void CmdFrame::AddRecentCommandFile(const std::string& path)
-{
-    lastFile_ = path;
-    TheRecentMenus().AddFile(RecentListOf(kCmdWindowId), path);
-}
-
-void CmdFrame::PostViewUpdates(bool setsChanged, const std::vector<int32_t>&)
-{
-    // The client redraws the views of the sets; the windows that attach take
-    // no notices about their arguments.
-    if (setsChanged)
-        PostToWindowSets(clientWindow_, [](WindowSetPort& sets) { sets.ShowSetsChanged(-2); });
-}
-
-int32_t CmdFrame::MessageBox(const std::string& text, const std::string& caption, int32_t style, bool owned)
-{
-    if (owned)
-        return AppPrompts().MessageBox(this, text, caption, static_cast<unsigned>(style));
-    // A box without owner: the window waits for it and refuses to close.
-    const int32_t before = edit_->WaitState();
-    edit_->SetWaitState(2);
-    QPointer<CmdFrame> self(this);
-    const int answer = AppPrompts().MessageBox(nullptr, text, caption, static_cast<unsigned>(style));
-    if (self)
-        edit_->SetWaitState(before);
-    return answer;
-}
-
-bool CmdFrame::InputNumbers(const CmdNumberInput& input)
-{
-    return AskNumbers(this, input);
-}
-
-bool CmdFrame::InputText(const CmdInputTexts& texts, std::string& value)
-{
-    return AskText(this, texts, value);
-}
-
-bool CmdFrame::InputArray(const CmdInputTexts& texts, Arry& array)
-{
-    return AskArray(this, texts, array);
-}
-
-bool CmdFrame::InputSet(const CmdInputTexts& texts, int32_t set)
-{
-    auto* client = dynamic_cast<SelectionClient*>(clientWindow_.data());
-    std::string title;
-    d2DSet* data = client && set >= 0 && set < client->DataSetCount() ? client->DataSetAt(set, title) : nullptr;
-    return data && AskSet(this, texts, *data);
-}
-
-int32_t CmdFrame::WindowKindOffset(int32_t id)
-{
-    return id - KindBaseId(id);
-}
-
-void CmdFrame::ErrorBox(const std::string& text)
-{
-    ::ErrorBox(this, text.c_str());
 }
 
 void CmdFrame::EscapePressed()
@@ -673,11 +543,6 @@ const char* CmdFrame::RestoreFromProject(QWidget* client, CmdDataSetList* sets, 
     if (!frame->RestoreText(std::string(buffer.Data(), size)))
         return "Fehler beim Lesen der Datei!";
     return nullptr;
-}
-
-void CmdFrame::SaveRecentDir()
-{
-    ProfileSection(GetProductKey(), "Cmd").WriteRecentDir(DirectoryOf(lastFile_).c_str());
 }
 
 bool CmdFrame::CanClose()

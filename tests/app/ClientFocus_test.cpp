@@ -59,9 +59,10 @@ void PrintTo(const FocusCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ClientFocusCases : public testing::TestWithParam<FocusCase> {
+// A main window whose client holds two document windows, the second active.
+class TwoDocuments : public testing::Test {
 protected:
-    ClientFocusCases()
+    TwoDocuments()
     {
         main.setCentralWidget(client);
         main.resize(800, 600);
@@ -77,6 +78,10 @@ protected:
     FocusDocument* first = nullptr;
     FocusDocument* second = nullptr;
 };
+
+class ClientFocusCases : public TwoDocuments, public testing::WithParamInterface<FocusCase> {};
+
+class ClientFocusPosted : public TwoDocuments {};
 
 }  // namespace
 
@@ -98,6 +103,24 @@ TEST_P(ClientFocusCases, MessageMovesTheActiveWindow)
     SettleFocus();
     DMDIChild* want = c.activeAfter == 1 ? first : c.activeAfter == 2 ? second : nullptr;
     EXPECT_EQ(client->ActiveChild(), want);
+}
+
+// A request waits for the activations in progress before it is served; one
+// that comes meanwhile (here the closing manager's "window of before", posted
+// while its "menu to the client" waits) is served after it, not inside its
+// wait, so the later word stands.
+TEST_F(ClientFocusPosted, ARequestThatComesWhileAnotherWaitsIsServedAfterIt)
+{
+    PostMessageTo(client, UM_CLIENTFOCUS, 2, 0);
+    EXPECT_EQ(SendMessageTo(client, UM_CLIENTFOCUS, 1, 0), 1);
+    SettleFocus();
+    EXPECT_EQ(client->ActiveChild(), second);
+
+    // And the other way round: the menu asked for last stays.
+    PostMessageTo(client, UM_CLIENTFOCUS, 1, 0);
+    EXPECT_EQ(SendMessageTo(client, UM_CLIENTFOCUS, 2, 0), 1);
+    SettleFocus();
+    EXPECT_EQ(client->ActiveChild(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

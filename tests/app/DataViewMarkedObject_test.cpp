@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +196,63 @@ TEST_F(DataViewMarkedObject, ACurveWithoutASetCannotBeCopiedAsOne)
     ASSERT_TRUE(Choose(6672));
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].text, PadMessageText("Fehler beim Kopieren des Datensatzes!"));
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// The context menu of a marked curve: each item of the view's commands that
+// has a hint shows it in the status bar while it is highlighted, in the
+// marked curve's popup and in the menu itself.
+TEST_F(DataViewMarkedObject, TheContextMenusItemsShowTheirHints)
+{
+    ASSERT_NE(view, nullptr);
+    Mark(DOK_Curve, 0);
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(QPoint(10, 10)));
+    ASSERT_NE(menu, nullptr);
+    auto* main = static_cast<QMainWindow*>(program.app.Frame());
+    const struct {
+        int id;
+        const char* text;  // the item as this menu spells it
+        const char* hint;
+    } cases[] = {
+        {7234, "K&opieren als Kurve", "Daten als Kurve kopieren (anstatt als Datensatzindex)"},
+        {6672, "&Kopieren\tStrg+C", "Markiertes Objekt in die Zwischenablage kopieren"},
+        {6673, "&Ausschneiden\tStrg+X", "Markiertes Objekt in die Zwischenablage verschieben"},
+        {6674, "&Löschen\tEntf", "Markiertes Objekt löschen"},
+        {7185, "&Aktiver Datensatz...\tStrg+K", "Aktuellen Datensatz auswählen"},
+        {7187, "Datenein&gabefenster...\tStrg+G", "Dateneingabefenster öffnen"},
+        {7161, "&Datensatz laden...", "Einen Datensatz aus einer Datei laden"},
+        {7163, "Datensatz &speichern...", "Datensatz in einer Datei speichern"},
+        {7203, "Daten a&uswählen...\tStrg+U", "Weitere Datensätze anzeigen, Einstellungen wählen"},
+        {7215, "Gren&zen anpassen", "Diagrammgrenzen an die Daten anpassen"},
+        {7204, "In &Plotfenster umwandeln", "Wandelt ein Datenansichtsfenster in ein Plotfenster um"},
+    };
+    for (const auto& c : cases) {
+        // The popup that holds the item, shown, and the item highlighted.
+        QMenu* holder = nullptr;
+        QAction* item = nullptr;
+        std::vector<QMenu*> menus{menu.get()};
+        for (size_t i = 0; i < menus.size() && !item; ++i)
+            for (QAction* a : menus[i]->actions()) {
+                if (a->menu())
+                    menus.push_back(a->menu());
+                else if (ActionCommandId(a) == c.id && FromQ(a->text()) == c.text) {
+                    holder = menus[i];
+                    item = a;
+                }
+            }
+        ASSERT_NE(item, nullptr) << c.text;
+        main->statusBar()->clearMessage();
+        holder->popup(view->mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        holder->setActiveAction(item);
+        QApplication::processEvents();
+        EXPECT_EQ(FromQ(main->statusBar()->currentMessage()), c.hint) << c.text;
+        holder->hide();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -18,7 +18,6 @@
 #include <QTest>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -527,34 +526,6 @@ TEST_F(ProgramRequests, TheSectionDialogOpensOnWhatIsLeftAfterAProgramRemovedIts
         EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
         Client().HandleCommand(7186, 0, nullptr);
     }
-}
-// The worked programs of the users' guide (docs/commands.md) run in the
-// program as a command file and print what the guide says they print.
-TEST_F(ProgramRequests, TheGuidesWorkedProgramsPrintWhatTheGuideShows)
-{
-    std::ifstream in(TestSourcePath(__FILE__, "../../docs/commands.md"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string guide = text.str();
-    ASSERT_FALSE(guide.empty());
-    int programs = 0;
-    for (size_t at = guide.find("```qcm\n"); at != std::string::npos; at = guide.find("```qcm\n", at)) {
-        at += 7;
-        const size_t end = guide.find("```", at);
-        ASSERT_NE(end, std::string::npos);
-        const std::string program = guide.substr(at, end - at);
-        const size_t outAt = guide.find("```output\n", end + 3);
-        ASSERT_NE(outAt, std::string::npos) << program;
-        const size_t outEnd = guide.find("```", outAt + 10);
-        std::string expected = guide.substr(outAt + 10, outEnd - outAt - 10);
-        std::erase(expected, '\n');
-        SCOPED_TRACE(program);
-        EXPECT_EQ(RunFile(program), expected);
-        EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
-        ++programs;
-        at = outEnd;
-    }
-    EXPECT_GE(programs, 4);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -88,6 +88,30 @@ TEST(QuelmoCmdWindow, AFileHandedOverRunsSilentlyInAMinimisedWindow)
     EXPECT_NE(WindowText(*app.Client()).find("Ausgabe über den Haken"), std::string::npos);
 }
 
+// A file handed over (the image window's macros and drops) writes its output
+// and ends with a line break and the prompt: the command typed next runs on
+// its own.
+TEST(QuelmoCmdWindow, AFileHandedOverEndsWithThePromptOnALineOfItsOwn)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string job = WriteJob("summe.qcm", "@PRINT(FORMAT(\"Summe %g, Rest %g;\", 49.5, 0.5))\n");
+    QuelmoApp app{{"orvanex"}};
+    app.InitMainWindow();
+    app.Frame()->show();
+    ASSERT_EQ(app.Client()->RunCmdFileMessage(job.c_str()), 1);
+    CmdFrame* frame = CmdFrame::Find(app.Client());
+    ASSERT_NE(frame, nullptr);
+    const std::string after = WindowText(*app.Client());
+    EXPECT_NE(after.find("Summe 49.5, Rest 0.5;\n>"), std::string::npos) << after;
+    QTest::keyClicks(frame->Edit(), "PRINT(1)");
+    QTest::keyClick(frame->Edit(), Qt::Key_Return);
+    QApplication::processEvents();
+    const std::string typed = WindowText(*app.Client());
+    EXPECT_NE(typed.find("\n>PRINT(1)\n1"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("Syntaxfehler"), std::string::npos) << typed;
+}
+
 // A program in the command window reaches the client's sets directly: '='
 // between sets copies them, SETCMNT renames one, and a set the client cannot
 // make shows its box and gives the invalid handle.

@@ -24,6 +24,8 @@
 #include "fit/FitArrays.h"
 #include "fit/FitModel.h"
 #include "fit/win/FitWindow.h"
+#include "fit/win/FitDialog.h"
+#include "base/LevenMarqFit.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitFrameDialogs.h"
 #include "script/CmdSymbolTable.h"
@@ -594,6 +596,51 @@ TEST_F(FitProgramClient, AProgramFitsAnOffsetFromZeroAndIsRefusedAnUnderdetermin
         ADD_FAILURE() << box.caption << ": " << box.text;
     for (FitFrame* f : frames)
         f->StateRequest(STATE_MARK_FORCED);
+}
+
+// A sigmoid so steep between its points that no step makes the chi-square
+// smaller from (4, 2, 0): ITERATE answers 0 and the window says why, and so
+// does "Iterieren" in its fit dialog; the start values stay. (scipy's
+// least_squares reaches a chi-square of about 53 from there; the start's
+// is 69.)
+TEST_F(FitProgramClient, ASigmoidThatNoStepHelpsIsAnsweredZeroAndTold)
+{
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 24; ++i) {
+        xs.push_back(-300.0 + 25.0 * i);
+        ys.push_back(5.0 / (1.0 + std::exp(0.02 * (xs.back() - 100.0))) + 0.01 * std::sin(7.3 * i));
+    }
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_nostep_program.txt",
+                            "@HANDLE FS\n"
+                            "@VAR SANSWER, SOPEN\n"
+                            "@FS = FIT()\n"
+                            "@FS.SETDATA(" + VectorOf(xs) + ", " + VectorOf(ys) + ")\n"
+                            "@FS.SETMODEL(\"Var pa=4, pb=2, pc=0;\\ny = pa/(1+exp(pb*(x-pc)));\")\n"
+                            "@SANSWER = FS.ITERATE(200, 1e-8)\n"
+                            "@SOPEN = VIEW(FS, -1, -1, 1)\n"
+                            "@PRINT(FORMAT(\"nostep:%g;%g;%g;%g;%g\", SANSWER, SOPEN, FS.GETPARAM(1), FS.GETPARAM(2), "
+                            "FS.GETPARAM(3)))\n"),
+              1);
+    const std::string output = CmdWindowText(client);
+    EXPECT_NE(output.find("nostep:0;1;4;2;0"), std::string::npos) << output;
+    FitFrame* frame = LastFitFrame(client);
+    ASSERT_NE(frame, nullptr) << output;
+    const std::string told = std::string(kNoStepText);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Fehler bei der Kurvenanpassung!");
+    EXPECT_EQ(prompts.Boxes()[0].text, told);
+    // The dialog's "Iterieren" tells it again and leaves the values.
+    FitDialog* dialog = frame->Dialogs().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ModalDriver::ClickCtrl(dialog, FitDialog::kIterate));
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    EXPECT_EQ(prompts.Boxes()[1].text, told);
+    FitModel* model = frame->Document().Model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Values()[0], 4.0);
+    EXPECT_EQ(model->Values()[1], 2.0);
+    EXPECT_EQ(model->Values()[2], 0.0);
+    frame->StateRequest(STATE_MARK_FORCED);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -417,12 +417,12 @@ TEST(LevenMarqFit, ASystemThatCannotMoveSaysWhichParametersHaveNoInfluence)
 TEST(LevenMarqFit, CancelThroughProgressStopsWithNegativeCount)
 {
     DecayData data;
-    double ref[3] = {2.0, 1.0, 0.0};
+    double ref[3] = {4.0, 0.5, 0.5};
     LevenMarqFit refFit(ref, 3, nullptr, DecayModel, nullptr, nullptr);
     refFit.SetData(&data.x, &data.y, nullptr);
     ASSERT_EQ(refFit.Iterate(3, 1e-10, nullptr), 3);
 
-    double a[3] = {2.0, 1.0, 0.0};
+    double a[3] = {4.0, 0.5, 0.5};
     LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, nullptr);
     fit.SetData(&data.x, &data.y, nullptr);
     CancellingProgress progress(3);
@@ -662,6 +662,97 @@ TEST(LevenMarqFit, AChiSquareThatUnderflowsIsNoPerfectFit)
     // the run knew it was not.
     EXPECT_EQ(fit.ChiSquare(0), 0.0);
     EXPECT_GT(fit.ScaledChiSquare(), 0.0);
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// y = a0·exp(-a1·x) + a2 with derivatives of the wrong sign, as a model
+// with a slip in them gives: every step of the damped system points away
+// from the minimum, however small the damping makes it.
+void UphillDecayModel(double x, const double* a, double* value, double* d, int count, void* user)
+{
+    DecayModel(x, a, value, d, count, user);
+    for (int i = 0; i < count; ++i)
+        d[i] = -d[i];
+}
+
+}  // namespace
+
+// From a start where no step makes the chi-square smaller the run raises
+// the damping to its limit, or uses up its iterations, and fails: a
+// negative count, the start values, and with holding on the reason. It
+// never ends as converged at the start values.
+TEST(LevenMarqFit, ARunWithoutAStepFailsAndSaysSo)
+{
+    DecayData data;
+    const double start[3] = {4.0, 0.5, 0.5};
+    for (int maxIter : {20, 1000}) {
+        for (bool hold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << maxIter << (hold ? " holding" : ""));
+            double a[3] = {start[0], start[1], start[2]};
+            LevenMarqFit fit(a, 3, nullptr, UphillDecayModel, nullptr, nullptr);
+            fit.SetData(&data.x, &data.y, nullptr);
+            fit.SetHoldWithoutInfluence(hold);
+            int n = 0;
+            std::string error;
+            try {
+                n = fit.Iterate(maxIter, 1e-8, nullptr);
+            } catch (const MathError& e) {
+                error = e.What();
+                n = fit.Iterations();
+            }
+            EXPECT_TRUE(fit.NoStepTaken());
+            // At the iteration limit, or at the damping's limit before it.
+            EXPECT_EQ(n, maxIter == 20 ? -20 : -104);
+            EXPECT_EQ(error, hold ? kNoStepText : "");
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(a[i], start[i]) << i;
+            // The chi-square is that of the start.
+            double chi = 0.0;
+            for (uint32_t i = 0; i < 20; ++i) {
+                const double r = data.y.GetDouble1D(i) - Decay(i, start);
+                chi += r * r;
+            }
+            EXPECT_NEAR(fit.ChiSquare(0), chi, 1e-12 * chi);
+        }
+    }
+}
+
+// A run that starts at a minimum converges as it always did: pressed again
+// after a fit, or from the fitted values typed into a fresh engine, or
+// refined after a restart. A run that took steps keeps its count.
+TEST(LevenMarqFit, ARunFromAMinimumConvergesWithoutAStep)
+{
+    DecayData data;
+    std::vector<double> ys;
+    for (uint32_t i = 0; i < data.y.GetSize1D(); ++i)
+        ys.push_back(data.y.GetDouble1D(i) + (i % 3 == 0 ? 0.02 : -0.01));
+    Arry noisy = FitVector(ys);
+    double a[3] = {4.0, 0.5, 0.5};
+    LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, nullptr);
+    fit.SetData(&data.x, &noisy, nullptr);
+    const int first = fit.Iterate(200, 1e-10, nullptr);
+    ASSERT_GT(first, 3);
+    const double fitted[3] = {a[0], a[1], a[2]};
+    // Pressed again, and pressed again after a restart.
+    EXPECT_GT(fit.Iterate(200, 1e-10, nullptr), 0);
+    fit.Restart();
+    EXPECT_GT(fit.Iterate(200, 1e-10, nullptr), 0);
+    EXPECT_FALSE(fit.NoStepTaken());
+    // The same values typed into an engine that never ran.
+    double b[3] = {fitted[0], fitted[1], fitted[2]};
+    LevenMarqFit fresh(b, 3, nullptr, DecayModel, nullptr, nullptr);
+    fresh.SetData(&data.x, &noisy, nullptr);
+    const int n = fresh.Iterate(200, 1e-10, nullptr);
+    EXPECT_GT(n, 0);
+    EXPECT_LT(n, 10);
+    EXPECT_FALSE(fresh.NoStepTaken());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(b[i], fitted[i], 1e-9 * std::fabs(fitted[i])) << i;
 }
 
 }  // namespace ORV_UNITY_ID

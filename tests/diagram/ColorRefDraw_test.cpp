@@ -16,11 +16,17 @@
 #include "diagram/Diagram.h"
 #include "diagram/DiagramPainter.h"
 #include "diagram/DiagramHitTest.h"
+#include "diagram/PageMapping.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
+
+// The capture range and hit tolerance are the process's: a test that sets
+// them leaves no later test of the program with them.
+const EachTestReset forgetCaptureSettings([] { PageMapping::ForgetCaptureSettings(); });
 
 namespace {
 

@@ -2,7 +2,8 @@
 // starting values, "Iterieren" pressed again while the chi-square still
 // falls, then the certified parameters to 6 significant digits and the
 // certified residual sum of squares to 9. Data and certified values are
-// NIST's (Misra1a, Eckerle4, MGH09, Thurber, BoxBOD, MGH17).
+// NIST's (Misra1a to Misra1d, DanWood, Rat42, Rat43, MGH10, Eckerle4, MGH09,
+// Thurber, BoxBOD, MGH17).
 #include "fit/FitModel.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,45 @@ const std::vector<double> kMgh17Y = {
     6.280000E-01, 6.030000E-01, 5.800000E-01, 5.580000E-01, 5.380000E-01, 5.220000E-01, 5.060000E-01,
     4.900000E-01, 4.780000E-01, 4.670000E-01, 4.570000E-01, 4.480000E-01, 4.380000E-01, 4.310000E-01,
     4.240000E-01, 4.200000E-01, 4.140000E-01, 4.110000E-01, 4.060000E-01};
+
+// Misra1b, Misra1c and Misra1d share these data.
+const std::vector<double> kMisraX = {77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
+                                     378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0};
+const std::vector<double> kMisraY = {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
+                                     44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
+const std::vector<double> kDanWoodX = {1.309, 1.471, 1.490, 1.565, 1.611, 1.680};
+const std::vector<double> kDanWoodY = {2.138, 3.421, 3.597, 4.340, 4.882, 5.660};
+const std::vector<double> kRat42X = {9, 14, 21, 28, 42, 57, 63, 70, 79};
+const std::vector<double> kRat42Y = {8.930, 10.800, 18.590, 22.330, 39.350, 56.110, 61.730, 64.620, 67.080};
+const std::vector<double> kRat43X = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const std::vector<double> kRat43Y = {16.08,  33.83,  65.80,  97.20,  191.55, 326.20, 386.87, 520.53,
+                                     590.03, 651.92, 724.93, 699.56, 689.96, 637.56, 717.41};
+const std::vector<double> kMgh10X = {50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 105, 110, 115, 120, 125};
+const std::vector<double> kMgh10Y = {34780, 28610, 23650, 19630, 16370, 13720, 11540, 9744,
+                                     8261,  7030,  6005,  5147,  4427,  3820,  3307,  2872};
+
+const char kMisra1bText[] = "Var b1=0, b2=0; y = b1*(1-POW(1+b2*x/2, -2))";
+const std::vector<double> kMisra1bCertified = {3.3799746163E+02, 3.9039091287E-04};
+const char kMisra1cText[] = "Var b1=0, b2=0; y = b1*(1-POW(1+2*b2*x, -0.5))";
+const std::vector<double> kMisra1cCertified = {6.3642725809E+02, 2.0813627256E-04};
+const char kMisra1dText[] = "Var b1=0, b2=0; y = b1*b2*x*POW(1+b2*x, -1)";
+const std::vector<double> kMisra1dCertified = {4.3736970754E+02, 3.0227324449E-04};
+const char kDanWoodText[] = "Var b1=0, b2=0; y = b1*POW(x, b2)";
+const std::vector<double> kDanWoodCertified = {7.6886226176E-01, 3.8604055871E+00};
+const char kRat42Text[] = "Var b1=0, b2=0, b3=0; y = b1/(1+exp(b2-b3*x))";
+const std::vector<double> kRat42Certified = {7.2462237576E+01, 2.6180768402E+00, 6.7359200066E-02};
+const char kRat43Text[] = "Var b1=0, b2=0, b3=0, b4=0; y = b1/POW(1+exp(b2-b3*x), 1/b4)";
+const std::vector<double> kRat43Certified = {6.9964151270E+02, 5.2771253025E+00, 7.5962938329E-01,
+                                             1.2792483859E+00};
+const char kMgh10Text[] = "Var b1=0, b2=0, b3=0; y = b1*exp(b2/(x+b3))";
+const std::vector<double> kMgh10Certified = {5.6096364710E-03, 6.1813463463E+03, 3.4522363462E+02};
+const char kThurberText[] = "Var b1=0, b2=0, b3=0, b4=0, b5=0, b6=0, b7=0;"
+                            "y = (b1+x*(b2+x*(b3+x*b4)))/(1+x*(b5+x*(b6+x*b7)))";
+const std::vector<double> kThurberCertified = {1.2881396800E+03, 1.4910792535E+03, 5.8323836877E+02,
+                                               7.5416644291E+01, 9.6629502864E-01, 3.9797285797E-01,
+                                               4.9727297349E-02};
+// NIST's (b1/b2)·exp(-0.5((x - b3)/b2)²) as A·exp(-((x - x0)/B)²).
+const std::vector<double> kEckerle4Certified = {0.3801532200689892, 451.54121844, 5.782481916718166};
 
 const char kBoxBodText[] = "Var b1=0, b2=0; y = b1*(1-exp(-b2*x))";
 const std::vector<double> kBoxBodCertified = {2.1380940889E+02, 5.4723748542E-01};
@@ -173,11 +213,43 @@ INSTANTIATE_TEST_SUITE_P(
         NistProblem{"Misra1a_start2", 15, "Var b1=0, b2=0; y = b1*(1-exp(-b2*x))", &kMisra1aX, &kMisra1aY,
                     {250.0, 5e-4}, {2.3894212918E+02, 5.5015643181E-04}, 1.2455138894E-01},
         // NIST's (b1/b2)·exp(-0.5((x - b3)/b2)²) as A·exp(-((x - x0)/B)²).
+        NistProblem{"Eckerle4_start1", 3, nullptr, &kEckerle4X, &kEckerle4Y, {0.1, 500.0, 14.142135623730951},
+                    kEckerle4Certified, 1.4635887487E-03},
         NistProblem{"Eckerle4_start2", 3, nullptr, &kEckerle4X, &kEckerle4Y, {0.3, 450.0, 7.0710678118654755},
                     {0.3801532200689892, 451.54121844, 5.782481916718166}, 1.4635887487E-03},
         NistProblem{"MGH09_start2", 15, "Var b1=0, b2=0, b3=0, b4=0; y = b1*(x*x+x*b2)/(x*x+x*b3+b4)", &kMgh09X,
                     &kMgh09Y, {0.25, 0.39, 0.415, 0.39},
                     {1.9280693458E-01, 1.9128232873E-01, 1.2305650693E-01, 1.3606233068E-01}, 3.0750560385E-04},
+        NistProblem{"Thurber_start1", 15, kThurberText, &kThurberX, &kThurberY, {1000, 1000, 400, 40, 0.7, 0.3, 0.03},
+                    kThurberCertified, 5.6427082397E+03},
+        NistProblem{"Misra1b_start1", 15, kMisra1bText, &kMisraX, &kMisraY, {500.0, 1e-4}, kMisra1bCertified,
+                    7.5464681533E-02},
+        NistProblem{"Misra1b_start2", 15, kMisra1bText, &kMisraX, &kMisraY, {300.0, 2e-4}, kMisra1bCertified,
+                    7.5464681533E-02},
+        NistProblem{"Misra1c_start1", 15, kMisra1cText, &kMisraX, &kMisraY, {500.0, 1e-4}, kMisra1cCertified,
+                    4.0966836971E-02},
+        NistProblem{"Misra1c_start2", 15, kMisra1cText, &kMisraX, &kMisraY, {600.0, 2e-4}, kMisra1cCertified,
+                    4.0966836971E-02},
+        NistProblem{"Misra1d_start1", 15, kMisra1dText, &kMisraX, &kMisraY, {500.0, 1e-4}, kMisra1dCertified,
+                    5.6419295283E-02},
+        NistProblem{"Misra1d_start2", 15, kMisra1dText, &kMisraX, &kMisraY, {450.0, 3e-4}, kMisra1dCertified,
+                    5.6419295283E-02},
+        NistProblem{"DanWood_start1", 15, kDanWoodText, &kDanWoodX, &kDanWoodY, {1.0, 5.0}, kDanWoodCertified,
+                    4.3173084083E-03},
+        NistProblem{"DanWood_start2", 15, kDanWoodText, &kDanWoodX, &kDanWoodY, {0.7, 4.0}, kDanWoodCertified,
+                    4.3173084083E-03},
+        NistProblem{"Rat42_start1", 15, kRat42Text, &kRat42X, &kRat42Y, {100, 1, 0.1}, kRat42Certified,
+                    8.0565229338E+00},
+        NistProblem{"Rat42_start2", 15, kRat42Text, &kRat42X, &kRat42Y, {75, 2.5, 0.07}, kRat42Certified,
+                    8.0565229338E+00},
+        NistProblem{"Rat43_start1", 15, kRat43Text, &kRat43X, &kRat43Y, {100, 10, 1, 1}, kRat43Certified,
+                    8.7864049080E+03},
+        NistProblem{"Rat43_start2", 15, kRat43Text, &kRat43X, &kRat43Y, {700, 5, 0.75, 1.3}, kRat43Certified,
+                    8.7864049080E+03},
+        NistProblem{"MGH10_start1", 15, kMgh10Text, &kMgh10X, &kMgh10Y, {2, 400000, 25000}, kMgh10Certified,
+                    8.7945855171E+01},
+        NistProblem{"MGH10_start2", 15, kMgh10Text, &kMgh10X, &kMgh10Y, {0.02, 4000, 250}, kMgh10Certified,
+                    8.7945855171E+01},
         NistProblem{"Thurber_start2", 15,
                     "Var b1=0, b2=0, b3=0, b4=0, b5=0, b6=0, b7=0;"
                     "y = (b1+x*(b2+x*(b3+x*b4)))/(1+x*(b5+x*(b6+x*b7)))",

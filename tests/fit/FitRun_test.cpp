@@ -590,9 +590,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace ORV_UNITY_ID {
 
-// A line over abscissae near 1e300 (their squares overflow) and over data of
-// 1e-170: the polynomial fits both, with the exact least-squares answers
-// (2.13 + 2.94e-300·x, and 1e-170 times that of 1..4).
+// A line over abscissae near 1e300 (their squares overflow), over data of
+// 1e-170, and over abscissae of 1e-165 (their squares underflow to 0): the
+// polynomial fits each, with the exact least-squares answers (2.13 +
+// 2.94e-300·x, 1e-170 times that of 1..4, and 1.001 + 2.01e164·x as numpy's
+// polyfit gives it).
 TEST(FitRunPolynomial, FitsALineOverAbscissaeNear1e300AndDataOf1e170)
 {
     struct Case {
@@ -604,6 +606,7 @@ TEST(FitRunPolynomial, FitsALineOverAbscissaeNear1e300AndDataOf1e170)
     const Case cases[] = {
         {{1e300, 1.5e300, 2e300, 2.5e300}, {5.1, 6.4, 8.2, 9.4}, 2.13, 2.94e-300},
         {{1, 2, 3, 4}, {5.1e-170, 6.4e-170, 8.2e-170, 9.4e-170}, 3.6e-170, 1.47e-170},
+        {{1e-165, 2e-165, 3e-165, 4e-165, 5e-165}, {1.2, 1.41, 1.59, 1.82, 2.0}, 1.001, 2.01e164},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a1);

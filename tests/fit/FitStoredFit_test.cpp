@@ -27,6 +27,11 @@
 
 namespace ORV_UNITY_ID {
 
+// The write fault is the process's: a test that arms it and stops before
+// it disarms it (a failed assertion, an exception) leaves no later test of
+// the program writing into it.
+const EachTestReset noWriteFault([] { SetWriteFault(0); });
+
 namespace {
 
 constexpr uint32_t kProjectKind = 0x50726A01u;

@@ -416,13 +416,14 @@ TEST(FitsFiles, DamagedFilesGiveTheirErrors)
 
     const std::string cutData = TestTempPath("cut-data.fits");
     WriteBytes(cutData, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2880 + 3000));
-    ImageFrame frame;
     FitsFile file;
-    // The header is whole, so the frame is counted; its data are not.
-    ASSERT_EQ(file.Open(cutData.c_str()), 1);
-    EXPECT_FALSE(file.ReadFrame(0, true, frame));
-    EXPECT_EQ(frame.errorText, kFitsReadErrorText);
-    (void)file.Close();
+    // The header is whole, its data are not: the file is refused by its
+    // length before CFITSIO reads a byte of the data, every time.
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(file.Open(cutData.c_str()), kFitsRefused);
+        EXPECT_STREQ(file.RefusalText(), kFitsReadErrorText);
+        EXPECT_EQ(GetFitsFrameCount(cutData.c_str()), 0);
+    }
 
     const std::string cutHeader = TestTempPath("cut-header.fits");
     WriteBytes(cutHeader, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 1000));
@@ -436,11 +437,10 @@ TEST(FitsFiles, DamagedFilesGiveTheirErrors)
     std::vector<uint8_t> packedBytes = ReadBytes(packed);
     const std::string cutPacked = TestTempPath("cut-packed.fits");
     WriteBytes(cutPacked, std::vector<uint8_t>(packedBytes.begin(), packedBytes.end() - 2880));
-    // The compressed table lies in the extension whose header survives.
-    ASSERT_EQ(file.Open(cutPacked.c_str()), 1);
-    ImageFrame packedFrame;
-    EXPECT_FALSE(file.ReadFrame(0, true, packedFrame));
-    EXPECT_EQ(packedFrame.errorText, kFitsReadErrorText);
+    // The compressed table lies in the extension whose header survives;
+    // its table and heap end short.
+    EXPECT_EQ(file.Open(cutPacked.c_str()), kFitsRefused);
+    EXPECT_STREQ(file.RefusalText(), kFitsReadErrorText);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // read without a crash (the sanitizer build turns any memory fault, leak or
 // undefined behaviour into a failure).
 #include "fuzz/ExifReadAll.h"
+#include "fuzz/FitsHduWalk.h"
 #include "fuzz/ImageFileReadAll.h"
 #include "fuzz/SifReadAll.h"
 #include "fuzz/ViewParamsReadAll.h"
@@ -137,18 +138,25 @@ TEST(ImageFileFuzz, SurvivesSeededMutations)
 // compression CFITSIO reads, and the damaged files found: an HCOMPRESS tile
 // naming more pixels than it has, a PLIO list longer than its words,
 // ZTILE2 = 0, a card of 0xFF bytes, a 71-byte unquoted column name, Rice
-// without BYTEPIX, and the files fuzzing found: "found-*") and seeded
-// mutations of them, a third of them changing a card's value.
+// without BYTEPIX, 104 and 110 axes, float data cut in their last block,
+// gzip streams longer than their headers or claiming 3.5 GB, and the files
+// fuzzing found: "found-*") and seeded mutations of them, a third of them
+// changing a card's value; every file the header scan passes is walked
+// through CFITSIO HDU by HDU as well.
 TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
 {
     const auto corpus = Corpus("fits");
     ASSERT_GE(corpus.size(), 12u);
     int opened = 0;
+    int walked = 0;
     for (const Sample& s : corpus) {
         SCOPED_TRACE(s.name);
-        opened += ImageFileReadAll(s.bytes.data(), s.bytes.size(), TestTempPath("fits-seed.fits")) > 0;
+        const std::string path = TestTempPath("fits-seed.fits");
+        opened += ImageFileReadAll(s.bytes.data(), s.bytes.size(), path) > 0;
+        walked += FitsScanAndWalk(path) > 0;
     }
     EXPECT_GE(opened, 8);
+    EXPECT_GE(walked, opened);
     std::mt19937 rng(20261220);
     for (int i = 0; i < 600; ++i) {
         std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
@@ -156,7 +164,9 @@ TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
             MutateFitsCard(bytes, rng);
         else
             Mutate(bytes, rng);
-        ImageFileReadAll(bytes.data(), bytes.size(), TestTempPath("fits-mutant.fits"));
+        const std::string path = TestTempPath("fits-mutant.fits");
+        ImageFileReadAll(bytes.data(), bytes.size(), path);
+        FitsScanAndWalk(path);
     }
 }
 

@@ -11,7 +11,11 @@
 #include "support/OmpThreads.h"
 #include <omp.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +40,7 @@
 #include "stack/StackOptions.h"
 #include "support/ListEntries.h"
 #include "support/PlainFrame.h"
+#include "support/ProcFiles.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -182,31 +187,68 @@ private:
     ImageDocument doc_;
 };
 
-// The threads of this process that are running (not sleeping or waiting).
-int RunningThreads()
-{
-    int running = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream stat(task.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R')
-            ++running;
+// The threads a job started from this thread runs on, told from every other
+// thread of the process (the closer threads of saves in other tests, say):
+// its OpenMP team, the members of a parallel region of the thread count in
+// force, which the runtime keeps for the job's own regions; and any thread
+// made from this thread while the object lives, which inherits the name
+// this thread carries for that time.
+class JobThreads {
+public:
+    JobThreads() : self_(::gettid())
+    {
+        pthread_getname_np(pthread_self(), kept_, sizeof kept_);
+        name_ = "job" + std::to_string(self_);
+        name_.resize(std::min<size_t>(name_.size(), 15));
+        pthread_setname_np(pthread_self(), name_.c_str());
+        std::vector<long> team(size_t(omp_get_max_threads()), 0);
+#pragma omp parallel
+        team[size_t(omp_get_thread_num())] = ::gettid();
+        for (long id : team)
+            if (id > 0 && id != self_)
+                team_.push_back(id);
     }
-    return running;
-}
+    ~JobThreads() { pthread_setname_np(pthread_self(), kept_); }
+    JobThreads(const JobThreads&) = delete;
+    JobThreads& operator=(const JobThreads&) = delete;
 
-// True once this thread is the only one running (idle OpenMP threads may
-// spin for a moment before they sleep).
-bool OnlyThisThreadRuns()
-{
-    for (int k = 0; k < 200; ++k) {
-        if (RunningThreads() <= 1)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // How many of them, this thread aside, are running (not sleeping or
+    // waiting); a thread that ends while it is looked at is not.
+    int Running() const
+    {
+        int running = 0;
+        for (long id : procfiles::NumericEntries("/proc/self/task")) {
+            if (id == self_)
+                continue;
+            const std::string task = "/proc/self/task/" + std::to_string(id);
+            bool ours = std::find(team_.begin(), team_.end(), id) != team_.end();
+            std::string comm;
+            if (!ours)
+                ours = procfiles::ReadAll(task + "/comm", comm) && comm == name_ + "\n";
+            if (ours && procfiles::StateOf(task + "/stat") == 'R')
+                ++running;
+        }
+        return running;
     }
-    return false;
-}
+
+    // True once none of them runs (idle OpenMP threads may spin for a
+    // moment before they sleep).
+    bool NoneRuns() const
+    {
+        for (int k = 0; k < 200; ++k) {
+            if (Running() == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    long self_;
+    char kept_[16] = {};
+    std::string name_;
+    std::vector<long> team_;
+};
 
 class StackReadAheadSets : public ::testing::TestWithParam<SetCase> {};
 
@@ -249,6 +291,7 @@ TEST(StackReadAhead, UnreadableFramePausesAtItsOwnStepWithItsError)
         SCOPED_TRACE(threads);
         for (const bool cancel : {false, true}) {
             Threads t(threads);
+            const JobThreads jobThreads;
             ImageList own = set.list;
             StackJob job(own, set.View());
             PlainPassEnds ends;
@@ -262,11 +305,11 @@ TEST(StackReadAhead, UnreadableFramePausesAtItsOwnStepWithItsError)
                 serialError = ends.lastFileError;
             else
                 EXPECT_EQ(ends.lastFileError, serialError);
-            EXPECT_TRUE(OnlyThisThreadRuns());
+            EXPECT_TRUE(jobThreads.NoneRuns());
             if (cancel) {
                 job.Finish(StepFailed);
                 EXPECT_FALSE(job.Frame().HasSource());
-                EXPECT_TRUE(OnlyThisThreadRuns());
+                EXPECT_TRUE(jobThreads.NoneRuns());
                 continue;
             }
             // The second pass meets the broken frame again.
@@ -283,6 +326,49 @@ TEST(StackReadAhead, UnreadableFramePausesAtItsOwnStepWithItsError)
         }
     }
     EXPECT_FALSE(serialError.empty());
+}
+
+// The check that no thread of a job runs looks at the job's threads only and
+// reads /proc without tripping over threads that end while it reads: 200
+// times after a stack on four threads, beside a thread of the same process
+// that keeps starting and ending short running threads (as saves over an
+// existing file start their closer threads).
+TEST(StackReadAhead, JobThreadCheckHoldsWhileOtherThreadsComeAndGo)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    std::thread churn([&] {
+        while (!stop) {
+            std::thread shorts[4];
+            for (std::thread& t : shorts)
+                t = std::thread([&] {
+                    ++started;
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+                    while (std::chrono::steady_clock::now() < end) {
+                    }
+                });
+            for (std::thread& t : shorts)
+                t.join();
+        }
+    });
+    FrameSet set(SetCase{"beside", 1, false, false, 0});
+    Threads t(4);
+    const JobThreads jobThreads;
+    set.Stack(4);
+    int held = 0;
+    for (int k = 0; k < 200; ++k) {
+        // Each check starts once another short thread has started.
+        for (const int before = started; started == before;)
+            std::this_thread::yield();
+        try {
+            held += jobThreads.NoneRuns();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "check " << k << ": " << e.what();
+        }
+    }
+    stop = true;
+    churn.join();
+    EXPECT_EQ(held, 200);
 }
 
 // A pass's first frame is read while the master is added at the stack's

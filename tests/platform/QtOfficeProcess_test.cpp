@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ProcFiles.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -42,9 +43,10 @@ TEST(QtOfficeProcess, KillEndsTheProcessAndWhatItStarted)
     // The child is gone or a zombie waiting to be reaped: it runs no more.
     bool ended = false;
     for (int i = 0; i < 200 && !ended; ++i) {
-        std::ifstream stat("/proc/" + child + "/stat");
-        std::string pid, name, state;
-        ended = !(stat >> pid >> name >> state) || state == "Z";
+        // Read plainly: the command name may hold blanks, and the process
+        // may go between the open and the read.
+        const char state = procfiles::StateOf("/proc/" + child + "/stat");
+        ended = state == '\0' || state == 'Z';
         if (!ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -112,15 +112,13 @@ public:
         return true;
     }
     // The requests that carry a set number: whether the sets have input
-    // windows (asked at once), a set's input window and a set shown (posted).
-    void ShowSetsChanged(int32_t) override {}
+    // windows (asked at once), a set's input window and a set shown (posted);
+    // the port's other calls keep their "nothing done" answers.
     bool HasInputWindows() override
     {
         values.push_back({16, -1, false});
         return true;
     }
-    bool OpenInputWindow(int32_t) override { return false; }
-    void ActivateChangedSet(int32_t) override {}
     void OpenSetInputLater(int32_t set) override { values.push_back({16, set, true}); }
     void ShowSetLater(int32_t set) override { values.push_back({22, set, true}); }
     bool HasEditor(const Curve& c) const override { return editors.count(&c) > 0; }

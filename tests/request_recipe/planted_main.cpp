@@ -1,14 +1,15 @@
 // The program of the planted request (request_recipe_test.cmake): PLANTED is
 // a request on a plot handle added in four files. The plot window's own
 // answer comes back through the command language, a fake plot port that
-// knows nothing of the request answers "nothing done", and the built-in is
-// found among the others.
+// knows nothing of the request answers "nothing done", the built-in is found
+// among the others, and the users' guide shows it from its row alone.
 #include <cstdio>
 #include <string>
 
 #include "diagram/PlotPort.h"
 #include "plot/PlotRequests.h"
 #include "plot/PlotWindow.h"
+#include "script/CmdGuide.h"
 #include "script/CmdContext.h"
 #include "script/CmdHost.h"
 #include "script/CmdRun.h"
@@ -76,6 +77,13 @@ int main()
     Expect(CmdSymbolTable::Global().FindBuiltin("PLANTED") > 0, "PLANTED stands among the built-ins");
     Expect(Run(host, "P.PLANTED(41)") == 42, "the plot window answers PLANTED");
     Expect(Run(host, "F.PLANTED(41)") == 0, "a fake without it answers nothing done");
+    std::string gaps;
+    for (const std::string& gap : CmdGuideGaps())
+        gaps += " " + gap;
+    Expect(gaps.empty(), "every row has its whole guide entry" + gaps);
+    const std::string reference = CmdGuideReference();
+    Expect(reference.find("- `plot.PLANTED(value)`, 2 arguments: the value plus one") != std::string::npos,
+           "the guide's reference shows PLANTED from its row");
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

@@ -35,16 +35,10 @@ public:
     void AddRecentCommandFile(const std::string& path) override { recent.push_back(path); }
     void PostViewUpdates(bool sets, const std::vector<int32_t>& args) override { updates.push_back({sets, args}); }
     CmdWindowServices* Services() override { return &services; }
-    // Answers every box and dialog with its first button.
+    // Answers the box and the number dialog the tests show with OK.
     struct AnswerAll : CmdWindowServices {
         int32_t MessageBox(const std::string&, const std::string&, int32_t, bool) override { return 1; }
         bool InputNumbers(const CmdNumberInput&) override { return true; }
-        bool InputText(const CmdInputTexts&, std::string&) override { return true; }
-        bool InputArray(const CmdInputTexts&, Arry&) override { return true; }
-        bool InputSet(const CmdInputTexts&, int32_t) override { return true; }
-        int32_t WindowKindOffset(int32_t) override { return 1; }
-        void ErrorBox(const std::string&) override {}
-        XFileData* ClientFileData() override { return nullptr; }
     } services;
 };
 

@@ -293,7 +293,12 @@ TEST_F(CmdParserTest, VarDeclaresAndAssigns)
 TEST_F(CmdParserTest, DeclarationErrors)
 {
     EXPECT_EQ(Parse("var pi"), "err12");
-    EXPECT_NE(lastError_.find("Der Bezeichner wird schon verwendet"), std::string::npos);
+    EXPECT_NE(lastError_.find("<<--  Der Bezeichner pi wird schon verwendet"), std::string::npos) << lastError_;
+    // The taken name is named as written, wherever it stands in the list.
+    EXPECT_EQ(Parse("handle P1, H, F1"), "err12");
+    EXPECT_NE(lastError_.find("<<--  Der Bezeichner H wird schon verwendet"), std::string::npos) << lastError_;
+    EXPECT_EQ(Parse("var Sqrt"), "err12");
+    EXPECT_NE(lastError_.find("<<--  Der Bezeichner Sqrt wird schon verwendet"), std::string::npos) << lastError_;
     EXPECT_EQ(Parse("var sqrt"), "err12");
     EXPECT_EQ(Parse("var v1"), "err12");
     EXPECT_EQ(Parse("var 5"), "err16");

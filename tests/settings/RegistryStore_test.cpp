@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,36 @@
 namespace ORV_UNITY_ID {
 
 namespace {
+
+// An environment variable set (or, for null, removed) for one scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvScope()
+    {
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
 
 const char* const kClient = "Software\\Morwent\\Orvanex\\Client";
 
@@ -271,19 +302,20 @@ TEST(RegistryStoreFolder, FollowsTheEnvironment)
 {
     const char* dir = std::getenv("ORVANEX_CONFIG_DIR");
     ASSERT_NE(dir, nullptr);
+    const std::string folder = dir;
     EXPECT_EQ(RegistryStore::ConfigFolder(), dir);
     EXPECT_EQ(RegistryStore::Shared(RegistryStore::Root::CurrentUser).Path(),
               std::string(dir) + "/Orvanex.reg");
     EXPECT_EQ(RegistryStore::Shared(RegistryStore::Root::LocalMachine).Path(),
               std::string(dir) + "/Orvanex.machine.reg");
 
-    const std::string saved = dir;
-    const std::string savedXdg = std::getenv("XDG_CONFIG_HOME");
-    unsetenv("ORVANEX_CONFIG_DIR");
-    setenv("XDG_CONFIG_HOME", "/xdg/home", 1);
-    EXPECT_EQ(RegistryStore::ConfigFolder(), "/xdg/home/Morwent");
-    setenv("ORVANEX_CONFIG_DIR", saved.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    {
+        // The environment is the process's: put back however the scope ends.
+        const EnvScope noFolder("ORVANEX_CONFIG_DIR", nullptr);
+        const EnvScope xdg("XDG_CONFIG_HOME", "/xdg/home");
+        EXPECT_EQ(RegistryStore::ConfigFolder(), "/xdg/home/Morwent");
+    }
+    EXPECT_EQ(RegistryStore::ConfigFolder(), folder);
 }
 
 }  // namespace ORV_UNITY_ID

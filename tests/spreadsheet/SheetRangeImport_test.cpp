@@ -329,4 +329,27 @@ TEST(SheetRangeImport, ACsvReadingBothWaysCarriesTheNoticeOfTheCommas)
     }
 }
 
+// A text file longer than a sheet holds is refused with its reason before
+// the office is asked to show it, in the words of the whole-sheet import.
+TEST(SheetRangeImport, AFileBeyondTheSheetIsRefusedWithItsReasonBeforeTheOfficeShowsIt)
+{
+    const std::string path = TestTempPath("zeilen.csv");
+    {
+        std::ofstream rows(path, std::ios::binary);
+        rows << "Zeit,Strom\n";
+        for (int i = 1; i < 1100000; ++i)
+            rows << i << "," << (i % 977) << ".5\n";
+    }
+    MarkedWorkbook app;
+    ScriptedDialogs dialogs;
+    dialogs.answers = {"ok"};
+    SheetImport import;
+    std::string error;
+    EXPECT_EQ(ImportSheetRange(app, dialogs, path, import, 0, error), -1);
+    EXPECT_EQ(error, "Keine geeigneten Daten gefunden!\n\r(Die Datei ist mit 1100000 Zeilen zu lang; ein Arbeitsblatt "
+                     "nimmt höchstens 1048576 Zeilen auf.)");
+    EXPECT_TRUE(app.log.empty()) << app.log.front();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 }  // namespace ORV_UNITY_ID

@@ -349,6 +349,31 @@ TEST(SheetSetImportRequest, RefusalsAndFailuresAnswerFalse)
     EXPECT_EQ(f.ui.modes, (std::vector<int>{0}));
 }
 
+// Counts beyond the read bound, read up to the data: the set is stored and
+// the user is told under "Excel-Import" how many cells were read.
+TEST(SheetSetImportRequest, AReadOfFewerCellsThanAskedIsToldBesideTheStoredSet)
+{
+    struct CutSheet : HeaderSheet {
+        int ReadRange(CellValue& out, int limit) override
+        {
+            HeaderSheet::ReadRange(out, limit);
+            return 2;
+        }
+    } sheet;
+    SheetFixture f;
+    SheetRequest r;
+    r.targetSet = 1;
+    r.flags = SheetFillZ;
+    r.rowCount = 1000006;
+    r.columnCount = 4;
+    ASSERT_TRUE(f.Read(r, &sheet, f.path.c_str()));
+    EXPECT_EQ(f.store.GetSet(1)->Z.GetDimSize(1), 3u);
+    ASSERT_EQ(f.host.log.size(), 1u);
+    EXPECT_EQ(f.host.log[0], "file|Excel-Import|" + f.path + " :\n\n" +
+                                 "Eingelesen wurden nur 4 x 4 Zellen, bis zu den letzten Daten des angefragten "
+                                 "Bereichs; er ist größer als die höchstens 4000000 Zellen eines Imports.");
+}
+
 TEST(SheetSetImportRequest, AWorkbookCommentIsNoProposal)
 {
     // Set n's file names the workbook unless it is one already (then the

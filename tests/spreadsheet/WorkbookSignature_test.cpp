@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "CompoundFileFixture.h"
 #include "fuzz/WorkbookSignatureFuzz.h"
 #include "support/TestEnv.h"
 #include "support/ZipArchive.h"
@@ -130,7 +133,9 @@ TEST(WorkbookSignature, AWorkbookInflatingBeyondTheBoundIsToldByItsDirectory)
 }
 
 // A protected structure is read from the workbook part itself, as Excel
-// and the office write it.
+// and the office write it, and in every other spelling XML allows: blanks
+// around '=', a numeric or named reference, an entity of the document's
+// own; a look-alike text or a comment does not lock it.
 TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
 {
     const std::string main = "<?xml version=\"1.0\"?><workbook xmlns=\"m\"><workbookPr/>";
@@ -153,6 +158,17 @@ TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
         {"ods", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"true\" table:protection-key=\"x\">", false, true},
         {"ods open", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"false\">", false, false},
         {"ods plain", "content.xml", ods + "<office:spreadsheet><table:table table:name=\"a\"/>", false, false},
+        {"blanks around =", "xl/workbook.xml", main + "<workbookProtection lockStructure = \"1\" />\n</workbook>", false, true},
+        {"numeric reference", "xl/workbook.xml", main + "<workbookProtection lockStructure=\"&#49;\"/></workbook>", false, true},
+        {"hex reference", "xl/workbook.xml", main + "<workbookProtection lockStructure='&#x31;'/></workbook>", false, true},
+        {"own entity", "xl/workbook.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE workbook [<!ENTITY on \"1\">]><workbook><workbookProtection\r\n"
+         "\tlockStructure\t=\t'&on;'/></workbook>", false, true},
+        {"a comment", "xl/workbook.xml", main + "<!-- <workbookProtection lockStructure=\"1\"/> --><sheets/></workbook>", false, false},
+        {"in a text", "xl/workbook.xml", main + "<definedNames>&lt;workbookProtection lockStructure=\"1\"/&gt;</definedNames></workbook>", false, false},
+        {"ods blanks", "content.xml", ods + "<office:spreadsheet\n table:structure-protected = 'true' >", false, true},
+        {"ods reference", "content.xml", ods + "<office:spreadsheet table:structure-protected=\"&#116;rue\">", false, true},
+        {"ods another element", "content.xml", ods + "<office:spreadsheet><table:table table:structure-protected=\"true\"/>", false, false},
     };
     const std::string path = TestTempPath("schutz.zip");
     for (const auto& c : cases) {
@@ -164,7 +180,57 @@ TEST(WorkbookSignature, AProtectedStructureIsReadFromTheWorkbookPart)
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "lockStructure=\"1\"";
     EXPECT_FALSE(WorkbookStructureProtected(path));
+    // The binary workbook's record of the protection, set or not; behind a
+    // password it tells nothing.
+    for (const auto& [protect, encrypted, locked] :
+         std::vector<std::tuple<int, bool, bool>>{{1, false, true}, {0, false, false}, {-1, false, false}, {1, true, false}}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << compound_fixture::CompoundFile("Workbook", compound_fixture::WorkbookGlobals(encrypted, protect));
+        EXPECT_EQ(WorkbookStructureProtected(path), locked) << protect << encrypted;
+    }
 }
+
+namespace {
+
+// Small workbooks that declare work: 30 cells referring to a long shared
+// string, an ods repeating a value and a text over many rows and columns,
+// and a locked xlsx with an entity.
+std::vector<std::vector<std::pair<std::string, std::string>>> WorkbookWorkSeeds()
+{
+    const std::string ods = "<office:document-content><office:body><office:spreadsheet table:structure-protected="
+                            "\"true\"><table:table><table:table-row table:number-rows-repeated=\"1048576\">"
+                            "<table:table-cell table:number-columns-repeated=\"400\" office:value-type=\"float\" "
+                            "office:value=\"18.25\"><text:p>18,25</text:p></table:table-cell><table:covered-table-cell/>"
+                            "</table:table-row><table:table-row><table:table-cell><text:p>Zeit</text:p><text:p>t</text:p>"
+                            "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+                            "</office:document-content>";
+    std::string row;
+    for (int i = 0; i < 30; ++i)
+        row += "<c r=\"A" + std::to_string(i + 1) + "\" t=\"s\"><v>" + std::to_string(i % 2) + "</v></c>";
+    return {
+        {{"[Content_Types].xml", "<Types/>"},
+         {"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY on \"1\">]><workbook><workbookProtection lockStructure = "
+                             "'&on;'/></workbook>"},
+         {"xl/sharedStrings.xml", "<sst><si><t>" + std::string(2000, 'x') + "</t></si><si><r><t>a</t></r><r><t>b"
+                                  "</t></r></si></sst>"},
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>" + row + "<c t=\"inlineStr\"><is><t>Ende</t>"
+                                      "</is></c><c t=\"str\"><f>A1</f><v>x</v></c></row></sheetData></worksheet>"}},
+        {{"mimetype", kOdsType}, {"content.xml", ods},
+         {"META-INF/manifest.xml", "<manifest:manifest><manifest:file-entry><manifest:encryption-data/>"
+                                   "</manifest:file-entry></manifest:manifest>"}},
+    };
+}
+
+std::vector<uint8_t> PackageBytes(const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    const std::string path = TestTempPath("fuzz-saat.zip");
+    WriteZipArchive(path, parts);
+    return FileBytes(path);
+}
+
+const std::string kEncryptedXls = compound_fixture::CompoundFile("Workbook", compound_fixture::WorkbookGlobals(true));
+
+}  // namespace
 
 TEST(WorkbookSignatureFuzz, SeedsAndSeededMutations)
 {
@@ -179,10 +245,23 @@ TEST(WorkbookSignatureFuzz, SeedsAndSeededMutations)
                                    std::string("\xEF\xBB\xBF" "Datensatz1,\n\"Gr\xC3\xB6\xC3\x9F" "e\",\n\"2024\",\n1.5,4.9E-324\n"),
                                    std::string("t\tU\n1.5\t\"2\"\"5\"\n  3 4\n")})
         seeds.push_back(std::vector<uint8_t>(text.begin(), text.end()));
+    // Workbooks that declare their work by shared strings and repeats, the
+    // structure lock, and encrypted ones.
+    const size_t declaring = seeds.size();
+    for (const auto& parts : WorkbookWorkSeeds())
+        seeds.push_back(PackageBytes(parts));
+    seeds.push_back(std::vector<uint8_t>(kEncryptedXls.begin(), kEncryptedXls.end()));
     const std::string path = TestTempPath("fuzz-arbeitsmappe");
     // Every seed is taken by the check of its own format.
     EXPECT_EQ(WorkbookSignatureFuzz(seeds[0].data(), seeds[0].size(), path), 2);
     EXPECT_GE(WorkbookSignatureFuzz(seeds[1].data(), seeds[1].size(), path), 1);
+    for (size_t i = declaring; i < seeds.size(); ++i)
+        EXPECT_GE(WorkbookSignatureFuzz(seeds[i].data(), seeds[i].size(), path), 2) << i;
+    // The seeds as the fuzz target's corpus, when asked for.
+    if (const char* corpus = std::getenv("ORV_WRITE_FUZZ_CORPUS"))
+        for (size_t i = 0; i < seeds.size(); ++i)
+            std::ofstream(std::string(corpus) + "/seed" + std::to_string(i), std::ios::binary)
+                .write(reinterpret_cast<const char*>(seeds[i].data()), long(seeds[i].size()));
     std::mt19937 rng(133);
     for (int round = 0; round < 2000; ++round) {
         std::vector<uint8_t> s = seeds[rng() % seeds.size()];

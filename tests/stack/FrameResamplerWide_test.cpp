@@ -17,6 +17,7 @@
 #include "stack/StackCombineSettings.h"
 #include "stack/StackScan.h"
 #include "support/CaseNames.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,11 @@ struct WideRoad {
 
 void PrintTo(const WideRoad& r, std::ostream* os) { *os << r.c.name << " " << PathName(r.path); }
 
+// The road of the wide registers is a switch of the whole process: every
+// test starts on the widest road the processor has, whatever a test before
+// it chose or how it ended.
+const EachTestReset widestRoadForEachTest([] { FrameResampler::LimitWidePath(WidePath::kAvx512); });
+
 // Limits the runs to the road; false where the processor lacks it.
 bool TakeRoad(WidePath path)
 {
@@ -155,10 +161,7 @@ bool DriftingLanes(const Corner* lanes, size_t step, bool alongRows)
     return hi == lo + 1;
 }
 
-class FrameResamplerWide : public ::testing::TestWithParam<WideRoad> {
-protected:
-    void TearDown() override { FrameResampler::LimitWidePath(WidePath::kAvx512); }
-};
+class FrameResamplerWide : public ::testing::TestWithParam<WideRoad> {};
 
 TEST_P(FrameResamplerWide, RunsGiveTheSamplesOfTheScalarSteps)
 {
@@ -372,7 +375,6 @@ TEST(FrameResamplerWideSeparable, BlocksGiveTheSamplesOfTheScalarSteps)
             EXPECT_GT(compared, uint64_t(kOutW) * kOutH);
         }
     }
-    FrameResampler::LimitWidePath(WidePath::kAvx512);
     if (roads == 0) {
         GTEST_SKIP() << "the processor has no AVX2";
     }
@@ -473,7 +475,6 @@ TEST(FrameResamplerWideStack, SameSumsWithAndWithoutTheWideRuns)
                 }
     }
     EXPECT_GT(roads, 0);
-    FrameResampler::LimitWidePath(WidePath::kAvx512);
 }
 
 } // namespace

@@ -24,14 +24,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
     void TearDown() override
     {
-        if (HasFailure()) {
-            x.Shot("data_view_keys",
-                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_failed");
-            std::cerr << "windows: ";
-            for (const std::string& t : x.Titles())
-                std::cerr << "[" << t << "] ";
-            std::cerr << "\nactive: [" << x.ActiveTitle() << "]\nprogram output:\n" << x.ProgramLog() << "\n";
-        }
+        if (HasFailure())
+            x.ReportFailure("data_view_keys", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     // The formats the X clipboard offers (xclip's list; empty without an
     // owner).

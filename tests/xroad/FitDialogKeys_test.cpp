@@ -23,13 +23,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
     void TearDown() override
     {
-        if (HasFailure()) {
-            x.Shot("fit_keys", std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_failed");
-            std::cerr << "windows: ";
-            for (const std::string& t : x.Titles())
-                std::cerr << "[" << t << "] ";
-            std::cerr << "\nactive: [" << x.ActiveTitle() << "]\nprogram output:\n" << x.ProgramLog() << "\n";
-        }
+        if (HasFailure())
+            x.ReportFailure("fit_keys", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     // A fresh program with a measured decay named on its command line,

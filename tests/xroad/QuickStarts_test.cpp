@@ -36,14 +36,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
     void TearDown() override
     {
-        if (HasFailure()) {
-            x.Shot("quick_start", std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                      "_failed");
-            std::cerr << "windows: ";
-            for (const std::string& t : x.Titles())
-                std::cerr << "[" << t << "] ";
-            std::cerr << "\nactive: [" << x.ActiveTitle() << "]\nprogram output:\n" << x.ProgramLog() << "\n";
-        }
+        if (HasFailure())
+            x.ReportFailure("quick_start", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     // The dialog whose title matches re, once it is the active window.
     Window ActiveDialog(const std::string& re, double seconds = xroad::kWaitSeconds)
@@ -298,6 +292,38 @@ TEST_F(XStackQuickStart, SixteenFramesStackedAndSaved)
     EXPECT_GE(c.hotPlaces, 10);
     EXPECT_LE(c.hotLeft * 2, c.hotPlaces) << c.hotLeft << " of " << c.hotPlaces << " hot pixels kept";
     EXPECT_TRUE(x.ProgramRunning());
+}
+
+// Step 4 of the stack's quick start with Return: as in the program's other
+// dialogs, Return presses "Ok" of "Bilder automatisch ausrichten:" and the
+// alignment runs to its result window.
+TEST_F(XStackQuickStart, ReturnInTheAlignmentDialogStartsTheAlignment)
+{
+    const xroad::StarField field;
+    std::filesystem::create_directories(x.Dir() + "/frames");
+    const std::vector<std::string> frames = field.Write(x.Dir() + "/frames/m67");
+    ASSERT_EQ(frames.size(), 16u);
+    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
+    x.Key("ctrl+o");
+    ASSERT_FALSE(ActiveDialog("^Bilder auswählen").id.empty()) << "active: " << x.ActiveTitle();
+    x.Type(x.Dir() + "/frames/");
+    x.Key("Return");
+    std::string names;
+    for (int i = 1; i <= 16; ++i)
+        names += "\"m67_" + std::to_string(i) + ".fits\" ";
+    x.Type(names);
+    x.Key("Return");
+    ASSERT_FALSE(ActiveDialog("^Bild 1: m67_1\\.fits").id.empty()) << "active: " << x.ActiveTitle();
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitGone("^Bild 1: m67_1\\.fits"));
+    ASSERT_TRUE(x.WaitActive("^Orvanex"));
+    x.Key("ctrl+a");
+    ASSERT_FALSE(ActiveDialog("^Bilder automatisch ausrichten:$").id.empty()) << "active: " << x.ActiveTitle();
+    x.Key("Return");
+    EXPECT_FALSE(ActiveDialog("^Ausrichtungs-Ergebnis$", 60).id.empty()) << "active: " << x.ActiveTitle();
+    x.Shot("quick_start", "r04_aligned_by_return");
 }
 
 // "Quick start: plot a text file": the start's image window closed with

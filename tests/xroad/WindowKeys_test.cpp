@@ -25,14 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        if (HasFailure()) {
-            x.Shot("window_keys", std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                       "_failed");
-            std::cerr << "windows: ";
-            for (const std::string& t : x.Titles())
-                std::cerr << "[" << t << "] ";
-            std::cerr << "\nprogram output:\n" << x.ProgramLog() << "\n";
-        }
+        if (HasFailure())
+            x.ReportFailure("window_keys", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     XSession x;
 };

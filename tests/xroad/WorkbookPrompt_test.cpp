@@ -24,13 +24,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
     void TearDown() override
     {
-        if (HasFailure()) {
-            x.Shot("workbook", std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_failed");
-            std::cerr << "windows: ";
-            for (const std::string& t : x.Titles())
-                std::cerr << "[" << t << "] ";
-            std::cerr << "\nactive: [" << x.ActiveTitle() << "]\nprogram output:\n" << x.ProgramLog() << "\n";
-        }
+        if (HasFailure())
+            x.ReportFailure("workbook", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     // Datei > Import > Excel Arbeitsmappe... (Alt+D, I, I, E) in the main
     // window, the workbook typed into the file dialog: the prompt to mark a

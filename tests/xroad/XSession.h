@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -363,6 +364,19 @@ public:
                 g[i] = std::atoi(out.c_str() + at + std::strlen(keys[i]));
         }
         return g;
+    }
+
+    // What a failed step leaves for the reader: a screenshot named after
+    // the test (<test>_failed.png under the road's artefacts), and on
+    // standard error the windows' titles, the active one and what the
+    // program wrote.
+    void ReportFailure(const std::string& road, const std::string& test) const
+    {
+        Shot(road, test + "_failed");
+        std::cerr << "windows: ";
+        for (const std::string& t : Titles())
+            std::cerr << "[" << t << "] ";
+        std::cerr << "\nactive: [" << ActiveTitle() << "]\nprogram output:\n" << ProgramLog() << "\n";
     }
 
     // A screenshot of the whole screen under the session's folder and the

@@ -135,7 +135,7 @@ TEST_F(FitDialogFixture, TenParametersScrollAndTheHiddenEditsStepTheRows)
     EXPECT_EQ(d.focusWidget(), d.Item(FitDialog::kFactor));
 }
 
-TEST_F(FitDialogFixture, AnInvalidValueKeepsTheDialogOpenButIterationStillFits)
+TEST_F(FitDialogFixture, AnInvalidValueKeepsTheDialogOpenAndStopsTheIteration)
 {
     FitDialog& d = Open(FitTestModel(FitModelGauss));
     const double before = Doc().Model()->Values()[0];
@@ -147,7 +147,12 @@ TEST_F(FitDialogFixture, AnInvalidValueKeepsTheDialogOpenButIterationStillFits)
     d.HandleCommand(FitDialog::kRecompute, 0, nullptr);
     EXPECT_EQ(Doc().Curves().updateFlags & FitCurveState::kModelStale, 0u);
     EXPECT_EQ(Doc().Model()->Values()[0], before);
-    // "x  &Iterieren" runs the fit with the stored values.
+    // "x  &Iterieren" refuses to run on a value that cannot be read (the
+    // field has shown its message); mended, it runs from what the fields show.
+    d.HandleCommand(FitDialog::kIterate, 0, nullptr);
+    EXPECT_EQ(Doc().Model()->Values()[0], before);
+    EXPECT_TRUE(FromQ(static_cast<QLineEdit*>(d.Item(FitDialog::kChiSquare))->text()).empty());
+    Type(d.ValueEdit(0), "2.5");
     d.HandleCommand(FitDialog::kIterate, 0, nullptr);
     EXPECT_NE(Doc().Model()->Values()[0], before);
     EXPECT_FALSE(FromQ(static_cast<QLineEdit*>(d.Item(FitDialog::kChiSquare))->text()).empty());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mount.h>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,8 +53,10 @@
 #include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
 #include "spreadsheet/TextSheetLayout.h"
+#include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/pSA.h"
 #include "support/ModalDriver.h"
+#include "support/ProcFiles.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "support/ZipArchive.h"
@@ -362,22 +365,19 @@ long OfficePeakMb(UnoOffice& office)
 {
     const long long group = office.Process().Group();
     long total = 0;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string pid = e.path().filename().string();
-        if (pid.empty() || pid[0] < '1' || pid[0] > '9')
-            continue;
-        std::ifstream stat(e.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(text.substr(close + 2));
+    // Every process may end while it is looked at: plain reads, and one
+    // that has gone counts nothing.
+    for (const long pid : procfiles::NumericEntries("/proc")) {
+        const std::string folder = "/proc/" + std::to_string(pid);
+        std::istringstream fields(procfiles::StatFields(folder + "/stat"));
         std::string state;
         long long parent = 0, grp = 0;
-        fields >> state >> parent >> grp;
-        if (grp != group)
+        if (!(fields >> state >> parent >> grp) || grp != group)
             continue;
-        std::ifstream status(e.path() / "status");
+        std::string text;
+        if (!procfiles::ReadAll(folder + "/status", text))
+            continue;
+        std::istringstream status(text);
         std::string line;
         while (std::getline(status, line))
             if (line.rfind("VmHWM:", 0) == 0)
@@ -1062,16 +1062,6 @@ TEST(CalcWorkbookFiles, ReplacingAWorkbookHeldByAnotherOfficeIsRefused)
 TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
 {
     const std::string path = TestTempDir() + "/geschuetzt.xlsx";
-    WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
-    auto parts = ReadZipArchive(path);
-    std::string& book = parts.at("xl/workbook.xml");
-    book.insert(book.find("<sheets>"), "<workbookProtection lockStructure=\"1\"/>");
-    std::vector<std::pair<std::string, std::string>> entries = {{"[Content_Types].xml", parts.at("[Content_Types].xml")}};
-    for (const auto& [name, data] : parts)
-        if (name != "[Content_Types].xml")
-            entries.push_back({name, data});
-    WriteZipArchive(path, entries);
-    const std::string old = ReadBytes(path);
     d3DSet set;
     set.X = Ramp(3, 1);
     set.Y = Ramp(3, 2);
@@ -1079,12 +1069,27 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     SheetImport item = Entries(set, {"Datensatz1", "Strom"});
     OpenOfficeCalc calc(FilesOffice());
     std::string error;
-    EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
-    EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
-    EXPECT_TRUE(ReadBytes(path) == old);
-    EXPECT_TRUE(HiddenFiles(TestTempDir()).empty() ||
-                std::none_of(HiddenFiles(TestTempDir()).begin(), HiddenFiles(TestTempDir()).end(),
-                             [](const std::string& n) { return n.find("geschuetzt") != std::string::npos; }));
+    // As Excel writes the lock, and in the other spellings XML allows.
+    for (const char* lock : {"<workbookProtection lockStructure=\"1\"/>", "<workbookProtection lockStructure = \"1\" />",
+                             "<workbookProtection lockStructure=\"&#49;\"/>"}) {
+        WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
+        auto parts = ReadZipArchive(path);
+        std::string& book = parts.at("xl/workbook.xml");
+        book.insert(book.find("<sheets>"), lock);
+        std::vector<std::pair<std::string, std::string>> entries = {
+            {"[Content_Types].xml", parts.at("[Content_Types].xml")}};
+        for (const auto& [name, data] : parts)
+            if (name != "[Content_Types].xml")
+                entries.push_back({name, data});
+        WriteZipArchive(path, entries);
+        const std::string old = ReadBytes(path);
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << lock;
+        EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.") << lock;
+        EXPECT_TRUE(ReadBytes(path) == old) << lock;
+        EXPECT_TRUE(HiddenFiles(TestTempDir()).empty() ||
+                    std::none_of(HiddenFiles(TestTempDir()).begin(), HiddenFiles(TestTempDir()).end(),
+                                 [](const std::string& n) { return n.find("geschuetzt") != std::string::npos; }));
+    }
 
     // An unprotected workbook takes the set.
     WriteHandWorkbook(path, {{"Messung", {{"1", "2"}, {"3", "4"}}, ""}});
@@ -1096,7 +1101,7 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     auto odsParts = ReadZipArchive(ods);
     std::string& content = odsParts.at("content.xml");
     const size_t at = content.find("<office:spreadsheet") + std::strlen("<office:spreadsheet");
-    content.insert(at, " table:structure-protected=\"true\" table:protection-key=\"\"");
+    content.insert(at, " table:structure-protected = 'true' table:protection-key=\"\"");
     std::vector<std::pair<std::string, std::string>> odsEntries = {{"mimetype", odsParts.at("mimetype")}};
     for (const auto& [name, data] : odsParts)
         if (name != "mimetype")
@@ -1106,6 +1111,144 @@ TEST(CalcWorkbookFiles, AppendingToAWorkbookWithAProtectedStructureIsRefused)
     EXPECT_FALSE(ExportToSpreadsheet(calc, ods, true, &item, 1, error));
     EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
     EXPECT_TRUE(ReadBytes(ods) == before);
+
+    // The binary format, its structure protected in the office (which then
+    // encrypts the file with the format's default password, so that the
+    // record of the protection is read by the office itself).
+    const std::string xls = TestTempDir() + "/geschuetzt.xls";
+    ASSERT_TRUE(calc.Start("", 0, 0));
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    calc.WriteLine(Ramp(3, 1), 0, 0, true);
+    calc.ProtectStructure("Sternwarte");
+    calc.SaveAs(xls, 39);
+    calc.Close();
+    const std::string bytes = ReadBytes(xls);
+    EXPECT_FALSE(ExportToSpreadsheet(calc, xls, true, &item, 1, error));
+    EXPECT_EQ(error, "Die Arbeitsmappe ist geschützt.");
+    EXPECT_TRUE(ReadBytes(xls) == bytes);
+}
+
+// An export to a disk that is full and to a file system that is read-only
+// names the cause for every format, the office's as the program's own, and
+// leaves the old file as it was. The small file system is mounted for the
+// test (it is skipped where mounting is not allowed).
+TEST(CalcWorkbookFiles, AFullDiskAndAReadOnlyFileSystemAreNamedForEveryFormat)
+{
+    const std::string folder = TestTempDir() + "/klein";
+    fs::create_directories(folder);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "no file system can be mounted here";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    d3DSet set;
+    set.X = Ramp(30000, 0.5);
+    set.Y = Ramp(30000, 0.25);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Strom"});
+    d3DSet small;
+    small.X = Ramp(3, 1);
+    small.Y = Ramp(3, 2);
+    small.Set2D(true);
+    SheetImport old = Entries(small, {"Alt", "Strom"});
+    OpenOfficeCalc calc(FilesOffice());
+    const std::vector<std::string> formats = {"xlsx", "ods", "xls", "csv", "html"};
+    std::map<std::string, std::string> kept;
+    std::string error;
+    for (const std::string& ext : formats) {
+        const std::string path = folder + "/messung." + ext;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &old, 1, error)) << ext << ": " << error;
+        kept[ext] = ReadBytes(path);
+    }
+    // The disk filled up to 64 KB: room for the export's small files, not
+    // for the workbook.
+    {
+        const std::string filler = folder + "/fueller";
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(64 * 1024, 'f');
+        while (out.write(block.data(), long(block.size())) && out.flush()) {
+        }
+        out.close();
+        ASSERT_EQ(::truncate(filler.c_str(), long(fs::file_size(filler)) - 64 * 1024), 0);
+    }
+    for (const std::string& ext : formats) {
+        const std::string path = folder + "/messung." + ext;
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << ext;
+        EXPECT_NE(error.find("(Diskette/Platte voll)"), std::string::npos) << ext << ": " << error;
+        EXPECT_TRUE(ReadBytes(path) == kept[ext]) << ext;
+    }
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    for (const std::string& ext : formats) {
+        const std::string path = folder + "/messung." + ext;
+        EXPECT_FALSE(ExportToSpreadsheet(calc, path, false, &old, 1, error)) << ext;
+        EXPECT_NE(error.find("(Dateisystem schreibgeschützt)"), std::string::npos) << ext << ": " << error;
+        EXPECT_TRUE(ReadBytes(path) == kept[ext]) << ext;
+    }
+}
+
+// Counts that ask for 4,000,024 cells, beyond the read bound, read the
+// range up to its data (a 2 x 2 block) and say how many cells that was.
+TEST(CalcWorkbookFiles, AnImportReadingFewerCellsThanAskedSaysHowManyItRead)
+{
+    const std::string path = TestTempDir() + "/klein-gefragt.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"1.5", "2.5"}, {"3.5", "4.5"}}, ""}});
+    OpenOfficeCalc calc(FilesOffice());
+    for (const int rows : {1000006, 2}) {
+        d3DSet set;
+        SheetImport import(&set);
+        SheetRequest request = SheetNamed("Messung", SheetFillZ);
+        request.rowCount = rows;
+        request.columnCount = rows == 2 ? 2 : 4;
+        std::string error;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(set.Z.GetDimSize(0) * set.Z.GetDimSize(1), 4u);
+        EXPECT_EQ(import.notice, rows == 2 ? ""
+                                           : "Eingelesen wurden nur 2 x 2 Zellen, bis zu den letzten Daten des "
+                                             "angefragten Bereichs; er ist größer als die höchstens 4000000 Zellen "
+                                             "eines Imports.");
+    }
+}
+
+// Workbooks the office stored with a password (ods, xls) are told as
+// encrypted by the import and by an append, and stay as they were; the same
+// workbooks without one are read, and are not taken for encrypted.
+TEST(CalcWorkbookFiles, AnEncryptedWorkbookIsToldAsSuch)
+{
+    OpenOfficeCalc calc(FilesOffice());
+    d3DSet more;
+    more.X = Ramp(3, 1);
+    more.Y = Ramp(3, 2);
+    more.Set2D(true);
+    SheetImport item = Entries(more, {"Datensatz1", "Strom"});
+    for (const auto& [ext, code] : std::vector<std::pair<std::string, int>>{{"ods", 60}, {"xls", 39}}) {
+        for (const bool locked : {true, false}) {
+            const std::string path = TestTempDir() + (locked ? "/geheim." : "/offen.") + ext;
+            ASSERT_TRUE(calc.Start("", 0, 0)) << FilesOffice().LastError();
+            calc.BindSheets();
+            calc.SheetByIndex(0);
+            calc.RenameSheet("Messung");
+            calc.WriteLine(Ramp(4, 18), 0, 0, true);
+            calc.SaveAsWithPassword(path, code, locked ? "Sternwarte" : "");
+            calc.Close();
+            EXPECT_EQ(WorkbookEncrypted(path), locked) << ext;
+            const std::string old = ReadBytes(path);
+            d3DSet set;
+            SheetImport import(&set);
+            std::string error;
+            const int read = ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr);
+            if (!locked) {
+                EXPECT_EQ(read, 0) << ext << ": " << error;
+                continue;
+            }
+            EXPECT_EQ(read, -1) << ext;
+            EXPECT_NE(error.find("(Die Datei ist kennwortgeschützt.)"), std::string::npos) << ext << ": " << error;
+            EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error)) << ext;
+            EXPECT_EQ(error, "Die Datei ist kennwortgeschützt.") << ext;
+            EXPECT_TRUE(ReadBytes(path) == old) << ext;
+        }
+    }
 }
 
 // A 1 MB xlsx whose sheet inflates to 1 GB of XML is refused before the
@@ -1166,6 +1309,113 @@ TEST(CalcWorkbookFiles, AWorkbookInflatingBeyondTheBoundIsRefusedBeforeTheOffice
     EXPECT_FALSE(ExportToSpreadsheet(calc, path, true, &item, 1, error));
     EXPECT_EQ(error, size);
     EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_LE(OfficePeakMb(FilesOffice()) - officePeak, 100) << "the office grew";
+}
+
+// Small files that declare far more work than their bytes: 300 cells
+// referring to one shared string of 10^6 characters, one value repeated
+// over 1,048,576 rows and 400 or 100 columns. Each is refused before the
+// office loads it, naming what is too large, by the import and by an
+// append; the office does not grow and the file stays as it was.
+TEST(CalcWorkbookFiles, AWorkbookDeclaringMoreWorkThanTheBoundIsRefusedBeforeTheOfficeLoadsIt)
+{
+    const auto repeated = [](const std::string& name, const std::string& head, const std::string& chunk,
+                             uint32_t count, const std::string& tail) {
+        PackedZipEntry e;
+        e.name = name;
+        uint64_t size = 0;
+        e.body = DeflateRepeated(head, chunk, count, tail, e.crc, size);
+        e.size = static_cast<uint32_t>(size);
+        return e;
+    };
+    const std::string shared = TestTempDir() + "/geteilt.xlsx";
+    WriteHandWorkbook(shared, {{"Messung", {{"1", "2"}}, ""}});
+    const auto parts = ReadZipArchive(shared);
+    // The shared strings as Excel writes them: a part of their own, named
+    // in the content types and the workbook's relationships.
+    std::string types = parts.at("[Content_Types].xml");
+    types.insert(types.rfind("</Types>"),
+                 "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+    std::string links = parts.at("xl/_rels/workbook.xml.rels");
+    links.insert(links.rfind("</Relationships>"),
+                 "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+    std::vector<PackedZipEntry> entries = {PackedEntry("[Content_Types].xml", types)};
+    for (const auto& [name, data] : parts) {
+        if (name == "xl/worksheets/sheet1.xml")
+            entries.push_back(repeated(name, data.substr(0, data.find("<sheetData>")) + "<sheetData><row r=\"1\">",
+                                       "<c t=\"s\"><v>0</v></c>", 300, "</row></sheetData></worksheet>"));
+        else if (name == "xl/_rels/workbook.xml.rels")
+            entries.push_back(PackedEntry(name, links));
+        else if (name != "[Content_Types].xml")
+            entries.push_back(PackedEntry(name, data));
+    }
+    entries.push_back(repeated("xl/sharedStrings.xml",
+                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                               "count=\"300\" uniqueCount=\"1\"><si><t>",
+                               std::string(1000, 'x'), 1000, "</t></si></sst>"));
+    WritePackedZipArchive(shared, entries);
+    const auto ods = [&](int columns) {
+        const std::string path = TestTempDir() + "/wiederholt-" + std::to_string(columns) + ".ods";
+        WriteZipArchive(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                               {"content.xml",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+                                "<office:body><office:spreadsheet><table:table table:name=\"Messung\">"
+                                "<table:table-column table:number-columns-repeated=\"" +
+                                    std::to_string(columns) +
+                                    "\"/><table:table-row table:number-rows-repeated=\"1048576\">"
+                                    "<table:table-cell table:number-columns-repeated=\"" +
+                                    std::to_string(columns) +
+                                    "\" office:value-type=\"float\" office:value=\"18.25\"><text:p>18.25</text:p>"
+                                    "</table:table-cell></table:table-row></table:table></office:spreadsheet>"
+                                    "</office:body></office:document-content>"},
+                               {"META-INF/manifest.xml", "<manifest:manifest/>"}});
+        return path;
+    };
+    const auto cells = [](uint64_t n) {
+        return "Die Arbeitsmappe ist mit " + std::to_string(n) +
+               " Zellen zu groß; eingelesen werden höchstens 4000000 Zellen.";
+    };
+    const struct {
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {shared, "Die Arbeitsmappe ist mit 300000000 Bytes Zelltext zu groß; eingelesen werden höchstens 268435456 "
+                 "Bytes."},
+        {ods(400), cells(1048576ull * 400)},
+        {ods(100), cells(1048576ull * 100)},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    const std::string small = TestTempDir() + "/zehn.xlsx";
+    WriteHandWorkbook(small, {{"Messung", {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}, ""}});
+    d3DSet ten;
+    SheetImport tenImport(&ten);
+    std::string error;
+    ASSERT_EQ(ImportWholeSheet(calc, small, tenImport, error, SheetNamed("Messung", SheetFillZ), nullptr), 0) << error;
+    const long officePeak = OfficePeakMb(FilesOffice());
+    ASSERT_GT(officePeak, 0);
+    const MemoryGuard guard(200);
+    for (const auto& c : cases) {
+        ASSERT_LT(fs::file_size(c.path), 64000u) << c.path;
+        d3DSet set;
+        SheetImport import(&set);
+        EXPECT_EQ(ImportWholeSheet(calc, c.path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
+        EXPECT_EQ(error, "Keine geeigneten Daten gefunden!\n\r(" + c.refusal + ")");
+        EXPECT_TRUE(set.Z.IsEmpty());
+        const std::string old = ReadBytes(c.path);
+        d3DSet more;
+        more.X = Ramp(3, 1);
+        more.Y = Ramp(3, 2);
+        more.Set2D(true);
+        SheetImport item = Entries(more, {"Datensatz1", "Strom"});
+        EXPECT_FALSE(ExportToSpreadsheet(calc, c.path, true, &item, 1, error));
+        EXPECT_EQ(error, c.refusal);
+        EXPECT_TRUE(ReadBytes(c.path) == old);
+    }
     EXPECT_LE(OfficePeakMb(FilesOffice()) - officePeak, 100) << "the office grew";
 }
 
@@ -1438,6 +1688,8 @@ TEST(CalcTextFiles, AProgramReadsIntegerCsvFilesAndIsToldOfTheCommas)
     EXPECT_EQ(prompts.Boxes()[0].caption, "Excel-Import");
     EXPECT_NE(prompts.Boxes()[0].text.find(dir + "/paare.csv"), std::string::npos) << prompts.Boxes()[0].text;
     EXPECT_NE(prompts.Boxes()[0].text.find(kTextSheetCommasSeparate), std::string::npos) << prompts.Boxes()[0].text;
+    // Told as a warning beside a read that succeeded, not as an error.
+    EXPECT_EQ(prompts.Boxes()[0].style & MB_ICONMASK, unsigned(MB_ICONWARNING));
 }
 
 // A text file or workbook without a single number, and fields the office

@@ -31,6 +31,7 @@
 
 #include "base/Arry.h"
 #include "platform/QtOfficeProcess.h"
+#include "platform/office/OfficeWatchdog.h"
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
 #include "spreadsheet/SheetAutomationError.h"
@@ -377,6 +378,82 @@ TEST(CalcOfficeLifetime, ALargeWorkbookLoadingLongerThanTheLimitIsNotEnded)
     office->SetCallTimeout(60000);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(cells, 100 * 10000);
+    calc.Release();
+    office->Shutdown();
+}
+
+// An office that keeps working is ended all the same when a call runs
+// longer than its whole bound, or when its memory passes the ceiling: the
+// load of a large workbook gives up with the words of a hung office and
+// the reason, the office is gone, and the next transfer gets a new one.
+// (The bounds are shortened here; the program's are 300 s and 4 GB.)
+TEST(CalcOfficeLifetime, AnOfficeWorkingBeyondItsBoundsIsEndedWithTheReason)
+{
+    auto office = OwnOffice("grenzen");
+    OpenOfficeCalc calc(*office);
+    ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
+    calc.BindSheets();
+    calc.SheetByIndex(0);
+    Arry m;
+    const int32_t extents[2] = {100, 10000};
+    m.InitN(ArryElemType::Double, 2, extents);
+    for (int32_t i = 0; i < 100 * 10000; ++i)
+        reinterpret_cast<double*>(m.Data())[i] = 18.2 + (i % 977) * 1e-3 + i * 1e-9;
+    calc.WriteMatrix(m, 0, 0);
+    const std::string book = TestTempDir() + "/grenzen.ods";
+    calc.SaveAs(book, 60);
+    calc.Close();
+    // The memory ceiling is set 40 MB above the fresh office's.
+    const struct {
+        const char* name;
+        int wholeMs;
+        bool ceiling;
+        std::string message;  // its start, then its end
+        std::string end;
+    } cases[] = {
+        {"whole bound", 1000, false, "LibreOffice Calc hat 1 s lang nicht geantwortet und wurde beendet: ",
+         "länger darf das Lesen oder Schreiben einer Arbeitsmappe nicht dauern."},
+        {"memory ceiling", 300000, true, "LibreOffice Calc hat ", " MB Speicher."},
+    };
+    office->Shutdown();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
+        calc.Close();
+        const long long group = office->Process().Group();
+        const unsigned long long idle = ProcessGroupLoad(group).residentBytes;
+        ASSERT_GT(idle, 0u);
+        const unsigned long long ceiling = c.ceiling ? idle + (40ull << 20) : 4ull << 30;
+        office->Watchdog().SetBounds(c.wholeMs, ceiling);
+        std::string failure;
+        try {
+            calc.Start(book, 60, SheetStartReadOnly);
+            SheetRequest request;
+            calc.SelectSheet(request);
+            calc.BindUsedRange(request);
+            CellValue read;
+            calc.ReadRange(read, 1000000);
+            calc.Close();
+        } catch (const SheetAutomationError& e) {
+            failure = e.what();
+        }
+        office->Watchdog().SetBounds(OfficeWatchdog::kDefaultWholeMs, OfficeWatchdog::kDefaultMemoryCeiling);
+        EXPECT_EQ(failure.substr(0, c.message.size()), c.message) << c.name << ": " << failure;
+        if (c.ceiling) {
+            EXPECT_NE(failure.find(" s lang nicht geantwortet und wurde beendet: es belegte mehr als " +
+                                   std::to_string(ceiling >> 20) + " MB Speicher."),
+                      std::string::npos)
+                << failure;
+        }
+        EXPECT_GE(failure.size(), c.end.size()) << c.name;
+        if (failure.size() >= c.end.size()) {
+            EXPECT_EQ(failure.substr(failure.size() - c.end.size()), c.end) << c.name;
+        }
+        EXPECT_TRUE(OfficesOfGroup(group).empty() || WaitUntilGone(OfficesOfGroup(group).front(), 10)) << c.name;
+        calc.Release();
+    }
+    // The next transfer starts a new office within the program's bounds.
+    ASSERT_TRUE(calc.Start(book, 60, SheetStartReadOnly)) << office->LastError();
+    calc.Close();
     calc.Release();
     office->Shutdown();
 }

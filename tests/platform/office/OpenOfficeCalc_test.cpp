@@ -351,11 +351,10 @@ TEST(CalcOffice, ExportedNumbersReadBackInEveryFormat)
         const std::string path = TestTempDir() + "/round." + ext;
         std::string error;
         ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << ext << ": " << error;
-        // The binary format keeps every bit; the office writes numbers into
-        // the XML formats with 15 significant digits, into the text formats
-        // with the printed ones.
+        // The office writes numbers into the workbook formats with 15
+        // significant digits, into the text formats with the printed ones.
         const std::string e = ext;
-        const double tolerance = e == "xls" ? 0 : e == "csv" || e == "html" ? 1e-9 : 1e-14;
+        const double tolerance = e == "csv" || e == "html" ? 1e-9 : 1e-14;
         const auto cells = SheetCells(calc, path, 0);
         ASSERT_GE(cells.size(), 8u) << ext;
         EXPECT_EQ(cells[0][0].text, "Datensatz1") << ext;

@@ -1,8 +1,10 @@
 // Asks the workbook check about one input: the head check and the layout of
 // a text file on a buffer of exactly the input's bytes (so that the
 // sanitizer build sees any read past them), and the file check of every
-// workbook format and the inflated size on the input written as a file. Shared by the fuzz target and the seeded test; it must return
-// for any input without a crash or a read past the bytes.
+// workbook format, the inflated size, the declared work (shared strings,
+// repeated rows and cells), the structure lock and the encryption on the
+// input written as a file. Shared by the fuzz target and the seeded test;
+// it must return for any input without a crash or a read past the bytes.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,9 @@
 #include <string>
 
 #include "spreadsheet/TextSheetLayout.h"
+#include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/WorkbookSignature.h"
+#include "spreadsheet/WorkbookWork.h"
 
 // Returns how many of the checks said yes (the caller may ignore it).
 inline int WorkbookSignatureFuzz(const uint8_t* data, size_t size, const std::string& path)
@@ -32,6 +36,9 @@ inline int WorkbookSignatureFuzz(const uint8_t* data, size_t size, const std::st
         yes += IsWorkbookOfFormat(path, format) ? 1 : 0;
     (void)WorkbookTooLarge(path);
     yes += WorkbookStructureProtected(path) ? 1 : 0;
+    const WorkbookWork work = DeclaredWorkbookWork(path);
+    yes += work.cells > 0 ? 1 : 0;
+    yes += WorkbookEncrypted(path) ? 1 : 0;
     (void)DetectTextSheetLayout(path);
     return yes;
 }
