@@ -112,6 +112,25 @@ double AcrossCentre(const StarPlane& plane, double x, double y, double nx, doubl
     return ok ? weighted / sum : 0.0;
 }
 
+// The directions of the first search, over half a turn.
+struct Aims {
+    double cx[kAimAngles], cy[kAimAngles];
+};
+
+const Aims& TheAims()
+{
+    static const Aims aims = [] {
+        Aims a;
+        for (int32_t k = 0; k < kAimAngles; ++k) {
+            const double angle = M_PI * k / kAimAngles;
+            a.cx[k] = std::cos(angle);
+            a.cy[k] = std::sin(angle);
+        }
+        return a;
+    }();
+    return aims;
+}
+
 } // namespace
 
 bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line)
@@ -122,8 +141,7 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     // median) are highest: a line wider than the window crosses its border
     // too broadly to tell its places there. Coarse, then fine about the best.
     std::vector<double>& values = sorted_;
-    auto score = [&](double angle, int32_t step) {
-        const double cx = std::cos(angle), cy = std::sin(angle);
+    auto score = [&](double cx, double cy, int32_t step) {
         double least = HUGE_VAL;
         for (const double sign : {1.0, -1.0}) {
             values.clear();
@@ -138,22 +156,30 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
         }
         return least;
     };
+    const Aims& aims = TheAims();
     // First at kAlongQuick either way alone: most candidates that cross
     // the window by a neighbour's light leave here.
     double quick = -HUGE_VAL;
+    int32_t quickAim = 0;
     for (int32_t k = 0; k < kAimAngles; ++k) {
-        const double angle = M_PI * k / kAimAngles;
-        const double cx = kAlongQuick * std::cos(angle), cy = kAlongQuick * std::sin(angle);
-        quick = std::max(quick, std::min(Bilinear(plane, column + cx, row + cy), Bilinear(plane, column - cx, row - cy)));
+        const double cx = kAlongQuick * aims.cx[k], cy = kAlongQuick * aims.cy[k];
+        const double v = std::min(Bilinear(plane, column + cx, row + cy), Bilinear(plane, column - cx, row - cy));
+        if (v > quick)
+            quick = v, quickAim = k;
     }
     if (!(quick - borderSky_ > kLineContrast * borderNoise_))
         return false;
+    // Most candidates here lie on a line's ridge. Along any direction the
+    // line's light beside the candidate is at most what it is along the
+    // line, so one that does not stand out roughly in the direction found
+    // so far does not along the line either: it leaves before the search.
+    if (!RoughlyStandsOut(plane, column, row, aims.cx[quickAim], aims.cy[quickAim]))
+        return false;
     double best = 0.0, bestScore = -HUGE_VAL;
     for (int32_t k = 0; k < kAimAngles; ++k) {
-        const double angle = M_PI * k / kAimAngles;
-        const double v = score(angle, 3);
+        const double v = score(aims.cx[k], aims.cy[k], 3);
         if (v > bestScore)
-            bestScore = v, best = angle;
+            bestScore = v, best = M_PI * k / kAimAngles;
     }
     // Along a line its light stands above the window's sky on both sides
     // (see kLineContrast): a neighbour's light or a hot pixel that crosses
@@ -164,7 +190,7 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     double fine = best;
     for (int32_t k = -4; k <= 4; ++k) {
         const double angle = best + coarse * k / 4.0;
-        const double v = score(angle, 1);
+        const double v = score(std::cos(angle), std::sin(angle), 1);
         if (v > bestScore || k == -4)
             bestScore = v, fine = angle;
     }
