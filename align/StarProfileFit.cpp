@@ -238,7 +238,10 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     AlongLine along;
     if (!LineDirection(plane, column, row, along) || !StandsOutAlongLine(plane, column, row, along))
         return false;
-    TakeOutLineAlong(plane, column, row, along);
+    if (along.width <= kNarrowLine)
+        TakeOutNarrowLine(plane, column, row, along);
+    else
+        TakeOutLineAlong(plane, column, row, along);
     MeasureBorder(plane.skyNoise);
     return FitWindow(plane, peak, true, &along, record);
 }

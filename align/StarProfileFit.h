@@ -91,6 +91,10 @@ private:
     // Takes the line out of the window by the median of the plane's values
     // along it beyond the star's reach, element by element.
     void TakeOutLineAlong(const StarPlane& plane, int32_t column, int32_t row, const AlongLine& line);
+    // Takes a narrow line out, whose light changes across it within a
+    // pixel: by the medians of the plane's pixels beside the star along it
+    // at the same distance across, between the nearest two of them.
+    void TakeOutNarrowLine(const StarPlane& plane, int32_t column, int32_t row, const AlongLine& line);
     // Leaves the values out of the fit where the line taken out along it is
     // not known to its noise (see StarProfileOnLine.cpp).
     void MaskLine();
@@ -148,5 +152,11 @@ private:
     };
     std::vector<LineValue> lineBins_; // the window's values by their strip along a line
     std::vector<double> lineProfile_; // per window element: the line's light taken out
-    std::vector<double> lineSpread_;  // per window element: the spread of the values along the line
+    std::vector<double> lineSpread_;  // per window element: how far a narrow line's light taken out may miss it
+    struct Beside {
+        int32_t bin;   // of its distance across the line
+        double across; // plane pixels
+        double value;
+    };
+    std::vector<Beside> beside_; // the plane's pixels beside a star along a narrow line
 };

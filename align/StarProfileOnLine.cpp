@@ -47,11 +47,13 @@ constexpr double kAlongNoises = 6.0;
 constexpr double kCompactAt = 3.0;
 constexpr double kCompactShare = 0.7;
 // The line taken out of the window by the median along it over
-// kAlongFrom to kTakeTo pixels either way.
+// kAlongFrom to kTakeTo pixels either way; a narrow line by the medians of
+// the pixels beside the star along it in bins of kTakeBin pixels across.
 constexpr int32_t kTakeTo = 14;
-// The values where the line's values along it spread by more than
-// kMaskSpread times their noise are left out of the fit.
-constexpr double kMaskSpread = 1.5;
+constexpr double kTakeBin = 0.25;
+// The values where a narrow line's light taken out may miss it by more
+// than kMaskSpread times their noise are left out of the fit.
+constexpr double kMaskSpread = 2.0;
 
 // The plane's value at (x, y), bilinear between its pixels; NaN off it.
 double Bilinear(const StarPlane& plane, double x, double y)
@@ -129,6 +131,17 @@ const Aims& TheAims()
         return a;
     }();
     return aims;
+}
+
+// The size of the second difference of the levels about bin k (0 where
+// one of them is unknown).
+double Bend(const std::vector<double>& level, int32_t k)
+{
+    const size_t at = static_cast<size_t>(k);
+    if (k < 1 || at + 1 >= level.size())
+        return 0.0;
+    const double b = level[at - 1] - 2.0 * level[at] + level[at + 1];
+    return std::isnan(b) ? 0.0 : std::fabs(b);
 }
 
 } // namespace
@@ -338,7 +351,6 @@ void StarProfileFit::TakeOutLineAlong(const StarPlane& plane, int32_t column, in
     std::vector<double>& values = sorted_;
     const double sky = borderSky_;
     lineProfile_.assign(static_cast<size_t>(side_) * static_cast<size_t>(side_), 0.0);
-    lineSpread_.assign(lineProfile_.size(), 0.0);
     for (int32_t i = 0; i < side_; ++i)
         for (int32_t j = 0; j < side_; ++j) {
             const double x = column + i - radius_, y = row + j - radius_;
@@ -353,19 +365,89 @@ void StarProfileFit::TakeOutLineAlong(const StarPlane& plane, int32_t column, in
             const double level = values.empty() ? sky : MedianOfValues(values.data(), values.size());
             const double light = level - sky;
             z[i * side_ + j] = own - light;
-            for (double& v : values)
-                v = std::fabs(v - level);
-            lineSpread_[static_cast<size_t>(i * side_ + j)] =
-                values.empty() ? 0.0 : 1.4826 * MedianOfValues(values.data(), values.size());
             lineProfile_[static_cast<size_t>(i * side_ + j)] = light;
+        }
+}
+
+void StarProfileFit::TakeOutNarrowLine(const StarPlane& plane, int32_t column, int32_t row, const AlongLine& line)
+{
+    const double ux = line.ux, uy = line.uy;
+    const double nx = -uy, ny = ux;
+    double* z = Doubles(window_);
+    const double sky = borderSky_;
+    const double reach = radius_ * std::sqrt(2.0) + 1.0;
+    const int32_t bins = static_cast<int32_t>(std::ceil(2.0 * reach / kTakeBin));
+    // The plane's pixels beside the candidate along the line (kAlongFrom
+    // to kAlongTo either way), by their distance across it: along a
+    // straight line a pixel's value depends on that distance alone.
+    std::vector<Beside>& beside = beside_;
+    beside.clear();
+    const int32_t box = static_cast<int32_t>(std::ceil(kAlongTo + reach));
+    for (int32_t b = std::max(row - box, 0); b <= std::min(row + box, plane.height - 1); ++b)
+        for (int32_t a = std::max(column - box, 0); a <= std::min(column + box, plane.width - 1); ++a) {
+            const double along = (a - column) * ux + (b - row) * uy;
+            const double across = (a - column) * nx + (b - row) * ny;
+            if (std::fabs(along) < kAlongFrom || std::fabs(along) > kAlongTo || std::fabs(across) >= reach)
+                continue;
+            const int32_t bin = std::min(static_cast<int32_t>((across + reach) / kTakeBin), bins - 1);
+            beside.push_back({bin, across, static_cast<double>(plane.At(a, b))});
+        }
+    std::sort(beside.begin(), beside.end(), [](const Beside& x, const Beside& y) {
+        return x.bin != y.bin ? x.bin < y.bin : x.across < y.across;
+    });
+    // Each bin's median, then again with its values moved to the bin's
+    // middle along the slope of the medians about it: a narrow line's light
+    // changes steeply within a bin, and the median of the few values there
+    // would follow where they happen to lie.
+    std::vector<double>& level = light_;
+    std::vector<double>& slope = residual_;
+    std::vector<double>& values = sorted_;
+    level.assign(static_cast<size_t>(bins), NAN);
+    slope.assign(static_cast<size_t>(bins), 0.0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t first = 0; first < beside.size();) {
+            const int32_t bin = beside[first].bin;
+            const size_t k = static_cast<size_t>(bin);
+            const double middle = (bin + 0.5) * kTakeBin - reach;
+            values.clear();
+            for (; first < beside.size() && beside[first].bin == bin; ++first)
+                values.push_back(beside[first].value - slope[k] * (beside[first].across - middle));
+            if (values.size() >= 3)
+                level[k] = MedianOfValues(values.data(), values.size());
+        }
+        for (size_t k = 1; k + 1 < level.size(); ++k) {
+            const double s = (level[k + 1] - level[k - 1]) / (2.0 * kTakeBin);
+            slope[k] = std::isnan(s) ? 0.0 : s;
+        }
+    }
+    // Each window element between the middles of its two nearest bins; how
+    // far that straight line may miss the profile (an eighth of its second
+    // difference) tells MaskLine where it is not known to its noise.
+    lineProfile_.assign(static_cast<size_t>(side_) * static_cast<size_t>(side_), 0.0);
+    lineSpread_.assign(lineProfile_.size(), 0.0);
+    for (int32_t i = 0; i < side_; ++i)
+        for (int32_t j = 0; j < side_; ++j) {
+            const double at = ((i - radius_) * nx + (j - radius_) * ny + reach) / kTakeBin - 0.5;
+            const int32_t k0 = std::clamp(static_cast<int32_t>(std::floor(at)), 0, bins - 1);
+            const int32_t k1 = std::min(k0 + 1, bins - 1);
+            const double f = std::clamp(at - k0, 0.0, 1.0);
+            double l0 = level[static_cast<size_t>(k0)], l1 = level[static_cast<size_t>(k1)];
+            if (std::isnan(l0))
+                l0 = l1;
+            if (std::isnan(l1))
+                l1 = l0;
+            const double light = std::isnan(l0) ? 0.0 : (1.0 - f) * l0 + f * l1 - sky;
+            const size_t e = static_cast<size_t>(i * side_ + j);
+            z[e] = plane.At(column + i - radius_, row + j - radius_) - light;
+            lineProfile_[e] = light;
+            lineSpread_[e] = std::max(Bend(level, k0), Bend(level, k1)) / 8.0;
         }
 }
 
 void StarProfileFit::MaskLine()
 {
-    // Where the line's light changes steeply across it (a narrow line's
-    // middle) its values along it spread by more than their noise: the
-    // median there is no measure of the value between them.
+    // Where a narrow line's profile across bends sharply (its middle) the
+    // light taken out between two bins is no measure of the value there.
     double* z = Doubles(window_);
     const double noise2 = borderNoise_ * borderNoise_;
     const double perLight = noise2 / std::max(borderSky_, noise2);

@@ -341,8 +341,14 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
                                          // only to a share of its light: the fit passes over its
                                          // middle and measures the star by its sides.
                                          OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0},
-                                         OnTrailCase{"TwoPx8000", 2.0, 8000.0, 0.55, 0},
+                                         // A narrow line's light changes steeply within a
+                                         // pixel across it: it is taken out by the pixels at
+                                         // the same distance across beside the star.
+                                         OnTrailCase{"TwoPx8000", 2.0, 8000.0, 0.9, 0},
+                                         OnTrailCase{"TwoPx15000", 2.0, 15000.0, 0.85, 0},
+                                         OnTrailCase{"TwoPx40000", 2.0, 40000.0, 0.65, 0},
                                          OnTrailCase{"ThreePx2500", 3.0, 2500.0, 0.9, 0},
+                                         OnTrailCase{"ThreePx15000", 3.0, 15000.0, 0.9, 0},
                                          OnTrailCase{"FourPx15000", 4.0, 15000.0, 0.9, 0},
                                          OnTrailCase{"SixPx600", 6.0, 600.0, 0.9, 0},
                                          OnTrailCase{"SixPx6000", 6.0, 6000.0, 0.9, 0},
