@@ -81,8 +81,10 @@ private:
         double shift = 0.0;        // the candidate's light's peak along it from the candidate pixel
     };
     bool LineDirection(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
-    // The first, rough test of StandsOutAlongLine in the direction (ux, uy).
-    bool RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy);
+    // The first, rough test of StandsOutAlongLine in the direction (ux, uy)
+    // (alongNoise: the line's own, whose sums along it show their noise).
+    bool RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy,
+                          bool alongNoise);
     // True when the candidate on a line stands out of the line's own light
     // and noise measured along it on both sides beyond the star's reach,
     // and its light is compact along the line (see StarProfileOnLine.cpp);

@@ -186,7 +186,7 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     // line's light beside the candidate is at most what it is along the
     // line, so one that does not stand out roughly in the direction found
     // so far does not along the line either: it leaves before the search.
-    if (!RoughlyStandsOut(plane, column, row, aims.cx[quickAim], aims.cy[quickAim]))
+    if (!RoughlyStandsOut(plane, column, row, aims.cx[quickAim], aims.cy[quickAim], false))
         return false;
     double best = 0.0, bestScore = -HUGE_VAL;
     for (int32_t k = 0; k < kAimAngles; ++k) {
@@ -211,8 +211,9 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     uy = std::sin(fine);
     // A candidate that does not stand out of the line's light along this
     // direction by a third of what the judgement asks (in the noise of the
-    // line's light) is none: most on a line's ridge leave here.
-    if (!RoughlyStandsOut(plane, column, row, ux, uy))
+    // line's light, or of its sums along it where they spread more) is
+    // none: most on a line's ridge leave here.
+    if (!RoughlyStandsOut(plane, column, row, ux, uy, true))
         return false;
     // Straightened by a straight line through where its light lies across
     // it along both sides (the places a star's light pulls off it left out
@@ -267,14 +268,18 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     return true;
 }
 
-bool StarProfileFit::RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy)
+bool StarProfileFit::RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy,
+                                      bool alongNoise)
 {
     double own = -HUGE_VAL;
     for (int32_t k = -2 * kPeakReach; k <= 2 * kPeakReach; ++k)
         own = std::max(own, BoxLight(plane, column + 0.5 * k * ux, row + 0.5 * k * uy, ux, uy));
     double level = -HUGE_VAL;
+    constexpr int32_t perSide = (kAlongTo - kAlongFrom) / kRoughStep + 1;
+    double spread[2 * perSide];
+    size_t spreads = 0;
     for (const double sign : {1.0, -1.0}) {
-        double sums[(kAlongTo - kAlongFrom) / kRoughStep + 1];
+        double sums[perSide];
         size_t n = 0;
         for (int32_t t = kAlongFrom; t <= kAlongTo; t += kRoughStep) {
             const double v = BoxLight(plane, column + sign * t * ux, row + sign * t * uy, ux, uy);
@@ -283,14 +288,22 @@ bool StarProfileFit::RoughlyStandsOut(const StarPlane& plane, int32_t column, in
         }
         if (n < 3)
             return false;
-        level = std::max(level, MedianOfValues(sums, n));
+        const double median = MedianOfValues(sums, n);
+        for (size_t k = 0; k < n; ++k)
+            spread[spreads++] = std::fabs(sums[k] - median);
+        level = std::max(level, median);
     }
     // The box holds 16.5 pixels' worth of values (bilinear, a little less
-    // noise); each with the sky's noise and the line's light's own.
+    // noise); each with the sky's noise and the line's light's own. Along
+    // the line's own direction the sums spread by at least the noise the
+    // judgement reads from them (off it by a few degrees their spread
+    // also holds the line's profile, which the judgement does not see).
     const double noise2 = borderNoise_ * borderNoise_;
     const double perLight = noise2 / std::max(borderSky_, noise2);
     const double light = std::max(level / kBoxPixels - borderSky_, 0.0);
-    const double noise = std::sqrt(kBoxPixels * (noise2 + perLight * light));
+    double noise = std::sqrt(kBoxPixels * (noise2 + perLight * light));
+    if (alongNoise)
+        noise = std::max(noise, 1.4826 * MedianOfValues(spread, spreads));
     return own - level > kAlongNoises / 3.0 * noise;
 }
 
