@@ -23,8 +23,11 @@ constexpr double kAimOff = 0.5;
 // noise above the sky beside it.
 constexpr double kLineContrast = 6.0;
 constexpr int32_t kAimAcross = 7;
-// The first direction from kAimAngles over half a turn.
+// The first direction from kAimAngles over half a turn, within kAimNear
+// of them either way from the direction of the quick look at kAlongQuick
+// pixels either way (a line's light there lies along it).
 constexpr int32_t kAimAngles = 60;
+constexpr int32_t kAimNear = 10;
 constexpr double kAlongQuick = 10.0;
 // The sums of 3 x 3 pixels along the line, kAlongFrom to kAlongTo pixels
 // either way from the candidate, give the line's level on each side and
@@ -189,7 +192,8 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     if (!RoughlyStandsOut(plane, column, row, aims.cx[quickAim], aims.cy[quickAim], false))
         return false;
     double best = 0.0, bestScore = -HUGE_VAL;
-    for (int32_t k = 0; k < kAimAngles; ++k) {
+    for (int32_t d = -kAimNear; d <= kAimNear; ++d) {
+        const int32_t k = (quickAim + d + kAimAngles) % kAimAngles;
         const double v = score(aims.cx[k], aims.cy[k], 3);
         if (v > bestScore)
             bestScore = v, best = M_PI * k / kAimAngles;
