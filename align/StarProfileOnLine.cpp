@@ -49,6 +49,11 @@ constexpr int32_t kPeakReach = 2;
 constexpr double kAlongNoises = 6.0;
 constexpr double kCompactAt = 3.0;
 constexpr double kCompactShare = 0.7;
+// The noise read from the spread of the sums beside the candidate is at
+// least kLeastNoise times what the sky's noise and the line's light give a
+// box: the spread of a few dozen overlapping sums may fall well short of
+// their noise, and a lump of the line's noise would pass as a star.
+constexpr double kLeastNoise = 1.2;
 // The line taken out of the window by the median along it over
 // kAlongFrom to kTakeTo pixels either way; a narrow line by the medians of
 // the pixels beside the star along it in bins of kTakeBin pixels across.
@@ -272,6 +277,14 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     return true;
 }
 
+double StarProfileFit::BoxNoise(double level) const
+{
+    const double noise2 = borderNoise_ * borderNoise_;
+    const double perLight = noise2 / std::max(borderSky_, noise2);
+    const double light = std::max(level / kBoxPixels - borderSky_, 0.0);
+    return std::sqrt(kBoxPixels * (noise2 + perLight * light));
+}
+
 bool StarProfileFit::RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy,
                                       bool alongNoise)
 {
@@ -302,10 +315,7 @@ bool StarProfileFit::RoughlyStandsOut(const StarPlane& plane, int32_t column, in
     // the line's own direction the sums spread by at least the noise the
     // judgement reads from them (off it by a few degrees their spread
     // also holds the line's profile, which the judgement does not see).
-    const double noise2 = borderNoise_ * borderNoise_;
-    const double perLight = noise2 / std::max(borderSky_, noise2);
-    const double light = std::max(level / kBoxPixels - borderSky_, 0.0);
-    double noise = std::sqrt(kBoxPixels * (noise2 + perLight * light));
+    double noise = BoxNoise(level);
     if (alongNoise)
         noise = std::max(noise, 1.4826 * MedianOfValues(spread, spreads));
     return own - level > kAlongNoises / 3.0 * noise;
@@ -350,9 +360,10 @@ bool StarProfileFit::StandsOutAlongLine(const StarPlane& plane, int32_t column, 
     }
     // The noise of a sum from the middle spread about each side's level
     // (a star on the line beyond the candidate's reach moves it little); at
-    // least the 16-bit steps'.
-    const double noise = std::max(1.4826 * MedianOfValues(spread.data(), spread.size()), 3.0);
+    // least kLeastNoise of the box's own, and the 16-bit steps'.
     const double base = std::max(level[0], level[1]);
+    const double spreadNoise = 1.4826 * MedianOfValues(spread.data(), spread.size());
+    const double noise = std::max({spreadNoise, kLeastNoise * BoxNoise(base), 3.0});
     const double light = own - base;
     const double ahead = BoxLight(plane, x + kCompactAt * ux, y + kCompactAt * uy, ux, uy);
     const double back = BoxLight(plane, x - kCompactAt * ux, y - kCompactAt * uy, ux, uy);
