@@ -82,8 +82,9 @@ private:
     };
     bool LineDirection(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
     // The noise of a box sum along a line whose sums stand at level (the
-    // sky's noise and the line's light's own; see StarProfileOnLine.cpp).
-    double BoxNoise(double level) const;
+    // sky's noise and the line's light's own, that per ADU from the plane's
+    // sky; see StarProfileOnLine.cpp).
+    double BoxNoise(const StarPlane& plane, double level) const;
     // The first, rough test of StandsOutAlongLine in the direction (ux, uy)
     // (alongNoise: the line's own, whose sums along it show their noise).
     bool RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy,

@@ -277,11 +277,17 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
     return true;
 }
 
-double StarProfileFit::BoxNoise(double level) const
+double StarProfileFit::BoxNoise(const StarPlane& plane, double level) const
 {
+    // A wide line may fill the window's border: the light's noise per ADU
+    // and the sky below the line come from the plane's sky where it is known.
     const double noise2 = borderNoise_ * borderNoise_;
-    const double perLight = noise2 / std::max(borderSky_, noise2);
-    const double light = std::max(level / kBoxPixels - borderSky_, 0.0);
+    const bool known = plane.skyLevel > 0.0 && plane.skyNoise > 0.0;
+    const double sky = known ? std::min(borderSky_, plane.skyLevel) : borderSky_;
+    const double skyNoise2 = plane.skyNoise * plane.skyNoise;
+    const double perLight =
+        known ? skyNoise2 / std::max(plane.skyLevel, skyNoise2) : noise2 / std::max(borderSky_, noise2);
+    const double light = std::max(level / kBoxPixels - sky, 0.0);
     return std::sqrt(kBoxPixels * (noise2 + perLight * light));
 }
 
@@ -315,7 +321,7 @@ bool StarProfileFit::RoughlyStandsOut(const StarPlane& plane, int32_t column, in
     // the line's own direction the sums spread by at least the noise the
     // judgement reads from them (off it by a few degrees their spread
     // also holds the line's profile, which the judgement does not see).
-    double noise = BoxNoise(level);
+    double noise = BoxNoise(plane, level);
     if (alongNoise)
         noise = std::max(noise, 1.4826 * MedianOfValues(spread, spreads));
     return own - level > kAlongNoises / 3.0 * noise;
@@ -363,7 +369,7 @@ bool StarProfileFit::StandsOutAlongLine(const StarPlane& plane, int32_t column, 
     // least kLeastNoise of the box's own, and the 16-bit steps'.
     const double base = std::max(level[0], level[1]);
     const double spreadNoise = 1.4826 * MedianOfValues(spread.data(), spread.size());
-    const double noise = std::max({spreadNoise, kLeastNoise * BoxNoise(base), 3.0});
+    const double noise = std::max({spreadNoise, kLeastNoise * BoxNoise(plane, base), 3.0});
     const double light = own - base;
     const double ahead = BoxLight(plane, x + kCompactAt * ux, y + kCompactAt * uy, ux, uy);
     const double back = BoxLight(plane, x - kCompactAt * ux, y - kCompactAt * uy, ux, uy);

@@ -213,7 +213,12 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              TrailCase{"ThreePx15000At165", 3.0, 15000.0, 0, 165.0},
                              TrailCase{"FourPx15000At165", 4.0, 15000.0, 0, 165.0},
                              TrailCase{"SixPx6000At75", 6.0, 6000.0, 0, 75.0},
-                             TrailCase{"SixPx15000At30", 6.0, 15000.0, 0, 30.0}),
+                             TrailCase{"SixPx15000At30", 6.0, 15000.0, 0, 30.0},
+                             // A line wider than the window fills its border: its light's
+                             // noise is known from the plane's sky.
+                             TrailCase{"EightPx15000At30", 8.0, 15000.0, 0, 30.0},
+                             TrailCase{"EightPx40000At30", 8.0, 40000.0, 0, 30.0},
+                             TrailCase{"EightPx40000At75", 8.0, 40000.0, 0, 75.0}),
                          NamedCaseName());
 
 namespace {
