@@ -38,6 +38,9 @@ constexpr double kOutlierRatio = 3.0;
 // On a line (see CrossedByLine) the fit's centre must stay within
 // kOnLineReach plane pixels of the candidate pixel.
 constexpr double kOnLineReach = 1.0;
+// Of a line at most kNarrowLine plane pixels wide (FWHM) the values its
+// light taken out along it leaves uncertain are left out of the fit.
+constexpr double kNarrowLine = 3.5;
 
 // The deformation's scale for a window of half size radius (see the
 // constructor).
@@ -223,13 +226,36 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     const bool line = RemoveLine(peak);
     if (line)
         MeasureBorder(plane.skyNoise);
-    if (crossed && !(line && StandsOutOfLine()))
+    if (!crossed || (line && StandsOutOfLine())) {
+        if (FitWindow(plane, peak, crossed, nullptr, record))
+            return true;
+        if (!crossed)
+            return false;
+    }
+    // On a line whose profile in the window leaves no star: judged against
+    // the line's own light and noise along it, beyond the star's reach, and
+    // fitted with the line taken out along it.
+    AlongLine along;
+    if (!LineDirection(plane, column, row, along) || !StandsOutAlongLine(plane, column, row, along))
         return false;
+    if (along.width <= kNarrowLine)
+        TakeOutNarrowLine(plane, column, row, along);
+    else
+        TakeOutLineAlong(plane, column, row, along);
+    MeasureBorder(plane.skyNoise);
+    return FitWindow(plane, peak, true, &along, record);
+}
+
+bool StarProfileFit::FitWindow(const StarPlane& plane, uint16_t peak, bool crossed, const AlongLine* along,
+                               StarRecord& record)
+{
     // A hot pixel beside the star, far above the star's light there, would
     // draw the fit to itself (which then fails the width test or ends off
     // the star): it is left out from the start.
     masked_.clear();
     MaskOutliers();
+    if (along && along->width <= kNarrowLine)
+        MaskLine();
     double p[kProfileParams] = {plane.mean, static_cast<double>(peak), kStartShape[0], kStartShape[1],
                                 kStartShape[2]};
     double chi2 = 0.0;
@@ -251,7 +277,8 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
         return false;
     // On a line the star is the candidate's own peak; a fit drawn off it
     // went to a neighbour's light beside the line.
-    if (crossed && std::hypot(p[2] / stepX_, p[3] / stepY_) > kOnLineReach)
+    const double shiftX = along ? along->shift * along->ux : 0.0, shiftY = along ? along->shift * along->uy : 0.0;
+    if (crossed && std::hypot(p[2] / stepX_ - shiftX, p[3] / stepY_ - shiftY) > kOnLineReach)
         return false;
     const double w = p[4];
     if (!(w > 0.7 && w < radius_))

@@ -45,6 +45,10 @@ public:
 private:
     // The values of a window array.
     static double* Doubles(const Arry& a) { return reinterpret_cast<double*>(a.Data()); }
+    // The fit of the window as it stands (a line's light taken out of it;
+    // along, when given, the line it was taken out along) into record.
+    struct AlongLine;
+    bool FitWindow(const StarPlane& plane, uint16_t peak, bool crossed, const AlongLine* along, StarRecord& record);
     // The window's sky (the median of its border) and noise (from their
     // spread, at most planeNoise when that is above 0), which the tests
     // before the fit read.
@@ -67,6 +71,39 @@ private:
     void TakeOutLine();
     // True when the candidate's light stands out of the line taken out.
     bool StandsOutOfLine() const;
+    // The line through the window as the plane shows it along both sides
+    // of the candidate: the direction whose light is highest there, then
+    // straightened through where its light lies across it; false where the
+    // plane holds too little of it.
+    struct AlongLine {
+        double ux = 1.0, uy = 0.0; // its direction in plane columns and rows
+        double width = 0.0;        // its FWHM across, plane pixels
+        double shift = 0.0;        // the candidate's light's peak along it from the candidate pixel
+    };
+    bool LineDirection(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
+    // The noise of a box sum along a line whose sums stand at level (the
+    // sky's noise and the line's light's own, that per ADU from the plane's
+    // sky; see StarProfileOnLine.cpp).
+    double BoxNoise(const StarPlane& plane, double level) const;
+    // The first, rough test of StandsOutAlongLine in the direction (ux, uy)
+    // (alongNoise: the line's own, whose sums along it show their noise).
+    bool RoughlyStandsOut(const StarPlane& plane, int32_t column, int32_t row, double ux, double uy,
+                          bool alongNoise);
+    // True when the candidate on a line stands out of the line's own light
+    // and noise measured along it on both sides beyond the star's reach,
+    // and its light is compact along the line (see StarProfileOnLine.cpp);
+    // sets the line's shift.
+    bool StandsOutAlongLine(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
+    // Takes the line out of the window by the median of the plane's values
+    // along it beyond the star's reach, element by element.
+    void TakeOutLineAlong(const StarPlane& plane, int32_t column, int32_t row, const AlongLine& line);
+    // Takes a narrow line out, whose light changes across it within a
+    // pixel: by the medians of the plane's pixels beside the star along it
+    // at the same distance across, between the nearest two of them.
+    void TakeOutNarrowLine(const StarPlane& plane, int32_t column, int32_t row, const AlongLine& line);
+    // Leaves the values out of the fit where the line taken out along it is
+    // not known to its noise (see StarProfileOnLine.cpp).
+    void MaskLine();
     // Marks the peaks that stand far above the median of their neighbours
     // (a hot pixel or a cosmic ray's hit), which would draw the first fit
     // away from the star; the candidate pixel itself stays.
@@ -121,4 +158,11 @@ private:
     };
     std::vector<LineValue> lineBins_; // the window's values by their strip along a line
     std::vector<double> lineProfile_; // per window element: the line's light taken out
+    std::vector<double> lineSpread_;  // per window element: how far a narrow line's light taken out may miss it
+    struct Beside {
+        int32_t bin;   // of its distance across the line
+        double across; // plane pixels
+        double value;
+    };
+    std::vector<Beside> beside_; // the plane's pixels beside a star along a narrow line
 };

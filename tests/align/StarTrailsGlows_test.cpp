@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "StarField.h"
@@ -72,6 +73,17 @@ struct TrailLine {
     }
 };
 
+// A trail through the frame's middle at degrees to its rows (the angle
+// decides where the line's middle falls between the pixels along it).
+TrailLine LineThroughMiddle(double degrees)
+{
+    const double a = degrees * M_PI / 180.0, reach = std::hypot(0.5 * kWidth, 0.5 * kHeight) + 20.0;
+    TrailLine line;
+    line.x0 = 0.5 * kWidth - reach * std::cos(a), line.y0 = 0.5 * kHeight - reach * std::sin(a);
+    line.x1 = 0.5 * kWidth + reach * std::cos(a), line.y1 = 0.5 * kHeight + reach * std::sin(a);
+    return line;
+}
+
 bool ClearOf(const std::vector<Planted>& stars, double x, double y, double apart)
 {
     for (const Planted& p : stars)
@@ -131,6 +143,7 @@ struct TrailCase {
     double fwhm;      // of the trail's profile across, px
     double amplitude; // its peak above the sky, ADU (beyond 64,885 the frame saturates)
     int strays;       // detections at no star the trail may add (see the rows)
+    double degrees = NAN; // of a trail through the frame's middle; NAN: TrailLine's
 };
 
 void PrintTo(const TrailCase& c, std::ostream* os) { *os << c.name; }
@@ -142,7 +155,7 @@ class TrailsOfAnyWidth : public testing::TestWithParam<TrailCase> {};
 TEST_P(TrailsOfAnyWidth, HideNoStarBesideThem)
 {
     const TrailCase& c = GetParam();
-    const TrailLine line;
+    const TrailLine line = std::isnan(c.degrees) ? TrailLine{} : LineThroughMiddle(c.degrees);
     const uint32_t seed = 71;
     const std::vector<Planted> stars = StarsAboutATrail(seed, line);
     StarField control(kWidth, kHeight, kSky, kReadNoise, seed), trailed(kWidth, kHeight, kSky, kReadNoise, seed);
@@ -192,7 +205,20 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              TrailCase{"FourPx15000", 4.0, 15000.0, 1}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
                              TrailCase{"SixPx6000", 6.0, 6000.0, 0}, TrailCase{"SixPx15000", 6.0, 15000.0, 0},
                              TrailCase{"SixPxSaturated", 6.0, 65000.0, 0}, TrailCase{"EightPx15000", 8.0, 15000.0, 0},
-                             TrailCase{"EightPxSaturated", 8.0, 65000.0, 0}),
+                             TrailCase{"EightPxSaturated", 8.0, 65000.0, 0},
+                             // At these angles a lump of a bright line's noise stood out of the
+                             // spread of the few sums beside it along the line.
+                             TrailCase{"TwoPx15000At75", 2.0, 15000.0, 0, 75.0},
+                             TrailCase{"TwoPx40000At75", 2.0, 40000.0, 0, 75.0},
+                             TrailCase{"ThreePx15000At165", 3.0, 15000.0, 0, 165.0},
+                             TrailCase{"FourPx15000At165", 4.0, 15000.0, 0, 165.0},
+                             TrailCase{"SixPx6000At75", 6.0, 6000.0, 0, 75.0},
+                             TrailCase{"SixPx15000At30", 6.0, 15000.0, 0, 30.0},
+                             // A line wider than the window fills its border: its light's
+                             // noise is known from the plane's sky.
+                             TrailCase{"EightPx15000At30", 8.0, 15000.0, 0, 30.0},
+                             TrailCase{"EightPx40000At30", 8.0, 40000.0, 0, 30.0},
+                             TrailCase{"EightPx40000At75", 8.0, 40000.0, 0, 75.0}),
                          NamedCaseName());
 
 namespace {
@@ -264,6 +290,106 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, SteepGlows,
                                          GlowCase{"Corner60000", 60000.0, 400.0, false},
                                          GlowCase{"Side4000", 4000.0, 300.0, true},
                                          GlowCase{"Side20000", 20000.0, 200.0, true}),
+                         NamedCaseName());
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+struct OnTrailCase {
+    const char* name;
+    double fwhm;      // of the trail's profile across, px
+    double amplitude; // its peak above the sky, ADU
+    double least;     // share of the stars on it to be found
+    int strays;       // detections at no star the trail may give
+};
+
+void PrintTo(const OnTrailCase& c, std::ostream* os) { *os << c.name; }
+
+class StarsOnTrails : public testing::TestWithParam<OnTrailCase> {};
+
+} // namespace
+
+// Stars on the trail's middle every 40 px along it, their peaks 5 to 12
+// times the noise of the trail's light where they stand (the sky's, the
+// trail's and the read noise together), over a frame of other stars; on
+// the first line and on two through the frame's middle at 45 and 135
+// degrees.
+TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
+{
+    const OnTrailCase& c = GetParam();
+    for (const double degrees : {double(NAN), 45.0, 135.0}) {
+        const std::string at = std::isnan(degrees) ? "" : " at " + std::to_string(int(degrees)) + " degrees";
+        SCOPED_TRACE(c.name + at);
+        const TrailLine line = std::isnan(degrees) ? TrailLine{} : LineThroughMiddle(degrees);
+        const uint32_t seed = 83;
+        std::mt19937_64 rng(seed);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<Planted> stars;
+        const double len = line.Length(), ux = (line.x1 - line.x0) / len, uy = (line.y1 - line.y0) / len;
+        const double localNoise = std::sqrt(kSky + std::min(c.amplitude, 65535.0 - kSky) + kReadNoise * kReadNoise);
+        std::vector<size_t> onTrail;
+        for (double t = 40.0; t < len - 40.0; t += 40.0) {
+            const double d = unit(rng) - 0.5;
+            const double x = line.x0 + ux * t - uy * d, y = line.y0 + uy * t + ux * d;
+            if (x < 20 || y < 20 || x > kWidth - 21 || y > kHeight - 21)
+                continue;
+            Planted p{MoffatStar(x, y, 20.0), 0.0, std::fabs(d)};
+            p.star.amplitude = (5.0 + 7.0 * unit(rng)) * localNoise;
+            onTrail.push_back(stars.size());
+            stars.push_back(p);
+        }
+        for (int k = 0; k < 300; ++k) {
+            const double x = 20.0 + (kWidth - 41) * unit(rng), y = 20.0 + (kHeight - 41) * unit(rng);
+            const double snr = AnySnr(rng);
+            if (line.Distance(x, y) > 20.0 && ClearOf(stars, x, y, 20.0))
+                stars.push_back({MoffatStar(x, y, snr), snr, line.Distance(x, y)});
+        }
+        StarField field(kWidth, kHeight, kSky, kReadNoise, seed);
+        for (const Planted& p : stars)
+            field.AddStar(p.star);
+        field.AddTrail(line.x0, line.y0, line.x1, line.y1, c.amplitude, c.fwhm / kFwhmPerWidth);
+        StarList list;
+        list.settings.maxStars = 1000000;
+        list.Detect(field.RenderSharedNoise(seed), false);
+        int strays = 0;
+        const std::vector<bool> found = FoundStars(list, stars, strays);
+        int onFound = 0;
+        for (const size_t s : onTrail)
+            onFound += found[s];
+        std::cout << "[ on trail ] " << c.name << at << ": " << onFound << " of " << onTrail.size()
+                  << " stars on the trail found, " << strays << " detections at no star\n";
+        ASSERT_GT(onTrail.size(), 40u);
+        EXPECT_GE(onFound, c.least * static_cast<double>(onTrail.size()));
+        EXPECT_LE(strays, c.strays);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
+                         testing::Values(OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0},
+                                         // A bright line a pixel wide is known between its pixels
+                                         // only to a share of its light: the fit passes over its
+                                         // middle and measures the star by its sides.
+                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0},
+                                         // A narrow line's light changes steeply within a
+                                         // pixel across it: it is taken out by the pixels at
+                                         // the same distance across beside the star.
+                                         OnTrailCase{"TwoPx8000", 2.0, 8000.0, 0.9, 0},
+                                         OnTrailCase{"TwoPx15000", 2.0, 15000.0, 0.85, 0},
+                                         OnTrailCase{"TwoPx40000", 2.0, 40000.0, 0.65, 0},
+                                         OnTrailCase{"ThreePx2500", 3.0, 2500.0, 0.9, 0},
+                                         OnTrailCase{"ThreePx15000", 3.0, 15000.0, 0.9, 0},
+                                         OnTrailCase{"FourPx15000", 4.0, 15000.0, 0.9, 0},
+                                         OnTrailCase{"SixPx600", 6.0, 600.0, 0.9, 0},
+                                         OnTrailCase{"SixPx6000", 6.0, 6000.0, 0.9, 0},
+                                         OnTrailCase{"SixPx15000", 6.0, 15000.0, 0.9, 0},
+                                         OnTrailCase{"EightPx15000", 8.0, 15000.0, 0.9, 0},
+                                         OnTrailCase{"EightPx40000", 8.0, 40000.0, 0.9, 0},
+                                         // On a saturated trail a star has no light to show: none
+                                         // is found, and the trail gives no star of its own.
+                                         OnTrailCase{"SixPxSaturated", 6.0, 65000.0, 0.0, 0}),
                          NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
