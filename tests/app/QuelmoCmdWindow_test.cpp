@@ -1,7 +1,8 @@
 // The client's side of the command-line window: a command file named on the
-// command line or handed over by an image window runs there, the window's
-// menu item is checked while it exists, the program-wide text output reaches
-// it, and the programs reach the client's sets directly.
+// command line or handed over by an image window runs there, a file run from
+// the main menu shows its statements as they run, the window's menu item is
+// checked while it exists, the program-wide text output reaches it, and the
+// programs reach the client's sets directly.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "CommandPrograms.h"
+#include "RoadFixtures.h"
 #include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
@@ -105,6 +107,42 @@ TEST(QuelmoCmdWindow, AFileHandedOverEndsWithThePromptOnALineOfItsOwn)
     const std::string typed = CmdWindowText(*app.Client());
     EXPECT_NE(typed.find("\n>PRINT(1)\n1"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("Syntaxfehler"), std::string::npos) << typed;
+}
+
+// A command file run from the main menu shows each statement before it runs,
+// except those that start with '@'; the same file handed over (a tool
+// button, a macro) runs unseen, and a line the user types shows once.
+TEST(QuelmoCmdWindow, ACommandFileRunFromTheMenuShowsItsStatements)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    RoadProgram program;
+    const std::string job = WriteJob("kalibrierung.qcm",
+                                     "@VAR ANZAHL\n"
+                                     "ANZAHL = 6 * 7\n"
+                                     "@PRINT(FORMAT(\"ANZAHL = %g;\", ANZAHL))\n"
+                                     "ANZAHL += 1; @PRINT(FORMAT(\"%g;\", ANZAHL))\n");
+    prompts.QueueFiles({job});
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
+    const std::string shown = CmdWindowText(program.Client());
+    EXPECT_NE(shown.find(">ANZAHL = 6 * 7\nANZAHL = 42;ANZAHL += 1;43;\n\n>"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("VAR"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("PRINT"), std::string::npos) << shown;
+    // Handed over, a file runs unseen.
+    const std::string more = WriteJob("weiter.qcm", "ANZAHL += 1; @PRINT(FORMAT(\"%g;\", ANZAHL))\n");
+    ASSERT_EQ(program.Client().RunCmdFileMessage(more.c_str()), 1);
+    const std::string unseen = CmdWindowText(program.Client());
+    EXPECT_NE(unseen.find("43;\n\n>44;\n>"), std::string::npos) << unseen;
+    // Typed, the line shows as the user typed it, once.
+    CmdFrame* frame = CmdFrame::Find(&program.Client());
+    ASSERT_NE(frame, nullptr);
+    frame->Edit()->setFocus();
+    QTest::keyClicks(frame->Edit(), "ANZAHL += 1; PRINT(ANZAHL)");
+    QTest::keyClick(frame->Edit(), Qt::Key_Return);
+    QApplication::processEvents();
+    const std::string typed = CmdWindowText(program.Client());
+    EXPECT_NE(typed.find("44;\n>ANZAHL += 1; PRINT(ANZAHL)\n45\n>"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("ANZAHL += 1; PRINT"), typed.rfind("ANZAHL += 1; PRINT")) << typed;
 }
 
 // A program in the command window reaches the client's sets directly: '='
