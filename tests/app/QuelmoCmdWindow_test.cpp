@@ -1,6 +1,7 @@
 // The client's side of the command-line window: a command file named on the
 // command line or handed over by an image window runs there, a file run from
-// the main menu shows its statements as they run, the window's menu item is
+// the main menu shows its statements as they run, one dropped on the main
+// window runs in a window that joins the layer shown, the window's menu item is
 // checked while it exists, the program-wide text output reaches it, and the
 // programs reach the client's sets directly.
 #include "app/QuelmoApp.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <fstream>
 #include <string>
@@ -143,6 +147,47 @@ TEST(QuelmoCmdWindow, ACommandFileRunFromTheMenuShowsItsStatements)
     const std::string typed = CmdWindowText(program.Client());
     EXPECT_NE(typed.find("44;\n>ANZAHL += 1; PRINT(ANZAHL)\n45\n>"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("ANZAHL += 1; PRINT"), typed.rfind("ANZAHL += 1; PRINT")) << typed;
+}
+
+// A command file dropped on the main window's document area runs in the
+// command window, shown and active in the layer the user works in; the window
+// stays in that layer when the user leaves it and comes back.
+TEST(QuelmoCmdWindow, ACommandFileDroppedOnTheDocumentAreaRunsInTheLayerShown)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    RoadProgram program;
+    Quelmo& client = program.Client();
+    PressRoadKey(program.app.Frame(), Qt::Key_B, Qt::ControlModifier);
+    CmdFrame* frame = CmdFrame::Find(&client);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&2"}));
+    ASSERT_FALSE(frame->isVisible()) << "the command window was opened with every window shown";
+    const std::string job = WriteJob("abgelegt.qcm", "@PRINT(\"abgelegt;\")\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(job))});
+    const QPoint inside = client.mapTo(program.app.Frame(), QPoint(40, 40));
+    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(program.app.Frame(), &enter);
+    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(program.app.Frame(), &drop);
+    QApplication::processEvents();
+    EXPECT_NE(CmdWindowText(client).find("abgelegt;"), std::string::npos) << CmdWindowText(client);
+    EXPECT_TRUE(frame->isVisible() && !frame->isMinimized());
+    EXPECT_EQ(client.ActiveChild(), frame);
+    // Layer 3 and back to layer 2: the command window is there again.
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&3"}));
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&2"}));
+    EXPECT_TRUE(frame->isVisible()) << "the command window left the layer it ran the file in";
+    // Strg+B in layer 4 brings the window there to stay, too.
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&4"}));
+    ASSERT_FALSE(frame->isVisible());
+    PressRoadKey(program.app.Frame(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&3"}));
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&4"}));
+    EXPECT_TRUE(frame->isVisible()) << "the command window left the layer Strg+B showed it in";
 }
 
 // A program in the command window reaches the client's sets directly: '='
