@@ -158,7 +158,7 @@ void ClientEvents::QueueHandlerEvents(const std::vector<double>* values)
 void ClientEvents::RunNext()
 {
     const auto run = [this](const UserButtonSet::Entry& h) {
-        RunCommand(h.command, h.flags);
+        RunCommand(h.command);
         // The sets the handler changed are shown now, while it still counts
         // as running, so they do not queue it again; the notice its program
         // posted then finds them shown already.
@@ -177,13 +177,13 @@ void ClientEvents::RunNext()
         PostMessageTo(&client_, UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientEventRequest::RunNext), 0);
 }
 
-void ClientEvents::RunCommand(const std::string& command, uint8_t flags)
+void ClientEvents::RunCommand(const std::string& command)
 {
     CmdFrame* frame = CmdFrame::OpenOrCreate(&client_, client_.ScriptSets());
     if (!frame)
         return;
     try {
-        frame->Run(command, false, (flags & 1) != 0);
+        frame->Run(command, false, true);
     } catch (const std::exception& e) {
         frame->WriteText(std::string("\n") + e.what());
     } catch (...) {
@@ -215,7 +215,7 @@ bool ClientEvents::PressButton(int id)
     if (!ButtonDefined(id))
         return false;
     const UserButtonSet::Entry entry = *buttons_.Find(id);
-    RunCommand(entry.command, entry.flags);
+    RunCommand(entry.command);
     return true;
 }
 

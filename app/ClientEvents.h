@@ -77,8 +77,9 @@ public:
 
 private:
     // Runs a command text in the command window (made and shown when there
-    // is none); a failed run leaves one line there, never a box.
-    void RunCommand(const std::string& command, uint8_t flags);
+    // is none) without showing its statements, as a handed-over file runs; a
+    // failed run leaves one line there, never a box.
+    void RunCommand(const std::string& command);
 
     Quelmo& client_;
     UserButtonSet buttons_{UserButtonSet::kClientBase};

@@ -169,7 +169,7 @@ void ClientWindowController::SetShowState(int32_t id, int32_t state)
     switch (state) {
     case 0: frame->hide(); break;
     case 1: frame->showNormal(); break;
-    case 2: frame->showMinimized(); break;
+    case 2: frame->MinimiseQuietly(); break;
     case 3: frame->showMaximized(); break;
     case 8: FocusTarget(id)->setFocus(); break;
     case 9: frame->raise(); break;

@@ -97,6 +97,10 @@ void Quelmo::CeProjectDescription(CommandEnabler& ce)
 
 void Quelmo::RunCommandFile(const std::string& name)
 {
+    // The window the user is sent to joins the layer shown now: it stays
+    // when the user leaves the layer and comes back.
+    if (CmdFrame* frame = CmdFrame::Find(this))
+        AddToCurrentLayer(*frame);
     CmdFrame::OpenFor(this, ScriptSets(), true, name);
 }
 
@@ -106,6 +110,8 @@ void Quelmo::ShowCmdWindow()
     if (frame && !frame->isMinimized() && frame->IsVisibleInLayer() &&
         (frame->hasFocus() || frame->Edit()->hasFocus()))
         return;
+    if (frame)
+        AddToCurrentLayer(*frame);
     CmdFrame::OpenFor(this, ScriptSets(), false, std::string());
 }
 

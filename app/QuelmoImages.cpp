@@ -20,7 +20,6 @@
 #include "app/ProcessHooks.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
-#include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
 #include "shell/WindowFactory.h"
 
@@ -208,7 +207,7 @@ int64_t Quelmo::ProcessStartupFiles(int32_t mode)
         }
         if (record.type == kLinkCmdFile || record.type == kLinkCmdFileAlt ||
             (record.type == 0 && HasExtension(name, "qcm"))) {
-            CmdFrame::OpenFor(this, ScriptSets(), true, name);
+            RunCommandFile(name);
             continue;
         }
         if (record.type == kLinkFitWindow || (record.type == 0 && HasExtension(name, "fmo"))) {

@@ -185,7 +185,7 @@ private:
     std::vector<std::unique_ptr<CmdReader>> suspended_;
     std::string lastDirectory_;
     std::string lastLine_;
-    bool echo_ = false;
+    bool echo_ = true;
     bool closeRequested_ = false;
     bool tooDeep_ = false;   // the run was stopped at the nesting limit
     bool waiting_ = false;

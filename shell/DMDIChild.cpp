@@ -88,20 +88,26 @@ void DMDIChild::CreateInLayer(int w, int h, int layer, const int* pos, ShowAs as
     // Only the 16 bits of the mask can hold a layer.
     if (layer >= 0 && layer < 16)
         layer_ |= 1u << layer;
-    auto* area = qobject_cast<QMdiArea*>(client_.data());
     if (as == ShowAs::MinimisedQuietly) {
-        // A subwindow that is minimised becomes the active one: the window
-        // the user works in (if any) takes the activation back.
-        const QPointer<QMdiSubWindow> before = area ? area->activeSubWindow() : nullptr;
-        showMinimized();
-        if (area && area->activeSubWindow() == this)
-            area->setActiveSubWindow(before);
+        MinimiseQuietly();
         return;
     }
+    auto* area = qobject_cast<QMdiArea*>(client_.data());
     show();
     // A window that shows is the one the user works in next.
     if (area && isVisible())
         area->setActiveSubWindow(this);
+}
+
+void DMDIChild::MinimiseQuietly()
+{
+    // A subwindow that is minimised becomes the active one: the window the
+    // user works in (if any) takes the activation back.
+    auto* area = qobject_cast<QMdiArea*>(client_.data());
+    const QPointer<QMdiSubWindow> before = area ? area->activeSubWindow() : nullptr;
+    showMinimized();
+    if (area && area->activeSubWindow() == this && before != this)
+        area->setActiveSubWindow(before);
 }
 
 void DMDIChild::CreateWithPlacement(const ChildPlacement* placement, uint32_t layerWord)

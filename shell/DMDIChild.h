@@ -66,6 +66,9 @@ public:
     // Moves the window up and left, then shrinks it, until it lies inside the
     // visible client area (nothing while the client has no size).
     void KeepInsideClient();
+    // Minimises the window (showing it when hidden) without taking the
+    // activation: the window active before, if any, stays the active one.
+    void MinimiseQuietly();
     // Restores a stored placement (may be null) and layer word, then shows.
     void CreateWithPlacement(const ChildPlacement* placement, uint32_t layerWord);
 

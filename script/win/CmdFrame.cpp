@@ -256,20 +256,22 @@ int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent, CmdFile
     if (!CanStartRun(1))
         return 0;
     RunScope scope(*this);
-    if (!isFile)
-        return document_.RunText(text, silent);
     const QPointer<CmdFrame> self(this);
     const int before = edit_->document()->characterCount();
     int32_t result = 0;
-    std::string chosen;
-    document_.RunFile(text, silent, &chosen, &result, search);
+    if (isFile) {
+        std::string chosen;
+        document_.RunFile(text, silent, &chosen, &result, search);
+        if (self && !chosen.empty())
+            lastFile_ = chosen;
+    } else {
+        result = document_.RunText(text, silent);
+    }
     if (!self)
         return result;
-    if (!chosen.empty())
-        lastFile_ = chosen;
-    // A file run without its prompt that wrote into the window still ends
-    // with a line break and the prompt: what the user types next is a
-    // command of its own, not the end of the output's line.
+    // A run without its prompt that wrote into the window still ends with a
+    // line break and the prompt: what the user types next is a command of
+    // its own, not the end of the output's line.
     if (silent && edit_->document()->characterCount() != before && edit_->WaitState() == 0 &&
         !document_.CloseRequested() && edit_->document()->lastBlock().text() != QStringLiteral(">")) {
         WriteText("\n");

@@ -105,6 +105,9 @@ TEST_F(ClientEventsTest, AProgramsButtonShowsInTheToolbarAndRunsItsText)
 
     app_.Frame()->HandleCommand(kUserButtonFirst + 3, 0, nullptr);
     EXPECT_EQ(Count(Text(), "4711"), 1u) << Text();
+    // The button's text runs unseen; what it printed ends at a prompt.
+    const std::string shown = Text();
+    EXPECT_EQ(shown.substr(shown.size() - std::min<size_t>(shown.size(), 7)), ">4711\n>") << shown;
     EXPECT_TRUE(prompts_.Boxes().empty());
 }
 

@@ -2,8 +2,9 @@
 // row's one-line example (the guide's reference is made from the rows) and
 // each worked program of docs/commands.md runs as a command file in the
 // client's command window, and the window shows what the guide says, no
-// more: the lines of a command file are not shown unless ECHO turned that on,
-// and a built-in's example shows no message box its entry does not name.
+// more: the lines of a command file handed over as a macro's are not shown
+// unless ECHO turned that on, and a built-in's example shows no message box
+// its entry does not name.
 // ORV_GUIDE_SHOWN=file writes what each example showed, for a row's author.
 #include "app/QuelmoApp.h"
 

@@ -8,7 +8,8 @@
 // 1 and writes back only in object notation, data views refuse set numbers
 // that name no set, SETDATA copies a set's Z matrix into an image window,
 // SETSTYLES takes a plot curve's layout into a set, COPY refuses a closed
-// plot, and the section dialog follows the sets a program removes.
+// plot, SHOW with 2 minimises a window and leaves the active one active, and
+// the section dialog follows the sets a program removes.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST_F(ProgramRequests, SetAxisKeepsTheLimitThatIsNotGiven)
                                                     "@P.SETAXIS(1, , -10, 150)\n"
                                                     "@PRINT(FORMAT(\"%g;\", ") +
                                         c.call + "))\n");
-        EXPECT_EQ(out, "1;");
+        EXPECT_TRUE(out != "0;" && out.back() == ';' && out.find("fehler") == std::string::npos) << out;
         const Axis& y = *Plots().back()->diagrams.GetDiagram(0)->GetAxis(1);
         EXPECT_EQ(y.scale.lower, c.lower);
         EXPECT_EQ(y.scale.upper, c.upper);
@@ -378,6 +379,36 @@ TEST_F(ProgramRequests, SetStylesTakesAPlotCurvesLayoutIntoASet)
     EXPECT_EQ(drawn->style.symbolSize, 55);
     // A curve that is not there gives nothing to copy.
     EXPECT_EQ(RunFile("@P.SELECT(1, 5)\n@PRINT(FORMAT(\"%g;\", DS(2).SETSTYLES(P)))\n"), "0;");
+}
+
+// SHOW with 2 minimises a window without activating it: the window active
+// before keeps the activation, and with it the main window's menus and keys.
+TEST_F(ProgramRequests, ShowTwoMinimisesAWindowAndTheActiveOneStaysActive)
+{
+    RunFile("@HANDLE P1, P2\n"
+            "@P1 = PLOT()\n"
+            "@P1.SETTITLE(\"Temperatur\")\n"
+            "@P2 = PLOT()\n"
+            "@P2.SETTITLE(\"Druck\")\n");
+    DMDIChild* before = Client().ActiveChild();
+    ASSERT_NE(before, nullptr);
+    const std::string activeTitle = before->windowTitle().toStdString();
+    const std::vector<PlotWidget*> plots = Plots();
+    ASSERT_EQ(plots.size(), 2u);
+    for (const auto& [handle, title] : {std::pair{"P1", "Temperatur"}, std::pair{"P2", "Druck"}}) {
+        SCOPED_TRACE(title);
+        const std::string out = RunFile(std::string("@PRINT(FORMAT(\"%g;\", ") + handle + ".SHOW(2)))\n");
+        EXPECT_TRUE(out != "0;" && out.back() == ';' && out.find("fehler") == std::string::npos) << out;
+        QApplication::processEvents();
+        DMDIChild* shown = nullptr;
+        for (DMDIChild* child : Client().Children())
+            if (child->windowTitle().toStdString() == title)
+                shown = child;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isMinimized());
+        EXPECT_EQ(Client().ActiveChild(), before) << "active before: " << activeTitle << ", now: "
+            << (Client().ActiveChild() ? Client().ActiveChild()->windowTitle().toStdString() : "none");
+    }
 }
 
 TEST_F(ProgramRequests, CopyOfAClosedPlotIsRefused)

@@ -1,17 +1,23 @@
 // The client's side of the command-line window: a command file named on the
-// command line or handed over by an image window runs there, the window's
-// menu item is checked while it exists, the program-wide text output reaches
-// it, and the programs reach the client's sets directly.
+// command line or handed over by an image window runs there, a file run from
+// the main menu shows its statements as they run, one dropped on the main
+// window runs in a window that joins the layer shown, the window's menu item is
+// checked while it exists, the program-wide text output reaches it, and the
+// programs reach the client's sets directly.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <fstream>
 #include <string>
 
 #include "CommandPrograms.h"
+#include "RoadFixtures.h"
 #include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
@@ -105,6 +111,83 @@ TEST(QuelmoCmdWindow, AFileHandedOverEndsWithThePromptOnALineOfItsOwn)
     const std::string typed = CmdWindowText(*app.Client());
     EXPECT_NE(typed.find("\n>PRINT(1)\n1"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("Syntaxfehler"), std::string::npos) << typed;
+}
+
+// A command file run from the main menu shows each statement before it runs,
+// except those that start with '@'; the same file handed over (a tool
+// button, a macro) runs unseen, and a line the user types shows once.
+TEST(QuelmoCmdWindow, ACommandFileRunFromTheMenuShowsItsStatements)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    RoadProgram program;
+    const std::string job = WriteJob("kalibrierung.qcm",
+                                     "@VAR ANZAHL\n"
+                                     "ANZAHL = 6 * 7\n"
+                                     "@PRINT(FORMAT(\"ANZAHL = %g;\", ANZAHL))\n"
+                                     "ANZAHL += 1; @PRINT(FORMAT(\"%g;\", ANZAHL))\n");
+    prompts.QueueFiles({job});
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
+    const std::string shown = CmdWindowText(program.Client());
+    EXPECT_NE(shown.find(">ANZAHL = 6 * 7\nANZAHL = 42;ANZAHL += 1;43;\n\n>"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("VAR"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("PRINT"), std::string::npos) << shown;
+    // Handed over, a file runs unseen.
+    const std::string more = WriteJob("weiter.qcm", "ANZAHL += 1; @PRINT(FORMAT(\"%g;\", ANZAHL))\n");
+    ASSERT_EQ(program.Client().RunCmdFileMessage(more.c_str()), 1);
+    const std::string unseen = CmdWindowText(program.Client());
+    EXPECT_NE(unseen.find("43;\n\n>44;\n>"), std::string::npos) << unseen;
+    // Typed, the line shows as the user typed it, once.
+    CmdFrame* frame = CmdFrame::Find(&program.Client());
+    ASSERT_NE(frame, nullptr);
+    frame->Edit()->setFocus();
+    QTest::keyClicks(frame->Edit(), "ANZAHL += 1; PRINT(ANZAHL)");
+    QTest::keyClick(frame->Edit(), Qt::Key_Return);
+    QApplication::processEvents();
+    const std::string typed = CmdWindowText(program.Client());
+    EXPECT_NE(typed.find("44;\n>ANZAHL += 1; PRINT(ANZAHL)\n45\n>"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("ANZAHL += 1; PRINT"), typed.rfind("ANZAHL += 1; PRINT")) << typed;
+}
+
+// A command file dropped on the main window's document area runs in the
+// command window, shown and active in the layer the user works in; the window
+// stays in that layer when the user leaves it and comes back.
+TEST(QuelmoCmdWindow, ACommandFileDroppedOnTheDocumentAreaRunsInTheLayerShown)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    RoadProgram program;
+    Quelmo& client = program.Client();
+    PressRoadKey(program.app.Frame(), Qt::Key_B, Qt::ControlModifier);
+    CmdFrame* frame = CmdFrame::Find(&client);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&2"}));
+    ASSERT_FALSE(frame->isVisible()) << "the command window was opened with every window shown";
+    const std::string job = WriteJob("abgelegt.qcm", "@PRINT(\"abgelegt;\")\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(job))});
+    const QPoint inside = client.mapTo(program.app.Frame(), QPoint(40, 40));
+    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(program.app.Frame(), &enter);
+    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(program.app.Frame(), &drop);
+    QApplication::processEvents();
+    EXPECT_NE(CmdWindowText(client).find("abgelegt;"), std::string::npos) << CmdWindowText(client);
+    EXPECT_TRUE(frame->isVisible() && !frame->isMinimized());
+    EXPECT_EQ(client.ActiveChild(), frame);
+    // Layer 3 and back to layer 2: the command window is there again.
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&3"}));
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&2"}));
+    EXPECT_TRUE(frame->isVisible()) << "the command window left the layer it ran the file in";
+    // Strg+B in layer 4 brings the window there to stay, too.
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&4"}));
+    ASSERT_FALSE(frame->isVisible());
+    PressRoadKey(program.app.Frame(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&3"}));
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&4"}));
+    EXPECT_TRUE(frame->isVisible()) << "the command window left the layer Strg+B showed it in";
 }
 
 // A program in the command window reaches the client's sets directly: '='

@@ -132,7 +132,7 @@ const ScriptCase kScripts[] = {
     {"IfAtTheEnd", "QA = 3; IF(1)", -1, 3, "'{' erwartet"},
     {"UnpairedClose", "QA = 1 }", -3, 1, "Ungepaartes '}'"},
     {"UnpairedOpen", "WHILE(0) {\nQA = 1", -3, 0, "Ungepaartes '{'"},
-    {"StatementError", "QA = 1\nQA = VECTOR(1) + \nQA = 3", -4, 1, " in Zeile: QA = VECTOR(1) +"},
+    {"StatementError", "QA = 1\nQA = VECTOR(1) + \nQA = 3", -4, 1, "Unbekanntes Symbol"},
     {"MathErrorStopsTheRun", "QA = 1; TV = 1\nQA = 2", -4, 1, nullptr},
     {"CrLfLineEnds", "QA = 1\r\nQA += 1\n\rQA += 1\rQA += 1\n", kCmdRunEnded, 4, nullptr},
     {"JoinedLines", "QA = 1 + \\\n 2", kCmdRunEnded, 3, nullptr},
@@ -326,10 +326,32 @@ TEST_F(CmdDocumentTest, LongLineAsksWhetherToGoOn)
 TEST_F(CmdDocumentTest, EchoShowsStatementsUnlessMarked)
 {
     ASSERT_EQ(CmdRunText("VAR QA", nullptr, nullptr, false), 0);
-    document.SetEcho(true);
+    EXPECT_TRUE(document.Echo()) << "a new window shows the statements it runs";
     document.RunText("QA = 1; @QA = 2 // note", false);
     EXPECT_NE(port.text.find("QA = 1;"), std::string::npos);
     EXPECT_EQ(port.text.find("QA = 2"), std::string::npos);
+}
+
+// A failed statement's line is named after the error only where it was not
+// shown before it ran; a silent run shows no line and names it.
+TEST_F(CmdDocumentTest, AnErrorNamesItsLineWhereTheLineWasNotShown)
+{
+    ASSERT_EQ(CmdRunText("VAR QA", nullptr, nullptr, false), 0);
+    const std::string program = "QA = 1\nQA = VECTOR(1) + \nQA = 3";
+    const std::string named = " in Zeile: QA = VECTOR(1) +";
+    for (const bool echo : {true, false}) {
+        for (const bool silent : {false, true}) {
+            SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + (silent ? ", silent" : ""));
+            port.text.clear();
+            document.SetEcho(echo);
+            EXPECT_EQ(document.RunText(program, silent), -4) << port.text;
+            EXPECT_NE(port.text.find("Unbekanntes Symbol"), std::string::npos) << port.text;
+            const bool shown = echo && !silent;
+            EXPECT_EQ(port.text.find("QA = 1\nQA = VECTOR(1) +\n") != std::string::npos, shown) << port.text;
+            EXPECT_EQ(port.text.find(named) != std::string::npos, !shown) << port.text;
+            EXPECT_EQ(document.Echo(), echo) << "the switch outlives the run";
+        }
+    }
 }
 
 TEST_F(CmdDocumentTest, ExitRequestsTheCloseAndEndsTheRun)
