@@ -107,9 +107,13 @@ void Quelmo::RunCommandFile(const std::string& name)
 void Quelmo::ShowCmdWindow()
 {
     CmdFrame* frame = CmdFrame::Find(this);
+    // Strg+B where the command window has the focus sends it out of the layer
+    // shown (in layer 0, where every window shows, it stays).
     if (frame && !frame->isMinimized() && frame->IsVisibleInLayer() &&
-        (frame->hasFocus() || frame->Edit()->hasFocus()))
+        (frame->hasFocus() || frame->Edit()->hasFocus())) {
+        RemoveFromCurrentLayer(*frame);
         return;
+    }
     if (frame)
         AddToCurrentLayer(*frame);
     CmdFrame::OpenFor(this, ScriptSets(), false, std::string());

@@ -1,7 +1,8 @@
 // The client's side of the command-line window: a command file named on the
 // command line or handed over by an image window runs there, a file run from
 // the main menu shows its statements as they run, one dropped on the main
-// window runs in a window that joins the layer shown, the window's menu item is
+// window runs in a window that joins the layer shown (Strg+B in the focused
+// window sends it out of that layer again), the window's menu item is
 // checked while it exists, the program-wide text output reaches it, and the
 // programs reach the client's sets directly.
 #include "app/QuelmoApp.h"
@@ -188,6 +189,23 @@ TEST(QuelmoCmdWindow, ACommandFileDroppedOnTheDocumentAreaRunsInTheLayerShown)
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&3"}));
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&4"}));
     EXPECT_TRUE(frame->isVisible()) << "the command window left the layer Strg+B showed it in";
+    // Strg+B where the command window has the focus sends it out of the layer.
+    client.ActivateChild(frame);
+    frame->Edit()->setFocus();
+    QApplication::processEvents();
+    PressRoadKey(program.app.Frame(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(frame->isVisible()) << "Strg+B in the focused command window left it in layer 4";
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&3"}));
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&4"}));
+    EXPECT_FALSE(frame->isVisible()) << "the command window came back to the layer it left";
+    // In layer 0 every window shows: Strg+B there leaves it where it is.
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"     &Ebene", "&0 (Alle)"}));
+    ASSERT_TRUE(frame->isVisible());
+    client.ActivateChild(frame);
+    frame->Edit()->setFocus();
+    QApplication::processEvents();
+    PressRoadKey(program.app.Frame(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(frame->isVisible() && !frame->isMinimized());
 }
 
 // A program in the command window reaches the client's sets directly: '='
