@@ -17,7 +17,9 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/ClientProjects.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
@@ -298,6 +300,37 @@ TEST_F(ClientEventsTest, AButtonPressedWithoutACommandWindowLeavesTheActiveWindo
         EXPECT_EQ(app_.Client()->ActiveChild(), active) << "the command window took the activation";
         EXPECT_EQ(Count(Text(), r.printed), 1u) << Text();
     }
+    EXPECT_TRUE(prompts_.Boxes().empty());
+}
+
+// Buttons saved with the project keep what their flags say: opened again, the
+// file button runs its file as it stands, the text button its text.
+TEST_F(ClientEventsTest, ButtonsOfASavedProjectRunAsBeforeWhenItIsOpenedAgain)
+{
+    const std::string file = TestTempPath("auswertung.qcm");
+    WriteFile(file, "@PRINT(\"erste Fassung\")\n");
+    RunCommandFile("knoepfe.qcm", "TOOLBUTTON(1, \"Auswertung\", \"" + file + "\")\n"
+                                  "TOOLBUTTON(2, \"Formel\", \"PRINT(16180)\", 2)\n");
+    ASSERT_EQ(events_->Buttons().Entries().size(), 2u);
+    const std::vector<UserButtonSet::Entry> saved = events_->Buttons().Entries();
+    const std::string project = TestTempPath("knoepfe.qpr");
+    ClientProjects& projects = ClientProjects::Of(*app_.Client());
+    ASSERT_TRUE(projects.SaveProject(project.c_str(), ClientProjects::kSave));
+    events_->Buttons().Clear(3);
+    WriteFile(file, "@PRINT(\"zweite Fassung\")\n");
+    ASSERT_TRUE(projects.OpenProject(project.c_str(), false));
+    const std::vector<UserButtonSet::Entry>& loaded = events_->Buttons().Entries();
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(loaded[i].key, saved[i].key);
+        EXPECT_EQ(loaded[i].flags, saved[i].flags);
+        EXPECT_EQ(loaded[i].command, saved[i].command);
+    }
+    Press("Auswertung");
+    Press("Formel");
+    EXPECT_EQ(Count(Text(), "zweite Fassung"), 1u) << Text();
+    EXPECT_EQ(Count(Text(), "16180"), 1u) << Text();
+    EXPECT_TRUE(prompts_.FileQuestions().empty());
     EXPECT_TRUE(prompts_.Boxes().empty());
 }
 
