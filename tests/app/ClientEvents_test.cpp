@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QTemporaryDir>
 #include <QTest>
