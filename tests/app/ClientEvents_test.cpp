@@ -1,8 +1,10 @@
 // The client's user buttons and event handlers at work: a program defines a
 // button and an event link, the button shows in the general toolbar and runs
-// its text, window events and data changes run their handlers in the
-// command window, a failing handler leaves one line there, no box, and Esc
-// that stops a running handler drops the runs waiting behind it.
+// its text or the command file it names (one that is gone is looked for in
+// the dialog and kept), saved buttons run as before, window events and data
+// changes run their handlers in the command window, a failing handler
+// leaves one line there, no box, and Esc that stops a running handler drops
+// the runs waiting behind it.
 #include "app/ClientEvents.h"
 
 #include <gtest/gtest.h>
