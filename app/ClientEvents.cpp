@@ -1,6 +1,7 @@
 // The client's user buttons and event handlers (see ClientEvents.h).
 #include "app/ClientEvents.h"
 
+#include <QPointer>
 #include <exception>
 
 #include "app/ClientClipboardService.h"
@@ -158,7 +159,7 @@ void ClientEvents::QueueHandlerEvents(const std::vector<double>* values)
 void ClientEvents::RunNext()
 {
     const auto run = [this](const UserButtonSet::Entry& h) {
-        RunCommand(h.command);
+        RunEntry(h);
         // The sets the handler changed are shown now, while it still counts
         // as running, so they do not queue it again; the notice its program
         // posted then finds them shown already.
@@ -177,18 +178,40 @@ void ClientEvents::RunNext()
         PostMessageTo(&client_, UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientEventRequest::RunNext), 0);
 }
 
-void ClientEvents::RunCommand(const std::string& command)
+namespace {
+
+// Set while a user button's run is being started: a press meanwhile (from a
+// dialog that looks for its file, say) is ignored.
+bool buttonStarting = false;
+
+}  // namespace
+
+void ClientEvents::RunEntry(const UserButtonSet::Entry& entry)
 {
-    CmdFrame* frame = CmdFrame::OpenOrCreate(&client_, client_.ScriptSets());
+    const bool existed = CmdFrame::Find(&client_) != nullptr;
+    const QPointer<CmdFrame> frame = CmdFrame::OpenOrCreate(&client_, client_.ScriptSets(), !existed);
     if (!frame)
         return;
+    // Bit 0 marks a command text; without it the text names a command file.
+    const bool isFile = (entry.flags & 1) == 0;
+    std::string chosen;
+    const QPointer<ClientEvents> self(this);
     try {
-        frame->Run(command, false, true);
+        frame->Run(entry.command, isFile, true, CmdFileSearch::RunDialog, &chosen);
     } catch (const std::exception& e) {
-        frame->WriteText(std::string("\n") + e.what());
+        if (frame)
+            frame->WriteText(std::string("\n") + e.what());
     } catch (...) {
-        frame->WriteText("\nAusnahmefehler");
+        if (frame)
+            frame->WriteText("\nAusnahmefehler");
     }
+    // The file chosen in the dialog is the one the entry runs from now on,
+    // unless its run gave the entry a new command meanwhile.
+    if (!self || chosen.empty())
+        return;
+    const UserButtonSet::Entry* now = buttons_.Find(entry.key);
+    if (now && now->command == entry.command)
+        buttons_.Define(entry.key - buttons_.Base(), std::monostate{}, chosen, now->flags);
 }
 
 void ClientEvents::PostUserButtons()
@@ -214,8 +237,14 @@ bool ClientEvents::PressButton(int id)
 {
     if (!ButtonDefined(id))
         return false;
+    if (buttonStarting)
+        return true;
+    const struct Starting {
+        Starting() { buttonStarting = true; }
+        ~Starting() { buttonStarting = false; }
+    } starting;
     const UserButtonSet::Entry entry = *buttons_.Find(id);
-    RunCommand(entry.command);
+    RunEntry(entry);
     return true;
 }
 

@@ -65,8 +65,9 @@ public:
     void PostUserButtons();
     // The buttons as the general toolbar shows them: (number, text).
     std::vector<std::pair<int, std::string>> ButtonList() const;
-    // Runs the command text of the button with that command id; false when
-    // the id is no defined button.
+    // Runs the command of the button with that command id (nothing while
+    // the previous button is still being started); false when the id is no
+    // defined button.
     bool PressButton(int id);
     bool ButtonDefined(int id) const;
 
@@ -76,10 +77,13 @@ public:
     void SetsMoved(const MoveRecord& move);
 
 private:
-    // Runs a command text in the command window (made and shown when there
-    // is none) without showing its statements, as a handed-over file runs; a
-    // failed run leaves one line there, never a box.
-    void RunCommand(const std::string& command);
+    // Runs a button's or handler's command in the command window without
+    // showing its statements, as a handed-over file runs: a text when bit 0
+    // of its flags is set, else the command file it names (one chosen in the
+    // dialog is stored in the entry). A window made for it comes up
+    // minimised and the active window stays active; a failed run leaves one
+    // line there, never a box.
+    void RunEntry(const UserButtonSet::Entry& entry);
 
     Quelmo& client_;
     UserButtonSet buttons_{UserButtonSet::kClientBase};

@@ -104,7 +104,9 @@ void ToolButton(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             }
         }
         change.withSource = true;
-        change.buttonFlags = mode == 2 ? 1 : 0;
+        // Bit 0 marks a command text; without it the button runs the
+        // command file its command names each time it is pressed.
+        change.buttonFlags = mode == 0 ? 0 : 1;
     }
     // An index no button can have reaches the client as no index at all.
     const int32_t answer = button >= 0 ? CmdSessionClient().ChangeUserButtons(change) : button;
@@ -200,8 +202,8 @@ constexpr CmdRowSpec kProgramRows[] = {
       "42"}},
     {"TOOLBUTTON", 4, 1, ToolButton,
      {"index, [caption], [command], [mode]",
-      "gives tool button index (from 1) a caption and the command it runs (mode 1: the command names a command file); answers the button's number, 0 or less when refused",
-      "PRINT(TOOLBUTTON(1, \"Hallo\", \"PRINT(1)\"))",
+      "gives tool button index (from 1) a caption and the command it runs: mode 0 (the default) names a command file run each time the button is pressed (one not found is looked for in the dialog and the button keeps the file chosen there), mode 1 names a command file whose text is read now and becomes the button's command, mode 2 gives the command text itself; without a command the button is removed; answers the button's number, 0 or less when refused",
+      "PRINT(TOOLBUTTON(1, \"Hallo\", \"PRINT(1)\", 2))",
       "1"}},
     {"SETEVENTLINK", 5, 1, SetEventLink,
      {"link, [sources], [command], [mode], [flags]",

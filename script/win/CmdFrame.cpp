@@ -251,7 +251,8 @@ void CmdFrame::ShowAndFocus()
     edit_->setFocus();
 }
 
-int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent, CmdFileSearch search)
+int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent, CmdFileSearch search,
+                      std::string* chosenName)
 {
     if (!CanStartRun(1))
         return 0;
@@ -264,6 +265,8 @@ int32_t CmdFrame::Run(const std::string& text, bool isFile, bool silent, CmdFile
         document_.RunFile(text, silent, &chosen, &result, search);
         if (self && !chosen.empty())
             lastFile_ = chosen;
+        if (chosenName && !chosen.empty())
+            *chosenName = chosen;
     } else {
         result = document_.RunText(text, silent);
     }

@@ -89,9 +89,11 @@ public:
     int32_t ToolbarContext() const { return toolbarId_; }
     QWidget* AttachedWindow() const { return attached_; }
     // Runs a text or a command file (empty name: the dialog; search: the
-    // dialog that looks for a file not found); the run's code.
+    // dialog that looks for a file not found); the run's code. A file chosen
+    // in the dialog is written to chosen when given (a user button so keeps
+    // the file it runs).
     int32_t Run(const std::string& text, bool isFile, bool silent,
-                CmdFileSearch search = CmdFileSearch::RunDialog);
+                CmdFileSearch search = CmdFileSearch::RunDialog, std::string* chosen = nullptr);
     void ShowAndFocus();
     // 0 close, 1 start a run: false (with the box) while the program waits.
     bool CanStartRun(int purpose);

@@ -287,7 +287,8 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     Client().Sets().SelectActiveSet(3);
     ASSERT_EQ(CmdEvalProgram("V3 = 2.5").error, "");
     UserButtonSet& buttons = ClientEvents::Of(&Client())->Buttons();
-    ASSERT_NE(buttons.Define(1, std::string("Knopf"), "V3 = 1", 0), nullptr);
+    // A button with a command text (flag bit 0).
+    ASSERT_NE(buttons.Define(1, std::string("Knopf"), "V3 = 1", 1), nullptr);
     TheRecentMenus().AddFile(RL_DATA, "/daten/messung.xdf");
     const std::vector<WindowInfo> before = Windows();
     // The data view, made first, goes on top.
@@ -335,6 +336,7 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     EXPECT_EQ(CmdEvalProgram("V3").number, 2.5);
     ASSERT_EQ(buttons.Entries().size(), 1u);
     EXPECT_EQ(buttons.Entries()[0].command, "V3 = 1");
+    EXPECT_EQ(buttons.Entries()[0].flags, 1);
     EXPECT_GE(TheRecentMenus().FileMenu(RL_DATA).profile.Find("/daten/messung.xdf"), 0);
     EXPECT_EQ(Windows(), before);
     EXPECT_EQ(Stacking(), stackedBefore);

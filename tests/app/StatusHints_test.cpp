@@ -525,7 +525,7 @@ TEST_F(ToolbarHints, ButtonsShowTheirCommandsHintAndUserButtonsTheirNumber)
     // A user button made with the command language.
     CmdFrame* cmd = CmdFrame::OpenOrCreate(&program.Client(), program.Client().ScriptSets());
     ASSERT_NE(cmd, nullptr);
-    cmd->Run("TOOLBUTTON(3, \"Knopf\", \"PRINT(4711)\")", false, true);
+    cmd->Run("TOOLBUTTON(3, \"Knopf\", \"PRINT(4711)\", 2)", false, true);
     QApplication::processEvents();
     cmd->close();
     QApplication::processEvents();

@@ -251,7 +251,7 @@ TEST_F(CmdAssignTest, ToolButtonInModeOneLoadsTheFileFirst)
     EXPECT_TRUE(c.withSource);
     EXPECT_EQ(c.caption, "Knopf");
     EXPECT_EQ(c.command, "PRINT 1");
-    EXPECT_EQ(c.buttonFlags, 0);
+    EXPECT_EQ(c.buttonFlags, 1) << "the text loaded is a command text";
     ASSERT_NE(client.set.Find(UserButtonSet::kClientBase + 2), nullptr);
     EXPECT_EQ(client.set.Find(UserButtonSet::kClientBase + 2)->Text(), "Knopf\nToolButton 3: PRINT 1");
 }
@@ -277,6 +277,16 @@ TEST_F(CmdAssignTest, ToolButtonModesAndIndices)
     EXPECT_FALSE(client.changes[1].withSource);
     EXPECT_EQ(client.changes[1].caption, "");
     EXPECT_EQ(client.changes[1].command, "");
+    // Mode 0, given or left out, hands the name on unchanged as a
+    // command-file name: the file is run when the button is pressed.
+    for (const char* program : {"TOOLBUTTON(5, \"A\", \"messung\")", "TOOLBUTTON(5, \"A\", \"messung\", 0)"}) {
+        SCOPED_TRACE(program);
+        client.changes.clear();
+        ASSERT_EQ(Run(program).error, "");
+        ASSERT_EQ(client.changes.size(), 1u);
+        EXPECT_EQ(client.changes[0].command, "messung");
+        EXPECT_EQ(client.changes[0].buttonFlags, 0);
+    }
     EXPECT_TRUE(host.requests.empty());
     client.calls.clear();
     // Numbers no button can have reach the client as no index at all.
