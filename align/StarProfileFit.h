@@ -69,7 +69,8 @@ private:
     // Subtracts the line's profile (each strip's median over the sky)
     // within its reach, keeping it per element.
     void TakeOutLine();
-    // True when the candidate's light stands out of the line taken out.
+    // True when the candidate's light stands out of the line taken out;
+    // false on the line's ridge, where the light taken out is no measure.
     bool StandsOutOfLine() const;
     // The line through the window as the plane shows it along both sides
     // of the candidate: the direction whose light is highest there, then

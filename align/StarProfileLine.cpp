@@ -33,6 +33,12 @@ constexpr double kLineEven = 0.7;
 constexpr double kLineOwn = 1.5;
 constexpr double kLineOfPeak = 0.1;
 constexpr double kOnLineNoises = 5.0;
+// A candidate where the line's light taken out reaches kRidgeShare of its
+// highest lies on the line's ridge: there the strips' medians miss a
+// narrow line's light (it changes steeply within a strip, and the line's
+// direction from the border's places is rough) by more than its noise,
+// and the lumps left look like stars. It is judged along the line instead.
+constexpr double kRidgeShare = 0.5;
 
 } // namespace
 
@@ -206,6 +212,9 @@ bool StarProfileFit::StandsOutOfLine() const
     // The light left at the candidate's 3 x 3 pixels, against the noise of
     // the sky and the line's light there.
     const double* z = Doubles(window_);
+    const double highest = *std::max_element(lineProfile_.begin(), lineProfile_.end());
+    if (lineProfile_[static_cast<size_t>(radius_ * side_ + radius_)] >= kRidgeShare * highest)
+        return false;
     double sum = 0.0, line = 0.0;
     for (int32_t i = radius_ - 1; i <= radius_ + 1; ++i)
         for (int32_t j = radius_ - 1; j <= radius_ + 1; ++j) {

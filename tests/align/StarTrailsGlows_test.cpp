@@ -201,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              // its noise fit as narrow stars.
                              TrailCase{"OnePxFaint", 1.0, 300.0, 3}, TrailCase{"OnePxBright", 1.0, 15000.0, 0},
                              TrailCase{"TwoPxSaturated", 2.0, 65000.0, 0}, TrailCase{"ThreePx2500", 3.0, 2500.0, 0},
-                             // One fit on the trail ends on a lump of its noise.
-                             TrailCase{"FourPx15000", 4.0, 15000.0, 1}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
+                             TrailCase{"FourPx15000", 4.0, 15000.0, 0}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
                              TrailCase{"SixPx6000", 6.0, 6000.0, 0}, TrailCase{"SixPx15000", 6.0, 15000.0, 0},
                              TrailCase{"SixPxSaturated", 6.0, 65000.0, 0}, TrailCase{"EightPx15000", 8.0, 15000.0, 0},
                              TrailCase{"EightPxSaturated", 8.0, 65000.0, 0},
@@ -218,7 +217,18 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              // noise is known from the plane's sky.
                              TrailCase{"EightPx15000At30", 8.0, 15000.0, 0, 30.0},
                              TrailCase{"EightPx40000At30", 8.0, 40000.0, 0, 30.0},
-                             TrailCase{"EightPx40000At75", 8.0, 40000.0, 0, 75.0}),
+                             TrailCase{"EightPx40000At75", 8.0, 40000.0, 0, 75.0},
+                             // On the ridge of a narrow line, or of a wide one along the pixel
+                             // rows or columns, the medians of the window's half-pixel strips
+                             // across the line miss its light by more than its noise: the
+                             // lumps left over passed as stars, dozens along the line.
+                             TrailCase{"TwoPx8000At30", 2.0, 8000.0, 0, 30.0},
+                             TrailCase{"TwoPx15000At60", 2.0, 15000.0, 0, 60.0},
+                             TrailCase{"TwoPx40000At150", 2.0, 40000.0, 0, 150.0},
+                             TrailCase{"ThreePx15000At150", 3.0, 15000.0, 0, 150.0},
+                             TrailCase{"FourPx15000At15", 4.0, 15000.0, 0, 15.0},
+                             TrailCase{"EightPx40000At0", 8.0, 40000.0, 0, 0.0},
+                             TrailCase{"EightPx40000At90", 8.0, 40000.0, 0, 90.0}),
                          NamedCaseName());
 
 namespace {
