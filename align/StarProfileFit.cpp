@@ -236,7 +236,8 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     // the line's own light and noise along it, beyond the star's reach, and
     // fitted with the line taken out along it.
     AlongLine along;
-    if (!LineDirection(plane, column, row, along) || !StandsOutAlongLine(plane, column, row, along))
+    if (!FindLine(plane, column, row, along) ||
+        !StandsOutAlongLine(plane, column + along.fromX, row + along.fromY, along))
         return false;
     if (along.width <= kNarrowLine)
         TakeOutNarrowLine(plane, column, row, along);
@@ -277,7 +278,8 @@ bool StarProfileFit::FitWindow(const StarPlane& plane, uint16_t peak, bool cross
         return false;
     // On a line the star is the candidate's own peak; a fit drawn off it
     // went to a neighbour's light beside the line.
-    const double shiftX = along ? along->shift * along->ux : 0.0, shiftY = along ? along->shift * along->uy : 0.0;
+    const double shiftX = along ? along->fromX + along->shift * along->ux : 0.0;
+    const double shiftY = along ? along->fromY + along->shift * along->uy : 0.0;
     if (crossed && std::hypot(p[2] / stepX_ - shiftX, p[3] / stepY_ - shiftY) > kOnLineReach)
         return false;
     const double w = p[4];

@@ -314,6 +314,7 @@ struct OnTrailCase {
     double amplitude; // its peak above the sky, ADU
     double least;     // share of the stars on it to be found
     int strays;       // detections at no star the trail may give
+    double more[3] = {NAN, NAN, NAN}; // further angles of lines through the middle
 };
 
 void PrintTo(const OnTrailCase& c, std::ostream* os) { *os << c.name; }
@@ -326,11 +327,15 @@ class StarsOnTrails : public testing::TestWithParam<OnTrailCase> {};
 // times the noise of the trail's light where they stand (the sky's, the
 // trail's and the read noise together), over a frame of other stars; on
 // the first line and on two through the frame's middle at 45 and 135
-// degrees.
+// degrees, and at the case's further angles.
 TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
 {
     const OnTrailCase& c = GetParam();
-    for (const double degrees : {double(NAN), 45.0, 135.0}) {
+    std::vector<double> angles = {double(NAN), 45.0, 135.0};
+    for (const double more : c.more)
+        if (!std::isnan(more))
+            angles.push_back(more);
+    for (const double degrees : angles) {
         const std::string at = std::isnan(degrees) ? "" : " at " + std::to_string(int(degrees)) + " degrees";
         SCOPED_TRACE(c.name + at);
         const TrailLine line = std::isnan(degrees) ? TrailLine{} : LineThroughMiddle(degrees);
@@ -371,18 +376,25 @@ TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
             onFound += found[s];
         std::cout << "[ on trail ] " << c.name << at << ": " << onFound << " of " << onTrail.size()
                   << " stars on the trail found, " << strays << " detections at no star\n";
-        ASSERT_GT(onTrail.size(), 40u);
+        ASSERT_GT(onTrail.size(), 30u);
         EXPECT_GE(onFound, c.least * static_cast<double>(onTrail.size()));
         EXPECT_LE(strays, c.strays);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
-                         testing::Values(OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0},
+                         testing::Values(// Along the pixel columns or rows a line a pixel wide
+                                         // may run a pixel beside the candidate (the
+                                         // median-smoothed copy's maximum lies on the star's
+                                         // side of it).
+                                         OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0, {0.0, 90.0}},
                                          // A bright line a pixel wide is known between its pixels
                                          // only to a share of its light: the fit passes over its
-                                         // middle and measures the star by its sides.
-                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0},
+                                         // middle and measures the star by its sides. Its light
+                                         // in a box along it changes with its place between the
+                                         // pixels, at most angles more than its noise unless the
+                                         // box is read densely along the line too.
+                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0, {30.0, 60.0, 150.0}},
                                          // A narrow line's light changes steeply within a
                                          // pixel across it: it is taken out by the pixels at
                                          // the same distance across beside the star.
