@@ -81,6 +81,7 @@ private:
         double width = 0.0;        // its FWHM across, plane pixels
         double shift = 0.0;        // the candidate's light's peak along it from the pixel judged
         int32_t fromX = 0, fromY = 0; // the pixel judged from the candidate pixel
+        double middle = 0.0;          // the line's middle across it from the pixel judged
     };
     bool LineDirection(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
     // The line through the candidate pixel (column, row), or else through

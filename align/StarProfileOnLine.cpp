@@ -275,6 +275,7 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
         const double dx = ux + slope * nx, dy = uy + slope * ny, d = std::hypot(dx, dy);
         ux = dx / d;
         uy = dy / d;
+        line.middle = sc;
     }
     return true;
 }

@@ -314,7 +314,7 @@ struct OnTrailCase {
     double amplitude; // its peak above the sky, ADU
     double least;     // share of the stars on it to be found
     int strays;       // detections at no star the trail may give
-    double more[3] = {NAN, NAN, NAN}; // further angles of lines through the middle
+    std::vector<double> more = {}; // further angles of lines through the middle
 };
 
 void PrintTo(const OnTrailCase& c, std::ostream* os) { *os << c.name; }
@@ -332,9 +332,7 @@ TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
 {
     const OnTrailCase& c = GetParam();
     std::vector<double> angles = {double(NAN), 45.0, 135.0};
-    for (const double more : c.more)
-        if (!std::isnan(more))
-            angles.push_back(more);
+    angles.insert(angles.end(), c.more.begin(), c.more.end());
     for (const double degrees : angles) {
         const std::string at = std::isnan(degrees) ? "" : " at " + std::to_string(int(degrees)) + " degrees";
         SCOPED_TRACE(c.name + at);
@@ -387,14 +385,15 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
                                          // may run a pixel beside the candidate (the
                                          // median-smoothed copy's maximum lies on the star's
                                          // side of it).
-                                         OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0, {0.0, 90.0}},
+                                         OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0, {0.0, 90.0, 105.0}},
                                          // A bright line a pixel wide is known between its pixels
                                          // only to a share of its light: the fit passes over its
                                          // middle and measures the star by its sides. Its light
                                          // in a box along it changes with its place between the
                                          // pixels, at most angles more than its noise unless the
-                                         // box is read densely along the line too.
-                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0, {30.0, 60.0, 150.0}},
+                                         // box is read densely along the line too; and the star
+                                         // may lie across the line's middle from the candidate.
+                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0, {30.0, 60.0, 150.0, 165.0}},
                                          // A narrow line's light changes steeply within a
                                          // pixel across it: it is taken out by the pixels at
                                          // the same distance across beside the star.
