@@ -255,11 +255,11 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
         // there is none.
         if (!(MedianOfValues(ls, static_cast<size_t>(m)) > kLineContrast * borderNoise_))
             return false;
-        double slope = 0.0;
+        double slope = 0.0, intercept = 0.0;
         for (int fit = 0; fit < 2; ++fit) {
             st = sc = stt = stc = n = 0;
             for (int32_t k = 0; k < m; ++k) {
-                if (fit == 1 && std::fabs(cs[k] - slope * ts[k] - sc) > kAimOff)
+                if (fit == 1 && std::fabs(cs[k] - slope * ts[k] - intercept) > kAimOff)
                     continue;
                 st += ts[k], sc += cs[k], stt += ts[k] * ts[k], stc += ts[k] * cs[k], n += 1;
             }
@@ -270,12 +270,12 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
             if (!(var > 0.0))
                 return true;
             slope = (stc / n - mt * mc) / var;
-            sc = mc - slope * mt; // the intercept, for the second fit's test
+            intercept = mc - slope * mt;
         }
         const double dx = ux + slope * nx, dy = uy + slope * ny, d = std::hypot(dx, dy);
         ux = dx / d;
         uy = dy / d;
-        line.middle = sc;
+        line.middle = intercept;
     }
     return true;
 }

@@ -399,7 +399,10 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
                                          // the same distance across beside the star.
                                          OnTrailCase{"TwoPx8000", 2.0, 8000.0, 0.9, 0},
                                          OnTrailCase{"TwoPx15000", 2.0, 15000.0, 0.85, 0},
-                                         OnTrailCase{"TwoPx40000", 2.0, 40000.0, 0.65, 0},
+                                         // Beside the star that distance is known only as well
+                                         // as the line's direction, straightened by where its
+                                         // middle lies along it.
+                                         OnTrailCase{"TwoPx40000", 2.0, 40000.0, 0.85, 0, {105.0, 165.0}},
                                          OnTrailCase{"ThreePx2500", 3.0, 2500.0, 0.9, 0},
                                          OnTrailCase{"ThreePx15000", 3.0, 15000.0, 0.9, 0},
                                          OnTrailCase{"FourPx15000", 4.0, 15000.0, 0.9, 0},
