@@ -69,7 +69,8 @@ private:
     // Subtracts the line's profile (each strip's median over the sky)
     // within its reach, keeping it per element.
     void TakeOutLine();
-    // True when the candidate's light stands out of the line taken out.
+    // True when the candidate's light stands out of the line taken out;
+    // false on the line's ridge, where the light taken out is no measure.
     bool StandsOutOfLine() const;
     // The line through the window as the plane shows it along both sides
     // of the candidate: the direction whose light is highest there, then
@@ -78,9 +79,16 @@ private:
     struct AlongLine {
         double ux = 1.0, uy = 0.0; // its direction in plane columns and rows
         double width = 0.0;        // its FWHM across, plane pixels
-        double shift = 0.0;        // the candidate's light's peak along it from the candidate pixel
+        double shift = 0.0;        // the candidate's light's peak along it from the pixel judged
+        int32_t fromX = 0, fromY = 0; // the pixel judged from the candidate pixel
+        double middle = 0.0;          // the line's middle across it from the pixel judged
     };
     bool LineDirection(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
+    // The line through the candidate pixel (column, row), or else through
+    // the brightest of its eight neighbours: a line a pixel wide may run
+    // beside the candidate, which the median-smoothed copy's maximum puts
+    // on the star's side of it. Sets the line's fromX and fromY.
+    bool FindLine(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
     // The noise of a box sum along a line whose sums stand at level (the
     // sky's noise and the line's light's own, that per ADU from the plane's
     // sky; see StarProfileOnLine.cpp).

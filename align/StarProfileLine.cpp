@@ -33,6 +33,14 @@ constexpr double kLineEven = 0.7;
 constexpr double kLineOwn = 1.5;
 constexpr double kLineOfPeak = 0.1;
 constexpr double kOnLineNoises = 5.0;
+// A candidate where the line's light taken out reaches kRidgeShare of its
+// highest lies on the line's ridge: there the strips' medians miss a
+// narrow line's light (it changes steeply within a strip, and the line's
+// direction from the border's places is rough) by more than its noise,
+// and the lumps left look like stars. It is judged along the line instead,
+// unless the line saturates at its 3 x 3 pixels (along it such a flat top
+// holds no noise to judge against; the strips' medians meet it exactly).
+constexpr double kRidgeShare = 0.5;
 
 } // namespace
 
@@ -207,11 +215,17 @@ bool StarProfileFit::StandsOutOfLine() const
     // the sky and the line's light there.
     const double* z = Doubles(window_);
     double sum = 0.0, line = 0.0;
+    bool saturated = false;
     for (int32_t i = radius_ - 1; i <= radius_ + 1; ++i)
         for (int32_t j = radius_ - 1; j <= radius_ + 1; ++j) {
+            const double light = lineProfile_[static_cast<size_t>(i * side_ + j)];
             sum += z[i * side_ + j] - borderSky_;
-            line += lineProfile_[static_cast<size_t>(i * side_ + j)];
+            line += light;
+            saturated = saturated || z[i * side_ + j] + light >= 65535.0;
         }
+    const double highest = *std::max_element(lineProfile_.begin(), lineProfile_.end());
+    if (!saturated && lineProfile_[static_cast<size_t>(radius_ * side_ + radius_)] >= kRidgeShare * highest)
+        return false;
     const double noise2 = borderNoise_ * borderNoise_;
     const double perLight = noise2 / std::max(borderSky_, noise2);
     return sum / 9.0 > kOnLineNoises * std::sqrt(noise2 + perLight * line / 9.0);

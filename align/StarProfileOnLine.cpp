@@ -77,15 +77,17 @@ double Bilinear(const StarPlane& plane, double x, double y)
 
 // The light of a box about (x, y) three pixels along the line (ux, uy)
 // and five across it, read bilinear between the pixels every half pixel
-// across: a narrow line's light in it is the same whatever its place
-// between the pixels. NaN when it is not all in the plane.
+// both ways: a narrow line's light in it is nearly the same whatever its
+// place between the pixels (read a pixel apart along the line, the sums of
+// a line a pixel wide at 30 degrees to the rows spread by several times
+// their noise). NaN when it is not all in the plane.
 double BoxLight(const StarPlane& plane, double x, double y, double ux, double uy)
 {
     double sum = 0.0;
-    for (int32_t a = -1; a <= 1; ++a)
+    for (int32_t a = -5; a <= 5; a += 2)
         for (int32_t k = -kBoxAcross; k <= kBoxAcross; ++k)
-            sum += Bilinear(plane, x + a * ux - 0.5 * k * uy, y + a * uy + 0.5 * k * ux);
-    return 0.5 * sum;
+            sum += Bilinear(plane, x + 0.25 * a * ux - 0.5 * k * uy, y + 0.25 * a * uy + 0.5 * k * ux);
+    return 0.25 * sum;
 }
 
 // Where the line's light lies across it at (x, y): the light-weighted
@@ -253,11 +255,11 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
         // there is none.
         if (!(MedianOfValues(ls, static_cast<size_t>(m)) > kLineContrast * borderNoise_))
             return false;
-        double slope = 0.0;
+        double slope = 0.0, intercept = 0.0;
         for (int fit = 0; fit < 2; ++fit) {
             st = sc = stt = stc = n = 0;
             for (int32_t k = 0; k < m; ++k) {
-                if (fit == 1 && std::fabs(cs[k] - slope * ts[k] - sc) > kAimOff)
+                if (fit == 1 && std::fabs(cs[k] - slope * ts[k] - intercept) > kAimOff)
                     continue;
                 st += ts[k], sc += cs[k], stt += ts[k] * ts[k], stc += ts[k] * cs[k], n += 1;
             }
@@ -268,13 +270,33 @@ bool StarProfileFit::LineDirection(const StarPlane& plane, int32_t column, int32
             if (!(var > 0.0))
                 return true;
             slope = (stc / n - mt * mc) / var;
-            sc = mc - slope * mt; // the intercept, for the second fit's test
+            intercept = mc - slope * mt;
         }
         const double dx = ux + slope * nx, dy = uy + slope * ny, d = std::hypot(dx, dy);
         ux = dx / d;
         uy = dy / d;
+        line.middle = intercept;
     }
     return true;
+}
+
+bool StarProfileFit::FindLine(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line)
+{
+    line.fromX = line.fromY = 0;
+    if (LineDirection(plane, column, row, line))
+        return true;
+    int32_t bestX = 0, bestY = 0;
+    uint16_t best = plane.At(column, row);
+    for (int32_t b = -1; b <= 1; ++b)
+        for (int32_t a = -1; a <= 1; ++a)
+            if (plane.At(column + a, row + b) > best)
+                best = plane.At(column + a, row + b), bestX = a, bestY = b;
+    if (bestX == 0 && bestY == 0)
+        return false;
+    line = AlongLine{};
+    line.fromX = bestX;
+    line.fromY = bestY;
+    return LineDirection(plane, column + bestX, row + bestY, line);
 }
 
 double StarProfileFit::BoxNoise(const StarPlane& plane, double level) const

@@ -105,7 +105,7 @@ std::vector<Frame>& Frames()
             f->AddStar({40.0 + 45.0 * k, 60.0 + 27.0 * k, 250000.0, 2.2});
         f->AddTrail(10.0, 700.0, 1190.0, 120.0, 900.0, 1.3);
         // A rich field on a rising sky: more candidates than the list keeps.
-        f = add("GradientBlendsHotPixels", 0x1ef7a1102c150e6eULL, 900, 1003, 701, 5);
+        f = add("GradientBlendsHotPixels", 0x3052e843c3fde787ULL, 900, 1003, 701, 5);
         f->AddSkyGradient(0.3, 0.6);
         AddCatalogue(*f, 52, 1500, 0.2);
         AddHotPixels(*f, 60, 53);

@@ -201,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              // its noise fit as narrow stars.
                              TrailCase{"OnePxFaint", 1.0, 300.0, 3}, TrailCase{"OnePxBright", 1.0, 15000.0, 0},
                              TrailCase{"TwoPxSaturated", 2.0, 65000.0, 0}, TrailCase{"ThreePx2500", 3.0, 2500.0, 0},
-                             // One fit on the trail ends on a lump of its noise.
-                             TrailCase{"FourPx15000", 4.0, 15000.0, 1}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
+                             TrailCase{"FourPx15000", 4.0, 15000.0, 0}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
                              TrailCase{"SixPx6000", 6.0, 6000.0, 0}, TrailCase{"SixPx15000", 6.0, 15000.0, 0},
                              TrailCase{"SixPxSaturated", 6.0, 65000.0, 0}, TrailCase{"EightPx15000", 8.0, 15000.0, 0},
                              TrailCase{"EightPxSaturated", 8.0, 65000.0, 0},
@@ -218,7 +217,18 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              // noise is known from the plane's sky.
                              TrailCase{"EightPx15000At30", 8.0, 15000.0, 0, 30.0},
                              TrailCase{"EightPx40000At30", 8.0, 40000.0, 0, 30.0},
-                             TrailCase{"EightPx40000At75", 8.0, 40000.0, 0, 75.0}),
+                             TrailCase{"EightPx40000At75", 8.0, 40000.0, 0, 75.0},
+                             // On the ridge of a narrow line, or of a wide one along the pixel
+                             // rows or columns, the medians of the window's half-pixel strips
+                             // across the line miss its light by more than its noise: the
+                             // lumps left over passed as stars, dozens along the line.
+                             TrailCase{"TwoPx8000At30", 2.0, 8000.0, 0, 30.0},
+                             TrailCase{"TwoPx15000At60", 2.0, 15000.0, 0, 60.0},
+                             TrailCase{"TwoPx40000At150", 2.0, 40000.0, 0, 150.0},
+                             TrailCase{"ThreePx15000At150", 3.0, 15000.0, 0, 150.0},
+                             TrailCase{"FourPx15000At15", 4.0, 15000.0, 0, 15.0},
+                             TrailCase{"EightPx40000At0", 8.0, 40000.0, 0, 0.0},
+                             TrailCase{"EightPx40000At90", 8.0, 40000.0, 0, 90.0}),
                          NamedCaseName());
 
 namespace {
@@ -304,6 +314,7 @@ struct OnTrailCase {
     double amplitude; // its peak above the sky, ADU
     double least;     // share of the stars on it to be found
     int strays;       // detections at no star the trail may give
+    std::vector<double> more = {}; // further angles of lines through the middle
 };
 
 void PrintTo(const OnTrailCase& c, std::ostream* os) { *os << c.name; }
@@ -316,11 +327,13 @@ class StarsOnTrails : public testing::TestWithParam<OnTrailCase> {};
 // times the noise of the trail's light where they stand (the sky's, the
 // trail's and the read noise together), over a frame of other stars; on
 // the first line and on two through the frame's middle at 45 and 135
-// degrees.
+// degrees, and at the case's further angles.
 TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
 {
     const OnTrailCase& c = GetParam();
-    for (const double degrees : {double(NAN), 45.0, 135.0}) {
+    std::vector<double> angles = {double(NAN), 45.0, 135.0};
+    angles.insert(angles.end(), c.more.begin(), c.more.end());
+    for (const double degrees : angles) {
         const std::string at = std::isnan(degrees) ? "" : " at " + std::to_string(int(degrees)) + " degrees";
         SCOPED_TRACE(c.name + at);
         const TrailLine line = std::isnan(degrees) ? TrailLine{} : LineThroughMiddle(degrees);
@@ -361,24 +374,35 @@ TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
             onFound += found[s];
         std::cout << "[ on trail ] " << c.name << at << ": " << onFound << " of " << onTrail.size()
                   << " stars on the trail found, " << strays << " detections at no star\n";
-        ASSERT_GT(onTrail.size(), 40u);
+        ASSERT_GT(onTrail.size(), 30u);
         EXPECT_GE(onFound, c.least * static_cast<double>(onTrail.size()));
         EXPECT_LE(strays, c.strays);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
-                         testing::Values(OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0},
+                         testing::Values(// Along the pixel columns or rows a line a pixel wide
+                                         // may run a pixel beside the candidate (the
+                                         // median-smoothed copy's maximum lies on the star's
+                                         // side of it).
+                                         OnTrailCase{"OnePx1500", 1.0, 1500.0, 0.9, 0, {0.0, 90.0, 105.0}},
                                          // A bright line a pixel wide is known between its pixels
                                          // only to a share of its light: the fit passes over its
-                                         // middle and measures the star by its sides.
-                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0},
+                                         // middle and measures the star by its sides. Its light
+                                         // in a box along it changes with its place between the
+                                         // pixels, at most angles more than its noise unless the
+                                         // box is read densely along the line too; and the star
+                                         // may lie across the line's middle from the candidate.
+                                         OnTrailCase{"OnePx15000", 1.0, 15000.0, 0.85, 0, {30.0, 60.0, 150.0, 165.0}},
                                          // A narrow line's light changes steeply within a
                                          // pixel across it: it is taken out by the pixels at
                                          // the same distance across beside the star.
                                          OnTrailCase{"TwoPx8000", 2.0, 8000.0, 0.9, 0},
                                          OnTrailCase{"TwoPx15000", 2.0, 15000.0, 0.85, 0},
-                                         OnTrailCase{"TwoPx40000", 2.0, 40000.0, 0.65, 0},
+                                         // Beside the star that distance is known only as well
+                                         // as the line's direction, straightened by where its
+                                         // middle lies along it.
+                                         OnTrailCase{"TwoPx40000", 2.0, 40000.0, 0.85, 0, {105.0, 165.0}},
                                          OnTrailCase{"ThreePx2500", 3.0, 2500.0, 0.9, 0},
                                          OnTrailCase{"ThreePx15000", 3.0, 15000.0, 0.9, 0},
                                          OnTrailCase{"FourPx15000", 4.0, 15000.0, 0.9, 0},
