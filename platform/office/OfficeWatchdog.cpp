@@ -142,33 +142,40 @@ void OfficeWatchdog::Watch()
 {
     using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(mutex_);
+    // The next look at the office's memory. It is kept from one call to the
+    // next: a transfer made of many short calls (a workbook read block by
+    // block) must not put it off for ever.
+    Clock::time_point nextLook = Clock::now();
     while (!ending_) {
         if (!armed_) {
             changed_.wait(lock);
             continue;
         }
         // Woken at the call's limit, at its whole bound, and every kLookMs
-        // for a look at the office's memory.
-        const Clock::time_point wholeEnd = whole_.count() > 0 ? armedAt_ + whole_ : Clock::time_point::max();
-        Clock::time_point wake = std::min(deadline_, wholeEnd);
-        if (measure_)
-            wake = std::min(wake, Clock::now() + std::chrono::milliseconds(kLookMs));
-        if (changed_.wait_until(lock, wake) != std::cv_status::timeout || !armed_ || ending_)
+        // for a look at the office's memory; a new call or new bounds wake
+        // it early.
+        Clock::time_point wake = std::min(deadline_, WholeEnd());
+        if (measure_ && ceiling_ > 0)
+            wake = std::min(wake, nextLook);
+        changed_.wait_until(lock, wake);
+        if (!armed_ || ending_)
             continue;
-        const unsigned long long arm = arms_;
-        if (measure_ && ceiling_ > 0) {
+        if (measure_ && ceiling_ > 0 && Clock::now() >= nextLook) {
+            nextLook = Clock::now() + std::chrono::milliseconds(kLookMs);
             lock.unlock();
             const OfficeLoad load = Measure();
             lock.lock();
-            if (!armed_ || ending_ || arm != arms_)
+            // The office is too large whichever of its calls runs now.
+            if (!armed_ || ending_)
                 continue;
             if (load.residentBytes > ceiling_) {
                 End(lock, Reason::TooLarge);
                 continue;
             }
         }
+        const unsigned long long arm = arms_;
         const Clock::time_point now = Clock::now();
-        if (now >= wholeEnd) {
+        if (now >= WholeEnd()) {
             End(lock, Reason::TooLong);
             continue;
         }
@@ -192,6 +199,11 @@ void OfficeWatchdog::Watch()
         }
         End(lock, Reason::Hung);
     }
+}
+
+std::chrono::steady_clock::time_point OfficeWatchdog::WholeEnd() const
+{
+    return whole_.count() > 0 ? armedAt_ + whole_ : std::chrono::steady_clock::time_point::max();
 }
 
 OfficeCallLimit::OfficeCallLimit(OfficeWatchdog* watchdog, int milliseconds) : watchdog_(watchdog)

@@ -57,6 +57,8 @@ public:
 
 private:
     void Watch();
+    // When the armed call reaches its whole bound (never without one).
+    std::chrono::steady_clock::time_point WholeEnd() const;
     // Ends the office for reason (the lock held on entry and on return).
     void End(std::unique_lock<std::mutex>& lock, Reason reason);
     // The office's load; unknown when the measure fails in any way.

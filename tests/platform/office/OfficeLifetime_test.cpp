@@ -432,7 +432,15 @@ TEST(CalcOfficeLifetime, AnOfficeWorkingBeyondItsBoundsIsEndedWithTheReason)
         ASSERT_TRUE(calc.Start("", 0, 0)) << office->LastError();
         calc.Close();
         const long long group = office->Process().Group();
-        const unsigned long long idle = ProcessGroupLoad(group).residentBytes;
+        // The settling office's resident size moves by tens of MB from one
+        // look to the next: the ceiling counts from the least of a few looks.
+        unsigned long long idle = 0;
+        for (int look = 0; look < 6; ++look) {
+            const unsigned long long now = ProcessGroupLoad(group).residentBytes;
+            if (now > 0 && (idle == 0 || now < idle))
+                idle = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         ASSERT_GT(idle, 0u);
         const unsigned long long ceiling = c.ceiling ? idle + (40ull << 20) : 4ull << 30;
         office->Watchdog().SetBounds(c.wholeMs, ceiling);

@@ -1,8 +1,8 @@
 // The watchdog of the calls into the office: an office that stands still is
 // ended at the call's limit; one that keeps working is given more time, but
 // never beyond the call's whole bound, and one whose memory passes the
-// ceiling is ended at once, however busy it is. Each tells its reason in
-// the words of a hung office.
+// ceiling is ended at once, however busy it is and however short its calls
+// are. Each tells its reason in the words of a hung office.
 #include "platform/office/OfficeWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +98,25 @@ TEST(OfficeWatchdog, AWorkingOfficeWithinItsBoundsIsNotEnded)
     EXPECT_FALSE(watchdog.Expired());
     EXPECT_EQ(office.ended, 0);
     EXPECT_EQ(watchdog.ExpiredReason(), OfficeWatchdog::Reason::None);
+}
+
+// A transfer made of many short calls (a workbook read block by block): its
+// office's memory is looked at all the same, and the office passing its
+// ceiling is ended, though no single call lasts the half second between
+// two looks.
+TEST(OfficeWatchdog, AnOfficeGrowingThroughManyShortCallsIsEnded)
+{
+    FakeOffice office;
+    office.resident = 5ull << 30;
+    OfficeWatchdog watchdog([&office] { ++office.ended; }, [&office] { return office.Measure(); });
+    for (int call = 0; call < 100 && !watchdog.Expired(); ++call) {
+        watchdog.Arm(60000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        watchdog.Disarm();
+    }
+    EXPECT_TRUE(watchdog.Expired());
+    EXPECT_EQ(watchdog.ExpiredReason(), OfficeWatchdog::Reason::TooLarge);
+    EXPECT_EQ(office.ended, 1);
 }
 
 // An office ended just as its call finished anyway (the memory looked at
