@@ -38,6 +38,11 @@ constexpr double kOutlierRatio = 3.0;
 // On a line (see CrossedByLine) the fit's centre must stay within
 // kOnLineReach plane pixels of the candidate pixel.
 constexpr double kOnLineReach = 1.0;
+// Beside a line the window keeps (a pixel wide, too narrow to be told from
+// a star's wing), a fit whose centre ends more than kBesideLineReach plane
+// pixels from the candidate pixel went to the line's light: the star is the
+// candidate's own peak.
+constexpr double kBesideLineReach = 3.0;
 // Of a line at most kNarrowLine plane pixels wide (FWHM) the values its
 // light taken out along it leaves uncertain are left out of the fit.
 constexpr double kNarrowLine = 3.5;
@@ -227,8 +232,12 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     if (line)
         MeasureBorder(plane.skyNoise);
     if (!crossed || (line && StandsOutOfLine())) {
-        if (FitWindow(plane, peak, crossed, nullptr, record))
+        if (FitWindow(plane, peak, crossed, nullptr, record)) {
+            if (!crossed && !line && lineBeside_ &&
+                std::hypot(record.x / stepX_, record.y / stepY_) > kBesideLineReach)
+                return false;
             return true;
+        }
         if (!crossed)
             return false;
     }

@@ -158,6 +158,9 @@ private:
     std::vector<int32_t> border_;        // the border's elements, once around
     std::vector<int32_t> rising_;        // elements above the border's noise
     double borderSky_ = 0.0, borderNoise_ = 0.0;
+    // Whether a line beside the candidate, brighter than it, crosses the
+    // window (set by RemoveLine, also where it does not take the line out).
+    bool lineBeside_ = false;
     std::vector<double> residual_, light_, sorted_; // per window element
     struct LineValue {
         int32_t bin;

@@ -97,6 +97,7 @@ bool StarProfileFit::RemoveLine(double peak)
     const double limit = kLineNoises * borderNoise_ / std::sqrt(3.0);
     // The two brightest places of the border, apart by an eighth of it at
     // least: where a line enters the window and leaves it.
+    lineBeside_ = false;
     std::vector<double>& ring = light_;
     RingLights(ring);
     size_t a = 0;
@@ -177,6 +178,10 @@ bool StarProfileFit::RemoveLine(double peak)
             ? 0.0
             : std::max(level(2.0 * centreAcross - 0.75, 2.0 * centreAcross + 0.75, 0.5, 4), 0.0);
     const double flat = kLineFlat * light + 2.0 * borderNoise_;
+    // A band through the window brighter along its middle than the
+    // candidate: a line beside it, even where it is too narrow to be told
+    // from a star's wing below.
+    lineBeside_ = middle > peak - borderSky_;
     // A line is even along its length (its lower quartile there near its
     // median); a star's own light (elongated, or a bright one's wing
     // reaching the border) falls off along the chord and towards the border.

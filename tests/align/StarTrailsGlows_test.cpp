@@ -228,7 +228,17 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              TrailCase{"ThreePx15000At150", 3.0, 15000.0, 0, 150.0},
                              TrailCase{"FourPx15000At15", 4.0, 15000.0, 0, 15.0},
                              TrailCase{"EightPx40000At0", 8.0, 40000.0, 0, 0.0},
-                             TrailCase{"EightPx40000At90", 8.0, 40000.0, 0, 90.0}),
+                             TrailCase{"EightPx40000At90", 8.0, 40000.0, 0, 90.0},
+                             // A star 4 px beside a line a pixel wide, which the window keeps
+                             // (too narrow to be told from a star's wing): its fit went to the
+                             // line's light and ended on the line, at no star.
+                             TrailCase{"OnePx1500At30", 1.0, 1500.0, 0, 30.0},
+                             TrailCase{"OnePx1500At150", 1.0, 1500.0, 0, 150.0},
+                             TrailCase{"OnePx15000At0", 1.0, 15000.0, 0, 0.0},
+                             TrailCase{"OnePx15000At15", 1.0, 15000.0, 0, 15.0},
+                             TrailCase{"OnePx15000At60", 1.0, 15000.0, 0, 60.0},
+                             TrailCase{"OnePx15000At120", 1.0, 15000.0, 0, 120.0},
+                             TrailCase{"OnePx15000At150", 1.0, 15000.0, 0, 150.0}),
                          NamedCaseName());
 
 namespace {
