@@ -141,9 +141,11 @@ TEST(QuelmoCmdWindow, ACommandFileRunFromTheMenuShowsItsStatements)
     // Typed, the line shows as the user typed it, once.
     CmdFrame* frame = CmdFrame::Find(&program.Client());
     ASSERT_NE(frame, nullptr);
-    frame->Edit()->setFocus();
-    QTest::keyClicks(frame->Edit(), "ANZAHL += 1; PRINT(ANZAHL)");
-    QTest::keyClick(frame->Edit(), Qt::Key_Return);
+    program.Client().ActivateChild(frame);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), frame->Edit()) << "the activated command window has no caret";
+    QTest::keyClicks(QApplication::focusWidget(), "ANZAHL += 1; PRINT(ANZAHL)");
+    PressRoadKey(program.app.Frame(), Qt::Key_Return);
     QApplication::processEvents();
     const std::string typed = CmdWindowText(program.Client());
     EXPECT_NE(typed.find("44;\n>ANZAHL += 1; PRINT(ANZAHL)\n45\n>"), std::string::npos) << typed;
