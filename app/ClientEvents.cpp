@@ -188,8 +188,7 @@ bool buttonStarting = false;
 
 void ClientEvents::RunEntry(const UserButtonSet::Entry& entry)
 {
-    const bool existed = CmdFrame::Find(&client_) != nullptr;
-    const QPointer<CmdFrame> frame = CmdFrame::OpenOrCreate(&client_, client_.ScriptSets(), !existed);
+    const QPointer<CmdFrame> frame = CmdFrame::OpenOrCreate(&client_, client_.ScriptSets(), true);
     if (!frame)
         return;
     // Bit 0 marks a command text; without it the text names a command file.

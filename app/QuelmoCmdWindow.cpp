@@ -121,8 +121,7 @@ void Quelmo::ShowCmdWindow()
 
 intptr_t Quelmo::RunCmdFileMessage(const char* name)
 {
-    const bool existed = CmdFrame::Find(this) != nullptr;
-    CmdFrame* frame = CmdFrame::OpenOrCreate(this, ScriptSets(), !existed);
+    CmdFrame* frame = CmdFrame::OpenOrCreate(this, ScriptSets(), true);
     if (!frame)
         return 0;
     // The image window's macros run files of fixed names: one that is not
