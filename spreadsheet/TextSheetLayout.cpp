@@ -25,6 +25,12 @@ const char* const kTextSheetTooManyColumns =
     " Spalten auf.";
 const char* const kTextSheetCommasSeparate =
     "Die Kommas der Datei trennen die Spalten; als Dezimalkommas gelesen ergäbe die Datei andere Zahlen.";
+const char* const kTextSheetReadTwoWays =
+    "Die Zahl %s in Zeile %" PRIu64 " ist mit %s als %s gelesen; mit %s gelesen ergäbe sie %s und die Datei andere "
+    "Zahlen.";
+const char* const kTextSheetFieldsAsText = "Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: %s.";
+const char* const kTextSheetFieldAt = "Zeile %" PRIu64 ", Feld %" PRIu64 " (%s)";
+const char* const kTextSheetMoreFields = " und %" PRIu64 " weitere";
 
 namespace {
 
@@ -32,6 +38,10 @@ namespace {
 constexpr size_t kHeadBytes = 256 * 1024;
 // A field longer than this is no number.
 constexpr size_t kNumberBytes = 400;
+// The fields read as texts named in the notice, and the characters shown
+// of each.
+constexpr size_t kTextFieldsNamed = 10;
+constexpr size_t kTextFieldShown = 40;
 
 bool Blank(char c)
 {
@@ -93,6 +103,19 @@ public:
         if (misplaced_.row != kNone) {
             std::snprintf(text, sizeof text, kTextSheetMisplacedPoints, misplaced_.text.c_str(), misplaced_.row + 1);
             layout.refusal = text;
+            return;
+        }
+        layout.plainNumbers = plainNumbers_;
+        if (!asText_.empty()) {
+            std::string fields;
+            for (const std::string& f : asText_)
+                fields += (fields.empty() ? "" : "; ") + f;
+            if (asTextCount_ > asText_.size()) {
+                std::snprintf(text, sizeof text, kTextSheetMoreFields, asTextCount_ - asText_.size());
+                fields += text;
+            }
+            std::snprintf(text, sizeof text, kTextSheetFieldsAsText, fields.c_str());
+            layout.notice += (layout.notice.empty() ? "" : "\n") + std::string(text);
         }
     }
 
@@ -290,6 +313,38 @@ private:
         return true;
     }
 
+    // A field meant as a number that the office reads as a text, named in
+    // the notice.
+    void AddAsText(const std::string& shown)
+    {
+        if (asTextCount_++ >= kTextFieldsNamed)
+            return;
+        size_t cut = std::min(shown.size(), kTextFieldShown);
+        while (cut < shown.size() && cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        char text[200];
+        std::snprintf(text, sizeof text, kTextSheetFieldAt, row_ + 1, columns_ + 1,
+                      (shown.substr(0, cut) + (cut < shown.size() ? "..." : "")).c_str());
+        asText_.push_back(text);
+    }
+
+    // The field as a number with thousands marks and a minus sign: its
+    // value, and whether the office reads it only from a copy written
+    // plainly (it reads the thousands points of a decimal comma and the
+    // thousands commas of a decimal point itself).
+    bool MarkedNumber(const std::string& shown, double& value)
+    {
+        std::string plain;
+        if (!TextSheetNumberPlain(shown.data(), shown.size(), layout_.decimal, &plain))
+            return false;
+        std::string own = shown;
+        own.erase(std::remove(own.begin(), own.end(), layout_.decimal == ',' ? '.' : ','), own.end());
+        plainNumbers_ = plainNumbers_ || own != plain;
+        std::replace(plain.begin(), plain.end(), ',', '.');
+        value = std::strtod(plain.c_str(), nullptr);
+        return true;
+    }
+
     void EndField()
     {
         if (chars_ > kTextSheetFieldMax && longChars_.row == kNone)
@@ -297,9 +352,13 @@ private:
         if (bytes_ > kTextSheetFieldMax && longBytes_.row == kNone)
             longBytes_ = {row_, bytes_};
         double value = 0;
-        if (bytes_ <= kNumberBytes && Number(field_, value)) {
-            const size_t b = field_.find_first_not_of(" \t");
-            const std::string shown = field_.substr(b, field_.find_last_not_of(" \t") - b + 1);
+        const size_t b = field_.find_first_not_of(" \t");
+        const std::string shown =
+            b == std::string::npos ? std::string() : field_.substr(b, field_.find_last_not_of(" \t") - b + 1);
+        const bool marked = bytes_ <= kNumberBytes && !shown.empty() && MarkedNumber(shown, value);
+        if (!marked && bytes_ <= kNumberBytes && !shown.empty() && TextSheetLooksNumeric(shown.data(), shown.size()))
+            AddAsText(shown);
+        if (bytes_ <= kNumberBytes && (marked || Number(field_, value))) {
             Huge& huge = wasQuoted_ ? quotedHuge_ : hugeNumber_;
             if (std::isinf(value) && huge.row == kNone)
                 huge = {row_, shown};
@@ -349,6 +408,9 @@ private:
     unsigned char low_ = 0x80;
     unsigned char high_ = 0xBF;
     uint64_t firstNumberRow_ = kNone;
+    bool plainNumbers_ = false;
+    std::vector<std::string> asText_;
+    uint64_t asTextCount_ = 0;
     uint64_t lastQuotedNumberRow_ = kNone;
     Long longChars_;
     Long longBytes_;
@@ -382,6 +444,19 @@ void Decide(TextSheetLayout& layout, const std::string& head, bool cut)
     layout.decimal = reading.decimal;
     if (reading.commaAmbiguous)
         layout.notice = kTextSheetCommasSeparate;
+    const TextSheetReading::TwoWays& two = reading.twoWays;
+    if (!two.text.empty()) {
+        // The mark the two readings take differently, named as each takes it.
+        const bool comma = two.text.find(',') != std::string::npos;
+        const char* decimalMark = comma ? "Dezimalkomma" : "Dezimalpunkt";
+        const char* thousandsMark = comma ? "Tausenderkomma" : "Tausenderpunkt";
+        const bool takenDecimal = (comma ? ',' : '.') == reading.decimal;
+        char text[600];
+        std::snprintf(text, sizeof text, kTextSheetReadTwoWays, two.text.c_str(), uint64_t(two.line),
+                      takenDecimal ? decimalMark : thousandsMark, two.taken.c_str(),
+                      takenDecimal ? thousandsMark : decimalMark, two.other.c_str());
+        layout.notice += (layout.notice.empty() ? "" : "\n") + std::string(text);
+    }
 }
 
 }  // namespace

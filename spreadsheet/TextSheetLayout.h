@@ -25,6 +25,11 @@ struct TextSheetLayout {
     // leading blanks, is handed a copy without them
     // (WriteTrimmedTextSheetCopy).
     bool trimLeadingBlanks = false;
+    // Numbers written with thousands marks the office does not read under
+    // the decimal mark (a blank, U+00A0, U+202F, an apostrophe, U+2019) or
+    // with the minus sign U+2212: the office is handed a copy with them
+    // written plainly (WriteTextSheetCopy).
+    bool plainNumbers = false;
     // Quoted fields are texts: the file quotes only texts above its first
     // row of numbers ("2024" as a title stays a text), as the program
     // writes it. A file that quotes its numbers too reads them as numbers.
@@ -44,6 +49,8 @@ struct TextSheetLayout {
 
     // The office's filter options for the text import.
     std::string FilterOptions() const;
+    // The office is handed a copy of the file in its place.
+    bool Copied() const { return trimLeadingBlanks || plainNumbers; }
 };
 
 // The longest field, in characters, a cell of the office takes in whole.
@@ -58,6 +65,10 @@ extern const char* const kTextSheetMisplacedPoints; // "Die Zahl %s in Zeile %ll
 extern const char* const kTextSheetTooManyRows;     // "Die Datei ist mit %llu Zeilen zu lang; ..."
 extern const char* const kTextSheetTooManyColumns;  // "Die Zeile %llu ist mit %llu Spalten zu breit; ..."
 extern const char* const kTextSheetCommasSeparate;  // "Die Kommas der Datei trennen ..."
+extern const char* const kTextSheetReadTwoWays;     // "Die Zahl %s in Zeile %llu ist mit %s als %s gelesen; ..."
+extern const char* const kTextSheetFieldsAsText;    // "Diese Felder sind wie Zahlen geschrieben, ...: %s."
+extern const char* const kTextSheetFieldAt;         // "Zeile %llu, Feld %llu (%s)"
+extern const char* const kTextSheetMoreFields;      // " und %llu weitere"
 
 // The layout of the text file at path (the whole file is read once).
 TextSheetLayout DetectTextSheetLayout(const std::string& path);

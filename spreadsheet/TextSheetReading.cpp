@@ -7,9 +7,11 @@
 #include "spreadsheet/TextSheetReading.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace text_reading {
@@ -26,6 +28,7 @@ struct Record {
     std::string text;
     std::vector<bool> quoted;
     bool anyQuoted = false;
+    size_t line = 0;  // the record's number in the file, from 1
 };
 
 struct Field {
@@ -49,7 +52,9 @@ std::vector<Record> SplitRecords(const char* data, size_t size, bool cut)
     Record record;
     bool quoted = false;
     bool ended = true;
+    size_t line = 0;
     auto finish = [&] {
+        record.line = ++line;
         if (record.text.find_first_not_of(" \t") != std::string::npos)
             records.push_back(record);
         record = Record();
@@ -108,16 +113,64 @@ void SplitFields(const Record& r, char separator, std::vector<Field>& fields)
     }
 }
 
-// A field that holds nothing but what numbers are written with, and so
-// is meant as one number or several: a date ("2024-05-03") or a text is
-// not.
+// The minus sign U+2212 at i: its length in bytes, or 0.
+size_t MinusAt(const char* s, size_t n, size_t i)
+{
+    return i + 2 < n && std::memcmp(s + i, "\xE2\x88\x92", 3) == 0 ? 3 : 0;
+}
+
+// A thousands mark at i other than a point or a comma: a blank, U+00A0,
+// U+202F, an apostrophe or U+2019 (the last two also in Windows-1252): its
+// length in bytes, or 0. kind tells the mark.
+size_t OtherMarkAt(const char* s, size_t n, size_t i, unsigned& kind)
+{
+    const auto at = [&](const char* bytes, size_t length) {
+        return i + length <= n && std::memcmp(s + i, bytes, length) == 0;
+    };
+    if (at("\xC2\xA0", 2) || at("\xA0", 1)) {
+        kind = 0xA0;
+        return s[i] == '\xA0' ? 1 : 2;
+    }
+    if (at("\xE2\x80\xAF", 3)) {
+        kind = 0x202F;
+        return 3;
+    }
+    if (at("\xE2\x80\x99", 3) || at("\x92", 1)) {
+        kind = 0x2019;
+        return s[i] == '\x92' ? 1 : 3;
+    }
+    if (s[i] == ' ' || s[i] == '\'') {
+        kind = static_cast<unsigned char>(s[i]);
+        return 1;
+    }
+    return 0;
+}
+
+// A thousands mark at i under the decimal mark: the point with a decimal
+// comma, the comma with a decimal point, the others with both.
+size_t MarkAt(const char* s, size_t n, size_t i, char decimal, unsigned& kind)
+{
+    if (i >= n)
+        return 0;
+    if ((s[i] == '.' || s[i] == ',') && s[i] != decimal) {
+        kind = static_cast<unsigned char>(s[i]);
+        return 1;
+    }
+    return OtherMarkAt(s, n, i, kind);
+}
+
 bool LooksNumeric(const char* s, size_t n)
 {
     bool digit = false;
     for (size_t i = 0; i < n; ++i) {
         const char c = s[i];
         const char before = i > 0 ? s[i - 1] : ' ';
-        if (IsDigit(c)) {
+        unsigned kind = 0;
+        if (const size_t minus = MinusAt(s, n, i)) {
+            if (!std::strchr(" \t;,", before))
+                return false;
+            i += minus - 1;
+        } else if (IsDigit(c)) {
             digit = true;
         } else if (c == '+' || c == '-') {
             if (!std::strchr("eE \t;,", before))
@@ -127,7 +180,9 @@ bool LooksNumeric(const char* s, size_t n)
                 return false;
             if (i + 1 >= n || (!IsDigit(s[i + 1]) && s[i + 1] != '+' && s[i + 1] != '-'))
                 return false;
-        } else if (!std::strchr(".,; \t", c)) {
+        } else if (const size_t mark = OtherMarkAt(s, n, i, kind)) {
+            i += mark - 1;
+        } else if (!std::strchr(".,;\t", c)) {
             return false;
         }
     }
@@ -140,6 +195,7 @@ struct Score {
     size_t columns = 0;  // the count most records have
     size_t off = 0;      // records with another count
     size_t broken = 0;   // fields meant as numbers that read as none
+    bool commaNumbers = false;  // a field meant as a number holds a comma
     bool Clean() const { return off == 0 && broken == 0; }
 };
 
@@ -165,6 +221,7 @@ Score Evaluate(const std::vector<Record>& records, char separator, char decimal)
                 continue;
             if (LooksNumeric(s, n)) {
                 score.broken += TextSheetNumberText(s, n, decimal) ? 0 : 1;
+                score.commaNumbers = score.commaNumbers || std::memchr(s, ',', n) != nullptr;
             } else if (straysCount) {
                 for (size_t i = f.begin; i < f.end; ++i)
                     if (r.text[i] == ',' && !r.quoted[i]) {
@@ -185,13 +242,55 @@ Score Evaluate(const std::vector<Record>& records, char separator, char decimal)
     return score;
 }
 
-// The better of the decimal point and the decimal comma for a separator;
-// the point where both read alike.
+// The better of the decimal point and the decimal comma for a separator.
+// Where both read alike, a comma in a number is a thousands mark between
+// commas (it stands in quotes there), a decimal mark between other
+// separators; without commas in numbers the point is taken.
 Score Best(const std::vector<Record>& records, char separator)
 {
     const Score point = Evaluate(records, separator, '.');
     const Score comma = Evaluate(records, separator, ',');
-    return comma.broken < point.broken ? comma : point;
+    if (comma.broken != point.broken)
+        return comma.broken < point.broken ? comma : point;
+    return separator != ',' && point.commaNumbers ? comma : point;
+}
+
+double PlainValue(std::string plain)
+{
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    return std::strtod(plain.c_str(), nullptr);
+}
+
+// The first field with a comma that gives another number with the other
+// decimal mark, where that reading is as clean as the one taken ("1,234"
+// between tabs: 1,234 with a decimal comma, 1234 with a thousands comma).
+// Points alone are left alone: "1.234" between tabs is the decimal point
+// of measuring programs far more often than a German thousands point.
+TextSheetReading::TwoWays FindTwoWays(const std::vector<Record>& records, const Score& taken)
+{
+    TextSheetReading::TwoWays found;
+    const char otherDecimal = taken.decimal == ',' ? '.' : ',';
+    if (!Evaluate(records, taken.separator, otherDecimal).Clean())
+        return found;
+    std::vector<Field> fields;
+    std::string plain;
+    std::string other;
+    for (const Record& r : records) {
+        SplitFields(r, taken.separator, fields);
+        for (const Field& f : fields) {
+            const char* s = r.text.data() + f.begin;
+            const size_t n = f.end - f.begin;
+            if (n == 0 || !std::memchr(s, ',', n) || !LooksNumeric(s, n) || !TextSheetNumberPlain(s, n, taken.decimal, &plain) ||
+                !TextSheetNumberPlain(s, n, otherDecimal, &other) || PlainValue(plain) == PlainValue(other))
+                continue;
+            found.text.assign(s, n);
+            found.line = r.line;
+            found.taken = plain;
+            found.other = other;
+            return found;
+        }
+    }
+    return found;
 }
 
 // Every record reads as well as numbers with decimal commas, each second
@@ -252,46 +351,70 @@ char OneColumn(const std::vector<Record>& records)
 
 bool TextSheetNumberText(const char* s, size_t n, char decimal)
 {
+    return TextSheetNumberPlain(s, n, decimal, nullptr);
+}
+
+bool TextSheetLooksNumeric(const char* s, size_t n)
+{
+    return text_reading::LooksNumeric(s, n);
+}
+
+bool TextSheetNumberPlain(const char* s, size_t n, char decimal, std::string* plain)
+{
     using text_reading::IsDigit;
+    std::string out;
     size_t i = 0;
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        out += s[i++];
+    } else if (const size_t minus = text_reading::MinusAt(s, n, i)) {
+        out += '-';
+        i += minus;
+    }
     const size_t first = i;
     while (i < n && IsDigit(s[i]))
-        ++i;
+        out += s[i++];
     size_t digits = i - first;
-    // Thousands points after one to three digits, each before three.
-    if (decimal == ',' && i < n && s[i] == '.') {
-        if (digits < 1 || digits > 3)
+    // Thousands marks of one kind after one to three digits, each before
+    // three.
+    unsigned kind = 0;
+    unsigned next = 0;
+    while (const size_t mark = text_reading::MarkAt(s, n, i, decimal, next)) {
+        if (kind == 0 && (digits < 1 || digits > 3))
             return false;
-        while (i < n && s[i] == '.') {
-            if (i + 3 >= n || !IsDigit(s[i + 1]) || !IsDigit(s[i + 2]) || !IsDigit(s[i + 3]) ||
-                (i + 4 < n && IsDigit(s[i + 4])))
-                return false;
-            i += 4;
-            digits += 3;
-        }
+        if (kind != 0 && next != kind)
+            return false;
+        kind = next;
+        const size_t g = i + mark;
+        if (g + 3 > n || !IsDigit(s[g]) || !IsDigit(s[g + 1]) || !IsDigit(s[g + 2]) || (g + 3 < n && IsDigit(s[g + 3])))
+            return false;
+        out.append(s + g, 3);
+        i = g + 3;
+        digits += 3;
     }
     if (i < n && s[i] == decimal) {
-        ++i;
+        out += s[i++];
         const size_t start = i;
         while (i < n && IsDigit(s[i]))
-            ++i;
+            out += s[i++];
         digits += i - start;
     }
     if (digits == 0)
         return false;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
+        out += s[i++];
         if (i < n && (s[i] == '+' || s[i] == '-'))
-            ++i;
+            out += s[i++];
         const size_t start = i;
         while (i < n && IsDigit(s[i]))
-            ++i;
+            out += s[i++];
         if (i == start)
             return false;
     }
-    return i == n;
+    if (i != n)
+        return false;
+    if (plain)
+        *plain = std::move(out);
+    return true;
 }
 
 TextSheetReading DecideTextSheetReading(const char* data, size_t size, bool cut)
@@ -319,19 +442,26 @@ TextSheetReading DecideTextSheetReading(const char* data, size_t size, bool cut)
         return reading;
     // Tabs and semicolons between the fields before commas: with them in
     // use a comma is a decimal mark.
+    // A clean reading where the other decimal mark reads as cleanly but
+    // gives other numbers is told.
+    auto takeClean = [&](const Score& s) {
+        take(s);
+        reading.twoWays = FindTwoWays(records, s);
+        return reading;
+    };
     if (tab.columns >= 2 && tab.Clean())
-        return take(tab);
+        return takeClean(tab);
     if (semicolon.columns >= 2 && semicolon.Clean())
-        return take(semicolon);
+        return takeClean(semicolon);
     if (comma.columns >= 2 && comma.Clean()) {
-        take(comma);
+        takeClean(comma);
         reading.commaAmbiguous = CommasReadAsDecimals(records);
         return reading;
     }
     if (white.columns >= 2 && white.Clean())
-        return take(white);
+        return takeClean(white);
     if (single.Clean())
-        return take(single);
+        return takeClean(single);
     // No reading is consistent: the one that reads the most fields meant as
     // numbers, then the one with the fewest records out of line.
     std::vector<Score> candidates = {comma, white, single};

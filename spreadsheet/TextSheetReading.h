@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 struct TextSheetReading {
     // ',', ';', '\t', or ' ' for runs of blanks and tabs.
@@ -16,6 +17,16 @@ struct TextSheetReading {
     // decimal commas and gives other numbers that way ("1,5,2,5" in every
     // line): the user is told which reading was taken.
     bool commaAmbiguous = false;
+    // Every number reads as well with the other decimal mark, and a field
+    // then gives another number ("1,234" as 1234 and as 1,234): the first
+    // such field, its line (from 1) and its plain text in the reading taken
+    // and in the other one, for telling the user.
+    struct TwoWays {
+        std::string text;
+        size_t line = 0;
+        std::string taken;
+        std::string other;
+    } twoWays;
 };
 
 // The reading of the records in data (UTF-8 or Windows-1252, without a
@@ -23,7 +34,18 @@ struct TextSheetReading {
 // record may be incomplete and is not looked at.
 TextSheetReading DecideTextSheetReading(const char* data, size_t size, bool cut);
 
-// The text as a number under the decimal mark: an optional sign, digits
-// (with a decimal comma also grouped by thousands points, "1.234.567,5"),
-// the decimal mark and digits, an exponent. No blanks around it.
+// The text as a number under the decimal mark: an optional sign (also the
+// minus sign U+2212), digits, perhaps grouped by thousands marks between
+// groups of three ("1.234.567,5", "1,234.5", "1 234,5" with a blank, U+00A0
+// or U+202F, "1'234.5", "1’234.5"; one kind of mark in a number, never
+// the decimal mark), the decimal mark and digits, an exponent. No blanks
+// around it.
 bool TextSheetNumberText(const char* text, size_t size, char decimal);
+// The same, and plain gets the number as the office reads it under the
+// decimal mark: an ASCII sign, no thousands marks ("-1234,5" for
+// "−1 234,5" with a decimal comma).
+bool TextSheetNumberPlain(const char* text, size_t size, char decimal, std::string* plain);
+// A field that holds nothing but what numbers are written with, and so
+// is meant as one number or several: a date ("2024-05-03") or a text is
+// not.
+bool TextSheetLooksNumeric(const char* text, size_t size);

@@ -2,6 +2,9 @@
 // TextSheetSource.h).
 #include "spreadsheet/TextSheetSource.h"
 
+#include "spreadsheet/TextSheetLayout.h"
+#include "spreadsheet/TextSheetReading.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,7 +147,104 @@ bool TextSheetSource::Next(std::string& piece)
     return true;
 }
 
+namespace {
+
+// The bytes of a text file as the office is handed them (see
+// WriteTextSheetCopy), piece by piece: a field waits until its end, unless
+// it is too long to be a number.
+class CopyText {
+public:
+    explicit CopyText(const TextSheetLayout& layout) : layout_(layout) {}
+
+    void Feed(const std::string& piece, std::string& out)
+    {
+        for (const char c : piece) {
+            if (lineStart_ && layout_.trimLeadingBlanks && (c == ' ' || c == '\t'))
+                continue;
+            lineStart_ = false;
+            const bool newline = c == '\n' || c == '\r';
+            if (c == '"') {
+                quoted_ = !quoted_;
+            } else if (!quoted_ && (newline || Separates(c))) {
+                EndField(out);
+                lineStart_ = newline;
+                out += c;
+                continue;
+            }
+            if (passing_) {
+                out += c;
+            } else {
+                field_ += c;
+                if (field_.size() > kFieldHeld) {
+                    out += field_;
+                    field_.clear();
+                    passing_ = true;
+                }
+            }
+        }
+    }
+
+    void Finish(std::string& out) { EndField(out); }
+
+private:
+    // Longer fields are no numbers.
+    static constexpr size_t kFieldHeld = 512;
+
+    bool Separates(char c) const
+    {
+        return layout_.separator == ' ' ? c == ' ' || c == '\t' : c == layout_.separator;
+    }
+
+    void EndField(std::string& out)
+    {
+        if (!passing_ && layout_.plainNumbers)
+            Plain(field_);
+        if (!passing_)
+            out += field_;
+        field_.clear();
+        passing_ = false;
+    }
+
+    // The number in the field, between blanks and perhaps in quotes,
+    // written plainly.
+    void Plain(std::string& field) const
+    {
+        size_t b = field.find_first_not_of(" \t");
+        if (b == std::string::npos)
+            return;
+        size_t e = field.find_last_not_of(" \t") + 1;
+        if (e - b >= 2 && field[b] == '"' && field[e - 1] == '"') {
+            ++b;
+            --e;
+            if (field.find('"', b) < e)
+                return;
+            while (b < e && (field[b] == ' ' || field[b] == '\t'))
+                ++b;
+            while (e > b && (field[e - 1] == ' ' || field[e - 1] == '\t'))
+                --e;
+        }
+        std::string plain;
+        if (e > b && TextSheetNumberPlain(field.data() + b, e - b, layout_.decimal, &plain))
+            field.replace(b, e - b, plain);
+    }
+
+    const TextSheetLayout& layout_;
+    std::string field_;
+    bool lineStart_ = true;
+    bool quoted_ = false;
+    bool passing_ = false;
+};
+
+}  // namespace
+
 bool WriteTrimmedTextSheetCopy(const std::string& path, const std::string& copy)
+{
+    TextSheetLayout layout;
+    layout.trimLeadingBlanks = true;
+    return WriteTextSheetCopy(path, copy, layout);
+}
+
+bool WriteTextSheetCopy(const std::string& path, const std::string& copy, const TextSheetLayout& layout)
 {
     TextSheetSource source(path);
     if (!source.IsOpen())
@@ -153,24 +253,17 @@ bool WriteTrimmedTextSheetCopy(const std::string& path, const std::string& copy)
     if (fd < 0)
         return false;
     bool ok = true;
-    bool lineStart = true;
-    bool quoted = false;
+    CopyText text(layout);
     std::string piece;
     std::string out;
     while (ok && source.Next(piece)) {
         out.clear();
-        for (const char c : piece) {
-            if (lineStart && (c == ' ' || c == '\t'))
-                continue;
-            lineStart = false;
-            if (c == '"')
-                quoted = !quoted;
-            else if (!quoted && (c == '\n' || c == '\r'))
-                lineStart = true;
-            out += c;
-        }
+        text.Feed(piece, out);
         ok = WriteWhole(fd, out);
     }
+    out.clear();
+    text.Finish(out);
+    ok = ok && WriteWhole(fd, out);
     ok = ok && source.BytesRead() == source.Size();
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
@@ -194,7 +287,7 @@ void TextSheetCopy::Remove()
     path_.clear();
 }
 
-bool TextSheetCopy::Make(const std::string& path)
+bool TextSheetCopy::Make(const std::string& path, const TextSheetLayout& layout)
 {
     Remove();
     std::error_code ec;
@@ -209,7 +302,7 @@ bool TextSheetCopy::Make(const std::string& path)
         return false;
     folder_ = name.data();
     path_ = folder_ + "/" + std::filesystem::path(path).filename().string();
-    if (!WriteTrimmedTextSheetCopy(path, path_)) {
+    if (!WriteTextSheetCopy(path, path_, layout)) {
         Remove();
         return false;
     }

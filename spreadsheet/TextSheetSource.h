@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+struct TextSheetLayout;
+
 // UTF-16 text turned into UTF-8 piece by piece: a byte or a surrogate cut
 // off at the end of a piece waits for the next one; what is no character
 // becomes U+FFFD.
@@ -59,10 +61,17 @@ private:
 // Writes to copy the file at path with every record's leading blanks and
 // tabs left out, UTF-16 as UTF-8. False when it cannot be read or written.
 bool WriteTrimmedTextSheetCopy(const std::string& path, const std::string& copy);
+// Writes to copy the file at path as the layout has the office read it:
+// UTF-16 as UTF-8, leading blanks left out (trimLeadingBlanks), numbers
+// with thousands marks and minus signs written plainly in the same quotes
+// (plainNumbers: "1 234,5" as "1234,5", "−1'234.5" as "-1234.5").
+// Every other byte stays. False when it cannot be read or written.
+bool WriteTextSheetCopy(const std::string& path, const std::string& copy, const TextSheetLayout& layout);
 
-// The trimmed copy of a text file in a folder of its own under the
-// temporary folder, bearing the file's name (the office names the sheet
-// after it); the folder goes with the object.
+// The copy of a text file the office is handed in its place
+// (WriteTextSheetCopy) in a folder of its own under the temporary folder,
+// bearing the file's name (the office names the sheet after it); the
+// folder goes with the object.
 class TextSheetCopy {
 public:
     TextSheetCopy() = default;
@@ -71,7 +80,7 @@ public:
     TextSheetCopy& operator=(const TextSheetCopy&) = delete;
 
     // False when the copy cannot be made (nothing is left behind).
-    bool Make(const std::string& path);
+    bool Make(const std::string& path, const TextSheetLayout& layout);
     const std::string& Path() const { return path_; }
 
 private:

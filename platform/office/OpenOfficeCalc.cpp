@@ -380,7 +380,9 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
     // field or a number it would cut or change. A text file is read with
     // its own separator, decimal character and character set; a file of
     // blanks whose lines start differently from a copy without the leading
-    // blanks, which the office would make a column of its own.
+    // blanks, which the office would make a column of its own, and a file
+    // with numbers in thousands marks the office does not read from a copy
+    // with them written plainly.
     TextSheetLayout layout;
     TextSheetCopy copy;
     if (!path.empty()) {
@@ -392,7 +394,7 @@ bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFla
         }
         if (!refusal.empty())
             throw SheetAutomationError("LoadComponentFromURL", path, 0, refusal);
-        if (layout.trimLeadingBlanks && (startFlags & SheetStartReadOnly) && copy.Make(local) &&
+        if (layout.Copied() && (startFlags & SheetStartReadOnly) && copy.Make(local, layout) &&
             layout.charset == TextSheetCharset::Utf16)
             layout.charset = TextSheetCharset::Utf8;
     }

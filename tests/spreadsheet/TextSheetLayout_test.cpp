@@ -295,6 +295,148 @@ TEST(TextSheetLayout, ThousandsPointsStandBetweenGroupsOfThree)
         EXPECT_EQ(TextSheetNumberText(c.text, std::strlen(c.text), c.decimal), c.number) << c.text << " " << c.decimal;
 }
 
+// Thousands marks of other locales and the minus sign U+2212 read as
+// numbers between groups of three, one kind of mark in a number, never the
+// decimal mark; the plain text is the number as the office reads it.
+TEST(TextSheetLayout, ThousandsMarksOfEveryLocaleReadPlainly)
+{
+    const struct {
+        const char* text;
+        char decimal;
+        const char* plain;  // nullptr: no number
+    } cases[] = {
+        {"1,234", '.', "1234"},
+        {"12,345", '.', "12345"},
+        {"1,234.5", '.', "1234.5"},
+        {"1,234,567.25", '.', "1234567.25"},
+        {"1,234", ',', "1,234"},
+        {"1 234,5", ',', "1234,5"},
+        {"1\xC2\xA0" "234,5", ',', "1234,5"},
+        {"1\xA0" "234,5", ',', "1234,5"},  // Windows-1252
+        {"1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,5", ',', "1234567,5"},
+        {"1'234.5", '.', "1234.5"},
+        {"1\xE2\x80\x99" "234.5", '.', "1234.5"},
+        {"1\x92" "234.5", '.', "1234.5"},  // Windows-1252
+        {"\xE2\x88\x92" "1,5", ',', "-1,5"},
+        {"\xE2\x88\x92" "1 234.5e3", '.', "-1234.5e3"},
+        {"-1.234,5", ',', "-1234,5"},
+        {"1,5", '.', nullptr},
+        {"1 234.5 6", '.', nullptr},
+        {"1 234'567", '.', nullptr},    // two kinds of marks
+        {"1234 567", '.', nullptr},     // four digits before the first mark
+        {"1'23", '.', nullptr},
+        {"1.234,5", '.', nullptr},
+        {"5 2", ',', nullptr},
+        {"1\xE2\x88\x92" "5", '.', nullptr},  // a minus sign inside
+        {"'1", '.', nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string plain = "unchanged";
+        const bool number = TextSheetNumberPlain(c.text, std::strlen(c.text), c.decimal, &plain);
+        EXPECT_EQ(number, c.plain != nullptr) << c.text << " " << c.decimal;
+        EXPECT_EQ(plain, c.plain ? c.plain : "unchanged") << c.text << " " << c.decimal;
+        EXPECT_EQ(TextSheetNumberText(c.text, std::strlen(c.text), c.decimal), number) << c.text;
+        EXPECT_TRUE(!number || TextSheetLooksNumeric(c.text, std::strlen(c.text))) << c.text;
+    }
+}
+
+// Files that read two ways are told which reading was taken, naming the
+// other; numbers in thousands marks the office does not read are handed to
+// it plainly; fields meant as numbers that read as none are named with
+// their line and field.
+TEST(TextSheetLayout, ReadingsAndFieldsReadAsTextsAreTold)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* options;
+        std::string notice;
+        bool plain;
+    } cases[] = {
+        {"quoted thousands between commas", "id,count\n1,\"1,234\"\n2,\"12,345\"\n", "44,34,76,1,,1033,false,false",
+         "Die Zahl 1,234 in Zeile 2 ist mit Tausenderkomma als 1234 gelesen; mit Dezimalkomma gelesen ergäbe sie 1,234 "
+         "und die Datei andere Zahlen.",
+         false},
+        {"quoted thousands beside decimal points", "id,count\n1,\"1,234.5\"\n2,2.5\n", "44,34,76,1,,1033,false,false", "",
+         false},
+        {"quoted German numbers between commas", "\"Zeit\",\"Strom\"\n\"1,5\",\"2,5\"\n", "44,34,76,1,,1031,false,false",
+         "", false},
+        {"three digits after commas between tabs", "1,234\t5\n2,500\t6\n", "9,34,76,1,,1031,true,false",
+         "Die Zahl 1,234 in Zeile 1 ist mit Dezimalkomma als 1,234 gelesen; mit Tausenderkomma gelesen ergäbe sie 1234 "
+         "und die Datei andere Zahlen.",
+         false},
+        {"German thousands points", "Zeit;Strom\n1.234,5;2,5\n", "59,34,76,1,,1031,true,false", "", false},
+        {"blank thousands", "Zeit;Menge\n1;1 234,5\n2;12 345,25\n", "59,34,76,1,,1031,true,false", "", true},
+        {"no-break blank thousands", "x;y\n1;1\xC2\xA0" "234,5\n", "59,34,76,1,,1031,true,false", "", true},
+        {"narrow no-break blank thousands", "x;y\n1;1\xE2\x80\xAF" "234,5\n", "59,34,76,1,,1031,true,false", "", true},
+        {"apostrophe thousands", "x,y\n1,1'234.5\n", "44,34,76,1,,1033,true,false", "", true},
+        {"right quote thousands", "x,y\n1,1\xE2\x80\x99" "234.5\n", "44,34,76,1,,1033,true,false", "", true},
+        {"minus sign", "x;y\n1;\xE2\x88\x92" "1,5\n", "59,34,76,1,,1031,true,false", "", true},
+        {"blanks separate", "1 234\n5 678\n", "32/MRG,34,76,1,,1033,true,false", "", false},
+        {"fields read as texts", "x,y\n1,2\n3,4 5\n6,7.5.1\n", "44,34,76,1,,1033,true,false",
+         "Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: Zeile 3, Feld 2 (4 5); Zeile 4, Feld 2 "
+         "(7.5.1).",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextSheetLayout layout = DetectTextSheetLayout(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(layout.FilterOptions(), c.options);
+        EXPECT_EQ(layout.refusal, "");
+        EXPECT_EQ(layout.notice, c.notice);
+        EXPECT_EQ(layout.plainNumbers, c.plain);
+        const std::string path = TestTempPath("tausend.csv");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const TextSheetLayout fromFile = DetectTextSheetLayout(path);
+        EXPECT_EQ(fromFile.notice, c.notice);
+        EXPECT_EQ(fromFile.plainNumbers, c.plain);
+        std::remove(path.c_str());
+    }
+    // Many fields read as texts: the first ten are named, the rest counted.
+    std::string many = "x;y\n";
+    for (int i = 0; i < 25; ++i)
+        many += "1;2 3\n";
+    const std::string notice = DetectTextSheetLayout(many.data(), many.size()).notice;
+    EXPECT_EQ(notice.rfind("Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: Zeile 2, Feld 2 (2 3); "
+                           "Zeile 3, Feld 2 (2 3);",
+                           0),
+              0u)
+        << notice;
+    EXPECT_NE(notice.find("Zeile 11, Feld 2 (2 3) und 15 weitere."), std::string::npos) << notice;
+}
+
+// The copy the office is handed for numbers in thousands marks it does not
+// read: each such number written plainly in its quotes, everything else as
+// it was.
+TEST(TextSheetLayout, TheCopyWritesMarkedNumbersPlainly)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string copy;
+    } cases[] = {
+        {"blanks and minus signs", "Zeit;Menge\r\n1;1 234,5\r\n\xE2\x88\x92" "2;\" 12\xC2\xA0" "345,25 \"\r\n",
+         "Zeit;Menge\r\n1;1234,5\r\n-2;\" 12345,25 \"\r\n"},
+        {"apostrophes beside texts", "Name,Wert\n\"O'Neill, 1'234\",1'234.5\n\"a\nb\",2\xE2\x80\x99" "000\n",
+         "Name,Wert\n\"O'Neill, 1'234\",1234.5\n\"a\nb\",2000\n"},
+        {"UTF-16", Utf16("x;y\n1;1 234,5\n", false), "x;y\n1;1234,5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestTempPath("marken.csv");
+        const std::string copy = TestTempPath("marken-kopie.csv");
+        std::remove(copy.c_str());
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const TextSheetLayout layout = DetectTextSheetLayout(path);
+        ASSERT_TRUE(layout.plainNumbers);
+        ASSERT_TRUE(layout.Copied());
+        ASSERT_TRUE(WriteTextSheetCopy(path, copy, layout));
+        std::ifstream in(copy, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.copy);
+        std::remove(copy.c_str());
+    }
+}
+
 // UTF-16 is turned into UTF-8 whatever the pieces it comes in: characters
 // beyond the basic plane from surrogate pairs, a lone surrogate and an odd
 // last byte as U+FFFD.

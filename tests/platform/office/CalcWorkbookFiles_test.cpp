@@ -1592,6 +1592,64 @@ TEST(CalcTextFiles, IntegerColumnsTabsAmongBlanksThousandsPointsAndUtf16ReadThei
         EXPECT_EQ(e.path().filename().string().rfind("orvanex-text-", 0), std::string::npos) << e.path();
 }
 
+// Numbers as spreadsheets and other locales write them read as written
+// through the office: quoted thousands commas between commas, blanks,
+// no-break blanks, apostrophes as thousands marks, the minus sign U+2212;
+// a file that reads two ways says which reading was taken, naming the other,
+// and a field meant as a number that reads as none is named, never a
+// silent NaN. Blanks still separate in a file of blanks.
+TEST(CalcTextFiles, ThousandsMarksOfEveryLocaleReadAsWrittenOrAreTold)
+{
+    const double nan = std::nan("");
+    const std::string twoWays =
+        "Die Zahl 1,234 in Zeile 2 ist mit Tausenderkomma als 1234 gelesen; mit Dezimalkomma gelesen ergäbe sie 1,234 "
+        "und die Datei andere Zahlen.";
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::vector<double> z;
+        std::string notice;
+    } cases[] = {
+        {"tausender.csv", "id,count\n1,\"1,234\"\n2,\"12,345\"\n", {1, 1234, 2, 12345}, twoWays},
+        {"tausender-crlf.csv", "id,count\r\n1,\"1,234\"\r\n2,\"12,345\"\r\n", {1, 1234, 2, 12345}, twoWays},
+        {"us-zitiert.csv", "id,count\n1,\"1,234.5\"\n2,2.5\n", {1, 1234.5, 2, 2.5}, ""},
+        {"tab-tausend.txt", "1,234\t5\n2,500\t6\n", {1.234, 5, 2.5, 6},
+         "Die Zahl 1,234 in Zeile 1 ist mit Dezimalkomma als 1,234 gelesen; mit Tausenderkomma gelesen ergäbe sie 1234 "
+         "und die Datei andere Zahlen."},
+        {"leer-tausend.csv", "Zeit;Menge\n1;1 234,5\n2;12 345,25\n", {1, 1234.5, 2, 12345.25}, ""},
+        {"nbsp.csv", "Zeit;Menge\n1;1\xC2\xA0" "234,5\n", {1, 1234.5}, ""},
+        {"nbsp-ansi.csv", "Gr\xF6\xDF" "e;Menge\n1;1\xA0" "234,5\n", {1, 1234.5}, ""},
+        {"schmal.csv", "Zeit;Menge\n1;1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,5\n", {1, 1234567.5}, ""},
+        {"apostroph.csv", "Zeit,Menge\n1,1'234.5\n", {1, 1234.5}, ""},
+        {"apostroph-typo.csv", "Zeit,Menge\n1,1\xE2\x80\x99" "234.5\n", {1, 1234.5}, ""},
+        {"minus.csv", "Zeit;Strom\n1;\xE2\x88\x92" "1,5\n2;\xE2\x88\x92" "1 234,5\n", {1, -1.5, 2, -1234.5}, ""},
+        {"minus-leer.txt", "1.5 \xE2\x88\x92" "2.5\n3.5 4.5\n", {1.5, -2.5, 3.5, 4.5}, ""},
+        {"leer-trennt.txt", "1 234\n5 678\n", {1, 234, 5, 678}, ""},
+        {"deutsch.csv", "Zeit;Strom\n1.234,5;2,5\n1.000.000,25;-3\n", {1234.5, 2.5, 1000000.25, -3}, ""},
+        {"kein-zahl.csv", "x,y\n1,2\n3,4 5\n", {1, 2, 3, nan},
+         "Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: Zeile 3, Feld 2 (4 5)."},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = TestTempDir() + "/" + c.file;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        SheetRequest request;
+        request.flags = SheetFillZ;
+        request.sheetNumber = 1;
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
+        EXPECT_EQ(import.notice, c.notice);
+        EXPECT_EQ(import.SourceName(), fs::path(c.file).stem().string());
+    }
+    // No copy is left behind.
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_EQ(e.path().filename().string().rfind("orvanex-text-", 0), std::string::npos) << e.path();
+}
+
 // The program's own csv and txt of a set without a title, written and read
 // back through the office: X and Y come back as they were, integers too.
 TEST(CalcTextFiles, TheProgramsOwnTextFileOfAnUntitledIntegerSetComesBackWhole)
