@@ -159,8 +159,27 @@ size_t MarkAt(const char* s, size_t n, size_t i, char decimal, unsigned& kind)
     return OtherMarkAt(s, n, i, kind);
 }
 
+// Groups of digits between two points or more: a date ("03.05.2024"), a
+// version, an address, unless a German number.
+bool Dotted(const char* s, size_t n)
+{
+    size_t points = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (s[i] == '.') {
+            if (i == 0 || i + 1 == n || s[i + 1] == '.')
+                return false;
+            ++points;
+        } else if (!IsDigit(s[i])) {
+            return false;
+        }
+    }
+    return points >= 2 && !TextSheetNumberText(s, n, ',');
+}
+
 bool LooksNumeric(const char* s, size_t n)
 {
+    if (Dotted(s, n))
+        return false;
     bool digit = false;
     for (size_t i = 0; i < n; ++i) {
         const char c = s[i];

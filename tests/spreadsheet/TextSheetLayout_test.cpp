@@ -373,9 +373,13 @@ TEST(TextSheetLayout, ReadingsAndFieldsReadAsTextsAreTold)
         {"right quote thousands", "x,y\n1,1\xE2\x80\x99" "234.5\n", "44,34,76,1,,1033,true,false", "", true},
         {"minus sign", "x;y\n1;\xE2\x88\x92" "1,5\n", "59,34,76,1,,1031,true,false", "", true},
         {"blanks separate", "1 234\n5 678\n", "32/MRG,34,76,1,,1033,true,false", "", false},
-        {"fields read as texts", "x,y\n1,2\n3,4 5\n6,7.5.1\n", "44,34,76,1,,1033,true,false",
+        // Decimal points before three digits are no thousands points, and
+        // dates, versions and addresses are texts as meant.
+        {"three decimals between commas", "x,y\n1.234,5.678\n", "44,34,76,1,,1033,true,false", "", false},
+        {"German dates", "Tag;Wert\n03.05.2024;1,5\n1.2.3;192.168.0.1\n", "59,34,76,1,,1031,true,false", "", false},
+        {"fields read as texts", "x,y\n1,2\n3,4 5\n6,7.5 1\n", "44,34,76,1,,1033,true,false",
          "Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: Zeile 3, Feld 2 (4 5); Zeile 4, Feld 2 "
-         "(7.5.1).",
+         "(7.5 1).",
          false},
     };
     for (const auto& c : cases) {
