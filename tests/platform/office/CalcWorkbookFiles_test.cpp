@@ -1624,6 +1624,8 @@ TEST(CalcTextFiles, ThousandsMarksOfEveryLocaleReadAsWrittenOrAreTold)
         {"apostroph-typo.csv", "Zeit,Menge\n1,1\xE2\x80\x99" "234.5\n", {1, 1234.5}, ""},
         {"minus.csv", "Zeit;Strom\n1;\xE2\x88\x92" "1,5\n2;\xE2\x88\x92" "1 234,5\n", {1, -1.5, 2, -1234.5}, ""},
         {"minus-leer.txt", "1.5 \xE2\x88\x92" "2.5\n3.5 4.5\n", {1.5, -2.5, 3.5, 4.5}, ""},
+        {"nbsp-leer.txt", "1\xC2\xA0" "234,5 2,5\n  3,5 4,5\n", {1234.5, 2.5, 3.5, 4.5}, ""},
+        {"utf16-leer.csv", Utf16Bytes("x;y\r\n1;1 234,5\r\n", false), {1, 1234.5}, ""},
         {"leer-trennt.txt", "1 234\n5 678\n", {1, 234, 5, 678}, ""},
         {"deutsch.csv", "Zeit;Strom\n1.234,5;2,5\n1.000.000,25;-3\n", {1234.5, 2.5, 1000000.25, -3}, ""},
         {"kein-zahl.csv", "x,y\n1,2\n3,4 5\n", {1, 2, 3, nan},
