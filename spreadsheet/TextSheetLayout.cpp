@@ -337,9 +337,15 @@ private:
         std::string plain;
         if (!TextSheetNumberPlain(shown.data(), shown.size(), layout_.decimal, &plain))
             return false;
-        std::string own = shown;
-        own.erase(std::remove(own.begin(), own.end(), layout_.decimal == ',' ? '.' : ','), own.end());
-        plainNumbers_ = plainNumbers_ || own != plain;
+        if (!plainNumbers_) {
+            // The text without the marks the office reads is the plain one.
+            const char own = layout_.decimal == ',' ? '.' : ',';
+            size_t k = 0;
+            for (const char c : shown)
+                if (c != own && (k >= plain.size() || plain[k++] != c))
+                    plainNumbers_ = true;
+            plainNumbers_ = plainNumbers_ || k != plain.size();
+        }
         std::replace(plain.begin(), plain.end(), ',', '.');
         value = std::strtod(plain.c_str(), nullptr);
         return true;
