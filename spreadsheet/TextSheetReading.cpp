@@ -299,7 +299,8 @@ TextSheetReading::TwoWays FindTwoWays(const std::vector<Record>& records, const 
         for (const Field& f : fields) {
             const char* s = r.text.data() + f.begin;
             const size_t n = f.end - f.begin;
-            if (n == 0 || !std::memchr(s, ',', n) || !LooksNumeric(s, n) || !TextSheetNumberPlain(s, n, taken.decimal, &plain) ||
+            if (n == 0 || !std::memchr(s, ',', n) || !LooksNumeric(s, n) ||
+                !TextSheetNumberPlain(s, n, taken.decimal, &plain) ||
                 !TextSheetNumberPlain(s, n, otherDecimal, &other) || PlainValue(plain) == PlainValue(other))
                 continue;
             found.text.assign(s, n);
