@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/TextEncoding.h"
 #include "spreadsheet/TextSheetReading.h"
 #include "spreadsheet/TextSheetSource.h"
 #include "spreadsheet/WorkbookSignature.h"
@@ -109,7 +110,8 @@ public:
         if (!asText_.empty()) {
             std::string fields;
             for (const std::string& f : asText_)
-                fields += (fields.empty() ? "" : "; ") + f;
+                fields += (fields.empty() ? "" : "; ") +
+                          (layout.charset == TextSheetCharset::Windows1252 ? Cp1252ToUtf8(f) : f);
             if (asTextCount_ > asText_.size()) {
                 std::snprintf(text, sizeof text, kTextSheetMoreFields, asTextCount_ - asText_.size());
                 fields += text;

@@ -377,6 +377,9 @@ TEST(TextSheetLayout, ReadingsAndFieldsReadAsTextsAreTold)
         // dates, versions and addresses are texts as meant.
         {"three decimals between commas", "x,y\n1.234,5.678\n", "44,34,76,1,,1033,true,false", "", false},
         {"German dates", "Tag;Wert\n03.05.2024;1,5\n1.2.3;192.168.0.1\n", "59,34,76,1,,1031,true,false", "", false},
+        {"a field read as a text in Windows-1252", "Gr\xF6\xDF" "e;Menge\n1;1\xA0" "23,5\n", "59,34,1,1,,1031,true,false",
+         "Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: Zeile 2, Feld 2 (1\xC2\xA0" "23,5).",
+         false},
         {"fields read as texts", "x,y\n1,2\n3,4 5\n6,7.5 1\n", "44,34,76,1,,1033,true,false",
          "Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: Zeile 3, Feld 2 (4 5); Zeile 4, Feld 2 "
          "(7.5 1).",
