@@ -206,7 +206,7 @@ private:
     }
 
     // The number in the field, between blanks and perhaps in quotes,
-    // written plainly.
+    // written plainly; quoted fields stay as they are where they are texts.
     void Plain(std::string& field) const
     {
         size_t b = field.find_first_not_of(" \t");
@@ -214,6 +214,8 @@ private:
             return;
         size_t e = field.find_last_not_of(" \t") + 1;
         if (e - b >= 2 && field[b] == '"' && field[e - 1] == '"') {
+            if (layout_.quotedAsText)
+                return;
             ++b;
             --e;
             if (field.find('"', b) < e)

@@ -64,7 +64,8 @@ bool WriteTrimmedTextSheetCopy(const std::string& path, const std::string& copy)
 // Writes to copy the file at path as the layout has the office read it:
 // UTF-16 as UTF-8, leading blanks left out (trimLeadingBlanks), numbers
 // with thousands marks and minus signs written plainly in the same quotes
-// (plainNumbers: "1 234,5" as "1234,5", "−1'234.5" as "-1234.5").
+// (plainNumbers: "1 234,5" as "1234,5", "−1'234.5" as "-1234.5"; quoted
+// fields that are texts, quotedAsText, stay as written).
 // Every other byte stays. False when it cannot be read or written.
 bool WriteTextSheetCopy(const std::string& path, const std::string& copy, const TextSheetLayout& layout);
 

@@ -427,6 +427,8 @@ TEST(TextSheetLayout, TheCopyWritesMarkedNumbersPlainly)
         {"apostrophes beside texts", "Name,Wert\n\"O'Neill, 1'234\",1'234.5\n\"a\nb\",2\xE2\x80\x99" "000\n",
          "Name,Wert\n\"O'Neill, 1'234\",1234.5\n\"a\nb\",2000\n"},
         {"UTF-16", Utf16("x;y\n1;1 234,5\n", false), "x;y\n1;1234,5\n"},
+        // Quoted titles above the numbers stay texts as written.
+        {"a quoted title", "\"1 234\";\"Menge\"\n1;1 234,5\n", "\"1 234\";\"Menge\"\n1;1234,5\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
