@@ -150,6 +150,17 @@ TEST(StarTable, ColoursOrderAndEmptyResults)
         EXPECT_EQ(At(table, 7, r), 0.0);
         EXPECT_GT(At(table, 12, r), 1000.0);
     }
+    // The rows are the three stars that shine in blue, each at its place
+    // with about its blue amplitude.
+    for (const TestStar& s : kStars) {
+        const int32_t row = RowNear(table, s.x, s.y);
+        if (s.amplitude[2] == 0) {
+            EXPECT_LT(row, 0) << s.x;
+            continue;
+        }
+        ASSERT_GE(row, 0) << s.x;
+        EXPECT_NEAR(At(table, 12, uint32_t(row)), s.amplitude[2], 0.1 * s.amplitude[2]) << s.x;
+    }
 
     // Blue first: blue is the reference, the star it lacks is not a row.
     params.value[0] = 0x10;

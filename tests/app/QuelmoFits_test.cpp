@@ -294,9 +294,13 @@ TEST_F(ClientFitsTest, AddingToAPlotTakesTheChosenOrTheActivePlotsDiagram)
     EXPECT_FALSE(driver.TimedOut());
     ASSERT_EQ(page.diagrams.Count(), 2);
     EXPECT_EQ(page.diagrams.GetDiagram(0)->CurveCount(), 1);
-    EXPECT_EQ(page.diagrams.GetDiagram(1)->CurveCount(), 1);
+    ASSERT_EQ(page.diagrams.GetDiagram(1)->CurveCount(), 1);
     EXPECT_EQ(TheFitPlotOptions().plot, plotId);
     EXPECT_EQ(TheFitPlotOptions().diagram, 2);
+    // The new diagram's curve holds the fit's data, those of set 1.
+    const Curve* data = page.diagrams.GetDiagram(1)->GetCurve(0);
+    EXPECT_EQ(FitTestValues(*data->GetArray(0)), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(FitTestValues(*data->GetArray(1)), (std::vector<double>{1, 2, 3, 4}));
 
     // 9332 without a question: the kept plot and diagram.
     fit->HandleCommand(9332, 0, nullptr);

@@ -132,6 +132,12 @@ TEST_F(ImportsTest, TheTextImportCommandReadsTheChosenFile)
     const QuelmoData* set = app.Client()->Sets().GetSet(0);
     ASSERT_NE(set, nullptr);
     EXPECT_STREQ(set->Title(), "U vs. t (messung.txt, Spalte 1, 2)");
+    // Both rows, read with the decimal comma.
+    ASSERT_EQ(set->X.GetSize1D(), 2u);
+    ASSERT_EQ(set->Y.GetSize1D(), 2u);
+    EXPECT_EQ(set->X.GetDouble1D(0), 0.5);
+    EXPECT_EQ(set->X.GetDouble1D(1), 1.0);
+    EXPECT_EQ(set->Y.GetDouble1D(0), 1.25);
     EXPECT_EQ(set->Y.GetDouble1D(1), 2.5);
     // Cancelled in the dialog: nothing more is stored and nothing shown.
     prompts.QueueFiles({path});

@@ -208,7 +208,13 @@ TEST_F(SectionDialogTest, FromADiagramTwoPassesTakeTheXLimitsThenTheYLimitsOfEve
         S(n).Y = Numbers(8);
         int32_t ext[2] = {10, 8};
         S(n).Z.InitN(ArryElemType::Double, 2, ext);
-        std::memset(S(n).Z.Data(), 0, 8 * 80);
+        // Node (i, j) holds 100 i + j.
+        for (uint32_t i = 0; i < 10; ++i)
+            for (uint32_t j = 0; j < 8; ++j) {
+                const uint32_t index[2] = {i, j};
+                const double v = 100.0 * i + j;
+                std::memcpy(S(n).Z.ElemAddress(index, 1), &v, 8);
+            }
     }
     Curve(1, 10);
     PlotSelection marks(&Sets());
@@ -229,6 +235,16 @@ TEST_F(SectionDialogTest, FromADiagramTwoPassesTakeTheXLimitsThenTheYLimitsOfEve
         EXPECT_EQ(S(n).Y.GetDimRecord(0).start, 2u) << n;
         EXPECT_EQ(S(n).Y.GetDimRecord(0).count, 2u) << n;
         EXPECT_EQ(S(n).Z.GetDimRecord(1).count, 2u) << n;
+        // The grid's view shows columns 1..4 of rows 2..3 with their values.
+        ASSERT_EQ(S(n).Z.GetDimSize(0), 4u) << n;
+        ASSERT_EQ(S(n).Z.GetDimSize(1), 2u) << n;
+        for (uint32_t i = 0; i < 4; ++i)
+            for (uint32_t j = 0; j < 2; ++j) {
+                const uint32_t index[2] = {i, j};
+                double v;
+                std::memcpy(&v, S(n).Z.ElemAddress(index, 1), 8);
+                EXPECT_EQ(v, 100.0 * (i + 1) + (j + 2)) << n << ": " << i << "," << j;
+            }
     }
     EXPECT_EQ(S(1).X.GetDimRecord(0).count, 10u);  // not marked
     EXPECT_FALSE(Open());

@@ -89,13 +89,26 @@ TEST(QuelmoSheets, AMarkedRangeIsSplitIntoSetsByTheFieldDialog)
     EXPECT_TRUE(columnsDefault);
     EXPECT_TRUE(line3D);  // three rows
     // Columns "a" and "b" against "t".
+    // Each holds t as X and its own column as Y.
     DataSetStore& sets = app.Client()->Sets();
+    const auto values = [](const Arry& a) {
+        std::vector<double> v;
+        for (uint32_t i = 0; i < a.GetSize1D(); ++i)
+            v.push_back(a.GetDouble1D(i));
+        return v;
+    };
     std::vector<std::string> read;
+    std::vector<std::vector<double>> xs, ys;
     for (uint32_t n = 0; n < sets.SetCount(); ++n)
-        if (const char* t = sets.GetSet(n)->Title(); t && std::string(t).find(" vs. t") != std::string::npos)
+        if (const char* t = sets.GetSet(n)->Title(); t && std::string(t).find(" vs. t") != std::string::npos) {
             read.push_back(t);
+            xs.push_back(values(sets.GetSet(n)->X));
+            ys.push_back(values(sets.GetSet(n)->Y));
+        }
     const std::string file = std::filesystem::path(path).filename().string();
     EXPECT_EQ(read, (std::vector<std::string>{"a vs. t (" + file + ", Messung)", "b vs. t (" + file + ", Messung)"}));
+    EXPECT_EQ(xs, (std::vector<std::vector<double>>{{0, 1, 2}, {0, 1, 2}}));
+    EXPECT_EQ(ys, (std::vector<std::vector<double>>{{10, 11, 12}, {20, 21, 22}}));
 }
 
 // "Abbrechen" in the range prompt ends the import: no set is read and no

@@ -228,6 +228,8 @@ TEST(Arry, WholeCopyKeepsViewOverOwnBuffer)
     reset.InitCopy(a, ArryElemType::Int, ArryCopyMode::Whole | ArryCopyMode::Reset);
     EXPECT_EQ(reset.Rank(), 2);
     EXPECT_EQ(reset.GetElemCount(), 12u);
+    // The whole grid again, every element 10 row + column.
+    EXPECT_EQ(Visible(reset), (std::vector<int32_t>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}));
 }
 
 TEST(Arry, ComplexPartsAsViewsAndCopies)

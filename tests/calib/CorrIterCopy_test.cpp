@@ -53,7 +53,15 @@ TEST(CorrIterCopy, SectionIsCopiedCompact)
     ASSERT_EQ(it.flatCopy.GetDimSize(0), 3u);
     ASSERT_EQ(it.flatCopy.GetDimSize(1), 2u);
     EXPECT_EQ(it.flatCopy.CountNarrowedDims(), 0);
-    EXPECT_EQ(PixelAt(it.flatCopy, 0, 0).Red(), 201);
+    // Columns 2..4 of rows 1..2: pixel (x, y) of the copy is 100 (x + 2) + y + 1.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const dRGB16Pixel p = PixelAt(it.flatCopy, x, y);
+            const int want = 100 * (x + 2) + y + 1;
+            EXPECT_EQ(p.Red(), want) << x << "," << y;
+            EXPECT_EQ(p.Green(), want) << x << "," << y;
+            EXPECT_EQ(p.Blue(), want) << x << "," << y;
+        }
     EXPECT_EQ(it.flatIter.Lane(0).count, 3u);
 }
 

@@ -120,9 +120,19 @@ TEST_F(MasterSetTest, HotPixelModeThresholdFromWeight)
 TEST_F(MasterSetTest, WeightOneUsesDarkUnchanged)
 {
     masters.dark.image = GreyImage(8, 6, 300);
+    PutPixel(masters.dark.image, 5, 4, dRGB16Pixel(1000, 2000, 60));
     params.darkWeight = 0.5;
     masters.UpdateScaledDark();
     ASSERT_FALSE(masters.dark.scaled.IsEmpty());
+    // Half the dark in every pixel and channel.
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const dRGB16Pixel p = PixelAt(masters.dark.scaled, x, y);
+            const bool odd = x == 5 && y == 4;
+            EXPECT_EQ(p.Red(), odd ? 500 : 150) << x << "," << y;
+            EXPECT_EQ(p.Green(), odd ? 1000 : 150) << x << "," << y;
+            EXPECT_EQ(p.Blue(), odd ? 30 : 150) << x << "," << y;
+        }
     params.darkWeight = 1.0;
     masters.UpdateScaledDark();
     EXPECT_TRUE(masters.dark.scaled.IsEmpty());

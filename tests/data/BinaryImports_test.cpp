@@ -258,30 +258,45 @@ TEST(ImportIVCurve, ModuleFilesGiveTheirKeyFiguresInTheTitle)
         // The set keeps the first 79 bytes of the title (cut on a character),
         // the full text having gone in.
         EXPECT_STREQ(l.store.GetSet(0)->Title(), TitleField(full));
+        // Point i of the curve: i / 10 volts (as a float), 3 amperes.
         const std::vector<double> x = ImportedValues(l.store.GetSet(0)->X);
+        const std::vector<double> y = ImportedValues(l.store.GetSet(0)->Y);
         ASSERT_EQ(x.size(), 256u);
-        EXPECT_FLOAT_EQ(float(x[10]), 1.0f);
-        EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Y)[5], 3.0);
+        ASSERT_EQ(y.size(), 256u);
+        for (size_t i = 0; i < 256; ++i) {
+            EXPECT_EQ(float(x[i]), float(i) * 0.1f) << i;
+            EXPECT_EQ(y[i], 3.0) << i;
+        }
     }
 }
 
 TEST(ImportIVCurve, DataFilesCheckTheirCountAndLength)
 {
+    // The count stored is one more than the points: point i is i volts and
+    // -i amperes.
+    const auto expectPoints = [](const QuelmoData& set, size_t n) {
+        const std::vector<double> x = ImportedValues(set.X), y = ImportedValues(set.Y);
+        ASSERT_EQ(x.size(), n);
+        ASSERT_EQ(y.size(), n);
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(x[i], double(i)) << i;
+            EXPECT_EQ(y[i], -double(i)) << i;
+        }
+    };
     {
         Loader l;
         ImportRequest r = l.IV(DataFile(101));
         ASSERT_FALSE(r.Failed()) << *r.result;
-        EXPECT_EQ(l.store.GetSet(0)->X.GetSize1D(), 100u);
+        expectPoints(*l.store.GetSet(0), 100);
         EXPECT_STREQ(l.store.GetSet(0)->Title(),
                      TitleField("Zelle A1:Labor 3 Platz 12, 14.3% 0.512V/7.81A FF=78.2% Voc=0.618V Isc=8.3A MUSTER"));
-        EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Y)[99], -99.0);
     }
     {
         // The set keeps the first 79 bytes of the title.
         Loader l;
         ImportRequest r = l.IV(DataFile(31, 0, 0));
         ASSERT_FALSE(r.Failed()) << *r.result;
-        EXPECT_EQ(l.store.GetSet(0)->X.GetSize1D(), 30u);
+        expectPoints(*l.store.GetSet(0), 30);
         const std::string full =
             "Zelle A1:Labor 3 Messplatz 12, 14.3% 0.512V/7.81A FF=78.2% Voc=0.618V Isc=8.3A MUSTER";
         EXPECT_STREQ(l.store.GetSet(0)->Title(), TitleField(full));
@@ -290,7 +305,7 @@ TEST(ImportIVCurve, DataFilesCheckTheirCountAndLength)
         Loader l;
         ImportRequest r = l.IV(DataFile(258));
         ASSERT_FALSE(r.Failed());
-        EXPECT_EQ(l.store.GetSet(0)->X.GetSize1D(), 257u);
+        expectPoints(*l.store.GetSet(0), 257);
     }
     for (int16_t count : {int16_t(1), int16_t(-5), int16_t(259), int16_t(30000)}) {
         Loader l;

@@ -136,8 +136,10 @@ TEST(AssignArrays, AsksBeforeFieldsAreLostInTheOneOrTheManyFieldForm)
     ASSERT_TRUE(f.importer.AssignArrays(r, nullptr, &y, nullptr, 0, false, true, &flags));
     EXPECT_EQ(f.host.log.back(), "ync|Datensatz zuweisen:|Das X- und das Z-Feld von Datensatz 4 sind im neuen "
                                  "Datensatz nicht vorhanden!\nSollen diese Felder gelöscht werden?");
-    EXPECT_FALSE(set->Z.IsEmpty());
-    EXPECT_FALSE(set->X.IsEmpty());
+    // No keeps X and Z as they were; Y is the one given.
+    EXPECT_EQ(ImportedValues(set->Z), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(ImportedValues(set->X), (std::vector<double>{30, 31, 32, 33}));
+    EXPECT_EQ(ImportedValues(set->Y), (std::vector<double>{1, 2, 3, 4}));
     // X and Y: only Z, in the one-field form; Yes deletes it.
     Arry x;
     Fill(x, 4, 5);
@@ -146,7 +148,8 @@ TEST(AssignArrays, AsksBeforeFieldsAreLostInTheOneOrTheManyFieldForm)
     EXPECT_EQ(f.host.log.back(), "ync|Datensatz zuweisen:|Das Z-Feld von Datensatz 4 ist im neuen Datensatz "
                                  "nicht vorhanden!\nSoll dieses Feld gelöscht werden?");
     EXPECT_TRUE(set->Z.IsEmpty());
-    EXPECT_EQ(ImportedValues(set->X), ImportedValues(x));
+    EXPECT_EQ(ImportedValues(set->X), (std::vector<double>{5, 6, 7, 8}));
+    EXPECT_EQ(ImportedValues(set->Y), (std::vector<double>{1, 2, 3, 4}));
     // Cancel stores nothing.
     Fill(set->Z, 4, 0);
     const std::string before = f.Snapshot();

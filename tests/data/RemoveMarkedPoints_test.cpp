@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +38,13 @@ std::vector<double> Values(const Arry& a)
     return std::vector<double>(d, d + c.GetElemCount());
 }
 
+// Equal values, NaN matching NaN.
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); });
+}
+
 }  // namespace
 
 TEST(RemoveMarkedPoints, DropsNaNPointsFromPairsAndKeepsPositions)
@@ -48,13 +56,14 @@ TEST(RemoveMarkedPoints, DropsNaNPointsFromPairsAndKeepsPositions)
     Arry* indices[1] = {&index};
     EXPECT_EQ(RemoveMarkedPoints(kNaN, x, y, z, 3, indices), 2u);
     EXPECT_EQ(Values(x), (std::vector<double>{0, 1, 3, 4, 6, 7}));
-    EXPECT_EQ(Values(y).size(), 6u);
+    EXPECT_EQ(Values(y), (std::vector<double>{0, 1, 3, 4, 6, 7}));
     EXPECT_EQ(Values(index), (std::vector<double>{0, 1, 3, 4, 6, 7}));
     // Only X tested: nothing to remove.
     Arry y2 = Of({kNan, 1});
     Arry x2 = Of({0, 1});
     EXPECT_EQ(RemoveMarkedPoints(kNaN, x2, y2, z, 1, nullptr), 0u);
-    EXPECT_EQ(Values(y2).size(), 2u);
+    EXPECT_TRUE(SameValues(Values(y2), {kNan, 1}));
+    EXPECT_EQ(Values(x2), (std::vector<double>{0, 1}));
 }
 
 TEST(RemoveMarkedPoints, PointsInSpaceCarryTheirZ)
@@ -91,7 +100,9 @@ TEST(RemoveMarkedPoints, EveryPointMarkedGivesMinusOne)
     Arry y = Of({1, 2});
     Arry z;
     EXPECT_EQ(RemoveMarkedPoints(kNaN, x, y, z, 1, nullptr), kRemovedAll);
-    EXPECT_EQ(Values(y).size(), 2u);
+    // Without the flag to empty them the arrays keep every point.
+    EXPECT_EQ(Values(y), (std::vector<double>{1, 2}));
+    EXPECT_TRUE(SameValues(Values(x), {kNan, kNan}));
     EXPECT_EQ(RemoveMarkedPoints(kNaN, x, y, z, 1 | kRemoveEmptyAll, nullptr), kRemovedAll);
     EXPECT_EQ(x.RecordCount(), 0);
     EXPECT_EQ(y.RecordCount(), 0);
@@ -100,7 +111,7 @@ TEST(RemoveMarkedPoints, EveryPointMarkedGivesMinusOne)
     Arry a = Of({1, kNan, 3});
     Arry* arrays[1] = {&a};
     EXPECT_EQ(RemoveMarkedPointsN(kNaN, arrays, 1, 1, 0, nullptr), 1u);
-    EXPECT_EQ(Values(a).size(), 3u);
+    EXPECT_TRUE(SameValues(Values(a), {1, kNan, 3}));
 }
 
 }  // namespace ORV_UNITY_ID

@@ -11,8 +11,6 @@
 #include <ostream>
 #include <vector>
 
-#include "base/ArryFft.h"
-
 #include "SetCommandFakes.h"
 #include "support/CaseNames.h"
 
@@ -185,8 +183,10 @@ TEST_F(SetCommandTest, ComplexFftAndBack)
     ExpectValues(ValuesOf(S(2).Y), {0, 0, 0, 0}, 1e-14);
 }
 
-// The command pads and transforms as base/'s FftForward and FftInverse do:
-// lengths that are no power of two, and Y of another type than double.
+// The command pads to the next power of two (two at least) and transforms with the positive
+// exponent forward and the negative one, divided by the length, back; the
+// lengths are no power of two and Y is of another type than double. The
+// expectation is the plain sum of the padded input.
 TEST_F(SetCommandTest, ComplexFftMatchesTheArrayTransforms)
 {
     struct Case {
@@ -202,28 +202,32 @@ TEST_F(SetCommandTest, ComplexFftMatchesTheArrayTransforms)
         {12, {2.5}, {-1.5}, ArryElemType::Double},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command << ", length " << c.re.size());
         V x(c.re.size());
         for (size_t i = 0; i < x.size(); ++i)
             x[i] = static_cast<double>(i);
         Curve(1, x, c.re, c.type);
         Curve(2, x, c.im, c.type);
-        Arry in, want;
-        in.InitComplex(S(1).Y, S(2).Y, 0);
-        want.Init1D(ArryElemType::Complex, 1);
-        if (c.command == 12)
-            FftForward(in, want);
-        else
-            FftInverse(in, want);
-        const auto* w = reinterpret_cast<const double*>(want.Data());
-        V wantRe, wantIm;
-        for (uint32_t k = 0; k < want.GetSize1D(); ++k) {
-            wantRe.push_back(w[2 * k]);
-            wantIm.push_back(w[2 * k + 1]);
+        size_t n = 2;  // a transform holds two points at least
+        while (n < c.re.size())
+            n *= 2;
+        const double sign = c.command == 12 ? 1.0 : -1.0, scale = c.command == 12 ? 1.0 : 1.0 / double(n);
+        V wantRe(n), wantIm(n), wantAbs(n);
+        for (size_t k = 0; k < n; ++k) {
+            long double sr = 0, si = 0;
+            for (size_t j = 0; j < c.re.size(); ++j) {
+                const long double a = sign * 2 * 3.14159265358979323846L * double((j * k) % n) / double(n);
+                sr += c.re[j] * std::cos(a) - c.im[j] * std::sin(a);
+                si += c.re[j] * std::sin(a) + c.im[j] * std::cos(a);
+            }
+            wantRe[k] = double(sr) * scale;
+            wantIm[k] = double(si) * scale;
+            wantAbs[k] = std::hypot(wantRe[k], wantIm[k]);
         }
         ASSERT_TRUE(commands.FourierCommand(c.command)) << c.re.size();
-        EXPECT_EQ(ValuesOf(S(1).Y), wantRe) << c.re.size();
-        EXPECT_EQ(ValuesOf(S(2).Y), wantIm) << c.re.size();
-        EXPECT_EQ(S(0).Y.GetSize1D(), want.GetSize1D());
+        ExpectValues(ValuesOf(S(1).Y), wantRe, 1e-12);
+        ExpectValues(ValuesOf(S(2).Y), wantIm, 1e-12);
+        ExpectValues(ValuesOf(S(0).Y), wantAbs, 1e-12);
     }
 }
 

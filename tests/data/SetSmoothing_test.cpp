@@ -129,7 +129,8 @@ TEST_F(SetCommandTest, MedianHalfWidthIsTheNextMeanDefault)
     EXPECT_EQ(host.countLimits[0].hi, 7);
     EXPECT_EQ(host.countLimits[0].help, 7635);
     EXPECT_EQ(host.countLimits[1].hi, 1);
-    EXPECT_EQ(ValuesOf(S(1).Y)[2], 1.0) << "the spike is gone";
+    EXPECT_EQ(ValuesOf(S(1).Y), (V{1, 1, 1, 1, 1, 1, 1})) << "the spike is gone";
+    EXPECT_EQ(ValuesOf(S(1).X), (V{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(Published(1));
 
     commands.FilterCommand(7131, 1);  // cancelled
@@ -178,7 +179,11 @@ TEST_P(GridSmoothing, KeepsAPlaneAndAnswersTheDialogs)
     commands.FilterCommand(c.command, 0);
     ASSERT_TRUE(host.errors.empty()) << host.errors[0];
     const V got = ValuesOf(S(0).Z);
-    EXPECT_NEAR(got[3 * 7 + 3], 9.0, 1e-12);
+    ASSERT_EQ(got.size(), 49u);
+    // Every node whose window of half-width up to 2 lies inside the grid.
+    for (int i = 2; i <= 4; ++i)
+        for (int j = 2; j <= 4; ++j)
+            EXPECT_NEAR(got[static_cast<size_t>(i * 7 + j)], i + 2 * j, 1e-12) << i << "," << j;
     EXPECT_TRUE(Published(0));
 }
 

@@ -63,6 +63,17 @@ TextImportSettings Fixed(int32_t layout, int32_t comments, int32_t x, int32_t y,
     return s;
 }
 
+// Every value of an array of any rank, in storage order.
+std::vector<double> GridValues(const Arry& a)
+{
+    if (a.IsEmpty())
+        return {};
+    Arry c;
+    c.InitCopy(a, ArryElemType::Double, 0);
+    const auto* d = reinterpret_cast<const double*>(c.Data());
+    return std::vector<double>(d, d + c.GetElemCount());
+}
+
 }  // namespace
 
 TEST(ImportTextFile, ColumnsFromAHeaderNameTheSetsAndShareX)
@@ -186,6 +197,8 @@ TEST(ImportTextFile, OkForAllReadsTheFollowingFilesWithoutDialog)
     EXPECT_EQ(l.ui.dialogs, 1);
     EXPECT_EQ(second.setsRead, 1);
     EXPECT_STREQ(l.Set(0).Title(), "y vs. x (b.csv, Spalte 1, 2)");
+    EXPECT_EQ(ImportedValues(l.Set(0).X), (std::vector<double>{3}));
+    EXPECT_EQ(ImportedValues(l.Set(0).Y), (std::vector<double>{4}));
 }
 
 TEST(ImportTextFile, ACancelledDialogStoresNothing)
@@ -204,17 +217,21 @@ TEST(ImportTextFile, HeadersInWindows1252AndUtf8BecomeUtf8Titles)
     struct Case {
         std::string text;
         const char* title;
+        double x, y;
     } cases[] = {
-        {"T \xB0" "C;I \xB5" "A\n1;2\n", "I µA vs. T °C (a.txt, Spalte 1, 2)"},
-        {"\xEF\xBB\xBF" "T °C;I µA\n1;2\n", "I µA vs. T °C (a.txt, Spalte 1, 2)"},
-        {"\"Zeit\",\"Strom\"\n\"1.5\",\"2.5\"\n", "Strom vs. Zeit (a.txt, Spalte 1, 2)"},
-        {"Zeit\tStrom\n1,5\t2,5\n", "Strom vs. Zeit (a.txt, Spalte 1, 2)"},
+        {"T \xB0" "C;I \xB5" "A\n1;2\n", "I µA vs. T °C (a.txt, Spalte 1, 2)", 1, 2},
+        {"\xEF\xBB\xBF" "T °C;I µA\n1;2\n", "I µA vs. T °C (a.txt, Spalte 1, 2)", 1, 2},
+        {"\"Zeit\",\"Strom\"\n\"1.5\",\"2.5\"\n", "Strom vs. Zeit (a.txt, Spalte 1, 2)", 1.5, 2.5},
+        {"Zeit\tStrom\n1,5\t2,5\n", "Strom vs. Zeit (a.txt, Spalte 1, 2)", 1.5, 2.5},
     };
     for (const Case& c : cases) {
         Loader l;
         ImportRequest r = l.Import(c.text, nullptr);
         ASSERT_EQ(r.setsRead, 1) << c.title;
         EXPECT_STREQ(l.Set(0).Title(), c.title);
+        // The line under the names is the one point, quoted or with a comma.
+        EXPECT_EQ(ImportedValues(l.Set(0).X), (std::vector<double>{c.x})) << c.title;
+        EXPECT_EQ(ImportedValues(l.Set(0).Y), (std::vector<double>{c.y})) << c.title;
     }
 }
 
@@ -230,6 +247,8 @@ TEST(ImportTextFile, MatrixAndFreeArrangementAskForTheirAxes)
     EXPECT_EQ(l.host.log.back(), "yn|Textdatei importieren:|3D-Datensatz konstruieren?");
     EXPECT_EQ(ImportedValues(l.Set(0).X), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(ImportedValues(l.Set(0).Y), (std::vector<double>{0, 1}));
+    // Column i of line j is node (x_i, y_j), stored at i * 2 + j.
+    EXPECT_EQ(GridValues(l.Set(0).Z), (std::vector<double>{1, 4, 2, 5, 3, 6}));
     EXPECT_STREQ(l.Set(0).Title(), " (a.txt, 3D Textimport)");
     s.layout = TextFree;
     l.host.yncAnswers = {kAnswerYes};
@@ -237,6 +256,7 @@ TEST(ImportTextFile, MatrixAndFreeArrangementAskForTheirAxes)
     ASSERT_EQ(r.setsRead, 1);
     EXPECT_EQ(l.host.log[l.host.log.size() - 2], "yn|Textdatei importieren:|2D-Datensatz konstruieren?");
     EXPECT_EQ(ImportedValues(l.Set(0).X), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(ImportedValues(l.Set(0).Y), (std::vector<double>{5, 6, 7}));
     EXPECT_STREQ(l.Set(0).Title(), " (a.txt, Y = Daten ab Zeile 1...)");
 }
 
@@ -253,6 +273,13 @@ TEST(ImportTextFile, TriplesAskForTheGrid)
                                   "(Weitere Umrechnungen s. Menü \"Filter | Umformen\")");
     EXPECT_EQ(l.Set(1).Z.Rank(), 2);
     EXPECT_STREQ(l.Set(1).Title(), " (a.txt, X, Y, Z = Spalte 1, 2, 4)");
+    // Both grids over X 1, 2 and Y 1, 2; node (x_i, y_j) at i * 2 + j.
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(ImportedValues(l.Set(n).X), (std::vector<double>{1, 2})) << n;
+        EXPECT_EQ(ImportedValues(l.Set(n).Y), (std::vector<double>{1, 2})) << n;
+    }
+    EXPECT_EQ(GridValues(l.Set(0).Z), (std::vector<double>{5, 6, 7, 8}));
+    EXPECT_EQ(GridValues(l.Set(1).Z), (std::vector<double>{50, 60, 70, 80}));
 }
 
 }  // namespace ORV_UNITY_ID

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -37,6 +38,25 @@ void GridAt(d2DSet& g, const std::vector<double>& x, const std::vector<double>& 
     Arry ax = Doubles(x), ay = Doubles(y);
     g.X.CopyValues(ax);
     g.Y.CopyValues(ay);
+}
+
+using Point3 = std::array<double, 3>;
+using Edge = std::pair<Point3, Point3>;
+
+// The exported edges, each with its lower end first, sorted: two rows per
+// edge with a row of NaN between edges when separated; z 0 without Z.
+std::vector<Edge> EdgesOf(const d2DSet& out, bool separated)
+{
+    const std::vector<double> x = Values(out.X), y = Values(out.Y), z = Values(out.Z);
+    std::vector<Edge> edges;
+    for (size_t k = 0; k + 1 < x.size(); k += separated ? 3 : 2) {
+        Point3 a{x[k], y[k], z.empty() ? 0.0 : z[k]}, b{x[k + 1], y[k + 1], z.empty() ? 0.0 : z[k + 1]};
+        if (b < a)
+            std::swap(a, b);
+        edges.emplace_back(a, b);
+    }
+    std::sort(edges.begin(), edges.end());
+    return edges;
 }
 
 // Points strictly inside the circumcircle of a triangle, found through a
@@ -173,8 +193,12 @@ TEST(Triangulation, EdgeExportWithSeparators)
     EXPECT_EQ(std::count_if(y.begin(), y.end(), [](double v) { return std::isnan(v); }), 2);
     EXPECT_TRUE(std::isnan(y[2]));
     EXPECT_TRUE(std::isnan(y[5]));
+    // The three sides of the one triangle, with or without separators.
+    const std::vector<Edge> sides = {{{0, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 0, 0}}};
+    EXPECT_EQ(EdgesOf(out, true), sides);
     t.EdgesToXY(out, false);
     EXPECT_EQ(Values(out.X).size(), 6u);
+    EXPECT_EQ(EdgesOf(out, false), sides);
 
     // A grid of 2 x 2 nodes: 5 edges, 14 entries with separators, Z NaN there.
     d2DSet g;
@@ -187,6 +211,17 @@ TEST(Triangulation, EdgeExportWithSeparators)
     ASSERT_EQ(oz.size(), 14u);
     EXPECT_EQ(std::count_if(oz.begin(), oz.end(), [](double v) { return std::isnan(v); }), 4);
     EXPECT_EQ(std::count_if(oy.begin(), oy.end(), [](double v) { return std::isnan(v); }), 0);
+    // Node (x_i, y_j) holds z[i * 2 + j]: the four sides of the square and
+    // one of its diagonals, each end with its node's value.
+    const std::vector<Edge> edges = EdgesOf(out, true);
+    ASSERT_EQ(edges.size(), 5u);
+    std::vector<Edge> square = {{{0, 0, 1}, {0, 1, 2}}, {{0, 0, 1}, {1, 0, 3}}, {{0, 1, 2}, {1, 1, 4}},
+                                {{1, 0, 3}, {1, 1, 4}}};
+    const Edge falling{{0, 0, 1}, {1, 1, 4}}, rising{{0, 1, 2}, {1, 0, 3}};
+    const bool withFalling = std::find(edges.begin(), edges.end(), falling) != edges.end();
+    square.push_back(withFalling ? falling : rising);
+    std::sort(square.begin(), square.end());
+    EXPECT_EQ(edges, square);
 }
 
 struct RandomCase {

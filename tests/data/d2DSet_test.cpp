@@ -166,14 +166,35 @@ TEST(DataSet, NarrowsXWithYOrZ)
     pairs.NarrowY(0, 1, 1);
     EXPECT_EQ(pairs.Y.GetElemCount(), 3u);
 
+    // A grid with X 10..15, Y 20..24 and Z(i, j) = 100 i + j: columns 1, 2
+    // and rows 3, 4 (the count cut at the end) remain, each with its value.
     d2DSet grid;
     grid.SetSize(6, 5);
+    const auto put = [](const Arry& a, std::initializer_list<uint32_t> index, double v) {
+        const std::vector<uint32_t> idx(index);
+        ArryElem::Convert(&v, ArryElemType::Double, a.ElemAddress(idx.data(), int(idx.size()) - 1), a.ElemType());
+    };
+    for (uint32_t i = 0; i < 6; ++i) {
+        put(grid.X, {i}, 10.0 + i);
+        for (uint32_t j = 0; j < 5; ++j)
+            put(grid.Z, {i, j}, 100.0 * i + j);
+    }
+    for (uint32_t j = 0; j < 5; ++j)
+        put(grid.Y, {j}, 20.0 + j);
     grid.NarrowX(1, 2, 1);
     grid.NarrowY(3, 10, 1);
     EXPECT_EQ(grid.X.GetElemCount(), 2u);
     EXPECT_EQ(grid.Y.GetElemCount(), 2u);
-    EXPECT_EQ(grid.Z.GetDimSize(0), 2u);
-    EXPECT_EQ(grid.Z.GetDimSize(1), 2u);
+    ASSERT_EQ(grid.Z.GetDimSize(0), 2u);
+    ASSERT_EQ(grid.Z.GetDimSize(1), 2u);
+    EXPECT_EQ(grid.X.GetDouble1D(0), 11);
+    EXPECT_EQ(grid.X.GetDouble1D(1), 12);
+    EXPECT_EQ(grid.Y.GetDouble1D(0), 23);
+    EXPECT_EQ(grid.Y.GetDouble1D(1), 24);
+    EXPECT_EQ(At(grid.Z, 0, 0), 103);
+    EXPECT_EQ(At(grid.Z, 0, 1), 104);
+    EXPECT_EQ(At(grid.Z, 1, 0), 203);
+    EXPECT_EQ(At(grid.Z, 1, 1), 204);
 }
 
 TEST(QuelmoDataNode, TitleCommentAndReset)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -187,28 +188,41 @@ TEST(ContourSmoothingModes, StraightAndShortLinesKeepTheirPoints)
     const std::vector<std::pair<double, double>> two = {{0, 0}, {1, 1}};
     const std::pair<std::vector<std::pair<double, double>>, int> cases[] = {
         {three, 0}, {two, 1}, {two, 3}, {{{0, 0}, {0, 0}, {1, 1}}, 1}};
+    const auto same = [](const ContourLine& l, const std::vector<std::pair<double, double>>& nodes) {
+        return l.x.size() == nodes.size() && l.y.size() == nodes.size() &&
+               std::equal(nodes.begin(), nodes.end(), l.x.begin(), [](auto& p, double x) { return p.first == x; }) &&
+               std::equal(nodes.begin(), nodes.end(), l.y.begin(), [](auto& p, double y) { return p.second == y; });
+    };
     for (const auto& [nodes, mode] : cases) {
         ContourLine l = Line(nodes);
         SmoothContourLine(l, mode, 100);
         if (mode == 0 || nodes.size() < 3) {
-            EXPECT_EQ(l.x.size(), nodes.size());
+            EXPECT_TRUE(same(l, nodes)) << mode << " " << nodes.size();
             continue;
         }
         // A repeated node leaves two distinct ones: straight.
-        EXPECT_EQ(l.x.size(), 2u);
+        EXPECT_TRUE(same(l, {{0, 0}, {1, 1}}));
     }
     // Points whose spline overflows keep their straight line.
-    ContourLine far = Line({{0, 0}, {1e308, 1e308}, {-1e308, 1e308}, {1, 0}});
+    const std::vector<std::pair<double, double>> farNodes = {{0, 0}, {1e308, 1e308}, {-1e308, 1e308}, {1, 0}};
+    ContourLine far = Line(farNodes);
     SmoothContourLine(far, 1, 1);
-    EXPECT_EQ(far.x.size(), 4u);
+    EXPECT_TRUE(same(far, farNodes));
     // A density of 0 and huge densities stay bounded: one step and at most
     // the cap per chord.
     ContourLine l = Line(three);
     SmoothContourLine(l, 1, 0);
-    EXPECT_EQ(l.x.size(), 3u);
+    EXPECT_TRUE(same(l, three));
     l = Line(three);
     SmoothContourLine(l, 1, 1e12);
     EXPECT_EQ(l.x.size(), 2u * kMaxStepsPerChord + 1);
+    // The spline still runs from the first node through the middle one to
+    // the last.
+    EXPECT_EQ(l.x.front(), 0);
+    EXPECT_EQ(l.y.front(), 0);
+    EXPECT_EQ(l.x.back(), 2);
+    EXPECT_EQ(l.y.back(), 0);
+    EXPECT_EQ(Find(l, 1, 1), int(kMaxStepsPerChord));
 }
 
 TEST(ContourSmoothingDrawn, SmoothedParaboloidLevelStaysOnItsCircle)

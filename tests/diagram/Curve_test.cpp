@@ -489,6 +489,7 @@ TEST(Curve, ArraysIntoADataSet)
     EXPECT_EQ(arrays[2], nullptr);
     d2DSet set;
     c->ToDataSet(set);
+    EXPECT_EQ(ArryToVector(set.X), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(ArryToVector(set.Y), (std::vector<double>{4, 5, 6}));
     EXPECT_FALSE(set.HasZ());
     Curve none(2);

@@ -119,7 +119,9 @@ TEST(FitPlots, TheCurvesOfAFreshDiagramOrTheRefusal)
     EXPECT_TRUE(PrepareFitCurves(rig.doc, kFitPlotData, error));
     Diagram d(DT_2D);
     EXPECT_EQ(AddFitCurves(rig.doc, kFitPlotData, d, true), "");
-    EXPECT_EQ(d.CurveCount(), 1);
+    ASSERT_EQ(d.CurveCount(), 1);
+    EXPECT_EQ(FitTestValues(*d.GetCurve(0)->GetArray(0)), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(FitTestValues(*d.GetCurve(0)->GetArray(1)), (std::vector<double>{1, 3, 5, 7}));
     EXPECT_FALSE(d.ShowLegend(-1));
 
     rig.doc.SetModel(FitTestModel(FitModelPolynomial, 1));
@@ -141,7 +143,11 @@ TEST(FitPlots, TheFitGoesToTheTargetDiagramANewDiagramOrANewPlot)
 {
     FitDocumentRig rig;
     rig.SetData({0, 1, 2, 3}, {1, 3, 5, 7});
-    rig.doc.SetModel(FitTestModel(FitModelPolynomial, 1));
+    // The line 0.5 + 1.5 x: the data lie 0.5 + 0.5 x above it.
+    auto line = FitTestModel(FitModelPolynomial, 1);
+    for (int i = 0; i < line->Count(); ++i)
+        line->Values()[i] = i == 0 ? 0.5 : i == 1 ? 1.5 : 0.0;
+    rig.doc.SetModel(std::move(line));
     rig.doc.SetDescription("Gerade");
     FakePlots plots;
     OneDiagram(plots, 15400);
@@ -198,6 +204,41 @@ TEST(FitPlots, TheFitGoesToTheTargetDiagramANewDiagramOrANewPlot)
     // A new diagram has no grid lines; the one it went into keeps its own.
     EXPECT_EQ(plots.PlotDiagram(15400, 2)->GetAxisAt(0, 0)->sides[0].grid, 0);
     EXPECT_NE(first->GetAxisAt(0, 0)->sides[0].grid, 0);
+
+    // Wherever they went, the curves hold the data, the line on the
+    // simulation's abscissae from the first to the last datum, and the data
+    // less the line at the data's abscissae.
+    const auto values = [](const Curve* c, int d) { return FitTestValues(*c->GetArray(d)); };
+    const auto expectData = [&](const Curve* c) {
+        EXPECT_EQ(values(c, 0), (std::vector<double>{0, 1, 2, 3}));
+        EXPECT_EQ(values(c, 1), (std::vector<double>{1, 3, 5, 7}));
+    };
+    const auto expectSimulation = [&](const Curve* c) {
+        const std::vector<double> x = values(c, 0), y = values(c, 1);
+        ASSERT_GE(x.size(), 2u);
+        ASSERT_EQ(y.size(), x.size());
+        EXPECT_EQ(x.front(), 0);
+        EXPECT_EQ(x.back(), 3);
+        for (size_t i = 0; i < x.size(); ++i)
+            EXPECT_NEAR(y[i], 0.5 + 1.5 * x[i], 1e-12) << "at " << x[i];
+    };
+    const auto expectDifference = [&](const Curve* c) {
+        EXPECT_EQ(values(c, 0), (std::vector<double>{0, 1, 2, 3}));
+        const std::vector<double> y = values(c, 1), want = {0.5, 1, 1.5, 2};
+        ASSERT_EQ(y.size(), want.size());
+        for (size_t i = 0; i < y.size(); ++i)
+            EXPECT_NEAR(y[i], want[i], 1e-12) << i;
+    };
+    expectData(first->GetCurve(1));
+    expectSimulation(first->GetCurve(2));
+    expectData(plots.PlotDiagram(15400, 2)->GetCurve(0));
+    expectDifference(plots.PlotDiagram(15400, 3)->GetCurve(0));
+    const Diagram* all = plots.PlotDiagram(15303, 1);
+    ASSERT_EQ(all->CurveCount(), 3);
+    expectData(all->GetCurve(0));
+    expectSimulation(all->GetCurve(1));
+    expectDifference(all->GetCurve(2));
+    expectData(plots.PlotDiagram(15304, 1)->GetCurve(0));
 }
 
 TEST(FitPlots, AFailedPlotShowsItsTextAndLeavesTheTargetAlone)

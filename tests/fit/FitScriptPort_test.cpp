@@ -138,13 +138,24 @@ TEST(FitScriptPort, SimulationRequestsCheckCountsAndStaleness)
 {
     PortRig r;
     r.SetData({0, 1, 2, 3, 4}, {1, 3, 5, 7, 9});
-    r.doc.SetModel(FitTestModel(FitModelPolynomial, 2));
+    // The parabola 1 + 2 x + 0.5 x².
+    auto parabola = FitTestModel(FitModelPolynomial, 2);
+    for (int i = 0; i < parabola->Count(); ++i)
+        parabola->Values()[i] = i == 0 ? 1.0 : i == 1 ? 2.0 : i == 2 ? 0.5 : 0.0;
+    r.doc.SetModel(std::move(parabola));
     r.doc.ShowFitCurve();
     r.doc.RecomputeCurves();
     ASSERT_EQ(r.doc.Curves().updateFlags, 0u);
     Arry sim;
     EXPECT_EQ(r.port.GetSimulation(sim, 1), 1);
     const std::vector<double> before = FitValues(sim);
+    const std::vector<double> simX = FitValues(r.doc.Curves().modelX);
+    ASSERT_EQ(before.size(), simX.size());
+    ASSERT_GE(simX.size(), 2u);
+    EXPECT_EQ(simX.front(), 0);
+    EXPECT_EQ(simX.back(), 4);
+    for (size_t k = 0; k < simX.size(); ++k)
+        EXPECT_NEAR(before[k], 1 + 2 * simX[k] + 0.5 * simX[k] * simX[k], 1e-12) << simX[k];
     // Right after a parameter change the curve is stale: 0, the old values.
     r.port.SetParam(PortRig::Change(1, 3.0));
     Arry stale;
@@ -156,14 +167,22 @@ TEST(FitScriptPort, SimulationRequestsCheckCountsAndStaleness)
     EXPECT_EQ(r.port.SetSimulationGrid(PortRig::Grid(FitOperation::SimulationRange, -5, 0, 1)), 0);
     EXPECT_EQ(r.port.SetSimulationGrid(PortRig::Grid(FitOperation::SimulationRange, 0, 0, 1)), 0);
     EXPECT_EQ(r.port.SetSimulationGrid(PortRig::Grid(FitOperation::SimulationRange, 200, 0, 1)), 1);
-    EXPECT_EQ(FitValues(r.doc.Curves().modelX).size(), 200u);
+    // 200 points evenly from 0 to 1.
+    const std::vector<double> grid = FitValues(r.doc.Curves().modelX);
+    ASSERT_EQ(grid.size(), 200u);
+    for (size_t k = 0; k < grid.size(); ++k)
+        EXPECT_NEAR(grid[k], double(k) / 199.0, 1e-12) << k;
     EXPECT_EQ(r.port.SetSimulationGrid(PortRig::Grid(FitOperation::SimulationAtData, 0)), 1);
     EXPECT_EQ(r.doc.Grid().pointMode, 0);
 
     // CALCSIM at given abscissae.
     Arry x = FitArrayOf({10, 20}), y;
     EXPECT_EQ(r.port.CalcSimulation(&x, &y), 1);
-    EXPECT_EQ(FitValues(y), FitTestCurve(*r.doc.Model(), {10, 20}));
+    // Parameter 1, the constant, is 3 now: 3 + 2 x + 0.5 x².
+    const std::vector<double> at = FitValues(y);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], 73, 1e-9);
+    EXPECT_NEAR(at[1], 243, 1e-9);
 }
 
 TEST(FitScriptPort, SectionsNarrowBothArraysOrLeaveThem)

@@ -28,6 +28,15 @@ double At(const Arry* a, uint32_t i)
     return a->GetDouble1D(i);
 }
 
+// Every value of a one-dimensional array (none for no array).
+std::vector<double> AllOf(const Arry* a)
+{
+    std::vector<double> v;
+    for (uint32_t i = 0; a && i < a->GetSize1D(); ++i)
+        v.push_back(a->GetDouble1D(i));
+    return v;
+}
+
 // A page whose list choices and questions come from a script.
 class CurvePlot : public PlotWindow {
 public:
@@ -77,8 +86,8 @@ public:
         codes.push_back(set);
         const int index = set < 0 ? nextNew++ : set;
         Set& s = sets[index];
-        s.x = ValuesArry({At(arrays.x, 0)});
-        s.y = ValuesArry({At(arrays.y, 0)});
+        s.x = ValuesArry(AllOf(arrays.x));
+        s.y = ValuesArry(AllOf(arrays.y));
         r.x = s.x.get(), r.y = s.y.get(), r.z = nullptr;
         r.index = index;
         r.code = 0x100;
@@ -226,11 +235,17 @@ TEST(CurveCommands, ExportWritesSetsAndMoveOutRefersToThem)
     FakeHost host;
     Diagram* d = AddDiagramWithCurves(w, {-1, -1});
     d->GetCurve(1)->legend.text = "Zweite";
+    d->GetCurve(1)->ReplaceData(ValuesArry({2, 4, 6}).get(), ValuesArry({-1, 5, 0.25}).get(), nullptr, false, false);
     ExportCurves(w, host, {1, 0}, true);
     EXPECT_EQ(host.codes, (std::vector<int32_t>{-2, 51}));
     EXPECT_EQ(d->GetCurve(0)->Data()->dataSetNumber, 50);
     EXPECT_EQ(d->GetCurve(1)->Data()->dataSetNumber, 51);
     EXPECT_EQ(d->GetCurve(0)->RawArray(0), host.sets[50].x.get());
+    // Each set holds the values of its own curve.
+    EXPECT_EQ(AllOf(host.sets[50].x.get()), (std::vector<double>{0, 1}));
+    EXPECT_EQ(AllOf(host.sets[50].y.get()), (std::vector<double>{0, 1}));
+    EXPECT_EQ(AllOf(host.sets[51].x.get()), (std::vector<double>{2, 4, 6}));
+    EXPECT_EQ(AllOf(host.sets[51].y.get()), (std::vector<double>{-1, 5, 0.25}));
 }
 
 TEST(CurveCommands, ReplacingByAnotherCurveReportsACancelledSource)
@@ -478,10 +493,22 @@ TEST(CurveCommands, DataToCurveFillsTargetsWithinItsLimit)
     take.X.AssignCopy(*x, 0);
     take.Y.AssignCopy(*y, 0);
     take.Z.InitN(ArryElemType::Double, 2, extents);
+    for (int k = 0; k < 4; ++k)
+        reinterpret_cast<double*>(take.Z.Data())[k] = 10.0 + k;
     EXPECT_EQ(take.Take("Titel", "Text"), nullptr);
-    EXPECT_EQ(d.CurveCount(), 1);
+    ASSERT_EQ(d.CurveCount(), 1);
     EXPECT_EQ(d.GetCurve(0)->legend.text, "Titel");
     EXPECT_NE(d.GetCurve(0)->GetContourParams(), nullptr);
+    // The curve holds the data taken: both axes and every node of the grid.
+    EXPECT_EQ(AllOf(d.GetCurve(0)->GetArray(0)), (std::vector<double>{0, 1}));
+    EXPECT_EQ(AllOf(d.GetCurve(0)->GetArray(1)), (std::vector<double>{0, 1}));
+    const Arry* z = d.GetCurve(0)->GetArray(2);
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(z->GetElemCount(), 4u);
+    Arry zCopy;
+    zCopy.InitCopy(*z, ArryElemType::Double, 0);
+    const double* zv = reinterpret_cast<const double*>(zCopy.Data());
+    EXPECT_EQ(std::vector<double>(zv, zv + 4), (std::vector<double>{10, 11, 12, 13}));
     EXPECT_STREQ(take.Take(nullptr, nullptr), "Die Daten konnten nicht übernommen werden!");
 
     std::string error;

@@ -110,6 +110,16 @@ TEST(PlotMaker, NewPlotWindowIsNamedAfterItsSetsWithAnAxisGroupEach)
     const Curve* c = d->FirstCurve();
     EXPECT_EQ(c->legend.text, "Messreihe 1");
     EXPECT_EQ(c->style.colorNumber, 1);
+    // The curves in the order of their sets, each over its own set's values.
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 8}) {
+        ASSERT_NE(c, nullptr) << n;
+        const Arry* y = c->GetArray(1);
+        ASSERT_NE(y, nullptr) << n;
+        ASSERT_EQ(y->GetSize1D(), 3u) << n;
+        EXPECT_EQ(y->GetDouble1D(2), 3.0 + n) << n;
+        EXPECT_EQ(c->GetArray(0)->GetDouble1D(1), 1.0) << n;
+        c = c->next;
+    }
     EXPECT_TRUE(host.errors.empty());
 }
 
@@ -136,10 +146,22 @@ TEST(PlotMaker, OneSetNamesThePageByItsTitleAndSharedAxesStartAtTheSecondGroup)
     w = MakePlot(sel, target, nullptr, false, host);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Page().Settings().Name(), "Plot 4: D2, D3");
-    // Copies leave the sets their arrays.
-    EXPECT_EQ(store.GetSet(2)->Y.GetElemCount(), 3u);
+    // Copies leave the sets their arrays, and hold the sets' values.
+    const auto values = [](const Arry* a) {
+        std::vector<double> v;
+        for (uint32_t i = 0; a && i < a->GetSize1D(); ++i)
+            v.push_back(a->GetDouble1D(i));
+        return v;
+    };
+    EXPECT_EQ(values(&store.GetSet(2)->Y), (std::vector<double>{1, 2, 5}));
     EXPECT_EQ(w->diagrams.GetDiagram(0)->FirstCurve()->dataSet, nullptr);
     const Curve* first = w->diagrams.GetDiagram(0)->FirstCurve();
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(values(first->GetArray(0)), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(values(first->GetArray(1)), (std::vector<double>{1, 2, 4}));
+    EXPECT_EQ(values(first->next->GetArray(0)), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(values(first->next->GetArray(1)), (std::vector<double>{1, 2, 5}));
+    EXPECT_NE(first->next->GetArray(1), &store.GetSet(2)->Y);
     EXPECT_EQ(first->next->form.groupMask, 1);  // the shared set on the first group
     EXPECT_EQ(first->form.groupMask, 2);        // the other from group 1 on
 }

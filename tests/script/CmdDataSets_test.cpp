@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CmdCaseTable.h"
@@ -302,8 +304,11 @@ TEST_F(CmdStoreSets, MakeLineOfASetWithoutRasterChangesNothing)
     Values(Set(1).Y, {7, 8, 9});
     Values(Set(1).Z, {0, 1, 2, 3, 4, 5}, {2, 3});
     EXPECT_EQ(Run("MAKELINE(D)").number, 1);
-    EXPECT_EQ(Set(1).X.GetElemCount(), 6u);
     EXPECT_EQ(Set(1).Z.Rank(), 1);
+    // Node (x_i, y_j) holds 3 i + j; the list runs X by X along each Y.
+    EXPECT_EQ(ValuesOf(Set(1).X), (std::vector<double>{1, 2, 1, 2, 1, 2}));
+    EXPECT_EQ(ValuesOf(Set(1).Y), (std::vector<double>{7, 7, 8, 8, 9, 9}));
+    EXPECT_EQ(ValuesOf(Set(1).Z), (std::vector<double>{0, 3, 1, 4, 2, 5}));
 }
 
 TEST_F(CmdStoreSets, RasterOfADiamondIsExactInsideAndMissingOutside)
@@ -342,17 +347,28 @@ TEST_F(CmdStoreSets, TriangulatedSquareGivesItsFiveEdgesAsSegments)
     ASSERT_EQ(Run("TRIANGULATE(D, 3, 0, 0, 0)").error, "");
     const std::vector<double> x = ValuesOf(Set(1).X), y = ValuesOf(Set(1).Y);
     ASSERT_EQ(x.size(), y.size());
-    int segments = 0, points = 0;
+    // Segments of two points between NaN rows, each with its lower end first.
+    using Corner = std::pair<double, double>;
+    std::vector<std::vector<Corner>> segments(1);
     for (size_t i = 0; i < y.size(); ++i) {
-        if (std::isnan(y[i])) {
-            EXPECT_EQ(points, 2);
-            points = 0;
-            continue;
-        }
-        if (points++ == 0)
-            ++segments;
+        if (std::isnan(y[i]))
+            segments.emplace_back();
+        else
+            segments.back().push_back({x[i], y[i]});
     }
-    EXPECT_EQ(segments, 5);
+    std::vector<std::pair<Corner, Corner>> edges;
+    for (const auto& seg : segments) {
+        ASSERT_EQ(seg.size(), 2u);
+        edges.push_back(std::minmax(seg[0], seg[1]));
+    }
+    std::sort(edges.begin(), edges.end());
+    // The four sides of the square and one of its diagonals.
+    std::vector<std::pair<Corner, Corner>> want = {
+        {{0, 0}, {0, 1}}, {{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {{1, 0}, {1, 1}}};
+    const std::pair<Corner, Corner> falling{{0, 0}, {1, 1}}, rising{{0, 1}, {1, 0}};
+    want.push_back(std::find(edges.begin(), edges.end(), falling) != edges.end() ? falling : rising);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(edges, want);
     EXPECT_EQ(Set(1).Z.RecordCount(), 0);
 }
 

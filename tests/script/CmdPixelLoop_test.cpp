@@ -153,20 +153,22 @@ TEST(CmdPixelLoop, ElementOfTheVariableOutlivesTheLoad)
 // out as the extraction of a copy gives them, a block that an element
 // reference still points into is kept, and a block shared with another array
 // is not written into.
-TEST(CmdPixelLoop, EachChannelIsWhatTheExtractionOfACopyGives)
+TEST(CmdPixelLoop, EachChannelHoldsThatChannelOfEveryPixel)
 {
+    // Each channel's values written out by hand: red, green, blue, alpha.
     struct Case {
         const char* loop;
         std::vector<double> picture;
-        bool sixteen;
-        int channels;
+        std::vector<std::vector<double>> channels;
     };
     const double c8a = double(1 | 2 << 8 | 3 << 16);
     const double c8b = double(200 | 100 << 8 | 50 << 16 | 7 << 24);
     const Case cases[] = {
-        {"P.FORRGB(V, CNT)", {c8a, c8b, 0}, false, 3},
-        {"P.FORRGBA(V, CNT)", {c8a, c8b, 0}, false, 4},
-        {"P.FORRGB16(V, CNT)", {Colour16(1, 2, 3), Colour16(65535, 0, 40000), Colour16(7, 8, 9)}, true, 3},
+        {"P.FORRGB(V, CNT)", {c8a, c8b, 0}, {{1, 200, 0}, {2, 100, 0}, {3, 50, 0}}},
+        {"P.FORRGBA(V, CNT)", {c8a, c8b, 0}, {{1, 200, 0}, {2, 100, 0}, {3, 50, 0}, {0, 7, 0}}},
+        {"P.FORRGB16(V, CNT)",
+         {Colour16(1, 2, 3), Colour16(65535, 0, 40000), Colour16(7, 8, 9)},
+         {{1, 65535, 7}, {2, 0, 8}, {3, 40000, 9}}},
     };
     for (const Case& c : cases) {
         CmdRunText("VAR P, V, CNT", nullptr, nullptr, false);
@@ -180,15 +182,7 @@ TEST(CmdPixelLoop, EachChannelIsWhatTheExtractionOfACopyGives)
         host.counterRow = Row("CNT");
         std::string message;
         ASSERT_EQ(CmdRunText(c.loop, nullptr, &host, false, &message), CMD_RUN_OK) << message;
-        ASSERT_EQ(static_cast<int>(host.loaded.size()), c.channels) << c.loop;
-        for (int ch = 0; ch < c.channels; ++ch) {
-            Arry expected = DoublesOf(c.picture);
-            if (c.sixteen)
-                ExtractRgb16Channel(expected, ch);
-            else
-                ExtractRgbChannel(expected, ch);
-            EXPECT_EQ(host.loaded[static_cast<size_t>(ch)], ValuesOf(expected)) << c.loop << " channel " << ch;
-        }
+        EXPECT_EQ(host.loaded, c.channels) << c.loop;
         CmdClearAll();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -196,8 +197,24 @@ TEST(MapImageArray, GrowsToTheMappedBoundingBoxUnlessTheSizeIsKept)
     for (const Case& c : cases) {
         Arry kept, grown;
         ASSERT_EQ(MapImageArray(kept, image, Vector(c.transform), kMapKeepSize), kMapDone);
-        EXPECT_EQ(kept.GetDimSize(0), uint32_t(kW));
-        EXPECT_EQ(kept.GetDimSize(1), uint32_t(kH));
+        ASSERT_EQ(kept.GetDimSize(0), uint32_t(kW));
+        ASSERT_EQ(kept.GetDimSize(1), uint32_t(kH));
+        if (!c.grows) {
+            // No shift, turn or scale: every pixel keeps its colours (the
+            // fourth word counts the frame that covered it).
+            int differ = 0;
+            for (uint32_t x = 0; x < uint32_t(kW); ++x)
+                for (uint32_t y = 0; y < uint32_t(kH); ++y) {
+                    const uint32_t index[2] = {x, y};
+                    const auto bits = [&](const Arry& a) {
+                        uint64_t b;
+                        std::memcpy(&b, a.ElemAddress(index, 1), 8);
+                        return b & 0xFFFFFFFFFFFFull;
+                    };
+                    differ += bits(kept) != bits(image);
+                }
+            EXPECT_EQ(differ, 0);
+        }
         ASSERT_EQ(MapImageArray(grown, image, Vector(c.transform), 0), kMapDone);
         if (c.grows) {
             EXPECT_GT(grown.GetDimSize(0), uint32_t(kW)) << c.transform[3];
@@ -218,6 +235,12 @@ TEST(MapImageArray, GrowsToTheMappedBoundingBoxUnlessTheSizeIsKept)
     ASSERT_EQ(MapImageArray(grown, image, Vector({10.0, -6.0, 1.0, 0.0}), 0), kMapDone);
     EXPECT_EQ(grown.GetDimSize(0), uint32_t(kW + 20));
     EXPECT_EQ(grown.GetDimSize(1), uint32_t(kH + 12));
+    // The kept frame shows the star at (160, 120) - (10, -6); the grown one
+    // holds that frame in its middle, 10 and 6 pixels in.
+    const std::vector<Point> found = Detect(grown);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].x, 150.0 + 10.0, 0.05);
+    EXPECT_NEAR(found[0].y, 126.0 + 6.0, 0.05);
 }
 
 TEST(MapImageArray, RefusesWhatCannotBeMapped)
