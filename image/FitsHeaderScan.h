@@ -27,11 +27,16 @@ enum class FitsHeaderVerdict {
 
 // The most bytes a gzip-compressed FITS file may inflate to.
 inline constexpr uint64_t kFitsInflatedMax = uint64_t(1) << 31;
+// The most bytes one header of a gzip-compressed FITS file may inflate to
+// (1000 blocks of 2880): a longer one is refused before it is kept.
+inline constexpr uint64_t kFitsInflatedHeaderMax = uint64_t(1000) * 2880;
 // The refusals of a gzip-compressed file that name its size: headers that
 // declare more than the bound (the size, the bound), a stream that goes on
-// past the end its headers declare (that end).
+// past the end its headers declare (that end), a header longer than
+// kFitsInflatedHeaderMax (that bound).
 extern const char* const kFitsInflatedTooLarge;
 extern const char* const kFitsInflatedTooLong;
+extern const char* const kFitsHeaderTooLong;
 
 // The verdict on the file fileName. A gzip-compressed file that is safe
 // leaves its bytes in inflated (its last block made whole with zeros); a
