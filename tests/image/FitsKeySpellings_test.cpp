@@ -117,14 +117,15 @@ std::vector<uint8_t> ImageThenExtension(const std::string& xtensionCard, const s
 }
 
 // An empty primary HDU, a table of no rows whose column count is given by
-// tfieldsCard, and a good image behind it.
+// tfieldsCard in the eighth card, where CFITSIO reads it (a plain TFIELDS
+// card of no columns further down), and a good image behind it.
 std::vector<uint8_t> TableThenImage(const std::string& tfieldsCard)
 {
     std::vector<uint8_t> bytes = Header({Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "0"),
                                          Card("EXTEND", "T")});
     Append(bytes, Header({Card("XTENSION", "'BINTABLE'"), Card("BITPIX", "8"), Card("NAXIS", "2"),
                           Card("NAXIS1", "0"), Card("NAXIS2", "0"), Card("PCOUNT", "0"), Card("GCOUNT", "1"),
-                          tfieldsCard}));
+                          tfieldsCard, Card("TFIELDS", "0")}));
     Append(bytes, Header({Card("XTENSION", "'IMAGE   '"), Card("BITPIX", "8"), Card("NAXIS", "2"),
                           Card("NAXIS1", "8"), Card("NAXIS2", "8"), Card("PCOUNT", "0"), Card("GCOUNT", "1")}));
     Append(bytes, SmallData());
