@@ -1,8 +1,10 @@
 // The header walk before CFITSIO: cards read through zlib (which passes a
 // plain file through unchanged and inflates a gzip one), each card checked
 // on its own, and the keywords that size an HDU or that CFITSIO divides by
-// read as CFITSIO reads them. A gzip stream is inflated only as far as its
-// headers size it.
+// or indexes its tables with read as CFITSIO reads them, whatever their
+// spelling (ReadCardKey is the one reading of a card). A gzip stream is
+// inflated only as far as its headers size it, a header at most
+// kFitsInflatedHeaderMax bytes.
 #include "image/FitsHeaderScan.h"
 
 #include <sys/stat.h>
@@ -43,8 +45,6 @@ constexpr int kMaxCompressAxes = 6;
 // column's name among them); no number or logical value is this long, and
 // a quoted string holds at most 68 characters.
 constexpr size_t kLongestUnquoted = 68;
-// CFITSIO's table of random numbers that dither a quantised tile.
-constexpr int64_t kDitherTable = 10000;
 // Sizes beyond this are no file's: the walk stops there.
 constexpr uint64_t kMostDataBytes = uint64_t(1) << 60;
 
@@ -366,7 +366,7 @@ bool ValidBitpix(int64_t bitpix)
 }
 
 // CFITSIO starts the dither of a quantised tile (tile n from 1) at entry
-// n + ZDITHER0 - 2 of its table of kDitherTable random numbers, taken
+// n + ZDITHER0 - 2 of its table of 10000 random numbers, taken
 // modulo the table's length with the sign kept: a negative seed reads
 // before the table, and a seed near 2^31 passes CFITSIO's int with the
 // tile count. ZDITHER0 = 0 has the first tile take the entry just before
@@ -517,7 +517,7 @@ bool StartsWith(const uint8_t* bytes, const char* text)
 // first card is named XTENSION (in any of its spellings).
 bool StartsExtension(const uint8_t* block)
 {
-    return FitsCardIsSafe(block) && ReadCardKey(block).name == "XTENSION";
+    return ReadCardKey(block).name == "XTENSION";
 }
 
 // Files CFITSIO unpacks itself besides gzip (pkzip, compress, pack, LZH):

@@ -5,12 +5,18 @@
 // name of 70 bytes (the blank after "=" is not required), writes the
 // lengths of more axes than it keeps past its array, and goes on with a
 // table's column count it never set where a sizing key holds no number or
-// a header has no END before the file's. The scan walks the
+// a header has no END before the file's, and it starts the dither of a
+// tile at an entry of its table of random numbers that a negative seed
+// puts before the table. CFITSIO names a card by its HIERARCH words, looks
+// a keyword up whatever its case, and takes a value after the first "="
+// where columns 9 and 10 do not hold "= ": the scan reads every card the
+// same way, so a key is checked whatever its spelling. The scan walks the
 // headers as CFITSIO finds them and refuses such a file before it is opened,
 // as well as a file whose data ends before its header says. A
 // gzip-compressed file is inflated by the scan itself, only as far as its
-// headers size it (at most kFitsInflatedMax bytes), and CFITSIO is handed
-// those bytes in memory, never the compressed file.
+// headers size it (at most kFitsInflatedMax bytes, a header at most
+// kFitsInflatedHeaderMax), and CFITSIO is handed those bytes in memory,
+// never the compressed file.
 #pragma once
 
 #include <cstddef>
