@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fitsio.h>
@@ -145,13 +146,6 @@ private:
     bool damaged_ = false;
 };
 
-std::string Keyword(const uint8_t* card)
-{
-    std::string name(reinterpret_cast<const char*>(card), 8);
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
-}
-
 // A card's keyword and where its value starts (just after its "="; 0 for a
 // card without one), both as CFITSIO reads them. A card that starts with
 // "HIERARCH " is named by the words between it and the first "=" (the
@@ -159,7 +153,7 @@ std::string Keyword(const uint8_t* card)
 // wherever it finds it. Any other card is named by its text up to the first
 // blank or "=", and its value follows "= " in columns 9 and 10, or else the
 // first "=" anywhere on the card; commentary cards, END and CONTINUE hold no
-// value.
+// value. A card named END ends the header, whatever follows the name.
 struct CardKey {
     std::string name;
     size_t valueStart = 0;
@@ -293,9 +287,8 @@ bool NeededKey(const std::string& name)
 struct HduKeys {
     std::vector<std::pair<std::string, std::string>> values;
 
-    void Add(const uint8_t* card)
+    void Add(const uint8_t* card, CardKey key)
     {
-        CardKey key = ReadCardKey(card);
         if (key.valueStart == 0)
             return;
         for (char& c : key.name)
@@ -569,9 +562,10 @@ CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys)
             const uint8_t* card = block + c * kFitsCard;
             if (!FitsCardIsSafe(card))
                 return CardWalkEnd::kUnsafe;
-            if (Keyword(card) == "END")
+            CardKey key = ReadCardKey(card);
+            if (key.name == "END")
                 return CardWalkEnd::kWhole;
-            keys.Add(card);
+            keys.Add(card, std::move(key));
         }
         if (source.Inflates() && blocks * kFitsBlock >= kFitsInflatedHeaderMax)
             return CardWalkEnd::kTooLong;

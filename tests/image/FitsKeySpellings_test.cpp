@@ -116,6 +116,23 @@ std::vector<uint8_t> ImageThenExtension(const std::string& xtensionCard, const s
     return bytes;
 }
 
+// An empty primary HDU whose header ends with the card end, and a good
+// image extension behind it (whose END a walk that missed the first would
+// take for the primary header's).
+std::vector<uint8_t> EmptyPrimaryThenImage(const std::string& end)
+{
+    std::string text;
+    for (const std::string& c : {Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "0"), Card("EXTEND", "T"),
+                                 Raw(end)})
+        text += c;
+    text.resize(kBlock, ' ');
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    Append(bytes, Header({Card("XTENSION", "'IMAGE   '"), Card("BITPIX", "8"), Card("NAXIS", "2"),
+                          Card("NAXIS1", "8"), Card("NAXIS2", "8"), Card("PCOUNT", "0"), Card("GCOUNT", "1")}));
+    Append(bytes, SmallData());
+    return bytes;
+}
+
 // An empty primary HDU, a table of no rows whose column count is given by
 // tfieldsCard in the eighth card, where CFITSIO reads it (a plain TFIELDS
 // card of no columns further down), and a good image behind it.
@@ -252,6 +269,10 @@ const SpellingCase kSpellings[] = {
     {"ExtensionHierarchNaxis2",
      [] { return ImageThenExtension(Card("XTENSION", "'IMAGE   '"), Raw("HIERARCH NAXIS = 2"), 2); },
      PlainExtension},
+    {"PrimaryEndWithAWordAfterIt", [] { return EmptyPrimaryThenImage("END  OF PRIMARY HEADER"); },
+     [] { return EmptyPrimaryThenImage("END"); }},
+    {"PrimaryEndInHierarchForm", [] { return EmptyPrimaryThenImage("HIERARCH END = T"); },
+     [] { return EmptyPrimaryThenImage("END"); }},
     // Column counts.
     {"TableOfHierarchTfields5000000", [] { return TableThenImage(Raw("HIERARCH TFIELDS = 5000000")); }, nullptr},
     {"TableOfHierarchTfields100000000", [] { return TableThenImage(Raw("HIERARCH TFIELDS = 100000000")); },
