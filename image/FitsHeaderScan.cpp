@@ -1,14 +1,17 @@
 // The header walk before CFITSIO: cards read through zlib (which passes a
 // plain file through unchanged and inflates a gzip one), each card checked
 // on its own, and the keywords that size an HDU or that CFITSIO divides by
-// read as CFITSIO reads them. A gzip stream is inflated only as far as its
-// headers size it.
+// or indexes its tables with read as CFITSIO reads them, whatever their
+// spelling (ReadCardKey is the one reading of a card). A gzip stream is
+// inflated only as far as its headers size it, a header at most
+// kFitsInflatedHeaderMax bytes.
 #include "image/FitsHeaderScan.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fitsio.h>
@@ -26,6 +30,8 @@ const char* const kFitsInflatedTooLarge =
     "Die FITS-Datei ist entpackt mit %" PRIu64 " Bytes zu groß; eingelesen werden höchstens %" PRIu64 " Bytes.";
 const char* const kFitsInflatedTooLong =
     "Die FITS-Datei ist entpackt länger als die %" PRIu64 " Bytes, die ihre Header angeben.";
+const char* const kFitsHeaderTooLong =
+    "Ein Header der FITS-Datei ist entpackt länger als die %" PRIu64 " Bytes, die ein Header höchstens haben darf.";
 
 namespace {
 
@@ -140,73 +146,110 @@ private:
     bool damaged_ = false;
 };
 
-std::string Keyword(const uint8_t* card)
-{
-    std::string name(reinterpret_cast<const char*>(card), 8);
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
-}
+// A card's keyword and where its value starts (just after its "="; 0 for a
+// card without one), both as CFITSIO reads them. A card that starts with
+// "HIERARCH " is named by the words between it and the first "=" (the
+// blanks around them dropped), so "HIERARCH NAXIS = 104" is NAXIS to CFITSIO
+// wherever it finds it. Any other card is named by its text up to the first
+// blank or "=", and its value follows "= " in columns 9 and 10, or else the
+// first "=" anywhere on the card; commentary cards, END and CONTINUE hold no
+// value. A card named END ends the header, whatever follows the name.
+struct CardKey {
+    std::string name;
+    size_t valueStart = 0;
+};
 
-// Where the value of a card starts (just after its "="), 0 for a card
-// without one. CFITSIO takes any "=" in column 9 as a value indicator (the
-// blank in column 10 is not required) except on commentary cards, and reads
-// a keyword of one word followed by blanks up to a later "=" as well.
-size_t ValueStart(const uint8_t* card)
+CardKey ReadCardKey(const uint8_t* card)
 {
-    if (std::memcmp(card, "COMMENT ", 8) == 0 || std::memcmp(card, "HISTORY ", 8) == 0 ||
-        std::memcmp(card, "        ", 8) == 0)
-        return 0;
-    if (card[8] == '=')
-        return 9;
+    CardKey key;
     const void* found = std::memchr(card, '=', kFitsCard);
-    if (!found)
-        return 0;
-    const size_t equals = static_cast<size_t>(static_cast<const uint8_t*>(found) - card);
-    size_t word = 0;
-    while (word < equals && card[word] != ' ')
-        ++word;
-    for (size_t k = word; k < equals; ++k)
-        if (card[k] != ' ')
-            return 0;
-    return word > 0 ? equals + 1 : 0;
+    const size_t equals = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - card) : kFitsCard;
+    if (std::memcmp(card, "HIERARCH ", 9) == 0) {
+        if (!found) {
+            key.name = "HIERARCH";
+            return key;
+        }
+        size_t from = 9;
+        while (from < equals && card[from] == ' ')
+            ++from;
+        size_t to = equals;
+        while (to > from && card[to - 1] == ' ')
+            --to;
+        key.name.assign(reinterpret_cast<const char*>(card) + from, to - from);
+        key.valueStart = equals + 1;
+        return key;
+    }
+    size_t n = 0;
+    while (n < kFitsCard && card[n] != ' ' && card[n] != '=')
+        ++n;
+    key.name.assign(reinterpret_cast<const char*>(card), n);
+    for (const char* none : {"COMMENT ", "HISTORY ", "END     ", "CONTINUE", "        "})
+        if (std::memcmp(card, none, 8) == 0)
+            return key;
+    if (card[8] == '=' && card[9] == ' ')
+        key.valueStart = 10;
+    else if (found)
+        key.valueStart = equals + 1;
+    return key;
 }
 
-// The keyword of a card whose value starts at start: the first eight
-// columns, or the word before a later "=", without trailing blanks.
-std::string ValuedKeyword(const uint8_t* card, size_t start)
+// Where a value that starts at p (its first character not a blank) ends, as
+// CFITSIO copies it: a quoted string after its closing quote, a complex
+// value after its ")" (kUnclosed for either without its end), any other
+// value at the next blank or "/".
+constexpr size_t kUnclosed = kFitsCard + 1;
+
+size_t ValueEnd(const uint8_t* card, size_t p)
 {
-    std::string name(reinterpret_cast<const char*>(card), start == 9 ? 8 : start - 1);
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
+    if (card[p] == '\'') {
+        for (size_t q = p + 1; q < kFitsCard; ++q) {
+            if (card[q] != '\'')
+                continue;
+            if (q + 1 < kFitsCard && card[q + 1] == '\'') {
+                ++q;
+                continue;
+            }
+            return q + 1;
+        }
+        return kUnclosed;
+    }
+    if (card[p] == '(') {
+        const void* close = std::memchr(card + p, ')', kFitsCard - p);
+        return close ? static_cast<size_t>(static_cast<const uint8_t*>(close) - card) + 1 : kUnclosed;
+    }
+    size_t q = p;
+    while (q < kFitsCard && card[q] != ' ' && card[q] != '/')
+        ++q;
+    return q;
 }
 
-// The value of a card from start on: a quoted string without its quotes
-// (doubled quotes made single, trailing blanks dropped), or the unquoted
-// text up to a comment, trimmed.
+// The value of a card from start on as CFITSIO converts it: a quoted string
+// without its quotes (doubled quotes made single, trailing blanks dropped),
+// or the text of any other value.
 std::string ValueText(const uint8_t* card, size_t start)
 {
     size_t p = start;
     while (p < kFitsCard && card[p] == ' ')
         ++p;
+    if (p == kFitsCard || card[p] == '/')
+        return {};
+    const size_t end = std::min(ValueEnd(card, p), kFitsCard);
     std::string text;
-    if (p < kFitsCard && card[p] == '\'') {
-        for (size_t q = p + 1; q < kFitsCard; ++q) {
+    if (card[p] == '\'') {
+        for (size_t q = p + 1; q < end && q < kFitsCard; ++q) {
             if (card[q] == '\'') {
-                if (q + 1 < kFitsCard && card[q + 1] == '\'') {
+                if (q + 1 < end && card[q + 1] == '\'') {
                     text.push_back('\'');
                     ++q;
-                    continue;
                 }
-                break;
+                continue;
             }
             text.push_back(static_cast<char>(card[q]));
         }
-    } else {
-        for (size_t q = p; q < kFitsCard && card[q] != '/'; ++q)
-            text.push_back(static_cast<char>(card[q]));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
     }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return std::string(reinterpret_cast<const char*>(card) + p, end - p);
 }
 
 // A number as CFITSIO reads one (a "D" exponent taken as "E"); false for
@@ -222,9 +265,37 @@ bool ParseNumber(std::string text, double& value)
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-// The keywords of one header that the walk needs.
+// True for the keywords CFITSIO sizes an HDU by, or reads a compressed
+// image's tiles by: the only ones the walk keeps.
+bool NeededKey(const std::string& name)
+{
+    static const char* const kNames[] = {"BITPIX", "NAXIS",   "PCOUNT",  "GCOUNT",   "TFIELDS",  "XTENSION",
+                                         "ZIMAGE", "ZBITPIX", "ZNAXIS",  "ZCMPTYPE", "ZQUANTIZ", "ZDITHER0",
+                                         "ZVAL1",  "ZVAL2"};
+    for (const char* n : kNames)
+        if (name == n)
+            return true;
+    for (const char* prefix : {"NAXIS", "ZTILE"})
+        if (name.size() > 5 && name.compare(0, 5, prefix) == 0 &&
+            name.find_first_not_of("0123456789", 5) == std::string::npos)
+            return true;
+    return false;
+}
+
+// The keywords of one header that the walk needs, named as CFITSIO finds
+// them when it looks a keyword up: in capitals.
 struct HduKeys {
     std::vector<std::pair<std::string, std::string>> values;
+
+    void Add(const uint8_t* card, CardKey key)
+    {
+        if (key.valueStart == 0)
+            return;
+        for (char& c : key.name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (NeededKey(key.name))
+            values.emplace_back(std::move(key.name), ValueText(card, key.valueStart));
+    }
 
     const std::string* Find(const std::string& name) const
     {
@@ -287,6 +358,32 @@ bool ValidBitpix(int64_t bitpix)
     return bitpix == 8 || bitpix == 16 || bitpix == 32 || bitpix == 64 || bitpix == -32 || bitpix == -64;
 }
 
+// CFITSIO starts the dither of a quantised tile (tile n from 1) at entry
+// n + ZDITHER0 - 2 of its table of 10000 random numbers, taken
+// modulo the table's length with the sign kept: a negative seed reads
+// before the table, and a seed near 2^31 passes CFITSIO's int with the
+// tile count. ZDITHER0 = 0 has the first tile take the entry just before
+// the table, which CFITSIO has always read (files so written read as they
+// did). A value that is no number is not read as a seed (CFITSIO starts at
+// the table's first entry).
+bool DitherSeedIsSafe(const HduKeys& keys)
+{
+    if (!keys.AnyIs("ZQUANTIZ", {"SUBTRACTIVE_DITHER_1", "SUBTRACTIVE_DITHER_2"}))
+        return true;
+    int64_t tiles = 0;
+    (void)keys.EveryInteger("NAXIS2", [&tiles](int64_t n) {
+        tiles = std::max(tiles, n);
+        return true;
+    });
+    for (const auto& [key, text] : keys.values) {
+        double seed = 0.0;
+        if (key == "ZDITHER0" && ParseNumber(text, seed) &&
+            (std::trunc(seed) < 0.0 || std::trunc(seed) + static_cast<double>(tiles) > INT32_MAX))
+            return false;
+    }
+    return true;
+}
+
 // False when a header would make CFITSIO allocate columns beyond the
 // standard's 999, or, for a compressed image, divide by zero (or by a
 // negative tile size) while it opens the HDU or reads its tiles, or read a
@@ -299,6 +396,8 @@ bool CompressedImageKeysAreSafe(const HduKeys& keys)
         return false;
     if (!keys.AnyIs("ZIMAGE", {"T"}))
         return true;
+    if (!DitherSeedIsSafe(keys))
+        return false;
     // CFITSIO sizes a tile's buffer by ZBITPIX and converts the decoded
     // tile by it; any other value has it read a tile of ints as doubles.
     if (!keys.EveryInteger("ZBITPIX", ValidBitpix))
@@ -351,7 +450,7 @@ bool SizingKeysAreSafe(const HduKeys& keys)
             key.find_first_not_of("0123456789", 5) == std::string::npos && !HduKeys::IntegerOf(text, v))
             return false;
     }
-    if (keys.AnyIs("XTENSION", {"BINTABLE", "TABLE", "A3DTABLE"}))
+    if (keys.AnyIs("XTENSION", {"BINTABLE", "TABLE", "A3DTABLE", "3DTABLE"}))
         for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"})
             if (!keys.Find(name))
                 return false;
@@ -407,6 +506,13 @@ bool StartsWith(const uint8_t* bytes, const char* text)
     return std::memcmp(bytes, text, std::strlen(text)) == 0;
 }
 
+// True when CFITSIO takes the block for the start of an extension: its
+// first card is named XTENSION (in any of its spellings).
+bool StartsExtension(const uint8_t* block)
+{
+    return ReadCardKey(block).name == "XTENSION";
+}
+
 // Files CFITSIO unpacks itself besides gzip (pkzip, compress, pack, LZH):
 // their headers cannot be seen here.
 bool OtherCompression(const uint8_t* b)
@@ -425,53 +531,44 @@ bool FitsCardIsSafe(const uint8_t* card)
         if (i < 8 && card[i] > 0x7F)
             return false;
     }
-    const size_t start = ValueStart(card);
+    const size_t start = ReadCardKey(card).valueStart;
     if (start == 0)
         return true;
     size_t p = start;
     while (p < kFitsCard && card[p] == ' ')
         ++p;
-    if (p == kFitsCard)
+    if (p == kFitsCard || card[p] == '/')
         return true;
-    if (card[p] == '\'') {
-        for (size_t q = p + 1; q < kFitsCard; ++q) {
-            if (card[q] != '\'')
-                continue;
-            if (q + 1 < kFitsCard && card[q + 1] == '\'') {
-                ++q;
-                continue;
-            }
-            return true;
-        }
-        return false; // no closing quote
-    }
-    size_t end = p;
-    while (end < kFitsCard && card[end] != '/')
-        ++end;
-    while (end > p && card[end - 1] == ' ')
-        --end;
+    const size_t end = ValueEnd(card, p);
+    if (card[p] == '\'')
+        return end != kUnclosed && end - p <= kLongestUnquoted + 2; // its closing quote within the buffer
+    // A complex value without its ")" is refused by CFITSIO itself.
+    if (end == kUnclosed)
+        return true;
     return end - p <= kLongestUnquoted;
 }
 
 namespace {
 
-enum class CardWalkEnd { kUnsafe, kWhole, kCut };
+enum class CardWalkEnd { kUnsafe, kWhole, kCut, kTooLong };
 
 // The header whose first block is in block, read to its END card: every
-// card checked and the valued keywords kept.
+// card checked and the keywords the walk needs kept. An inflated header
+// ends at kFitsInflatedHeaderMax bytes.
 CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys)
 {
-    for (;;) {
+    for (uint64_t blocks = 1;; ++blocks) {
         for (size_t c = 0; c < kFitsBlock / kFitsCard; ++c) {
             const uint8_t* card = block + c * kFitsCard;
             if (!FitsCardIsSafe(card))
                 return CardWalkEnd::kUnsafe;
-            const std::string name = Keyword(card);
-            if (name == "END")
+            CardKey key = ReadCardKey(card);
+            if (key.name == "END")
                 return CardWalkEnd::kWhole;
-            if (const size_t start = ValueStart(card))
-                keys.values.emplace_back(ValuedKeyword(card, start), ValueText(card, start));
+            keys.Add(card, std::move(key));
         }
+        if (source.Inflates() && blocks * kFitsBlock >= kFitsInflatedHeaderMax)
+            return CardWalkEnd::kTooLong;
         if (!source.Read(block, kFitsBlock))
             return CardWalkEnd::kCut;
     }
@@ -487,7 +584,7 @@ FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool ha
         if (!haveBlock && !source.Read(block, kFitsBlock))
             return FitsHeaderVerdict::kSafe;
         haveBlock = false;
-        if (!StartsWith(block, "XTENSION"))
+        if (!StartsExtension(block))
             continue;
         HduKeys keys;
         const CardWalkEnd end = WalkHeaderCards(source, block, keys);
@@ -514,6 +611,10 @@ FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& re
     for (;;) {
         HduKeys keys;
         const CardWalkEnd end = WalkHeaderCards(source, block, keys);
+        if (end == CardWalkEnd::kTooLong) {
+            refusal = SizeRefusal(kFitsHeaderTooLong, kFitsInflatedHeaderMax);
+            return FitsHeaderVerdict::kUnsafe;
+        }
         if (end == CardWalkEnd::kUnsafe || !HeaderKeysAreSafe(keys) || source.Damaged())
             return FitsHeaderVerdict::kUnsafe;
         // A header without its END up to the end of the file: CFITSIO reads
@@ -545,7 +646,7 @@ FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& re
             return FitsHeaderVerdict::kUnsafe;
         if (got == 0)
             return FitsHeaderVerdict::kSafe;
-        if (got < kFitsBlock || !StartsWith(block, "XTENSION")) {
+        if (got < kFitsBlock || !StartsExtension(block)) {
             if (inflates) {
                 refusal = SizeRefusal(kFitsInflatedTooLong, dataEnd);
                 return FitsHeaderVerdict::kUnsafe;

@@ -5,12 +5,18 @@
 // name of 70 bytes (the blank after "=" is not required), writes the
 // lengths of more axes than it keeps past its array, and goes on with a
 // table's column count it never set where a sizing key holds no number or
-// a header has no END before the file's. The scan walks the
+// a header has no END before the file's, and it starts the dither of a
+// tile at an entry of its table of random numbers that a negative seed
+// puts before the table. CFITSIO names a card by its HIERARCH words, looks
+// a keyword up whatever its case, and takes a value after the first "="
+// where columns 9 and 10 do not hold "= ": the scan reads every card the
+// same way, so a key is checked whatever its spelling. The scan walks the
 // headers as CFITSIO finds them and refuses such a file before it is opened,
 // as well as a file whose data ends before its header says. A
 // gzip-compressed file is inflated by the scan itself, only as far as its
-// headers size it (at most kFitsInflatedMax bytes), and CFITSIO is handed
-// those bytes in memory, never the compressed file.
+// headers size it (at most kFitsInflatedMax bytes, a header at most
+// kFitsInflatedHeaderMax), and CFITSIO is handed those bytes in memory,
+// never the compressed file.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +33,16 @@ enum class FitsHeaderVerdict {
 
 // The most bytes a gzip-compressed FITS file may inflate to.
 inline constexpr uint64_t kFitsInflatedMax = uint64_t(1) << 31;
+// The most bytes one header of a gzip-compressed FITS file may inflate to
+// (1000 blocks of 2880): a longer one is refused before it is kept.
+inline constexpr uint64_t kFitsInflatedHeaderMax = uint64_t(1000) * 2880;
 // The refusals of a gzip-compressed file that name its size: headers that
 // declare more than the bound (the size, the bound), a stream that goes on
-// past the end its headers declare (that end).
+// past the end its headers declare (that end), a header longer than
+// kFitsInflatedHeaderMax (that bound).
 extern const char* const kFitsInflatedTooLarge;
 extern const char* const kFitsInflatedTooLong;
+extern const char* const kFitsHeaderTooLong;
 
 // The verdict on the file fileName. A gzip-compressed file that is safe
 // leaves its bytes in inflated (its last block made whole with zeros); a

@@ -142,7 +142,9 @@ TEST(ImageFileFuzz, SurvivesSeededMutations)
 // gzip streams longer than their headers or claiming 3.5 GB, and the files
 // fuzzing found: "found-*") and seeded mutations of them, a third of them
 // changing a card's value; every file the header scan passes is walked
-// through CFITSIO HDU by HDU as well.
+// through CFITSIO HDU by HDU as well, and each file is read wrapped in gzip
+// too. The seeds include HIERARCH spellings of the structure and tile keys
+// and float tiles dithered from several seeds.
 TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
 {
     const auto corpus = Corpus("fits");
@@ -154,6 +156,10 @@ TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
         const std::string path = TestTempPath("fits-seed.fits");
         opened += ImageFileReadAll(s.bytes.data(), s.bytes.size(), path) > 0;
         walked += FitsScanAndWalk(path) > 0;
+        const std::vector<uint8_t> wrapped = FitsGzipWrapped(s.bytes.data(), s.bytes.size());
+        const std::string gzipPath = TestTempPath("fits-seed-gz.fits");
+        ImageFileReadAll(wrapped.data(), wrapped.size(), gzipPath);
+        FitsScanAndWalk(gzipPath);
     }
     EXPECT_GE(opened, 8);
     EXPECT_GE(walked, opened);
@@ -167,6 +173,10 @@ TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
         const std::string path = TestTempPath("fits-mutant.fits");
         ImageFileReadAll(bytes.data(), bytes.size(), path);
         FitsScanAndWalk(path);
+        const std::vector<uint8_t> wrapped = FitsGzipWrapped(bytes.data(), bytes.size());
+        const std::string gzipPath = TestTempPath("fits-mutant-gz.fits");
+        ImageFileReadAll(wrapped.data(), wrapped.size(), gzipPath);
+        FitsScanAndWalk(gzipPath);
     }
 }
 

@@ -4,10 +4,15 @@
 // its type, every header card, the image parameters with as many axes as
 // CFITSIO keeps, its addresses and whether it is a compressed image. Shared
 // by the FITS fuzz target and its seeded test; it must return for any file
-// without a crash, a hang or an unbounded allocation.
+// without a crash, a hang or an unbounded allocation. Each input is read
+// gzip-wrapped as well, as the program inflates such a file itself.
 #pragma once
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <fitsio.h>
 
@@ -51,4 +56,22 @@ inline int FitsScanAndWalk(const std::string& path)
     int closeStatus = 0;
     fits_close_file(fptr, &closeStatus);
     return hdus;
+}
+
+// The bytes wrapped in a gzip stream, as a FITS file compressed with gzip
+// holds them.
+inline std::vector<uint8_t> FitsGzipWrapped(const uint8_t* data, size_t size)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)) + 64);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&z, Z_FINISH);
+    out.resize(status == Z_STREAM_END ? z.total_out : 0);
+    deflateEnd(&z);
+    return out;
 }
