@@ -16,6 +16,17 @@ const char* const kWorkbookTooManyCells =
 const char* const kWorkbookTooMuchText =
     "Die Arbeitsmappe ist mit %" PRIu64 " Bytes Zelltext zu groß; eingelesen werden höchstens %" PRIu64 " Bytes.";
 
+const char* const kWorkbookTextBeyondBound =
+    "Die Arbeitsmappe ist mit mehr als %" PRIu64 " Bytes Zelltext zu groß; eingelesen werden höchstens %" PRIu64
+    " Bytes.";
+
+std::string TextBeyondBound(uint64_t textBytes)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, kWorkbookTextBeyondBound, textBytes, kWorkbookTextMax);
+    return text;
+}
+
 namespace {
 
 uint64_t SaturatingProduct(uint64_t a, uint64_t b)

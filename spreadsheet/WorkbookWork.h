@@ -11,13 +11,19 @@
 
 // The most cells a read takes in (the read bound of a range).
 constexpr uint64_t kWorkbookCellsMax = 4000000;
-// The most bytes of cell text a workbook may give.
-constexpr uint64_t kWorkbookTextMax = uint64_t(256) << 20;
+// The most bytes of cell text a workbook may give: the program holds them
+// (and a block of them on its way from the office) within 256 MB.
+constexpr uint64_t kWorkbookTextMax = uint64_t(128) << 20;
 
 // "Die Arbeitsmappe ist mit %llu Zellen zu groß; ..." (cells, bound)
 extern const char* const kWorkbookTooManyCells;
 // "Die Arbeitsmappe ist mit %llu Bytes Zelltext zu groß; ..." (bytes, bound)
 extern const char* const kWorkbookTooMuchText;
+
+// "Die Arbeitsmappe ist mit mehr als %llu Bytes Zelltext zu groß; ..."
+// (bytes read, bound): a read from the office that passed the text bound.
+extern const char* const kWorkbookTextBeyondBound;
+std::string TextBeyondBound(uint64_t textBytes);
 
 struct WorkbookWork {
     uint64_t cells = 0;      // cells holding a value or a text

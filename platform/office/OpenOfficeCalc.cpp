@@ -25,6 +25,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -56,6 +57,7 @@
 #include "spreadsheet/TextSheetSource.h"
 #include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/WorkbookSignature.h"
+#include "spreadsheet/WorkbookWork.h"
 
 using namespace css;
 using rtl::OString;
@@ -90,6 +92,12 @@ const char* const kNotRead = "Die Datei kann nicht gelesen werden.";
 const char* const kNotStored = "Die Datei kann nicht gespeichert werden.";
 const char* const kNotWritten = "Das Arbeitsblatt kann nicht beschrieben werden.";
 const char* const kRefused = "Das Office-Programm hat den Zugriff auf die Arbeitsmappe abgelehnt.";
+
+// The most cells holding text the office hands over in one call: the text
+// of a formula's result or of a binary workbook's cell has at most 65535
+// characters, so a block stays within some 100 MB in both processes however
+// long its texts are.
+constexpr int64_t kBlockTextCells = 256;
 
 bool IsStoreCall(const char* name)
 {
@@ -285,22 +293,71 @@ table::CellRangeAddress DataEnd(const Reference<sheet::XSpreadsheet>& sheet, con
         const sal_Int32 lastRow = std::min(part.EndRow, a.EndRow);
         if (lastColumn <= end.EndColumn && lastRow <= end.EndRow)
             continue;
-        // Texts beyond the rest are looked at, as long as they are few.
-        const int64_t cells = (int64_t(lastColumn) - part.StartColumn + 1) * (int64_t(lastRow) - part.StartRow + 1);
+        // Texts beyond the rest are looked at, as long as they are few, in
+        // pieces of a bounded number of cells from the far end on: the
+        // first text that is more than blanks there ends the look.
+        const int64_t width = int64_t(lastColumn) - part.StartColumn + 1;
+        const int64_t cells = width * (int64_t(lastRow) - part.StartRow + 1);
         if (cells > 1000000) {
             widen(lastColumn, lastRow);
             continue;
         }
-        const uno::Sequence<uno::Sequence<uno::Any>> data =
-            Reference<sheet::XCellRangeData>(
-                sheet->getCellRangeByPosition(part.StartColumn, part.StartRow, lastColumn, lastRow), UNO_QUERY_THROW)
-                ->getDataArray();
-        for (sal_Int32 r = 0; r < data.getLength(); ++r)
-            for (sal_Int32 c = 0; c < data[r].getLength(); ++c)
-                if (!BlankText(data[r][c]))
-                    widen(part.StartColumn + c, part.StartRow + r);
+        const int64_t pieceColumns = std::min<int64_t>(width, kBlockTextCells);
+        const int64_t pieceRows = std::max<int64_t>(1, kBlockTextCells / pieceColumns);
+        for (int64_t top = lastRow; top >= part.StartRow; top -= pieceRows) {
+            const int64_t bottom = std::max<int64_t>(part.StartRow, top - pieceRows + 1);
+            for (int64_t left = part.StartColumn; left <= lastColumn; left += pieceColumns) {
+                const int64_t right = std::min<int64_t>(lastColumn, left + pieceColumns - 1);
+                const uno::Sequence<uno::Sequence<uno::Any>> data =
+                    Reference<sheet::XCellRangeData>(
+                        sheet->getCellRangeByPosition(sal_Int32(left), sal_Int32(bottom), sal_Int32(right),
+                                                      sal_Int32(top)),
+                        UNO_QUERY_THROW)
+                        ->getDataArray();
+                for (sal_Int32 r = 0; r < data.getLength(); ++r)
+                    for (sal_Int32 c = 0; c < data[r].getLength(); ++c)
+                        if (!BlankText(data[r][c]))
+                            widen(sal_Int32(left) + c, sal_Int32(bottom) + r);
+            }
+            // Rows above can widen nothing more once a text of this piece
+            // reached the last column.
+            if (end.EndRow >= bottom && end.EndColumn >= lastColumn)
+                break;
+        }
     }
     return end;
+}
+
+// The cells of range a holding text (a text, or a formula whose result is
+// one), counted for each of its rows.
+std::vector<int64_t> TextCellsByRow(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a)
+{
+    const size_t rows = size_t(int64_t(a.EndRow) - a.StartRow + 1);
+    std::vector<int64_t> starts(rows + 1, 0);
+    Reference<sheet::XCellRangesQuery> query(
+        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow), UNO_QUERY_THROW);
+    const auto add = [&](const Reference<sheet::XSheetCellRanges>& parts) {
+        for (const table::CellRangeAddress& p : parts->getRangeAddresses()) {
+            const int64_t top = std::max(p.StartRow, a.StartRow) - int64_t(a.StartRow);
+            const int64_t bottom = std::min(p.EndRow, a.EndRow) - int64_t(a.StartRow);
+            const int64_t width =
+                int64_t(std::min(p.EndColumn, a.EndColumn)) - std::max(p.StartColumn, a.StartColumn) + 1;
+            if (top > bottom || width <= 0)
+                continue;
+            starts[size_t(top)] += width;
+            starts[size_t(bottom) + 1] -= width;
+        }
+    };
+    add(query->queryContentCells(static_cast<sal_Int16>(sheet::CellFlags::STRING)));
+    add(query->queryFormulaCells(sheet::FormulaResult::STRING));
+    // From the differences to the counts.
+    int64_t running = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        running += starts[r];
+        starts[r] = running;
+    }
+    starts.pop_back();
+    return starts;
 }
 
 }  // namespace
@@ -605,27 +662,54 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
     if (cellsOf(a) > kSheetReadCellsMax)
         throw SheetRangeTooLarge(a.StartColumn, a.StartRow, columns, allRows, kSheetReadCellsMax);
     // The office hands over at most the cell limit's worth of rows at a
-    // time, and never more than a million cells, so that its own memory
-    // for the transfer stays small.
+    // time, never more than a million cells and never more than
+    // kBlockTextCells cells holding text (a row with more in pieces of
+    // columns), so that the memory for the transfer stays small in both
+    // processes; the texts the program holds end the read at their bound.
     constexpr int64_t kBlockCells = 1000000;
     const int64_t blockCells = cellLimit > 0 ? std::min<int64_t>(cellLimit, kBlockCells) : kBlockCells;
     const int64_t blockRows = std::max<int64_t>(1, blockCells / columns);
+    const std::vector<int64_t> texts = Call("queryContentCells", [&] { return TextCellsByRow(sheet, a); });
+    const auto textsOf = [&](int64_t row) { return texts[size_t(row - a.StartRow)]; };
+    uint64_t textBytes = 0;
     std::vector<CellValue> rows;
     rows.reserve(static_cast<size_t>(allRows));
-    for (int64_t first = a.StartRow; first <= a.EndRow; first += blockRows) {
-        const sal_Int32 last = static_cast<sal_Int32>(std::min<int64_t>(a.EndRow, first + blockRows - 1));
-        const uno::Sequence<uno::Sequence<uno::Any>> block = Call("getDataArray", [&] {
-            Reference<table::XCellRange> part =
-                sheet->getCellRangeByPosition(a.StartColumn, static_cast<sal_Int32>(first), a.EndColumn, last);
+    const auto fetch = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+        return Call("getDataArray", [&] {
+            Reference<table::XCellRange> part = sheet->getCellRangeByPosition(
+                sal_Int32(left), sal_Int32(top), sal_Int32(right), sal_Int32(bottom));
             return Reference<sheet::XCellRangeData>(part, UNO_QUERY_THROW)->getDataArray();
         });
-        for (const auto& row : block) {
+    };
+    const auto take = [&](const uno::Sequence<uno::Any>& row, std::vector<CellValue>& cells) {
+        for (const auto& cell : row) {
+            cells.push_back(CellOfAny(cell));
+            textBytes += cells.back().text.size();
+        }
+        if (textBytes > kWorkbookTextMax)
+            throw OwnFailure("getDataArray", TextBeyondBound(textBytes));
+    };
+    for (int64_t first = a.StartRow; first <= a.EndRow;) {
+        int64_t last = first;
+        int64_t held = textsOf(first);
+        while (last < a.EndRow && last - first + 1 < blockRows && held + textsOf(last + 1) <= kBlockTextCells)
+            held += textsOf(++last);
+        if (held <= kBlockTextCells) {
+            for (const auto& row : fetch(a.StartColumn, first, a.EndColumn, last)) {
+                std::vector<CellValue> cells;
+                cells.reserve(static_cast<size_t>(row.getLength()));
+                take(row, cells);
+                rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+            }
+        } else {
             std::vector<CellValue> cells;
-            cells.reserve(static_cast<size_t>(row.getLength()));
-            for (const auto& cell : row)
-                cells.push_back(CellOfAny(cell));
+            cells.reserve(static_cast<size_t>(columns));
+            for (int64_t left = a.StartColumn; left <= a.EndColumn; left += kBlockTextCells)
+                for (const auto& row : fetch(left, first, std::min<int64_t>(a.EndColumn, left + kBlockTextCells - 1), first))
+                    take(row, cells);
             rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
         }
+        first = last + 1;
     }
     out = CellValue::Array(CellArray::Row(std::move(rows)));
     return result;

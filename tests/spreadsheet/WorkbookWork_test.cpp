@@ -65,7 +65,7 @@ std::string Cells(uint64_t n)
 std::string Text(uint64_t n)
 {
     return "Die Arbeitsmappe ist mit " + std::to_string(n) +
-           " Bytes Zelltext zu groß; eingelesen werden höchstens 268435456 Bytes.";
+           " Bytes Zelltext zu groß; eingelesen werden höchstens 134217728 Bytes.";
 }
 
 }  // namespace
