@@ -58,6 +58,12 @@ int SheetValueLog::WriteMatrix(const Arry& values, int column, int row)
     return columns;
 }
 
+void SheetValueLog::Keep(int sheet, int64_t column, int64_t row, double value)
+{
+    if (kept_.size() < kMostKept)
+        kept_[std::make_tuple(sheet, column, row)] = value;
+}
+
 bool SheetValueLog::Find(int sheet, int64_t column, int64_t row, double& value) const
 {
     // The later write into a cell is the one the office keeps.
@@ -68,7 +74,11 @@ bool SheetValueLog::Find(int sheet, int64_t column, int64_t row, double& value) 
         value = b->values[size_t((row - b->row) * b->columns + (column - b->column))];
         return true;
     }
-    return false;
+    const auto kept = kept_.find(std::make_tuple(sheet, column, row));
+    if (kept == kept_.end())
+        return false;
+    value = kept->second;
+    return true;
 }
 
 namespace {
@@ -118,8 +128,9 @@ std::string TagName(const std::string& tag)
 // tables, rows and cells with their repeats.
 class ContentDigits {
 public:
-    ContentDigits(const SheetValueLog& log, std::function<bool(const char*, size_t)> out)
-        : log_(log), out_(std::move(out))
+    // kept, where given, logs the shortened numbers found instead.
+    ContentDigits(const SheetValueLog& log, SheetValueLog* kept, std::function<bool(const char*, size_t)> out)
+        : log_(log), kept_(kept), out_(std::move(out))
     {
     }
 
@@ -228,6 +239,14 @@ private:
         const char* text = tag.data() + at;
         if (std::from_chars(text, text + length, written).ec != std::errc())
             return;
+        if (kept_) {
+            // The numbers the office writes with fewer than 15 digits.
+            if (std::fabs(written) >= 1e-15 && std::fabs(written) < 1e-6)
+                for (int64_t r = 0; r < rowRepeat_; ++r)
+                    for (int64_t c = 0; c < repeat; ++c)
+                        kept_->Keep(table_ - 1, column_ + c, row_ + r, written);
+            return;
+        }
         double wanted = 0;
         for (int64_t r = 0; r < rowRepeat_; ++r)
             for (int64_t c = 0; c < repeat; ++c) {
@@ -250,6 +269,7 @@ private:
     bool Emit(const char* data, size_t n) { return n == 0 || out_(data, n); }
 
     const SheetValueLog& log_;
+    SheetValueLog* kept_;
     std::function<bool(const char*, size_t)> out_;
     std::string pending_;
     int table_ = 0;
@@ -418,7 +438,7 @@ bool RewriteContent(ZipArchiveFile& zip, const ZipEntry& e, ZipOut& out, const S
         } while (z.avail_out == 0);
         return true;
     };
-    ContentDigits digits(log, [&](const char* data, size_t n) {
+    ContentDigits digits(log, nullptr, [&](const char* data, size_t n) {
         crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(n));
         size += n;
         return deflateSome(data, n, Z_NO_FLUSH);
@@ -435,6 +455,20 @@ bool RewriteContent(ZipArchiveFile& zip, const ZipEntry& e, ZipOut& out, const S
 }
 
 }  // namespace
+
+bool LogOdsValues(const std::string& path, SheetValueLog& log)
+{
+    ZipArchiveFile zip(path);
+    for (const ZipEntry& e : zip.entries) {
+        if (e.name != "content.xml")
+            continue;
+        ContentDigits digits(log, &log, [](const char*, size_t) { return true; });
+        return InflateZipEntry(zip.in, zip.size, e, e.inflated,
+                               [&](const char* data, size_t n) { return digits.Take(data, n); }) &&
+               digits.Finish();
+    }
+    return false;
+}
 
 bool KeepOdsDigits(const std::string& from, const std::string& to, const SheetValueLog& log)
 {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class Arry;
@@ -21,7 +23,10 @@ public:
     void WriteLine(const Arry& values, int column, int row, bool asColumn);
     int WriteMatrix(const Arry& values, int column, int row);
 
-    bool Empty() const { return blocks_.empty(); }
+    // A number a sheet held before the export (read from the workbook).
+    void Keep(int sheet, int64_t column, int64_t row, double value);
+
+    bool Empty() const { return blocks_.empty() && kept_.empty(); }
     // The number written into the cell; false when none was.
     bool Find(int sheet, int64_t column, int64_t row, double& value) const;
 
@@ -34,9 +39,17 @@ private:
         int64_t rows = 0;
         std::vector<double> values;  // row by row
     };
+    // At most so many numbers kept from the workbook.
+    static constexpr size_t kMostKept = 1000000;
     std::vector<Block> blocks_;
+    std::map<std::tuple<int, int64_t, int64_t>, double> kept_;
     int sheet_ = 0;
 };
+
+// Keeps in the log the numbers of the ods workbook at path that the office
+// writes with fewer than 15 significant digits (between 1e-15 and 1e-6), so
+// that sheets an export appends to keep them; false when it cannot be read.
+bool LogOdsValues(const std::string& path, SheetValueLog& log);
 
 // Writes the ods workbook at from again into to (an empty file), its
 // content's numbers at the logged cells that read back as another number

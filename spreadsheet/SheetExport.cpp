@@ -730,7 +730,10 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
         try {
             // The office writes an ods's small numbers with too few digits:
             // they are written again from the values themselves.
+            // The sheets of a workbook appended to keep theirs too.
             SheetValueLog log;
+            if (append && code == 60)
+                LogOdsValues(path, log);
             for (size_t i = 0; i < count; ++i, ++d)
                 WriteItem(app, items[i], d, code == 60 ? &log : nullptr);
             StoreInPlace(app, replacement, code, log, error);

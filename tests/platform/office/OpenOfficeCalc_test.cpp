@@ -381,8 +381,8 @@ TEST(CalcOffice, ExportedNumbersReadBackInEveryFormat)
 
 // Numbers of every magnitude from 1e-300 to 1e300, densely between 1e-14
 // and 1e-7 where the office's ods writer keeps too few digits, come back
-// from an ods with at least 15 significant digits, in a new workbook and
-// in a sheet appended to one.
+// from an ods with at least 15 significant digits, in a new workbook, and
+// in a sheet appended to it beside the old one the office writes again.
 TEST(CalcOffice, AnOdsKeepsFifteenDigitsOfEveryNumber)
 {
     std::mt19937_64 random(172);
@@ -406,19 +406,22 @@ TEST(CalcOffice, AnOdsKeepsFifteenDigitsOfEveryNumber)
         SCOPED_TRACE(append ? "appended" : "new");
         std::string error;
         ASSERT_TRUE(ExportToSpreadsheet(calc, path, append, &item, 1, error)) << error;
-        const auto cells = SheetCells(calc, path, append ? 1 : 0);
-        ASSERT_EQ(cells.size(), x.size() + 1);
-        int lost = 0;
-        for (size_t i = 0; i < x.size(); ++i)
-            for (size_t c = 0; c < 2; ++c) {
-                const double want = (c ? y : x)[i];
-                const CellValue& got = cells[1 + i][c];
-                ASSERT_EQ(got.kind, CellKind::R8) << i;
-                if (std::abs(got.real - want) > std::abs(want) * 5e-15 && ++lost <= 5)
-                    ADD_FAILURE() << "row " << i << ": " << std::setprecision(17) << want << " came back as "
-                                  << got.real;
-            }
-        EXPECT_EQ(lost, 0);
+        // Appending writes the old sheet again, too.
+        for (int sheet = 0; sheet <= (append ? 1 : 0); ++sheet) {
+            const auto cells = SheetCells(calc, path, sheet);
+            ASSERT_EQ(cells.size(), x.size() + 1);
+            int lost = 0;
+            for (size_t i = 0; i < x.size(); ++i)
+                for (size_t c = 0; c < 2; ++c) {
+                    const double want = (c ? y : x)[i];
+                    const CellValue& got = cells[1 + i][c];
+                    ASSERT_EQ(got.kind, CellKind::R8) << i;
+                    if (std::abs(got.real - want) > std::abs(want) * 5e-15 && ++lost <= 5)
+                        ADD_FAILURE() << "sheet " << sheet << " row " << i << ": " << std::setprecision(17) << want
+                                      << " came back as " << got.real;
+                }
+            EXPECT_EQ(lost, 0) << "sheet " << sheet;
+        }
     }
 }
 
