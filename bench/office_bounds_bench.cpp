@@ -3,8 +3,8 @@
 // in XFD1048576 (17 x 10^9 cells), refused with their size; beside it the
 // import of a dense 1000 x 1000 sheet of numbers (10^6 cells), and of the
 // largest workbooks just under the read bounds: 4 x 10^6 cells of numbers,
-// and 4000 texts of 32000 characters (128 x 10^6 bytes, under the text
-// bound of 128 MiB) beside a column of numbers. Each reports
+// and 2000 texts of 32000 characters (64 x 10^6 bytes, under the text
+// bound of 64 MiB) beside a column of numbers. Each reports
 // the time and the peak growth of the program's resident memory over the
 // run (the office's own memory is not counted). Starts a headless office on
 // a profile in a temporary folder; its start is not measured.
@@ -33,7 +33,7 @@ constexpr int kSide = 1000;
 // The workbooks at the bounds: 4 columns of this many rows, and this many
 // texts of this length.
 constexpr int kBoundRows = 1000000;
-constexpr int kBoundTexts = 4000;
+constexpr int kBoundTexts = 2000;
 constexpr int kBoundTextLength = 32000;
 
 // A line of /proc/self/status in MB ("VmRSS", "VmHWM").

@@ -12,8 +12,9 @@
 // The most cells a read takes in (the read bound of a range).
 constexpr uint64_t kWorkbookCellsMax = 4000000;
 // The most bytes of cell text a workbook may give: the program holds them
-// (and a block of them on its way from the office) within 256 MB.
-constexpr uint64_t kWorkbookTextMax = uint64_t(128) << 20;
+// twice at most (the cells read and the import's texts taken from them),
+// with a block of them on its way from the office, within 256 MB.
+constexpr uint64_t kWorkbookTextMax = uint64_t(64) << 20;
 
 // "Die Arbeitsmappe ist mit %llu Zellen zu groß; ..." (cells, bound)
 extern const char* const kWorkbookTooManyCells;

@@ -65,20 +65,20 @@ std::string Cells(uint64_t n)
 std::string Text(uint64_t n)
 {
     return "Die Arbeitsmappe ist mit " + std::to_string(n) +
-           " Bytes Zelltext zu groß; eingelesen werden höchstens 134217728 Bytes.";
+           " Bytes Zelltext zu groß; eingelesen werden höchstens 67108864 Bytes.";
 }
 
 }  // namespace
 
 // A 9 KB xlsx whose 300 cells all refer to one shared string of 10^6
-// characters gives 300 MB of cell text: refused, naming it; 100 references
+// characters gives 300 MB of cell text: refused, naming it; 60 references
 // are taken.
 TEST(WorkbookWork, CellsReferringToOneLongSharedStringCountItEachTime)
 {
     const std::string path = TestTempPath("geteilt.xlsx");
     const std::string shared = "<?xml version=\"1.0\"?><sst count=\"1\" uniqueCount=\"1\"><si><t>" +
                                std::string(1000000, 'x') + "</t></si></sst>";
-    for (const uint32_t references : {300u, 100u}) {
+    for (const uint32_t references : {300u, 60u}) {
         WriteXlsx(path,
                   Repeated("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\">",
                            "<c t=\"s\"><v>0</v></c>", references, "</row></sheetData></worksheet>"),

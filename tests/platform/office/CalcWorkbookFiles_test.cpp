@@ -1537,7 +1537,7 @@ TEST(CalcWorkbookFiles, AWorkbookDeclaringMoreWorkThanTheBoundIsRefusedBeforeThe
         std::string path;
         std::string refusal;
     } cases[] = {
-        {shared, "Die Arbeitsmappe ist mit 300000000 Bytes Zelltext zu groß; eingelesen werden höchstens 134217728 "
+        {shared, "Die Arbeitsmappe ist mit 300000000 Bytes Zelltext zu groß; eingelesen werden höchstens 67108864 "
                  "Bytes."},
         {ods(400), cells(1048576ull * 400)},
         {ods(100), cells(1048576ull * 100)},
@@ -1613,7 +1613,7 @@ TEST(CalcWorkbookFiles, TextsCountedOnlyByTheOfficeEndTheReadAtTheBoundWithinThe
         EXPECT_EQ(ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
         EXPECT_LE(StatusMb("VmHWM") - before, 256) << "the program's memory grew";
         const std::string head = "Keine geeigneten Daten gefunden!\n\r(Die Arbeitsmappe ist mit mehr als ";
-        const std::string tail = " Bytes Zelltext zu groß; eingelesen werden höchstens 134217728 Bytes.)";
+        const std::string tail = " Bytes Zelltext zu groß; eingelesen werden höchstens 67108864 Bytes.)";
         EXPECT_EQ(error.substr(0, head.size()), head) << error;
         EXPECT_TRUE(error.size() > tail.size() && error.substr(error.size() - tail.size()) == tail) << error;
         EXPECT_TRUE(set.Z.IsEmpty());
