@@ -1,9 +1,10 @@
 // The work a zip workbook (xlsx, ods) declares for the office, read from
 // its parts before the office loads it: the cells it fills (repeated rows
 // and columns counted as often as they repeat) and the text of those cells
-// (a shared string counted once for each cell that refers to it). A small
-// file may declare far more than its bytes: a workbook beyond the read
-// bound is refused, naming what is too large.
+// (a shared string counted once for each cell that refers to it); of a
+// binary workbook (xls) the text of its cells alone. A small file may
+// declare far more than its bytes: a workbook beyond the read bound is
+// refused, naming what is too large.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct WorkbookWork {
     uint64_t textBytes = 0;  // the bytes of their texts
 };
 
-// The declared work of the zip workbook at path; zero for any other file.
+// The declared work of the workbook at path; zero for any other file.
 WorkbookWork DeclaredWorkbookWork(const std::string& path);
 // The message for a workbook whose declared work passes a bound, naming
 // what is too large; empty for any other file.
