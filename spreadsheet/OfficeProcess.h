@@ -103,7 +103,8 @@ public:
     bool BeginStart();
     // One connection attempt; an office that ended while starting (a start
     // program handing over, a restart the office asks for) is started again
-    // up to twice. Failed after the connection time.
+    // up to twice. Failed after the connection time, unless the office
+    // still uses processor time: then after the longer busy bound.
     OfficeStartStep StepStart();
     // Gives up a start under way: the started office is ended.
     void AbandonStart();
