@@ -1,7 +1,10 @@
 // The whole-sheet import of a workbook whose used area reaches far beyond
 // its data: four values and one stray value in Z1000000 (26 x 10^6 cells) or
 // in XFD1048576 (17 x 10^9 cells), refused with their size; beside it the
-// import of a dense 1000 x 1000 sheet of numbers (10^6 cells). Each reports
+// import of a dense 1000 x 1000 sheet of numbers (10^6 cells), and of the
+// largest workbooks just under the read bounds: 4 x 10^6 cells of numbers,
+// and 2000 texts of 32000 characters (64 x 10^6 bytes, under the text
+// bound of 64 MiB) beside a column of numbers. Each reports
 // the time and the peak growth of the program's resident memory over the
 // run (the office's own memory is not counted). Starts a headless office on
 // a profile in a temporary folder; its start is not measured.
@@ -27,6 +30,11 @@
 namespace {
 
 constexpr int kSide = 1000;
+// The workbooks at the bounds: 4 columns of this many rows, and this many
+// texts of this length.
+constexpr int kBoundRows = 1000000;
+constexpr int kBoundTexts = 2000;
+constexpr int kBoundTextLength = 32000;
 
 // A line of /proc/self/status in MB ("VmRSS", "VmHWM").
 double StatusMegabytes(const char* key)
@@ -69,6 +77,16 @@ struct Workbooks : BenchOffice {
         Make("streu-z.xlsx", [&] {
             calc->WriteMatrix(Matrix(2, 2), 0, 0);
             calc->WriteMatrix(Matrix(1, 1), 25, 999999);
+        });
+        Make("zellgrenze.xlsx", [&] {
+            for (int part = 0; part < 4; ++part)
+                calc->WriteMatrix(Matrix(4, kBoundRows / 4), 0, part * (kBoundRows / 4));
+        });
+        Make("textgrenze.xlsx", [&] {
+            const std::string text(kBoundTextLength, 'y');
+            for (int r = 0; r < kBoundTexts; ++r)
+                calc->SetCellText(0, r, text);
+            calc->WriteMatrix(Matrix(1, kBoundTexts), 1, 0);
         });
         Make("streu-xfd.xlsx", [&] {
             calc->WriteMatrix(Matrix(2, 2), 0, 0);
@@ -127,6 +145,28 @@ void BM_ImportDenseMillionCells(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_ImportDenseMillionCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const char* const kAtBounds[] = {"zellgrenze.xlsx", "textgrenze.xlsx"};
+
+// The largest workbooks the import takes: read whole, with the time and
+// the program's peak growth.
+void BM_ImportAtTheBounds(benchmark::State& state)
+{
+    if (!Books().ready) {
+        state.SkipWithError("no office");
+        return;
+    }
+    state.SetLabel(kAtBounds[state.range(0)]);
+    double grown = 0;
+    for (auto _ : state) {
+        std::string error;
+        if (!Import(Books().Path(kAtBounds[state.range(0)]), error, grown))
+            state.SkipWithError(error.c_str());
+    }
+    state.counters["peak_growth_MB"] = grown;
+    state.SetItemsProcessed(state.iterations() * (state.range(0) == 0 ? 4 * kBoundRows : 2 * kBoundTexts));
+}
+BENCHMARK(BM_ImportAtTheBounds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 const char* const kStray[] = {"streu-z.xlsx", "streu-xfd.xlsx"};
 

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "platform/ProcessStat.h"
+
 QtOfficeProcess::QtOfficeProcess() : process_(std::make_unique<QProcess>()) {}
 
 QtOfficeProcess::~QtOfficeProcess()
@@ -82,6 +84,12 @@ bool QtOfficeProcess::WaitForExit(int milliseconds)
 long long QtOfficeProcess::Pid() const
 {
     return process_->state() == QProcess::NotRunning ? 0 : process_->processId();
+}
+
+long long QtOfficeProcess::ProcessorTicks()
+{
+    const long long group = group_.load();
+    return group > 0 ? MeasureProcessGroup(group).ticks : -1;
 }
 
 void QtOfficeProcess::Kill()

@@ -20,6 +20,8 @@ public:
     bool IsRunning() override;
     bool WaitForExit(int milliseconds) override;
     void Kill() override;
+    // The processor time of the office's process group.
+    long long ProcessorTicks() override;
     // The process id, 0 when none runs.
     long long Pid() const;
     // The process group of the last start (0 after Kill); safe to read from

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -155,6 +156,8 @@ bool OfficeConnection::BeginStart()
     // limit must never pass early.
     startedAtMs_ = NowMs() + 1;
     restarts_ = 0;
+    lastTicks_ = -1;
+    workedAtMs_ = INT64_MIN / 2;
     return StartProcess();
 }
 
@@ -174,11 +177,29 @@ OfficeStartStep OfficeConnection::StepStart()
             return OfficeStartStep::Failed;
         ++restarts_;
     }
-    if (NowMs() - startedAtMs_ >= options_.connectTimeoutMs) {
+    // Past the connection time the start goes on while the office works
+    // (a first start on a busy machine makes its profile slowly), up to
+    // its longer bound; an office that stands still is given up.
+    const bool working = StillWorking();
+    const int64_t waited = NowMs() - startedAtMs_;
+    if (waited >= options_.connectTimeoutMs && (!working || waited >= options_.busyConnectTimeoutMs)) {
         AbandonStart();
         return OfficeStartStep::Failed;
     }
     return OfficeStartStep::Pending;
+}
+
+bool OfficeConnection::StillWorking()
+{
+    // Processor time is counted in ticks of 10 ms: an office that gets its
+    // share of a busy machine shows some within a few seconds.
+    constexpr int64_t kQuietMs = 5000;
+    const long long ticks = process_.ProcessorTicks();
+    const int64_t now = NowMs();
+    if (ticks >= 0 && lastTicks_ >= 0 && ticks != lastTicks_)
+        workedAtMs_ = now;
+    lastTicks_ = ticks;
+    return ticks >= 0 && now - workedAtMs_ < kQuietMs;
 }
 
 void OfficeConnection::AbandonStart()

@@ -22,6 +22,9 @@ public:
     virtual bool WaitForExit(int milliseconds) = 0;
     // Ends the process (and what it started) by its own id.
     virtual void Kill() = 0;
+    // The processor time the process and what it started have used so far
+    // (any unit, growing while they work); negative when unknown.
+    virtual long long ProcessorTicks() { return -1; }
 };
 
 // The program's end of the connection to a started office.
@@ -43,6 +46,9 @@ struct OfficeStartOptions {
     std::string pipeName;
     bool headless = false;
     int connectTimeoutMs = 30000;
+    // An office that has not answered within connectTimeoutMs is waited for
+    // as long as its process is alive and uses processor time, up to this.
+    int busyConnectTimeoutMs = 120000;
     int retryMs = 100;
     // A call into the office that takes longer ends the office.
     int callTimeoutMs = 60000;
@@ -97,7 +103,8 @@ public:
     bool BeginStart();
     // One connection attempt; an office that ended while starting (a start
     // program handing over, a restart the office asks for) is started again
-    // up to twice. Failed after the connection time.
+    // up to twice. Failed after the connection time, unless the office
+    // still uses processor time: then after the longer busy bound.
     OfficeStartStep StepStart();
     // Gives up a start under way: the started office is ended.
     void AbandonStart();
@@ -116,11 +123,15 @@ public:
 
 private:
     bool StartProcess();
+    // The started office used processor time within the last few seconds.
+    bool StillWorking();
 
     OfficeProcess& process_;
     OfficeLink& link_;
     OfficeStartOptions options_;
     int64_t startedAtMs_ = 0;
+    long long lastTicks_ = -1;  // the office's processor time at the last look
+    int64_t workedAtMs_ = 0;    // when it last grew
     int restarts_ = 0;
     bool started_ = false;  // this connection started the running process
     bool cancelled_ = false;

@@ -29,8 +29,13 @@ StepResult OfficeStartJob::Step()
     const OfficeStartOptions& o = connection_.Options();
     connection_.sleep(o.retryMs);
     waitedMs_ += o.retryMs;
-    const int timeout = std::max(1, o.connectTimeoutMs);
-    return std::clamp(1 + static_cast<int>(static_cast<long long>(waitedMs_) * 99 / timeout), 1, 99);
+    // The connection time fills three quarters of the bar, the longer wait
+    // for an office still working the rest.
+    const long long connect = std::max(1, o.connectTimeoutMs);
+    const long long busy = std::max<long long>(1, static_cast<long long>(o.busyConnectTimeoutMs) - connect);
+    const long long waited = waitedMs_;
+    const long long done = waited < connect ? 1 + waited * 74 / connect : 75 + (waited - connect) * 24 / busy;
+    return static_cast<int>(std::clamp<long long>(done, 1, 99));
 }
 
 void OfficeStartJob::OnFinish(int)

@@ -1,6 +1,7 @@
 // The office's start as a stepped job, so that a progress dialog shows it
 // and the user can cancel it: each step is one connection attempt and a
-// short wait, the bar follows the time waited against the connection time,
+// short wait, the bar follows the time waited against the connection time
+// (and the longer time an office still working is waited for),
 // and a start that did not come up (cancelled or failed) ends the office.
 #pragma once
 

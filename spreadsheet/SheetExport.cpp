@@ -25,6 +25,7 @@
 #include "data/FileNames.h"
 #include "data/FileReplacement.h"
 #include "data/d2DSet.h"
+#include "spreadsheet/OdsDigits.h"
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetStoreFailure.h"
@@ -555,7 +556,8 @@ std::string FreeSheetName(SpreadSheetApp& app, const std::string& wanted)
     }
 }
 
-void WriteItem(SpreadSheetApp& app, const SheetImport& item, int d)
+// log, where given, keeps the numbers written into sheet d.
+void WriteItem(SpreadSheetApp& app, const SheetImport& item, int d, SheetValueLog* log)
 {
     const size_t t = WrittenEntries(item);
     bool existed = true;
@@ -574,14 +576,34 @@ void WriteItem(SpreadSheetApp& app, const SheetImport& item, int d)
         } catch (const SheetAutomationError&) {
         }
     }
-    if (item.target)
+    if (item.target) {
         WriteSetValues(app, *item.target, static_cast<int>(t));
+        if (log) {
+            log->SetSheet(d);
+            WriteSetValues(*log, *item.target, static_cast<int>(t));
+        }
+    }
+}
+
+// The office's ods written again beside it with every logged number in
+// all its digits, then in its place; the office's own file stays when that
+// fails.
+void KeepDigits(FileReplacement& replacement, const SheetValueLog& log)
+{
+    FileReplacement fixed;
+    if (fixed.BeginNamed(replacement.TargetPath().c_str(), true, kTempTag) != 0)
+        return;
+    TempMarker marker;
+    if (marker.Mark(fixed.TempPath()) && KeepOdsDigits(replacement.TempPath(), fixed.TempPath(), log))
+        ::rename(fixed.TempPath().c_str(), replacement.TempPath().c_str());
+    fixed.AbortNamed();
 }
 
 // Stores the document into the temporary file beside the target (with the
 // target's extension, so that the format fits) and puts it in the target's
 // place once whole.
-void StoreInPlace(SpreadSheetApp& app, FileReplacement& replacement, int code, std::string& error)
+void StoreInPlace(SpreadSheetApp& app, FileReplacement& replacement, int code, const SheetValueLog& log,
+                  std::string& error)
 {
     try {
         app.SaveAs(replacement.TempPath(), code);
@@ -598,6 +620,8 @@ void StoreInPlace(SpreadSheetApp& app, FileReplacement& replacement, int code, s
         replacement.AbortNamed();
         throw;
     }
+    if (!log.Empty())
+        KeepDigits(replacement, log);
     if (replacement.CommitNamed() != 0)
         error = kSheetTargetNotReplaced;
 }
@@ -704,9 +728,15 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
     }
     if (error.empty()) {
         try {
+            // The office writes an ods's small numbers with too few digits:
+            // they are written again from the values themselves.
+            // The sheets of a workbook appended to keep theirs too.
+            SheetValueLog log;
+            if (append && code == 60)
+                LogOdsValues(path, log);
             for (size_t i = 0; i < count; ++i, ++d)
-                WriteItem(app, items[i], d);
-            StoreInPlace(app, replacement, code, error);
+                WriteItem(app, items[i], d, code == 60 ? &log : nullptr);
+            StoreInPlace(app, replacement, code, log, error);
         } catch (const std::exception& e) {
             error = CutMessage(e.what());
         } catch (...) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "base/LeBytes.h"
@@ -129,6 +130,33 @@ public:
         return Cut(std::move(out), want);
     }
 
+    // The stream from start of size bytes handed to sink sector by sector,
+    // up to most bytes; false when sink stopped or the chain ended early.
+    bool Each(uint32_t start, uint64_t size, uint64_t most,
+              const std::function<bool(const uint8_t*, size_t)>& sink)
+    {
+        const uint64_t want = std::min(size, most);
+        if (size < cutoff_) {
+            const std::vector<uint8_t> small = Stream(start, size, static_cast<size_t>(want));
+            return small.size() == want && sink(small.data(), small.size());
+        }
+        const size_t longest = std::min<uint64_t>(kMostSectors, size_ / sector_ + 1);
+        uint64_t done = 0;
+        size_t steps = 0;
+        for (uint32_t s = start; done < want; s = table_[s], ++steps) {
+            if (s >= table_.size() || steps >= longest)
+                return false;
+            const std::vector<uint8_t> bytes = Sector(s);
+            if (bytes.size() < sector_)
+                return false;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(sector_, want - done));
+            if (!sink(bytes.data(), n))
+                return false;
+            done += n;
+        }
+        return true;
+    }
+
 private:
     std::vector<uint8_t> Sector(uint32_t s)
     {
@@ -218,6 +246,27 @@ std::vector<uint8_t> BinaryWorkbookGlobals(const std::string& path, bool& encryp
 }
 
 }  // namespace
+
+bool ReadBinaryWorkbookStream(const std::string& path, uint64_t most,
+                              const std::function<bool(const uint8_t*, size_t)>& sink)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end < 512)
+        return false;
+    CompoundFile compound(in, static_cast<uint64_t>(end));
+    if (!compound.Open())
+        return false;
+    uint32_t start = 0;
+    uint64_t size = 0;
+    for (const char* name : {"Workbook", "Book"})
+        if (compound.Find(name, start, size))
+            return compound.Each(start, size, most, sink);
+    return false;
+}
 
 bool BinaryWorkbookStructureProtected(const std::string& path)
 {

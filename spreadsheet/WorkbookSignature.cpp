@@ -129,8 +129,9 @@ std::string WorkbookTooLarge(const std::string& path)
     // again before it loads: the parts of an unchanged archive (the same
     // entries with the same check sums) are read once.
     ZipArchiveFile zip(path);
+    // A binary workbook's texts are read from its stream as it goes.
     if (zip.entries.empty())
-        return std::string();
+        return WorkbookWorkTooLarge(path);
     std::string key = path;
     for (const ZipEntry& e : zip.entries)
         key += '\n' + e.name + ' ' + std::to_string(e.crc) + ' ' + std::to_string(e.inflated);

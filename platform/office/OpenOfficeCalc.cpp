@@ -45,6 +45,7 @@
 #include <osl/file.hxx>
 
 #include "base/Arry.h"
+#include "platform/office/CalcCells.h"
 #include "platform/office/OfficeWatchdog.h"
 #include "platform/office/UnoContext.h"
 #include "platform/office/UnoOffice.h"
@@ -56,6 +57,7 @@
 #include "spreadsheet/TextSheetSource.h"
 #include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/WorkbookSignature.h"
+#include "spreadsheet/WorkbookWork.h"
 
 using namespace css;
 using rtl::OString;
@@ -187,33 +189,6 @@ OUString UrlOfPath(const std::string& path)
     return url;
 }
 
-CellValue CellOfAny(const uno::Any& a)
-{
-    switch (a.getValueTypeClass()) {
-    case uno::TypeClass_VOID:
-        return CellValue();
-    case uno::TypeClass_DOUBLE:
-        return CellValue::Double(*static_cast<const double*>(a.getValue()));
-    case uno::TypeClass_FLOAT:
-        return CellValue::Real(CellKind::R4, *static_cast<const float*>(a.getValue()));
-    case uno::TypeClass_LONG:
-        return CellValue::Of(CellKind::I4, *static_cast<const sal_Int32*>(a.getValue()));
-    case uno::TypeClass_SHORT:
-        return CellValue::Of(CellKind::I2, *static_cast<const sal_Int16*>(a.getValue()));
-    case uno::TypeClass_BYTE:
-        return CellValue::Of(CellKind::UI1, static_cast<uint8_t>(*static_cast<const sal_Int8*>(a.getValue())));
-    case uno::TypeClass_BOOLEAN:
-        return CellValue::Bool(*static_cast<const sal_Bool*>(a.getValue()));
-    case uno::TypeClass_STRING: {
-        // Calc hands an empty cell over as an empty text.
-        const OUString& s = *static_cast<const OUString*>(a.getValue());
-        return s.isEmpty() ? CellValue() : CellValue::Text(ToUtf8(s));
-    }
-    default:
-        return CellValue::Of(CellKind::Error, 0);
-    }
-}
-
 uno::Any AnyOfCell(const CellValue& c)
 {
     switch (c.kind) {
@@ -244,63 +219,6 @@ uno::Sequence<uno::Sequence<uno::Any>> RowsOf(const CellValue& holder)
         o[r] = row;
     }
     return out;
-}
-
-// A text of blanks alone holds no data.
-bool BlankText(const uno::Any& cell)
-{
-    if (cell.getValueTypeClass() != uno::TypeClass_STRING)
-        return false;
-    const OUString& s = *static_cast<const OUString*>(cell.getValue());
-    for (sal_Int32 i = 0; i < s.getLength(); ++i)
-        if (s[i] != ' ' && s[i] != '\t' && s[i] != 0xA0)
-            return false;
-    return true;
-}
-
-// The range cut at its last row and column holding data (a value, a
-// text, a date or a formula), so that the empty cells a used area, a whole
-// sheet or marked whole columns reach beyond the data are not read; at
-// least its first cell. The office tells where its contents lie; a text
-// of blanks alone, far from the data, does not widen it.
-table::CellRangeAddress DataEnd(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a)
-{
-    Reference<table::XCellRange> range =
-        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
-    Reference<sheet::XCellRangesQuery> query(range, UNO_QUERY_THROW);
-    table::CellRangeAddress end = a;
-    end.EndColumn = a.StartColumn;
-    end.EndRow = a.StartRow;
-    const auto widen = [&](sal_Int32 column, sal_Int32 row) {
-        end.EndColumn = std::max(end.EndColumn, std::min(column, a.EndColumn));
-        end.EndRow = std::max(end.EndRow, std::min(row, a.EndRow));
-    };
-    const auto others = static_cast<sal_Int16>(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
-                                               sheet::CellFlags::FORMULA);
-    for (const table::CellRangeAddress& part : query->queryContentCells(others)->getRangeAddresses())
-        widen(part.EndColumn, part.EndRow);
-    const auto texts = static_cast<sal_Int16>(sheet::CellFlags::STRING);
-    for (const table::CellRangeAddress& part : query->queryContentCells(texts)->getRangeAddresses()) {
-        const sal_Int32 lastColumn = std::min(part.EndColumn, a.EndColumn);
-        const sal_Int32 lastRow = std::min(part.EndRow, a.EndRow);
-        if (lastColumn <= end.EndColumn && lastRow <= end.EndRow)
-            continue;
-        // Texts beyond the rest are looked at, as long as they are few.
-        const int64_t cells = (int64_t(lastColumn) - part.StartColumn + 1) * (int64_t(lastRow) - part.StartRow + 1);
-        if (cells > 1000000) {
-            widen(lastColumn, lastRow);
-            continue;
-        }
-        const uno::Sequence<uno::Sequence<uno::Any>> data =
-            Reference<sheet::XCellRangeData>(
-                sheet->getCellRangeByPosition(part.StartColumn, part.StartRow, lastColumn, lastRow), UNO_QUERY_THROW)
-                ->getDataArray();
-        for (sal_Int32 r = 0; r < data.getLength(); ++r)
-            for (sal_Int32 c = 0; c < data[r].getLength(); ++c)
-                if (!BlankText(data[r][c]))
-                    widen(part.StartColumn + c, part.StartRow + r);
-    }
-    return end;
 }
 
 }  // namespace
@@ -607,27 +525,54 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
     if (cellsOf(a) > kSheetReadCellsMax)
         throw SheetRangeTooLarge(a.StartColumn, a.StartRow, columns, allRows, kSheetReadCellsMax);
     // The office hands over at most the cell limit's worth of rows at a
-    // time, and never more than a million cells, so that its own memory
-    // for the transfer stays small.
+    // time, never more than a million cells and never more than
+    // kBlockTextCells cells holding text (a row with more in pieces of
+    // columns), so that the memory for the transfer stays small in both
+    // processes; the texts the program holds end the read at their bound.
     constexpr int64_t kBlockCells = 1000000;
     const int64_t blockCells = cellLimit > 0 ? std::min<int64_t>(cellLimit, kBlockCells) : kBlockCells;
     const int64_t blockRows = std::max<int64_t>(1, blockCells / columns);
+    const std::vector<int64_t> texts = Call("queryContentCells", [&] { return TextCellsByRow(sheet, a); });
+    const auto textsOf = [&](int64_t row) { return texts[size_t(row - a.StartRow)]; };
+    uint64_t textBytes = 0;
     std::vector<CellValue> rows;
     rows.reserve(static_cast<size_t>(allRows));
-    for (int64_t first = a.StartRow; first <= a.EndRow; first += blockRows) {
-        const sal_Int32 last = static_cast<sal_Int32>(std::min<int64_t>(a.EndRow, first + blockRows - 1));
-        const uno::Sequence<uno::Sequence<uno::Any>> block = Call("getDataArray", [&] {
-            Reference<table::XCellRange> part =
-                sheet->getCellRangeByPosition(a.StartColumn, static_cast<sal_Int32>(first), a.EndColumn, last);
+    const auto fetch = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+        return Call("getDataArray", [&] {
+            Reference<table::XCellRange> part = sheet->getCellRangeByPosition(
+                sal_Int32(left), sal_Int32(top), sal_Int32(right), sal_Int32(bottom));
             return Reference<sheet::XCellRangeData>(part, UNO_QUERY_THROW)->getDataArray();
         });
-        for (const auto& row : block) {
+    };
+    const auto take = [&](const uno::Sequence<uno::Any>& row, std::vector<CellValue>& cells) {
+        for (const auto& cell : row) {
+            cells.push_back(CellOfAny(cell));
+            textBytes += cells.back().text.size();
+        }
+        if (textBytes > kWorkbookTextMax)
+            throw OwnFailure("getDataArray", TextBeyondBound(textBytes));
+    };
+    for (int64_t first = a.StartRow; first <= a.EndRow;) {
+        int64_t last = first;
+        int64_t held = textsOf(first);
+        while (last < a.EndRow && last - first + 1 < blockRows && held + textsOf(last + 1) <= kBlockTextCells)
+            held += textsOf(++last);
+        if (held <= kBlockTextCells) {
+            for (const auto& row : fetch(a.StartColumn, first, a.EndColumn, last)) {
+                std::vector<CellValue> cells;
+                cells.reserve(static_cast<size_t>(row.getLength()));
+                take(row, cells);
+                rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+            }
+        } else {
             std::vector<CellValue> cells;
-            cells.reserve(static_cast<size_t>(row.getLength()));
-            for (const auto& cell : row)
-                cells.push_back(CellOfAny(cell));
+            cells.reserve(static_cast<size_t>(columns));
+            for (int64_t left = a.StartColumn; left <= a.EndColumn; left += kBlockTextCells)
+                for (const auto& row : fetch(left, first, std::min<int64_t>(a.EndColumn, left + kBlockTextCells - 1), first))
+                    take(row, cells);
             rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
         }
+        first = last + 1;
     }
     out = CellValue::Array(CellArray::Row(std::move(rows)));
     return result;

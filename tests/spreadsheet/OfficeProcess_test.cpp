@@ -44,6 +44,12 @@ public:
         ++kills;
         running = false;
     }
+    long long ProcessorTicks() override
+    {
+        if (working && running)
+            ++ticks;
+        return ticks;
+    }
 
     std::string program;
     std::vector<std::string> args;
@@ -52,6 +58,8 @@ public:
     bool endsWhenAsked = true;
     int endsAfterQueries = 0;
     bool handsOver = false;  // the started program hands its start to a running office and ends
+    bool working = false;    // uses processor time while it runs
+    long long ticks = 0;
     int starts = 0;
     int waits = 0;
     int kills = 0;
@@ -181,6 +189,44 @@ TEST(OfficeConnection, AnOfficeThatNeverAnswersFailsAfterTheTimeout)
     EXPECT_GT(link.pipes.size(), 2u);
     EXPECT_EQ(process.kills, 1);
     EXPECT_FALSE(process.running);
+}
+
+// A first start on a busy machine: the office answers only after the
+// connection time, while it keeps working; it is waited for up to the
+// longer bound, an office that stands still is given up at the connection
+// time, and one that works without ever answering at the longer bound.
+TEST(OfficeConnection, AnOfficeStillWorkingIsWaitedForUpToTheLongerBound)
+{
+    const struct {
+        const char* name;
+        bool working;
+        int answerAfter;
+        bool connects;
+        int leastWaitedMs;
+    } cases[] = {
+        {"working, answers late", true, 60, true, 400},
+        {"standing still", false, 60, false, 200},
+        {"working, never answers", true, -1, false, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProcess process;
+        process.working = c.working;
+        FakeLink link;
+        link.answerAfter = c.answerAfter;
+        OfficeStartOptions o = Options();
+        o.busyConnectTimeoutMs = 1500;
+        OfficeConnection office(process, link, o);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(office.Ensure(), c.connects);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(c.leastWaitedMs));
+        EXPECT_EQ(process.starts, 1);
+        EXPECT_EQ(process.running, c.connects) << "a start given up ends the office";
+        if (!c.working) {
+            EXPECT_LT(link.pipes.size(), 60u) << "given up at the connection time";
+        }
+    }
 }
 
 TEST(OfficeConnection, AMissingProgramFailsAtOnceWithoutAConnection)

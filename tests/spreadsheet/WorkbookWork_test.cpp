@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "spreadsheet/CompoundFileFixture.h"
 #include "spreadsheet/WorkbookSignature.h"
 #include "support/TestEnv.h"
 #include "support/ZipArchive.h"
@@ -65,20 +67,20 @@ std::string Cells(uint64_t n)
 std::string Text(uint64_t n)
 {
     return "Die Arbeitsmappe ist mit " + std::to_string(n) +
-           " Bytes Zelltext zu groß; eingelesen werden höchstens 268435456 Bytes.";
+           " Bytes Zelltext zu groß; eingelesen werden höchstens 67108864 Bytes.";
 }
 
 }  // namespace
 
 // A 9 KB xlsx whose 300 cells all refer to one shared string of 10^6
-// characters gives 300 MB of cell text: refused, naming it; 100 references
+// characters gives 300 MB of cell text: refused, naming it; 60 references
 // are taken.
 TEST(WorkbookWork, CellsReferringToOneLongSharedStringCountItEachTime)
 {
     const std::string path = TestTempPath("geteilt.xlsx");
     const std::string shared = "<?xml version=\"1.0\"?><sst count=\"1\" uniqueCount=\"1\"><si><t>" +
                                std::string(1000000, 'x') + "</t></si></sst>";
-    for (const uint32_t references : {300u, 100u}) {
+    for (const uint32_t references : {300u, 60u}) {
         WriteXlsx(path,
                   Repeated("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\">",
                            "<c t=\"s\"><v>0</v></c>", references, "</row></sheetData></worksheet>"),
@@ -87,6 +89,20 @@ TEST(WorkbookWork, CellsReferringToOneLongSharedStringCountItEachTime)
         EXPECT_EQ(work.cells, references);
         EXPECT_EQ(work.textBytes, uint64_t(references) * 1000000);
         EXPECT_EQ(WorkbookTooLarge(path), references == 300 ? Text(300000000) : "") << references;
+    }
+}
+
+// An xls whose one shared string of 32767 characters (in its table and
+// three continuations) 60000 cells use gives 1.97 GB of cell text: refused
+// before the office loads it; 2000 cells give 65.5 MB, under the bound.
+TEST(WorkbookWork, AnXlsCountsItsSharedStringForEachCellUsingIt)
+{
+    const std::string path = TestTempPath("geteilt.xls");
+    for (const uint32_t cells : {60000u, 2000u}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << compound_fixture::SharedStringWorkbook(32767, cells);
+        const WorkbookWork work = DeclaredWorkbookWork(path);
+        EXPECT_EQ(work.textBytes, uint64_t(cells) * 32767) << cells;
+        EXPECT_EQ(WorkbookTooLarge(path), cells == 60000 ? Text(uint64_t(cells) * 32767) : "") << cells;
     }
 }
 

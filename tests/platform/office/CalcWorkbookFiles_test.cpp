@@ -55,6 +55,7 @@
 #include "spreadsheet/TextSheetLayout.h"
 #include "spreadsheet/WorkbookEncryption.h"
 #include "spreadsheet/pSA.h"
+#include "spreadsheet/CompoundFileFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ProcFiles.h"
 #include "support/ScriptedPrompts.h"
@@ -1405,7 +1406,7 @@ TEST(CalcWorkbookFiles, AWorkbookDeclaringMoreWorkThanTheBoundIsRefusedBeforeThe
         std::string path;
         std::string refusal;
     } cases[] = {
-        {shared, "Die Arbeitsmappe ist mit 300000000 Bytes Zelltext zu groß; eingelesen werden höchstens 268435456 "
+        {shared, "Die Arbeitsmappe ist mit 300000000 Bytes Zelltext zu groß; eingelesen werden höchstens 67108864 "
                  "Bytes."},
         {ods(400), cells(1048576ull * 400)},
         {ods(100), cells(1048576ull * 100)},
@@ -1438,6 +1439,72 @@ TEST(CalcWorkbookFiles, AWorkbookDeclaringMoreWorkThanTheBoundIsRefusedBeforeThe
         EXPECT_TRUE(ReadBytes(c.path) == old);
     }
     EXPECT_LE(OfficePeakMb(FilesOffice()) - officePeak, 100) << "the office grew";
+}
+
+// Texts beyond the bound: formula results without stored values (an xlsx
+// of 9000 cells REPT("y";32000), 98 KB), which only the office counts as it
+// hands them over in bounded blocks, so that the read stops at the text
+// bound; and one shared string of 32767 characters that 60000 cells of an
+// xls use, counted before the load. An xls of 1900 such cells, just under
+// the bound, is read (it holds no number). The program's peak resident
+// memory stays within 256 MB of its size before each import.
+TEST(CalcWorkbookFiles, TextsBeyondTheBoundAreRefusedAndTheProgramStaysWithinItsMemoryBound)
+{
+    const std::string formulas = TestTempDir() + "/formeln.xlsx";
+    WriteHandWorkbook(formulas, {{"Messung", {{"1"}}, ""}});
+    std::vector<PackedZipEntry> entries;
+    for (const auto& [name, data] : ReadZipArchive(formulas)) {
+        if (name != "xl/worksheets/sheet1.xml") {
+            entries.push_back(PackedEntry(name, data));
+            continue;
+        }
+        PackedZipEntry e;
+        e.name = name;
+        uint64_t size = 0;
+        e.body = DeflateRepeated(data.substr(0, data.find("<sheetData>")) + "<sheetData>",
+                                 "<row><c><f>REPT(\"y\",32000)</f></c><c><v>18.25</v></c></row>", 9000,
+                                 "</sheetData></worksheet>", e.crc, size);
+        e.size = static_cast<uint32_t>(size);
+        entries.push_back(e);
+    }
+    WritePackedZipArchive(formulas, entries);
+    const auto xls = [](uint32_t cells) {
+        const std::string path = TestTempDir() + "/geteilt-" + std::to_string(cells) + ".xls";
+        std::ofstream(path, std::ios::binary) << compound_fixture::SharedStringWorkbook(32767, cells);
+        return path;
+    };
+    const std::string none = "Keine geeigneten Daten gefunden!";
+    const std::string bound = " Bytes Zelltext zu groß; eingelesen werden höchstens 67108864 Bytes.)";
+    const struct {
+        std::string path;
+        std::string head;  // the message, or its start
+        std::string tail;
+    } cases[] = {
+        {formulas, none + "\n\r(Die Arbeitsmappe ist mit mehr als ", bound},
+        {xls(60000), none + "\n\r(Die Arbeitsmappe ist mit 1966020000" + bound, ""},
+        {xls(1900), none, ""},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    const MemoryGuard guard(1500);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_LT(fs::file_size(c.path), 1000000u);
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        ResetMemoryPeak();
+        const long before = StatusMb("VmRSS");
+        EXPECT_EQ(ImportWholeSheet(calc, c.path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), -1);
+        EXPECT_LE(StatusMb("VmHWM") - before, 256) << "the program's memory grew";
+        if (c.tail.empty()) {
+            EXPECT_EQ(error, c.head);
+        } else {
+            EXPECT_EQ(error.substr(0, c.head.size()), c.head) << error;
+            EXPECT_TRUE(error.size() > c.tail.size() && error.substr(error.size() - c.tail.size()) == c.tail)
+                << error;
+        }
+        EXPECT_TRUE(set.Z.IsEmpty());
+    }
 }
 
 // Text files as German users, measuring programs and spreadsheets write

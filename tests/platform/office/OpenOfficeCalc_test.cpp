@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "app/Quelmo.h"
@@ -376,6 +379,52 @@ TEST(CalcOffice, ExportedNumbersReadBackInEveryFormat)
     }
 }
 
+// Numbers of every magnitude from 1e-300 to 1e300, densely between 1e-14
+// and 1e-7 where the office's ods writer keeps too few digits, come back
+// from an ods with at least 15 significant digits, in a new workbook, and
+// in a sheet appended to it beside the old one the office writes again.
+TEST(CalcOffice, AnOdsKeepsFifteenDigitsOfEveryNumber)
+{
+    std::mt19937_64 random(172);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::vector<double> x, y;
+    for (int e = -300; e <= 300; e += 3)
+        x.push_back((e % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, e));
+    for (int e = -15; e <= -6; ++e)
+        for (int k = 0; k < 20; ++k)
+            x.push_back((k % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, e));
+    for (const double v : x)
+        y.push_back(v / 7);
+    d3DSet set;
+    set.X = Values(x);
+    set.Y = Values(y);
+    set.Set2D(true);
+    SheetImport item = ExportItem(set, "Kleinstwerte");
+    OpenOfficeCalc calc(Office());
+    const std::string path = TestTempDir() + "/digits.ods";
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "appended" : "new");
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, append, &item, 1, error)) << error;
+        // Appending writes the old sheet again, too.
+        for (int sheet = 0; sheet <= (append ? 1 : 0); ++sheet) {
+            const auto cells = SheetCells(calc, path, sheet);
+            ASSERT_EQ(cells.size(), x.size() + 1);
+            int lost = 0;
+            for (size_t i = 0; i < x.size(); ++i)
+                for (size_t c = 0; c < 2; ++c) {
+                    const double want = (c ? y : x)[i];
+                    const CellValue& got = cells[1 + i][c];
+                    ASSERT_EQ(got.kind, CellKind::R8) << i;
+                    if (std::abs(got.real - want) > std::abs(want) * 5e-15 && ++lost <= 5)
+                        ADD_FAILURE() << "sheet " << sheet << " row " << i << ": " << std::setprecision(17) << want
+                                      << " came back as " << got.real;
+                }
+            EXPECT_EQ(lost, 0) << "sheet " << sheet;
+        }
+    }
+}
+
 TEST(CalcOffice, ExportedSetsGetSheetsOfTheirOwnAndAppendKeepsTheOldOnes)
 {
     d3DSet set;
@@ -502,6 +551,56 @@ TEST(CalcOfficeStart, AKilledOfficeIsStartedAgainAtTheNextCall)
     calc.BindSelection(1);
     EXPECT_EQ(Read(calc, 0), (std::vector<double>{0, 1, 10, 11}));
     calc.Close();
+}
+
+// A first start on a busy machine: the start program works for 35 s before
+// the office itself starts, longer than the connection time; the start
+// waits for it while it works, and the office answers.
+TEST(CalcOfficeStart, AnOfficeStillWorkingAfterTheConnectionTimeIsWaitedFor)
+{
+    const std::string office = UnoOffice::DefaultOptions().program;
+    const fs::path folder = TestTempDir() + "/busy-office";
+    fs::create_directories(folder);
+    const std::string script = (folder / "soffice").string();
+    {
+        std::ofstream out(script);
+        out << "#!/bin/bash\n"
+            << "while (( SECONDS < 35 )); do :; done\n"
+            << "exec " << office << " \"$@\"\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    // The connection reads the office's bootstrap beside the start program:
+    // a copy there names the office's own folder where it names its own.
+    {
+        std::ifstream in(fs::canonical(office).parent_path() / "fundamentalrc");
+        std::string rc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string own = "${BRAND_BASE_DIR}/program";
+        for (const std::string origin : {"${ORIGIN}", "$ORIGIN"})
+            for (size_t at = rc.find(origin); at != std::string::npos; at = rc.find(origin, at + own.size()))
+                rc.replace(at, origin.size(), own);
+        std::ofstream(folder / "fundamentalrc") << rc;
+    }
+    OfficeStartOptions options = UnoOffice::DefaultOptions();
+    options.program = script;
+    options.pipeName += "-busy";
+    std::error_code ec;
+    fs::create_directories(options.profileDir, ec);
+    if (fs::exists(MadeMarker()))
+        fs::copy(MadeProfile(), options.profileDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                 ec);
+    UnoOffice busy(options);
+    bool up = false;
+    const long long ms = StartMs(busy, up);
+    EXPECT_TRUE(up) << "after " << ms << " ms: " << busy.LastError();
+    EXPECT_GE(ms, options.connectTimeoutMs) << "the start program worked longer than the connection time";
+    if (up) {
+        OpenOfficeCalc calc(busy);
+        NewBook(calc, 2, 2);
+        calc.BindSelection(1);
+        EXPECT_EQ(Read(calc, 0), (std::vector<double>{0, 1, 10, 11}));
+        calc.Close();
+    }
+    busy.Shutdown();
 }
 
 TEST(CalcOfficeStart, WithoutAnOfficeTheStartFailsAtOnce)
