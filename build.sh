@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Orvanex build driver.
-#   ./build.sh run    install missing Debian packages, build the program alone, start it
+#   ./build.sh run    install missing Debian packages, build the program alone (with the
+#                     guide to its command language, build/docs/commands.md), start it
 #   ./build.sh test   install missing Debian packages, build, run every test; the
 #                     test files are checked alone only where their includes changed
 #                     since tests/alone_checked.txt (docs/build.md)
@@ -32,10 +33,10 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
-configure_build() { # dir [--target T] cmake options...
+configure_build() { # dir [--target "T ..."] cmake options...
   local dir=$1; shift
   local target=()
-  if [ "${1:-}" = --target ]; then target=(--target "$2"); shift 2; fi
+  if [ "${1:-}" = --target ]; then read -r -a target <<< "$2"; target=(--target "${target[@]}"); shift 2; fi
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   phase_done "configure $dir"
   cmake --build "$dir" -j "$(jobs)" "${target[@]}"
@@ -97,9 +98,10 @@ record_alone_check() { # full|changed
 case "${1:-}" in
   run)
     install_missing
-    # Only the program and the libraries it links: the tests and their
-    # checks are built by `./build.sh test`.
-    configure_build build --target orvanex
+    # Only the program, the libraries it links and the users' guide to the
+    # command language (build/docs/commands.md): the tests and their checks
+    # are built by `./build.sh test`.
+    configure_build build --target "orvanex orv_commands_guide_page"
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       echo "No display: starting under xvfb-run (a virtual X server)."
       exec xvfb-run -a build/app/orvanex "${@:2}"

@@ -300,8 +300,22 @@ const char* ClientCommandHint(int id)
     case CM_NEWSETS: return "Neue Datensätze erzeugen";
     case CM_NEWPLOT: return "Neues Plotfenster öffnen";
     case CM_NEWDATAVIEW: return "Neues Datenansichtsfenster öffnen";
+    case CM_LOADSETS: return "Einen Datensatz aus einer Datei laden";
+    case CM_SAVESETS: return "Datensatz in einer Datei speichern";
+    case CM_INPUTWINDOW: return "Dateneingabefenster öffnen";
     default: return nullptr;
     }
+}
+
+const char* MainCommandHint(int id)
+{
+    // The command window's items, the data-set commands, then the client's
+    // own items.
+    if (const char* hint = CmdStatusHint(id))
+        return hint;
+    if (const char* hint = SetCommandHint(id))
+        return hint;
+    return ClientCommandHint(id);
 }
 
 QMenu* BuildProjectMenu(QWidget* parent, PWindow* target)
@@ -325,16 +339,9 @@ void BuildMainMenu(QMenuBar* bar, PWindow* target)
     // The command window's items, the data-set commands and the client's
     // own items carry their status hints.
     for (QMenu* popup : bar->findChildren<QMenu*>())
-        for (QAction* a : popup->actions()) {
-            const int id = ActionCommandId(a);
-            const char* hint = CmdStatusHint(id);
-            if (!hint)
-                hint = SetCommandHint(id);
-            if (!hint)
-                hint = ClientCommandHint(id);
-            if (hint)
+        for (QAction* a : popup->actions())
+            if (const char* hint = MainCommandHint(ActionCommandId(a)))
                 a->setStatusTip(QString::fromUtf8(hint));
-        }
 }
 
 const std::vector<Accelerator>& MainAccelerators()

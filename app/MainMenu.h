@@ -30,5 +30,9 @@ struct Accelerator {
 // null for others.
 const char* ClientCommandHint(int id);
 
+// The status hint of an item of the main window's menus (the command
+// window's, the data-set commands' or the client's own); null for none.
+const char* MainCommandHint(int id);
+
 // Accelerator table 7100.
 const std::vector<Accelerator>& MainAccelerators();

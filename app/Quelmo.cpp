@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusTipEvent>
 #include <algorithm>
 
 #include "shell/DMDIChild.h"
@@ -29,6 +30,7 @@
 #include "app/ClientSetDialogs.h"
 #include "app/FrameCommands.h"
 #include "app/FrameMessages.h"
+#include "app/MainMenu.h"
 #include "app/ProductBoxes.h"
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
@@ -369,8 +371,17 @@ void Quelmo::BuildContextMenu()
         return;
     contextMenu_ = new QMenu(this);
     PWindow* target = AsPWindow(window());
-    for (const ContextItem& item : kContextMenu)
-        AddCommandItem(contextMenu_, item.id, item.text, target ? target : this);
+    for (const ContextItem& item : kContextMenu) {
+        QAction* a = AddCommandItem(contextMenu_, item.id, item.text, target ? target : this);
+        if (const char* hint = MainCommandHint(item.id))
+            a->setStatusTip(QString::fromUtf8(hint));
+    }
+    // A popup of its own keeps its status tips to itself: the highlighted
+    // item's hint goes to the main window's status bar.
+    QObject::connect(contextMenu_, &QMenu::hovered, this, [this](QAction* a) {
+        QStatusTipEvent tip(a->statusTip());
+        QCoreApplication::sendEvent(this, &tip);
+    });
 }
 
 void Quelmo::contextMenuEvent(QContextMenuEvent* event)

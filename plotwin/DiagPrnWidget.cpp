@@ -1,6 +1,7 @@
 // The printable diagram window: paint, printing and the settings dialogs.
 #include "plotwin/DiagPrnWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -246,10 +247,18 @@ QMenu* DiagPrnWidget::BuildObjectPopup(QWidget* parent, PWindow* target)
     if (!GetMarkedObject() || !GetMarkedName(name, -1, -1))
         return nullptr;
     auto* popup = new QMenu(ToQ(name), parent);
-    AddCommandItem(popup, kEditMarkedCommand, "&Bearbeiten\tEingabe", target);
-    AddCommandItem(popup, 6672, "&Kopieren\tStrg+C", target);
-    AddCommandItem(popup, 6673, "&Ausschneiden\tStrg+X", target);
-    AddCommandItem(popup, 6674, "&Löschen\tEntf", target);
+    static const struct {
+        int id;
+        const char* text;
+        const char* hint;
+    } kItems[] = {
+        {kEditMarkedCommand, "&Bearbeiten\tEingabe", "Markiertes Objekt bearbeiten"},
+        {6672, "&Kopieren\tStrg+C", "Markiertes Objekt in die Zwischenablage kopieren"},
+        {6673, "&Ausschneiden\tStrg+X", "Markiertes Objekt in die Zwischenablage verschieben"},
+        {6674, "&Löschen\tEntf", "Markiertes Objekt löschen"},
+    };
+    for (const auto& item : kItems)
+        AddCommandItem(popup, item.id, item.text, target)->setStatusTip(QString::fromUtf8(item.hint));
     return popup;
 }
 

@@ -395,9 +395,12 @@ int32_t CmdDocument::RunStatements(const std::string& line, bool echoSwitch)
                     result = kCmdRunEnded;
                     break;
                 }
+                // A loop starts again at its statement with the blanks and
+                // '@' before it, so a statement kept unseen stays unseen on
+                // every pass; FOREACH and the pixel loops at their brace.
                 CmdBlockState::Level& c = blocks_.Current();
                 if (c.phase == 1 && (c.mode == CMD_BLOCK_DO || c.mode == CMD_BLOCK_WHILE || c.mode == CMD_BLOCK_LOOP))
-                    c.position = reader_->LineStart() + static_cast<int64_t>(c.mode == CMD_BLOCK_LOOP ? e : s);
+                    c.position = reader_->LineStart() + static_cast<int64_t>(c.mode == CMD_BLOCK_LOOP ? e : i);
                 if (c.phase == 11 && blocks_.Has(CMD_RUN_EXECUTING) && blocks_.Has(CMD_RUN_CONDITION)) {
                     c.mode = CMD_BLOCK_NONE;
                     c.phase = 0;

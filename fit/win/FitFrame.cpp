@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStatusTipEvent>
 #include <vector>
 
 #include "base/NewStr.h"
@@ -320,6 +321,19 @@ QMenu* FitFrame::BuildContextMenu()
     }
     if (QMenu* object = view_->BuildObjectPopup(menu, this))
         menu->insertMenu(menu->actions().first(), object);
+    // The highlighted item's hint goes to the main window's status bar (a
+    // popup of its own keeps its status tips to itself).
+    QList<QMenu*> menus = menu->findChildren<QMenu*>();
+    menus.prepend(menu);
+    for (QMenu* sub : menus) {
+        for (QAction* a : sub->actions())
+            if (const char* hint = FitCommandHint(ActionCommandId(a)); hint && a->statusTip().isEmpty())
+                a->setStatusTip(QString::fromUtf8(hint));
+        QObject::connect(sub, &QMenu::hovered, this, [this](QAction* a) {
+            QStatusTipEvent tip(a->statusTip());
+            QCoreApplication::sendEvent(this, &tip);
+        });
+    }
     RunMenuEnablers(menu, this);
     for (QMenu* sub : menu->findChildren<QMenu*>())
         RunMenuEnablers(sub, this);

@@ -48,13 +48,25 @@ CmdEdit::CmdEdit(PWindow* frame, QWidget* parent) : QPlainTextEdit(parent), fram
 
 void CmdEdit::AppendText(const std::string& text)
 {
-    QTextCursor cursor = textCursor();
+    // Output goes below the last line, whatever the user has marked: a caret
+    // at the end moves on with the text inserted at it (it is not set again
+    // on every write), a selection or a caret elsewhere stays as it was.
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const QTextCursor user = textCursor();
+    const int anchor = user.anchor(), position = user.position();
+    const bool follows = anchor == position && position == cursor.position();
     const QString added = QString::fromUtf8(text.data(), qsizetype(text.size()));
     cursor.insertText(added);
-    // The control's caret moves with the text inserted at it; it is set
-    // (and scrolled to) only when the selection was replaced.
-    if (textCursor().position() != cursor.position())
-        setTextCursor(cursor);
+    if (follows) {
+        if (textCursor().position() != cursor.position())
+            setTextCursor(cursor);
+    } else if (textCursor().anchor() != anchor || textCursor().position() != position) {
+        QTextCursor kept(document());
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(kept);
+    }
     const CmdOutputCounter::Step step = counter_.Written(added.size(), Length());
     if (step.cut > 0) {
         QTextCursor head(document());

@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,9 @@
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "fit/FitPlots.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdGuide.h"
 #include "script/win/CmdEdit.h"
@@ -72,7 +79,85 @@ bool NextBlock(const std::string& page, const std::string& kind, size_t& at, std
     return true;
 }
 
+// What the program's windows did while an example ran: the windows
+// minimised (the command window that runs it aside), and the picture size of
+// each image window closed.
+class WindowWatch : public QObject {
+public:
+    WindowWatch() { qApp->installEventFilter(this); }
+    ~WindowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QMdiSubWindow*>(o);
+        if (w && !dynamic_cast<CmdFrame*>(w) && e->type() == QEvent::WindowStateChange && w->isMinimized())
+            minimised.insert(w);
+        if (auto* image = dynamic_cast<BitmapFrame*>(o); image && e->type() == QEvent::Close) {
+            int32_t width = 0, height = 0;
+            const bool shown = image->ImageView()->Document().GetImageSize(width, height);
+            pictures.push_back(shown ? std::to_string(width) + " x " + std::to_string(height) : "none");
+        }
+        return false;
+    }
+    std::set<QObject*> minimised;  // windows other than the command window
+    std::vector<std::string> pictures;
+};
+
+const CmdRowSpec* FindRow(const char* name)
+{
+    for (const CmdRowList& family : CmdBuiltinFamilies())
+        for (const CmdRowSpec& row : family)
+            if (std::string(row.name) == name)
+                return &row;
+    return nullptr;
+}
+
 }  // namespace
+
+// The rows whose entries once said what the program does not: each one's
+// example, run in the program, does what the entry says now. IMAGE(D) opens
+// an image window of the picture D.OPENIMG read (a file name is refused);
+// SHOW(w, 2) minimises the window and mode 6 does nothing; EXEC mode 3
+// starts the program without parameters and stops at a fourth argument;
+// SAVEAS saves a data set into a file another set reads, while a plot
+// cannot be saved so.
+TEST_F(GuideExamples, TheCorrectedRowsExamplesDoWhatTheirEntriesSay)
+{
+    const struct {
+        const char* row;
+        const char* file;         // what the example writes, removed first
+        size_t minimised;         // windows minimised while it ran
+        const char* picture;      // the picture of the image window it closed
+        const char* other;        // a call the entry says the program refuses or answers 0
+        const char* otherShows;
+    } cases[] = {
+        {"IMAGE", "/tmp/grau.png", 0, "2 x 2", "HANDLE B; B = IMAGE(\"/tmp/grau.png\")",
+         "Diese Funktion benötigt einen skalaren Parameter! in Zeile: HANDLE B; B = IMAGE(\"/tmp/grau.png\")"},
+        {"SHOW", nullptr, 1, nullptr, nullptr, nullptr},
+        {"EXEC", nullptr, 0, nullptr, "PRINT(EXEC(\"/bin/true\", 3, 8, \"-v\"))",
+         "Zu viele Parameter! in Zeile: PRINT(EXEC(\"/bin/true\", 3, 8, \"-v\"))"},
+        {"SAVEAS", "/tmp/messung.xdf", 0, nullptr,
+         "HANDLE P; P = PLOT(); PRINT(P.SAVEAS(\"/tmp/plot.qpl\", 0, 0)); P.SETDIRTY(0); P.CLOSE()", "0"},
+    };
+    for (const auto& c : cases) {
+        const CmdRowSpec* row = FindRow(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        SCOPED_TRACE(std::string(c.row) + ": " + row->doc.example);
+        if (c.file)
+            std::remove(c.file);
+        WindowWatch watch;
+        EXPECT_EQ(RunFile(std::string(row->doc.example) + "\n"), row->doc.shows);
+        EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+        EXPECT_EQ(watch.minimised.size(), c.minimised);
+        EXPECT_EQ(watch.pictures, c.picture ? std::vector<std::string>{c.picture} : std::vector<std::string>{});
+        if (c.file) {
+            EXPECT_TRUE(std::ifstream(c.file).good()) << c.file;
+        }
+        if (c.other) {
+            EXPECT_EQ(RunFile(std::string(c.other) + "\n"), c.otherShows);
+        }
+        EXPECT_EQ(RunFile("CLRVARS\nCLRHNDLS\n"), "");
+    }
+}
 
 TEST_F(GuideExamples, EveryBuiltinsExampleShowsWhatTheGuideSays)
 {

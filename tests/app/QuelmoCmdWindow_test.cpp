@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <fstream>
 #include <string>
 
@@ -150,6 +152,86 @@ TEST(QuelmoCmdWindow, ACommandFileRunFromTheMenuShowsItsStatements)
     const std::string typed = CmdWindowText(program.Client());
     EXPECT_NE(typed.find("44;\n>ANZAHL += 1; PRINT(ANZAHL)\n45\n>"), std::string::npos) << typed;
     EXPECT_EQ(typed.find("ANZAHL += 1; PRINT"), typed.rfind("ANZAHL += 1; PRINT")) << typed;
+}
+
+// A loop whose statements start with '@' runs unseen on every pass, not only
+// on the first: run from the menu (the statements shown) and handed over
+// with the showing turned on by ECHO(1).
+TEST(QuelmoCmdWindow, ALoopMarkedUnseenShowsNothingOnAnyPass)
+{
+    const char* const kLoops = "@VAR KK\n"
+                               "@KK = 0\n"
+                               "@WHILE (KK < 3){\n"
+                               "  @KK += 1; @PRINT(FORMAT(\"%g;\", KK))\n"
+                               "@}\n"
+                               "@DO {\n"
+                               "  @KK -= 1; @PRINT(FORMAT(\"%g;\", KK))\n"
+                               "@} @WHILE (KK > 0)\n";
+    const struct {
+        const char* road;
+        bool fromMenu;
+        const char* before;  // the file's first lines
+        const char* shown;   // what the file writes
+    } cases[] = {
+        {"the menu", true, "", "1;2;3;2;1;0;"},
+        {"handed over with ECHO(1)", false, "ECHO(1)\n", "1;2;3;2;1;0;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        ScriptedPrompts prompts;
+        PromptsScope scope(prompts);
+        RoadProgram program;
+        const std::string job = WriteJob("schleife.qcm", (std::string(c.before) + kLoops).c_str());
+        if (c.fromMenu) {
+            prompts.QueueFiles({job});
+            ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
+        } else {
+            ASSERT_EQ(program.Client().RunCmdFileMessage(job.c_str()), 1);
+        }
+        const std::string shown = CmdWindowText(program.Client());
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        for (const char* unseen : {"WHILE", "DO", "KK", "{", "}"})
+            EXPECT_EQ(shown.find(unseen), std::string::npos) << unseen << " in\n" << shown;
+    }
+}
+
+// A command file run while the user has marked text in the command window
+// (Strg+A in the window, or the main menu) writes its statements and output
+// below the last line: the marked text stays as it was, and stays marked.
+TEST(QuelmoCmdWindow, AFileRunWhileTextIsMarkedWritesBelowTheLastLine)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Strg+A in the command window" : "the main menu");
+        ScriptedPrompts prompts;
+        PromptsScope scope(prompts);
+        RoadProgram program;
+        // Two lines typed in the command window opened from the menu.
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Fenster", "&Befehlszeile"}));
+        CmdFrame* frame = CmdFrame::Find(&program.Client());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), frame->Edit()) << "the command window has no caret";
+        for (const char* line : {"PRINT(11)", "PRINT(22)"}) {
+            QTest::keyClicks(QApplication::focusWidget(), line);
+            PressRoadKey(program.app.Frame(), Qt::Key_Return);
+        }
+        const std::string before = CmdWindowText(program.Client());
+        ASSERT_NE(before.find("PRINT(22)\n22"), std::string::npos) << before;
+        // The first typed line marked, as with the mouse.
+        QTextCursor marked = frame->Edit()->document()->find(QStringLiteral("PRINT(11)"));
+        ASSERT_FALSE(marked.isNull());
+        frame->Edit()->setTextCursor(marked);
+        const std::string job = WriteJob("markiert.qcm", "VAR QQ\n@PRINT(\"aus der Datei;\")\n");
+        prompts.QueueFiles({job});
+        if (byKey)
+            PressRoadKey(program.app.Frame(), Qt::Key_A, Qt::ControlModifier);
+        else
+            ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
+        const std::string after = CmdWindowText(program.Client());
+        ASSERT_GE(after.size(), before.size()) << after;
+        EXPECT_EQ(after.substr(0, before.size()), before) << after;
+        EXPECT_NE(after.find("VAR QQ\naus der Datei;", before.size()), std::string::npos) << after;
+        EXPECT_EQ(FromQ(frame->Edit()->textCursor().selectedText()), "PRINT(11)");
+    }
 }
 
 // A command file dropped on the main window's document area runs in the

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,8 +30,13 @@
 #include "RoadFixtures.h"
 #include "app/Quelmo.h"
 #include "app/Toolbars.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
+#include "diagram/ArryValues.h"
+#include "diagram/DiagObjRef.h"
 #include "fit/win/FitDialog.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitWindow.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
@@ -39,9 +45,11 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataFrame.h"
+#include "plotwin/DataWidget.h"
 #include "plotwin/PlotFrame.h"
 #include "script/win/CmdFrame.h"
 #include "shell/DMDIChild.h"
+#include "support/DiagramFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
@@ -358,7 +366,8 @@ const HintCase kItemHints[] = {
     {"FitPrint", Where::Fit, 9350, "Fitfenster direkt drucken"},
 };
 
-class StatusHints : public testing::TestWithParam<HintCase> {
+// The windows the cases need, as a user opens them.
+class HintWindows : public testing::Test {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
     Quelmo& Client() { return program.Client(); }
@@ -449,8 +458,125 @@ protected:
     RoadProgram program;
 };
 
+class StatusHints : public HintWindows, public testing::WithParamInterface<HintCase> {};
+
 // The same windows, for tests of their own.
-class FitDialogHints : public StatusHints {};
+class FitDialogHints : public HintWindows {};
+
+// ---- the items of the marked object and of the data-set files along every
+// road that holds them: the menu bar, and the window's context menu (the
+// menu key where the focus is; the client's, the right button on the empty
+// client area).
+
+enum class Road { Bar, Context };
+
+// A step on the road that stands for the marked object's popup (its title is
+// the object's name).
+constexpr char kMarked[] = "(markiertes Objekt)";
+
+struct RoadHintCase {
+    const char* name;
+    Where where;
+    Road road;
+    const char* steps[2];  // the popups from the bar (or from the context menu) to the item
+    int id;
+    const char* hint;
+};
+
+std::ostream& operator<<(std::ostream& os, const RoadHintCase& c) { return os << c.name; }
+
+const RoadHintCase kRoadHints[] = {
+    {"MainBarLoad", Where::Main, Road::Bar, {"&Datei"}, 7161, "Einen Datensatz aus einer Datei laden"},
+    {"MainBarSave", Where::Main, Road::Bar, {"&Datei"}, 7163, "Datensatz in einer Datei speichern"},
+    {"MainBarInput", Where::Main, Road::Bar, {"Daten&sätze"}, 7187, "Dateneingabefenster öffnen"},
+    {"MainContextInput", Where::Main, Road::Context, {}, 7187, "Dateneingabefenster öffnen"},
+    {"DataViewBarLoad", Where::DataView, Road::Bar, {"&Datei"}, 7161, "Einen Datensatz aus einer Datei laden"},
+    {"DataViewBarSave", Where::DataView, Road::Bar, {"&Datei"}, 7163, "Datensatz in einer Datei speichern"},
+    {"DataViewBarInput", Where::DataView, Road::Bar, {"Daten&sätze"}, 7187, "Dateneingabefenster öffnen"},
+    {"DataViewBarEdit", Where::DataView, Road::Bar, {"&Anzeige", kMarked}, 6671, "Markiertes Objekt bearbeiten"},
+    {"DataViewBarCopy", Where::DataView, Road::Bar, {"&Anzeige", kMarked}, 6672,
+     "Markiertes Objekt in die Zwischenablage kopieren"},
+    {"DataViewBarCut", Where::DataView, Road::Bar, {"&Anzeige", kMarked}, 6673,
+     "Markiertes Objekt in die Zwischenablage verschieben"},
+    {"DataViewBarDelete", Where::DataView, Road::Bar, {"&Anzeige", kMarked}, 6674, "Markiertes Objekt löschen"},
+    {"DataViewContextLoad", Where::DataView, Road::Context, {}, 7161, "Einen Datensatz aus einer Datei laden"},
+    {"DataViewContextSave", Where::DataView, Road::Context, {}, 7163, "Datensatz in einer Datei speichern"},
+    {"DataViewContextInput", Where::DataView, Road::Context, {}, 7187, "Dateneingabefenster öffnen"},
+    {"DataViewContextEdit", Where::DataView, Road::Context, {kMarked}, 6671, "Markiertes Objekt bearbeiten"},
+    {"DataViewContextCopy", Where::DataView, Road::Context, {kMarked}, 6672,
+     "Markiertes Objekt in die Zwischenablage kopieren"},
+    {"DataViewContextCut", Where::DataView, Road::Context, {kMarked}, 6673,
+     "Markiertes Objekt in die Zwischenablage verschieben"},
+    {"DataViewContextDelete", Where::DataView, Road::Context, {kMarked}, 6674, "Markiertes Objekt löschen"},
+    {"FitBarEdit", Where::Fit, Road::Bar, {"&Bearbeiten", kMarked}, 6671, "Markiertes Objekt bearbeiten"},
+    {"FitBarCopy", Where::Fit, Road::Bar, {"&Bearbeiten", kMarked}, 6672,
+     "Markiertes Objekt in die Zwischenablage kopieren"},
+    {"FitBarCut", Where::Fit, Road::Bar, {"&Bearbeiten", kMarked}, 6673,
+     "Markiertes Objekt in die Zwischenablage verschieben"},
+    {"FitBarDelete", Where::Fit, Road::Bar, {"&Bearbeiten", kMarked}, 6674, "Markiertes Objekt löschen"},
+    {"FitContextEdit", Where::Fit, Road::Context, {kMarked}, 6671, "Markiertes Objekt bearbeiten"},
+    {"FitContextCopy", Where::Fit, Road::Context, {kMarked}, 6672,
+     "Markiertes Objekt in die Zwischenablage kopieren"},
+    {"FitContextCut", Where::Fit, Road::Context, {kMarked}, 6673,
+     "Markiertes Objekt in die Zwischenablage verschieben"},
+    {"FitContextDelete", Where::Fit, Road::Context, {kMarked}, 6674, "Markiertes Objekt löschen"},
+};
+
+// A popup's title or an item's text as the menu shows it, without its key
+// and the blanks around it.
+std::string ShownText(const QAction* a)
+{
+    return FromQ(a->text().section(QLatin1Char('\t'), 0, 0).trimmed());
+}
+
+// The popup of the step in the shown menu: by its title, or the marked
+// object's (the popup that edits the marked object).
+QAction* StepIn(QMenu* menu, const char* step)
+{
+    for (QAction* a : menu->actions()) {
+        QMenu* popup = a->menu();
+        if (!popup || !a->isVisible())
+            continue;
+        if (step == std::string(kMarked)) {
+            for (QAction* item : popup->actions())
+                if (ActionCommandId(item) == DiagPrnWidget::kEditMarkedCommand)
+                    return a;
+        } else if (ShownText(a) == step) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// Walks from the shown menu along the steps (each popup opened with the
+// right arrow key as a user opens it) and highlights the item: the status
+// text then, or what was missing on the way.
+std::string HintAlong(QMainWindow& main, QMenu* menu, const char* const* steps, size_t n, int id)
+{
+    for (size_t i = 0; i < n && steps[i]; ++i) {
+        QAction* a = StepIn(menu, steps[i]);
+        if (!a)
+            return std::string("(no popup ") + steps[i] + ")";
+        if (!a->isEnabled())
+            return std::string("(greyed popup ") + steps[i] + ")";
+        menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QApplication::processEvents();
+        menu = a->menu();
+        if (!QTest::qWaitForWindowExposed(menu, 30000))
+            return std::string("(not opened ") + steps[i] + ")";
+    }
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && !a->menu() && ActionCommandId(a) == id) {
+            if (!a->isEnabled())
+                return "(greyed item)";
+            main.statusBar()->clearMessage();
+            menu->setActiveAction(a);
+            QApplication::processEvents();
+            return FromQ(main.statusBar()->currentMessage());
+        }
+    return "(no item)";
+}
 
 }  // namespace
 
@@ -493,6 +619,106 @@ TEST_F(FitDialogHints, TheDialogsMenuItemsShowTheirHintsInTheStatusBar)
     for (const auto& c : cases)
         EXPECT_EQ(HintOfItem(Main(), c.id, dialog->Menu()), c.hint) << c.id;
 }
+
+class RoadHints : public HintWindows, public testing::WithParamInterface<RoadHintCase> {
+protected:
+    // The case's window with a marked object: a data view of a measured
+    // series with its curve marked, a fit window with its data curve marked.
+    void OpenMarked(Where where)
+    {
+        if (where == Where::DataView) {
+            QuelmoData& set = *Client().Sets().GetSet(1);
+            VectorToArry(set.X, std::vector<double>{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0});
+            VectorToArry(set.Y, std::vector<double>{12.1, 11.7, 13.4, 12.9, 15.2, 14.8, 16.3});
+            set.Set2D(true);
+            set.SetTitle("Pegel Ost");
+            DataFrame* frame = Client().ShowSetInDataView(1, false);
+            ASSERT_NE(frame, nullptr);
+            Client().ActivateChild(frame);
+            view = frame->DataView();
+        } else if (where == Where::Fit) {
+            Open(Where::Fit);
+            auto* fit = dynamic_cast<FitFrame*>(Client().ActiveChild());
+            ASSERT_NE(fit, nullptr);
+            view = fit->Window();
+        } else {
+            return;
+        }
+        view->repaint();
+        QApplication::processEvents();
+        DiagObjRef curve;
+        curve.Set(DOK_Curve, 0, 0);
+        ASSERT_TRUE(view->MarkObject(curve, true));
+        // The keys go to the view, as after a click into it (the fit
+        // dialog beside the fit window had them).
+        QApplication::setActiveWindow(view->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view->window(), 30000));
+        view->setFocus();
+        QApplication::processEvents();
+    }
+    // The context menu as the user opens it; null when none shows.
+    QMenu* OpenContextMenu(Where where)
+    {
+        if (where == Where::Main) {
+            // The right button on the empty client area.
+            QWidget* area = Client().viewport();
+            const QPoint at(40, 40);
+            QContextMenuEvent e(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+            QApplication::sendEvent(area, &e);
+        } else {
+            // The menu key where the focus is.
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return nullptr;
+            QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(0, 0), focus->mapToGlobal(QPoint(0, 0)));
+            QApplication::sendEvent(focus, &e);
+        }
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && QTest::qWaitForWindowExposed(menu, 30000) ? menu : nullptr;
+    }
+    void CloseMenus()
+    {
+        for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i) {
+            QApplication::activePopupWidget()->close();
+            QApplication::processEvents();
+        }
+        Main().menuBar()->setActiveAction(nullptr);
+        QApplication::processEvents();
+    }
+
+    DiagPrnWidget* view = nullptr;
+};
+
+TEST_P(RoadHints, TheHighlightedItemShowsItsHintOnEveryRoad)
+{
+    const RoadHintCase& c = GetParam();
+    OpenMarked(c.where);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string hint;
+    if (c.road == Road::Context) {
+        QMenu* menu = OpenContextMenu(c.where);
+        ASSERT_NE(menu, nullptr) << "no context menu";
+        hint = HintAlong(Main(), menu, c.steps, std::size(c.steps), c.id);
+    } else {
+        // The bar's menu opened as the keyboard opens it.
+        QMenuBar* bar = Main().menuBar();
+        QAction* top = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->isVisible() && ShownText(a) == c.steps[0])
+                top = a;
+        ASSERT_NE(top, nullptr) << "no menu " << c.steps[0];
+        bar->setActiveAction(top);
+        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top->menu(), 30000));
+        hint = HintAlong(Main(), top->menu(), c.steps + 1, std::size(c.steps) - 1, c.id);
+    }
+    CloseMenus();
+    EXPECT_EQ(hint, c.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RoadHints, testing::ValuesIn(kRoadHints),
+                         [](const testing::TestParamInfo<RoadHintCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Items, StatusHints, testing::ValuesIn(kItemHints),
                          [](const testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
