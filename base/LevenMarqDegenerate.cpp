@@ -2,9 +2,11 @@
 // where its free parameters no longer act on the model each in a way of its
 // own: a fit that drifted to absurd values (a sigmoid whose step left the
 // data far behind, a peak a million widths away) is a flat line there, and
-// the derivative columns of its parameters are collinear (an offset and an
-// amplitude both 1 at every point) or vanish beside the others. Such an end
-// is no fit of those parameters, however small its last change.
+// the derivative columns of its parameters are collinear: an offset and an
+// amplitude both 1 at every point, or columns that vanish together, by one
+// factor that underflows towards 0 (a position and a width whose step or
+// peak left the data). Columns of exact zeros are those held (HeldParams).
+// Such an end is no fit of those parameters, however small its last change.
 #include "base/LevenMarqFit.h"
 
 #include <algorithm>

@@ -225,7 +225,8 @@ private:
     // The free parameters that the best point holds (zero curvature).
     std::vector<int> HeldParams(int nf) const;
     // The free parameters, not held, whose derivative columns at the best
-    // point are collinear or vanish beside the others (LevenMarqDegenerate.cpp).
+    // point are collinear, also where they vanish together
+    // (LevenMarqDegenerate.cpp).
     std::vector<int> CollinearParams(int nf) const;
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
