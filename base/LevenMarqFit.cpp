@@ -35,7 +35,10 @@ const char* const kNoStepText =
     "Kein Schritt hat die Summe der Fehlerquadrate verkleinert!\n"
     "(Die Parameter sind unverändert; andere Startwerte versuchen.)";
 
-std::string NoInfluenceText(const std::vector<std::string>& names)
+const char* const kDegenerateEndHint =
+    "\n(Der Fit endet, wo das Modell nicht mehr von jedem Parameter abhängt; andere Startwerte versuchen.)";
+
+std::string NoInfluenceText(const std::vector<std::string>& names, bool atDegenerateEnd)
 {
     std::string list;
     for (const std::string& name : names) {
@@ -44,16 +47,21 @@ std::string NoInfluenceText(const std::vector<std::string>& names)
         list += name;
     }
     return (names.size() == 1 ? "Der Parameter " + list + " hat" : "Die Parameter " + list + " haben") +
-           " keinen Einfluss auf das Modell!";
+           " keinen Einfluss auf das Modell!" + (atDegenerateEnd ? kDegenerateEndHint : "");
 }
 
-NoInfluenceError::NoInfluenceError(std::vector<int> params)
-    : MathError(NoInfluenceText(ParamNumbers(params)).c_str()), params_(std::move(params))
+NoInfluenceError::NoInfluenceError(std::vector<int> params, bool atDegenerateEnd)
+    : MathError(NoInfluenceText(ParamNumbers(params), atDegenerateEnd).c_str()),
+      params_(std::move(params)),
+      atDegenerateEnd_(atDegenerateEnd)
 {
 }
 
-NoInfluenceError::NoInfluenceError(std::vector<int> params, const std::vector<std::string>& names)
-    : MathError(NoInfluenceText(names).c_str()), params_(std::move(params))
+NoInfluenceError::NoInfluenceError(std::vector<int> params, const std::vector<std::string>& names,
+                                   bool atDegenerateEnd)
+    : MathError(NoInfluenceText(names, atDegenerateEnd).c_str()),
+      params_(std::move(params)),
+      atDegenerateEnd_(atDegenerateEnd)
 {
 }
 

@@ -16,23 +16,29 @@
 class ProgressInfo;
 
 // Thrown by Iterate when no free parameter has any influence on the model
-// (every free derivative column is exactly 0): the fit cannot move. The
+// (every free derivative column is exactly 0): the fit cannot move; and by
+// a run that ends holding parameters without influence, or at a degenerate
+// end (atDegenerateEnd: their columns collinear or vanishing there, the
+// model flat in them), where other start values are the way out. The
 // indices are those of the parameter array; callers that know the
 // parameters' names say which they are.
 class NoInfluenceError : public MathError {
 public:
-    explicit NoInfluenceError(std::vector<int> params);
+    explicit NoInfluenceError(std::vector<int> params, bool atDegenerateEnd = false);
     // The same parameters, told by the names the caller knows them by.
-    NoInfluenceError(std::vector<int> params, const std::vector<std::string>& names);
+    NoInfluenceError(std::vector<int> params, const std::vector<std::string>& names, bool atDegenerateEnd = false);
     const std::vector<int>& Params() const { return params_; }
+    bool AtDegenerateEnd() const { return atDegenerateEnd_; }
 
 private:
     std::vector<int> params_;
+    bool atDegenerateEnd_ = false;
 };
 
 // "Der Parameter b hat keinen Einfluss auf das Modell!", or the plural for
-// several names.
-std::string NoInfluenceText(const std::vector<std::string>& names);
+// several names; at a degenerate end followed by kDegenerateEndHint.
+std::string NoInfluenceText(const std::vector<std::string>& names, bool atDegenerateEnd = false);
+extern const char* const kDegenerateEndHint;
 
 // The texts of a run that the points it counts stop: fewer usable points
 // than free parameters (formatted with the two counts), and a run whose
@@ -99,7 +105,11 @@ public:
     // influence. Off (the default), such a system is singular.
     // With it on, a run also names every parameter it ends holding, however
     // long it has been held, and refuses a start with fewer usable points
-    // than free parameters.
+    // than free parameters; and a run that ends where free parameters act
+    // on the model only together or not at all (their derivative columns
+    // collinear or vanishing: the curvature matrix scaled to a unit
+    // diagonal is singular to 1e-13) throws NoInfluenceError naming them,
+    // at a degenerate end: it ended on a flat curve, not on a fit.
     void SetHoldWithoutInfluence(bool on) { holdWithoutInfluence_ = on; }
     // The iterations made by the last Iterate, as it returned them or, when
     // it threw, as many as it had made.
@@ -214,6 +224,10 @@ private:
     void Rescale(int k, int nf);
     // The free parameters that the best point holds (zero curvature).
     std::vector<int> HeldParams(int nf) const;
+    // The free parameters, not held, whose derivative columns at the best
+    // point are collinear, also where they vanish together
+    // (LevenMarqDegenerate.cpp).
+    std::vector<int> CollinearParams(int nf) const;
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
     FitVectorPtr beta_;

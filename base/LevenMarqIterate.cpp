@@ -101,6 +101,15 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
             // steps; the run is no fit of it and names it, so that the user
             // can start it anew.
             std::vector<int> held = HeldParams(freeCount_);
+            // A run that drifted to where parameters act only together or
+            // not at all (a step far off the data, a flat line) names them
+            // too: it ended on no fit of them.
+            std::vector<int> collinear = CollinearParams(freeCount_);
+            if (!collinear.empty()) {
+                held.insert(held.end(), collinear.begin(), collinear.end());
+                std::sort(held.begin(), held.end());
+                throw NoInfluenceError(std::move(held), true);
+            }
             if (!held.empty())
                 throw NoInfluenceError(std::move(held));
             if (!converged_ && lastRefusedForPoints_)

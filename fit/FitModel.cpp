@@ -460,7 +460,7 @@ int IterateNamingParams(LevenMarqFit& engine, const FitModel& model, int32_t ite
         std::vector<std::string> names;
         for (int i : e.Params())
             names.push_back(model.ParamName(i));
-        held = std::make_unique<NoInfluenceError>(e.Params(), names);
+        held = std::make_unique<NoInfluenceError>(e.Params(), names, e.AtDegenerateEnd());
         n = engine.Iterations();
     } catch (...) {
         done += std::abs(engine.Iterations());

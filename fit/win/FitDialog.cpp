@@ -582,8 +582,9 @@ void FitDialog::HandleCommand(int id, int code, QObject* sender)
         doc.RequestRecompute(false);
         return;
     case kRecompute:
+        // The axes follow data and the curve drawn anew (unless fixed).
         if (TakeSettings(false) && TakeValues() >= 0) {
-            doc.Curves().updateFlags |= FitCurveState::kModelStale;
+            doc.Curves().updateFlags |= FitCurveState::kModelStale | FitCurveState::kRefitAxes;
             doc.RequestRecompute(false);
         }
         return;

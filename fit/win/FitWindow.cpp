@@ -115,16 +115,23 @@ void FitWindow::ShowDataOnly()
     ShowModelCurve(kModelCurve, false);
     ShowModelCurve(kDiffCurve, false);
     ShowModelCurve(kDataCurve, true);
-    if (!(options & DPO_FixedLimits))
+    if (!(options & DPO_FixedLimits)) {
         diagram.FitAllAxes(!(options & DPO_ExactLimits));
+        InvalidateImageCache();
+    }
     drawingStopped = false;
     RefreshDialogs();
 }
 
 void FitWindow::FitAxes()
 {
-    if (!(options & DPO_FixedLimits))
-        DiagPrnWin::FitAxes(false);
+    if (options & DPO_FixedLimits)
+        return;
+    DiagPrnWin::FitAxes(false);
+    // The picture holds the axes, their labels and the data curve at the
+    // limits before: drawn again, so that the model curves drawn over it
+    // and the labels share one scale.
+    InvalidateImageCache();
 }
 
 bool FitWindow::LogX() const

@@ -597,4 +597,47 @@ TEST_F(FitProgramClient, ASigmoidThatNoStepHelpsIsAnsweredZeroAndTold)
     frame->StateRequest(STATE_MARK_FORCED);
 }
 
+// A program fits a melting curve with the Boltzmann model from a step far
+// right of the data (x0 = 500): scipy's least_squares ends there on the best
+// constant too. The run ends on a flat line at that far step, where the
+// offset and the amplitude act only together: ITERATE answers 0 and the
+// window names them with the advice to try other start values, and so does
+// "Iterieren" in its fit dialog.
+TEST_F(FitProgramClient, ASigmoidEndingOnAFlatLineIsAnsweredZeroAndTold)
+{
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 61; ++i) {
+        xs.push_back(20.0 + i);
+        ys.push_back(0.2 + 1.8 / (1 + std::exp((xs.back() - 48.0) / 3.5)) + 0.01 * (((i * 37 + 11) % 23) - 11) / 11);
+    }
+    ASSERT_EQ(RunFitProgram(client, "orv_fit_flat_program.txt",
+                            "@HANDLE FB\n"
+                            "@VAR BANSWER, BOPEN\n"
+                            "@FB = FIT()\n"
+                            "@FB.SETDATA(" + VectorOf(xs) + ", " + VectorOf(ys) + ")\n"
+                            "@FB.SETMODEL(2)\n"
+                            "@FB.SETPARAM(1, 0)\n"
+                            "@FB.SETPARAM(2, 1)\n"
+                            "@FB.SETPARAM(3, 500)\n"
+                            "@FB.SETPARAM(4, 3.5)\n"
+                            "@BANSWER = FB.ITERATE(200, 1e-10)\n"
+                            "@BOPEN = VIEW(FB, -1, -1, 1)\n"
+                            "@PRINT(FORMAT(\"flat:%g;%g;%g\", BANSWER, BOPEN, FB.GETPARAM(3)))\n"),
+              1);
+    const std::string output = CmdWindowText(client);
+    EXPECT_NE(output.find("flat:0;1;500"), std::string::npos) << output;
+    FitFrame* frame = LastFitFrame(client);
+    ASSERT_NE(frame, nullptr) << output;
+    const std::string told = std::string("Die Parameter y0, A haben keinen Einfluss auf das Modell!") + kDegenerateEndHint;
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Fehler bei der Kurvenanpassung!");
+    EXPECT_EQ(prompts.Boxes()[0].text, told);
+    FitDialog* dialog = frame->Dialogs().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ModalDriver::ClickCtrl(dialog, FitDialog::kIterate));
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    EXPECT_EQ(prompts.Boxes()[1].text, told);
+    frame->StateRequest(STATE_MARK_FORCED);
+}
+
 }  // namespace ORV_UNITY_ID

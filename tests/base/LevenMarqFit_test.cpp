@@ -414,6 +414,58 @@ TEST(LevenMarqFit, ASystemThatCannotMoveSaysWhichParametersHaveNoInfluence)
     }
 }
 
+// y = a0 + a1/(1 + exp((x - a2)/a3)): a step from a0 + a1 down to a0.
+void SigmoidModel(double x, const double* a, double* value, double* d, int, void*)
+{
+    const double c = (x - a[2]) / a[3];
+    const double e = std::exp(c);
+    *value -= a[0] + a[1] / (1.0 + e);
+    d[0] = 1.0;
+    d[1] = 1.0 / (1.0 + e);
+    d[2] = a[1] * e / (a[3] * (1.0 + e) * (1.0 + e));
+    d[3] = d[2] * c;
+}
+
+// A step started far right of the data ends on a flat line, where the
+// offset and the amplitude both act as 1 at every point. With holding on
+// (the fit window's runs) the run names them and advises other start
+// values, keeping the best values found; off (star fits and the other
+// callers), the run ends as it always did, without that error.
+TEST(LevenMarqFit, ARunEndingOnAFlatLineNamesTheCollinearParametersOnlyWithHolding)
+{
+    std::vector<double> ys;
+    for (int i = 0; i < 30; ++i)
+        ys.push_back(0.5 + 2.0 / (1.0 + std::exp((i - 12.0) / 2.0)) + 0.01 * ((i * 7) % 5 - 2));
+    const Arry x = FitVector(FitRamp(30));
+    const Arry y = FitVector(ys);
+    const double start[4] = {0.0, 1.0, 500.0, 3.5};
+    for (bool hold : {true, false}) {
+        SCOPED_TRACE(hold);
+        double a[4];
+        std::copy(start, start + 4, a);
+        LevenMarqFit fit(a, 4, nullptr, SigmoidModel, nullptr, nullptr);
+        fit.SetHoldWithoutInfluence(hold);
+        fit.SetData(&x, &y, nullptr);
+        if (hold) {
+            try {
+                (void)fit.Iterate(200, 1e-10, nullptr);
+                ADD_FAILURE() << "the flat end was reported as a fit";
+            } catch (const NoInfluenceError& e) {
+                EXPECT_TRUE(e.AtDegenerateEnd());
+                ASSERT_GE(e.Params().size(), 2u);
+                EXPECT_EQ(e.Params()[0], 0);
+                EXPECT_EQ(e.Params()[1], 1);
+                const std::string text = e.What();
+                EXPECT_EQ(text.substr(text.size() - std::string(kDegenerateEndHint).size()), kDegenerateEndHint);
+            }
+        } else {
+            EXPECT_NO_THROW((void)fit.Iterate(200, 1e-10, nullptr));
+        }
+        // Either way the values are the best found: the step still far right.
+        EXPECT_GT(a[2], 100.0);
+    }
+}
+
 TEST(LevenMarqFit, CancelThroughProgressStopsWithNegativeCount)
 {
     DecayData data;

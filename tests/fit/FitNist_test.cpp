@@ -279,19 +279,21 @@ TEST(NistStrdMgh09, FromTheFarStartItEndsWithoutNanAndNoWorse)
 // From NIST's first start an exponential of BoxBOD and MGH17 underflows to 0
 // after a few steps, and its rate then has no influence on the model. The
 // steps hold it and fit the others; the run then ends naming it, with the
-// best parameters found, and never blames the data.
+// best parameters found, and never blames the data. In MGH17 both rates
+// underflow, and their amplitudes then act only at x = 0, together: they
+// are named too, with the advice to start elsewhere.
 TEST(NistStrdFirstStart, AnUnderflowedRateIsNamedNeverASingularMatrix)
 {
     struct FirstStart {
         NistProblem problem;
-        const char* error;
+        std::string error;
     };
     const FirstStart cases[] = {
         {{"BoxBOD_start1", 15, kBoxBodText, &kBoxBodX, &kBoxBodY, {1.0, 1.0}, kBoxBodCertified, kBoxBodRss},
          "Der Parameter b2 hat keinen Einfluss auf das Modell!"},
         {{"MGH17_start1", 15, kMgh17Text, &kMgh17X, &kMgh17Y, {50.0, 150.0, -100.0, 1.0, 2.0}, kMgh17Certified,
           kMgh17Rss},
-         "Die Parameter b4, b5 haben keinen Einfluss auf das Modell!"},
+         std::string("Die Parameter b2, b3, b4, b5 haben keinen Einfluss auf das Modell!") + kDegenerateEndHint},
     };
     for (const FirstStart& c : cases) {
         const NistProblem& p = c.problem;

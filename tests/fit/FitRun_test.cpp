@@ -401,7 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitStopCase{"Mgh17FromNistsFirstStartPressedAgain",
                     "Var b1=0, b2=0, b3=0, b4=0, b5=0; y = b1 + b2*exp(-x*b4) + b3*exp(-x*b5)", Mgh17X(), kMgh17Y,
                     {}, {50, 150, -100, 1, 2}, 3, false,
-                    "Die Parameter b4, b5 haben keinen Einfluss auf das Modell!", {}},
+                    "Die Parameter b2, b3, b4, b5 haben keinen Einfluss auf das Modell!\n"
+                    "(Der Fit endet, wo das Modell nicht mehr von jedem Parameter abhängt; andere Startwerte versuchen.)",
+                    {}},
         // A boundary of the model's domain moves over the data points.
         FitStopCase{"AThresholdMovesOverThePoints", "Var pa=1, pb=0; y = pa*sqrt(x-pb)", FitTestRamp(0, 10, 11),
                     ThresholdData(FitTestRamp(0, 10, 11)), {}, {1, 0}, 1, true, nullptr, {2, 3.2}},

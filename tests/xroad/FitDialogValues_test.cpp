@@ -2,10 +2,12 @@
 // newcomer types them: into the fields one after the other, Tab between
 // them, and "x  Iterieren" pressed without a Return in any field. The fit
 // starts from what the fields show, the fit window's plot then shows data
-// and fit over its height, and a project saved and loaded again shows the
-// fit's digits and chi-square in the dialog.
+// and fit over its height, on axes that its labels name and that cover
+// both (from a start far from the data too), and a project saved and
+// loaded again shows the fit's digits and chi-square in the dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@ namespace ORV_UNITY_ID {
 namespace {
 
 using xroad::Window;
+using xroad::WaitUntil;
 using xroad::XSession;
 
 // The decay the data file holds: 0.5 + 3·e^(-t/2) = y0 + e^((t - x1)/t1).
@@ -149,6 +152,102 @@ void TypeStartValues(const XSession& s, const Window& dialog, const std::vector<
 }
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b)); }
+
+// The user clicks "x  Iterieren": the button right of the iteration count,
+// at the same distance from the dialog's right edge whatever its width.
+void ClickIterate(const XSession& s, const Window& dialog)
+{
+    s.Activate(dialog.id);
+    const std::vector<int> g = s.Geometry(dialog.id);
+    s.Click(dialog.id, g[2] - 167, 210);
+}
+
+// The iterations of one run typed into their field, left of the button,
+// without Return.
+void TypeIterations(const XSession& s, const Window& dialog, const std::string& count)
+{
+    s.Activate(dialog.id);
+    s.Click(dialog.id, 100, 210);
+    s.Key("End");
+    s.Key("shift+Home");
+    TypeNumber(s, count);
+}
+
+// The limits of the fit window's axis (1: x, 2: y) as its scaling dialog
+// shows them: Bearbeiten > Diagrammoptionen > "Achsen skalieren...", the
+// axis chosen by its number (Alt+1, Alt+2), then "Untergrenze" (Alt+U) and
+// "Obergrenze" (Alt+O) read; the dialog left with Escape. Empty when the
+// dialog did not open.
+std::vector<double> AxisLimits(const XSession& s, int axis)
+{
+    s.Activate(s.MainWindow().id);
+    const std::string main = s.MainWindow().id;
+    s.Key("alt+b");
+    s.Key("d");
+    s.Key("s");
+    Window dialog;
+    if (!WaitUntil([&] {
+            dialog = s.Active();
+            return !dialog.id.empty() && dialog.id != main && dialog.title.rfind("Kurvenfit", 0) != 0;
+        }, 15))
+        return {};
+    s.Key("alt+" + std::to_string(axis));
+    s.Shot("fit_values", "axis_dialog_" + std::to_string(axis));
+    s.Key("alt+u");
+    const double lower = std::strtod(FocusedFieldText(s).c_str(), nullptr);
+    s.Key("alt+o");
+    const double upper = std::strtod(FocusedFieldText(s).c_str(), nullptr);
+    s.Key("Escape");
+    WaitUntil([&] { return s.Active().id != dialog.id; }, 10);
+    return {lower, upper};
+}
+
+// The data curve (black) inside the fit window's axes: the main window's
+// pixels left of the docked dialog, between the vertical axis (the column
+// of the left half with the longest black run) and the dialog, above the
+// horizontal axis
+// (the row with the longest black run); a margin of 8 pixels leaves out the
+// axes' lines and marks.
+long DataPixels(const XSession& s, int left)
+{
+    const XSession::Picture p = s.Grab(s.MainWindow().id);
+    // Short of the window borders beside the dialog.
+    const int w = std::min(p.w, left) - 12;
+    if (w < 100 || p.h < 100)
+        return -1;
+    const auto black = [&](int xx, int yy) {
+        const uint32_t c = p.At(xx, yy);
+        return ((c >> 16) & 0xFF) < 60 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
+    };
+    int axisRow = -1, rowRun = 0, axisColumn = -1, columnRun = 0, columnTop = 0;
+    for (int yy = 0; yy < p.h; ++yy) {
+        int run = 0;
+        for (int xx = 0; xx < w; ++xx) {
+            run = black(xx, yy) ? run + 1 : 0;
+            if (run > rowRun)
+                rowRun = run, axisRow = yy;
+        }
+    }
+    for (int xx = 0; xx < w / 2; ++xx) {
+        int run = 0;
+        for (int yy = 0; yy < p.h; ++yy) {
+            run = black(xx, yy) ? run + 1 : 0;
+            if (run > columnRun)
+                columnRun = run, axisColumn = xx, columnTop = yy - run + 1;
+        }
+    }
+    if (axisRow < 0 || axisColumn < 0)
+        return -1;
+    // The vertical axis goes on above where a curve crossed it.
+    for (int yy = columnTop - 1; yy >= 0 && columnTop - yy <= 12; --yy)
+        if (black(axisColumn, yy))
+            columnTop = yy;
+    long n = 0;
+    for (int yy = columnTop; yy < axisRow - 8; ++yy)
+        for (int xx = axisColumn + 8; xx < w - 8; ++xx)
+            n += black(xx, yy);
+    return n;
+}
 
 }  // namespace
 
@@ -283,6 +382,65 @@ TEST_F(XFitDialogValues, AProjectLoadShowsTheFitsDigitsAndChiSquare)
     ASSERT_EQ(shown.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(Near(shown[i], fitted[i], 1e-6)) << i << ": " << shown[i] << " vs " << fitted[i];
+}
+
+// Start values far from the data (0, 60 and -3: a start curve up to 5e8)
+// typed without Return and "x  Iterieren" clicked: the fit window's plot
+// then shows the data and the fitted curve on axes that its labels name,
+// as Anzeige > "Diagrammgrenzen anpassen" shows them; the data are not
+// pressed flat on the start curve's axis.
+TEST_F(XFitDialogValues, AfterARunThePlotShowsDataAndFitOnOneScale)
+{
+    ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X selection here; ./build.sh installs it";
+    const Window dialog = FitWindowWithDialog();
+    ASSERT_FALSE(dialog.id.empty()) << "no fit dialog beside the fit window";
+    TypeStartValues(x, dialog, {"0", "60", "-3"});
+    TypeIterations(x, dialog, "100");
+    ClickIterate(x, dialog);
+    // The run is over when its chi-square shows.
+    std::string chi;
+    ASSERT_TRUE(xroad::WaitUntil([&] { return !(chi = ChiSquareText(x, dialog)).empty(); }, 30))
+        << "no chi-square after the run; active: " << x.ActiveTitle();
+    const int left = x.Geometry(dialog.id)[0] - x.Geometry(x.MainWindow().id)[0];
+    x.Shot("fit_values", "21_after_run");
+    long afterRun = -1;
+    xroad::WaitUntil([&] { return (afterRun = DataPixels(x, left)) > 100; }, 10);
+
+    // The axes cover the data and the fitted curve, not the start curve's
+    // 5e8: the data's and the fit's extremes lie between the limits, which
+    // span no more than twice their range.
+    const std::vector<double> v = ShownValues(x, dialog, 3);
+    ASSERT_EQ(v.size(), 3u);
+    double dataLow = HUGE_VAL, dataHigh = -HUGE_VAL;
+    for (int i = 0; i < 40; ++i) {
+        const double t = i * 0.25;
+        const double data = 0.5 + 3.0 * std::exp(-t / 2.0) + 0.01 * std::sin(i * 12.9898);
+        const double fit = v[0] + std::exp((t - v[1]) / v[2]);
+        dataLow = std::min({dataLow, data, fit});
+        dataHigh = std::max({dataHigh, data, fit});
+    }
+    const std::vector<double> yLimits = AxisLimits(x, 2);
+    const std::vector<double> xLimits = AxisLimits(x, 1);
+    ASSERT_EQ(yLimits.size(), 2u) << "no axis dialog; active: " << x.ActiveTitle();
+    ASSERT_EQ(xLimits.size(), 2u) << "no axis dialog; active: " << x.ActiveTitle();
+    EXPECT_LE(yLimits[0], dataLow);
+    EXPECT_GE(yLimits[1], dataHigh);
+    EXPECT_LE(yLimits[1] - yLimits[0], 2.0 * (dataHigh - dataLow)) << yLimits[0] << " .. " << yLimits[1];
+    EXPECT_LE(xLimits[0], 0.0);
+    EXPECT_GE(xLimits[1], 9.75);
+    EXPECT_LE(xLimits[1] - xLimits[0], 2.0 * 9.75) << xLimits[0] << " .. " << xLimits[1];
+
+    // Anzeige > "Diagrammgrenzen anpassen" from the main window's menu.
+    ASSERT_TRUE(x.Activate(x.MainWindow().id));
+    x.Key("alt+a");
+    x.Key("d");
+    x.Shot("fit_values", "22_limits_fitted");
+    long afterFit = -1;
+    xroad::WaitUntil([&] { return (afterFit = DataPixels(x, left)) > 100; }, 10);
+    EXPECT_GT(afterFit, 100) << "no data curve after the limits were fitted";
+    EXPECT_NEAR(static_cast<double>(afterRun), static_cast<double>(afterFit), 0.1 * static_cast<double>(afterFit))
+        << "data pixels after the run " << afterRun << ", after fitting the limits " << afterFit;
+    EXPECT_TRUE(x.ProgramRunning());
 }
 
 }  // namespace ORV_UNITY_ID

@@ -156,6 +156,12 @@ TEST_F(FitDialogFixture, AnInvalidValueKeepsTheDialogOpenAndStopsTheIteration)
     d.HandleCommand(FitDialog::kIterate, 0, nullptr);
     EXPECT_NE(Doc().Model()->Values()[0], before);
     EXPECT_FALSE(FromQ(static_cast<QLineEdit*>(d.Item(FitDialog::kChiSquare))->text()).empty());
+    // "Fitkurve berechnen" of readable values draws the curve anew, and the
+    // axes follow it and the data.
+    Doc().Curves().updateFlags = 0;
+    Type(d.ValueEdit(0), "7");
+    d.HandleCommand(FitDialog::kRecompute, 0, nullptr);
+    EXPECT_EQ(Doc().Curves().updateFlags, FitCurveState::kModelStale | FitCurveState::kRefitAxes);
 }
 
 TEST_F(FitDialogFixture, TheDiodesSettingsShowDisabledBoxes)

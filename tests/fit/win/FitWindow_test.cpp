@@ -22,7 +22,9 @@
 #include "diagram/DiagObjRef.h"
 #include "fit/FitArrays.h"
 #include "fit/FitModelDesc.h"
+#include "fit/win/FitDialog.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitFrameDialogs.h"
 #include "fit/win/FitSubDialog.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -304,6 +306,47 @@ TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
                      FitTestValues(f.Doc().Data().dataX)[f.frame->RangeDialog()->Start()]);
     EXPECT_DOUBLE_EQ(x.scale.lower, lower);
     EXPECT_DOUBLE_EQ(x.scale.upper, upper);
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// "Fitkurve berechnen" and "x  Iterieren" in the fit dialog refit the axes
+// to the data and the curve, and the picture that holds the axes, their
+// labels and the data curve is drawn again on them: the model curve drawn
+// over it never stands on another scale than the labels. Fixed limits stay.
+TEST(FitWindowAxes, AfterARunThePictureIsDrawnAgainOnTheRefittedAxes)
+{
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        fitwin_fixture::Fixture f;
+        f.ShowModel();
+        f.frame->Dialogs().ShowFitDialog(true, false);
+        FitDialog* dialog = f.frame->Dialogs().Dialog();
+        ASSERT_NE(dialog, nullptr);
+        const Axis* y = f.view->ViewDiagram()->GetAxisAt(1, 0);
+        ASSERT_NE(y, nullptr);
+        // A start curve far above the data: the axes follow it.
+        dialog->ValueEdit(0)->setText("5e8");
+        dialog->ValueEdit(0)->setModified(true);
+        dialog->HandleCommand(FitDialog::kRecompute, 0, nullptr);
+        f.Doc().RecomputeCurves();
+        f.view->grab();
+        ASSERT_FALSE(f.view->ImageStale());
+        const double startTop = y->scale.upper;
+        ASSERT_GE(startTop, 5e8) << "the axes did not follow the curve";
+        if (fixed)
+            f.view->ToggleFixedLimits();
+        dialog->HandleCommand(FitDialog::kIterate, 0, nullptr);
+        f.Doc().RecomputeCurves();
+        if (fixed) {
+            EXPECT_EQ(y->scale.upper, startTop);
+            continue;
+        }
+        EXPECT_LT(y->scale.upper, 1e6) << "the axis still reaches the start curve";
+        EXPECT_TRUE(f.view->ImageStale()) << "the picture keeps the start curve's axes";
+    }
 }
 
 }  // namespace ORV_UNITY_ID
