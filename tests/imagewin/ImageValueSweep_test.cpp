@@ -33,6 +33,7 @@
 #include "calib/MasterImages.h"
 #include "data/d2DSet.h"
 #include "image/ImageDataFormat.h"
+#include "image/ImageViewParams.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/DataSetExchange.h"
 #include "imagedoc/ImageDocument.h"
@@ -220,6 +221,56 @@ Plane HalvedAndMirrored(const Plane& s)
     return o;
 }
 
+Plane TurnedRight(const Plane& s)
+{
+    // A quarter turn with the clock: the source's bottom row becomes the
+    // left column, read downwards.
+    Plane o = Plane::Sized(s.h, s.w);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            o.At(y, s.w - 1 - x) = s.At(x, y);
+    return o;
+}
+
+Plane HalvedBySums(const Plane& s)
+{
+    // 2 x 2 sums, saturated at 65535.
+    Plane o = Plane::Sized(s.w / 2, s.h / 2);
+    for (int y = 0; y < o.h; ++y)
+        for (int x = 0; x < o.w; ++x) {
+            Rgb sum;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Rgb p = s.At(2 * x + dx, 2 * y + dy);
+                    sum.r += p.r, sum.g += p.g, sum.b += p.b;
+                }
+            o.At(x, y) = {std::min(sum.r, 65535), std::min(sum.g, 65535), std::min(sum.b, 65535)};
+        }
+    return o;
+}
+
+Plane Median3x3(const Plane& s)
+{
+    // Each channel's median of the 3 x 3 window, the edges replicated.
+    Plane o = s;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            std::vector<int> c[3];
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Rgb p = s.At(std::clamp(x + dx, 0, s.w - 1), std::clamp(y + dy, 0, s.h - 1));
+                    c[0].push_back(p.r), c[1].push_back(p.g), c[2].push_back(p.b);
+                }
+            for (auto& v : c)
+                std::sort(v.begin(), v.end());
+            o.At(x, y) = {c[0][4], c[1][4], c[2][4]};
+        }
+    return o;
+}
+
+// The levels the levels row sets: offset -2000, gain 1.5.
+int Levelled(int v) { return v - 2000 <= 0 ? 0 : int(std::min(65535.0, (v - 2000) * 1.5)); }
+
 // The section the section rows use: x 3..8, y 2..5 (from the bottom).
 constexpr int kSecX = 3, kSecY = 2, kSecW = 6, kSecH = 4;
 
@@ -395,20 +446,31 @@ public:
         other->ImageView()->HandleCommand(CM_COPYRAWARRAY, 0, nullptr);
     }
 
-    // Answers the transform dialog: scale, angle, horizontal mirror, new window.
-    void AnswerTransform(const char* scale, const char* angle, bool mirror, bool newWindow)
+    // The transform dialog's answers.
+    struct TransformAnswer {
+        const char* scale = "1";
+        const char* angle = "0";
+        bool mirrorH = false;
+        bool sum = false;
+        const char* median = "0";
+        bool newWindow = false;
+    };
+
+    // Answers the transform dialog as given; the dialog keeps its settings
+    // while the program runs, so every field is set.
+    void AnswerTransform(const TransformAnswer& t)
     {
-        const std::string s = scale, a = angle;
-        driver.Then([s, a, mirror, newWindow](QWidget* d) {
-            // The dialog keeps its settings while the program runs: every
-            // field is set, the filters and colour shifts off.
-            SetCtrlText(FindCtrl(d, 19001), s.c_str());
-            SetCtrlText(FindCtrl(d, 19002), a.c_str());
-            for (int id : {19003, 19004, 19005, 19006, 19007})
+        const std::string scale = t.scale, angle = t.angle, median = t.median;
+        const bool mirror = t.mirrorH, sum = t.sum, newWindow = t.newWindow;
+        driver.Then([=](QWidget* d) {
+            SetCtrlText(FindCtrl(d, 19001), scale.c_str());
+            SetCtrlText(FindCtrl(d, 19002), angle.c_str());
+            SetCtrlText(FindCtrl(d, 19003), median.c_str());
+            for (int id : {19004, 19005, 19006, 19007})
                 SetCtrlText(FindCtrl(d, id), "0");
             SetChecked(d, 19013, mirror);
             SetChecked(d, 19014, false);
-            SetChecked(d, 19015, false);
+            SetChecked(d, 19015, sum);
             SetChecked(d, 19011, false);
             SetChecked(d, 19010, newWindow);
             ModalDriver::ClickCtrl(d, IDOK);
@@ -460,18 +522,32 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> table = {
         {"Vierteldrehung_neues_Fenster",
          [](ValueSweep& t, BitmapFrame* f) {
-             t.AnswerTransform("1", "90", false, true);
+             t.AnswerTransform({.angle = "90", .newWindow = true});
              t.Pick(f, CM_TRANSFORM);
              return Made(t);
          },
          [](const Plane& s, Source) { return Outcome{TurnedLeft(s), {}}; }},
         {"Halbe_Groesse_gespiegelt",
          [](ValueSweep& t, BitmapFrame* f) {
-             t.AnswerTransform("0.5", "0", true, false);
+             t.AnswerTransform({.scale = "0.5", .mirrorH = true});
              t.Pick(f, CM_TRANSFORM);
              return Same(f);
          },
          [](const Plane& s, Source) { return Outcome{HalvedAndMirrored(s), {}}; }},
+        {"Drehung_minus_90_halbe_Groesse_summiert",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.AnswerTransform({.scale = "0.5", .angle = "-90", .sum = true});
+             t.Pick(f, CM_TRANSFORM);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{TurnedRight(HalvedBySums(s)), {}}; }},
+        {"Medianfilter_Radius_1",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.AnswerTransform({.median = "1"});
+             t.Pick(f, CM_TRANSFORM);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{Median3x3(s), {}}; }},
         {"Ergebnisbild_Ja",
          [](ValueSweep& t, BitmapFrame* f) {
              ValueSweep::ShowSection(f->ImageView());
@@ -488,6 +564,49 @@ const std::vector<Command>& Commands()
              return Same(f);
          },
          [](const Plane& s, Source) { return Outcome{SectionOf(s), {}}; }},
+        {"Ergebnisbild_mit_Pegeln",
+         [](ValueSweep& t, BitmapFrame* f) {
+             // The levels as the histogram dialog leaves them.
+             ImageViewParams& p = f->ImageView()->Document().View().ownParams;
+             p.offset = -2000;
+             p.gain = 1.5;
+             f->ImageView()->Redraw(true);
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_RESULTIMAGE);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             Plane o = s;
+             for (Rgb& p : o.px)
+                 p = {Levelled(p.r), Levelled(p.g), Levelled(p.b)};
+             return Outcome{o, {}};
+         }},
+        {"Ergebnisbild_nur_Rot",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.Pick(f, CM_CHANNEL_RED);
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_RESULTIMAGE);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             Plane o = s;
+             for (Rgb& p : o.px)
+                 p = {p.r, 0, 0};
+             return Outcome{o, {}};
+         }},
+        {"Master_Dark_abgezogen",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopySecond(kW, kH);
+             t.Pick(f, CM_DARKPASTE);
+             CommandEnabler on(CM_DARKON);
+             f->ImageView()->EnableCommand(on);
+             if (!on.checked)
+                 t.Pick(f, CM_DARKON);
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_RESULTIMAGE);
+             return Same(f);
+         },
+         Combination(Subtract)},
         {"Auf_Ausschnitt_reduzieren",
          [](ValueSweep& t, BitmapFrame* f) {
              ValueSweep::ShowSection(f->ImageView());
