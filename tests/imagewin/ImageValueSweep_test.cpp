@@ -614,6 +614,44 @@ const std::vector<Command>& Commands()
              return Same(f);
          },
          [](const Plane& s, Source) { return Outcome{SectionOf(s), {}}; }},
+        {"Einfuegen_in_Ausschnitt",
+         [](ValueSweep& t, BitmapFrame* f) {
+             ValueSweep::ShowSection(f->ImageView());
+             t.CopySecond(kSecW, kSecH);
+             t.Pick(f, CM_PASTESECTION);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             Plane o = s;
+             for (int y = 0; y < kSecH; ++y)
+                 for (int x = 0; x < kSecW; ++x)
+                     o.At(kSecX + x, kSecY + y) = Second(x, y);
+             return Outcome{o, {}};
+         }},
+        {"Farbebene_mischen_in_Gruen",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopySecond(kW, kH);
+             // Into green: half the clipboard's red and a quarter of its blue;
+             // the own plane counts only with weights, which this image lacks.
+             t.driver.Then([](QWidget* d) {
+                 const char* values[] = {"2", "0.5", "0.5", "0", "0.25", "0"};
+                 for (int k = 0; k < 6; ++k)
+                     SetCtrlText(FindCtrl(d, 1221 + k), values[k]);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.Pick(f, CM_PASTECOLOUR);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             Plane o = s;
+             for (int y = 0; y < s.h; ++y)
+                 for (int x = 0; x < s.w; ++x) {
+                     const Rgb p = Second(x, y);
+                     const float v = float(p.r) * 0.5f + float(p.b) * 0.25f;
+                     o.At(x, y).g = int(std::min(v, 65535.0f));
+                 }
+             return Outcome{o, {}};
+         }},
         {"Einfuegen_Addieren", Paste(CM_PASTEADD), Combination(Add)},
         {"Einfuegen_Subtrahieren", Paste(CM_PASTESUB), Combination(Subtract)},
         {"Einfuegen_Minimum", Paste(CM_PASTEMIN), Combination(Minimum)},
