@@ -119,6 +119,13 @@ TEST_F(SectionWindowTest, ShowingASectionPutsItIntoTheTitleAndCropKeepsIt)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetDimSize(0), 80u);
     EXPECT_EQ(image->GetDimSize(1), 50u);
+    // The field's step at x 150 is now at column 50 of the cut image.
+    for (int x : {0, 49, 50, 79}) {
+        Arr2DIter it;
+        it.Init(image);
+        const dRGB16Pixel p = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, 25)));
+        EXPECT_EQ(p.Green(), x < 50 ? 40000 : 20000) << x;
+    }
     EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1:  Ausschnitt: (100, 130), 80 x 50 Pixel");
     EXPECT_TRUE(frame->StateRequest(-1)) << "the frame is marked modified";
 }
