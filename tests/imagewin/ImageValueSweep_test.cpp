@@ -37,6 +37,7 @@
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/DataSetExchange.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagewin/BayerPatternDialog.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/DataSetController.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -607,6 +608,31 @@ const std::vector<Command>& Commands()
              return Same(f);
          },
          Combination(Subtract)},
+        {"Bayer_Bild_RG_GB",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.driver.Then([](QWidget* d) {
+                 ModalDriver::ClickCtrl(d, BayerPatternDialog::kGroup + 1 + 2);  // "&RG\nGB"
+                 SetChecked(d, BayerPatternDialog::kPreviewBox, false);
+                 SetChecked(d, BayerPatternDialog::kNewWindowBox, false);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.Pick(f, CM_MAKEBAYER);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             // The top row reads red, green; rows count from the bottom and
+             // the height is even, so red sits on odd rows and even columns,
+             // blue on even rows and odd columns, green elsewhere; each pixel
+             // holds its colour's value in all three channels.
+             Plane o = s;
+             for (int y = 0; y < s.h; ++y)
+                 for (int x = 0; x < s.w; ++x) {
+                     const Rgb p = s.At(x, y);
+                     const int v = (y & 1) && !(x & 1) ? p.r : !(y & 1) && (x & 1) ? p.b : p.g;
+                     o.At(x, y) = {v, v, v};
+                 }
+             return Outcome{o, {}};
+         }},
         {"Auf_Ausschnitt_reduzieren",
          [](ValueSweep& t, BitmapFrame* f) {
              ValueSweep::ShowSection(f->ImageView());
