@@ -15,11 +15,16 @@ void ReadSample(const uint8_t* element, int kind, int32_t ch[4])
     const double* e = reinterpret_cast<const double*>(element);
     const uint64_t bits = ElementBits(e);
     switch (kind) {
-    case 0:
+    case 0: {
+        // The element's value is R + 256 G + 65536 B; NaN and values out of
+        // range read as 0.
+        const double v = *e;
+        const int64_t rgb = v == v && v > -9.2e18 && v < 9.2e18 ? static_cast<int64_t>(v) : 0;
         for (int c = 0; c < 3; ++c)
-            ch[c] = static_cast<int32_t>((bits >> (8 * c)) & 0xFF) * 256;
+            ch[c] = static_cast<int32_t>((rgb >> (8 * c)) & 0xFF) * 256;
         ch[3] = 0;
         return;
+    }
     case 2:
         ch[0] = ch[1] = ch[2] = Grey88ToU16(*e);
         ch[3] = 0;

@@ -12,7 +12,7 @@ class Arry;
 struct BlockReduceParams {
     int32_t n = 2;        // block side, limited to the source's width and height
     double scale = 1.0;   // the sums are multiplied by scale / n²
-    int sampleKind = 1;   // 0 bytes 0..2 x 256, 1 three 16-bit words, 2 grey 8.8, 7 the first word
+    int sampleKind = 1;   // 0 bytes 0..2 of the value x 256, 1 three 16-bit words, 2 grey 8.8, 7 the first word
     bool weights = false; // kind 1: the fourth word is a weight, reduced like the colours
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "base/Arr2DIter.h"
 #include "base/NewStr.h"
@@ -64,6 +65,25 @@ bool IsPastedRegionTable(const Arry& a)
     bool inRange = true;
     ForEachDoubleElement(values, [&](double* v) { inRange = inRange && *v >= 0.0 && *v <= 1e6; });
     return inRange;
+}
+
+// Makes sure the window has a local image held as 16-bit colour words, as
+// the pixel combinations need: a data set of 8-bit colour or grey values
+// taken over as the local image is widened, and its kind follows.
+bool EnsureLocalImage16(ImageDocument& doc)
+{
+    const bool dataSet = doc.GetImageArray() && doc.GetImageArray() == doc.Source().dataSetImage;
+    if (!doc.EnsureLocalImage())
+        return false;
+    if (!dataSet || (doc.EffectiveFormat() & kFormatKindMask) == kKindRGB16)
+        return true;
+    Arry wide;
+    if (!doc.CopyCurrentImage(wide, true, false))
+        return true;
+    doc.LocalImageForEdit() = std::move(wide);
+    uint16_t& format = doc.View().ownParams.format;
+    format = static_cast<uint16_t>((format & ~kFormatKindMask) | kKindRGB16);
+    return true;
 }
 
 } // namespace
@@ -358,7 +378,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
             if (!GetClipboardImage(clip, false, name))
                 return;
             const std::string text = CombineNameText(name) + " in Ausschnitt eingefügt";
-            if (doc_.EnsureLocalImage()) {
+            if (EnsureLocalImage16(doc_)) {
                 const SubFieldRange* section = doc_.Sections().GetActiveSubField();
                 if (section) {
                     const SubFieldRange copy[2] = {section[0], section[1]};
@@ -374,7 +394,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
             return;
         }
         const int operation = code & 0x1E0;
-        const bool hadLocal = doc_.EnsureLocalImage();
+        const bool hadLocal = EnsureLocalImage16(doc_);
         Arry clip;
         std::string name;
         if (!GetClipboardImage(clip, (code & 7) == 3, name))

@@ -187,6 +187,9 @@ ImageDocument* ImageDocument::OpenArrayWindow(Arry&& image, const std::string& d
         if (params->correctionFlags & kCorrComputedImage)
             target->View().ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
     }
+    // A result is held as packed 16-bit colour pixels, whatever the kind the
+    // source was read as or the new window's default says.
+    target->View().ownParams.format = WithKindRGB16(target->View().ownParams.format);
     const uint16_t flags = target->View().ownParams.correctionFlags;
     target->SetLocalImage(std::move(image), true);
     if (params)

@@ -381,9 +381,12 @@ constexpr uint16_t kChannelOf[] = {0x1C, 0x04, 0x08, 0x10};
 
 } // namespace
 
+// The colour choice is the channels the computation renders: bits 2-4 of the
+// own parameters' correction flags (the display flags' bits of the same
+// place only say which channels the gradation applies to).
 void BitmapView::CmColourChannel(int id, int, QObject*)
 {
-    uint16_t& flags = doc_.View().ownParams.displayFlags;
+    uint16_t& flags = doc_.View().ownParams.correctionFlags;
     const uint16_t mask = kChannelOf[id - CM_CHANNEL_ALL];
     const uint16_t shown = flags & kChannelMask;
     const uint16_t next = (shown == mask && mask != kChannelMask) ? kChannelMask : mask;
@@ -394,7 +397,7 @@ void BitmapView::CmColourChannel(int id, int, QObject*)
 
 void BitmapView::CeColourChannel(CommandEnabler& ce)
 {
-    const uint16_t shown = doc_.View().ownParams.displayFlags & kChannelMask;
+    const uint16_t shown = doc_.View().ownParams.correctionFlags & kChannelMask;
     const uint16_t mask = kChannelOf[ce.id - CM_CHANNEL_ALL];
     ce.SetCheck(mask == kChannelMask ? shown == kChannelMask : (shown & mask) && shown != kChannelMask);
 }

@@ -11,6 +11,7 @@
 
 #include <omp.h>
 
+#include <cmath>
 #include <functional>
 
 namespace ORV_UNITY_ID {
@@ -81,12 +82,17 @@ TEST(BlockReduce, SumsSaturateAtSixteenBits)
 
 TEST(BlockReduce, SampleKindsOfBytesAndGrey)
 {
-    // Kind 0: bytes 0..2 of the element times 256.
+    // Kind 0: the value R + 256 G + 65536 B (as a data set holds an 8-bit
+    // colour picture), each byte times 256; NaN reads as black.
     const Arry bytes = Image(2, 2, [](double* e, int32_t x, int32_t) {
-        SetElementBits(e, 0x00000000'00302010ull + uint64_t(x) * 0x020202u);
+        *e = double(0x10 + 2 * x) + 256.0 * (0x20 + 2 * x) + 65536.0 * (0x30 + 2 * x);
     });
     EXPECT_EQ(Pixel(Reduced(bytes, 2, 1.0, 0), 0, 0).Bits(),
               dRGB16Pixel(0x11 * 256, 0x21 * 256, 0x31 * 256).Bits());
+    const Arry mixed = Image(2, 1, [](double* e, int32_t x, int32_t) { *e = x == 0 ? 200.0 + 256.0 * 100 : NAN; });
+    const Arry m = Reduced(mixed, 1, 1.0, 0);
+    EXPECT_EQ(Pixel(m, 0, 0).Bits(), dRGB16Pixel(200 * 256, 100 * 256, 0).Bits());
+    EXPECT_EQ(Pixel(m, 1, 0).Bits(), dRGB16Pixel(0, 0, 0).Bits());
     // Kind 2: grey 8.8 values times 256, capped, in all three channels.
     const Arry grey = Image(2, 1, [](double* e, int32_t x, int32_t) { *e = x == 0 ? 10.0 : 300.0; });
     const Arry g = Reduced(grey, 1, 1.0, 2);

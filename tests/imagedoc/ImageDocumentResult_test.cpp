@@ -198,6 +198,27 @@ TEST(OpenArrayWindow, NewDocumentTakesStateAndParametersWithoutBayerBit)
     EXPECT_EQ(target->Sections().Get(2)[0].start, 2u);
     EXPECT_EQ(target->View().ownParams.gamma, 2.0);
     EXPECT_EQ(target->View().ownParams.format & kFormatBayer, 0);
+    EXPECT_EQ(target->View().ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_EQ(DocPixel(target->LocalImage(), 5, 4).Red(), 504);
+}
+
+TEST(OpenArrayWindow, AResultIsReadAsSixteenBitColourWhateverTheSourceKind)
+{
+    // A data set of 8-bit colour values (kind 0) and one of grey 8.8 values:
+    // the computed result is packed 16-bit colour in either case.
+    for (const uint16_t kind : {uint16_t(kKindRGB8), uint16_t(kKindGrey88)}) {
+        WindowMaker maker;
+        ScriptedImageQuestions questions;
+        ImageDocument doc(questions, &maker);
+        doc.SetLocalImage(Ramp(20, 16), false);
+        doc.View().ownParams.format = kind;
+        const ImageViewParams* choices[] = {nullptr, &doc.View().ownParams};
+        for (const ImageViewParams* params : choices) {
+            ImageDocument* target = doc.OpenArrayWindow(Ramp(6, 5), "neu", params);
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(target->EffectiveFormat() & kFormatKindMask, kKindRGB16) << kind;
+        }
+    }
 }
 
 TEST(ResultImage, AnswersChooseTheWindow)
@@ -221,6 +242,16 @@ TEST(ResultImage, AnswersChooseTheWindow)
     ASSERT_TRUE(doc.ResultImage());
     ASSERT_NE(maker.made, nullptr);
     EXPECT_EQ(maker.made->LocalImage().GetDimSize(0), 8u) << "computed inside the active section";
+    // The section x 4..11, y 2..7 of the ramp (red 100 x + y), held and read
+    // as 16-bit colour in the new window.
+    EXPECT_EQ(maker.made->View().ownParams.format & kFormatKindMask, kKindRGB16);
+    int wrong = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const dRGB16Pixel p = DocPixel(maker.made->LocalImage(), x, y);
+            wrong += p.Red() != 100 * (x + 4) + (y + 2) || p.Green() != 0 || p.Blue() != 0;
+        }
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(maker.made->Sections().Get(2)[0].start, 0u) << "sections moved to the section's origin";
     EXPECT_EQ(maker.made->CurrentDescription().rfind("M 42\r\nAusschnitt: (4, 8), 8 x 6 Pixel", 0), 0u);
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 20u) << "the source keeps its image";

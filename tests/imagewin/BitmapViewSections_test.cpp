@@ -11,6 +11,7 @@
 
 #include "ImageWindowOpen.h"
 #include "base/Arr2DIter.h"
+#include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
 #include "imagewin/BitmapFrame.h"
 #include "shell/WindowFactory.h"
@@ -118,6 +119,13 @@ TEST_F(SectionWindowTest, ShowingASectionPutsItIntoTheTitleAndCropKeepsIt)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetDimSize(0), 80u);
     EXPECT_EQ(image->GetDimSize(1), 50u);
+    // The field's step at x 150 is now at column 50 of the cut image.
+    for (int x : {0, 49, 50, 79}) {
+        Arr2DIter it;
+        it.Init(image);
+        const dRGB16Pixel p = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, 25)));
+        EXPECT_EQ(p.Green(), x < 50 ? 40000 : 20000) << x;
+    }
     EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1:  Ausschnitt: (100, 130), 80 x 50 Pixel");
     EXPECT_TRUE(frame->StateRequest(-1)) << "the frame is marked modified";
 }
@@ -135,7 +143,23 @@ TEST_F(SectionWindowTest, ResultImageOpensANewWindowWithTheSection)
     ASSERT_NE(made, nullptr);
     const Arry* result = made->ImageView()->Document().GetImageArray();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->GetDimSize(0), 80u);
+    ASSERT_EQ(result->GetDimSize(0), 80u);
+    ASSERT_EQ(result->GetDimSize(1), 50u);
+    // The section x 100..179 straddles the field's step at x 150: the new
+    // window's picture, read by its own data kind, is bright left of column
+    // 50 and dark from there on.
+    ImageDocument& madeDoc = made->ImageView()->Document();
+    ASSERT_EQ(madeDoc.EffectiveFormat() & kFormatKindMask, kKindRGB16);
+    int wrong = 0;
+    for (int y = 0; y < 50; y += 7)
+        for (int x = 0; x < 80; ++x) {
+            const uint16_t want = x < 50 ? 40000 : 20000;
+            Arr2DIter it;
+            it.Init(result);
+            const dRGB16Pixel p = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y)));
+            wrong += p.Red() != want || p.Green() != want || p.Blue() != want;
+        }
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(view->Document().GetImageArray()->GetDimSize(0), 300u) << "the source keeps its image";
 }
 

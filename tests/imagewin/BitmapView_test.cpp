@@ -149,7 +149,7 @@ TEST_F(ImageWindowTest, ChannelKeysShowOneColourAndTheSameKeyAgainShowsAll)
 {
     BitmapFrame* frame = Open(StarFile(64, 48));
     BitmapView* view = frame->ImageView();
-    uint16_t& flags = view->Document().View().ownParams.displayFlags;
+    uint16_t& flags = view->Document().View().ownParams.correctionFlags;
     view->HandleCommand(CM_CHANNEL_BLUE, 0, nullptr);
     EXPECT_EQ(flags & 0x1C, 0x10);
     CommandEnabler blue(CM_CHANNEL_BLUE), all(CM_CHANNEL_ALL);
@@ -172,9 +172,9 @@ TEST_F(ImageWindowTest, KeysOfTheWindowReachTheirCommands)
     view->setFocus();
     QApplication::processEvents();
     QTest::keyClick(view, Qt::Key_B);
-    EXPECT_EQ(view->Document().View().ownParams.displayFlags & 0x1C, 0x10);
+    EXPECT_EQ(view->Document().View().ownParams.correctionFlags & 0x1C, 0x10);
     QTest::keyClick(view, Qt::Key_B);
-    EXPECT_EQ(view->Document().View().ownParams.displayFlags & 0x1C, 0x1C);
+    EXPECT_EQ(view->Document().View().ownParams.correctionFlags & 0x1C, 0x1C);
     QTest::keyClick(view, Qt::Key_Plus);
     QTest::keyClick(view, Qt::Key_Plus);
     EXPECT_EQ(view->Zoom(), 384);

@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMimeData>
 
+#include <algorithm>
+
 #include "ImageWindowOpen.h"
 #include "calib/MasterImages.h"
 #include "image/dRGB16Pixel.h"
@@ -137,6 +139,16 @@ TEST_F(ClipboardWindow, AddChangesThePicture)
     EXPECT_NE(before.pixel(10, 10), after.pixel(10, 10)) << "the left half got brighter";
     EXPECT_EQ(before.pixel(50, 10), after.pixel(50, 10)) << "nothing added on the right";
     EXPECT_NE(target->Document().CurrentDescription().find("Zwischenablage addiert"), std::string::npos);
+    // The values: 30000 added to each channel of the left half, capped.
+    const Arry& sum = target->Document().LocalImage();
+    for (int x : {0, 10, 31, 32, 50})
+        for (int y : {0, 20, 47}) {
+            const int add = x < 32 ? 30000 : 0;
+            const dRGB16Pixel p = PixelAt(sum, x, y);
+            EXPECT_EQ(p.Red(), std::min(65535, x * 65535 / 64 + add)) << x << "," << y;
+            EXPECT_EQ(p.Green(), std::min(65535, y * 65535 / 48 + add)) << x << "," << y;
+            EXPECT_EQ(p.Blue(), 20000 + add) << x << "," << y;
+        }
 }
 
 TEST_F(ClipboardWindow, HueDialogIsDrivenAndTheResultOpensInANewWindow)

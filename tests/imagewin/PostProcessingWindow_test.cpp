@@ -270,6 +270,15 @@ TEST_F(PostProcessingWindow, TransformDialogTurnsInThisWindow)
     const Arry& out = view->Document().LocalImage();
     ASSERT_EQ(out.GetDimSize(0), 3u);
     ASSERT_EQ(out.GetDimSize(1), 5u);
+    // A quarter turn against the clock, rows counted from the bottom: the
+    // source pixel (x, y) lands at (2 - y, x).
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const dRGB16Pixel p = PixelOf(out, 2 - y, x);
+            EXPECT_EQ(p.Red(), x) << x << "," << y;
+            EXPECT_EQ(p.Green(), y) << x << "," << y;
+            EXPECT_EQ(p.Blue(), 9);
+        }
     EXPECT_NE(view->Document().CurrentDescription().find("Rot. 90°"), std::string::npos);
 }
 
