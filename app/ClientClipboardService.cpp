@@ -48,14 +48,15 @@ std::unique_ptr<Arry> FirstPastedArray(ClipboardPort& port)
 }
 
 // The clipboard's bitmap as packed pixels, each 8-bit value as the high byte
-// of its channel; 0 when it holds no usable bitmap.
-int32_t PastedBitmap(ClipboardPort& port, std::unique_ptr<Arry>& out)
+// of its channel (question: the conversion's owner); 0 when it holds no
+// usable bitmap.
+int32_t PastedBitmap(ClipboardPort& port, DibImportQuestion* question, std::unique_ptr<Arry>& out)
 {
     std::unique_ptr<Dib> dib;
     if (GetDibFromClipboard(port, dib) || !dib)
         return 0;
     auto array = std::make_unique<Arry>();
-    if (DibToImageArray(nullptr, *array, *dib, kDibHighBytes))
+    if (DibToImageArray(question, *array, *dib, kDibHighBytes))
         return 0;
     out = std::move(array);
     return CMD_PASTE_ARRAY;
@@ -75,7 +76,8 @@ int32_t ServeClipboardCopy(ClipboardPort& port, const CmdClipboardCopy& copy)
     return done ? 1 : 0;
 }
 
-int32_t ServeClipboardPaste(ClipboardPort& port, int32_t bits, std::string& text, std::unique_ptr<Arry>& array)
+int32_t ServeClipboardPaste(ClipboardPort& port, DibImportQuestion* question, int32_t bits, std::string& text,
+                            std::unique_ptr<Arry>& array)
 {
     const bool ownFormat = GetPastableClipFormat(port) >= 0;
     if (!port.Open())
@@ -96,7 +98,7 @@ int32_t ServeClipboardPaste(ClipboardPort& port, int32_t bits, std::string& text
         if (pasted)
             answer = CMD_PASTE_ARRAY;
     } else if (port.HasDib()) {
-        answer = PastedBitmap(port, pasted);
+        answer = PastedBitmap(port, question, pasted);
     }
     if (pasted)
         array = std::move(pasted);

@@ -9,6 +9,7 @@
 
 class Arry;
 class ClipboardPort;
+class DibImportQuestion;
 struct CmdClipboardCopy;
 
 // COPY: the text (a number's text) or the array as the program's format; 1
@@ -20,5 +21,7 @@ int32_t ServeClipboardCopy(ClipboardPort& port, const CmdClipboardCopy& copy);
 // there (CMD_PASTE_TEXT); otherwise, when bits take arrays
 // (CMD_PASTE_TAKE_ARRAY), the first array of the program's format, or a
 // bitmap as an array of packed pixels, becomes array (CMD_PASTE_ARRAY). -1
-// when the clipboard cannot be opened, 0 when nothing applied.
-int32_t ServeClipboardPaste(ClipboardPort& port, int32_t bits, std::string& text, std::unique_ptr<Arry>& array);
+// when the clipboard cannot be opened, 0 when nothing applied. question owns
+// the bitmap's conversion (the client's window).
+int32_t ServeClipboardPaste(ClipboardPort& port, DibImportQuestion* question, int32_t bits, std::string& text,
+                            std::unique_ptr<Arry>& array);

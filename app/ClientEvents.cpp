@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/ClientClipboardService.h"
+#include "app/ClientDibQuestion.h"
 #include "app/FrameMessages.h"
 #include "app/Quelmo.h"
 #include "data/DataSetStore.h"
@@ -274,7 +275,8 @@ int32_t ClientEvents::CopyToClipboard(const CmdClipboardCopy& copy)
 int32_t ClientEvents::PasteFromClipboard(int32_t bits, std::string& text, std::unique_ptr<Arry>& array)
 {
     QtClipboardPort port(client_.window());
-    return ServeClipboardPaste(port, bits, text, array);
+    ClientDibQuestion question(client_.window());
+    return ServeClipboardPaste(port, &question, bits, text, array);
 }
 
 bool ClientEvents::MatchTables(const CmdMatchStarsBlock& block)

@@ -216,14 +216,6 @@ void ClientSetList::SetSetsFile(const IndexList& list, const char* text)
         TheRecentMenus().AddFile(RL_DATA, text);
 }
 
-void ClientSetList::SetSetFileName(int32_t n, const char* text)
-{
-    if (text && *text)
-        TheRecentMenus().AddFile(RL_DATA, text);
-    if (QuelmoData* set = n >= 0 ? sets_.GetSet(static_cast<uint32_t>(n)) : nullptr)
-        set->SetComment(text);
-}
-
 void ClientSetList::CmSetList(int id, int, QObject*)
 {
     switch (id) {

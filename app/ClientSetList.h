@@ -38,9 +38,6 @@ public:
     // The listed sets take the file text (and its file mark, which every
     // other set loses); the file goes to the top of the recent data files.
     void SetSetsFile(const IndexList& list, const char* text);
-    // One set takes the file text without marks or notices; the file goes
-    // to the top of the recent data files.
-    void SetSetFileName(int32_t n, const char* text);
 
 private:
     void CmSetList(int id, int code, QObject* sender);

@@ -163,7 +163,6 @@ public:
     int32_t DataSetCount() const override { return static_cast<int32_t>(sets_.SetCount()); }
     d2DSet* DataSetAt(int32_t n, std::string& title) override;
     void CollectWindows(std::vector<LayerTag>& tags);
-    void ForEachChild(const std::function<void(DMDIChild&)>& fn);
     // The document windows' handles in Z order, top first.
     std::vector<QWidget*> ZOrder() const;
     // The change notice after data sets changed, by its bits in their order.

@@ -353,12 +353,6 @@ void Quelmo::CollectWindows(std::vector<LayerTag>& tags)
     VisitChildren(r);
 }
 
-void Quelmo::ForEachChild(const std::function<void(DMDIChild&)>& fn)
-{
-    for (DMDIChild* child : Children())
-        fn(*child);
-}
-
 void Quelmo::Broadcast(int32_t code, uintptr_t wParam, intptr_t lParam)
 {
     VisitRequest r;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ClientDibQuestion.h"
 #include "app/ProductBoxes.h"
 #include "base/Arry.h"
 #include "image/Dib.h"
@@ -21,7 +22,7 @@ const char kNoBitmap[] = "Keine Bitmap gefunden!";
 
 }  // namespace
 
-const char* ImageToSetArray(const QImage& image, Arry& z)
+const char* ImageToSetArray(const QImage& image, Arry& z, DibImportQuestion* question)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return kNoBitmap;
@@ -40,7 +41,7 @@ const char* ImageToSetArray(const QImage& image, Arry& z)
             dst[3 * x + 2] = src[3 * x];
         }
     }
-    return DibToImageArray(nullptr, z, *dib, 0);
+    return DibToImageArray(question, z, *dib, 0);
 }
 
 void WindowPasteHost::ShowError(const char* text, const char* caption)
@@ -65,5 +66,6 @@ bool WindowPasteHost::HasBitmap()
 
 const char* WindowPasteHost::PasteBitmap(Arry& z)
 {
-    return ImageToSetArray(QGuiApplication::clipboard()->image(), z);
+    ClientDibQuestion question(owner_);
+    return ImageToSetArray(QGuiApplication::clipboard()->image(), z, &question);
 }

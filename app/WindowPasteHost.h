@@ -8,6 +8,7 @@
 
 #include "data/SetClipboard.h"
 
+class DibImportQuestion;
 class QImage;
 class QWidget;
 
@@ -27,5 +28,6 @@ private:
 
 // The picture into z through a 24-bit DIB, each pixel as R + 256 G + 65536 B
 // (z's first dimension along the picture's width); null or the error text,
-// "Keine Bitmap gefunden!" for an empty picture.
-const char* ImageToSetArray(const QImage& image, Arry& z);
+// "Keine Bitmap gefunden!" for an empty picture. question owns the
+// conversion (the client's window).
+const char* ImageToSetArray(const QImage& image, Arry& z, DibImportQuestion* question);

@@ -437,13 +437,3 @@ void FrameAccumulator::ExportChannel32(std::unique_ptr<uint32_t[]>& buffer, int 
 {
     ExportWord(cells_.get(), uint64_t(Width()) * Height(), word, buffer, [](uint32_t v) { return v; });
 }
-
-void FrameAccumulator::SetCountsFrom(const Arry& image)
-{
-    if (!MatchesSize(image))
-        return;
-    const PixelView v(&image);
-    for (uint32_t y = 0; y < Height(); ++y)
-        for (uint32_t x = 0; x < Width(); ++x)
-            Cell(x, y)[3] = Field(v.At(x, y), 3);
-}

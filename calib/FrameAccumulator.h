@@ -74,7 +74,6 @@ public:
     // reference, 0x10 subtract the image first. Returns the hot count.
     uint32_t MakeHotPixelImage(Arry& image, uint32_t threshold, uint32_t options, uint32_t radius,
                                uint32_t saturation, int pattern);
-    void SetCountsFrom(const Arry& image);
 
     // Smoothing of a flat, in place on the averaged channel words selected
     // by the mask (bits 0 to 2; -1 all). A running median (meanCount > 1:

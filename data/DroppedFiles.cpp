@@ -79,19 +79,6 @@ int32_t DroppedFiles::SetEntry(int32_t index, const std::string& name)
     return static_cast<int32_t>(name.size()) + 1;
 }
 
-int32_t DroppedFiles::SetEntryText(int32_t index, const std::string& block)
-{
-    if (index < 0)
-        return 0;
-    if (index >= Count())
-        Grow(index + 1 - Count());
-    std::string& target = entries_[static_cast<size_t>(index)];
-    target = block;
-    if (target.size() < static_cast<size_t>(prefixSize_))
-        target.resize(static_cast<size_t>(prefixSize_), '\0');
-    return static_cast<int32_t>(block.size());
-}
-
 int32_t DroppedFiles::RemoveAt(int32_t index)
 {
     if (index >= 0 && index < Count())

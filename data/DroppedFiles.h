@@ -50,9 +50,6 @@ public:
     // Grows the list to include index and stores the name behind the entry's
     // prefix bytes, which are kept; the name's length + 1.
     int32_t SetEntry(int32_t index, const std::string& name);
-    // Copies a whole block (prefix and name) into entry index, growing the
-    // list as needed; the number of bytes copied.
-    int32_t SetEntryText(int32_t index, const std::string& block);
     // Removes the entry, moving the later ones up; the new count.
     int32_t RemoveAt(int32_t index);
     // Replaces the directory part of an entry's name (up to its last '/' or

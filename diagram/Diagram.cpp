@@ -308,21 +308,6 @@ void Diagram::SetAxisColors(int64_t axis, int64_t label, int64_t grid, int64_t c
     SetColorUnlessKeep(s.captionColor, caption);
 }
 
-void Diagram::SetTickLength(double percent, double intermediatePercent)
-{
-    if (percent >= 0)
-        s.tickLength = percent * 0.008;
-    if (intermediatePercent >= 0 && intermediatePercent <= 65535)
-        s.intermediateTickLength = static_cast<uint16_t>(intermediatePercent);
-    layoutDirty_ = true;
-}
-
-void Diagram::SetArrows(int size, int filled)
-{
-    s.arrowSize = static_cast<uint16_t>(size < 0 ? 0 : (size > 65535 ? 65535 : size));
-    s.arrowFilled = filled ? 1 : 0;
-}
-
 void Diagram::ResetLights()
 {
     s.ResetLights();

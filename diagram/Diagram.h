@@ -111,8 +111,6 @@ public:
     bool SetTextColor(int64_t color);
     void SetAreaColors(int64_t background, int64_t dataArea);
     void SetAxisColors(int64_t axis, int64_t label, int64_t grid, int64_t caption);
-    void SetTickLength(double percent, double intermediatePercent);
-    void SetArrows(int size, int filled);
     void ResetLights();
     bool ShowLegend(int n);
     void SetLegendPos(double x, double y, uint16_t anchor);

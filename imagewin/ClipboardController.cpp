@@ -61,8 +61,7 @@ void ClipboardController::ReportCommandFailure(int id, std::exception_ptr error)
 template <class F>
 auto ClipboardController::Run(F f)
 {
-    QtClipboardPort system(&view_);
-    ClipboardPort& port = port_ ? *port_ : system;
+    QtClipboardPort port(&view_);
     ImageClipboard clip(view_.Document(), port, questions_);
     if (view_.Frame())
         clip.windowTitle = FromQ(view_.Frame()->windowTitle());

@@ -13,7 +13,6 @@
 #include "shell/CommandTable.h"
 
 class BitmapView;
-class ClipboardPort;
 class QObject;
 struct ImageViewParams;
 
@@ -34,9 +33,6 @@ public:
     // the view's) to and from the clipboard.
     bool CopyGradationCurve(const ImageViewParams& params);
     bool PasteGradationCurve(ImageViewParams& params);
-
-    // Another clipboard in place of the system one (tests); null: the system one.
-    void UsePort(ClipboardPort* port) { port_ = port; }
 
 private:
     // Runs f(clipboard) on the window's document.
@@ -72,5 +68,4 @@ private:
 
     BitmapView& view_;
     PromptQuestions questions_;
-    ClipboardPort* port_ = nullptr;
 };

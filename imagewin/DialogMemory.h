@@ -8,16 +8,25 @@
 #include <cstdint>
 
 #include "imagedoc/ConvertCommand.h"
+#include "imagedoc/GradationCurveEdit.h"
 #include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackCommand.h"
 #include "imagewin/AutoMatchDialog.h"
 #include "imagewin/MasterDialogs.h"
 #include "imagewin/SaveDialog.h"
+#include "ui/InputDescr.h"
 
 // The values of the correction of all alignments after a resize.
 struct ResizeChoice {
     double factor = 1.0;
     int32_t sections = 1;
+};
+
+// The form of a new gradation curve with its answers.
+struct NewCurveForm {
+    InputDescr descr;
+    int32_t count = kNewCurveFirstCount;
+    bool made = false;
 };
 
 struct DialogMemory {
@@ -30,6 +39,8 @@ struct DialogMemory {
     ConvertOptionsRecord convert;    // the convert command
     SaveAsOptions saveAs;            // the image-save commands
     DropOptions drops;               // files dropped on an image window
+    NewCurveForm newCurve;           // a new gradation curve (HistoPane)
+    int16_t templateAlsoMaster = 1;  // the distortion template's apply question (DistortionController)
 };
 
 // The program's one memory of the image windows' dialogs.

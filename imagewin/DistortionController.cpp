@@ -7,6 +7,7 @@
 #include "imagewin/AlignController.h"
 #include "imagewin/AutoMatchDialog.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
@@ -18,9 +19,6 @@
 namespace {
 
 using Dist = DistortionController;
-
-// The apply question's check box "&Auch den Master korrigieren".
-int16_t g_alsoMaster = 1;
 
 struct Hint {
     int id;
@@ -141,14 +139,14 @@ void DistortionController::CmTemplateApply(int, int, QObject*)
     descr.labels[1] = "&Nur eintragen";
     descr.labels[2] = "A&bbrechen";
     descr.option = "&Auch den Master korrigieren";
-    descr.optionState = g_alsoMaster;
+    descr.optionState = RememberedDialogs().templateAlsoMaster;
     {
         ButtonDialog dialog(&view_, descr);
         dialog.Execute();
     }
     if (descr.result != 1 && descr.result != 2)
         return;
-    g_alsoMaster = descr.optionState;
+    RememberedDialogs().templateAlsoMaster = descr.optionState;
     ApplyTemplate(descr.result == 1, descr.optionState != 0);
 }
 

@@ -12,6 +12,7 @@
 #include "imagedoc/HistoLevels.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/HistoMessages.h"
 #include "platform/HelpPort.h"
 #include "platform/MessagePayload.h"
@@ -26,19 +27,6 @@ namespace {
 
 constexpr const char* kStretchTitle = "Histogramm-Bereich strecken";
 constexpr double kLevelTop = 255.9961;
-
-// The form of a new curve with its answers, kept for the program run.
-struct NewCurveForm {
-    InputDescr descr;
-    int32_t count = kNewCurveFirstCount;
-    bool made = false;
-};
-
-NewCurveForm& TheNewCurveForm()
-{
-    static NewCurveForm form;
-    return form;
-}
 
 }  // namespace
 
@@ -134,7 +122,7 @@ void HistoPane::AskStretch()
 
 int HistoPane::NewGradationCurve(bool preset)
 {
-    NewCurveForm& form = TheNewCurveForm();
+    NewCurveForm& form = RememberedDialogs().newCurve;
     if (!form.made) {
         form.descr.Set(kNewCurveTitle, kNewCurvePrompt, 0, kNewCurvePresetBox, preset ? IDF_OPTION : 0);
         form.made = true;

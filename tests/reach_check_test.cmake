@@ -4,7 +4,11 @@
 # calls, a port only a benchmark makes and a listed exception that the
 # program reaches; the program making the port and calling the setter
 # passes, as does a port made in its own source and a setter listed with
-# its reason. CHECK is the check script.
+# its reason. On the passing program, each further shape fails it: a setter
+# of a number only a test calls, one nothing calls, a hook of another name
+# (a port or a function handed in) only a test calls, an interface only a
+# test implements, and a setter that only a comment of the program names.
+# CHECK is the check script.
 cmake_policy(VERSION 3.25)
 set(root "${WORK}/reach_check_tree")
 set(dirs "script,platform,app")
@@ -66,3 +70,74 @@ file(REMOVE ${root}/tests/platform/PlantedPort_test.cpp)
 file(WRITE ${root}/bench/port_bench.cpp "#include \"platform/PlantedPort.h\"\n\nint Bench()\n{\n    PlantedPort port;\n"
            "    return port.Answer();\n}\n")
 run_check(fail "a port only a benchmark makes")
+
+# The program making the port and handing it in: passes; each plant below
+# is made on it.
+function(make_passing_tree)
+  make_tree()
+  file(WRITE ${root}/app/Main.cpp "#include \"platform/PlantedPort.h\"\n#include \"script/Doc.h\"\n\nint main()\n{\n"
+             "    PlantedPort port;\n    Doc doc;\n    doc.SetPlantedPort(&port);\n    return doc.Ask();\n}\n")
+endfunction()
+make_passing_tree()
+run_check(pass "the program making its port, before the plants")
+
+# A setter of a number that only a test calls; then the program calls it.
+file(WRITE ${root}/script/Limits.h "#pragma once\nclass Limits {\npublic:\n    void SetPlantedLimit(int limit) { limit_ = limit; }\n"
+           "    int Limit() const { return limit_; }\n\nprivate:\n    int limit_ = 0;\n};\n")
+file(WRITE ${root}/tests/script/Limits_test.cpp "#include \"script/Limits.h\"\n\nint Try()\n{\n    Limits l;\n"
+           "    l.SetPlantedLimit(3);\n    return l.Limit();\n}\n")
+run_check(fail "a setter of a number only a test calls")
+file(WRITE ${root}/app/Limit.cpp "#include \"script/Limits.h\"\n\nint Limit()\n{\n    Limits l;\n    l.SetPlantedLimit(2);\n"
+           "    return l.Limit();\n}\n")
+run_check(pass "a setter of a number the program calls")
+
+# A setter that nothing calls, not even a test.
+make_passing_tree()
+file(WRITE ${root}/script/Limits.h "#pragma once\nclass Limits {\npublic:\n    void SetPlantedLimit(double limit) { limit_ = limit; }\n\n"
+           "private:\n    double limit_ = 0;\n};\n")
+run_check(fail "a setter nothing calls")
+
+# Hooks not named Set...: a port and a function handed in, each only by a
+# test.
+make_passing_tree()
+file(WRITE ${root}/script/Hooks.h "#pragma once\n#include <functional>\n#include \"script/ScriptPort.h\"\nclass Hooks {\npublic:\n"
+           "    void UsePlantedPort(ScriptPort* port) { port_ = port; }\n\nprivate:\n    ScriptPort* port_ = nullptr;\n};\n")
+file(WRITE ${root}/tests/script/Hooks_test.cpp "#include \"script/Hooks.h\"\n\nvoid Try(ScriptPort* port)\n{\n    Hooks h;\n"
+           "    h.UsePlantedPort(port);\n}\n")
+run_check(fail "a hook of a port only a test calls")
+file(WRITE ${root}/script/Hooks.h "#pragma once\n#include <functional>\nclass Hooks {\npublic:\n"
+           "    void WhenAnswered(const std::function<void(int)>& hook) { hook_ = hook; }\n\nprivate:\n"
+           "    std::function<void(int)> hook_;\n};\n")
+file(WRITE ${root}/tests/script/Hooks_test.cpp "#include \"script/Hooks.h\"\n\nvoid Try()\n{\n    Hooks h;\n"
+           "    h.WhenAnswered([](int) {});\n}\n")
+run_check(fail "a hook of a function only a test calls")
+file(WRITE ${root}/app/Hook.cpp "#include \"script/Hooks.h\"\n\nvoid Hook()\n{\n    Hooks h;\n    h.WhenAnswered([](int) {});\n}\n")
+run_check(pass "a hook the program calls")
+
+# An interface that the program asks but only a test implements; then a
+# class of the program implements it.
+make_passing_tree()
+file(WRITE ${root}/script/Question.h "#pragma once\nclass PlantedQuestion {\npublic:\n    virtual ~PlantedQuestion() = default;\n"
+           "    virtual bool Ask(const char* text) = 0;\n};\n\nbool AskIfGiven(PlantedQuestion* question);\n")
+file(WRITE ${root}/script/Question.cpp "#include \"script/Question.h\"\n\nbool AskIfGiven(PlantedQuestion* question)\n{\n"
+           "    return question && question->Ask(\"?\");\n}\n")
+file(WRITE ${root}/app/Ask.cpp "#include \"script/Question.h\"\n\nbool Ask()\n{\n    return AskIfGiven(nullptr);\n}\n")
+file(WRITE ${root}/tests/script/Question_test.cpp "#include \"script/Question.h\"\n\nclass Yes : public PlantedQuestion {\n"
+           "public:\n    bool Ask(const char*) override { return true; }\n};\n\nbool Try()\n{\n    Yes yes;\n"
+           "    return AskIfGiven(&yes);\n}\n")
+run_check(fail "an interface only a test implements")
+file(WRITE ${root}/app/Ask.cpp "#include \"script/Question.h\"\n\nclass BoxQuestion : public PlantedQuestion {\npublic:\n"
+           "    bool Ask(const char*) override { return false; }\n};\n\nbool Ask()\n{\n    BoxQuestion box;\n"
+           "    return AskIfGiven(&box);\n}\n")
+run_check(pass "an interface the program implements")
+
+# A setter that the program names only in a comment, a test calls.
+make_passing_tree()
+file(WRITE ${root}/app/Main.cpp "#include \"platform/PlantedPort.h\"\n#include \"script/Doc.h\"\n\nint main()\n{\n"
+           "    PlantedPort port;\n    Doc doc;\n    // doc.SetPlantedPort(&port) would hand the port in.\n"
+           "    return port.Answer() + doc.Ask();\n}\n")
+run_check(fail "a setter only a comment of the program names")
+file(WRITE ${root}/app/Main.cpp "#include \"platform/PlantedPort.h\"\n#include \"script/Doc.h\"\n\nint main()\n{\n"
+           "    PlantedPort port;\n    Doc doc;\n    /* doc.SetPlantedPort(&port);\n       would hand it in */\n"
+           "    return port.Answer() + doc.Ask();\n}\n")
+run_check(fail "a setter only a block comment of the program names")

@@ -124,7 +124,6 @@ public:
     void SelectListRow(int command);
 
     // Sizing.
-    void SetLayoutTable(const LayoutEntry* table);
     void SetCtrlLayout(int id, int xMode, int yMode, int wMode, int hMode);
     void SetChildLayout(QWidget* child, int xMode, int yMode, int wMode, int hMode);
     QSize MinTrackSize() const { return minTrack_; }

@@ -218,12 +218,6 @@ void HDialog::SelectListRow(int command)
     HandleCommand(CtrlId(list), code, list);
 }
 
-void HDialog::SetLayoutTable(const LayoutEntry* table)
-{
-    remembered_ = size();
-    layoutTable_ = table;
-}
-
 void HDialog::SetCtrlLayout(int id, int xMode, int yMode, int wMode, int hMode)
 {
     if (QWidget* w = Item(id))

@@ -21,12 +21,6 @@ MenuButton::~MenuButton() = default;
 
 void MenuButton::SetMenu(QMenu* menu) { menu_.reset(menu); }
 
-void MenuButton::SetMenuAlign(QMenu* menu, int align)
-{
-    SetMenu(menu);
-    align_ = align;
-}
-
 QPoint MenuButton::PopupPosition(int menuWidth) const
 {
     QPoint anchor;

@@ -17,7 +17,6 @@ public:
 
     // Replaces the menu; the button owns it.
     void SetMenu(QMenu* menu);
-    void SetMenuAlign(QMenu* menu, int align);
     int MenuAlign() const { return align_; }
 
     // Pressed: shows the menu (nothing when already down); released: draws

@@ -38,7 +38,6 @@ class DblEditSFac : public DblEditScrl {
 public:
     DblEditSFac(QWidget* parent, int id, int scrollId, DblEdit* factorEdit);
     // The factor's source when there is no linked edit.
-    void SetFactorVar(double* var) { factorVar_ = var; }
     double Step(int n, double F) override;
 
 private:

@@ -67,13 +67,6 @@ void RadioGroup::SetValue(int choice, bool notify)
         ApplyRules(choice < 0 ? GetValue() : choice);
 }
 
-void RadioGroup::SetBound(int16_t* bound)
-{
-    bound_ = bound;
-    if (bound_)
-        SetValue(*bound_, false);
-}
-
 void RadioGroup::TransferOut()
 {
     if (bound_)

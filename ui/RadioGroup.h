@@ -39,7 +39,6 @@ public:
     // Checks that choice only (none for a choice out of range); with notify
     // SelectionChanged runs, otherwise the rules for the choice.
     void SetValue(int choice, bool notify);
-    void SetBound(int16_t* bound);
     void TransferOut();
 
     void AddCtrlRule(int ctrlId, int value, int flags);

@@ -589,11 +589,6 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     std::string error;
     if (ImportImageList(listPath_, false, list, fileSettings, questions, &error) <= 0)
         return;
-    const PipelineFrames frames(listPath_, list.Count(), !IsGrey(master),
-                                PipelineFrames::ReadKind(PipelineFrames::TruthPath(listPath_)));
-    const std::vector<PipelineFrames::MasterStar> stars = frames.MasterStars();
-    const auto& hot = frames.HotPixels();
-
     // The capped list over a 4 x 4 grid.
     int cells[16] = {};
     for (int32_t k = 0; k < capped.Count(); ++k) {
@@ -626,6 +621,15 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     all.DetectInImage(source, formatWord, nullptr, false);
     out.detectAllSeconds = Now() - start;
     out.detectedAll = all.Count();
+    out.detectionMeasured = true;
+    // The generator's catalogue is the truth only for the generator's own
+    // frames: without its truth file nothing is counted against it.
+    if (!out.hasTruth)
+        return;
+    const PipelineFrames frames(listPath_, list.Count(), !IsGrey(master),
+                                PipelineFrames::ReadKind(PipelineFrames::TruthPath(listPath_)));
+    const std::vector<PipelineFrames::MasterStar> stars = frames.MasterStars();
+    const auto& hot = frames.HotPixels();
     std::vector<std::pair<double, double>> found;
     for (int32_t k = 0; k < all.Count(); ++k)
         found.push_back({all.Star(k).x + all.axisX.offset, all.Star(k).y + all.axisY.offset});

@@ -67,6 +67,10 @@ struct PipelineFigures {
     };
     std::vector<RecallBin> recall;
     int recallStars20 = 0, recallFound20 = 0; // the isolated stars above SNR 20, and those found
+    // The master's stars were looked for (with and without the cap); the
+    // counts against the catalogue only when the list has the generator's
+    // truth (hasTruth): another sky's list has no catalogue to count against.
+    bool detectionMeasured = false;
     double detectAllSeconds = 0.0;
     int detectedAll = 0, hotAsStars = 0, unexplained = 0;
     int cappedHot = 0, cappedUnexplained = 0; // the same in the capped list

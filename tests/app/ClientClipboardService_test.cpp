@@ -40,7 +40,7 @@ struct Pasted {
 Pasted Paste(FakeClipboard& clip, int32_t bits)
 {
     Pasted out;
-    out.status = ServeClipboardPaste(clip, bits, out.text, out.array);
+    out.status = ServeClipboardPaste(clip, nullptr, bits, out.text, out.array);
     return out;
 }
 

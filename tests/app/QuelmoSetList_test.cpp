@@ -215,9 +215,6 @@ TEST_F(SetListTest, WholeSetOperations)
     EXPECT_FALSE(S(0).flags & CSF_InSavedFile);
     EXPECT_TRUE(S(1).flags & CSF_InSavedFile);
     EXPECT_STREQ(S(2).Comment(), "b.xdf");
-    ClientSetList(*app.Client()).SetSetFileName(0, "c.txt");
-    EXPECT_STREQ(S(0).Comment(), "c.txt");
-    EXPECT_FALSE(S(0).flags & CSF_InSavedFile);
 }
 
 }  // namespace ORV_UNITY_ID

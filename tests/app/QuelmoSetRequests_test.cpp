@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientDibQuestion.h"
 #include "app/Quelmo.h"
 #include "app/WindowPasteHost.h"
 #include "base/Arry.h"
@@ -25,6 +26,7 @@
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
 #include "image/Dib.h"
+#include "image/DibConvert.h"
 #include "image/SetBitmap.h"
 #include "platform/WinDefs.h"
 #include "script/SetPort.h"
@@ -133,8 +135,33 @@ TEST_F(SetRequestsTest, ABitmapOfAnotherProgramBecomesZWithIndexAxes)
 TEST_F(SetRequestsTest, AnEmptyPictureIsNoBitmap)
 {
     Arry z;
-    EXPECT_STREQ(ImageToSetArray(QImage(), z), "Keine Bitmap gefunden!");
+    EXPECT_STREQ(ImageToSetArray(QImage(), z, nullptr), "Keine Bitmap gefunden!");
     EXPECT_EQ(z.GetElemCount(), 0u);
+}
+
+// The bitmap conversion asks over the client's window whether a bitmap of
+// grey pixels becomes grey values; Yes converts.
+TEST_F(SetRequestsTest, TheGreyBitmapQuestionIsAskedOverTheClientsWindow)
+{
+    auto dib = Dib::Create(9, 2, 1);
+    dib->SetPalette({0x000000, 0xFFFFFF});
+    dib->Row(0)[0] = 0x80;  // pixel (0, 0) white
+    ClientDibQuestion question(app.Client());
+    prompts.QueueAnswer(IDYES);
+    Arry a;
+    ASSERT_EQ(DibToImageArray(&question, a, *dib, kDibOfferGreyConversion), nullptr);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].owner, app.Client());
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Bitmap-Import:");
+    EXPECT_EQ(prompts.Boxes()[0].text, "Bitmap-Grafik mit 2 Farben (oder Grauwerten) gelesen.\n"
+                                       "RGB-Farbwerte in 256 Graustufen umrechnen?");
+    EXPECT_EQ(prompts.Boxes()[0].style & 0xF, unsigned(MB_YESNO));
+    const uint32_t at[2] = {0, 0};
+    EXPECT_DOUBLE_EQ(*reinterpret_cast<double*>(a.ElemAddress(at, 1)), 765 * 0.3333333333333333) << "white as grey";
+    // No: the packed colour.
+    prompts.QueueAnswer(IDNO);
+    ASSERT_EQ(DibToImageArray(&question, a, *dib, kDibOfferGreyConversion), nullptr);
+    EXPECT_DOUBLE_EQ(*reinterpret_cast<double*>(a.ElemAddress(at, 1)), double(0xFFFFFF));
 }
 
 // The field of a pasted array: the number input proposes X and takes 0 to 2.

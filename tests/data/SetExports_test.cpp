@@ -184,6 +184,28 @@ TEST(SetExports, ExportedSetsTakeTheFileWhereTheyHadNoneOrWereChanged)
     EXPECT_TRUE(f.Set(3).flags & CSF_Modified);
 }
 
+// One exported set: the file replaces the comment of a changed set (saved
+// before in another file) and joins the recent files, the set counts as
+// saved; an unchanged set in a file of its own keeps its file.
+TEST(SetExports, AnExportedSetTakesTheFileWhereItWasChanged)
+{
+    Fixture f;
+    f.Set(0).SetComment("a.xdf");
+    f.Set(0).flags |= CSF_Modified;
+    f.Set(0).flags &= ~uint32_t(CSF_InSavedFile);
+    f.Set(1).SetComment("b.xdf");
+    f.Set(1).flags &= ~uint32_t(CSF_Modified);
+    std::vector<std::string> recent;
+    const auto sink = [&](const char* p) { recent.push_back(p); };
+    MarkSetExported(f.store, 0, "c.txt", sink);
+    MarkSetExported(f.store, 1, "d.txt", sink);
+    EXPECT_STREQ(f.Set(0).Comment(), "c.txt");
+    EXPECT_FALSE(f.Set(0).flags & CSF_InSavedFile) << "a text export is no saved data file";
+    EXPECT_FALSE(f.Set(0).flags & CSF_Modified);
+    EXPECT_STREQ(f.Set(1).Comment(), "b.xdf");
+    EXPECT_EQ(recent, std::vector<std::string>{"c.txt"});
+}
+
 // An unsuitable set is said before the file dialog, as are triples that a
 // matrix arrangement cannot hold.
 TEST(SetExports, RefusedSetsComeBeforeTheFileDialog)

@@ -1,11 +1,15 @@
 // Programs started for the command language: status codes, the parameter
 // text handed over as exactly its words (no shell), the program's directory
-// and a wait that Stop ends; and EXEC through the command document.
+// and a wait that Stop ends; and EXEC through the command document, whose
+// started programs get no descriptor of the program but 0-2.
 #include "platform/QtProcessPort.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <cstdlib>
+#include <set>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "script/CmdDocument.h"
@@ -132,6 +137,62 @@ TEST_F(ProcessTest, ExecStartsTheProgramThroughTheDocument)
     EXPECT_EQ(document.RunText("QA = EXEC(\"" + (dir / "none").string() + "\", 3, 8)", false), kCmdRunEnded);
     const CmdSections& s = CmdSymbolTable::Global().Sections();
     EXPECT_EQ(*CmdSymbolTable::Global().Row(CmdSymbolLookup("QA", s.uis, s.uie)).value.OwnNumber(), 2);
+    CmdClearAll();
+}
+
+// The descriptors a program started from a command file finds open, as
+// listed by ls in the started program: each number but the lister's own
+// look at its descriptor folder.
+std::set<int> ListedDescriptors(const std::filesystem::path& listing)
+{
+    std::ifstream in(listing);
+    std::set<int> open;
+    for (std::string line; std::getline(in, line);) {
+        const size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos)
+            continue;
+        const size_t start = line.rfind(' ', arrow - 1) + 1;
+        const int fd = std::atoi(line.substr(start, arrow - start).c_str());
+        const std::string target = line.substr(arrow + 4);
+        const bool lister = target.rfind("/proc/", 0) == 0 && target.size() > 3 &&
+                            target.compare(target.size() - 3, 3, "/fd") == 0;
+        if (!lister)
+            open.insert(fd);
+    }
+    return open;
+}
+
+TEST_F(ProcessTest, AProgramStartedByExecGetsNoDescriptorOfTheProgram)
+{
+    // A file the program holds open, as a document or a log would be; the
+    // command file being run is open too.
+    const int held = ::open((dir / "held.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 3);
+    QuietPort window;
+    ProgramClient client(port);
+    CmdDocument document(window);
+    document.SetClient(&client);
+    ASSERT_EQ(CmdRunText("VAR QA", nullptr, nullptr, false), 0);
+    struct Road {
+        const char* name;
+        int flags;
+    };
+    for (const Road road : {Road{"detached", 0}, Road{"waited for", 8}}) {
+        SCOPED_TRACE(road.name);
+        const std::filesystem::path listing = dir / (std::string("fds_") + std::to_string(road.flags) + ".txt");
+        const std::filesystem::path script = dir / "list.cmd";
+        std::ofstream(script) << "QA = EXEC(\"/bin/sh\", 5, " << road.flags
+                              << ", \"-c \"\"ls -l /proc/self/fd > " << listing.string() << ".part && mv "
+                              << listing.string() << ".part " << listing.string() << "\"\"\")\n";
+        ASSERT_EQ(CmdRunText("QA = -1", nullptr, nullptr, false), 0);
+        ASSERT_FALSE(document.RunFile(script.string(), true)) << window.text;
+        const CmdSections& s = CmdSymbolTable::Global().Sections();
+        EXPECT_EQ(*CmdSymbolTable::Global().Row(CmdSymbolLookup("QA", s.uis, s.uie)).value.OwnNumber(), 0)
+            << window.text;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(listing); }, 60000));
+        EXPECT_EQ(ListedDescriptors(listing), (std::set<int>{0, 1, 2}));
+    }
+    ::close(held);
     CmdClearAll();
 }
 

@@ -72,7 +72,6 @@ public:
     bool Spin(int, int) override { return false; }
     int CreationHeight() const override { return creationHeight_; }
     int CreationWidth() const override { return creationWidth_; }
-    void SetCreationSize(int w, int h) { creationWidth_ = w, creationHeight_ = h; }
 
     // The paste of the user: the grid may spread a block over its cells.
     void PasteText();

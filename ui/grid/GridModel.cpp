@@ -528,12 +528,6 @@ void GridModel::SetFontAttributes(const char* face, int32_t h, int32_t weight, u
     logFont.charSet = static_cast<uint8_t>(styleBytes >> 24);
 }
 
-void GridModel::SetLogFont(const GridLogFont& lf)
-{
-    logFont = lf;
-    logFont.faceName = CutUtf8(lf.faceName, 31);
-}
-
 void GridModel::HScrollBy(int dx)
 {
     const int most = std::max(totalWidth - cellWidth, 0);

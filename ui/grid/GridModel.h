@@ -160,7 +160,6 @@ public:
     bool PrevColumn() { return SeekColumn(currentColumn, false); }
     int SetVisibleRows(int n);
     void SetFontAttributes(const char* face, int32_t h, int32_t weight, uint32_t styleBytes);
-    void SetLogFont(const GridLogFont& lf);
     void HScrollBy(int dx);
     void HScrollTo(int xPos) { HScrollBy(xPos - hScrollPos); }
     void UpdateHScrollRange();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "platform/MessagePayload.h"
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 #include "ui/NumEditClasses.h"
 #include "../FitTestSupport.h"
 #include "FitFrameFixture.h"
@@ -39,6 +41,14 @@ namespace ORV_UNITY_ID {
 
 using fitwin_fixture::Fixture;
 using fitwin_fixture::PairClient;
+
+// The mouse pointer stays where the test before left it, and a move to
+// where it already is reaches no window: each test starts with the pointer
+// where a fresh process has it, so that its first move arrives.
+const EachTestReset pointerAsAtStart([] {
+    static const QPoint start = QCursor::pos();
+    QCursor::setPos(start);
+});
 
 TEST(FitFrame, BindsItsViewToTheDocumentsArrays)
 {

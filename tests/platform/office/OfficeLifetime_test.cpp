@@ -12,14 +12,17 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -332,27 +335,86 @@ TEST(CalcOfficeLifetime, TheFirstTransferAfterACrashStartsANewOffice)
     office->Shutdown();
 }
 
+// The state letters of the processes of a process group that are not yet
+// reaped (R, S, T, Z ...).
+std::vector<char> GroupStates(long long group)
+{
+    std::vector<char> out;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(text.rfind(')') + 2));
+        char state = '?';
+        long long ppid = 0, pgrp = 0;
+        rest >> state >> ppid >> pgrp;
+        if (pgrp == group)
+            out.push_back(state);
+    }
+    return out;
+}
+
+// Waits until done() holds, looking every 50 ms, at most limit; whether it
+// held.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 // A stopped office: the call gives up after the limit with a message naming
 // the office, the office is ended, and the next transfer gets a new one.
+// Each step waits for what it looks for: the call is made once every
+// process of the office has stopped, and the office is let go on only once
+// the call has come back (or, should the limit never act, after the limit
+// many times over, so that this shows as a failure instead of a hang).
 TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
 {
+    constexpr int kLimitMs = 3000;
+    constexpr std::chrono::milliseconds kGiveUp(40 * kLimitMs);
     auto office = OwnOffice("stopped");
     OpenOfficeCalc calc(*office);
     ASSERT_TRUE(StartNewWorkbook(calc)) << office->LastError();
     // The limit shortened once the office runs, so that a slow start on a
     // busy machine is not taken for a hang.
-    office->SetCallTimeout(3000);
+    office->SetCallTimeout(kLimitMs);
     const long long group = office->Process().Group();
     ASSERT_GT(group, 0);
     ::kill(static_cast<pid_t>(-group), SIGSTOP);
-    // Without a limit the call would wait for good: the office is let go on
-    // after a while, so that such a failure shows instead of a hang.
-    std::atomic<bool> done{false};
-    std::thread resume([group, &done] {
-        for (int i = 0; i < 300 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto allStopped = [group] {
+        const std::vector<char> states = GroupStates(group);
+        return !states.empty() &&
+               std::all_of(states.begin(), states.end(), [](char c) { return c == 'T' || c == 'Z'; });
+    };
+    if (!WaitUntil(allStopped, kGiveUp)) {
+        ::kill(static_cast<pid_t>(-group), SIGCONT);
+        FAIL() << "the office's processes did not stop";
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+    std::thread resume([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, kGiveUp, [&] { return returned; });
         ::kill(static_cast<pid_t>(-group), SIGCONT);
     });
+    const auto letGo = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            returned = true;
+        }
+        changed.notify_all();
+        resume.join();
+    };
     std::string message;
     std::string shown;
     try {
@@ -361,18 +423,12 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
         message = e.Message();
         shown = e.what();
     }
+    const bool ended = WaitUntil([group] { return OfficesOfGroup(group).empty(); }, kGiveUp);
+    // The helper goes before anything below can end the test early.
+    letGo();
     EXPECT_EQ(message, "LibreOffice Calc hat 3 s lang nicht geantwortet und wurde beendet.");
     EXPECT_EQ(shown, message) << "the user is told the reason alone";
-    bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-        ended = OfficesOfGroup(group).empty();
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
     EXPECT_TRUE(ended) << "the stopped office was not ended";
-    // The helper goes before anything below can end the test early.
-    done = true;
-    resume.join();
     office->SetCallTimeout(60000);
     calc.Release();
     ASSERT_TRUE(StartNewWorkbook(calc)) << office->LastError();
