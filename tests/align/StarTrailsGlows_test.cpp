@@ -197,9 +197,7 @@ TEST_P(TrailsOfAnyWidth, HideNoStarBesideThem)
 
 INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                          testing::Values(
-                             // A faint trail one pixel wide is no line to the fit: a few maxima of
-                             // its noise fit as narrow stars.
-                             TrailCase{"OnePxFaint", 1.0, 300.0, 3}, TrailCase{"OnePxBright", 1.0, 15000.0, 0},
+                             TrailCase{"OnePxFaint", 1.0, 300.0, 0}, TrailCase{"OnePxBright", 1.0, 15000.0, 0},
                              TrailCase{"TwoPxSaturated", 2.0, 65000.0, 0}, TrailCase{"ThreePx2500", 3.0, 2500.0, 0},
                              TrailCase{"FourPx15000", 4.0, 15000.0, 0}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
                              TrailCase{"SixPx6000", 6.0, 6000.0, 0}, TrailCase{"SixPx15000", 6.0, 15000.0, 0},
@@ -238,7 +236,18 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              TrailCase{"OnePx15000At15", 1.0, 15000.0, 0, 15.0},
                              TrailCase{"OnePx15000At60", 1.0, 15000.0, 0, 60.0},
                              TrailCase{"OnePx15000At120", 1.0, 15000.0, 0, 120.0},
-                             TrailCase{"OnePx15000At150", 1.0, 15000.0, 0, 150.0}),
+                             TrailCase{"OnePx15000At150", 1.0, 15000.0, 0, 150.0},
+                             // A faint line a pixel or so wide (a faint satellite or an
+                             // aircraft) stands out of the noise by its light summed along
+                             // it, though hardly by a pixel: the lumps of its noise on its
+                             // ridge were fitted as narrow stars.
+                             TrailCase{"OnePx200At115", 1.0, 200.0, 0, 115.0},
+                             TrailCase{"OnePx200At150", 1.0, 200.0, 0, 150.0},
+                             TrailCase{"OnePx250At20", 1.0, 250.0, 0, 20.0},
+                             TrailCase{"OnePx300At170", 1.0, 300.0, 0, 170.0},
+                             TrailCase{"OneAndHalfPx200At0", 1.5, 200.0, 0, 0.0},
+                             TrailCase{"OneAndHalfPx200At80", 1.5, 200.0, 0, 80.0},
+                             TrailCase{"OneAndHalfPx250At140", 1.5, 250.0, 0, 140.0}),
                          NamedCaseName());
 
 namespace {
