@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              TrailCase{"OnePx300At170", 1.0, 300.0, 0, 170.0},
                              TrailCase{"OneAndHalfPx200At0", 1.5, 200.0, 0, 0.0},
                              TrailCase{"OneAndHalfPx200At80", 1.5, 200.0, 0, 80.0},
-                             TrailCase{"OneAndHalfPx250At140", 1.5, 250.0, 0, 140.0}),
+                             TrailCase{"OneAndHalfPx200At150", 1.5, 200.0, 0, 150.0}),
                          NamedCaseName());
 
 namespace {
