@@ -54,6 +54,7 @@ constexpr double kCompactShare = 0.7;
 // box: the spread of a few dozen overlapping sums may fall well short of
 // their noise, and a lump of the line's noise would pass as a star.
 constexpr double kLeastNoise = 1.2;
+constexpr double kClipNoises = 3.0;
 // The line taken out of the window by the median along it over
 // kAlongFrom to kTakeTo pixels either way; a narrow line by the medians of
 // the pixels beside the star along it in bins of kTakeBin pixels across.
@@ -407,7 +408,16 @@ bool StarProfileFit::StandsOutAlongLine(const StarPlane& plane, int32_t column, 
     // (a star on the line beyond the candidate's reach moves it little); at
     // least kLeastNoise of the box's own, and the 16-bit steps'.
     const double base = std::max(level[0], level[1]);
-    const double spreadNoise = 1.4826 * MedianOfValues(spread.data(), spread.size());
+    double spreadNoise = 1.4826 * MedianOfValues(spread.data(), spread.size());
+    // A star on the line beyond the candidate's reach lights a run of the
+    // sums on its side, whose spread would hide the candidate's: the sums
+    // beyond kClipNoises of that spread are left out of it once.
+    size_t kept = 0;
+    for (const double d : spread)
+        if (d <= kClipNoises * spreadNoise)
+            spread[kept++] = d;
+    if (kept >= static_cast<size_t>(2 * kAlongLeast))
+        spreadNoise = 1.4826 * MedianOfValues(spread.data(), kept);
     const double noise = std::max({spreadNoise, kLeastNoise * BoxNoise(plane, base), 3.0});
     const double light = own - base;
     const double ahead = BoxLight(plane, x + kCompactAt * ux, y + kCompactAt * uy, ux, uy);
