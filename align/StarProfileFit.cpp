@@ -231,6 +231,17 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     const bool line = RemoveLine(peak);
     if (line)
         MeasureBorder(plane.skyNoise);
+    // A faint line through the candidate, which the border shows too
+    // weakly to take out: the lumps of its noise on its ridge would fit as
+    // narrow stars. The candidate is judged against it along it.
+    AlongLine along;
+    if (!crossed && !line && FaintLineThrough(plane, column, row, peak, along)) {
+        if (!StandsOutAlongLine(plane, column + along.fromX, row + along.fromY, along))
+            return false;
+        TakeOutNarrowLine(plane, column, row, along);
+        MeasureBorder(plane.skyNoise);
+        return FitWindow(plane, peak, true, &along, record);
+    }
     if (!crossed || (line && StandsOutOfLine())) {
         if (FitWindow(plane, peak, crossed, nullptr, record)) {
             if (!crossed && !line && lineBeside_ &&
@@ -244,7 +255,6 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     // On a line whose profile in the window leaves no star: judged against
     // the line's own light and noise along it, beyond the star's reach, and
     // fitted with the line taken out along it.
-    AlongLine along;
     if (!FindLine(plane, column, row, along) ||
         !StandsOutAlongLine(plane, column + along.fromX, row + along.fromY, along))
         return false;

@@ -89,6 +89,13 @@ private:
     // beside the candidate, which the median-smoothed copy's maximum puts
     // on the star's side of it. Sets the line's fromX and fromY.
     bool FindLine(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
+    // A faint line through the candidate pixel (column, row), or else
+    // through the brightest of its eight neighbours, that no pixel of the
+    // window's border shows: its light summed along it on both sides stands
+    // out of the sky and of the other directions (see
+    // StarProfileOnLine.cpp). Sets the line's direction and fromX, fromY.
+    bool FaintLineThrough(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line);
+    bool FaintLineFrom(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
     // The noise of a box sum along a line whose sums stand at level (the
     // sky's noise and the line's light's own, that per ADU from the plane's
     // sky; see StarProfileOnLine.cpp).

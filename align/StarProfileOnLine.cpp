@@ -54,6 +54,7 @@ constexpr double kCompactShare = 0.7;
 // box: the spread of a few dozen overlapping sums may fall well short of
 // their noise, and a lump of the line's noise would pass as a star.
 constexpr double kLeastNoise = 1.2;
+constexpr double kClipNoises = 3.0;
 // The line taken out of the window by the median along it over
 // kAlongFrom to kTakeTo pixels either way; a narrow line by the medians of
 // the pixels beside the star along it in bins of kTakeBin pixels across.
@@ -62,6 +63,23 @@ constexpr double kTakeBin = 0.25;
 // The values where a narrow line's light taken out may miss it by more
 // than kMaskSpread times their noise are left out of the fit.
 constexpr double kMaskSpread = 2.0;
+
+// A faint line through a candidate: the median of the plane's values
+// every kFaintStep pixels along a direction, kAlongFrom to kAlongTo pixels
+// either way, the lower of the two sides' medians standing kFaintNoises
+// times the sky's noise above the window's sky and above that of half the
+// directions (the light of a glow or a bright star's halo reaches every
+// direction, a line's only its own) and above the tracks kFaintBeside
+// pixels beside it either way. Only candidates fainter than
+// kFaintOwn times that noise over the sky are looked at: a brighter one
+// stands out of such a line without help.
+constexpr int32_t kFaintStep = 2;
+constexpr int32_t kFaintSamples = (kAlongTo - kAlongFrom) / kFaintStep + 1;
+constexpr double kFaintNoises = 2.0;
+constexpr double kFaintBeside = 3.0;
+constexpr double kFaintEvenAt = 0.2;
+constexpr double kFaintEven = 1.0;
+constexpr double kFaintOwn = 25.0;
 
 // The plane's value at (x, y), bilinear between its pixels; NaN off it.
 double Bilinear(const StarPlane& plane, double x, double y)
@@ -390,7 +408,16 @@ bool StarProfileFit::StandsOutAlongLine(const StarPlane& plane, int32_t column, 
     // (a star on the line beyond the candidate's reach moves it little); at
     // least kLeastNoise of the box's own, and the 16-bit steps'.
     const double base = std::max(level[0], level[1]);
-    const double spreadNoise = 1.4826 * MedianOfValues(spread.data(), spread.size());
+    double spreadNoise = 1.4826 * MedianOfValues(spread.data(), spread.size());
+    // A star on the line beyond the candidate's reach lights a run of the
+    // sums on its side, whose spread would hide the candidate's: the sums
+    // beyond kClipNoises of that spread are left out of it once.
+    size_t kept = 0;
+    for (const double d : spread)
+        if (d <= kClipNoises * spreadNoise)
+            spread[kept++] = d;
+    if (kept >= static_cast<size_t>(2 * kAlongLeast))
+        spreadNoise = 1.4826 * MedianOfValues(spread.data(), kept);
     const double noise = std::max({spreadNoise, kLeastNoise * BoxNoise(plane, base), 3.0});
     const double light = own - base;
     const double ahead = BoxLight(plane, x + kCompactAt * ux, y + kCompactAt * uy, ux, uy);
@@ -515,4 +542,86 @@ void StarProfileFit::MaskLine()
             z[k] = NAN;
         }
     }
+}
+
+bool StarProfileFit::FaintLineThrough(const StarPlane& plane, int32_t column, int32_t row, double peak,
+                                      AlongLine& line)
+{
+    if (!(peak - borderSky_ < kFaintOwn * borderNoise_))
+        return false;
+    line = AlongLine{};
+    if (FaintLineFrom(plane, column, row, line))
+        return true;
+    // A line a pixel wide may run a pixel beside the candidate.
+    int32_t bestX = 0, bestY = 0;
+    uint16_t best = plane.At(column, row);
+    for (int32_t b = -1; b <= 1; ++b)
+        for (int32_t a = -1; a <= 1; ++a)
+            if (plane.At(column + a, row + b) > best)
+                best = plane.At(column + a, row + b), bestX = a, bestY = b;
+    if (bestX == 0 && bestY == 0)
+        return false;
+    line = AlongLine{};
+    line.fromX = bestX;
+    line.fromY = bestY;
+    return FaintLineFrom(plane, column + bestX, row + bestY, line);
+}
+
+bool StarProfileFit::FaintLineFrom(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line)
+{
+    auto score = [&](double cx, double cy, int32_t step, double off = 0.0, double share = 0.5) {
+        double least = HUGE_VAL;
+        double v[kAlongTo - kAlongFrom + 1];
+        const double x = column - off * cy, y = row + off * cx;
+        for (const double sign : {1.0, -1.0}) {
+            size_t n = 0;
+            for (int32_t t = kAlongFrom; t <= kAlongTo; t += step) {
+                const double value = Bilinear(plane, x + sign * t * cx, y + sign * t * cy);
+                if (!std::isnan(value))
+                    v[n++] = value;
+            }
+            // Off the plane on one side (a line near the frame's edge)
+            // the other side tells alone.
+            if (n < static_cast<size_t>(kFaintSamples) / 2)
+                continue;
+            least = std::min(least, SelectValue(v, n, static_cast<size_t>(share * static_cast<double>(n))));
+        }
+        return least == HUGE_VAL ? -HUGE_VAL : least;
+    };
+    const Aims& aims = TheAims();
+    double scores[kAimAngles], sorted[kAimAngles];
+    int32_t best = 0;
+    for (int32_t k = 0; k < kAimAngles; ++k) {
+        scores[k] = sorted[k] = score(aims.cx[k], aims.cy[k], kFaintStep);
+        if (scores[k] > scores[best])
+            best = k;
+    }
+    const double typical = MedianOfValues(sorted, kAimAngles);
+    const double limit = kFaintNoises * borderNoise_;
+    if (!(scores[best] - borderSky_ > limit && scores[best] - typical > limit))
+        return false;
+    // Finer about the best direction and across it (the candidate may lie
+    // a little off a narrow line's middle), reading every pixel along it.
+    const double coarse = M_PI / kAimAngles;
+    double fine = M_PI * best / kAimAngles, fineScore = -HUGE_VAL, offset = 0.0;
+    for (int32_t k = -4; k <= 4; ++k)
+        for (int32_t o = -2; o <= 2; ++o) {
+            const double angle = M_PI * best / kAimAngles + coarse * k / 4.0;
+            const double v = score(std::cos(angle), std::sin(angle), 1, 0.5 * o);
+            if (v > fineScore)
+                fineScore = v, fine = angle, offset = 0.5 * o;
+        }
+    line.ux = std::cos(fine);
+    line.uy = std::sin(fine);
+    // A line's light lies on its own track: beside it, kFaintBeside pixels
+    // either way across, the sky shows (a row of stars' halos, a bright
+    // neighbour's wing or a glow lights the tracks beside as well).
+    const double beside = std::max(score(line.ux, line.uy, kFaintStep, offset + kFaintBeside),
+                                   score(line.ux, line.uy, kFaintStep, offset - kFaintBeside));
+    // Even along its length: a chain of stars on both sides of the
+    // candidate lights the median of the track, not most of it.
+    const double even = score(line.ux, line.uy, 1, offset, kFaintEvenAt);
+    if (!(even - borderSky_ > kFaintEven * borderNoise_))
+        return false;
+    return fineScore - beside > limit;
 }

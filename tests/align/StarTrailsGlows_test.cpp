@@ -197,9 +197,7 @@ TEST_P(TrailsOfAnyWidth, HideNoStarBesideThem)
 
 INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                          testing::Values(
-                             // A faint trail one pixel wide is no line to the fit: a few maxima of
-                             // its noise fit as narrow stars.
-                             TrailCase{"OnePxFaint", 1.0, 300.0, 3}, TrailCase{"OnePxBright", 1.0, 15000.0, 0},
+                             TrailCase{"OnePxFaint", 1.0, 300.0, 0}, TrailCase{"OnePxBright", 1.0, 15000.0, 0},
                              TrailCase{"TwoPxSaturated", 2.0, 65000.0, 0}, TrailCase{"ThreePx2500", 3.0, 2500.0, 0},
                              TrailCase{"FourPx15000", 4.0, 15000.0, 0}, TrailCase{"SixPxFaint", 6.0, 400.0, 0},
                              TrailCase{"SixPx6000", 6.0, 6000.0, 0}, TrailCase{"SixPx15000", 6.0, 15000.0, 0},
@@ -238,7 +236,18 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, TrailsOfAnyWidth,
                              TrailCase{"OnePx15000At15", 1.0, 15000.0, 0, 15.0},
                              TrailCase{"OnePx15000At60", 1.0, 15000.0, 0, 60.0},
                              TrailCase{"OnePx15000At120", 1.0, 15000.0, 0, 120.0},
-                             TrailCase{"OnePx15000At150", 1.0, 15000.0, 0, 150.0}),
+                             TrailCase{"OnePx15000At150", 1.0, 15000.0, 0, 150.0},
+                             // A faint line a pixel or so wide (a faint satellite or an
+                             // aircraft) stands out of the noise by its light summed along
+                             // it, though hardly by a pixel: the lumps of its noise on its
+                             // ridge were fitted as narrow stars.
+                             TrailCase{"OnePx200At115", 1.0, 200.0, 0, 115.0},
+                             TrailCase{"OnePx200At150", 1.0, 200.0, 0, 150.0},
+                             TrailCase{"OnePx250At20", 1.0, 250.0, 0, 20.0},
+                             TrailCase{"OnePx300At170", 1.0, 300.0, 0, 170.0},
+                             TrailCase{"OneAndHalfPx200At0", 1.5, 200.0, 0, 0.0},
+                             TrailCase{"OneAndHalfPx200At80", 1.5, 200.0, 0, 80.0},
+                             TrailCase{"OneAndHalfPx200At150", 1.5, 200.0, 0, 150.0}),
                          NamedCaseName());
 
 namespace {
@@ -325,6 +334,12 @@ struct OnTrailCase {
     double least;     // share of the stars on it to be found
     int strays;       // detections at no star the trail may give
     std::vector<double> more = {}; // further angles of lines through the middle
+    // Each star on the trail with a neighbour 10 to 25 px away in any
+    // direction, of any SNR from 10 to 800 (on most skies a star has one).
+    bool neighbours = false;
+    // Each star on the trail with a brighter one on the trail 12 to 16 px
+    // along it.
+    bool brighterAlong = false;
 };
 
 void PrintTo(const OnTrailCase& c, std::ostream* os) { *os << c.name; }
@@ -363,6 +378,19 @@ TEST_P(StarsOnTrails, StandingFiveSigmaOutOfItAreFound)
             p.star.amplitude = (5.0 + 7.0 * unit(rng)) * localNoise;
             onTrail.push_back(stars.size());
             stars.push_back(p);
+            if (c.brighterAlong) {
+                const double along = (unit(rng) < 0.5 ? -1.0 : 1.0) * (12.0 + 4.0 * unit(rng));
+                Planted b{MoffatStar(x + ux * along, y + uy * along, 20.0), 0.0, std::fabs(d)};
+                b.star.amplitude = (2.0 + 3.0 * unit(rng)) * p.star.amplitude;
+                stars.push_back(b);
+                t += 20.0;
+            }
+            if (!c.neighbours)
+                continue;
+            const double r = 10.0 + 15.0 * unit(rng), a = 2.0 * M_PI * unit(rng);
+            const double nx = x + r * std::cos(a), ny = y + r * std::sin(a), snr = AnySnr(rng);
+            if (nx >= 20 && ny >= 20 && nx <= kWidth - 21 && ny <= kHeight - 21)
+                stars.push_back({MoffatStar(nx, ny, snr), snr, line.Distance(nx, ny)});
         }
         for (int k = 0; k < 300; ++k) {
             const double x = 20.0 + (kWidth - 41) * unit(rng), y = 20.0 + (kHeight - 41) * unit(rng);
@@ -423,7 +451,22 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, StarsOnTrails,
                                          OnTrailCase{"EightPx40000", 8.0, 40000.0, 0.9, 0},
                                          // On a saturated trail a star has no light to show: none
                                          // is found, and the trail gives no star of its own.
-                                         OnTrailCase{"SixPxSaturated", 6.0, 65000.0, 0.0, 0}),
+                                         OnTrailCase{"SixPxSaturated", 6.0, 65000.0, 0.0, 0},
+                                         // A neighbour 10 to 25 px away lies in the window or
+                                         // along the line beside it (a fit drawn between a
+                                         // neighbour and a narrow line may leave one detection
+                                         // at no star).
+                                         OnTrailCase{"TwoPx8000Neighboured", 2.0, 8000.0, 0.85, 1, {}, true},
+                                         OnTrailCase{"ThreePx2500Neighboured", 3.0, 2500.0, 0.85, 1, {}, true},
+                                         OnTrailCase{"FourPx15000Neighboured", 4.0, 15000.0, 0.85, 0, {}, true},
+                                         OnTrailCase{"SixPx6000Neighboured", 6.0, 6000.0, 0.85, 0, {}, true},
+                                         OnTrailCase{"EightPx15000Neighboured", 8.0, 15000.0, 0.85, 0, {}, true},
+                                         // A brighter star on the line 12 to 16 px along it lights
+                                         // a run of the sums beside the candidate, whose spread
+                                         // hid its light.
+                                         OnTrailCase{"TwoPx8000BrighterAlong", 2.0, 8000.0, 0.85, 0, {}, false, true},
+                                         OnTrailCase{"FourPx15000BrighterAlong", 4.0, 15000.0, 0.85, 0, {}, false, true},
+                                         OnTrailCase{"SixPx6000BrighterAlong", 6.0, 6000.0, 0.85, 0, {}, false, true}),
                          NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
