@@ -168,6 +168,9 @@ private:
     // Whether a line beside the candidate, brighter than it, crosses the
     // window (set by RemoveLine, also where it does not take the line out).
     bool lineBeside_ = false;
+    // The light of the brighter of two opposite places of the border over
+    // its sky, the fainter of a pair (set by CrossedByLine).
+    double crossing_ = 0.0;
     std::vector<double> residual_, light_, sorted_; // per window element
     struct LineValue {
         int32_t bin;

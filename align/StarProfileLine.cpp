@@ -47,6 +47,7 @@ constexpr double kRidgeShare = 0.5;
 bool StarProfileFit::CrossedByLine(double peak)
 {
     const double light = peak - borderSky_;
+    crossing_ = -HUGE_VAL;
     if (!(light > 0.0))
         return false;
     const size_t n = border_.size(), half = n / 2;
@@ -60,6 +61,7 @@ bool StarProfileFit::CrossedByLine(double peak)
         const double far = std::max({residual_[o - 1], residual_[o], residual_[o + 1 == n ? 0 : o + 1]});
         crossing = std::max(crossing, std::min(residual_[k], far));
     }
+    crossing_ = crossing;
     return crossing > std::max(kLineShare * light, kLineNoises * borderNoise_ / std::sqrt(3.0));
 }
 

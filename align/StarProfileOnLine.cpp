@@ -72,7 +72,9 @@ constexpr double kMaskSpread = 2.0;
 // direction, a line's only its own) and above the tracks kFaintBeside
 // pixels beside it either way. Only candidates fainter than
 // kFaintOwn times that noise over the sky are looked at: a brighter one
-// stands out of such a line without help.
+// stands out of such a line without help; and only where two opposite
+// places of the window's border, three pixels each, stand kFaintCrossing
+// times their noise over its sky.
 constexpr int32_t kFaintStep = 2;
 constexpr int32_t kFaintSamples = (kAlongTo - kAlongFrom) / kFaintStep + 1;
 constexpr double kFaintNoises = 2.0;
@@ -80,6 +82,7 @@ constexpr double kFaintBeside = 3.0;
 constexpr double kFaintEvenAt = 0.2;
 constexpr double kFaintEven = 1.0;
 constexpr double kFaintOwn = 25.0;
+constexpr double kFaintCrossing = 2.0;
 
 // The plane's value at (x, y), bilinear between its pixels; NaN off it.
 double Bilinear(const StarPlane& plane, double x, double y)
@@ -547,7 +550,9 @@ void StarProfileFit::MaskLine()
 bool StarProfileFit::FaintLineThrough(const StarPlane& plane, int32_t column, int32_t row, double peak,
                                       AlongLine& line)
 {
-    if (!(peak - borderSky_ < kFaintOwn * borderNoise_))
+    // Where no pair of opposite places of the border shows light, no line
+    // crosses the window (most candidates leave here, at no cost).
+    if (!(peak - borderSky_ < kFaintOwn * borderNoise_ && crossing_ > kFaintCrossing * borderNoise_ / std::sqrt(3.0)))
         return false;
     line = AlongLine{};
     if (FaintLineFrom(plane, column, row, line))
