@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Arry.h"
 #include "spreadsheet/pSA.h"
 
 namespace ORV_UNITY_ID {
