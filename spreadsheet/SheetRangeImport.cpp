@@ -142,11 +142,11 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
                 break;
             }
             error = kSheetNoData;
-            CellValue value;
+            SheetCells value;
             std::string tooLarge;
             try {
                 app.BindSelection(2);
-                app.ReadRange(value, 100000);
+                app.ReadCells(value, 100000);
             } catch (const SheetRangeTooLarge& e) {
                 tooLarge = e.what();
             } catch (const std::exception&) {

@@ -9,6 +9,7 @@
 #include "base/TextFuncs.h"
 #include "data/d2DSet.h"
 #include "spreadsheet/CellValue.h"
+#include "spreadsheet/SheetCells.h"
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetRequest.h"
@@ -209,6 +210,17 @@ std::string SheetReasonText(const std::string& text, const char* reason)
     return s + ")";
 }
 
+std::string FewerCellsRead(const SheetCells& read)
+{
+    if (!read.packed)
+        return FewerCellsRead(read.value);
+    const size_t rows = size_t(read.packed->Rows());
+    const size_t columns = rows > 0 ? size_t(read.packed->Columns()) : 0;
+    char text[200];
+    std::snprintf(text, sizeof text, kSheetFewerCellsRead, columns, rows);
+    return text;
+}
+
 std::string FewerCellsRead(const CellValue& cells)
 {
     const size_t rows = cells.array ? cells.array->cells.size() : 0;
@@ -286,12 +298,12 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
     if (error == kSheetRangeMissing) {
         error = kSheetNoSuitableData;
         try {
-            CellValue cells;
+            SheetCells cells;
             // Counts given read the cells asked for, up to the read bound;
             // without them a range beyond the import's limit is cut at its
             // last row and column holding data.
             const bool counted = request.rowCount > 0 || request.columnCount > 0;
-            const int got = app.ReadRange(cells, counted ? int(kSheetReadCellsMax) : kSheetImportCellLimit);
+            const int got = app.ReadCells(cells, counted ? int(kSheetReadCellsMax) : kSheetImportCellLimit);
             // Counts beyond the read bound read the range up to its data:
             // the user is told how much that was.
             if (got == 2 && counted)

@@ -9,6 +9,7 @@
 #include <string>
 
 struct CellValue;
+struct SheetCells;
 class SheetImport;
 class SpreadSheetApp;
 struct SheetRequest;
@@ -41,6 +42,7 @@ int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, Sheet
 
 // The notice of a read cut at its data: the columns and rows it read.
 std::string FewerCellsRead(const CellValue& cells);
+std::string FewerCellsRead(const SheetCells& read);
 
 // The message of a failed read: the step's text, a line feed, a carriage
 // return and the reason in parentheses, within 399 bytes.

@@ -1,8 +1,15 @@
 #include "spreadsheet/SpreadSheetApp.h"
 
+#include "spreadsheet/SheetCells.h"
 #include "spreadsheet/SheetRequest.h"
 
 const char* const kSheetAppNotStarted = "Kann Excel oder OpenOffice/Calc nicht aktivieren!";
+
+int SpreadSheetApp::ReadCells(SheetCells& out, int cellLimit)
+{
+    out.packed.reset();
+    return ReadRange(out.value, cellLimit);
+}
 
 bool SpreadSheetApp::SelectSheet(const SheetRequest& request)
 {

@@ -10,6 +10,7 @@
 
 class Arry;
 struct CellValue;
+struct SheetCells;
 struct SheetRequest;
 
 class SpreadSheetApp {
@@ -44,6 +45,10 @@ public:
     // cells to be read are more than kSheetReadCellsMax, nothing is read
     // and SheetRangeTooLarge names their size.
     virtual int ReadRange(CellValue& out, int cellLimit) = 0;
+    // The same read into cells an import walks: by default the value
+    // ReadRange hands over; an application may pack the cells block by
+    // block as it reads them, so that a large range holds little memory.
+    virtual int ReadCells(SheetCells& out, int cellLimit);
     virtual void Save() = 0;
     // Stores under path in the format of the workbook format code.
     virtual void SaveAs(const std::string& path, int formatCode) = 0;

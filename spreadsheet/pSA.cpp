@@ -18,6 +18,24 @@ SheetAutomationError NotCells(const char* what)
 
 pSA::pSA(const CellValue& value, SheetValuePolicies& policies) : policies_(policies)
 {
+    Place(value);
+}
+
+pSA::pSA(const SheetCells& cells, SheetValuePolicies& policies) : policies_(policies)
+{
+    if (!cells.packed) {
+        Place(cells.value);
+        return;
+    }
+    // Packed cells are a block starting at (0, 0); without rows there are
+    // no columns either, as with an empty array of rows.
+    packed_ = cells.packed;
+    const int64_t rows = packed_->Rows();
+    shape_.Set2D(rows > 0 ? static_cast<int32_t>(packed_->Columns()) : 0, static_cast<int32_t>(rows));
+}
+
+void pSA::Place(const CellValue& value)
+{
     if (!Init(value) || !array_->cellElements || !array_->Whole())
         throw NotCells("pSA");
     if (array_->dims == 1) {
@@ -43,6 +61,7 @@ pSA::pSA(const CellValue& value, SheetValuePolicies& policies) : policies_(polic
 bool pSA::Init(const CellValue& value)
 {
     array_.reset();
+    packed_.reset();
     if (value.kind == CellKind::Array)
         array_ = value.array;
     return array_ != nullptr;
@@ -73,6 +92,8 @@ int64_t pSA::Remaining(int direction) const
 
 const CellValue* pSA::Fetch(int64_t column, int64_t row)
 {
+    if (packed_)
+        return packed_->At(column, row, scratch_);
     if (!rowArray_)
         return array_->At(row, column);
     try {
@@ -85,6 +106,10 @@ const CellValue* pSA::Fetch(int64_t column, int64_t row)
 
 bool pSA::Covers(int64_t firstColumn, int64_t firstRow, int64_t lastColumn, int64_t lastRow) const
 {
+    if (packed_) {
+        CellValue scratch;
+        return packed_->At(firstColumn, firstRow, scratch) && packed_->At(lastColumn, lastRow, scratch);
+    }
     if (!rowArray_)
         return array_->At(firstRow, firstColumn) && array_->At(lastRow, lastColumn);
     for (int64_t r = firstRow; r <= lastRow; ++r) {

@@ -9,6 +9,7 @@
 
 #include "base/ArryShape.h"
 #include "spreadsheet/CellValue.h"
+#include "spreadsheet/SheetCells.h"
 #include "spreadsheet/SheetValues.h"
 
 class Arry;
@@ -18,6 +19,8 @@ public:
     // The cursor over value's array, placed on its first cell. A value that
     // is no array of cells raises SheetAutomationError with code 1.
     explicit pSA(const CellValue& value, SheetValuePolicies& policies = SheetPolicies());
+    // The cursor over cells as an import read them, packed or not.
+    explicit pSA(const SheetCells& cells, SheetValuePolicies& policies = SheetPolicies());
 
     // Takes value's array (shared, not copied); false without one.
     bool Init(const CellValue& value);
@@ -51,6 +54,7 @@ public:
     int64_t Remaining(int direction) const;
 
 private:
+    void Place(const CellValue& value);
     const CellValue* Fetch(int64_t column, int64_t row);
     // Every cell of the rectangle is there (checked before a read allocates).
     bool Covers(int64_t firstColumn, int64_t firstRow, int64_t lastColumn, int64_t lastRow) const;
@@ -60,6 +64,8 @@ private:
     std::shared_ptr<const CellArray> array_;
     CellValue cell_;                          // the current row of an array of rows
     std::shared_ptr<const CellArray> inner_;
+    std::shared_ptr<const PackedCells> packed_;
+    CellValue scratch_;                       // the packed cell fetched last
     int64_t column_ = 0;
     int64_t row_ = 0;
     int32_t lowerColumn_ = 0;

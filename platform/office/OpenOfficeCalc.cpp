@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +53,7 @@
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
 #include "spreadsheet/SheetAutomationError.h"
+#include "spreadsheet/SheetCells.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SheetValues.h"
 #include "spreadsheet/TextSheetLayout.h"
@@ -504,6 +507,34 @@ void OpenOfficeCalc::BindSelection(int kind)
 
 int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
 {
+    std::vector<CellValue> rows;
+    const int result = ReadRows(
+        cellLimit, [&](int64_t, int64_t allRows) { rows.reserve(static_cast<size_t>(allRows)); },
+        [&](std::vector<CellValue>&& cells) { rows.push_back(CellValue::Array(CellArray::Row(std::move(cells)))); });
+    if (result != 0)
+        out = CellValue::Array(CellArray::Row(std::move(rows)));
+    return result;
+}
+
+int OpenOfficeCalc::ReadCells(SheetCells& out, int cellLimit)
+{
+    // Each row goes into the packed cells as it arrives, and each block of
+    // the office's values is let go before the next is fetched.
+    std::shared_ptr<PackedCells> packed;
+    const int result = ReadRows(
+        cellLimit, [&](int64_t columns, int64_t allRows) { packed = std::make_shared<PackedCells>(columns, allRows); },
+        [&](std::vector<CellValue>&& cells) {
+            for (CellValue& cell : cells)
+                packed->Append(std::move(cell));
+        });
+    out.value = CellValue();
+    out.packed = std::move(packed);
+    return result;
+}
+
+int OpenOfficeCalc::ReadRows(int cellLimit, const std::function<void(int64_t, int64_t)>& begin,
+                             const std::function<void(std::vector<CellValue>&&)>& addRow)
+{
     if (!slots_->range.is())
         return 0;
     int result = 1;
@@ -535,8 +566,7 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
     const std::vector<int64_t> texts = Call("queryContentCells", [&] { return TextCellsByRow(sheet, a); });
     const auto textsOf = [&](int64_t row) { return texts[size_t(row - a.StartRow)]; };
     uint64_t textBytes = 0;
-    std::vector<CellValue> rows;
-    rows.reserve(static_cast<size_t>(allRows));
+    begin(columns, allRows);
     const auto fetch = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
         return Call("getDataArray", [&] {
             Reference<table::XCellRange> part = sheet->getCellRangeByPosition(
@@ -558,23 +588,22 @@ int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
         while (last < a.EndRow && last - first + 1 < blockRows && held + textsOf(last + 1) <= kBlockTextCells)
             held += textsOf(++last);
         if (held <= kBlockTextCells) {
-            for (const auto& row : fetch(a.StartColumn, first, a.EndColumn, last)) {
+            for (const auto& part : fetch(a.StartColumn, first, a.EndColumn, last)) {
                 std::vector<CellValue> cells;
-                cells.reserve(static_cast<size_t>(row.getLength()));
-                take(row, cells);
-                rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+                cells.reserve(static_cast<size_t>(part.getLength()));
+                take(part, cells);
+                addRow(std::move(cells));
             }
         } else {
             std::vector<CellValue> cells;
             cells.reserve(static_cast<size_t>(columns));
             for (int64_t left = a.StartColumn; left <= a.EndColumn; left += kBlockTextCells)
-                for (const auto& row : fetch(left, first, std::min<int64_t>(a.EndColumn, left + kBlockTextCells - 1), first))
-                    take(row, cells);
-            rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+                for (const auto& part : fetch(left, first, std::min<int64_t>(a.EndColumn, left + kBlockTextCells - 1), first))
+                    take(part, cells);
+            addRow(std::move(cells));
         }
         first = last + 1;
     }
-    out = CellValue::Array(CellArray::Row(std::move(rows)));
     return result;
 }
 

@@ -3,14 +3,19 @@
 // sheet and the current cell range, read and written as arrays of rows.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "spreadsheet/SpreadSheetApp.h"
 
 class Arry;
 class UnoOffice;
 struct CalcSlots;
+struct CellValue;
+struct SheetCells;
 
 // The export filter of a workbook format code ("" for codes without one).
 const char* CalcFilterName(int formatCode);
@@ -29,6 +34,7 @@ public:
     void BindUsedRange(const SheetRequest& request) override;
     void BindSelection(int kind) override;
     int ReadRange(CellValue& out, int cellLimit) override;
+    int ReadCells(SheetCells& out, int cellLimit) override;
     void Save() override;
     void SaveAs(const std::string& path, int formatCode) override;
     // Stores the document encrypted with the password (none when empty),
@@ -62,6 +68,10 @@ public:
     std::string DocumentUrl();
 
 private:
+    // The bound range's cells row by row into addRow, after begin got its
+    // columns and rows; the result of ReadRange.
+    int ReadRows(int cellLimit, const std::function<void(int64_t, int64_t)>& begin,
+                 const std::function<void(std::vector<CellValue>&&)>& addRow);
     // Runs one call into the office within the office's time limit.
     template <class F, class... More>
     auto Call(const char* name, F f, More&&... more) -> decltype(f());

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/d2DSet.h"
 #include "spreadsheet/CellValue.h"
 #include "spreadsheet/SheetAutomationError.h"
+#include "spreadsheet/SheetCells.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SpreadSheetApp.h"
@@ -60,6 +62,24 @@ public:
         out = CellValue::Array(CellArray::Row(std::move(rows)));
         return 1;
     }
+    // Packed as the office's cells are packed while they are read.
+    int ReadCells(SheetCells& out, int limit) override
+    {
+        if (!packed)
+            return NullSheetApp::ReadCells(out, limit);
+        CellValue whole;
+        const int result = ReadRange(whole, limit);
+        if (result == 0)
+            return 0;
+        const auto& rows = whole.array->cells;
+        auto cells = std::make_shared<PackedCells>(rows.empty() ? 1 : rows[0].array->cells.size(), rows.size());
+        for (const auto& row : rows)
+            for (const auto& cell : row.array->cells)
+                cells->Append(CellValue(cell));
+        out.value = CellValue();
+        out.packed = std::move(cells);
+        return result;
+    }
     void Close() override { closed = true; }
     bool Start(const std::string&, int, int flags) override
     {
@@ -71,6 +91,7 @@ public:
     }
 
     Grid grid;
+    bool packed = false;
     bool bound = false;
     bool closed = false;
     bool startable = true;
@@ -153,37 +174,40 @@ TEST(SheetWholeImport, FlagsChooseTheArraysTheirLayoutAndTheTexts)
          {"Zeit", "Strom"}},
         {"no array wanted", kLabelled, 0, {}, {}, {}, {}, 0, {"Name", "a", "b", "c", "L1", "L2", "L3"}},
     };
-    for (const auto& c : cases) {
-        GridWorkbook app;
-        app.grid = c.grid;
-        d3DSet set;
-        SheetImport import(&set);
-        std::string error = "old";
-        const int result = ImportWholeSheet(app, "a.xls", import, error, Request(c.flags), nullptr);
-        // Texts in every cell count as invalid values and read as NaN.
-        const bool numbersOnly = std::string(c.name) != "headers kept in the data" &&
-                                 std::string(c.name) != "first row only scanned" &&
-                                 std::string(c.name) != "every cell as text";
-        if (numbersOnly) {
-            EXPECT_EQ(result, 0) << c.name << ": " << error;
-            EXPECT_EQ(error, "") << c.name;
-            EXPECT_EQ(Values(set.X), c.x) << c.name;
-            EXPECT_EQ(Values(set.Y), c.y) << c.name;
-            EXPECT_EQ(Values(set.Z), c.z) << c.name;
-            if (!c.zDims.empty()) {
-                EXPECT_EQ(set.Z.GetDimSize(0), c.zDims[0]) << c.name;
-                EXPECT_EQ(set.Z.GetDimSize(1), c.zDims[1]) << c.name;
+    for (const bool packed : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(packed ? "packed" : "as handed over");
+            GridWorkbook app;
+            app.packed = packed;
+            app.grid = c.grid;
+            d3DSet set;
+            SheetImport import(&set);
+            std::string error = "old";
+            const int result = ImportWholeSheet(app, "a.xls", import, error, Request(c.flags), nullptr);
+            // Texts in every cell count as invalid values and read as NaN.
+            const bool numbersOnly = std::string(c.name) != "headers kept in the data" &&
+                                     std::string(c.name) != "first row only scanned" &&
+                                     std::string(c.name) != "every cell as text";
+            if (numbersOnly) {
+                EXPECT_EQ(result, 0) << c.name << ": " << error;
+                EXPECT_EQ(error, "") << c.name;
+                EXPECT_EQ(Values(set.X), c.x) << c.name;
+                EXPECT_EQ(Values(set.Y), c.y) << c.name;
+                EXPECT_EQ(Values(set.Z), c.z) << c.name;
+                if (!c.zDims.empty()) {
+                    EXPECT_EQ(set.Z.GetDimSize(0), c.zDims[0]) << c.name;
+                    EXPECT_EQ(set.Z.GetDimSize(1), c.zDims[1]) << c.name;
+                }
+                if (c.flags & 7) {
+                    EXPECT_EQ(set.twoD, c.twoD) << c.name;
+                }
             }
-            if (c.flags & 7) {
-                EXPECT_EQ(set.twoD, c.twoD) << c.name;
-            }
+            EXPECT_EQ(Texts(import), c.texts) << c.name;
+            EXPECT_EQ(import.SourceName(), "Messung");
+            EXPECT_EQ(app.startFlags, 2);
+            EXPECT_EQ(app.cellLimit, 1000000);
+            EXPECT_TRUE(app.closed) << c.name;
         }
-        EXPECT_EQ(Texts(import), c.texts) << c.name;
-        EXPECT_EQ(import.SourceName(), "Messung");
-        EXPECT_EQ(app.startFlags, 2);
-        EXPECT_EQ(app.cellLimit, 1000000);
-        EXPECT_TRUE(app.closed) << c.name;
-    }
 }
 
 // Rows of empty cells above the first text or number are skipped as a
@@ -219,22 +243,24 @@ TEST(SheetWholeImport, EmptyRowsOnTopTinyNumbersAndSheetsWithoutNumbers)
                 return false;
         return true;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        GridWorkbook app;
-        app.grid = c.grid;
-        d3DSet set;
-        SheetImport import(&set);
-        std::string error;
-        EXPECT_EQ(ImportWholeSheet(app, "a.xls", import, error, Request(c.flags), nullptr), c.result) << error;
-        EXPECT_EQ(error, c.result == 0 ? "" : kSheetNoSuitableData);
-        EXPECT_EQ(Texts(import), c.texts);
-        if (c.result == 0) {
-            EXPECT_TRUE(same(Values(set.X), c.x));
-            EXPECT_TRUE(same(Values(set.Z), c.z)) << Values(set.Z).size();
+    for (const bool packed : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (packed ? ", packed" : ""));
+            GridWorkbook app;
+            app.packed = packed;
+            app.grid = c.grid;
+            d3DSet set;
+            SheetImport import(&set);
+            std::string error;
+            EXPECT_EQ(ImportWholeSheet(app, "a.xls", import, error, Request(c.flags), nullptr), c.result) << error;
+            EXPECT_EQ(error, c.result == 0 ? "" : kSheetNoSuitableData);
+            EXPECT_EQ(Texts(import), c.texts);
+            if (c.result == 0) {
+                EXPECT_TRUE(same(Values(set.X), c.x));
+                EXPECT_TRUE(same(Values(set.Z), c.z)) << Values(set.Z).size();
+            }
+            EXPECT_TRUE(app.closed);
         }
-        EXPECT_TRUE(app.closed);
-    }
 }
 
 // Row and column counts read the cells asked for up to the read bound;

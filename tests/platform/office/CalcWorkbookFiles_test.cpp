@@ -1507,6 +1507,73 @@ TEST(CalcWorkbookFiles, TextsBeyondTheBoundAreRefusedAndTheProgramStaysWithinIts
     }
 }
 
+// Numbers at the cell bound: a measurement log of 999000 rows of four
+// columns under a header (time, sky background with its gradient, a star's
+// flux with hot pixels, the camera's temperature), 3996004 cells, is read
+// whole with the program's peak resident memory within 256 MB of its size
+// before the import, every number as written.
+TEST(CalcWorkbookFiles, NumbersAtTheCellBoundAreReadWithinTheProgramsMemoryBound)
+{
+    constexpr int kChunkRows = 1000;
+    constexpr uint32_t kChunks = 999;
+    std::vector<double> expected;  // one chunk's rows, as the file writes them
+    std::string chunk;
+    for (int k = 0; k < kChunkRows; ++k) {
+        const double values[4] = {0.5 * k, 1021.25 + 0.0375 * k + 1e-7 * k * k,
+                                  k % 97 == 0 ? 65535.0 : 8000.0 * std::exp(-0.5 * ((k % 40) - 20) * ((k % 40) - 20) / 9.0) +
+                                                             1021.0 + (k % 7) * 0.125,
+                                  -12.5 + 0.001 * k};
+        chunk += "<row>";
+        for (const double v : values) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.15g", v);
+            chunk += std::string("<c><v>") + text + "</v></c>";
+            expected.push_back(std::strtod(text, nullptr));
+        }
+        chunk += "</row>";
+    }
+    const std::string path = TestTempDir() + "/messreihe.xlsx";
+    WriteHandWorkbook(path, {{"Messung", {{"1"}}, ""}});
+    std::vector<PackedZipEntry> entries;
+    for (const auto& [name, data] : ReadZipArchive(path)) {
+        if (name != "xl/worksheets/sheet1.xml") {
+            entries.push_back(PackedEntry(name, data));
+            continue;
+        }
+        std::string head = data.substr(0, data.find("<sheetData>")) + "<sheetData><row>";
+        for (const char* title : {"Zeit", "Himmel", "Stern", "Temperatur"})
+            head += std::string("<c t=\"inlineStr\"><is><t>") + title + "</t></is></c>";
+        PackedZipEntry e;
+        e.name = name;
+        uint64_t size = 0;
+        e.body = DeflateRepeated(head + "</row>", chunk, kChunks, "</sheetData></worksheet>", e.crc, size);
+        e.size = static_cast<uint32_t>(size);
+        entries.push_back(e);
+    }
+    WritePackedZipArchive(path, entries);
+    chunk = std::string();
+    entries = {};
+    OpenOfficeCalc calc(FilesOffice());
+    const MemoryGuard guard(1500);
+    d3DSet set;
+    SheetImport import(&set);
+    std::string error;
+    ResetMemoryPeak();
+    const long before = StatusMb("VmRSS");
+    ASSERT_EQ(ImportWholeSheet(calc, path, import, error, SheetNamed("Messung", SheetFillZ), nullptr), 0) << error;
+    EXPECT_LE(StatusMb("VmHWM") - before, 256) << "the program's memory grew";
+    EXPECT_EQ(import.notice, "");
+    ASSERT_EQ(set.Z.GetDimSize(0), 4u);
+    ASSERT_EQ(set.Z.GetDimSize(1), size_t(kChunkRows) * kChunks);
+    const std::vector<double> z = Doubles(set.Z);
+    size_t wrong = 0;
+    for (size_t i = 0; i < size_t(kChunkRows) * kChunks * 4; ++i)
+        if (z[i] != expected[i % expected.size()] && wrong++ == 0)
+            ADD_FAILURE() << "cell " << i % 4 << ", row " << i / 4 + 2 << ": " << z[i] << " for "
+                          << expected[i % expected.size()];
+    EXPECT_EQ(wrong, 0u);
+}
+
 // Text files as German users, measuring programs and spreadsheets write
 // them read their numbers: the separator and the decimal character are
 // told as the text import tells them, the character set by the bytes.
