@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
