@@ -145,6 +145,19 @@ double AcrossCentre(const StarPlane& plane, double x, double y, double nx, doubl
     return ok ? weighted / sum : 0.0;
 }
 
+// The brightest of the eight neighbours of (column, row) where one is
+// brighter than the pixel itself, as offsets.
+bool BrightestNeighbour(const StarPlane& plane, int32_t column, int32_t row, int32_t& x, int32_t& y)
+{
+    uint16_t best = plane.At(column, row);
+    x = y = 0;
+    for (int32_t b = -1; b <= 1; ++b)
+        for (int32_t a = -1; a <= 1; ++a)
+            if (plane.At(column + a, row + b) > best)
+                best = plane.At(column + a, row + b), x = a, y = b;
+    return x != 0 || y != 0;
+}
+
 // The directions of the first search, over half a turn.
 struct Aims {
     double cx[kAimAngles], cy[kAimAngles];
@@ -307,12 +320,7 @@ bool StarProfileFit::FindLine(const StarPlane& plane, int32_t column, int32_t ro
     if (LineDirection(plane, column, row, line))
         return true;
     int32_t bestX = 0, bestY = 0;
-    uint16_t best = plane.At(column, row);
-    for (int32_t b = -1; b <= 1; ++b)
-        for (int32_t a = -1; a <= 1; ++a)
-            if (plane.At(column + a, row + b) > best)
-                best = plane.At(column + a, row + b), bestX = a, bestY = b;
-    if (bestX == 0 && bestY == 0)
+    if (!BrightestNeighbour(plane, column, row, bestX, bestY))
         return false;
     line = AlongLine{};
     line.fromX = bestX;
@@ -559,12 +567,7 @@ bool StarProfileFit::FaintLineThrough(const StarPlane& plane, int32_t column, in
         return true;
     // A line a pixel wide may run a pixel beside the candidate.
     int32_t bestX = 0, bestY = 0;
-    uint16_t best = plane.At(column, row);
-    for (int32_t b = -1; b <= 1; ++b)
-        for (int32_t a = -1; a <= 1; ++a)
-            if (plane.At(column + a, row + b) > best)
-                best = plane.At(column + a, row + b), bestX = a, bestY = b;
-    if (bestX == 0 && bestY == 0)
+    if (!BrightestNeighbour(plane, column, row, bestX, bestY))
         return false;
     line = AlongLine{};
     line.fromX = bestX;
