@@ -458,28 +458,31 @@ void StarSkyMesh::ColumnBends()
 {
     rowBends_.clear();
     const int32_t width = plane_.width;
-    const int64_t span = width - 2 * margin_;
     auto cellAt = [&](int32_t k, int32_t j) -> const SkyCell& {
         return mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
     };
-    for (int32_t k = 1; k + 1 < skyBands_; ++k) {
-        const double* t0 = &rowThresholds_[static_cast<size_t>(k - 1) * static_cast<size_t>(width)];
-        const double* t1 = t0 + width;
-        const double* t2 = t1 + width;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t j = std::clamp(static_cast<int32_t>((x - margin_) * static_cast<int64_t>(cells_) / span), 0,
-                                         cells_ - 1);
+    for (int32_t k = 1; k + 1 < skyBands_; ++k)
+        for (int32_t j = 0; j < cells_; ++j) {
             bool bent = cellAt(k, j).ramp > kSteepSpread * cellAt(k, j).noise;
             for (int32_t kk = k - 1; bent && kk <= k + 1; ++kk)
                 bent = cellAt(kk, j).sky && cellAt(kk, j).noise >= kQuietNoise;
-            if (!bent || !(t0[x] > 0.0 && t1[x] > 0.0 && t2[x] > 0.0))
+            if (!bent)
                 continue;
+            // The cell's columns, and beyond the outer cells the plane's.
+            int32_t x0, x1;
+            CellColumns(j, x0, x1);
+            x0 = j == 0 ? 0 : x0;
+            x1 = j == cells_ - 1 ? width : x1;
+            const double* t0 = &rowThresholds_[static_cast<size_t>(k - 1) * static_cast<size_t>(width)];
+            const double* t1 = t0 + width;
+            const double* t2 = t1 + width;
             if (rowBends_.empty())
                 rowBends_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(width), 0.0);
-            rowBends_[static_cast<size_t>(k) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                std::log(t0[x]) - 2.0 * std::log(t1[x]) + std::log(t2[x]);
+            double* out = &rowBends_[static_cast<size_t>(k) * static_cast<size_t>(width)];
+            for (int32_t x = x0; x < x1; ++x)
+                if (t0[x] > 0.0 && t1[x] > 0.0 && t2[x] > 0.0)
+                    out[x] = std::log(t0[x]) - 2.0 * std::log(t1[x]) + std::log(t2[x]);
         }
-    }
 }
 
 // The bend of a mesh row's thresholds at cell j: their second difference
