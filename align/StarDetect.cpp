@@ -50,6 +50,9 @@ constexpr size_t kParallelFits = 32;
 // bounded however many candidates a low threshold lets through.
 constexpr size_t kFitChunk = 8;
 constexpr size_t kFitRing = 1024;
+// How far beyond the fit's window its look along a line through a
+// candidate reaches (see MeasureCandidate).
+constexpr int32_t kTiltReach = 40;
 
 // `threshold` noise units above the sky. Both come from the sky alone: the
 // plane's mean and standard deviation grow with every star, so on a rich
@@ -437,11 +440,44 @@ private:
                 s.state.store(kSlotPassed, std::memory_order_release);
                 continue;
             }
-            s.star = fitter.Measure(plane_, c.column, c.row, c.value, s.record);
+            s.star = MeasureCandidate(fitter, c, s.record);
             s.state.store(kSlotFitted, std::memory_order_release);
         }
         // The selection may wait on any of them.
         Signal(fitted_);
+    }
+
+    // The fit of candidate c. Its background is flat: on a steep glow,
+    // falling by a good share of its level across a cell, the glow's tilt
+    // across the window would widen the profile beyond any star's, so the
+    // candidate is fitted on a copy of the plane about it (as far as the
+    // fit looks along a line through it) with that tilt taken out: the
+    // sky mesh's, which neither the star nor a line of light beside it
+    // moves.
+    bool MeasureCandidate(StarProfileFit& fitter, const Candidate& c, StarRecord& record) const
+    {
+        if (!mesh_.SteepAt(c.column, c.row))
+            return fitter.Measure(plane_, c.column, c.row, c.value, record);
+        const int32_t r = radius_;
+        double gx, gy;
+        mesh_.Tilt(c.column, c.row, r, gx, gy);
+        const int32_t reach = r + kTiltReach;
+        const int32_t x0 = std::max(0, c.column - reach), x1 = std::min(plane_.width, c.column + reach + 1);
+        const int32_t y0 = std::max(0, c.row - reach), y1 = std::min(plane_.height, c.row + reach + 1);
+        thread_local std::vector<uint16_t> copy;
+        copy.resize(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
+        for (int32_t y = y0; y < y1; ++y) {
+            uint16_t* out = copy.data() + static_cast<int64_t>(y - y0) * (x1 - x0);
+            const double tiltY = gy * (y - c.row);
+            for (int32_t x = x0; x < x1; ++x)
+                out[x - x0] = static_cast<uint16_t>(
+                    std::clamp(std::nearbyint(plane_.At(x, y) - gx * (x - c.column) - tiltY), 0.0, 65535.0));
+        }
+        StarPlane local = plane_;
+        local.pixels = copy.data();
+        local.width = x1 - x0;
+        local.height = y1 - y0;
+        return fitter.Measure(local, c.column - x0, c.row - y0, c.value, record);
     }
 
     // Waits until candidate i's slot is fitted or passed over: takes it (and
@@ -498,8 +534,7 @@ private:
                 if (!skip) {
                     // Passed over under a floor the list has since left.
                     if (s.state.load(std::memory_order_relaxed) == kSlotPassed)
-                        s.star = fitters_[static_cast<size_t>(slot)]->Measure(plane_, c.column, c.row, c.value,
-                                                                              s.record);
+                        s.star = MeasureCandidate(*fitters_[static_cast<size_t>(slot)], c, s.record);
                     skip = !s.star;
                     star = s.record;
                 }

@@ -20,6 +20,9 @@ constexpr double kFilteredFloor = 7.0;
 constexpr double kEdgeSpread = 3.0;
 // Rows apart of the differences down a cell (every second row is read).
 constexpr int32_t kRowGap = 4;
+// A sky rising along a cell's rows by more than kBentAlong times its noise
+// bends the differences along them (see MeasureBand).
+constexpr double kBentAlong = 8.0;
 // Below this noise (ADU) a cell holds no sky.
 constexpr double kQuietNoise = 1.0;
 
@@ -62,6 +65,9 @@ constexpr double kSteepShare = 1.0;
 // A sky rising across a cell by more than kSteepSpread of its noise curves
 // beyond what a line of cells foretells (see SmoothedThreshold).
 constexpr double kSteepSpread = 2.0;
+// A sky rising across a cell by more than kCurvedShare of its level rises
+// as a glow's exponential fall does (see SteepLevels).
+constexpr double kCurvedShare = 0.1;
 // A cell beyond the sky (a trail across it) takes the threshold its
 // neighbours of sky foretell when the lowest tenth of its values lies no
 // more than kUnderNoises of their noise above where theirs would.
@@ -73,10 +79,11 @@ StarSkyMesh::StarSkyMesh(const StarPlane& plane, int32_t margin, int32_t skyBand
                          MeshRowBuffers& rows)
     : plane_(plane), margin_(margin), first_(margin), last_(plane.height - margin), skyBands_(skyBands),
       medianRadius_(medianRadius), cells_(std::max(1, (plane.width - 2 * margin) / kSkyCell)),
-      rowThresholds_(rows.thresholds), runLowest_(rows.lowest)
+      rowThresholds_(rows.thresholds), runLowest_(rows.lowest), rowBends_(rows.bends)
 {
     rowThresholds_.clear();
     runLowest_.clear();
+    rowBends_.clear();
     if (skyBands_ > 0)
         mesh_.resize(static_cast<size_t>(skyBands_) * static_cast<size_t>(cells_));
 }
@@ -138,8 +145,19 @@ void StarSkyMesh::MeasureBand(int32_t k, const uint16_t* band)
             // lower quartile, which stars and the wings of bright ones
             // hardly lift (a crowded field lifts the median).
             cell.noise = across.noise;
-            cell.level = values.lowerQuartile + 0.6745 * across.noise;
             cell.rawNoise = CellDifferences(raw, width, rows, x0, x1, gap, 0, tables).noise;
+            if (along > kBentAlong * across.noise) {
+                // A glow falling steeply along the rows bends within the
+                // cell: the rise over the differences' offset changes from
+                // its one side to the other, which widens their spread.
+                // Down the columns a glow from a side does not rise, and
+                // one from a corner less.
+                cell.noise = std::min(cell.noise,
+                                      CellDifferences(band + width, width, rows, x0, x1, 0, kRowGap, tables).noise);
+                cell.rawNoise =
+                    std::min(cell.rawNoise, CellDifferences(raw, width, rows, x0, x1, 0, kRowGap, tables).noise);
+            }
+            cell.level = values.lowerQuartile + 0.6745 * cell.noise;
             cell.lowerQuartile = values.lowerQuartile;
         } else {
             // The values spread far beyond their noise and the sky's rise:
@@ -221,7 +239,7 @@ double StarSkyMesh::SmoothedThreshold(const std::vector<double>& own, const std:
     const SkyCell& c = mesh_[self];
     const bool steep = c.ramp > kSteepSpread * c.noise;
     double median;
-    if (!Foretold(own, noise, k, j, median, !steep))
+    if (!Foretold(own, noise, k, j, median, !steep, steep))
         return cell;
     return cell > median + noise[self] ? median : cell;
 }
@@ -251,7 +269,7 @@ double StarSkyMesh::UnderThreshold(const std::vector<double>& own, const std::ve
 // The median of what the cell's neighbours of sky foretell of its
 // threshold (see SmoothedThreshold); false when none does.
 bool StarSkyMesh::Foretold(const std::vector<double>& own, const std::vector<double>& noise, int32_t k, int32_t j,
-              double& median, bool oneSided) const
+              double& median, bool oneSided, bool curved) const
 {
     // Only cells of sky (a noise above 0) foretell.
     auto at = [&](int32_t kk, int32_t jj, double& v) {
@@ -265,7 +283,16 @@ bool StarSkyMesh::Foretold(const std::vector<double>& own, const std::vector<dou
     size_t n = 0;
     constexpr int32_t kDirections[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
     for (const auto& d : kDirections) {
-        double a, b;
+        double a, b, a2, b2;
+        if (curved) {
+            // The cubic through the logarithms of the two cells on either
+            // side: a glow's exponential or Gaussian fall is followed.
+            if (at(k - d[0], j - d[1], a) && at(k + d[0], j + d[1], b) && at(k - 2 * d[0], j - 2 * d[1], a2) &&
+                at(k + 2 * d[0], j + 2 * d[1], b2) && a > 0.0 && b > 0.0 && a2 > 0.0 && b2 > 0.0)
+                foretold[n++] =
+                    std::exp((4.0 * (std::log(a) + std::log(b)) - (std::log(a2) + std::log(b2))) / 6.0);
+            continue;
+        }
         if (at(k - d[0], j - d[1], a) && at(k + d[0], j + d[1], b))
             foretold[n++] = 0.5 * (a + b);
         else if (oneSided && at(k + d[0], j + d[1], a) && at(k + 2 * d[0], j + 2 * d[1], b))
@@ -309,6 +336,17 @@ void StarSkyMesh::SteepLevels()
             return mesh_[index(k, j)].level - mesh_[index(k - dk, j - dj)].level;
         return 0.0;
     };
+    // The same of the levels' logarithms (levels of sky are above 0).
+    auto logSlope = [&](int32_t k, int32_t j, int32_t dk, int32_t dj) {
+        auto logLevel = [&](int32_t kk, int32_t jj) { return std::log(std::max(mesh_[index(kk, jj)].level, 1.0)); };
+        if (skyAt(k - dk, j - dj) && skyAt(k + dk, j + dj))
+            return 0.5 * (logLevel(k + dk, j + dj) - logLevel(k - dk, j - dj));
+        if (skyAt(k + dk, j + dj))
+            return logLevel(k + dk, j + dj) - logLevel(k, j);
+        if (skyAt(k - dk, j - dj))
+            return logLevel(k, j) - logLevel(k - dk, j - dj);
+        return 0.0;
+    };
     std::vector<double> levels(mesh_.size());
     for (int32_t k = 0; k < skyBands_; ++k)
         for (int32_t j = 0; j < cells_; ++j) {
@@ -321,6 +359,16 @@ void StarSkyMesh::SteepLevels()
             c.ramp = across + down;
             if (c.ramp > kSteepShare * c.noise)
                 levels[index(k, j)] = c.lowerQuartile - LowerQuartileOffset(across, down, c.noise);
+            if (c.ramp > kCurvedShare * c.level && c.lowerQuartile > 0.0) {
+                // A glow rising by a good share of its level across the
+                // cell rises exponentially rather than evenly: the
+                // logarithms of its values rise evenly, and the sky at the
+                // cell's middle lies as far above their lower quartile.
+                const double logAcross = std::fabs(logSlope(k, j, 0, 1)) / cellWidth * c.columns;
+                const double logDown = std::fabs(logSlope(k, j, 1, 0)) / pitch * (c.rows - 1);
+                levels[index(k, j)] = c.lowerQuartile * std::exp(-LowerQuartileOffset(
+                                                            logAcross, logDown, c.noise / c.lowerQuartile));
+            }
         }
     for (size_t i = 0; i < mesh_.size(); ++i)
         mesh_[i].level = levels[i];
@@ -353,27 +401,105 @@ void StarSkyMesh::MeshRows()
             const int32_t reach = std::clamp(FirstAtLeast(centre + cellWidth), held, width);
             for (; x < held; ++x)
                 out[x] = t0;
-            for (; x < reach; ++x)
-                out[x] = t0 + slope * (x - centre);
+            const double b0 = Bend(row, j), b1 = Bend(row, j + 1);
+            if (std::isnan(b0) && std::isnan(b1)) {
+                for (; x < reach; ++x)
+                    out[x] = t0 + slope * (x - centre);
+                continue;
+            }
+            // On a steep sky the thresholds' logarithms curve between the
+            // centres as the cubic through the four cells about them does
+            // (the quadratic through three beside the row's ends): a glow
+            // falling off exponentially, or as a Gaussian, is followed.
+            const double l0 = std::log(t0), rise = std::log(row[j + 1].threshold) - l0;
+            for (; x < reach; ++x) {
+                const double u = (x - centre) / cellWidth;
+                const double bend = std::isnan(b0)   ? b1
+                                    : std::isnan(b1) ? b0
+                                                     : ((2.0 - u) * b0 + (1.0 + u) * b1) / 3.0;
+                out[x] = std::exp(l0 + u * rise + 0.5 * u * (u - 1.0) * bend);
+            }
         }
         for (; x < width; ++x)
             out[x] = row[cells_ - 1].threshold;
         SteepEnds(row, cellWidth, out);
+    }
+    ColumnBends();
+    for (int32_t k = 0; k < skyBands_; ++k) {
+        const double* out = &rowThresholds_[static_cast<size_t>(k) * static_cast<size_t>(width)];
+        const double* bend = rowBends_.empty() ? nullptr : &rowBends_[static_cast<size_t>(k) * static_cast<size_t>(width)];
         double* lowest = &runLowest_[static_cast<size_t>(k) * static_cast<size_t>(runs)];
         for (int32_t r = 0; r < runs; ++r) {
             // A threshold that is no finite number bounds nothing
             // (between it and another the row's may be no number, which
-            // every value passes).
+            // every value passes). Where the thresholds bend down the
+            // columns, the rows between dip below both mesh rows' by at
+            // most an eighth of the bend (of their logarithms).
             double least = HUGE_VAL;
             bool finite = true;
             for (int32_t c = margin_ + r * kScanRun; c < std::min(width - margin_, margin_ + (r + 1) * kScanRun);
                  ++c) {
                 finite &= std::isfinite(out[c]);
-                least = std::min(least, out[c]);
+                least = std::min(least, bend && bend[c] != 0.0 ? out[c] * std::exp(-0.125 * std::fabs(bend[c])) : out[c]);
             }
             lowest[r] = finite ? least : NAN;
         }
     }
+}
+
+// Where the sky rises steeply down the columns (a glow from a corner, or
+// from the top or the bottom), the logarithms of the thresholds bend
+// between the mesh rows beyond what a line between them follows: each
+// mesh row's bend at every column, the second difference of the
+// logarithms of its and its neighbours' thresholds where the cells of the
+// three hold sky and its own lies on a steep sky, else 0 (none: the
+// buffer stays empty where no column bends).
+void StarSkyMesh::ColumnBends()
+{
+    rowBends_.clear();
+    const int32_t width = plane_.width;
+    auto cellAt = [&](int32_t k, int32_t j) -> const SkyCell& {
+        return mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
+    };
+    for (int32_t k = 1; k + 1 < skyBands_; ++k)
+        for (int32_t j = 0; j < cells_; ++j) {
+            bool bent = cellAt(k, j).ramp > kSteepSpread * cellAt(k, j).noise;
+            for (int32_t kk = k - 1; bent && kk <= k + 1; ++kk)
+                bent = cellAt(kk, j).sky && cellAt(kk, j).noise >= kQuietNoise;
+            if (!bent)
+                continue;
+            // The cell's columns, and beyond the outer cells the plane's.
+            int32_t x0, x1;
+            CellColumns(j, x0, x1);
+            x0 = j == 0 ? 0 : x0;
+            x1 = j == cells_ - 1 ? width : x1;
+            const double* t0 = &rowThresholds_[static_cast<size_t>(k - 1) * static_cast<size_t>(width)];
+            const double* t1 = t0 + width;
+            const double* t2 = t1 + width;
+            if (rowBends_.empty())
+                rowBends_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(width), 0.0);
+            double* out = &rowBends_[static_cast<size_t>(k) * static_cast<size_t>(width)];
+            for (int32_t x = x0; x < x1; ++x)
+                if (t0[x] > 0.0 && t1[x] > 0.0 && t2[x] > 0.0)
+                    out[x] = std::log(t0[x]) - 2.0 * std::log(t1[x]) + std::log(t2[x]);
+        }
+}
+
+// The bend of a mesh row's thresholds at cell j: their second difference
+// through the cells beside it, where the three hold sky and the sky rises
+// steeply across cell j (a glow curves there beyond what a line between
+// the cells' centres follows); else none (NaN).
+double StarSkyMesh::Bend(const SkyCell* row, int32_t j) const
+{
+    if (j < 1 || j + 1 >= cells_)
+        return NAN;
+    for (const int32_t i : {j - 1, j, j + 1})
+        if (!row[i].sky || !(row[i].noise >= kQuietNoise))
+            return NAN;
+    if (!(row[j].ramp > kSteepSpread * row[j].noise) || !(row[j - 1].threshold > 0.0) ||
+        !(row[j].threshold > 0.0) || !(row[j + 1].threshold > 0.0))
+        return NAN;
+    return std::log(row[j - 1].threshold) - 2.0 * std::log(row[j].threshold) + std::log(row[j + 1].threshold);
 }
 
 // A sky that rises steeply towards the plane's left or right edge (a
@@ -405,6 +531,41 @@ void StarSkyMesh::SteepEnds(const SkyCell* row, double cellWidth, double* out) c
           -cellWidth);
 }
 
+// Whether the sky about plane pixel (x, y) rises across its cell by a
+// good share of its level (a steep glow; see SteepLevels).
+bool StarSkyMesh::SteepAt(int32_t x, int32_t y) const
+{
+    if (!Active())
+        return false;
+    int32_t k0, k1;
+    double share;
+    MeshRowsAt(y, k0, k1, share);
+    const int32_t k = share < 0.5 ? k0 : k1;
+    const int64_t span = plane_.width - 2 * margin_;
+    const int32_t j = std::clamp(static_cast<int32_t>((x - margin_) * static_cast<int64_t>(cells_) / span), 0,
+                                 cells_ - 1);
+    const SkyCell& c = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
+    return c.sky && c.noise >= kQuietNoise && c.ramp > kCurvedShare * c.level;
+}
+
+// The rise of the thresholds per pixel along the rows (gx) and down the
+// columns (gy) about plane pixel (x, y), over reach pixels on either side:
+// the tilt of the sky there (the thresholds lie a few of the filtered
+// plane's noise above it, which changes far less than a steep sky).
+void StarSkyMesh::Tilt(int32_t x, int32_t y, int32_t reach, double& gx, double& gy) const
+{
+    auto at = [&](int32_t xx, int32_t yy) {
+        int32_t k0, k1;
+        double share;
+        MeshRowsAt(yy, k0, k1, share);
+        return RowThreshold(Thresholds(k0), Thresholds(k1), k0, k1, share, xx);
+    };
+    const int32_t left = std::max(x - reach, 0), right = std::min(x + reach, plane_.width - 1);
+    const int32_t top = std::max(y - reach, 0), bottom = std::min(y + reach, plane_.height - 1);
+    gx = right > left ? (at(right, y) - at(left, y)) / (right - left) : 0.0;
+    gy = bottom > top ? (at(x, bottom) - at(x, top)) / (bottom - top) : 0.0;
+}
+
 // The mesh rows around plane row y and the share of the second: the
 // rows measured by sky band k are centred on the middle of its rows.
 // Beyond the outer mesh rows' middles the share lies beyond 0 or 1 (see
@@ -431,8 +592,19 @@ void StarSkyMesh::MeshRowsAt(int32_t y, int32_t& k0, int32_t& k1, double& share)
 double StarSkyMesh::RowThreshold(const double* t0, const double* t1, int32_t k0, int32_t k1, double share, int32_t x) const
 {
     const double t = (1.0 - share) * t0[x] + share * t1[x];
-    if (share >= 0.0 && share <= 1.0)
-        return t;
+    if (share >= 0.0 && share <= 1.0) {
+        if (rowBends_.empty())
+            return t;
+        const double b0 = rowBends_[static_cast<size_t>(k0) * static_cast<size_t>(plane_.width) + static_cast<size_t>(x)];
+        const double b1 = rowBends_[static_cast<size_t>(k1) * static_cast<size_t>(plane_.width) + static_cast<size_t>(x)];
+        if (b0 == 0.0 && b1 == 0.0)
+            return t;
+        // The cubic through the logarithms of the four mesh rows about
+        // the row (the quadratic through three beside the outer ones).
+        const double bend = b0 == 0.0 ? b1 : b1 == 0.0 ? b0 : ((2.0 - share) * b0 + (1.0 + share) * b1) / 3.0;
+        const double l0 = std::log(t0[x]);
+        return std::exp(l0 + share * (std::log(t1[x]) - l0) + 0.5 * share * (share - 1.0) * bend);
+    }
     const int32_t k = share < 0.0 ? k0 : k1;
     const double held = share < 0.0 ? t0[x] : t1[x];
     const int64_t span = plane_.width - 2 * margin_;

@@ -37,7 +37,7 @@ struct SkyCell {
 // run of the scan; a thread keeps them from detection to detection, since
 // fresh pages for them each frame cost more than filling them.
 struct MeshRowBuffers {
-    std::vector<double> thresholds, lowest;
+    std::vector<double> thresholds, lowest, bends;
 };
 
 class StarSkyMesh {
@@ -79,6 +79,15 @@ public:
     // than the outer cell's noise, the rise the two foretell.
     double RowThreshold(const double* t0, const double* t1, int32_t k0, int32_t k1, double share, int32_t x) const;
 
+    // Whether the sky about plane pixel (x, y) rises across its cell by a
+    // good share of its level (a steep glow; see SteepLevels).
+    bool SteepAt(int32_t x, int32_t y) const;
+
+    // The rise of the thresholds per pixel along the rows (gx) and down
+    // the columns (gy) about plane pixel (x, y), over reach pixels on
+    // either side: the tilt of the sky there.
+    void Tilt(int32_t x, int32_t y, int32_t reach, double& gx, double& gy) const;
+
     // The noise of the sky the stars stand on: the median of the mesh's
     // cells, or the plane's without a mesh (a sky that rises across the
     // frame widens the plane's).
@@ -92,9 +101,11 @@ private:
                           const std::vector<double>& levels, const std::vector<double>& noises, int32_t k,
                           int32_t j) const;
     bool Foretold(const std::vector<double>& own, const std::vector<double>& noise, int32_t k, int32_t j,
-                  double& median, bool oneSided = true) const;
+                  double& median, bool oneSided = true, bool curved = false) const;
     void SteepLevels();
     void MeshRows();
+    double Bend(const SkyCell* row, int32_t j) const;
+    void ColumnBends();
     void SteepEnds(const SkyCell* row, double cellWidth, double* out) const;
 
     const StarPlane& plane_;
@@ -106,4 +117,7 @@ private:
     // caller's, kept from frame to frame).
     std::vector<double>& rowThresholds_;
     std::vector<double>& runLowest_;
+    // Per mesh row: each column's bend down the columns (see ColumnBends),
+    // or none.
+    std::vector<double>& rowBends_;
 };

@@ -98,7 +98,7 @@ std::vector<Frame>& Frames()
             return out.back().field.get();
         };
         // Saturated stars in a strong glow, and a satellite trail.
-        StarField* f = add("SaturatedGlowTrail", 0x0befea34694c75a0ULL, 200, 1201, 817, 3);
+        StarField* f = add("SaturatedGlowTrail", 0xcbcd8c395c25e3ddULL, 200, 1201, 817, 3);
         f->AddCornerGlow(6000.0, 700.0);
         AddCatalogue(*f, 31, 500, 0.1);
         for (int k = 0; k < 25; ++k)
@@ -110,7 +110,7 @@ std::vector<Frame>& Frames()
         AddCatalogue(*f, 52, 1500, 0.2);
         AddHotPixels(*f, 60, 53);
         // Vignetting without a flat, on an odd width.
-        f = add("VignettedOddWidth", 0xd89c730614255f7fULL, 150, 997, 643, 7);
+        f = add("VignettedOddWidth", 0x63eef1b3fb342503ULL, 150, 997, 643, 7);
         f->Vignette(0.7);
         AddCatalogue(*f, 71, 400, 0.15);
         AddHotPixels(*f, 20, 72);

@@ -4,13 +4,15 @@
 // stars, the same noise drawn pixel by pixel). A trail takes no star
 // beside it: the stars 15 px and more from its line are found as often as
 // without it. A glow gives no star of its own, with the list's cap and
-// without it, and the stars under it are found.
+// without it, and the stars under it are found (in every band of its
+// brightness, next to the frame's edge too).
 #include "align/StarList.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -319,6 +321,154 @@ INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, SteepGlows,
                                          GlowCase{"Corner60000", 60000.0, 400.0, false},
                                          GlowCase{"Side4000", 4000.0, 300.0, true},
                                          GlowCase{"Side20000", 20000.0, 200.0, true}),
+                         NamedCaseName());
+
+namespace {
+
+// Stars over the whole frame, SNR 10 to 800 over the dark sky's noise, and
+// as many again within reach px of the glow's side (x = 0) or corner
+// (0, 0), at least 20 px apart.
+std::vector<Planted> StarsUnderAGlow(uint32_t seed, double reach, bool fromSide)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Planted> stars;
+    auto plant = [&](double x, double y) {
+        const double snr = AnySnr(rng);
+        if (x >= 20 && y >= 20 && x <= kWidth - 21 && y <= kHeight - 21 && ClearOf(stars, x, y, 20.0))
+            stars.push_back({MoffatStar(x, y, snr), snr, 0.0});
+    };
+    for (int k = 0; k < 900; ++k)
+        plant(20.0 + (kWidth - 41) * unit(rng), 20.0 + (kHeight - 41) * unit(rng));
+    for (int k = 0; k < 900; ++k) {
+        if (fromSide) {
+            plant(20.0 + (reach - 20.0) * unit(rng), 20.0 + (kHeight - 41) * unit(rng));
+        } else {
+            const double r = reach * std::sqrt(unit(rng)), a = 0.5 * M_PI * unit(rng);
+            plant(20.0 + r * std::cos(a), 20.0 + r * std::sin(a));
+        }
+    }
+    return stars;
+}
+
+struct GlowBandCase {
+    const char* name;
+    double amplitude; // ADU at the side x = 0 or the corner (0, 0)
+    double length;    // px over which it falls by 1/e
+    bool fromSide;
+    uint32_t seed;
+};
+
+void PrintTo(const GlowBandCase& c, std::ostream* os) { *os << c.name; }
+
+class GlowBands : public testing::TestWithParam<GlowBandCase> {};
+
+} // namespace
+
+// A steep glow from a side over stars of every brightness: the
+// stars of SNR 20 and more over the noise where they stand (the glow's
+// included) are found nine in ten in every band of the glow's brightness,
+// the brightest next to the frame's edge too, and no detection is at no
+// star, with the list's cap and without it.
+TEST_P(GlowBands, KeepTheirStarsAtEveryBrightness)
+{
+    const GlowBandCase& c = GetParam();
+    const std::vector<Planted> stars = StarsUnderAGlow(c.seed, c.length * std::log(c.amplitude / 100.0), c.fromSide);
+    StarField field(kWidth, kHeight, kSky, kReadNoise, c.seed);
+    for (const Planted& p : stars)
+        field.AddStar(p.star);
+    field.AddSteepGlow(c.amplitude, c.length, c.fromSide);
+    const StarPlane plane = field.RenderSharedNoise(c.seed);
+    constexpr double kBands[] = {100.0, 1000.0, 4000.0, 12000.0, 30000.0, HUGE_VAL};
+    constexpr size_t kBandCount = std::size(kBands) - 1;
+    for (const int32_t cap : {1000, 1000000}) {
+        StarList list;
+        list.settings.maxStars = cap;
+        list.Detect(plane, false);
+        int strays = 0;
+        const std::vector<bool> found = FoundStars(list, stars, strays);
+        int inBand[kBandCount] = {}, foundInBand[kBandCount] = {};
+        for (size_t s = 0; s < stars.size(); ++s) {
+            const double sky = field.SkyAt(stars[s].star.x, stars[s].star.y);
+            const double snr = stars[s].snr * kNoise / std::sqrt(sky + kReadNoise * kReadNoise);
+            for (size_t b = 0; b < kBandCount; ++b) {
+                if (snr >= 20.0 && sky - kSky >= kBands[b] && sky - kSky < kBands[b + 1]) {
+                    ++inBand[b];
+                    foundInBand[b] += found[s];
+                }
+            }
+        }
+        std::cout << "[ glow     ] " << c.name << ", cap " << cap << ": " << strays << " detections at no star;";
+        for (size_t b = 0; b < kBandCount; ++b)
+            std::cout << " " << foundInBand[b] << "/" << inBand[b];
+        std::cout << "\n";
+        EXPECT_EQ(strays, 0) << "cap " << cap;
+        for (size_t b = 0; b < kBandCount; ++b) {
+            if (inBand[b] >= 10) {
+                EXPECT_GE(foundInBand[b], 0.9 * inBand[b]) << "cap " << cap << ", glow from " << kBands[b];
+            }
+        }
+    }
+}
+
+// Side glows falling by 1/e over 60 to 170 px: the mesh's cells are 64 px
+// wide, so the glow rises by a factor of up to three across one, and the
+// bright edge lies beyond the outer cells' middles. A star's window there
+// rises by hundreds of ADU from side to side.
+INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, GlowBands,
+                         testing::Values(GlowBandCase{"Side25000Falling60", 25000.0, 60.0, true, 7},
+                                         GlowBandCase{"Side40000Falling80", 40000.0, 80.0, true, 5},
+                                         GlowBandCase{"Side50000Falling100", 50000.0, 100.0, true, 6},
+                                         GlowBandCase{"Side40000Falling120", 40000.0, 120.0, true, 5},
+                                         GlowBandCase{"Side45000Falling170", 45000.0, 170.0, true, 7}),
+                         NamedCaseName());
+
+namespace {
+
+struct WideGlowCase {
+    const char* name;
+    double amplitude; // ADU at the corner (0, 0)
+    double reach;     // px at which it falls by 1/e (as a Gaussian)
+};
+
+void PrintTo(const WideGlowCase& c, std::ostream* os) { *os << c.name; }
+
+class WideCornerGlows : public testing::TestWithParam<WideGlowCase> {};
+
+} // namespace
+
+// A bright glow from a corner, wide enough to curve over several cells,
+// gives no star of its own on any of four seeds, with the list's cap and
+// without it.
+TEST_P(WideCornerGlows, GiveNoStarOnAnySeed)
+{
+    const WideGlowCase& c = GetParam();
+    for (const uint32_t seed : {11u, 12u, 13u, 14u}) {
+        const std::vector<Planted> stars = StarsUnderAGlow(seed, 2.0 * c.reach, false);
+        StarField field(kWidth, kHeight, kSky, kReadNoise, seed);
+        for (const Planted& p : stars)
+            field.AddStar(p.star);
+        field.AddCornerGlow(c.amplitude, c.reach);
+        const StarPlane plane = field.RenderSharedNoise(seed);
+        for (const int32_t cap : {1000, 1000000}) {
+            StarList list;
+            list.settings.maxStars = cap;
+            list.Detect(plane, false);
+            int strays = 0;
+            FoundStars(list, stars, strays);
+            std::cout << "[ wide     ] " << c.name << ", seed " << seed << ", cap " << cap << ": " << strays
+                      << " detections at no star\n";
+            EXPECT_EQ(strays, 0) << "seed " << seed << ", cap " << cap;
+        }
+    }
+}
+
+// Gaussian glows whose top, flat at the corner, curves down over several
+// hundred px: a line between the mesh's cells runs below it there.
+INSTANTIATE_TEST_SUITE_P(StarTrailsGlows, WideCornerGlows,
+                         testing::Values(WideGlowCase{"Corner25000Reach500", 25000.0, 500.0},
+                                         WideGlowCase{"Corner18000Reach650", 18000.0, 650.0},
+                                         WideGlowCase{"Corner25000Reach800", 25000.0, 800.0}),
                          NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
