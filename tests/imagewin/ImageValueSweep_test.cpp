@@ -667,6 +667,42 @@ Plane SkyDivided(const Plane& s)
     return o;
 }
 
+// Anti-blooming with strength 3000, decay 4 and tolerance 15 per mille:
+// in every channel, the pixels brighter than the tolerance below the
+// channel's brightest stay, and the pixels that follow such a run towards
+// row 0 gain 3000 x (4 - i) / 4 for the i-th, until that reaches 0.
+Plane AntiBloomed(const Plane& s)
+{
+    constexpr int kStrength = 3000, kDecay = 4;
+    Plane o = s;
+    for (int Rgb::*c : {&Rgb::r, &Rgb::g, &Rgb::b}) {
+        int top = 0;
+        for (const Rgb& p : s.px)
+            top = std::max(top, p.*c);
+        const int bright = int(float(1.0f - 15.0f / 1000.0f) * float(top));
+        for (int x = 0; x < s.w; ++x) {
+            int after = -1;  // pixels since the last bright one, -1 before any
+            for (int y = s.h - 1; y >= 0; --y) {
+                const int v = s.At(x, y).*c;
+                if (v > bright) {
+                    after = 0;
+                    continue;
+                }
+                if (after < 0)
+                    continue;
+                ++after;
+                const int add = int(float(kDecay - after) / float(kDecay) * float(kStrength));
+                if (add == 0) {
+                    after = -1;
+                    continue;
+                }
+                o.At(x, y).*c = std::clamp(v + add, 0, 65535);
+            }
+        }
+    }
+    return o;
+}
+
 // The source made a mosaic (red on odd rows and even columns from the
 // bottom, blue on even rows and odd columns) and decoded 2 x 2: each block's
 // red, mean green and blue.
@@ -895,8 +931,8 @@ public:
 
 // What a row expects: a picture worked out from the source, or a message.
 struct Outcome {
-    Outcome(Plane p, std::string m, int within = 0)
-        : picture(std::move(p)), message(std::move(m)), tolerance(within)
+    Outcome(Plane p, std::string m, int within = 0, std::string asked = {})
+        : picture(std::move(p)), message(std::move(m)), tolerance(within), question(std::move(asked))
     {
     }
     Outcome(std::function<std::string(const Plane&)> check, std::string asked = {})
@@ -1279,6 +1315,26 @@ const std::vector<Command>& Commands()
         {"Bild_ebnen_Polynom_1",
          [](ValueSweep& t, BitmapFrame* f) { return RunSurfaceFit(t, f, CM_FLATTEN); },
          [](const Plane& s, Source) { return Outcome{SkyDivided(WithStar(s)), {}, 2}; }},
+        {"Antiblooming_unter_Stern",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopyPicture(kW, kH, StarAt);
+             t.Pick(f, CM_PASTEADD);
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1221), "3000");
+                 SetCtrlText(FindCtrl(d, 1222), "4");
+                 SetCtrlText(FindCtrl(d, 1223), "15");
+                 SetChecked(d, 1234, false);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_ANTIBLOOMING);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             return Outcome{AntiBloomed(WithStar(s)), {}, 0,
+                            "Noch lokale AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
+                            "(Danach beenden mit <Esc>)"};
+         }},
         {"Bayer_Bild_verkleinert_dekodiert",
          [](ValueSweep& t, BitmapFrame* f) {
              MakeBayerInPlace(t, f);
