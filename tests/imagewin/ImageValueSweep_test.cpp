@@ -703,6 +703,54 @@ Plane AntiBloomed(const Plane& s)
     return o;
 }
 
+// Stray light of the bright pixels (any channel at 250 or more in 8-bit
+// units) spread over a disc of radius 3 and subtracted as a dark: each
+// bright pixel's channel value times the strength 10 / 2^24 times the
+// disc's weight at the squared distance; the reflex disc sits displaced by
+// half the pixel's distance from the picture's middle.
+Plane StrayLightRemoved(const Plane& s, bool scatter)
+{
+    constexpr int kRadius = 3, kSquare = kRadius * kRadius;
+    constexpr double kAngle = 0.5;
+    auto weight = [scatter](int d2) -> double {
+        if (scatter)
+            return d2 == 0 ? 0.0 : std::floor(std::min(65535.0, 65535.0 * (1.0 - std::sqrt(double(d2)) / kRadius)));
+        // Full weight with a ramp of one step just inside the rim.
+        return d2 == kSquare - 2 ? double(65535 >> 2) : 65535.0;
+    };
+    std::vector<float> sums(s.px.size() * 3, 0.0f);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const Rgb p = s.At(x, y);
+            if (p.r < kSkyLimit && p.g < kSkyLimit && p.b < kSkyLimit)
+                continue;
+            const int cx = scatter ? x : x + int((x - s.w / 2) * kAngle);
+            const int cy = scatter ? y : y + int((y - s.h / 2) * kAngle);
+            const float k[3] = {float(10.0 * p.r / 16777216.0), float(10.0 * p.g / 16777216.0),
+                                float(10.0 * p.b / 16777216.0)};
+            for (int j = -kRadius; j <= kRadius; ++j) {
+                const int half = int(std::floor(std::sqrt(double(kSquare - j * j))));
+                for (int l = -half; l <= half; ++l) {
+                    const int tx = cx + j, ty = cy + l;
+                    if (tx < 0 || ty < 0 || tx >= s.w || ty >= s.h)
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                        sums[(size_t(ty) * size_t(s.w) + size_t(tx)) * 3 + size_t(c)] +=
+                            float(weight(j * j + l * l)) * k[c];
+                }
+            }
+        }
+    Plane o = s;
+    for (size_t i = 0; i < o.px.size(); ++i) {
+        int* v[3] = {&o.px[i].r, &o.px[i].g, &o.px[i].b};
+        for (int c = 0; c < 3; ++c) {
+            const int dark = int(std::min(65535.0f, sums[i * 3 + size_t(c)]));
+            *v[c] = *v[c] >= dark ? *v[c] - dark : 0;
+        }
+    }
+    return o;
+}
+
 // The source made a mosaic (red on odd rows and even columns from the
 // bottom, blue on even rows and odd columns) and decoded 2 x 2: each block's
 // red, mean green and blue.
@@ -1014,6 +1062,26 @@ ImageDocument* RunSurfaceFit(ValueSweep& t, BitmapFrame* f, int id)
         for (int box = 19068; box <= 19077; ++box)
             SetChecked(d, box, false);
         ModalDriver::ClickCtrl(d, 19078);
+    });
+    t.Pick(f, id);
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, CM_RESULTIMAGE);
+    return Same(f);
+}
+
+// A star added to the sky, the reflex or scatter correction of every
+// bright pixel (radius 3, strength 10, colour factors 1, angle 0.5 or
+// exponent 1, limit 250) and the result image with the dark it made.
+ImageDocument* RunStrayLight(ValueSweep& t, BitmapFrame* f, int id)
+{
+    t.CopyPicture(kW, kH, StarAt);
+    t.Pick(f, CM_PASTEADD);
+    const bool scatter = id == CM_SCATTER;
+    t.driver.Then([scatter](QWidget* d) {
+        const char* values[6] = {"3", "10", "1", "1", scatter ? "1" : "0.5", "250"};
+        for (int k = 0; k < 6; ++k)
+            SetCtrlText(FindCtrl(d, 1221 + k), values[k]);
+        ModalDriver::ClickCtrl(d, IDOK);
     });
     t.Pick(f, id);
     t.prompts.QueueAnswer(IDNO);
@@ -1335,6 +1403,12 @@ const std::vector<Command>& Commands()
                             "Noch lokale AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
                             "(Danach beenden mit <Esc>)"};
          }},
+        {"Reflex_um_Stern",
+         [](ValueSweep& t, BitmapFrame* f) { return RunStrayLight(t, f, CM_REFLEXCOMPUTE); },
+         [](const Plane& s, Source) { return Outcome{StrayLightRemoved(WithStar(s), false), {}, 1}; }},
+        {"Streuung_um_Stern",
+         [](ValueSweep& t, BitmapFrame* f) { return RunStrayLight(t, f, CM_SCATTER); },
+         [](const Plane& s, Source) { return Outcome{StrayLightRemoved(WithStar(s), true), {}, 1}; }},
         {"Bayer_Bild_verkleinert_dekodiert",
          [](ValueSweep& t, BitmapFrame* f) {
              MakeBayerInPlace(t, f);
