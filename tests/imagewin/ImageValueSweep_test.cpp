@@ -751,6 +751,58 @@ Plane StrayLightRemoved(const Plane& s, bool scatter)
     return o;
 }
 
+// The 2 x 2 cell pattern of a sum of undecoded mosaic frames, as the
+// product with the clipboard plants it: each cell position its own level.
+Rgb CellPattern(int x, int y)
+{
+    static const int level[4] = {65535, 52000, 58000, 46000};
+    const int v = level[(x & 1) + 2 * (y & 1)];
+    return {v, v, v};
+}
+
+// The Bayer-artefact correction with the strength 1 in every channel: the
+// cell ratios measured on the display bytes (the 16-bit values' high
+// bytes), the green ratios taken relative to the diagonal, and every
+// position multiplied by its factor in 1/1024.
+Plane ArtefactsEvened(const Plane& s)
+{
+    Plane o = s;
+    int Rgb::*channels[3] = {&Rgb::r, &Rgb::g, &Rgb::b};
+    for (int k = 0; k < 3; ++k) {
+        double sum[3] = {}, weight[3] = {};
+        for (int y = 0; y + 1 < s.h; y += 2)
+            for (int x = 0; x + 1 < s.w; x += 2) {
+                const int h = s.At(x, y).*channels[k] >> 8;
+                if (h <= 10)
+                    continue;
+                const int next[3] = {s.At(x + 1, y).*channels[k] >> 8, s.At(x, y + 1).*channels[k] >> 8,
+                                     s.At(x + 1, y + 1).*channels[k] >> 8};
+                for (int n = 0; n < 3; ++n)
+                    if (next[n] > 10) {
+                        const int w = (h + next[n]) / 64 + 1;
+                        sum[n] += w * double(h) / next[n];
+                        weight[n] += w;
+                    }
+            }
+        double ratio[3];
+        for (int n = 0; n < 3; ++n)
+            ratio[n] = weight[n] > 0 ? sum[n] / weight[n] : 1.0;
+        if (k == 1) {
+            ratio[0] = std::sqrt(ratio[0] * ratio[0] / ratio[2]);
+            ratio[1] = std::sqrt(ratio[1] * ratio[1] / ratio[2]);
+            ratio[2] = 1.0;
+        }
+        const double f = (1 / ratio[0] + 1 + 1 / ratio[1] + 1 / ratio[2]) * 0.25 * 1024;
+        const int64_t table[4] = {int64_t(f), int64_t(ratio[0] * f), int64_t(ratio[1] * f), int64_t(ratio[2] * f)};
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                int& v = o.At(x, y).*channels[k];
+                v = int(std::min<int64_t>(v * table[(x & 1) + 2 * (y & 1)] / 1024, 65535));
+            }
+    }
+    return o;
+}
+
 // The source made a mosaic (red on odd rows and even columns from the
 // bottom, blue on even rows and odd columns) and decoded 2 x 2: each block's
 // red, mean green and blue.
@@ -1409,6 +1461,26 @@ const std::vector<Command>& Commands()
         {"Streuung_um_Stern",
          [](ValueSweep& t, BitmapFrame* f) { return RunStrayLight(t, f, CM_SCATTER); },
          [](const Plane& s, Source) { return Outcome{StrayLightRemoved(WithStar(s), true), {}, 1}; }},
+        {"Bayer_Artefakte_ausgeglichen_neues_Fenster",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopyPicture(kW, kH, CellPattern);
+             t.Pick(f, CM_PASTEPRODUCT);
+             t.driver.Then([](QWidget* d) {
+                 SetChecked(d, 18869, true);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.Pick(f, CM_BAYERARTEFACTS);
+             return Made(t);
+         },
+         [](const Plane& s, Source) {
+             Plane planted = s;
+             for (int y = 0; y < s.h; ++y)
+                 for (int x = 0; x < s.w; ++x) {
+                     const Rgb a = s.At(x, y), b = CellPattern(x, y);
+                     planted.At(x, y) = {Product(a.r, b.r), Product(a.g, b.g), Product(a.b, b.b)};
+                 }
+             return Outcome{ArtefactsEvened(planted), {}, 1};
+         }},
         {"Bayer_Bild_verkleinert_dekodiert",
          [](ValueSweep& t, BitmapFrame* f) {
              MakeBayerInPlace(t, f);
