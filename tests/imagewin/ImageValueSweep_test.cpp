@@ -817,16 +817,16 @@ Plane SuperPixels(const Plane& s)
 }
 
 // A mosaic of planes decoded by interpolation gives the planes back inside
-// the picture: compared there, the outer ring left out.
-std::function<std::string(const Plane&)> InnerEquals(const Plane& s, int tolerance)
+// the picture: compared there, the outer rings (of the given width) left out.
+std::function<std::string(const Plane&)> InnerEquals(const Plane& s, int tolerance, int ring = 1)
 {
-    return [s, tolerance](const Plane& got) -> std::string {
+    return [s, tolerance, ring](const Plane& got) -> std::string {
         if (got.w != s.w || got.h != s.h)
             return "size " + std::to_string(got.w) + " x " + std::to_string(got.h);
         std::vector<std::tuple<int, int, Rgb, Rgb>> wrong;
         size_t checked = 0;
-        for (int y = 1; y + 1 < s.h; ++y)
-            for (int x = 1; x + 1 < s.w; ++x) {
+        for (int y = ring; y + ring < s.h; ++y)
+            for (int x = ring; x + ring < s.w; ++x) {
                 ++checked;
                 if (!Near(s.At(x, y), got.At(x, y), tolerance))
                     wrong.emplace_back(x, y, s.At(x, y), got.At(x, y));
@@ -1151,6 +1151,16 @@ void MakeBayerInPlace(ValueSweep& t, BitmapFrame* f)
         ModalDriver::ClickCtrl(d, IDOK);
     });
     t.Pick(f, CM_MAKEBAYER);
+}
+
+// The picture made a mosaic in this window, then decoded at full size in
+// this window by the interpolation of the menu item.
+ImageDocument* DecodeMadeMosaic(ValueSweep& t, BitmapFrame* f, int id)
+{
+    MakeBayerInPlace(t, f);
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, id);
+    return Same(f);
 }
 
 const std::vector<Command>& Commands()
@@ -1481,6 +1491,22 @@ const std::vector<Command>& Commands()
                  }
              return Outcome{ArtefactsEvened(planted), {}, 1};
          }},
+        {"Bayer_Bild_VNG_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 2); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(s, 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Bayer_Bild_PPG_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 3); },
+         [](const Plane& s, Source) {
+             // The three outer rings are the border's simpler interpolation.
+             return Outcome{InnerEquals(s, 2, 3), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Bayer_Bild_AHD_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 4); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(s, 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
         {"Bayer_Bild_verkleinert_dekodiert",
          [](ValueSweep& t, BitmapFrame* f) {
              MakeBayerInPlace(t, f);
@@ -1498,12 +1524,7 @@ const std::vector<Command>& Commands()
          },
          [](const Plane& s, Source) { return Outcome{SuperPixels(s), {}}; }},
         {"Bayer_Bild_linear_dekodiert",
-         [](ValueSweep& t, BitmapFrame* f) {
-             MakeBayerInPlace(t, f);
-             t.prompts.QueueAnswer(IDNO);
-             t.Pick(f, CM_DEBAYER_FIRST + 1);
-             return Same(f);
-         },
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 1); },
          [](const Plane& s, Source) {
              return Outcome{InnerEquals(s, 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
          }},
