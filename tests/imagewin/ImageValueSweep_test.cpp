@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <cstdint>
@@ -671,16 +672,18 @@ Plane SkyDivided(const Plane& s)
 // in every channel, the pixels brighter than the tolerance below the
 // channel's brightest stay, and the pixels that follow such a run towards
 // row 0 gain 3000 x (4 - i) / 4 for the i-th, until that reaches 0.
-Plane AntiBloomed(const Plane& s)
+// Marked columns only: the first to the last of them.
+Plane AntiBloomed(const Plane& s, int firstColumn = 0, int lastColumn = kW - 1)
 {
     constexpr int kStrength = 3000, kDecay = 4;
     Plane o = s;
     for (int Rgb::*c : {&Rgb::r, &Rgb::g, &Rgb::b}) {
         int top = 0;
-        for (const Rgb& p : s.px)
-            top = std::max(top, p.*c);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = firstColumn; x <= lastColumn; ++x)
+                top = std::max(top, s.At(x, y).*c);
         const int bright = int(float(1.0f - 15.0f / 1000.0f) * float(top));
-        for (int x = 0; x < s.w; ++x) {
+        for (int x = firstColumn; x <= lastColumn; ++x) {
             int after = -1;  // pixels since the last bright one, -1 before any
             for (int y = s.h - 1; y >= 0; --y) {
                 const int v = s.At(x, y).*c;
@@ -958,6 +961,23 @@ public:
         const SubFieldRange s[2] = {{kSecX, kSecW, 1}, {kSecY, kSecH, 1}};
         view->Document().Sections().Set(2, s);
         view->HandleCommand(CM_SHOWSECTION3, 0, nullptr);
+        QApplication::processEvents();
+    }
+
+    // A press at a, a move to b with the button held and the release there,
+    // on the picture's screen pixels at the normal size.
+    static void DragOver(BitmapView* view, QPoint a, QPoint b)
+    {
+        QWidget* port = view->viewport();
+        auto send = [port](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            const QPointF p(at);
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, p, port->mapToGlobal(p), button, held, Qt::NoModifier);
+            QApplication::sendEvent(port, &event);
+        };
+        send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+        send(QEvent::MouseMove, b, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, b, Qt::NoButton);
         QApplication::processEvents();
     }
 
@@ -1463,6 +1483,28 @@ const std::vector<Command>& Commands()
          [](const Plane& s, Source) {
              return Outcome{AntiBloomed(WithStar(s)), {}, 0,
                             "Noch lokale AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
+                            "(Danach beenden mit <Esc>)"};
+         }},
+        {"Einzelnes_Antiblooming_markiert",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopyPicture(kW, kH, StarAt);
+             t.Pick(f, CM_PASTEADD);
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1221), "3000");
+                 SetCtrlText(FindCtrl(d, 1222), "4");
+                 SetCtrlText(FindCtrl(d, 1223), "15");
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_ANTIBLOOMINGONE);
+             // The source marked with the mouse: columns 6 to 9, the star's
+             // row and two on either side (the screen counts rows from the top).
+             ValueSweep::DragOver(f->ImageView(), QPoint(6, kH - 1 - kStarY - 2), QPoint(9, kH - 1 - kStarY + 2));
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             return Outcome{AntiBloomed(WithStar(s), 6, 9), {}, 0,
+                            "Weitere AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
                             "(Danach beenden mit <Esc>)"};
          }},
         {"Reflex_um_Stern",
