@@ -15,11 +15,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -306,6 +308,536 @@ int Maximum(int l, int p) { return std::max(l, p); }
 int Mean(int l, int p) { return (l + p) >> 1; }
 int Product(int l, int p) { return int((int64_t(l) * p) >> 16); }
 
+// Each channel's 3 x 3 mean, rounded down, the edges replicated.
+Plane Mean3x3(const Plane& s)
+{
+    Plane o = s;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            Rgb sum;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Rgb p = s.At(std::clamp(x + dx, 0, s.w - 1), std::clamp(y + dy, 0, s.h - 1));
+                    sum.r += p.r, sum.g += p.g, sum.b += p.b;
+                }
+            o.At(x, y) = {sum.r / 9, sum.g / 9, sum.b / 9};
+        }
+    return o;
+}
+
+Plane Levelled(const Plane& s)
+{
+    Plane o = s;
+    for (Rgb& p : o.px)
+        p = {Levelled(p.r), Levelled(p.g), Levelled(p.b)};
+    return o;
+}
+
+// A channel of the picture read between pixel centres (x, y from the
+// bottom), weighting the four pixels around the point.
+double Between(const Plane& s, double x, double y, int Rgb::*channel)
+{
+    const int x0 = std::clamp(int(std::floor(x)), 0, s.w - 2), y0 = std::clamp(int(std::floor(y)), 0, s.h - 2);
+    const double fx = x - x0, fy = y - y0;
+    auto v = [&](int dx, int dy) { return double(s.At(x0 + dx, y0 + dy).*channel); };
+    return (1 - fy) * ((1 - fx) * v(0, 0) + fx * v(1, 0)) + fy * ((1 - fx) * v(0, 1) + fx * v(1, 1));
+}
+
+// The largest step between neighbouring pixels of any channel: the
+// resampled rows may differ from the plane by a fraction of it.
+int LargestStep(const Plane& s)
+{
+    int step = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            for (int Rgb::*c : {&Rgb::r, &Rgb::g, &Rgb::b}) {
+                if (x > 0)
+                    step = std::max(step, std::abs(s.At(x, y).*c - s.At(x - 1, y).*c));
+                if (y > 0)
+                    step = std::max(step, std::abs(s.At(x, y).*c - s.At(x, y - 1).*c));
+            }
+    return step;
+}
+
+// The pixels that differ by more than the tolerance, as text (empty when none).
+std::string Mismatches(const std::vector<std::tuple<int, int, Rgb, Rgb>>& wrong, size_t checked)
+{
+    if (checked == 0)
+        return "nothing checked";
+    std::string t;
+    for (size_t i = 0; i < wrong.size() && i < 8; ++i) {
+        const auto& [x, y, want, got] = wrong[i];
+        t += "(" + std::to_string(x) + "," + std::to_string(y) + ") want " + std::to_string(want.r) + "/" +
+             std::to_string(want.g) + "/" + std::to_string(want.b) + " got " + std::to_string(got.r) + "/" +
+             std::to_string(got.g) + "/" + std::to_string(got.b) + "\n";
+    }
+    if (!wrong.empty())
+        t = std::to_string(wrong.size()) + " of " + std::to_string(checked) + " wrong:\n" + t;
+    return t;
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A turn by the angle against the clock through resampling: the result
+// holds the turned rectangle; each pixel over the source's inner part
+// reads the source where the turn back takes it (the source is a plane in
+// every channel, so any symmetric resampling gives that value).
+std::function<std::string(const Plane&)> TurnedFreely(const Plane& s, double degrees)
+{
+    return [s, degrees](const Plane& got) -> std::string {
+        const double a = degrees * M_PI / 180.0, c = std::cos(a), d = std::sin(a);
+        const int w = int(std::ceil(std::max(std::abs(s.w * c - s.h * d), std::abs(s.w * c + s.h * d)) - 0.01));
+        const int h = int(std::ceil(std::max(std::abs(s.w * d - s.h * c), std::abs(s.h * c + s.w * d)) - 0.01));
+        if (got.w != w || got.h != h)
+            return "size " + std::to_string(got.w) + " x " + std::to_string(got.h) + ", want " + std::to_string(w) +
+                   " x " + std::to_string(h);
+        const int tolerance = LargestStep(s) / 16 + 2;
+        std::vector<std::tuple<int, int, Rgb, Rgb>> wrong;
+        size_t checked = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // The turn is about the pixel at half the width and height
+                // (halves truncated), in the source and in the result.
+                const double dx = x - w / 2, dy = y - h / 2;
+                const double sx = c * dx + d * dy + s.w / 2, sy = -d * dx + c * dy + s.h / 2;
+                if (sx < 1 || sy < 1 || sx > s.w - 2 || sy > s.h - 2)
+                    continue;
+                const Rgb want{int(std::lround(Between(s, sx, sy, &Rgb::r))), int(std::lround(Between(s, sx, sy, &Rgb::g))),
+                               int(std::lround(Between(s, sx, sy, &Rgb::b)))};
+                ++checked;
+                if (!Near(want, got.At(x, y), tolerance))
+                    wrong.emplace_back(x, y, want, got.At(x, y));
+            }
+        return checked < 30 ? "only " + std::to_string(checked) + " pixels inside" : Mismatches(wrong, checked);
+    };
+}
+
+// Twice the size: every inner 2 x 2 block of the result averages to the
+// source pixel it came from (a plane stretched keeps its values there).
+std::function<std::string(const Plane&)> Doubled(const Plane& s)
+{
+    return [s](const Plane& got) -> std::string {
+        if (got.w != 2 * s.w || got.h != 2 * s.h)
+            return "size " + std::to_string(got.w) + " x " + std::to_string(got.h);
+        const int tolerance = LargestStep(s) / 16 + 2;
+        std::vector<std::tuple<int, int, Rgb, Rgb>> wrong;
+        size_t checked = 0;
+        for (int y = 1; y + 1 < s.h; ++y)
+            for (int x = 1; x + 1 < s.w; ++x) {
+                Rgb sum;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const Rgb p = got.At(2 * x + dx, 2 * y + dy);
+                        sum.r += p.r, sum.g += p.g, sum.b += p.b;
+                    }
+                const Rgb mean{sum.r / 4, sum.g / 4, sum.b / 4};
+                ++checked;
+                if (!Near(s.At(x, y), mean, tolerance))
+                    wrong.emplace_back(x, y, s.At(x, y), mean);
+            }
+        return Mismatches(wrong, checked);
+    };
+}
+
+// The red plane moved by two rows, green and blue in place: compared on
+// the rows both planes cover, away from the edges.
+std::function<std::string(const Plane&)> RedMoved(const Plane& s, int rows)
+{
+    return [s, rows](const Plane& got) -> std::string {
+        if (got.w != s.w || got.h != s.h)
+            return "size " + std::to_string(got.w) + " x " + std::to_string(got.h);
+        const int tolerance = LargestStep(s) / 16 + 2;
+        std::vector<std::tuple<int, int, Rgb, Rgb>> wrong;
+        size_t checked = 0;
+        for (int y = 1; y + 1 < s.h; ++y)
+            for (int x = 1; x + 1 < s.w; ++x) {
+                const int from = y - rows;
+                if (from < 1 || from + 1 >= s.h)
+                    continue;
+                const Rgb want{s.At(x, from).r, s.At(x, y).g, s.At(x, y).b};
+                ++checked;
+                if (!Near(want, got.At(x, y), tolerance))
+                    wrong.emplace_back(x, y, want, got.At(x, y));
+            }
+        return Mismatches(wrong, checked);
+    };
+}
+
+// The picture the clipboard holds.
+Plane SecondPlane(int w, int h)
+{
+    Plane o = Plane::Sized(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            o.At(x, y) = Second(x, y);
+    return o;
+}
+
+// Hue and intensity with all three colours, unweighted: the colour
+// source's channels scaled by the ratio of the intensity source's sum to
+// the colour source's.
+Plane HueIntensity(const Plane& colour, const Plane& intensity)
+{
+    Plane o = colour;
+    for (size_t i = 0; i < o.px.size(); ++i) {
+        const Rgb c = colour.px[i], in = intensity.px[i];
+        const double h = double(c.r + c.g + c.b);
+        const double q = h > 0 ? double(in.r + in.g + in.b) / h : double(in.r + in.g + in.b) / 3;
+        auto v = [q](int x) { return int(std::min(double(x) * q, 65535.0)); };
+        o.px[i] = {v(c.r), v(c.g), v(c.b)};
+    }
+    return o;
+}
+
+// Border fading with a plain ramp: a pixel p steps from the edge of a zone
+// of width w is scaled by (p + 1) / (w + 1), first along the columns
+// (bottom, top), then along the rows (left, right); each step truncates.
+Plane Faded(const Plane& s, int left, int right, int bottom, int top)
+{
+    auto factor = [](int p, int n, int nearW, int farW) {
+        if (p < nearW)
+            return double(p + 1) / double(nearW + 1);
+        if (p >= n - farW)
+            return double(n - p) / double(farW + 1);
+        return 1.0;
+    };
+    Plane o = s;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            Rgb& p = o.At(x, y);
+            const double fy = factor(y, s.h, bottom, top), fx = factor(x, s.w, left, right);
+            for (int Rgb::*c : {&Rgb::r, &Rgb::g, &Rgb::b}) {
+                const int once = fy < 1 ? int(p.*c * fy) : p.*c;
+                p.*c = fx < 1 ? int(once * fx) : once;
+            }
+        }
+    return o;
+}
+
+// How a master flat scales: the words below a tenth of the median of its
+// non-zero words are dead (the pixel keeps its value); the others scale the
+// pixel by the smallest live word over their own, in single precision.
+struct FlatScale {
+    int smallest = 65535, dead = 0;
+    explicit FlatScale(std::vector<int> words)
+    {
+        std::erase(words, 0);
+        std::sort(words.begin(), words.end());
+        if (words.empty())
+            return;
+        dead = int(words[(words.size() - 1) / 2] * 0.1);
+        for (int v : words)
+            if (v >= std::max(dead, 1)) {
+                smallest = v;
+                break;
+            }
+    }
+    int Apply(int value, int flat) const
+    {
+        if (flat == 0 || flat < dead)
+            return value;
+        return int(float(value) * (float(smallest) / float(flat)));
+    }
+};
+
+// The master flat of the flat row: bright, uneven in every channel.
+Rgb FlatAt(int x, int y) { return {30000 + 2000 * x, 52000 - 3000 * y, 26000 + 1500 * ((x * y) % 7)}; }
+
+// The flat correction of the source by that flat.
+Plane FlatCorrected(const Plane& s)
+{
+    std::vector<int> words;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            for (int v : {FlatAt(x, y).r, FlatAt(x, y).g, FlatAt(x, y).b})
+                words.push_back(v);
+    const FlatScale scale(words);
+    Plane o = s;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const Rgb f = FlatAt(x, y), p = s.At(x, y);
+            o.At(x, y) = {scale.Apply(p.r, f.r), scale.Apply(p.g, f.g), scale.Apply(p.b, f.b)};
+        }
+    return o;
+}
+
+// The star the background rows add to the sky: one saturated pixel.
+constexpr int kStarX = 8, kStarY = 5;
+Rgb StarAt(int x, int y) { return x == kStarX && y == kStarY ? Rgb{65535, 65535, 65535} : Rgb{}; }
+
+// The source with the star added, as the window's addition leaves it.
+Plane WithStar(const Plane& s)
+{
+    Plane o = s;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const Rgb a = s.At(x, y), b = StarAt(x, y);
+            o.At(x, y) = {Add(a.r, b.r), Add(a.g, b.g), Add(a.b, b.b)};
+        }
+    return o;
+}
+
+// A least-squares plane a + b x + c y through one channel's pixels up to
+// the limit (the star above it is left out), solved by Cramer's rule.
+std::array<double, 3> SkyPlane(const Plane& s, int Rgb::*channel, int limit)
+{
+    double m[3][3] = {}, r[3] = {};
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const int v = s.At(x, y).*channel;
+            if (v > limit)
+                continue;
+            const double basis[3] = {1.0, double(x), double(y)};
+            for (int i = 0; i < 3; ++i) {
+                r[i] += basis[i] * v;
+                for (int j = 0; j < 3; ++j)
+                    m[i][j] += basis[i] * basis[j];
+            }
+        }
+    auto det = [](double a[3][3]) {
+        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    };
+    const double d = det(m);
+    std::array<double, 3> k{};
+    for (int c = 0; c < 3; ++c) {
+        double t[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                t[i][j] = j == c ? r[i] : m[i][j];
+        k[size_t(c)] = det(t) / d;
+    }
+    return k;
+}
+
+// The intensity limit of the background rows: 250 in 8-bit units.
+constexpr int kSkyLimit = 250 * 256;
+
+// The sky plane of every channel subtracted (the dark the fit makes holds
+// the plane's whole part, negative values as 0).
+Plane SkySubtracted(const Plane& s)
+{
+    Plane o = s;
+    for (int Rgb::*c : {&Rgb::r, &Rgb::g, &Rgb::b}) {
+        const auto k = SkyPlane(s, c, kSkyLimit);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const double sky = k[0] + k[1] * x + k[2] * y;
+                const int dark = sky < 0 ? 0 : int(std::min(65535.0, sky));
+                int& v = o.At(x, y).*c;
+                v = v >= dark ? v - dark : 0;
+            }
+    }
+    return o;
+}
+
+// The sky plane of every channel divided out: the flat is the planes scaled
+// so that the brightest reaches 65535, applied as a master flat.
+Plane SkyDivided(const Plane& s)
+{
+    std::array<double, 3> k[3];
+    int Rgb::*channels[3] = {&Rgb::r, &Rgb::g, &Rgb::b};
+    double top = 0;
+    for (int i = 0; i < 3; ++i) {
+        k[i] = SkyPlane(s, channels[i], kSkyLimit);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                top = std::max(top, k[i][0] + k[i][1] * x + k[i][2] * y);
+    }
+    const double scale = top > 0 ? 65535.0 / top : 65535.0;
+    Plane flat = s;
+    std::vector<int> words;
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const double f = (k[i][0] + k[i][1] * x + k[i][2] * y) * scale;
+                const int v = int(std::min(65535.0, std::max(1.0, f)));
+                flat.At(x, y).*channels[i] = v;
+                words.push_back(v);
+            }
+    const FlatScale flatScale(words);
+    Plane o = s;
+    for (size_t p = 0; p < o.px.size(); ++p)
+        for (int i = 0; i < 3; ++i) {
+            int& v = o.px[p].*channels[i];
+            v = flatScale.Apply(v, flat.px[p].*channels[i]);
+        }
+    return o;
+}
+
+// Anti-blooming with strength 3000, decay 4 and tolerance 15 per mille:
+// in every channel, the pixels brighter than the tolerance below the
+// channel's brightest stay, and the pixels that follow such a run towards
+// row 0 gain 3000 x (4 - i) / 4 for the i-th, until that reaches 0.
+// Marked columns only: the first to the last of them.
+Plane AntiBloomed(const Plane& s, int firstColumn = 0, int lastColumn = kW - 1)
+{
+    constexpr int kStrength = 3000, kDecay = 4;
+    Plane o = s;
+    for (int Rgb::*c : {&Rgb::r, &Rgb::g, &Rgb::b}) {
+        int top = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = firstColumn; x <= lastColumn; ++x)
+                top = std::max(top, s.At(x, y).*c);
+        const int bright = int(float(1.0f - 15.0f / 1000.0f) * float(top));
+        for (int x = firstColumn; x <= lastColumn; ++x) {
+            int after = -1;  // pixels since the last bright one, -1 before any
+            for (int y = s.h - 1; y >= 0; --y) {
+                const int v = s.At(x, y).*c;
+                if (v > bright) {
+                    after = 0;
+                    continue;
+                }
+                if (after < 0)
+                    continue;
+                ++after;
+                const int add = int(float(kDecay - after) / float(kDecay) * float(kStrength));
+                if (add == 0) {
+                    after = -1;
+                    continue;
+                }
+                o.At(x, y).*c = std::clamp(v + add, 0, 65535);
+            }
+        }
+    }
+    return o;
+}
+
+// Stray light of the bright pixels (any channel at 250 or more in 8-bit
+// units) spread over a disc of radius 3 and subtracted as a dark: each
+// bright pixel's channel value times the strength 10 / 2^24 times the
+// disc's weight at the squared distance; the reflex disc sits displaced by
+// half the pixel's distance from the picture's middle.
+Plane StrayLightRemoved(const Plane& s, bool scatter)
+{
+    constexpr int kRadius = 3, kSquare = kRadius * kRadius;
+    constexpr double kAngle = 0.5;
+    auto weight = [scatter](int d2) -> double {
+        if (scatter)
+            return d2 == 0 ? 0.0 : std::floor(std::min(65535.0, 65535.0 * (1.0 - std::sqrt(double(d2)) / kRadius)));
+        // Full weight with a ramp of one step just inside the rim.
+        return d2 == kSquare - 2 ? double(65535 >> 2) : 65535.0;
+    };
+    std::vector<float> sums(s.px.size() * 3, 0.0f);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const Rgb p = s.At(x, y);
+            if (p.r < kSkyLimit && p.g < kSkyLimit && p.b < kSkyLimit)
+                continue;
+            const int cx = scatter ? x : x + int((x - s.w / 2) * kAngle);
+            const int cy = scatter ? y : y + int((y - s.h / 2) * kAngle);
+            const float k[3] = {float(10.0 * p.r / 16777216.0), float(10.0 * p.g / 16777216.0),
+                                float(10.0 * p.b / 16777216.0)};
+            for (int j = -kRadius; j <= kRadius; ++j) {
+                const int half = int(std::floor(std::sqrt(double(kSquare - j * j))));
+                for (int l = -half; l <= half; ++l) {
+                    const int tx = cx + j, ty = cy + l;
+                    if (tx < 0 || ty < 0 || tx >= s.w || ty >= s.h)
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                        sums[(size_t(ty) * size_t(s.w) + size_t(tx)) * 3 + size_t(c)] +=
+                            float(weight(j * j + l * l)) * k[c];
+                }
+            }
+        }
+    Plane o = s;
+    for (size_t i = 0; i < o.px.size(); ++i) {
+        int* v[3] = {&o.px[i].r, &o.px[i].g, &o.px[i].b};
+        for (int c = 0; c < 3; ++c) {
+            const int dark = int(std::min(65535.0f, sums[i * 3 + size_t(c)]));
+            *v[c] = *v[c] >= dark ? *v[c] - dark : 0;
+        }
+    }
+    return o;
+}
+
+// The 2 x 2 cell pattern of a sum of undecoded mosaic frames, as the
+// product with the clipboard plants it: each cell position its own level.
+Rgb CellPattern(int x, int y)
+{
+    static const int level[4] = {65535, 52000, 58000, 46000};
+    const int v = level[(x & 1) + 2 * (y & 1)];
+    return {v, v, v};
+}
+
+// The Bayer-artefact correction with the strength 1 in every channel: the
+// cell ratios measured on the display bytes (the 16-bit values' high
+// bytes), the green ratios taken relative to the diagonal, and every
+// position multiplied by its factor in 1/1024.
+Plane ArtefactsEvened(const Plane& s)
+{
+    Plane o = s;
+    int Rgb::*channels[3] = {&Rgb::r, &Rgb::g, &Rgb::b};
+    for (int k = 0; k < 3; ++k) {
+        double sum[3] = {}, weight[3] = {};
+        for (int y = 0; y + 1 < s.h; y += 2)
+            for (int x = 0; x + 1 < s.w; x += 2) {
+                const int h = s.At(x, y).*channels[k] >> 8;
+                if (h <= 10)
+                    continue;
+                const int next[3] = {s.At(x + 1, y).*channels[k] >> 8, s.At(x, y + 1).*channels[k] >> 8,
+                                     s.At(x + 1, y + 1).*channels[k] >> 8};
+                for (int n = 0; n < 3; ++n)
+                    if (next[n] > 10) {
+                        const int w = (h + next[n]) / 64 + 1;
+                        sum[n] += w * double(h) / next[n];
+                        weight[n] += w;
+                    }
+            }
+        double ratio[3];
+        for (int n = 0; n < 3; ++n)
+            ratio[n] = weight[n] > 0 ? sum[n] / weight[n] : 1.0;
+        if (k == 1) {
+            ratio[0] = std::sqrt(ratio[0] * ratio[0] / ratio[2]);
+            ratio[1] = std::sqrt(ratio[1] * ratio[1] / ratio[2]);
+            ratio[2] = 1.0;
+        }
+        const double f = (1 / ratio[0] + 1 + 1 / ratio[1] + 1 / ratio[2]) * 0.25 * 1024;
+        const int64_t table[4] = {int64_t(f), int64_t(ratio[0] * f), int64_t(ratio[1] * f), int64_t(ratio[2] * f)};
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                int& v = o.At(x, y).*channels[k];
+                v = int(std::min<int64_t>(v * table[(x & 1) + 2 * (y & 1)] / 1024, 65535));
+            }
+    }
+    return o;
+}
+
+// The source made a mosaic (red on odd rows and even columns from the
+// bottom, blue on even rows and odd columns) and decoded 2 x 2: each block's
+// red, mean green and blue.
+Plane SuperPixels(const Plane& s)
+{
+    Plane o = Plane::Sized(s.w / 2, s.h / 2);
+    for (int y = 0; y < o.h; ++y)
+        for (int x = 0; x < o.w; ++x)
+            o.At(x, y) = {s.At(2 * x, 2 * y + 1).r, (s.At(2 * x, 2 * y).g + s.At(2 * x + 1, 2 * y + 1).g) / 2,
+                          s.At(2 * x + 1, 2 * y).b};
+    return o;
+}
+
+// A mosaic of planes decoded by interpolation gives the planes back inside
+// the picture: compared there, the outer rings (of the given width) left out.
+std::function<std::string(const Plane&)> InnerEquals(const Plane& s, int tolerance, int ring = 1)
+{
+    return [s, tolerance, ring](const Plane& got) -> std::string {
+        if (got.w != s.w || got.h != s.h)
+            return "size " + std::to_string(got.w) + " x " + std::to_string(got.h);
+        std::vector<std::tuple<int, int, Rgb, Rgb>> wrong;
+        size_t checked = 0;
+        for (int y = ring; y + ring < s.h; ++y)
+            for (int x = ring; x + ring < s.w; ++x) {
+                ++checked;
+                if (!Near(s.At(x, y), got.At(x, y), tolerance))
+                    wrong.emplace_back(x, y, s.At(x, y), got.At(x, y));
+            }
+        return Mismatches(wrong, checked);
+    };
+}
+
 // --- The window road. ---
 
 enum class Source { Colour8Png, Grey16Png, FloatFits, DataSet };
@@ -432,12 +964,32 @@ public:
         QApplication::processEvents();
     }
 
+    // A press at a, a move to b with the button held and the release there,
+    // on the picture's screen pixels at the normal size.
+    static void DragOver(BitmapView* view, QPoint a, QPoint b)
+    {
+        QWidget* port = view->viewport();
+        auto send = [port](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            const QPointF p(at);
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, p, port->mapToGlobal(p), button, held, Qt::NoModifier);
+            QApplication::sendEvent(port, &event);
+        };
+        send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+        send(QEvent::MouseMove, b, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+        QApplication::processEvents();
+    }
+
     // The second image on the clipboard as the window copies its raw array.
-    void CopySecond(int w, int h)
+    void CopySecond(int w, int h) { CopyPicture(w, h, Second); }
+
+    // A picture on the clipboard as another window copies its raw array.
+    void CopyPicture(int w, int h, Rgb (*pattern)(int, int))
     {
         BitmapFrame* other = MakeImageWindow(client, counter, "", 320, 240);
-        other->ImageView()->Document().SetLocalImage(MasterImage(w, h, [](int x, int y) {
-                                                         const Rgb p = Second(x, y);
+        other->ImageView()->Document().SetLocalImage(MasterImage(w, h, [pattern](int x, int y) {
+                                                         const Rgb p = pattern(x, y);
                                                          return dRGB16Pixel(uint16_t(p.r), uint16_t(p.g), uint16_t(p.b));
                                                      }),
                                                      false);
@@ -455,24 +1007,34 @@ public:
         bool sum = false;
         const char* median = "0";
         bool newWindow = false;
+        const char* mean = "0";
+        const char* red = "0";
+        const char* blue = "0";
+        const char* direction = "90";
+        bool preview = false;
     };
 
     // Answers the transform dialog as given; the dialog keeps its settings
     // while the program runs, so every field is set.
     void AnswerTransform(const TransformAnswer& t)
     {
-        const std::string scale = t.scale, angle = t.angle, median = t.median;
-        const bool mirror = t.mirrorH, sum = t.sum, newWindow = t.newWindow;
+        const std::string scale = t.scale, angle = t.angle, median = t.median, mean = t.mean, red = t.red,
+                          blue = t.blue, direction = t.direction;
+        const bool mirror = t.mirrorH, sum = t.sum, newWindow = t.newWindow, preview = t.preview;
         driver.Then([=](QWidget* d) {
             SetCtrlText(FindCtrl(d, 19001), scale.c_str());
             SetCtrlText(FindCtrl(d, 19002), angle.c_str());
             SetCtrlText(FindCtrl(d, 19003), median.c_str());
-            for (int id : {19004, 19005, 19006, 19007})
-                SetCtrlText(FindCtrl(d, id), "0");
+            SetCtrlText(FindCtrl(d, 19004), "0");
+            SetCtrlText(FindCtrl(d, 19005), mean.c_str());
+            SetCtrlText(FindCtrl(d, 19006), red.c_str());
+            SetCtrlText(FindCtrl(d, 19007), blue.c_str());
+            SetCtrlText(FindCtrl(d, 19008), direction.c_str());
             SetChecked(d, 19013, mirror);
             SetChecked(d, 19014, false);
             SetChecked(d, 19015, sum);
-            SetChecked(d, 19011, false);
+            SetChecked(d, 19011, preview);
+            SetChecked(d, 19016, true);
             SetChecked(d, 19010, newWindow);
             ModalDriver::ClickCtrl(d, IDOK);
         });
@@ -489,8 +1051,22 @@ public:
 
 // What a row expects: a picture worked out from the source, or a message.
 struct Outcome {
+    Outcome(Plane p, std::string m, int within = 0, std::string asked = {})
+        : picture(std::move(p)), message(std::move(m)), tolerance(within), question(std::move(asked))
+    {
+    }
+    Outcome(std::function<std::string(const Plane&)> check, std::string asked = {})
+        : property(std::move(check)), question(std::move(asked))
+    {
+    }
     Plane picture;
     std::string message;
+    // Channels may differ from the picture by this much (resampling, fits).
+    int tolerance = 0;
+    // Instead of a picture: a check of the result, empty when it holds.
+    std::function<std::string(const Plane&)> property;
+    // A question the command asks besides the result question.
+    std::string question;
 };
 
 struct Command {
@@ -516,6 +1092,95 @@ std::function<ImageDocument*(ValueSweep&, BitmapFrame*)> Paste(int id)
 std::function<Outcome(const Plane&, Source)> Combination(int (*op)(int, int))
 {
     return [op](const Plane& s, Source) { return Outcome{Combined(s, op), {}}; };
+}
+
+// The hue and intensity dialog: all three colours, unweighted, on the
+// computed image, in this window, no offset.
+void AnswerHueIntensity(QWidget* d)
+{
+    const bool boxes[8] = {true, true, true, false, false, false, false, false};
+    for (int bit = 0; bit < 8; ++bit)
+        SetChecked(d, 19034 + bit, boxes[bit]);
+    SetCtrlText(FindCtrl(d, 19031), "0");
+    ModalDriver::ClickCtrl(d, IDOK);
+}
+
+// The border fading dialog: the width, no fringe, no brightness limit, on
+// the computed image.
+void AnswerFade(QWidget* d, const char* width, bool outside, bool newWindow)
+{
+    SetCtrlText(FindCtrl(d, 1221), width);
+    if (outside)
+        SetChecked(d, 1232, true);
+    SetCtrlText(FindCtrl(d, 1223), "0");
+    SetChecked(d, 1234, false);
+    SetCtrlText(FindCtrl(d, 1225), "255.9");
+    SetChecked(d, 1236, false);
+    SetChecked(d, 1238, newWindow);
+    ModalDriver::ClickCtrl(d, IDOK);
+}
+
+// A star added to the sky, then the surface fit (first order, each plane
+// alone, the star above the intensity limit, this window) and the result
+// image with the master the fit made.
+ImageDocument* RunSurfaceFit(ValueSweep& t, BitmapFrame* f, int id)
+{
+    t.CopyPicture(kW, kH, StarAt);
+    t.Pick(f, CM_PASTEADD);
+    t.driver.Then([](QWidget* d) {
+        SetCtrlText(FindCtrl(d, 19061), "1");
+        SetCtrlText(FindCtrl(d, 19062), "250");
+        SetCtrlText(FindCtrl(d, 19064), "0");
+        for (int box = 19068; box <= 19077; ++box)
+            SetChecked(d, box, false);
+        ModalDriver::ClickCtrl(d, 19078);
+    });
+    t.Pick(f, id);
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, CM_RESULTIMAGE);
+    return Same(f);
+}
+
+// A star added to the sky, the reflex or scatter correction of every
+// bright pixel (radius 3, strength 10, colour factors 1, angle 0.5 or
+// exponent 1, limit 250) and the result image with the dark it made.
+ImageDocument* RunStrayLight(ValueSweep& t, BitmapFrame* f, int id)
+{
+    t.CopyPicture(kW, kH, StarAt);
+    t.Pick(f, CM_PASTEADD);
+    const bool scatter = id == CM_SCATTER;
+    t.driver.Then([scatter](QWidget* d) {
+        const char* values[6] = {"3", "10", "1", "1", scatter ? "1" : "0.5", "250"};
+        for (int k = 0; k < 6; ++k)
+            SetCtrlText(FindCtrl(d, 1221 + k), values[k]);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    t.Pick(f, id);
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, CM_RESULTIMAGE);
+    return Same(f);
+}
+
+// The picture made a Bayer mosaic "RG/GB" in this window.
+void MakeBayerInPlace(ValueSweep& t, BitmapFrame* f)
+{
+    t.driver.Then([](QWidget* d) {
+        ModalDriver::ClickCtrl(d, BayerPatternDialog::kGroup + 1 + 2);  // "&RG\nGB"
+        SetChecked(d, BayerPatternDialog::kPreviewBox, false);
+        SetChecked(d, BayerPatternDialog::kNewWindowBox, false);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    t.Pick(f, CM_MAKEBAYER);
+}
+
+// The picture made a mosaic in this window, then decoded at full size in
+// this window by the interpolation of the menu item.
+ImageDocument* DecodeMadeMosaic(ValueSweep& t, BitmapFrame* f, int id)
+{
+    MakeBayerInPlace(t, f);
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, id);
+    return Same(f);
 }
 
 const std::vector<Command>& Commands()
@@ -684,6 +1349,227 @@ const std::vector<Command>& Commands()
         {"Einfuegen_Maximum", Paste(CM_PASTEMAX), Combination(Maximum)},
         {"Einfuegen_Mittelwert", Paste(CM_PASTEMEAN), Combination(Mean)},
         {"Einfuegen_Produkt", Paste(CM_PASTEPRODUCT), Combination(Product)},
+        {"Drehung_30_Grad",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.AnswerTransform({.angle = "30"});
+             t.Pick(f, CM_TRANSFORM);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{TurnedFreely(s, 30)}; }},
+        {"Doppelte_Groesse_neues_Fenster",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.AnswerTransform({.scale = "2", .newWindow = true});
+             t.Pick(f, CM_TRANSFORM);
+             return Made(t);
+         },
+         [](const Plane& s, Source) { return Outcome{Doubled(s)}; }},
+        {"Farbshift_Rot_2_Pixel",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.AnswerTransform({.red = "2", .direction = "90"});
+             t.Pick(f, CM_TRANSFORM);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{RedMoved(s, 2)}; }},
+        {"Mittelwertfilter_Radius_1",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.AnswerTransform({.mean = "1"});
+             t.Pick(f, CM_TRANSFORM);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{Mean3x3(s), {}}; }},
+        {"Vorschaueinstellungen_anwenden_Vierteldrehung",
+         [](ValueSweep& t, BitmapFrame* f) {
+             ImageViewParams& p = f->ImageView()->Document().View().ownParams;
+             p.offset = -2000;
+             p.gain = 1.5;
+             f->ImageView()->Redraw(true);
+             t.AnswerTransform({.angle = "90", .preview = true});
+             t.Pick(f, CM_TRANSFORM);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{TurnedLeft(Levelled(s)), {}}; }},
+        {"Alles_einfuegen",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopySecond(kW, kH);
+             t.Pick(f, CM_PASTEALL);
+             return Same(f);
+         },
+         [](const Plane&, Source) { return Outcome{SecondPlane(kW, kH), {}}; }},
+        {"Nur_Bild_einfuegen",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopySecond(kW, kH);
+             t.Pick(f, CM_PASTEIMAGEONLY);
+             return Same(f);
+         },
+         [](const Plane&, Source) { return Outcome{SecondPlane(kW, kH), {}}; }},
+        {"Farbton_einfuegen",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopySecond(kW, kH);
+             t.driver.Then(AnswerHueIntensity);
+             t.Pick(f, CM_PASTEHUE);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             return Outcome{HueIntensity(SecondPlane(kW, kH), s), {}, 1};
+         }},
+        {"Intensitaet_einfuegen",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopySecond(kW, kH);
+             t.driver.Then(AnswerHueIntensity);
+             t.Pick(f, CM_PASTEINTENSITY);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             return Outcome{HueIntensity(s, SecondPlane(kW, kH)), {}, 1};
+         }},
+        {"Raender_abblenden_2_Pixel",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.driver.Then([](QWidget* d) { AnswerFade(d, "2", false, false); });
+             t.Pick(f, CM_FADEBORDERS);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{Faded(s, 2, 2, 2, 2), {}, 1}; }},
+        {"Gewichtung_Raender_abblenden_3_Pixel_neues_Fenster",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.driver.Then([](QWidget* d) { AnswerFade(d, "3", false, true); });
+             t.Pick(f, CM_WEIGHTSFADE);
+             return Made(t);
+         },
+         [](const Plane& s, Source) { return Outcome{Faded(s, 3, 3, 3, 3), {}, 1}; }},
+        {"Ausserhalb_Ausschnitt_abblenden",
+         [](ValueSweep& t, BitmapFrame* f) {
+             ValueSweep::ShowSection(f->ImageView());
+             t.driver.Then([](QWidget* d) { AnswerFade(d, "0", true, false); });
+             t.Pick(f, CM_SECTIONWEIGHTSFADE);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             return Outcome{Faded(s, kSecX, kW - kSecX - kSecW, kSecY, kH - kSecY - kSecH), {}, 1};
+         }},
+        {"Master_Flat_angewendet",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopyPicture(kW, kH, FlatAt);
+             t.Pick(f, CM_FLATPASTE);
+             CommandEnabler on(CM_FLATON);
+             f->ImageView()->EnableCommand(on);
+             if (!on.checked)
+                 t.Pick(f, CM_FLATON);
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_RESULTIMAGE);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{FlatCorrected(s), {}, 1}; }},
+        {"Untergrund_subtrahieren_Polynom_1",
+         [](ValueSweep& t, BitmapFrame* f) { return RunSurfaceFit(t, f, CM_SUBTRACTBACKGROUND); },
+         [](const Plane& s, Source) { return Outcome{SkySubtracted(WithStar(s)), {}, 2}; }},
+        {"Bild_ebnen_Polynom_1",
+         [](ValueSweep& t, BitmapFrame* f) { return RunSurfaceFit(t, f, CM_FLATTEN); },
+         [](const Plane& s, Source) { return Outcome{SkyDivided(WithStar(s)), {}, 2}; }},
+        {"Antiblooming_unter_Stern",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopyPicture(kW, kH, StarAt);
+             t.Pick(f, CM_PASTEADD);
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1221), "3000");
+                 SetCtrlText(FindCtrl(d, 1222), "4");
+                 SetCtrlText(FindCtrl(d, 1223), "15");
+                 SetChecked(d, 1234, false);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_ANTIBLOOMING);
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             return Outcome{AntiBloomed(WithStar(s)), {}, 0,
+                            "Noch lokale AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
+                            "(Danach beenden mit <Esc>)"};
+         }},
+        {"Einzelnes_Antiblooming_markiert",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopyPicture(kW, kH, StarAt);
+             t.Pick(f, CM_PASTEADD);
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1221), "3000");
+                 SetCtrlText(FindCtrl(d, 1222), "4");
+                 SetCtrlText(FindCtrl(d, 1223), "15");
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.prompts.QueueAnswer(IDNO);
+             t.Pick(f, CM_ANTIBLOOMINGONE);
+             // The source marked with the mouse: columns 6 to 9, the star's
+             // row and two on either side (the screen counts rows from the top).
+             ValueSweep::DragOver(f->ImageView(), QPoint(6, kH - 1 - kStarY - 2), QPoint(9, kH - 1 - kStarY + 2));
+             return Same(f);
+         },
+         [](const Plane& s, Source) {
+             return Outcome{AntiBloomed(WithStar(s), 6, 9), {}, 0,
+                            "Weitere AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
+                            "(Danach beenden mit <Esc>)"};
+         }},
+        {"Reflex_um_Stern",
+         [](ValueSweep& t, BitmapFrame* f) { return RunStrayLight(t, f, CM_REFLEXCOMPUTE); },
+         [](const Plane& s, Source) { return Outcome{StrayLightRemoved(WithStar(s), false), {}, 1}; }},
+        {"Streuung_um_Stern",
+         [](ValueSweep& t, BitmapFrame* f) { return RunStrayLight(t, f, CM_SCATTER); },
+         [](const Plane& s, Source) { return Outcome{StrayLightRemoved(WithStar(s), true), {}, 1}; }},
+        {"Bayer_Artefakte_ausgeglichen_neues_Fenster",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.CopyPicture(kW, kH, CellPattern);
+             t.Pick(f, CM_PASTEPRODUCT);
+             t.driver.Then([](QWidget* d) {
+                 SetChecked(d, 18869, true);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.Pick(f, CM_BAYERARTEFACTS);
+             return Made(t);
+         },
+         [](const Plane& s, Source) {
+             Plane planted = s;
+             for (int y = 0; y < s.h; ++y)
+                 for (int x = 0; x < s.w; ++x) {
+                     const Rgb a = s.At(x, y), b = CellPattern(x, y);
+                     planted.At(x, y) = {Product(a.r, b.r), Product(a.g, b.g), Product(a.b, b.b)};
+                 }
+             return Outcome{ArtefactsEvened(planted), {}, 1};
+         }},
+        {"Bayer_Bild_VNG_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 2); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(s, 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Bayer_Bild_PPG_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 3); },
+         [](const Plane& s, Source) {
+             // The three outer rings are the border's simpler interpolation.
+             return Outcome{InnerEquals(s, 2, 3), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Bayer_Bild_AHD_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 4); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(s, 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Bayer_Bild_verkleinert_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) {
+             MakeBayerInPlace(t, f);
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1276), "2");
+                 SetChecked(d, 1279, false);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1276), "0");
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.Pick(f, CM_DEBAYER_FIRST);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{SuperPixels(s), {}}; }},
+        {"Bayer_Bild_linear_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeMadeMosaic(t, f, CM_DEBAYER_FIRST + 1); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(s, 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
     };
     return table;
 }
@@ -750,15 +1636,25 @@ TEST_P(ValueSweep, ResultHasTheValuesWorkedOutFromTheSource)
         return;
     }
     for (const auto& box : prompts.Boxes())
-        if (box.text != "Ergebnis in einem neuen Fenster anzeigen?")
+        if (box.text != "Ergebnis in einem neuen Fenster anzeigen?" && box.text != expected.question)
             ADD_FAILURE() << "box: " << box.caption << " " << box.text;
+    if (!expected.question.empty()) {
+        bool asked = false;
+        for (const auto& box : prompts.Boxes())
+            asked = asked || box.text == expected.question;
+        EXPECT_TRUE(asked) << expected.question;
+    }
     ASSERT_NE(result, nullptr) << "no result window";
     const Plane got = Shown(*result);
+    if (expected.property) {
+        EXPECT_EQ(expected.property(got), "") << "got:\n" << Describe(got);
+        return;
+    }
     ASSERT_EQ(got.w, expected.picture.w);
     ASSERT_EQ(got.h, expected.picture.h);
     int wrong = 0;
     for (size_t i = 0; i < got.px.size(); ++i)
-        wrong += !(got.px[i] == expected.picture.px[i]);
+        wrong += !Near(got.px[i], expected.picture.px[i], expected.tolerance);
     EXPECT_EQ(wrong, 0) << "expected:\n" << Describe(expected.picture) << "got:\n" << Describe(got);
 }
 
