@@ -1667,4 +1667,4 @@ INSTANTIATE_TEST_SUITE_P(ImageWindow, ValueSweep,
                                     SourceName(std::get<1>(info.param));
                          });
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
