@@ -7,9 +7,15 @@
 
 #include <cstdint>
 
+#include "calib/ReflexSpread.h"
+#include "imagedoc/BayerCommands.h"
+#include "imagedoc/BorderFade.h"
 #include "imagedoc/ConvertCommand.h"
 #include "imagedoc/GradationCurveEdit.h"
 #include "imagedoc/ImageDrop.h"
+#include "imagedoc/ImageQuestions.h"
+#include "imagedoc/ImageTransform.h"
+#include "imagedoc/PixelWeights.h"
 #include "imagedoc/StackCommand.h"
 #include "imagewin/AutoMatchDialog.h"
 #include "imagewin/MasterDialogs.h"
@@ -41,6 +47,13 @@ struct DialogMemory {
     DropOptions drops;               // files dropped on an image window
     NewCurveForm newCurve;           // a new gradation curve (HistoPane)
     int16_t templateAlsoMaster = 1;  // the distortion template's apply question (DistortionController)
+    DebayerParams debayer;           // the post-processing commands (PostProcessingController)
+    BayerEncodeOptions encode;
+    FadeBorderSettings fade;
+    PixelWeightSettings weights;
+    TransformSettings transform;
+    ReflexParams reflex = ReflexParams::Reflex();    // the corrections (PostCorrectionController)
+    ReflexParams scatter = ReflexParams::Scatter();
 };
 
 // The program's one memory of the image windows' dialogs.

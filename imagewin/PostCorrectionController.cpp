@@ -3,6 +3,8 @@
 // program, one record per command family.
 #include "imagewin/PostCorrectionController.h"
 
+#include "imagewin/DialogMemory.h"
+
 #include "calib/MasterFrame.h"
 #include "calib/MasterHost.h"
 #include "calib/MasterSet.h"
@@ -33,8 +35,6 @@ namespace {
 using Corr = PostCorrectionController;
 
 AntiBloomingParams gAntiBlooming;
-ReflexParams gReflex = ReflexParams::Reflex();
-ReflexParams gScatter = ReflexParams::Scatter();
 PolyCorrOptions gFlatOptions = PolyCorrOptions::Flat();
 PolyCorrOptions gDarkOptions = PolyCorrOptions::Dark();
 
@@ -84,7 +84,7 @@ public:
 
 ReflexParams& KeptReflexParams(bool scatter)
 {
-    return scatter ? gScatter : gReflex;
+    return scatter ? RememberedDialogs().scatter : RememberedDialogs().reflex;
 }
 
 AntiBloomingParams& KeptAntiBloomingParams()
@@ -273,7 +273,7 @@ void PostCorrectionController::CmReflex(int id, int, QObject*)
     // A raw dark cannot take the correction.
     if (!PassRawDarkGuard(view_, scatter))
         return;
-    ReflexParams& p = scatter ? gScatter : gReflex;
+    ReflexParams& p = scatter ? RememberedDialogs().scatter : RememberedDialogs().reflex;
     const bool bayer = doc.EffectiveFormat() & kFormatBayer;
     if (!EditReflexParams(&view_, p, (scatter ? 2 : 0) | (bayer ? 4 : 0)))
         return;

@@ -11,6 +11,7 @@
 #include "imagedoc/ImageWeights.h"
 #include "imagedoc/PixelWeights.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PostProcessingDialogs.h"
@@ -26,11 +27,6 @@ namespace {
 
 using Proc = PostProcessingController;
 
-DebayerParams g_debayer;
-BayerEncodeOptions g_encode;
-FadeBorderSettings g_fade;
-PixelWeightSettings g_weights;
-TransformSettings g_transform;
 
 // Codes of the weight items in menu order: define, then (after a gap of
 // one id) constant, brightness, Gauss, limit, remove, delete.
@@ -98,12 +94,12 @@ void PostProcessingController::CmDebayer(int id, int, QObject*)
         ErrorBox(&view_, kDebayerUnsuitable);
         return;
     }
-    DebayerParams p = g_debayer;
+    DebayerParams p = RememberedDialogs().debayer;
     p.method = id == CM_DEBAYER_FIRST ? -1 : id - CM_DEBAYER_FIRST + 1;
     if (p.method == -1) {
         if (!AskDebayerReduction(&view_, p, maxFactor))
             return;
-        g_debayer = p;
+        RememberedDialogs().debayer = p;
     } else {
         const int answer = AppPrompts().MessageBox(&view_, "Dekodiertes Bild in einem neuen Fenster anzeigen?",
                                                    "Bayer-Bild dekodieren:", MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -135,11 +131,11 @@ void PostProcessingController::CmMakeBayerImage(int, int, QObject*)
         ErrorBox(&view_, kBayerEncodeUnsuitable);
         return;
     }
-    BayerEncodeOptions options = g_encode;
+    BayerEncodeOptions options = RememberedDialogs().encode;
     const int pattern = doc.AskBayerPattern(-1, &options, static_cast<int32_t>(doc.GetImageArray()->GetDimSize(1)));
     if (pattern < 0)
         return;
-    g_encode = options;
+    RememberedDialogs().encode = options;
     BayerEncodeParams p;
     p.pattern = pattern;
     p.applySettings = options.applyPreview;
@@ -156,7 +152,7 @@ void PostProcessingController::CmTransform(int, int, QObject*)
         return;
     const uint16_t format = doc.EffectiveFormat();
     const bool mosaic = (format & kFormatBayer) != 0;
-    TransformSettings s = g_transform;
+    TransformSettings s = RememberedDialogs().transform;
     if (mosaic)
         s.decoding = PresetDecoding(s.decoding, (format & kFormatRawMosaic) != 0);
     for (;;) {
@@ -175,7 +171,7 @@ void PostProcessingController::CmTransform(int, int, QObject*)
         if (answer == IDYES)
             break;
     }
-    g_transform = s;
+    RememberedDialogs().transform = s;
     TransformJob job(doc, s);
     RunInProgressDialog(&view_, "Bildtransformation", job);
     ImageDocument* target = job.Target();
@@ -219,11 +215,11 @@ void PostProcessingController::CmFadeBorders(int id, int, QObject*)
     const int32_t maxWidth = MaxFadeBorderWidth(doc);
     if (maxWidth < 0 || view_.Shown().isNull())
         return;
-    FadeBorderSettings s = g_fade;
+    FadeBorderSettings s = RememberedDialogs().fade;
     const bool weightsBox = HasWeightFlag(doc) && !(mode & kFadeWeightsMode);
     if (!AskFadeBorders(&view_, s, maxWidth, doc.Sections().HasActiveSubField(), weightsBox))
         return;
-    g_fade = s;
+    RememberedDialogs().fade = s;
     FadeBorders(doc, mode, s);
 }
 
@@ -239,13 +235,13 @@ void PostProcessingController::CmPixelWeights(int id, int, QObject*)
     ImageDocument& doc = view_.Document();
     if (code < 0 || ((code & kWeightRegions) && doc.Sections().Regions().Count() == 0))
         return;
-    PixelWeightSettings s = g_weights;
+    PixelWeightSettings s = RememberedDialogs().weights;
     WeightPrompt prompt;
     const int op = code & kWeightOpMask;
     if (WeightPromptFor(doc, code, prompt)) {
         if (!AskPixelWeight(&view_, prompt, op, s))
             return;
-        g_weights = s;
+        RememberedDialogs().weights = s;
     }
     RunPixelWeights(doc, code, s, questions_);
 }

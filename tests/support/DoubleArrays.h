@@ -26,7 +26,8 @@ inline std::vector<double> Values(const Arry& a)
     Arry c;
     c.InitCopy(a, ArryElemType::Double, 0);
     std::vector<double> v(c.GetElemCount());
-    std::memcpy(v.data(), c.Data(), 8 * v.size());
+    if (!v.empty())
+        std::memcpy(v.data(), c.Data(), 8 * v.size());
     return v;
 }
 
