@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -139,6 +143,50 @@ TEST(QtPrompts, OpenDialogReturnsEverySelectedFileAndTheFilterInForce)
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(answer.files, (std::vector<std::string>{folder + "/eins.txt", folder + "/zwei.txt"}));
     EXPECT_EQ(answer.filterIndex, 3);
+}
+
+// The open dialog proposes the name it was given (an import's last file):
+// Return takes it, and a name or a whole path typed into the name field
+// replaces it, as the user sees it marked.
+TEST(QtPrompts, ATypedNameReplacesTheProposedOne)
+{
+    const std::string folder = TestTempDir();
+    const std::string other = TestTempDir() + "/anderswo";
+    std::filesystem::create_directories(other);
+    for (const std::string& path : {folder + "/messung_1.txt", folder + "/messung_2.txt", other + "/log.csv"})
+        std::ofstream(path) << "0 1\n1 2\n";
+    // What the user types (nothing: Return alone), and the file chosen.
+    const std::vector<std::pair<std::string, std::string>> all = {
+        {"", folder + "/messung_1.txt"},
+        {"messung_2.txt", folder + "/messung_2.txt"},
+        {other + "/log.csv", other + "/log.csv"},
+    };
+    for (const auto& [typed, chosen] : all) {
+        SCOPED_TRACE("typed: " + typed);
+        ModalDriver driver;
+        std::string shown, marked;
+        driver.Then([&, typed = typed](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            QApplication::processEvents();
+            shown = field->text().toStdString();
+            marked = field->selectedText().toStdString();
+            if (!typed.empty())
+                QTest::keyClicks(field, QString::fromStdString(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QtPrompts qp;
+        const FileAnswer answer =
+            qp.OpenFiles(nullptr, {"Textdatei importieren", kDataFiles, 3, folder, "messung_1.txt", "txt", 0});
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(shown, "messung_1.txt");
+        EXPECT_EQ(marked, "messung_1.txt");
+        EXPECT_EQ(answer.files, std::vector<std::string>{chosen});
+    }
 }
 
 TEST(QtPrompts, SaveDialogProposesTheNameAndAddsTheExtension)
