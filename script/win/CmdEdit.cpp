@@ -50,7 +50,8 @@ void CmdEdit::AppendText(const std::string& text)
 {
     // Output goes below the last line, whatever the user has marked: a caret
     // at the end moves on with the text inserted at it (it is not set again
-    // on every write), a selection or a caret elsewhere stays as it was.
+    // on every write) and the view follows it, so the last line written is
+    // in sight; a selection or a caret elsewhere stays as it was.
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     const QTextCursor user = textCursor();
@@ -61,6 +62,7 @@ void CmdEdit::AppendText(const std::string& text)
     if (follows) {
         if (textCursor().position() != cursor.position())
             setTextCursor(cursor);
+        ensureCursorVisible();
     } else if (textCursor().anchor() != anchor || textCursor().position() != position) {
         QTextCursor kept(document());
         kept.setPosition(anchor);

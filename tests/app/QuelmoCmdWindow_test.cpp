@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QTest>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <fstream>
@@ -193,6 +195,60 @@ TEST(QuelmoCmdWindow, ALoopMarkedUnseenShowsNothingOnAnyPass)
         for (const char* unseen : {"WHILE", "DO", "KK", "{", "}"})
             EXPECT_EQ(shown.find(unseen), std::string::npos) << unseen << " in\n" << shown;
     }
+}
+
+// A command file whose output is longer than the window is high, run from
+// the menu, leaves the window showing its end: the last line it printed and
+// the prompt below it are in sight, and the next one as well. A user who
+// marked text keeps seeing it.
+TEST(QuelmoCmdWindow, TheViewFollowsTheOutputOfAFileRun)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    RoadProgram program;
+    std::string body = "@VAR K\n@K = 0\n@WHILE(K < 120) { @K += 1; @PRINT(FORMAT(\"Stern %g;\\n\", K)) }\n"
+                       "@PRINT(\"Fertig: 120 Sterne;\")\n";
+    const std::string job = WriteJob("lang.qcm", body.c_str());
+    // The line the view shows at its bottom edge.
+    const auto lastShown = [](CmdFrame* frame) {
+        QPlainTextEdit* edit = frame->Edit();
+        const QTextCursor c = edit->cursorForPosition(QPoint(4, edit->viewport()->height() - 4));
+        return c.block().text().toStdString();
+    };
+    const auto inSight = [](CmdFrame* frame, const QString& text) {
+        QPlainTextEdit* edit = frame->Edit();
+        const QTextCursor found = edit->document()->find(text);
+        if (found.isNull())
+            return false;
+        const QRect r = edit->cursorRect(found);
+        return r.top() >= 0 && r.bottom() <= edit->viewport()->height();
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "in a new command window" : "run again");
+        prompts.QueueFiles({job});
+        ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
+        QApplication::processEvents();
+        CmdFrame* frame = CmdFrame::Find(&program.Client());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_GT(frame->Edit()->document()->blockCount(), 100);
+        ASSERT_LT(frame->Edit()->viewport()->height(), 100 * frame->Edit()->fontMetrics().height());
+        EXPECT_EQ(lastShown(frame).rfind(">", 0), 0u) << lastShown(frame);
+        EXPECT_TRUE(inSight(frame, QStringLiteral("Fertig: 120 Sterne;"))) << CmdWindowText(program.Client());
+        EXPECT_FALSE(inSight(frame, QStringLiteral("Stern 1;")));
+    }
+    // Marked text stays in sight while a file runs.
+    CmdFrame* frame = CmdFrame::Find(&program.Client());
+    ASSERT_NE(frame, nullptr);
+    QTextCursor marked = frame->Edit()->document()->find(QStringLiteral("Stern 3;"));
+    ASSERT_FALSE(marked.isNull());
+    frame->Edit()->setTextCursor(marked);
+    QApplication::processEvents();
+    ASSERT_TRUE(inSight(frame, QStringLiteral("Stern 3;")));
+    prompts.QueueFiles({WriteJob("kurz.qcm", "@PRINT(\"kurz;\")\n")});
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight(frame, QStringLiteral("Stern 3;")));
+    EXPECT_EQ(FromQ(frame->Edit()->textCursor().selectedText()), "Stern 3;");
 }
 
 // A command file run while the user has marked text in the command window
