@@ -27,6 +27,13 @@ namespace {
 // Status-bar text shown while an image window is active.
 const char* const kImageStatusText = "X : Y (R,G,B, W)   Rohdaten mit Cntl   Shift: Pixelinfo";
 
+// Whether the window is the active one of the client (a QMdiArea).
+bool IsActiveIn(QWidget* client, const QMdiSubWindow* window)
+{
+    auto* area = qobject_cast<QMdiArea*>(client);
+    return area && area->activeSubWindow() == window;
+}
+
 // Layer index (k - 1) the client shows now; -1 when it shows all windows.
 int32_t CurrentLayerIndex(QWidget* client)
 {
@@ -67,7 +74,7 @@ void DMDIChild::Init(const std::string& title)
 
 DMDIChild::~DMDIChild()
 {
-    ReportDestroyed();
+    ReportDestroyed(IsActiveIn(client_.data(), this));
 #ifdef __GLIBC__
     // Once the window and its view are gone, the heap they freed goes back
     // to the system: a program that opens and closes windows by the
@@ -467,9 +474,10 @@ void DMDIChild::closeEvent(QCloseEvent* event)
         setWidget(nullptr);
         view->deleteLater();
     }
+    const bool wasActive = IsActiveIn(client_.data(), this);
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())
-        ReportDestroyed();
+        ReportDestroyed(wasActive);
 }
 
 void DMDIChild::moveEvent(QMoveEvent* event)
@@ -484,12 +492,18 @@ void DMDIChild::resizeEvent(QResizeEvent* event)
     state_ |= CHILD_PLACEMENT_CHANGED;
 }
 
-void DMDIChild::ReportDestroyed()
+void DMDIChild::ReportDestroyed(bool wasActive)
 {
     if (reported_)
         return;
     reported_ = true;
     layer_ &= 0xFFFF0000u;
+    // The status bar's texts of the active image window go with it; a window
+    // activated next puts up its own.
+    if (Kind() == WK_IMAGE && wasActive) {
+        PostTextMessageTo(AppMainWindow(), UM_STATUSTEXT, 1, nullptr);
+        PostTextMessageTo(AppMainWindow(), UM_STATUSTEXT, 4, nullptr);
+    }
     // The client sets the menus and tool buttons of the window active next.
     SendMessageTo(client_, UM_CHILDACTIVATED, static_cast<uintptr_t>(id_), 0);
     if (state_ & CHILD_REPORT_LAYOUT)

@@ -137,8 +137,9 @@ private:
     void CeEnabled(CommandEnabler& ce);
     static const CommandRow<DMDIChild> kCommands[];
     static const CommandTable<DMDIChild> kCommandTable;
-    // The notices of a window going away (once).
-    void ReportDestroyed();
+    // The notices of a window going away (once); wasActive: it was the
+    // client's active window.
+    void ReportDestroyed(bool wasActive);
     // A free place for a new window: below and right of the last one opened
     // (by a title bar's height), back at the top left where it would pass
     // the client's edge.

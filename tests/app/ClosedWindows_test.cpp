@@ -15,7 +15,11 @@
 #include <string>
 
 #include "RoadFixtures.h"
+#include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "imagewin/BitmapFrame.h"
+#include "platform/PWindow.h"
+#include "shell/PrivateMessages.h"
 #include "script/win/CmdFrame.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -121,5 +125,55 @@ TEST_P(ClosedWindows, LeaveNoWidgetsAndNoMemoryBehind)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClosedWindows, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<WindowKind>& info) { return std::string(info.param.name); });
+
+// The main window's status bar shows the image window's hint while one is
+// active. Closing an image window that is not the active one leaves the
+// hint of the active one; closing the active one hands the bar to the window
+// active next, and closing the last one leaves the bar empty.
+TEST(ClosedImageWindows, TheStatusBarForgetsTheTextOfTheLastImageWindow)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    RoadProgram program;
+    Quelmo& client = program.Client();
+    auto* frame = program.app.Frame();
+    const std::string hint = "X : Y (R,G,B, W)   Rohdaten mit Cntl   Shift: Pixelinfo";
+    BitmapFrame* first = client.CreateImageWindow(-1, nullptr, false, nullptr);
+    BitmapFrame* second = client.CreateImageWindow(-1, nullptr, false, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    client.ActivateChild(second);
+    Settle();
+    ASSERT_EQ(frame->MessageText(), hint);
+    // A pixel's values, as the mouse over the picture writes them.
+    PostTextMessageTo(frame, UM_STATUSTEXT, 4, " (12,34,56)");
+    Settle();
+    ASSERT_EQ(frame->SecondText(), " (12,34,56)");
+    // The window behind closed: the active one keeps its texts.
+    first->close();
+    Settle();
+    EXPECT_EQ(frame->MessageText(), hint);
+    EXPECT_EQ(frame->SecondText(), " (12,34,56)");
+    // The last one closed with Strg+F4, as a user does.
+    ASSERT_EQ(client.ActiveChild(), second);
+    PressRoadKey(frame, Qt::Key_F4, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(client.ActiveChild(), nullptr);
+    EXPECT_EQ(frame->MessageText(), "");
+    EXPECT_EQ(frame->SecondText(), "");
+    // An image window and a command window: closing the image window hands
+    // the bar to the command window, which shows no text of its own.
+    BitmapFrame* third = client.CreateImageWindow(-1, nullptr, false, nullptr);
+    ASSERT_NE(third, nullptr);
+    PressRoadKey(frame, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(CmdFrame::Find(&client), nullptr);
+    client.ActivateChild(third);
+    Settle();
+    ASSERT_EQ(frame->MessageText(), hint);
+    third->close();
+    Settle();
+    EXPECT_EQ(client.ActiveChild(), CmdFrame::Find(&client));
+    EXPECT_EQ(frame->MessageText(), "");
+}
 
 }  // namespace ORV_UNITY_ID
