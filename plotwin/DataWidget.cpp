@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/LeBytes.h"
@@ -188,18 +190,59 @@ bool DataWidget::AskYesNo(const std::string& text, const std::string& caption)
 
 // ---- painting
 
+namespace {
+
+// The free space the automatic layout keeps between the window's left edge
+// and the widest axis label.
+constexpr double kLabelGapPixels = 4;
+
+// How far the last drawing of a 2D diagram reached left of its box: the
+// width its Y axes' labels and texts took there (page units); 0 before the
+// first drawing.
+double RoomLeftOfBox(Diagram& d)
+{
+    const DiagRect& drawn = d.LastDrawing().extent;
+    if (d.Type() != DT_2D || !(drawn.x1 > drawn.x0))
+        return 0;
+    return std::max(0.0, d.s.boxX - drawn.x0);
+}
+
+// Moves the box right so that room and the gap fit left of it, narrowing
+// it by as much: every digit of a long label stays inside the window.
+void MakeRoomLeftOfBox(Diagram& d, double room, double gap)
+{
+    const double extra = room + gap - d.s.boxX;
+    if (room <= 0 || extra <= 0 || extra >= d.s.boxWidth / 2)
+        return;
+    d.SetPosition(d.s.boxX + extra, d.s.boxY);
+    d.SetSize(d.s.boxWidth - extra, d.s.boxHeight, 0);
+}
+
+}  // namespace
+
 void DataWidget::DrawPage()
 {
     if (drawingStopped)
         return;
-    if (!(options & DPO_LayoutByHand) && (!Dialog(SDK_Layout) || !(options & DVO_AutoLayoutDone))) {
+    const bool autoLayout = !(options & DPO_LayoutByHand) && (!Dialog(SDK_Layout) || !(options & DVO_AutoLayoutDone));
+    const double pixel = 1 / std::max(1.0, std::abs(Page().Mapping().ScaleX()));
+    const double room = autoLayout ? RoomLeftOfBox(diagram) : 0;
+    if (autoLayout) {
         Page().AutoLayout(diagram, 0, 255);
+        MakeRoomLeftOfBox(diagram, room, kLabelGapPixels * pixel);
         options |= DVO_AutoLayoutDone;
         if (options & DVO_AutoLegend)
             diagram.SetLegendPos(0.995, 0.995, 0x50);
     }
     diagram.error.Clear();
     DiagWindowWidget::DrawPage();
+    // Labels wider than the room the layout left them (a first drawing, a
+    // new range or font size) get it on the next drawing.
+    if (autoLayout) {
+        const double needed = RoomLeftOfBox(diagram);
+        if (needed > diagram.s.boxX && needed > room + pixel / 2)
+            update();
+    }
     const int severity = diagram.error.Severity();
     if (severity <= 0 || errorShown_)
         return;
