@@ -454,7 +454,7 @@ constexpr CmdRowSpec kFileOpRows[] = {
       "Ungültiger Datensatzindex! in Zeile: PRINT(DS(99).SAVEXLS(\"messung.xlsx\"))"}},
     {"SAVEIMG", 5, 2, SaveImg,
      {"object, file, [a], [b], [c]",
-      "writes an image window's picture or a data set as a picture file; 1 when saved",
+      "writes an image window's picture or a data set as a picture file (for a data set, a = 1 overwrites an existing file, 2 numbers the new name, 0 asks which); 1 when saved",
       "PRINT(DS(1).SAVEIMG(\"/gibt/es/nicht/a.png\"))",
       "0 [/gibt/es/nicht/a.png :  Fehler beim Schreiben der Bitmap!]"}},
     {"SETDIRTY", 2, 2, SetDirty,

@@ -412,7 +412,7 @@ constexpr CmdRowSpec kFitRows[] = {
       "1"}},
     {"FIT", 1, 1, Fit,
      {"[source]",
-      "opens a new fit window (of a data set, or a fit file); its handle",
+      "opens a new fit window, empty or (with a file name) loading that fit file; a number n answers the handle of fit window n without opening one (a data set is refused); the handle",
       "HANDLE F; F = FIT(); PRINT(ISVALID(F)); F.SETDIRTY(0); F.CLOSE()",
       "1"}},
     {"SETWEIGHT", 2, 2, CmdWithPort<FitPort, SetWeight>,

@@ -221,7 +221,7 @@ constexpr CmdRowSpec kImageRows[] = {
     {"IMAGE", 1, 3, Image,
      {"[source]",
       "opens an image window, empty or (IMAGE(D)) showing the picture of data set D, which D.OPENIMG reads from a picture file (a file name itself is refused: \"Diese Funktion benötigt einen skalaren Parameter!\"); a number n answers the handle of image window n without opening one; the handle",
-      "HANDLE D; D = CREATE(); Z(D) = MATRIX(2, 0, 85, 170, 255); D.SAVEIMG(\"/tmp/grau.png\"); D.REMOVE(); D = CREATE(); PRINT(D.OPENIMG(\"/tmp/grau.png\")); HANDLE B; B = IMAGE(D); PRINT(ISVALID(B)); B.SETDIRTY(0); B.CLOSE(); D.REMOVE()",
+      "HANDLE D; D = CREATE(); Z(D) = MATRIX(2, 0, 85, 170, 255); D.SAVEIMG(\"/tmp/grau.png\", 1); D.REMOVE(); D = CREATE(); PRINT(D.OPENIMG(\"/tmp/grau.png\")); HANDLE B; B = IMAGE(D); PRINT(ISVALID(B)); B.SETDIRTY(0); B.CLOSE(); D.REMOVE()",
       "11"}},
     {"SETGRADATION", 3, 2, CmdWithPort<ImageWindowPort, SetGradation>,
      {"image, curve, [levels]",

@@ -601,7 +601,7 @@ constexpr CmdRowSpec kPlotRows[] = {
       "1"}},
     {"PLOT", 1, 1, Plot,
      {"[source]",
-      "opens a new plot window (of a data set, or a plot file); its handle",
+      "opens a new plot window, empty or (with a file name) loading that plot file; a number n answers the handle of plot window n without opening one (a data set is refused); the handle",
       "HANDLE P; P = PLOT(); PRINT(LEFT(P.GETTITLE(), 4)); P.SETDIRTY(0); P.CLOSE()",
       "Plot"}},
     {"ADDDIAG", 3, 2, CmdWithPort<PlotPort, AddDiag>,

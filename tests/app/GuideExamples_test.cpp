@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "CommandPrograms.h"
+#include "RoadFixtures.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "fit/FitPlots.h"
@@ -54,6 +56,33 @@ protected:
     // ADDTOPLOT's example leaves the fit windows' plot choice behind, as any
     // program does; the tests after this one start from none.
     void TearDown() override { TheFitPlotOptions() = FitPlotOptions{}; }
+
+    // Runs the row's example as a command file: what the window shows, then
+    // each message box shown, in brackets with its line breaks as blanks. A
+    // dialog the example opens gets 7 in its first field and OK. Afterwards
+    // the example's variables are gone (those that open windows close them).
+    std::string RunExample(const CmdRowSpec& row)
+    {
+        ModalDriver driver;
+        driver.Then([](QWidget* dialog) {
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            if (!edits.isEmpty())
+                edits.front()->setText(QStringLiteral("7"));
+            ModalDriver::ClickCtrl(dialog, IDOK);
+        });
+        const int32_t precision = CmdDisplayPrecision();
+        std::string out = RunFile(std::string(row.doc.example) + "\n");
+        EXPECT_FALSE(driver.TimedOut());
+        // The examples after it (and the tests after this one) print
+        // numbers as before.
+        EXPECT_EQ(CmdDisplayPrecision(), precision);
+        for (std::string box : TakeBoxes()) {
+            std::replace(box.begin(), box.end(), '\n', ' ');
+            out += " [" + box + "]";
+        }
+        EXPECT_EQ(RunFile("CLRVARS\nCLRHNDLS\n"), "");
+        return out;
+    }
 };
 
 std::string ReadGuide()
@@ -171,57 +200,93 @@ TEST_F(GuideExamples, EveryBuiltinsExampleShowsWhatTheGuideSays)
         for (const CmdRowSpec& row : family) {
             ASSERT_TRUE(row.doc.example && row.doc.shows) << row.name << ": no example in its row";
             SCOPED_TRACE(std::string(row.name) + ": " + row.doc.example);
-            // What the window shows, then each message box shown, in
-            // brackets with its line breaks as blanks.
-            // A dialog the example opens gets 7 in its first field and OK.
-            ModalDriver driver;
-            driver.Then([](QWidget* dialog) {
-                const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
-                if (!edits.isEmpty())
-                    edits.front()->setText(QStringLiteral("7"));
-                ModalDriver::ClickCtrl(dialog, IDOK);
-            });
-            const int32_t precision = CmdDisplayPrecision();
-            std::string out = RunFile(std::string(row.doc.example) + "\n");
-            EXPECT_FALSE(driver.TimedOut());
-            // The examples after it (and the tests after this one) print
-            // numbers as before.
-            EXPECT_EQ(CmdDisplayPrecision(), precision);
-            for (std::string box : TakeBoxes()) {
-                std::replace(box.begin(), box.end(), '\n', ' ');
-                out += " [" + box + "]";
-            }
+            const std::string out = RunExample(row);
             EXPECT_EQ(out, row.doc.shows);
             if (shown.is_open())
                 shown << row.name << '\t' << out << '\n';
-            // Each example starts with no variables of the examples before
-            // it (those that open windows close them).
-            EXPECT_EQ(RunFile("CLRVARS\nCLRHNDLS\n"), "");
             ++examples;
         }
     }
     EXPECT_GE(examples, 200);
 }
 
+// A user tries an example a second time: those that write a file find it
+// there now, and still show what the guide says without asking anything.
+TEST_F(GuideExamples, ExamplesThatWriteAFileShowTheSameOnTheSecondRun)
+{
+    int examples = 0;
+    for (const CmdRowList& family : CmdBuiltinFamilies()) {
+        for (const CmdRowSpec& row : family) {
+            const std::string example = row.doc.example;
+            if (example.find("SAVE") == std::string::npos || example.find("\"/tmp/") == std::string::npos)
+                continue;
+            SCOPED_TRACE(std::string(row.name) + ": " + example);
+            for (int run = 0; run < 2; ++run) {
+                const size_t asked = prompts_.Questions().size();
+                EXPECT_EQ(RunExample(row), row.doc.shows) << "run " << run + 1;
+                for (size_t q = asked; q < prompts_.Questions().size(); ++q)
+                    ADD_FAILURE() << "run " << run + 1 << " asked: " << prompts_.Questions()[q].kind << " "
+                                  << prompts_.Questions()[q].caption;
+            }
+            ++examples;
+        }
+    }
+    EXPECT_GE(examples, 3);
+}
+
 // The worked programs of docs/commands.md (a ```qcm block, then the
-// ```output block of what the window shows).
+// ```output block of what the window shows), each run as the guide says: as
+// a command file chosen in "Datei > Befehlsdatei ausführen...", or handed
+// over as a macro's file where the text before it says so. The window's
+// text from the prompt the run started at to the prompt it leaves is the
+// output block, line for line.
 TEST_F(GuideExamples, TheWorkedProgramsShowWhatTheGuideSays)
 {
     const std::string page = ReadGuide();
     ASSERT_FALSE(page.empty());
-    int programs = 0;
-    size_t at = 0;
+    int programs = 0, fromMenu = 0;
+    size_t at = page.find("## Worked programs");
+    ASSERT_NE(at, std::string::npos);
     std::string program;
-    while (NextBlock(page, "qcm", at, program)) {
+    while (true) {
+        const size_t before = at;
+        if (!NextBlock(page, "qcm", at, program))
+            break;
         std::string expected;
         ASSERT_TRUE(NextBlock(page, "output", at, expected)) << program;
-        std::erase(expected, '\n');
-        SCOPED_TRACE(program);
-        EXPECT_EQ(RunFile(program), expected);
+        // The text between the section's heading and the program.
+        const size_t heading = page.rfind("\n### ", page.find("```qcm", before));
+        const std::string intro = page.substr(heading, page.find("```qcm", before) - heading);
+        const bool byMacro = intro.find("Run by a macro") != std::string::npos;
+        SCOPED_TRACE((byMacro ? "handed over: " : "from the menu: ") + program);
+        const std::string path = TestTempPath("programm.qcm");
+        std::ofstream(path) << program;
+        const size_t shownBefore = WindowText().size();
+        if (byMacro) {
+            EXPECT_EQ(Client().RunCmdFileMessage(path.c_str()), 1);
+        } else {
+            // The command window is where the user left it, active.
+            if (CmdFrame* frame = CmdFrame::Find(&Client()))
+                Client().ActivateChild(frame);
+            prompts_.QueueFiles({path});
+            ASSERT_TRUE(ClickRoadMenu(app_.Frame()->menuBar(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
+            ++fromMenu;
+        }
+        std::string shown = WindowText().substr(shownBefore);
+        // Without the prompt it starts at (in a new window) and the one it
+        // leaves.
+        if (shown.rfind(">", 0) == 0)
+            shown.erase(0, 1);
+        while (!shown.empty() && (shown.back() == '>' || shown.back() == '\n'))
+            shown.pop_back();
+        while (!expected.empty() && expected.back() == '\n')
+            expected.pop_back();
+        EXPECT_EQ(shown, expected);
         EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
         ++programs;
     }
-    EXPECT_GE(programs, 5);
+    EXPECT_GE(programs, 7);
+    EXPECT_GE(fromMenu, programs - 1);
 }
 
 }  // namespace ORV_UNITY_ID

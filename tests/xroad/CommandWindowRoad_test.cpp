@@ -97,6 +97,52 @@ TEST_F(XCommandWindowRoad, ACommandFileRunFromTheMenuLeavesThePromptOnALineOfIts
     EXPECT_EQ(after.find("Syntaxfehler"), std::string::npos) << after;
 }
 
+// How much dark ink the main window shows (pixels well below mid-grey).
+long DarkPixels(const XSession::Picture& p)
+{
+    long n = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int xx = 0; xx < p.w; ++xx) {
+            const uint32_t c = p.At(xx, y);
+            n += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 3 * 100;
+        }
+    return n;
+}
+
+// A command file that prints far more lines than the window is high, run
+// from the menu into the open command window: the window then shows the
+// end of the output, a wide line of W, not the dots at its top.
+TEST_F(XCommandWindowRoad, AfterAFileRunsItsLastLineIsInView)
+{
+    ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X selection here; ./build.sh installs it";
+    const std::string file = x.Dir() + "/punkte.qcm";
+    const std::string wide(50, 'W');
+    std::ofstream(file) << "@VAR K\n@K = 0\n@WHILE(K < 80) { @K += 1; @PRINT(\".\\n\") }\n@PRINT(\"" << wide
+                        << "\")\n";
+    ASSERT_TRUE(StartWithMainMenus());
+    x.Key("ctrl+b");
+    ASSERT_TRUE(xroad::WaitUntil([&] { return CommandWindowText().find('>') != std::string::npos; }, 20))
+        << "no prompt in a command window";
+    x.Key("ctrl+End");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long before = DarkPixels(x.Grab(x.MainWindow().id));
+    // Datei (Alt+D) > "Befehlsdatei &ausführen..." (A).
+    x.Key("alt+d");
+    x.Key("a");
+    ASSERT_TRUE(x.WaitActive("^Befehldatei ausführen \\(\\*\\.qcm\\)$")) << "active: " << x.ActiveTitle();
+    x.Type(file);
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    long after = 0;
+    // The line of W in sight: some ten dark pixels and more per letter.
+    const bool shown = xroad::WaitUntil([&] { return (after = DarkPixels(x.Grab(x.MainWindow().id))) > before + 400; }, 15);
+    x.Shot("command_window", "41_long_file_run");
+    EXPECT_TRUE(shown) << "dark pixels before the run " << before << ", after it " << after;
+    // The text is all there.
+    const std::string text = CommandWindowText();
+    EXPECT_NE(text.find(".\n.\n" + wide), std::string::npos) << text;
+}
+
 // A macro of the image window ("Makro > Lupe" runs Bild-Lupe.qcm from the
 // program's folder) hands its command file to the command window, which
 // runs it unseen in a minimised window while the image window keeps the

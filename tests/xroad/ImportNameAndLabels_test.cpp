@@ -1,0 +1,197 @@
+// Two first encounters with the program's data through the window system:
+// the import dialog proposes the file imported last, and a path the user
+// types replaces that name; a data view of values in the millions shows every
+// digit of its Y axis's labels inside the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "xroad/XRoadSteps.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+using xroad::Window;
+using xroad::XSession;
+
+class XImportNameAndLabels : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
+    void TearDown() override
+    {
+        if (HasFailure())
+            x.ReportFailure("import_and_labels", testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    // Datei > Import > Textformate... (Alt+D, I, I, T) in the main window's
+    // menus; true once the file dialog is the active window.
+    bool OpenTextImport()
+    {
+        x.Key("alt+d");
+        x.Key("i");
+        x.Key("i");
+        x.Key("t");
+        return x.WaitActive("^Text-Datei importieren");
+    }
+
+    XSession x;
+};
+
+bool Dark(uint32_t c)
+{
+    return ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 3 * 110;
+}
+
+bool White(uint32_t c)
+{
+    return ((c >> 16) & 255) > 245 && ((c >> 8) & 255) > 245 && (c & 255) > 245;
+}
+
+// The Y axis's labels of the data view in the picture, as columns left of
+// the axis: the axis's column, the window's left edge there (the column
+// left of the labels where the window's frame runs down every row, -1 at
+// the picture's edge), the leftmost column with a label's ink and the
+// first column right of the edge that carries ink (the edge + 1 when a
+// label runs into it). axis < 0 when no diagram shows.
+struct LabelColumns {
+    int axis = -1, edge = -1, leftmostInk = -1, firstInkRightOfEdge = -1;
+};
+
+LabelColumns FindLabelColumns(const XSession::Picture& p)
+{
+    LabelColumns out;
+    // The X axis: the lowest row of 150 black pixels and more; the Y axis
+    // starts at its first one and runs up as a black column.
+    int axisRow = -1;
+    for (int y = 0; y < p.h; ++y) {
+        int n = 0, first = -1;
+        for (int xx = 0; xx < p.w; ++xx)
+            if (p.At(xx, y) == 0) {
+                ++n;
+                if (first < 0)
+                    first = xx;
+            }
+        if (n >= 150) {
+            axisRow = y;
+            out.axis = first;
+        }
+    }
+    if (out.axis < 0)
+        return out;
+    int top = axisRow;
+    while (top > 0 && p.At(out.axis, top - 1) == 0)
+        --top;
+    if (axisRow - top < 60) {
+        out.axis = -1;
+        return out;
+    }
+    // The rows of the labels: the axis's height, half a line more above
+    // and below.
+    const int from = std::max(0, top - 10), to = std::min(p.h - 1, axisRow + 10);
+    const int rows = to - from + 1;
+    const auto notWhite = [&](int xx) {
+        int n = 0;
+        for (int y = from; y <= to; ++y)
+            n += !White(p.At(xx, y));
+        return n;
+    };
+    const auto ink = [&](int xx) {
+        int n = 0;
+        for (int y = from; y <= to; ++y)
+            n += Dark(p.At(xx, y));
+        return n;
+    };
+    // Left of the ticks: the first column (going left) that is not white
+    // in nearly every row is the window's edge.
+    for (int xx = out.axis - 12; xx >= 0; --xx)
+        if (notWhite(xx) >= rows * 9 / 10) {
+            out.edge = xx;
+            break;
+        }
+    for (int xx = out.edge + 1; xx < out.axis - 12; ++xx)
+        if (ink(xx) > 0) {
+            out.firstInkRightOfEdge = xx;
+            break;
+        }
+    out.leftmostInk = out.firstInkRightOfEdge;
+    return out;
+}
+
+}  // namespace
+
+// The first import's file typed into the empty field; the second time the
+// dialog proposes that file, and the user types the other file's path
+// straight away: it is the one imported, with no message.
+TEST_F(XImportNameAndLabels, APathTypedIntoTheImportDialogReplacesTheProposedName)
+{
+    const std::string first = xroad::WriteTwoColumns(x.Dir() + "/pegel.txt");
+    std::filesystem::create_directories(x.Dir() + "/zweite");
+    const std::string second = xroad::WriteTwoColumns(x.Dir() + "/zweite/abfluss.txt", 25);
+    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
+    ASSERT_TRUE(xroad::CloseAllByStrgF4(x));
+    for (const std::string& file : {first, second}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(OpenTextImport()) << "active: " << x.ActiveTitle();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        x.Shot("import_and_labels", file == first ? "01_first_dialog" : "03_second_dialog");
+        // Typed where the focus is, as the dialog shows itself: no click,
+        // no Strg+A.
+        x.Type(file);
+        x.Key("Return");
+        ASSERT_TRUE(x.WaitGone("^Text-Datei importieren")) << "the file dialog stayed; active: " << x.ActiveTitle();
+        ASSERT_TRUE(xroad::AnswerWithReturn(x, "^Datei im Textformat laden$", 30))
+            << "no text import for " << file << "; active: " << x.ActiveTitle();
+        xroad::AnswerWithReturnWhereAsked(x, {"^Datensatzauswahl$"}, 0, 15);
+        ASSERT_TRUE(x.WaitActive("^Orvanex")) << "active: " << x.ActiveTitle();
+        x.Shot("import_and_labels", file == first ? "02_first_imported" : "04_second_imported");
+        for (const std::string& title : x.Titles())
+            EXPECT_EQ(title.find("Fehler"), std::string::npos) << title;
+    }
+    EXPECT_TRUE(x.ProgramRunning());
+}
+
+// Counts of particles in the millions over a day: the data view's Y axis
+// is labelled up to seven digits, right-aligned at the axis; the widest
+// label keeps free space to the window's edge.
+TEST_F(XImportNameAndLabels, EveryDigitOfTheYAxisLabelsIsInsideTheDataView)
+{
+    const std::string data = x.Dir() + "/zaehlrate.txt";
+    {
+        std::ofstream out(data);
+        out << "Stunde\tImpulse\n";
+        for (int h = 0; h <= 24; ++h)
+            out << h << "\t" << static_cast<long>(150000 + 950000.0 * std::sin(h * 3.14159265 / 24)) + h * 37
+                << "\n";
+    }
+    ASSERT_TRUE(x.Start({data}));
+    ASSERT_TRUE(xroad::AnswerStartImport(x));
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    x.Key("ctrl+shift+d");
+    ASSERT_TRUE(x.WaitActive("^Daten und Optionen für Datenansicht wählen$")) << "active: " << x.ActiveTitle();
+    x.Key("alt+a");
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    LabelColumns c;
+    // The view draws, and lays itself out again where the labels need it.
+    ASSERT_TRUE(xroad::WaitUntil([&] { return (c = FindLabelColumns(x.Grab(x.MainWindow().id))).axis >= 0; }, 15))
+        << "no diagram shown";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    c = FindLabelColumns(x.Grab(x.MainWindow().id));
+    x.Shot("import_and_labels", "11_data_view");
+    ASSERT_GE(c.axis, 0);
+    ASSERT_GE(c.leftmostInk, 0) << "no labels left of the axis";
+    // Seven digits take some 40 pixels and more.
+    EXPECT_GE(c.axis - c.leftmostInk, 40) << "axis " << c.axis << ", labels from " << c.leftmostInk;
+    EXPECT_GE(c.firstInkRightOfEdge - c.edge, 3)
+        << "a label runs into the window's edge at " << c.edge << " (axis " << c.axis << ")";
+}
+
+}  // namespace ORV_UNITY_ID
