@@ -24,6 +24,7 @@
 #include "data/XtdClipbdFile.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagObjRef.h"
+#include "diagram/DiagramDrawing.h"
 #include "plot/PlotWindow.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -196,15 +197,19 @@ namespace {
 // and the widest axis label.
 constexpr double kLabelGapPixels = 4;
 
-// How far the last drawing of a 2D diagram reached left of its box: the
-// width its Y axes' labels and texts took there (page units); 0 before the
-// first drawing.
-double RoomLeftOfBox(Diagram& d)
+// How far the last drawing of a 2D diagram's axes reached left of its box:
+// the width its Y axes' labels and texts took there (page units); 0 before
+// the first drawing.
+double RoomLeftOfBox(const Diagram& d)
 {
-    const DiagRect& drawn = d.LastDrawing().extent;
-    if (d.Type() != DT_2D || !(drawn.x1 > drawn.x0))
+    if (d.Type() != DT_2D)
         return 0;
-    return std::max(0.0, d.s.boxX - drawn.x0);
+    double left = d.s.boxX;
+    for (const DrawnAxis& axis : d.LastDrawing().axes)
+        for (const DiagRect& r : {axis.line, axis.text})
+            if (r.x1 > r.x0)
+                left = std::min(left, r.x0);
+    return d.s.boxX - left;
 }
 
 // Moves the box right so that room and the gap fit left of it, narrowing

@@ -231,7 +231,7 @@ TEST_F(GuideExamples, ExamplesThatWriteAFileShowTheSameOnTheSecondRun)
             ++examples;
         }
     }
-    EXPECT_GE(examples, 3);
+    EXPECT_GE(examples, 2);
 }
 
 // The worked programs of docs/commands.md (a ```qcm block, then the

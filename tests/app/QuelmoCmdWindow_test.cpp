@@ -206,8 +206,8 @@ TEST(QuelmoCmdWindow, TheViewFollowsTheOutputOfAFileRun)
     ScriptedPrompts prompts;
     PromptsScope scope(prompts);
     RoadProgram program;
-    std::string body = "@VAR K\n@K = 0\n@WHILE(K < 120) { @K += 1; @PRINT(FORMAT(\"Stern %g;\\n\", K)) }\n"
-                       "@PRINT(\"Fertig: 120 Sterne;\")\n";
+    std::string body = "@VAR ZAHL\n@ZAHL = 0\n@WHILE(ZAHL < 120) { @ZAHL += 1; @PRINT(FORMAT(\"Stern %g;\\n\", ZAHL)) }\n"
+                       "@PRINT(\"Fertig: 120 Sterne;\")\n@UNDEF ZAHL\n";
     const std::string job = WriteJob("lang.qcm", body.c_str());
     // The line the view shows at its bottom edge.
     const auto lastShown = [](CmdFrame* frame) {
@@ -230,7 +230,7 @@ TEST(QuelmoCmdWindow, TheViewFollowsTheOutputOfAFileRun)
         QApplication::processEvents();
         CmdFrame* frame = CmdFrame::Find(&program.Client());
         ASSERT_NE(frame, nullptr);
-        ASSERT_GT(frame->Edit()->document()->blockCount(), 100);
+        ASSERT_GT(frame->Edit()->document()->blockCount(), 100) << CmdWindowText(program.Client());
         ASSERT_LT(frame->Edit()->viewport()->height(), 100 * frame->Edit()->fontMetrics().height());
         EXPECT_EQ(lastShown(frame).rfind(">", 0), 0u) << lastShown(frame);
         EXPECT_TRUE(inSight(frame, QStringLiteral("Fertig: 120 Sterne;"))) << CmdWindowText(program.Client());

@@ -117,7 +117,7 @@ TEST_F(XCommandWindowRoad, AfterAFileRunsItsLastLineIsInView)
     ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X selection here; ./build.sh installs it";
     const std::string file = x.Dir() + "/punkte.qcm";
     const std::string wide(50, 'W');
-    std::ofstream(file) << "@VAR K\n@K = 0\n@WHILE(K < 80) { @K += 1; @PRINT(\".\\n\") }\n@PRINT(\"" << wide
+    std::ofstream(file) << "@VAR ZAHL\n@ZAHL = 0\n@WHILE(ZAHL < 80) { @ZAHL += 1; @PRINT(\".\\n\") }\n@PRINT(\"" << wide
                         << "\")\n";
     ASSERT_TRUE(StartWithMainMenus());
     x.Key("ctrl+b");

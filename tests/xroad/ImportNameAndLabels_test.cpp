@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "xroad/XRoadSteps.h"
 
@@ -53,41 +54,49 @@ bool White(uint32_t c)
     return ((c >> 16) & 255) > 245 && ((c >> 8) & 255) > 245 && (c & 255) > 245;
 }
 
-// The Y axis's labels of the data view in the picture, as columns left of
-// the axis: the axis's column, the window's left edge there (the column
-// left of the labels where the window's frame runs down every row, -1 at
-// the picture's edge), the leftmost column with a label's ink and the
-// first column right of the edge that carries ink (the edge + 1 when a
-// label runs into it). axis < 0 when no diagram shows.
+// The Y axis's labels of the data view in the picture, left of the axis:
+// the axis's column, the window's left edge there (the column left of the
+// labels where the window's frame runs down every row; -1 at the
+// picture's edge), the first column right of the edge that carries a
+// label's ink, and the ink width of each label from top to bottom (the
+// labels end at the same column, beside the ticks). axis < 0 when no
+// diagram shows.
 struct LabelColumns {
-    int axis = -1, edge = -1, leftmostInk = -1, firstInkRightOfEdge = -1;
+    int axis = -1, edge = -1, firstInk = -1;
+    std::vector<int> widths;
 };
 
 LabelColumns FindLabelColumns(const XSession::Picture& p)
 {
     LabelColumns out;
     // The X axis: the lowest row of 150 black pixels and more; the Y axis
-    // starts at its first one and runs up as a black column.
+    // is the black column that runs up furthest from it (a label beside the
+    // axis's end is black in that row too).
     int axisRow = -1;
     for (int y = 0; y < p.h; ++y) {
-        int n = 0, first = -1;
+        int n = 0;
         for (int xx = 0; xx < p.w; ++xx)
-            if (p.At(xx, y) == 0) {
-                ++n;
-                if (first < 0)
-                    first = xx;
-            }
-        if (n >= 150) {
+            n += p.At(xx, y) == 0;
+        if (n >= 150)
             axisRow = y;
-            out.axis = first;
-        }
     }
-    if (out.axis < 0)
+    if (axisRow < 0)
         return out;
     int top = axisRow;
-    while (top > 0 && p.At(out.axis, top - 1) == 0)
-        --top;
-    if (axisRow - top < 60) {
+    for (int xx = 0; xx < p.w; ++xx) {
+        if (p.At(xx, axisRow) != 0)
+            continue;
+        // The curve may cross the axis: a gap of a few pixels is bridged.
+        int y = axisRow;
+        for (int gap = 0; y > 0 && gap <= 4; --y)
+            gap = p.At(xx, y - 1) == 0 ? 0 : gap + 1;
+        y += 5;
+        if (y < top) {
+            top = y;
+            out.axis = xx;
+        }
+    }
+    if (out.axis < 0 || axisRow - top < 60) {
         out.axis = -1;
         return out;
     }
@@ -114,12 +123,28 @@ LabelColumns FindLabelColumns(const XSession::Picture& p)
             out.edge = xx;
             break;
         }
-    for (int xx = out.edge + 1; xx < out.axis - 12; ++xx)
-        if (ink(xx) > 0) {
-            out.firstInkRightOfEdge = xx;
-            break;
+    const int last = out.axis - 7;  // left of the ticks
+    for (int xx = out.edge + 1; xx < last && out.firstInk < 0; ++xx)
+        if (ink(xx) > 0)
+            out.firstInk = xx;
+    // Each run of rows with ink is one label.
+    int left = -1, right = -1;
+    for (int y = from; y <= to + 1; ++y) {
+        int l = -1, r = -1;
+        for (int xx = out.edge + 1; y <= to && xx < last; ++xx)
+            if (Dark(p.At(xx, y))) {
+                if (l < 0)
+                    l = xx;
+                r = xx;
+            }
+        if (l >= 0) {
+            left = left < 0 ? l : std::min(left, l);
+            right = std::max(right, r);
+        } else if (left >= 0) {
+            out.widths.push_back(right - left + 1);
+            left = right = -1;
         }
-    out.leftmostInk = out.firstInkRightOfEdge;
+    }
     return out;
 }
 
@@ -187,11 +212,20 @@ TEST_F(XImportNameAndLabels, EveryDigitOfTheYAxisLabelsIsInsideTheDataView)
     c = FindLabelColumns(x.Grab(x.MainWindow().id));
     x.Shot("import_and_labels", "11_data_view");
     ASSERT_GE(c.axis, 0);
-    ASSERT_GE(c.leftmostInk, 0) << "no labels left of the axis";
-    // Seven digits take some 40 pixels and more.
-    EXPECT_GE(c.axis - c.leftmostInk, 40) << "axis " << c.axis << ", labels from " << c.leftmostInk;
-    EXPECT_GE(c.firstInkRightOfEdge - c.edge, 3)
-        << "a label runs into the window's edge at " << c.edge << " (axis " << c.axis << ")";
+    ASSERT_GE(c.firstInk, 0) << "no labels left of the axis";
+    ASSERT_GE(c.widths.size(), 4u) << "the Y axis shows too few labels";
+    // The labels are right-aligned: seven digits (1100000, at the top) are
+    // a digit wider than the six of the others; a label cut at the window's
+    // edge is not.
+    std::vector<int> sorted = c.widths;
+    std::sort(sorted.begin(), sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    std::string widths;
+    for (int w : c.widths)
+        widths += std::to_string(w) + " ";
+    EXPECT_GE(c.widths.front() * 100, median * 110) << "label widths from the top: " << widths;
+    EXPECT_GE(c.firstInk - c.edge, 3) << "a label runs into the window's edge at " << c.edge << " (axis " << c.axis
+                                      << ")";
 }
 
 }  // namespace ORV_UNITY_ID
