@@ -146,6 +146,7 @@ const CmdRowSpec* FindRow(const char* name)
 // The rows whose entries once said what the program does not: each one's
 // example, run in the program, does what the entry says now. IMAGE(D) opens
 // an image window of the picture D.OPENIMG read (a file name is refused);
+// FIT and PLOT open an empty window or load a file, and refuse a data set;
 // SHOW(w, 2) minimises the window and mode 6 does nothing; EXEC mode 3
 // starts the program without parameters and stops at a fourth argument;
 // SAVEAS saves a data set into a file another set reads, while a plot
@@ -163,6 +164,10 @@ TEST_F(GuideExamples, TheCorrectedRowsExamplesDoWhatTheirEntriesSay)
         {"IMAGE", "/tmp/grau.png", 0, "2 x 2", "HANDLE B; B = IMAGE(\"/tmp/grau.png\")",
          "Diese Funktion benötigt einen skalaren Parameter! in Zeile: HANDLE B; B = IMAGE(\"/tmp/grau.png\")"},
         {"SHOW", nullptr, 1, nullptr, nullptr, nullptr},
+        {"FIT", nullptr, 0, nullptr, "HANDLE F; F = FIT(DS(2))",
+         "Diese Funktion benötigt einen skalaren Parameter! in Zeile: HANDLE F; F = FIT(DS(2))"},
+        {"PLOT", nullptr, 0, nullptr, "HANDLE P; P = PLOT(DS(2))",
+         "Diese Funktion benötigt einen skalaren Parameter! in Zeile: HANDLE P; P = PLOT(DS(2))"},
         {"EXEC", nullptr, 0, nullptr, "PRINT(EXEC(\"/bin/true\", 3, 8, \"-v\"))",
          "Zu viele Parameter! in Zeile: PRINT(EXEC(\"/bin/true\", 3, 8, \"-v\"))"},
         {"SAVEAS", "/tmp/messung.xdf", 0, nullptr,

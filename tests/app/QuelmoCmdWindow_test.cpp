@@ -215,13 +215,15 @@ TEST(QuelmoCmdWindow, TheViewFollowsTheOutputOfAFileRun)
         const QTextCursor c = edit->cursorForPosition(QPoint(4, edit->viewport()->height() - 4));
         return c.block().text().toStdString();
     };
-    const auto inSight = [](CmdFrame* frame, const QString& text) {
-        QPlainTextEdit* edit = frame->Edit();
-        const QTextCursor found = edit->document()->find(text);
-        if (found.isNull())
-            return false;
-        const QRect r = edit->cursorRect(found);
-        return r.top() >= 0 && r.bottom() <= edit->viewport()->height();
+    // Whether the place of the cursor shows in the view.
+    const auto shows = [](CmdFrame* frame, const QTextCursor& at) {
+        const QRect r = frame->Edit()->cursorRect(at);
+        return !at.isNull() && r.top() >= 0 && r.bottom() <= frame->Edit()->viewport()->height();
+    };
+    // Whether the last line of that text shows.
+    const auto inSight = [&](CmdFrame* frame, const QString& text) {
+        QTextDocument* doc = frame->Edit()->document();
+        return shows(frame, doc->find(text, doc->characterCount(), QTextDocument::FindBackward));
     };
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "in a new command window" : "run again");
@@ -243,11 +245,12 @@ TEST(QuelmoCmdWindow, TheViewFollowsTheOutputOfAFileRun)
     ASSERT_FALSE(marked.isNull());
     frame->Edit()->setTextCursor(marked);
     QApplication::processEvents();
-    ASSERT_TRUE(inSight(frame, QStringLiteral("Stern 3;")));
+    ASSERT_TRUE(shows(frame, marked));
     prompts.QueueFiles({WriteJob("kurz.qcm", "@PRINT(\"kurz;\")\n")});
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Befehlsdatei &ausführen..."}));
     QApplication::processEvents();
-    EXPECT_TRUE(inSight(frame, QStringLiteral("Stern 3;")));
+    EXPECT_TRUE(shows(frame, marked));
+    EXPECT_FALSE(inSight(frame, QStringLiteral("kurz;")));
     EXPECT_EQ(FromQ(frame->Edit()->textCursor().selectedText()), "Stern 3;");
 }
 
