@@ -145,16 +145,17 @@ TEST(QtPrompts, OpenDialogReturnsEverySelectedFileAndTheFilterInForce)
     EXPECT_EQ(answer.filterIndex, 3);
 }
 
-// The open dialog proposes the name it was given (an import's last file):
-// Return takes it, and a name or a whole path typed into the name field
-// replaces it, as the user sees it marked.
+// The open dialog proposes the name it was given (an import's last file,
+// moved away since): Return takes it, and a name or a whole path typed into
+// the name field replaces it, as the user sees it marked.
 TEST(QtPrompts, ATypedNameReplacesTheProposedOne)
 {
     const std::string folder = TestTempDir();
     const std::string other = TestTempDir() + "/anderswo";
     std::filesystem::create_directories(other);
-    for (const std::string& path : {folder + "/messung_1.txt", folder + "/messung_2.txt", other + "/log.csv"})
+    for (const std::string& path : {folder + "/messung_2.txt", other + "/log.csv"})
         std::ofstream(path) << "0 1\n1 2\n";
+    std::filesystem::remove(folder + "/messung_1.txt");
     // What the user types (nothing: Return alone), and the file chosen.
     const std::vector<std::pair<std::string, std::string>> all = {
         {"", folder + "/messung_1.txt"},

@@ -78,17 +78,9 @@ TEST_F(XDataViewKeys, EnterEditsAndStrgCCopiesTheClickedCurve)
 {
     ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X clipboard here; ./build.sh installs it";
     const std::string data = xroad::WriteTwoColumns(x.Dir() + "/pegel.txt");
-    ASSERT_TRUE(x.Start({data}));
-    ASSERT_TRUE(xroad::AnswerStartImport(x));
-    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
-
     // Fenster > Datenansichtsfenster... (Strg+Shift+D): the set marked for
     // the view (Alt+A), OK.
-    x.Key("ctrl+shift+d");
-    ASSERT_TRUE(x.WaitActive("^Daten und Optionen für Datenansicht wählen$")) << "active: " << x.ActiveTitle();
-    x.Key("alt+a");
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    ASSERT_EQ(xroad::StartWithFileInDataView(x, data), "");
 
     // The user clicks on the curve in the middle of the diagram.
     std::array<int, 2> at{-1, -1};

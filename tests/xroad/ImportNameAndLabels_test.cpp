@@ -150,9 +150,10 @@ LabelColumns FindLabelColumns(const XSession::Picture& p)
 
 }  // namespace
 
-// The first import's file typed into the empty field; the second time the
-// dialog proposes that file, and the user types the other file's path
-// straight away: it is the one imported, with no message.
+// The first import's file typed into the empty field; the user moves it
+// away; the second time the dialog proposes that file's name, and the user
+// types the other file's path straight away: it is the one imported, with
+// no message.
 TEST_F(XImportNameAndLabels, APathTypedIntoTheImportDialogReplacesTheProposedName)
 {
     const std::string first = xroad::WriteTwoColumns(x.Dir() + "/pegel.txt");
@@ -179,6 +180,8 @@ TEST_F(XImportNameAndLabels, APathTypedIntoTheImportDialogReplacesTheProposedNam
         x.Shot("import_and_labels", file == first ? "02_first_imported" : "04_second_imported");
         for (const std::string& title : x.Titles())
             EXPECT_EQ(title.find("Fehler"), std::string::npos) << title;
+        if (file == first)
+            std::filesystem::rename(first, x.Dir() + "/zweite/pegel_alt.txt");
     }
     EXPECT_TRUE(x.ProgramRunning());
 }
@@ -196,14 +199,7 @@ TEST_F(XImportNameAndLabels, EveryDigitOfTheYAxisLabelsIsInsideTheDataView)
             out << h << "\t" << static_cast<long>(150000 + 950000.0 * std::sin(h * 3.14159265 / 24)) + h * 37
                 << "\n";
     }
-    ASSERT_TRUE(x.Start({data}));
-    ASSERT_TRUE(xroad::AnswerStartImport(x));
-    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
-    x.Key("ctrl+shift+d");
-    ASSERT_TRUE(x.WaitActive("^Daten und Optionen für Datenansicht wählen$")) << "active: " << x.ActiveTitle();
-    x.Key("alt+a");
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
+    ASSERT_EQ(xroad::StartWithFileInDataView(x, data), "");
     LabelColumns c;
     // The view draws, and lays itself out again where the labels need it.
     ASSERT_TRUE(xroad::WaitUntil([&] { return (c = FindLabelColumns(x.Grab(x.MainWindow().id))).axis >= 0; }, 15))

@@ -168,6 +168,28 @@ inline bool AnswerStartImport(const XSession& x)
     return true;
 }
 
+// The program started with a data file named on its command line, imported
+// as the text dialog proposes, and its first set shown in a data view:
+// Fenster > Datenansichtsfenster... (Strg+Shift+D), the set marked (Alt+A),
+// OK. An empty text when the view is up, else what went wrong.
+inline std::string StartWithFileInDataView(XSession& x, const std::string& file)
+{
+    if (!x.Start({file}))
+        return "the program did not start";
+    if (!AnswerStartImport(x))
+        return "no text import; active: " + x.ActiveTitle();
+    if (!x.WaitActive("^Orvanex"))
+        return "active after the import: " + x.ActiveTitle();
+    x.Key("ctrl+shift+d");
+    if (!x.WaitActive("^Daten und Optionen für Datenansicht wählen$"))
+        return "no data selection; active: " + x.ActiveTitle();
+    x.Key("alt+a");
+    x.Key("Return");
+    if (!x.WaitActive("^Orvanex"))
+        return "active after the data selection: " + x.ActiveTitle();
+    return {};
+}
+
 // Strg+F4 pressed in the main window until its document area shows no more
 // of its background; true when every press closed a window and the area is
 // (at least) as empty as emptyArea (-1: as empty as it gets).
