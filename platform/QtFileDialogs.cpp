@@ -6,15 +6,12 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QPointer>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
@@ -35,39 +32,6 @@ bool Run(QPointer<QDialog> dialog)
     return answer == QDialog::Accepted;
 }
 
-// The name a dialog proposes stands marked in its name field when the dialog
-// shows, so that a name or path the user types replaces it instead of being
-// appended to it.
-class ProposedNameMarker : public QObject {
-public:
-    ProposedNameMarker(QFileDialog* dialog, QLineEdit* field) : QObject(dialog), field_(field)
-    {
-        dialog->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && field_) {
-            field_->selectAll();
-            // Qt sets the field's focus and text while it shows the dialog;
-            // the mark is set once that is done.
-            QTimer::singleShot(0, field_, [f = field_] {
-                if (f)
-                    f->selectAll();
-            });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QLineEdit> field_;
-};
-
-void MarkProposedName(QFileDialog* dialog)
-{
-    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        new ProposedNameMarker(dialog, field);
-}
-
 QFileDialog* MakeFileDialog(QWidget* owner, const FileQuestion& q, bool save)
 {
     auto* dialog = new QFileDialog(owner, ToQ(q.caption), ToQ(q.folder));
@@ -86,10 +50,8 @@ QFileDialog* MakeFileDialog(QWidget* owner, const FileQuestion& q, bool save)
         dialog->selectNameFilter(filters[q.filterIndex - 1]);
     if (!q.defaultExt.empty())
         dialog->setDefaultSuffix(ToQ(q.defaultExt));
-    if (!q.fileName.empty()) {
+    if (!q.fileName.empty())
         dialog->selectFile(ToQ(q.fileName));
-        MarkProposedName(dialog);
-    }
     return dialog;
 }
 

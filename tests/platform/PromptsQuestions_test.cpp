@@ -146,8 +146,8 @@ TEST(QtPrompts, OpenDialogReturnsEverySelectedFileAndTheFilterInForce)
 }
 
 // The open dialog proposes the name it was given (an import's last file,
-// moved away since): Return takes it, and a name or a whole path typed into
-// the name field replaces it, as the user sees it marked.
+// moved away since), marked in its name field: Return takes it, and a name
+// or a whole path typed there replaces it.
 TEST(QtPrompts, ATypedNameReplacesTheProposedOne)
 {
     const std::string folder = TestTempDir();

@@ -150,38 +150,37 @@ LabelColumns FindLabelColumns(const XSession::Picture& p)
 
 }  // namespace
 
-// The first import's file typed into the empty field; the user moves it
-// away; the second time the dialog proposes that file's name, and the user
-// types the other file's path straight away: it is the one imported, with
-// no message.
+// A file named on the command line is imported at the start; the user
+// moves it away. The import dialog then proposes that file's name, and the
+// user types another file's path straight away; so again, typing the first
+// file's new path: each time the typed file is imported, with no message.
 TEST_F(XImportNameAndLabels, APathTypedIntoTheImportDialogReplacesTheProposedName)
 {
     const std::string first = xroad::WriteTwoColumns(x.Dir() + "/pegel.txt");
     std::filesystem::create_directories(x.Dir() + "/zweite");
     const std::string second = xroad::WriteTwoColumns(x.Dir() + "/zweite/abfluss.txt", 25);
-    ASSERT_TRUE(x.Start());
+    const std::string moved = x.Dir() + "/zweite/pegel_alt.txt";
+    ASSERT_TRUE(x.Start({first}));
+    ASSERT_TRUE(xroad::AnswerStartImport(x));
     ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
-    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
-    ASSERT_TRUE(xroad::CloseAllByStrgF4(x));
-    for (const std::string& file : {first, second}) {
+    std::filesystem::rename(first, moved);
+    int step = 0;
+    for (const std::string& file : {second, moved}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(OpenTextImport()) << "active: " << x.ActiveTitle();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        x.Shot("import_and_labels", file == first ? "01_first_dialog" : "03_second_dialog");
-        // Typed where the focus is, as the dialog shows itself: no click,
+        // Typed where the focus is as soon as the dialog shows: no click,
         // no Strg+A.
         x.Type(file);
+        x.Shot("import_and_labels", "0" + std::to_string(++step) + "_path_typed");
         x.Key("Return");
         ASSERT_TRUE(x.WaitGone("^Text-Datei importieren")) << "the file dialog stayed; active: " << x.ActiveTitle();
         ASSERT_TRUE(xroad::AnswerWithReturn(x, "^Datei im Textformat laden$", 30))
             << "no text import for " << file << "; active: " << x.ActiveTitle();
         xroad::AnswerWithReturnWhereAsked(x, {"^Datensatzauswahl$"}, 0, 15);
         ASSERT_TRUE(x.WaitActive("^Orvanex")) << "active: " << x.ActiveTitle();
-        x.Shot("import_and_labels", file == first ? "02_first_imported" : "04_second_imported");
+        x.Shot("import_and_labels", "0" + std::to_string(++step) + "_imported");
         for (const std::string& title : x.Titles())
             EXPECT_EQ(title.find("Fehler"), std::string::npos) << title;
-        if (file == first)
-            std::filesystem::rename(first, x.Dir() + "/zweite/pegel_alt.txt");
     }
     EXPECT_TRUE(x.ProgramRunning());
 }
