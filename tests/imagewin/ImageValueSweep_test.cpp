@@ -1288,6 +1288,21 @@ ImageDocument* DecodeMadeMosaic(ValueSweep& t, BitmapFrame* f, int id)
     return Same(f);
 }
 
+// The flat pasted as the master flat, switched on, and the result image in
+// this window.
+ImageDocument* ApplyFlat(ValueSweep& t, BitmapFrame* f, Rgb (*flat)(int, int))
+{
+    t.CopyPicture(kW, kH, flat);
+    t.Pick(f, CM_FLATPASTE);
+    CommandEnabler on(CM_FLATON);
+    f->ImageView()->EnableCommand(on);
+    if (!on.checked)
+        t.Pick(f, CM_FLATON);
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, CM_RESULTIMAGE);
+    return Same(f);
+}
+
 // The picture in force decoded as a mosaic, with no mosaic made first, at
 // full size in this window by the interpolation of the menu item.
 ImageDocument* DecodeDirectly(ValueSweep& t, BitmapFrame* f, int id)
@@ -1571,30 +1586,10 @@ const std::vector<Command>& Commands()
              return Outcome{Faded(s, kSecX, kW - kSecX - kSecW, kSecY, kH - kSecY - kSecH), {}, 1};
          }},
         {"Master_Flat_angewendet",
-         [](ValueSweep& t, BitmapFrame* f) {
-             t.CopyPicture(kW, kH, FlatAt);
-             t.Pick(f, CM_FLATPASTE);
-             CommandEnabler on(CM_FLATON);
-             f->ImageView()->EnableCommand(on);
-             if (!on.checked)
-                 t.Pick(f, CM_FLATON);
-             t.prompts.QueueAnswer(IDNO);
-             t.Pick(f, CM_RESULTIMAGE);
-             return Same(f);
-         },
+         [](ValueSweep& t, BitmapFrame* f) { return ApplyFlat(t, f, FlatAt); },
          [](const Plane& s, Source src) { return Outcome{FlatCorrected(s, FlatAt, GreyData(src)), {}, 1}; }},
         {"Master_Flat_mit_Staub",
-         [](ValueSweep& t, BitmapFrame* f) {
-             t.CopyPicture(kW, kH, DustyFlatAt);
-             t.Pick(f, CM_FLATPASTE);
-             CommandEnabler on(CM_FLATON);
-             f->ImageView()->EnableCommand(on);
-             if (!on.checked)
-                 t.Pick(f, CM_FLATON);
-             t.prompts.QueueAnswer(IDNO);
-             t.Pick(f, CM_RESULTIMAGE);
-             return Same(f);
-         },
+         [](ValueSweep& t, BitmapFrame* f) { return ApplyFlat(t, f, DustyFlatAt); },
          // Flat words below a tenth of the median leave their pixels as
          // they are; the shallow dust's smallest word scales the rest.
          [](const Plane& s, Source src) { return Outcome{FlatCorrected(s, DustyFlatAt, GreyData(src)), {}, 1}; }},
