@@ -5,6 +5,7 @@
 
 #include "calib/DebayerIter.h"
 #include "calib/PackedBits.h"
+#include "image/dRGB16Pixel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,8 +119,7 @@ void FringeBrightness(const ComputeState& st, ComputeWorker& w, const ComputeTil
             if (st.kind == 1) {
                 bits = LoadBits(p) & 0x0000FFFFFFFFFFFFull;
             } else {
-                const double e = ElementDouble(p);
-                const int64_t n = (e == e && e > -9.2e18 && e < 9.2e18) ? int64_t(e) : 0;
+                const int64_t n = PackedRgb8Int(ElementDouble(p));
                 bits = (uint64_t(n & 0xFF) << 8) | (uint64_t((n >> 8) & 0xFF) << 24) |
                        (uint64_t((n >> 16) & 0xFF) << 40);
             }

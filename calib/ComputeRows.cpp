@@ -42,10 +42,6 @@ inline int32_t Grey88(double x)
 
 // The element of a 24-bit colour value as an integer; NaN and values out of
 // range give 0.
-inline int64_t ElementInt(double x)
-{
-    return (x == x && x > -9.2e18 && x < 9.2e18) ? int64_t(x) : 0;
-}
 
 inline int32_t Preamp(int64_t v, uint32_t P)
 {
@@ -230,7 +226,7 @@ void PassThroughRow(const ComputeState& st, CorrIter& corr, uint32_t n, const ui
         int32_t c[3];
         uint16_t tag = dRGB16Pixel::kTag;
         if (st.kind == 0) {
-            const int64_t n = ElementInt(RowElementDouble(row));
+            const int64_t n = PackedRgb8Int(RowElementDouble(row));
             c[0] = int32_t(n & 0xFF) << 8;
             c[1] = int32_t((n >> 8) & 0xFF) << 8;
             c[2] = int32_t((n >> 16) & 0xFF) << 8;
@@ -275,7 +271,7 @@ void MosaicRow(const ComputeState& st, CorrIter& corr, uint32_t x0, uint32_t x1,
         if (st.kind == 1)
             v = Field(LoadBits(row), 0);
         else if (st.kind == 0)
-            v = (ElementInt(RowElementDouble(row)) & 0xFF) << 8;
+            v = (PackedRgb8Int(RowElementDouble(row)) & 0xFF) << 8;
         else
             v = Grey88(RowElementDouble(row));
         if (st.hasP)

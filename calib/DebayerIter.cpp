@@ -32,8 +32,7 @@ int32_t ReadSample(const uint8_t* p, int kind)
     case DebayerIter::kSourceDouble8: {
         double v;
         std::memcpy(&v, p, 8);
-        const int32_t i = (v == v && v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
-        return (i & 0xFF) << 8;
+        return static_cast<int32_t>(PackedRgb8Int(v) & 0xFF) << 8;
     }
     case DebayerIter::kSourceWord16: {
         uint16_t w;

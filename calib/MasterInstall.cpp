@@ -28,11 +28,7 @@ void ConvertElements(Arry& image, int format)
         const double value = *e;
         dRGB16Pixel p;
         if (format == 0) {
-            const double c = std::isnan(value) || value < 0 ? 0 : std::min(value, 16777215.0);
-            const uint32_t v = static_cast<uint32_t>(c);
-            p = dRGB16Pixel(static_cast<uint16_t>((v & 0xFF) << 8),
-                            static_cast<uint16_t>(((v >> 8) & 0xFF) << 8),
-                            static_cast<uint16_t>(((v >> 16) & 0xFF) << 8));
+            p = PackedRgb8Pixel(value);
         } else {
             const uint16_t v = Grey88ToU16(value);
             p = dRGB16Pixel(v, v, v);

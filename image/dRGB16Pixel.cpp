@@ -1,5 +1,6 @@
 // Signed channels of dRGB16Pixel elements (the negative marks of the tag),
-// and the conversion of grey 8.8 values to the 16-bit scale.
+// and the conversion of grey 8.8 and packed 8-bit colour values to the
+// 16-bit scale.
 #include "image/dRGB16Pixel.h"
 
 int32_t dRGB16Pixel::SignedChannel(int c) const
@@ -34,4 +35,16 @@ uint16_t Grey88ToU16(double value)
     if (value >= 65535.0 / 256.0)
         return 65535;
     return static_cast<uint16_t>(value * 256.0);
+}
+
+int64_t PackedRgb8Int(double value)
+{
+    return value == value && value > -9.2e18 && value < 9.2e18 ? static_cast<int64_t>(value) : 0;
+}
+
+dRGB16Pixel PackedRgb8Pixel(double value)
+{
+    const uint64_t n = static_cast<uint64_t>(PackedRgb8Int(value));
+    return dRGB16Pixel(WidenByte(static_cast<uint8_t>(n)), WidenByte(static_cast<uint8_t>(n >> 8)),
+                       WidenByte(static_cast<uint8_t>(n >> 16)));
 }

@@ -97,3 +97,13 @@ inline uint16_t WidenByte(uint8_t v)
 // 16-bit equivalent of a grey 8.8 value: min(value x 256, 65535), truncated;
 // values below zero and NaN give 0.
 uint16_t Grey88ToU16(double value);
+
+// The integer an 8-bit colour value (R + 256 G + 65536 B) stands for: the
+// value truncated towards zero; NaN and values beyond the 64-bit range give
+// 0. Its three low bytes are the channels, whatever the value's range, so a
+// value below 0 or above 16,777,215 shows its low three bytes.
+int64_t PackedRgb8Int(double value);
+
+// The colour pixel of an 8-bit colour value: the three low bytes of
+// PackedRgb8Int, each widened to 16 bits.
+dRGB16Pixel PackedRgb8Pixel(double value);

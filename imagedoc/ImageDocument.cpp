@@ -37,10 +37,7 @@ void WidenElement(double* e, int kind)
         const uint16_t g = Grey88ToU16(v);
         p = dRGB16Pixel(g, g, g);
     } else {
-        const double c = std::isnan(v) || v < 0 ? 0.0 : std::min(v, 16777215.0);
-        const uint32_t rgb = static_cast<uint32_t>(c);
-        p = dRGB16Pixel(WidenByte(static_cast<uint8_t>(rgb)), WidenByte(static_cast<uint8_t>(rgb >> 8)),
-                        WidenByte(static_cast<uint8_t>(rgb >> 16)));
+        p = PackedRgb8Pixel(v);
     }
     p.StoreTo(e);
 }

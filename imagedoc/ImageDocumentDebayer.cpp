@@ -26,12 +26,16 @@
 
 namespace {
 
-// One raw sample of an element by the format's sample kind.
+// One raw sample of an element by the format's sample kind: grey 8.8 on the
+// 16-bit scale, the red byte of an 8-bit colour value as the window shows
+// it, else the first 16-bit word.
 int32_t SampleOf(const uint8_t* element, int sampleKind)
 {
     const double* e = reinterpret_cast<const double*>(element);
-    if (sampleKind == 2)
+    if (sampleKind == kKindGrey88)
         return Grey88ToU16(*e);
+    if (sampleKind == kKindRGB8)
+        return PackedRgb8Pixel(*e).word[0];
     return static_cast<int32_t>(ElementBits(e) & 0xFFFF);
 }
 
@@ -117,7 +121,7 @@ bool ImageDocument::DecodeBayer(const Arry& source, Arry& target, int method, in
         if (!(format & kFormatNoCalibration))
             SetupDisplayCorrIter(corr, useSection, method < 3 ? 1 : 0);
         const BayerPhase phase = BayerPhase::FromPattern(ShiftBayerPattern((format & kFormatPatternMask) >> 5, section));
-        const int sampleKind = GetSampleKind(static_cast<uint16_t>(format | kFormatBayer));
+        const int sampleKind = GetSampleKind(format);
         const bool balance = (format & kFormatBayerBalance) != 0;
         const double balanceR = balance ? view_.currentParams->bayerBalanceR : 1.0;
         const double balanceG = balance ? view_.currentParams->bayerBalanceG : 1.0;

@@ -39,7 +39,7 @@ struct PolyCorrOptions {
     static PolyCorrOptions Dark()
     {
         PolyCorrOptions o;
-        o.checkBits = PolyCorrFlags::kCombine | PolyCorrFlags::kWhiteShare;
+        o.checkBits = PolyCorrFlags::kNewWindow | PolyCorrFlags::kWhiteShare;
         return o;
     }
     bool Has(uint32_t bit) const { return (checkBits & bit) != 0; }

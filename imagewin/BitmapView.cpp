@@ -67,7 +67,9 @@ void BitmapView::SetupWindow()
         pendingFile_.clear();
         OpenImage(name);
     } else if (dataSetIndex_ >= 0) {
-        DataSetCommandsOf(*this).ChooseDataSetToShow(dataSetIndex_);
+        // A set's values carry no format of their own: the kind is guessed.
+        if (DataSetCommandsOf(*this).ChooseDataSetToShow(dataSetIndex_) && DetectImageFormat())
+            Redraw(true);
     }
     UpdateTitle();
 }

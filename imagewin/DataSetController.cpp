@@ -201,7 +201,8 @@ void DataSetController::CmImportMaster(int id, int, QObject*)
 
 void DataSetController::CmUseDataSet(int, int, QObject*)
 {
-    ChooseDataSetToShow(-1);
+    if (ChooseDataSetToShow(-1) && view_.DetectImageFormat())
+        view_.Redraw(true);
 }
 
 void DataSetController::CmCurve(int id, int, QObject*)

@@ -298,6 +298,31 @@ TEST_F(ProgramPictures, OpenImgOfAJpegGivesWhatTheImageWindowReads)
     EXPECT_GT(PixelAt(z, 20, 39 - 14).Green(), PixelAt(z, 5, 39 - 30).Green()) << "the star";
 }
 
+// IMAGE(D) of a set of small values (the guide's 0, 85, 170, 255) shows
+// them as grey 8.8: each value times 256 in all three channels.
+TEST_F(ProgramPictures, ImageOfASetOfSmallValuesShowsThemGrey)
+{
+    const std::string out = RunFile(
+        "@HANDLE D\n@D = CREATE()\n@Z(D) = MATRIX(2, 0, 85, 170, 255)\n"
+        "@HANDLE B\n@B = IMAGE(D)\n@PRINT(ISVALID(B))\n");
+    EXPECT_EQ(out, "1");
+    const std::vector<BitmapFrame*> windows = ClientImageWindows(Client());
+    ASSERT_EQ(windows.size(), 1u);
+    Arry shown;
+    ASSERT_TRUE(windows[0]->ImageView()->Document().CopyCurrentImage(shown, true, false));
+    ASSERT_EQ(shown.GetDimSize(0) * shown.GetDimSize(1), 4u);
+    std::vector<int> greys;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            const dRGB16Pixel p = PixelAt(shown, x, y);
+            EXPECT_EQ(p.Green(), p.Red()) << x << "," << y;
+            EXPECT_EQ(p.Blue(), p.Red()) << x << "," << y;
+            greys.push_back(p.Red());
+        }
+    std::sort(greys.begin(), greys.end());
+    EXPECT_EQ(greys, (std::vector<int>{0, 21760, 43520, 65280}));
+}
+
 TEST_F(ProgramPictures, OpenImgOfAMissingFileReportsItAndReadsNothing)
 {
     const std::string out =

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,12 @@ TEST_P(MasterArrayFormats, ElementsBecomeColourPixels)
 
 const ConvertCase kConversions[] = {
     {"Colour24Bytes", 0, 0x123456, 0x5600, 0x3400, 0x1200},
-    {"Colour24Clamped", 0, 1e9, 0xFF00, 0xFF00, 0xFF00},
-    {"Colour24NegativeIsBlack", 0, -5, 0, 0, 0},
+    // Beyond 0 .. 16,777,215 the low three bytes count, as the image window
+    // shows such a value: 1e9 = 0x3B9ACA00, -5 = ...FFFFFB, 5.9e9 beyond 32 bits.
+    {"Colour24LowBytesOfLargeValue", 0, 1e9, 0x0000, 0xCA00, 0x9A00},
+    {"Colour24LowBytesOfNegativeValue", 0, -5, 0xFB00, 0xFF00, 0xFF00},
+    {"Colour24LowBytesBeyond32Bits", 0, 5900000123.75, 0x7B00, 0xDB00, 0xAA00},
+    {"Colour24NaNIsBlack", 0, std::nan(""), 0, 0, 0},
     {"Grey88", 2, 12.5, 3200, 3200, 3200},
     {"Grey88Clamped", 2, 300, 65535, 65535, 65535},
 };

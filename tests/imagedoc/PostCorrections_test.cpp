@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace ORV_UNITY_ID {
 
@@ -139,7 +140,9 @@ TEST_F(PostCorrections, SurfaceDarkIsInstalledBesideTheUnchangedImage)
         const uint16_t v = uint16_t(2000 + 10 * x);
         return dRGB16Pixel(v, v, v);
     }));
+    // One fit of the planes' white share, in this window.
     PolyCorrOptions o = PolyCorrOptions::Dark();
+    o.checkBits = PolyCorrFlags::kCombine | PolyCorrFlags::kWhiteShare;
     const char* error = nullptr;
     ImageDocument* shown = PolyCorrectImage(doc, o, false, nullptr, &error);
     ASSERT_EQ(shown, &doc);
@@ -154,6 +157,32 @@ TEST_F(PostCorrections, SurfaceDarkIsInstalledBesideTheUnchangedImage)
     EXPECT_NE(doc.CurrentDescription().find("\r\nDark zur Untergrundkorrektur berechnet:\r\n Poly(1)"),
               std::string::npos);
     EXPECT_TRUE(doc.View().ownParams.correctionFlags & kCorrDark);
+}
+
+// The background subtraction as its dialog first opens: each colour plane
+// fitted on its own (a sky whose planes differ keeps its colour balance,
+// where one fit of the planes' minimum would take the same dark from all
+// three), the result asked for in a new window.
+TEST_F(PostCorrections, SurfaceDarkDefaultsFitEachPlaneForANewWindow)
+{
+    const int w = 90, h = 60;
+    SetImage(MasterImage(w, h, [](int x, int y) {
+        return dRGB16Pixel(uint16_t(2000 + 10 * x), uint16_t(6000 - 20 * y), uint16_t(3000 + 5 * x + 7 * y));
+    }));
+    PolyCorrOptions o = PolyCorrOptions::Dark();
+    EXPECT_TRUE(o.Has(PolyCorrFlags::kNewWindow));
+    o.checkBits &= ~PolyCorrFlags::kNewWindow;  // no window to open here
+    const char* error = nullptr;
+    ASSERT_EQ(PolyCorrectImage(doc, o, false, nullptr, &error), &doc);
+    EXPECT_EQ(error, nullptr);
+    const Arry& dark = doc.Masters().dark.image;
+    ASSERT_EQ(dark.GetDimSize(0), uint32_t(w));
+    for (const auto& [x, y] : {std::pair{45, 30}, std::pair{3, 57}, std::pair{80, 4}}) {
+        const dRGB16Pixel d = PixelAt(dark, x, y);
+        EXPECT_NEAR(d.Red(), 2000 + 10 * x, 1) << x << "," << y;
+        EXPECT_NEAR(d.Green(), 6000 - 20 * y, 1) << x << "," << y;
+        EXPECT_NEAR(d.Blue(), 3000 + 5 * x + 7 * y, 1) << x << "," << y;
+    }
 }
 
 TEST_F(PostCorrections, AFailedSurfaceFitChangesNothing)

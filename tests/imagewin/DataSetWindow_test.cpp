@@ -9,12 +9,18 @@
 #include <QApplication>
 #include <QMdiArea>
 
+#include <array>
+#include <vector>
+
 #include "ImageWindowOpen.h"
+#include "base/Arr2DIter.h"
 #include "calib/MasterImages.h"
 #include "data/DDtIterator.h"
 #include "data/DataSetStore.h"
 #include "data/MoveRecord.h"
 #include "data/d2DSet.h"
+#include "image/ImageDataFormat.h"
+#include "image/dRGB16Pixel.h"
 #include "imagedoc/DataSetExchange.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
@@ -108,6 +114,43 @@ TEST_F(DataSetWindow, RawExportShowAndDeleteUnderTheWindow)
     other->Redraw(true);
     other->viewport()->grab();
     EXPECT_EQ(PixelAt(*other->Document().GetImageArray(), 0, 0).Red(), 1234);
+}
+
+// A chosen set's values give the data kind it is shown by: small values
+// (the guide's 0, 85, 170, 255) as grey 8.8, large ones as 8-bit colour
+// values R + 256 G + 65536 B, packed pixels as 16-bit colour.
+TEST_F(DataSetWindow, AChosenSetIsShownByTheKindItsValuesSuggest)
+{
+    struct Case {
+        std::vector<double> values;
+        int kind;
+        std::vector<std::array<int, 3>> shown;
+    };
+    double packed = 0;
+    dRGB16Pixel(1000, 2000, 3000).StoreTo(&packed);
+    const Case cases[] = {
+        {{0, 85, 170, 255}, kKindGrey88, {{0, 0, 0}, {21760, 21760, 21760}, {43520, 43520, 43520}, {65280, 65280, 65280}}},
+        {{0x123456, 0xFF, 0xFF00, 0xFF0000}, kKindRGB8, {{0x5600, 0x3400, 0x1200}, {0xFF00, 0, 0}, {0, 0xFF00, 0}, {0, 0, 0xFF00}}},
+        {{packed, packed, packed, packed}, kKindRGB16, {{1000, 2000, 3000}, {1000, 2000, 3000}, {1000, 2000, 3000}, {1000, 2000, 3000}}},
+    };
+    for (const Case& c : cases) {
+        Arry z = GreyImage(2, 2, 0);
+        Arr2DIter it;
+        it.Init(&z);
+        for (int i = 0; i < 4; ++i)
+            *reinterpret_cast<double*>(it.SetPos(uint32_t(i % 2), uint32_t(i / 2))) = c.values[size_t(i)];
+        sets.sets[1]->Z.AssignCopy(z, ArryCopyMode::Reset);
+        BitmapView* view = Open();
+        sets.choice = 1;
+        view->HandleCommand(CM_USEDATASET, 0, nullptr);
+        EXPECT_EQ(view->Document().EffectiveFormat() & kFormatKindMask, c.kind) << c.values[1];
+        Arry shown;
+        ASSERT_TRUE(view->Document().CopyCurrentImage(shown, true, false));
+        for (int i = 0; i < 4; ++i) {
+            const dRGB16Pixel p = PixelAt(shown, i % 2, i / 2);
+            EXPECT_EQ((std::array<int, 3>{p.Red(), p.Green(), p.Blue()}), c.shown[size_t(i)]) << c.values[size_t(i)];
+        }
+    }
 }
 
 TEST_F(DataSetWindow, RenumberingAndAChangeOfTheShownSetUpdateTheWindow)

@@ -1,9 +1,10 @@
 // The image window's picture-making commands checked on their values: each
 // command run from the window's menu, its dialog or question answered as a
-// user does, on four sources (an 8-bit colour PNG, a 16-bit grey PNG, a float
-// FITS file and a data set shown as an image), the result read back and
-// compared pixel by pixel with an expectation worked out here from the
-// source's pixels.
+// user does, on seven sources (an 8-bit colour PNG, a 16-bit grey PNG, a
+// float FITS file and data sets shown as images: 8-bit colour values, such
+// values wrapped beyond 0..16,777,215, with fractions and a NaN, and small
+// grey values), the result read back and compared pixel by pixel with an
+// expectation worked out here from the source's pixels.
 #include "imagewin/BitmapView.h"
 
 #include <gtest/gtest.h>
@@ -147,9 +148,46 @@ std::string WriteFloatFits()
     return path;
 }
 
-// The element of a data set holding the 8-bit colour picture as a data set
-// reads it: R + 256 G + 65536 B, rows from the bottom.
-Arry ColourDataSet()
+enum class Source { Colour8Png, Grey16Png, FloatFits, DataSet, DataSetWrapped, DataSetFractions, DataSetSmall };
+
+bool IsDataSet(Source s)
+{
+    return s == Source::DataSet || s == Source::DataSetWrapped || s == Source::DataSetFractions ||
+           s == Source::DataSetSmall;
+}
+
+// The 8-bit colour picture of a data set with fractions, at (x, y from the
+// bottom): black at the corner (0, 0), where the set holds a NaN.
+Rgb Fraction8(int x, int y) { return {20 * x, 25 * y, 7 * x + 3 * y}; }
+// The small grey values of a data set, in (0, 255] (8.8 grey).
+int Small8(int x, int y) { return 3 + 18 * x + 4 * y; }
+
+// A data set's value at (x, y from the bottom) as the user's set holds it:
+// the 8-bit colour picture as R + 256 G + 65536 B; the same wrapped by
+// multiples of 2^24 below 0 and beyond 16,777,215 (the window shows the low
+// three bytes, so the picture stays); the fraction picture with a fraction
+// added and a NaN at its black corner; small grey values.
+double DataSetValue(Source s, int x, int y)
+{
+    const int row = kH - 1 - y;
+    const double packed = double(Red8(x, row) + 256 * Green8(x, row) + 65536 * Blue8(x, row));
+    switch (s) {
+    case Source::DataSetWrapped: {
+        static const double wraps[4] = {-1, 0, 300, -5};
+        return packed + 16777216.0 * wraps[(x + 2 * y) % 4];
+    }
+    case Source::DataSetFractions: {
+        if (x == 0 && y == 0)
+            return std::nan("");
+        const Rgb p = Fraction8(x, y);
+        return double(p.r + 256 * p.g + 65536 * p.b) + 0.125 * double(1 + (x * 3 + y) % 7);
+    }
+    case Source::DataSetSmall: return double(Small8(x, y));
+    default: return packed;
+    }
+}
+
+Arry DataSetOf(Source s)
 {
     Arry a;
     const int32_t ext[2] = {kW, kH};
@@ -157,11 +195,8 @@ Arry ColourDataSet()
     Arr2DIter it;
     it.Init(&a);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const int row = kH - 1 - y;
-            *reinterpret_cast<double*>(it.SetPos(uint32_t(x), uint32_t(y))) =
-                double(Red8(x, row) + 256 * Green8(x, row) + 65536 * Blue8(x, row));
-        }
+        for (int x = 0; x < kW; ++x)
+            *reinterpret_cast<double*>(it.SetPos(uint32_t(x), uint32_t(y))) = DataSetValue(s, x, y);
     return a;
 }
 
@@ -300,6 +335,10 @@ Plane Combined(const Plane& s, int (*op)(int, int))
         }
     return o;
 }
+
+// Grey 8.8 data: one grey value a pixel, calibrated by the first channel of
+// a colour master.
+bool GreyData(Source s) { return s == Source::DataSetSmall; }
 
 int Add(int l, int p) { return std::min(l + p, 65535); }
 int Subtract(int l, int p) { return std::max(l - p, 0); }
@@ -546,20 +585,37 @@ struct FlatScale {
 // The master flat of the flat row: bright, uneven in every channel.
 Rgb FlatAt(int x, int y) { return {30000 + 2000 * x, 52000 - 3000 * y, 26000 + 1500 * ((x * y) % 7)}; }
 
-// The flat correction of the source by that flat.
-Plane FlatCorrected(const Plane& s)
+// A flat of a dusty optic (its median near 38,000): a near-dead pixel, a
+// dust shadow deeper than a tenth of the median, and a shallow one just
+// above it, which then sets the scale.
+Rgb DustyFlatAt(int x, int y)
+{
+    if (x == 4 && y == 3)
+        return {40, 40, 40};
+    if ((x == 9 || x == 10) && y == 6)
+        return {2500, 3100, 1900};
+    if (x == 2 && y == 1)
+        return {4600, 5200, 4400};
+    return FlatAt(x, y);
+}
+
+// The flat correction of the source by a flat; grey 8.8 data is corrected
+// by the flat's first channel alone (its scale still the smallest live word
+// of all three).
+Plane FlatCorrected(const Plane& s, Rgb (*flat)(int, int) = FlatAt, bool grey = false)
 {
     std::vector<int> words;
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x)
-            for (int v : {FlatAt(x, y).r, FlatAt(x, y).g, FlatAt(x, y).b})
+            for (int v : {flat(x, y).r, flat(x, y).g, flat(x, y).b})
                 words.push_back(v);
     const FlatScale scale(words);
     Plane o = s;
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
-            const Rgb f = FlatAt(x, y), p = s.At(x, y);
-            o.At(x, y) = {scale.Apply(p.r, f.r), scale.Apply(p.g, f.g), scale.Apply(p.b, f.b)};
+            const Rgb f = flat(x, y), p = s.At(x, y);
+            o.At(x, y) = grey ? Rgb{scale.Apply(p.r, f.r), scale.Apply(p.r, f.r), scale.Apply(p.r, f.r)}
+                              : Rgb{scale.Apply(p.r, f.r), scale.Apply(p.g, f.g), scale.Apply(p.b, f.b)};
         }
     return o;
 }
@@ -819,6 +875,54 @@ Plane SuperPixels(const Plane& s)
     return o;
 }
 
+// The Bayer code of the shown picture's format, set by each row before its
+// expectation is worked out.
+int& ShownPattern()
+{
+    static int code = 0;
+    return code;
+}
+
+// Colour of a mosaic pixel (x, y from the bottom) for a Bayer code: green
+// where x + column phase and y + row phase have the same parity, red where
+// y + row phase is odd, blue where it is even.
+int MosaicColour(int code, int x, int y)
+{
+    const int cx = (x + (code & 1)) & 1, cy = (y + (code >> 1)) & 1;
+    if (cx == cy)
+        return 1;
+    return cy ? 0 : 2;
+}
+
+// The source's first channel taken as a mosaic and decoded 2 x 2: each
+// block's red sample, the mean of its greens (truncated) and its blue.
+Plane MosaicSuperPixels(const Plane& s, int code)
+{
+    Plane o = Plane::Sized(s.w / 2, s.h / 2);
+    for (int y = 0; y < o.h; ++y)
+        for (int x = 0; x < o.w; ++x) {
+            int red = 0, green = 0, blue = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int v = s.At(2 * x + dx, 2 * y + dy).r;
+                    const int c = MosaicColour(code, 2 * x + dx, 2 * y + dy);
+                    (c == 0 ? red : c == 2 ? blue : green) += v;
+                }
+            o.At(x, y) = {red, green / 2, blue};
+        }
+    return o;
+}
+
+// The source's first channel in all three: what an interpolation of that
+// mosaic gives back where the channel is a plane.
+Plane FirstChannelGrey(const Plane& s)
+{
+    Plane o = s;
+    for (Rgb& p : o.px)
+        p = {p.r, p.r, p.r};
+    return o;
+}
+
 // A mosaic of planes decoded by interpolation gives the planes back inside
 // the picture: compared there, the outer rings (of the given width) left out.
 std::function<std::string(const Plane&)> InnerEquals(const Plane& s, int tolerance, int ring = 1)
@@ -840,8 +944,6 @@ std::function<std::string(const Plane&)> InnerEquals(const Plane& s, int toleran
 
 // --- The window road. ---
 
-enum class Source { Colour8Png, Grey16Png, FloatFits, DataSet };
-
 const char* SourceName(Source s)
 {
     switch (s) {
@@ -849,6 +951,9 @@ const char* SourceName(Source s)
     case Source::Grey16Png: return "Grau_PNG_16Bit";
     case Source::FloatFits: return "FITS_float";
     case Source::DataSet: return "Datensatz";
+    case Source::DataSetWrapped: return "Datensatz_ausserhalb_24Bit";
+    case Source::DataSetFractions: return "Datensatz_Brueche_NaN";
+    case Source::DataSetSmall: return "Datensatz_0_bis_255";
     }
     return "";
 }
@@ -910,8 +1015,8 @@ public:
     BitmapFrame* OpenSource(Source s)
     {
         BitmapFrame* frame = nullptr;
-        if (s == Source::DataSet) {
-            sets.set.Z.AssignCopy(ColourDataSet(), ArryCopyMode::Reset);
+        if (IsDataSet(s)) {
+            sets.set.Z.AssignCopy(DataSetOf(s), ArryCopyMode::Reset);
             auto* view = new BitmapView(&client, 0, "");
             frame = new BitmapFrame(&client, &counter, view);
             frame->SetupWindow();
@@ -1183,6 +1288,30 @@ ImageDocument* DecodeMadeMosaic(ValueSweep& t, BitmapFrame* f, int id)
     return Same(f);
 }
 
+// The flat pasted as the master flat, switched on, and the result image in
+// this window.
+ImageDocument* ApplyFlat(ValueSweep& t, BitmapFrame* f, Rgb (*flat)(int, int))
+{
+    t.CopyPicture(kW, kH, flat);
+    t.Pick(f, CM_FLATPASTE);
+    CommandEnabler on(CM_FLATON);
+    f->ImageView()->EnableCommand(on);
+    if (!on.checked)
+        t.Pick(f, CM_FLATON);
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, CM_RESULTIMAGE);
+    return Same(f);
+}
+
+// The picture in force decoded as a mosaic, with no mosaic made first, at
+// full size in this window by the interpolation of the menu item.
+ImageDocument* DecodeDirectly(ValueSweep& t, BitmapFrame* f, int id)
+{
+    t.prompts.QueueAnswer(IDNO);
+    t.Pick(f, id);
+    return Same(f);
+}
+
 const std::vector<Command>& Commands()
 {
     static const std::vector<Command> table = {
@@ -1272,7 +1401,17 @@ const std::vector<Command>& Commands()
              t.Pick(f, CM_RESULTIMAGE);
              return Same(f);
          },
-         Combination(Subtract)},
+         [](const Plane& s, Source src) {
+             if (!GreyData(src))
+                 return Outcome{Combined(s, Subtract), {}};
+             Plane o = s;
+             for (int y = 0; y < s.h; ++y)
+                 for (int x = 0; x < s.w; ++x) {
+                     const int v = Subtract(s.At(x, y).r, Second(x, y).r);
+                     o.At(x, y) = {v, v, v};
+                 }
+             return Outcome{o, {}};
+         }},
         {"Bayer_Bild_RG_GB",
          [](ValueSweep& t, BitmapFrame* f) {
              t.driver.Then([](QWidget* d) {
@@ -1447,18 +1586,13 @@ const std::vector<Command>& Commands()
              return Outcome{Faded(s, kSecX, kW - kSecX - kSecW, kSecY, kH - kSecY - kSecH), {}, 1};
          }},
         {"Master_Flat_angewendet",
-         [](ValueSweep& t, BitmapFrame* f) {
-             t.CopyPicture(kW, kH, FlatAt);
-             t.Pick(f, CM_FLATPASTE);
-             CommandEnabler on(CM_FLATON);
-             f->ImageView()->EnableCommand(on);
-             if (!on.checked)
-                 t.Pick(f, CM_FLATON);
-             t.prompts.QueueAnswer(IDNO);
-             t.Pick(f, CM_RESULTIMAGE);
-             return Same(f);
-         },
-         [](const Plane& s, Source) { return Outcome{FlatCorrected(s), {}, 1}; }},
+         [](ValueSweep& t, BitmapFrame* f) { return ApplyFlat(t, f, FlatAt); },
+         [](const Plane& s, Source src) { return Outcome{FlatCorrected(s, FlatAt, GreyData(src)), {}, 1}; }},
+        {"Master_Flat_mit_Staub",
+         [](ValueSweep& t, BitmapFrame* f) { return ApplyFlat(t, f, DustyFlatAt); },
+         // Flat words below a tenth of the median leave their pixels as
+         // they are; the shallow dust's smallest word scales the rest.
+         [](const Plane& s, Source src) { return Outcome{FlatCorrected(s, DustyFlatAt, GreyData(src)), {}, 1}; }},
         {"Untergrund_subtrahieren_Polynom_1",
          [](ValueSweep& t, BitmapFrame* f) { return RunSurfaceFit(t, f, CM_SUBTRACTBACKGROUND); },
          [](const Plane& s, Source) { return Outcome{SkySubtracted(WithStar(s)), {}, 2}; }},
@@ -1570,6 +1704,41 @@ const std::vector<Command>& Commands()
          [](const Plane& s, Source) {
              return Outcome{InnerEquals(s, 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
          }},
+        {"Direkt_verkleinert_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) {
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1276), "2");
+                 SetChecked(d, 1279, false);
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.driver.Then([](QWidget* d) {
+                 SetCtrlText(FindCtrl(d, 1276), "0");
+                 ModalDriver::ClickCtrl(d, IDOK);
+             });
+             t.Pick(f, CM_DEBAYER_FIRST);
+             return Same(f);
+         },
+         [](const Plane& s, Source) { return Outcome{MosaicSuperPixels(s, ShownPattern()), {}}; }},
+        {"Direkt_linear_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeDirectly(t, f, CM_DEBAYER_FIRST + 1); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(FirstChannelGrey(s), 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Direkt_VNG_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeDirectly(t, f, CM_DEBAYER_FIRST + 2); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(FirstChannelGrey(s), 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Direkt_PPG_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeDirectly(t, f, CM_DEBAYER_FIRST + 3); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(FirstChannelGrey(s), 2, 3), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
+        {"Direkt_AHD_dekodiert",
+         [](ValueSweep& t, BitmapFrame* f) { return DecodeDirectly(t, f, CM_DEBAYER_FIRST + 4); },
+         [](const Plane& s, Source) {
+             return Outcome{InnerEquals(FirstChannelGrey(s), 2), "Dekodiertes Bild in einem neuen Fenster anzeigen?"};
+         }},
     };
     return table;
 }
@@ -1588,7 +1757,16 @@ void CheckSource(const Plane& p, Source s)
             switch (s) {
             case Source::Colour8Png:
             case Source::DataSet:
+            case Source::DataSetWrapped:
                 wrong += !(v == Rgb{Red8(x, row) << 8, Green8(x, row) << 8, Blue8(x, row) << 8});
+                break;
+            case Source::DataSetFractions: {
+                const Rgb p = Fraction8(x, y);
+                wrong += !(v == Rgb{p.r << 8, p.g << 8, p.b << 8});
+                break;
+            }
+            case Source::DataSetSmall:
+                wrong += !(v == Rgb{Small8(x, y) << 8, Small8(x, y) << 8, Small8(x, y) << 8});
                 break;
             case Source::Grey16Png:
                 wrong += !(v == Rgb{Grey16(x, row), Grey16(x, row), Grey16(x, row)});
@@ -1626,6 +1804,7 @@ TEST_P(ValueSweep, ResultHasTheValuesWorkedOutFromTheSource)
     CheckSource(before, source);
     if (HasFatalFailure())
         return;
+    ShownPattern() = (frame->ImageView()->Document().EffectiveFormat() & kFormatPatternMask) >> 5;
     const Outcome expected = command.expect(before, source);
     ImageDocument* result = command.run(*this, frame);
     EXPECT_FALSE(driver.TimedOut());
@@ -1661,7 +1840,8 @@ TEST_P(ValueSweep, ResultHasTheValuesWorkedOutFromTheSource)
 INSTANTIATE_TEST_SUITE_P(ImageWindow, ValueSweep,
                          testing::Combine(testing::Range(0, int(Commands().size())),
                                           testing::Values(Source::Colour8Png, Source::Grey16Png, Source::FloatFits,
-                                                          Source::DataSet)),
+                                                          Source::DataSet, Source::DataSetWrapped,
+                                                          Source::DataSetFractions, Source::DataSetSmall)),
                          [](const testing::TestParamInfo<std::tuple<int, Source>>& info) {
                              return std::string(Commands()[size_t(std::get<0>(info.param))].name) + "_" +
                                     SourceName(std::get<1>(info.param));

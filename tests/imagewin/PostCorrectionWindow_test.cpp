@@ -182,8 +182,12 @@ TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
     driver.Then([](QWidget* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), "Ausleuchtungs/Untergrundkorrektur durch Polynom-Anpassung");
         Shot(d, "surface_dialog");
-        // The dialog opens with the options used last in this session: no
-        // stripe correction either.
+        // The dialog opens with the options used last in this session: one
+        // fit of the planes' white share in this window, no stripe
+        // correction either.
+        FindCtrlAs<QAbstractButton>(d, 19068)->setChecked(true);
+        FindCtrlAs<QAbstractButton>(d, 19069)->setChecked(false);
+        FindCtrlAs<QAbstractButton>(d, 19077)->setChecked(true);
         FindCtrlAs<QAbstractButton>(d, 19072)->setChecked(false);
         SetCtrlText(FindCtrl(d, 19061), "-1");
         ModalDriver::ClickCtrl(d, 19078);
@@ -215,6 +219,10 @@ TEST_F(PostCorrectionWindow, RowStripesLeaveTheDarkWithTheirExcess)
         return dRGB16Pixel(v, v, v);
     }));
     driver.Then([](QWidget* d) {
+        // One fit of the planes' white share in this window.
+        FindCtrlAs<QAbstractButton>(d, 19068)->setChecked(true);
+        FindCtrlAs<QAbstractButton>(d, 19069)->setChecked(false);
+        FindCtrlAs<QAbstractButton>(d, 19077)->setChecked(true);
         FindCtrlAs<QAbstractButton>(d, 19072)->setChecked(true);
         SetCtrlText(FindCtrl(d, 19061), "0");
         ModalDriver::ClickCtrl(d, 19078);
