@@ -225,9 +225,17 @@ private:
     // The free parameters that the best point holds (zero curvature).
     std::vector<int> HeldParams(int nf) const;
     // The free parameters, not held, whose derivative columns at the best
-    // point are collinear, also where they vanish together
-    // (LevenMarqDegenerate.cpp).
-    std::vector<int> CollinearParams(int nf) const;
+    // point are collinear, also where they vanish together, when the data
+    // do not determine one of them (its standard error dwarfs its value;
+    // LevenMarqDegenerate.cpp).
+    std::vector<int> CollinearParams(int nf);
+    // The variances of the free parameters idx[0 .. n - 1] at the best point
+    // over the residual variance, from the weighted derivative rows turned
+    // into a triangle by Givens rotations (as accurate as the columns'
+    // condition, where the curvature sums square it), and the residual
+    // variance per degree of freedom of the nf free parameters; false when
+    // a point could not be evaluated.
+    bool ParameterVariances(const std::vector<int>& idx, int nf, std::vector<double>& variance, double& residual);
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
     FitVectorPtr beta_;
