@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/FitMatrix.h"
+
 CentredPowerFit::CentredPowerFit(int n, double c, double s)
     : n_(n), c_(c), s_(s), r_(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0),
       z_(static_cast<size_t>(n), 0.0), row_(static_cast<size_t>(n), 0.0)
@@ -20,27 +22,7 @@ void CentredPowerFit::Add(double x, double y, double w2)
         row_[j] = p;
         p *= t;
     }
-    double rhs = y * w;
-    for (size_t j = 0; j < n; ++j) {
-        const double b = row_[j];
-        if (b == 0.0)
-            continue;
-        double* rj = &r_[j * n];
-        const double a = rj[j];
-        const double h = std::hypot(a, b);
-        const double cs = a / h;
-        const double sn = b / h;
-        rj[j] = h;
-        for (size_t k = j + 1; k < n; ++k) {
-            const double u = rj[k];
-            const double v = row_[k];
-            rj[k] = cs * u + sn * v;
-            row_[k] = cs * v - sn * u;
-        }
-        const double u = z_[j];
-        z_[j] = cs * u + sn * rhs;
-        rhs = cs * rhs - sn * u;
-    }
+    RotateRowIntoTriangle(r_.data(), row_.data(), n, z_.data(), y * w);
 }
 
 bool CentredPowerFit::Solve(double* coeffs) const

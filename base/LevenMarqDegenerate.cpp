@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/FitMatrix.h"
 
 namespace {
 
@@ -218,21 +219,7 @@ bool LevenMarqFit::ParameterVariances(const std::vector<int>& idx, int nf, std::
             ++points;
             for (size_t j = 0; j < n; ++j)
                 row[j] = d[idx[j]] * w;
-            for (size_t j = 0; j < n; ++j) {
-                const double b = row[j];
-                if (b == 0.0)
-                    continue;
-                double* rj = &r[j * n];
-                const double h = std::hypot(rj[j], b);
-                const double cs = rj[j] / h;
-                const double sn = b / h;
-                rj[j] = h;
-                for (size_t k = j + 1; k < n; ++k) {
-                    const double u = rj[k];
-                    rj[k] = cs * u + sn * row[k];
-                    row[k] = cs * row[k] - sn * u;
-                }
-            }
+            RotateRowIntoTriangle(r.data(), row.data(), n);
         }
     } catch (const AnyError&) {
         return false;
