@@ -105,11 +105,14 @@ public:
     // influence. Off (the default), such a system is singular.
     // With it on, a run also names every parameter it ends holding, however
     // long it has been held, and refuses a start with fewer usable points
-    // than free parameters; and a run that ends where free parameters act
-    // on the model only together or not at all (their derivative columns
-    // collinear or vanishing: the curvature matrix scaled to a unit
-    // diagonal is singular to 1e-13) throws NoInfluenceError naming them,
-    // at a degenerate end: it ended on a flat curve, not on a fit.
+    // than free parameters; and a run that took steps and ends where free
+    // parameters act on the model only together or not at all (their
+    // derivative columns collinear or vanishing: the curvature matrix
+    // scaled to a unit diagonal is singular to 1e-13) and the data no
+    // longer determine one of them (its standard error over 1000 times its
+    // value) throws NoInfluenceError naming them, at a degenerate end: it
+    // ended on a flat curve, not on a fit. A run without a step throws
+    // kNoStepText first.
     void SetHoldWithoutInfluence(bool on) { holdWithoutInfluence_ = on; }
     // The iterations made by the last Iterate, as it returned them or, when
     // it threw, as many as it had made.
