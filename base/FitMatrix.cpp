@@ -151,3 +151,27 @@ void GaussJordan(double** a, int n, double* b)
             std::swap(a[k][r], a[k][c]);
     }
 }
+
+void RotateRowIntoTriangle(double* r, double* row, size_t n, double* z, double rhs)
+{
+    for (size_t j = 0; j < n; ++j) {
+        const double b = row[j];
+        if (b == 0.0)
+            continue;
+        double* rj = r + j * n;
+        const double h = std::hypot(rj[j], b);
+        const double cs = rj[j] / h;
+        const double sn = b / h;
+        rj[j] = h;
+        for (size_t k = j + 1; k < n; ++k) {
+            const double u = rj[k];
+            rj[k] = cs * u + sn * row[k];
+            row[k] = cs * row[k] - sn * u;
+        }
+        if (z) {
+            const double u = z[j];
+            z[j] = cs * u + sn * rhs;
+            rhs = cs * rhs - sn * u;
+        }
+    }
+}

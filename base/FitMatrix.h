@@ -4,6 +4,7 @@
 // 1 <= j <= columns. A vector of n elements holds n + 1 doubles.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 // The text of every singular system.
@@ -28,5 +29,12 @@ using FitVectorPtr = std::unique_ptr<double, FitVectorDeleter>;
 // with full pivoting: b becomes the solution and a its inverse. Throws
 // MathError with kSingularMatrixText when a is singular or holds a NaN.
 void GaussJordan(double** a, int n, double* b);
+
+// Turns one row of a least-squares system into the upper triangle r
+// (row-major n x n, zero to start with) by Givens rotations: row[0 .. n-1]
+// is used up, and rhs, when given, is rotated into z[0 .. n-1] with it. The
+// triangle's condition is that of the rows' columns, where the normal
+// equations square it.
+void RotateRowIntoTriangle(double* r, double* row, size_t n, double* z = nullptr, double rhs = 0.0);
 
 [[noreturn]] void ThrowMathError(const char* text);

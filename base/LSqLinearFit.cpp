@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/FitMatrix.h"
+#include "base/LSqCentredPowers.h"
 #include "base/LSqNormalEq.h"
 
 void PowerBasis(double x, double* values, int count)
@@ -73,9 +74,53 @@ void LSqLinearFit::Solve()
     }
     if (refuseUnderdetermined_ && distinct.size() < needed)
         ThrowMathError(kSingularMatrixText);
+    if (SolveCentred(eq.FreeCount()))
+        return;
     if (refuseUnderdetermined_ && eq.SumsOutOfRange())
         SolveScaled(eq);
     eq.Solve();
+}
+
+bool LSqLinearFit::SolveCentred(int freeCount)
+{
+    // The power series with every coefficient free; the other bases, and
+    // fixed coefficients (whose powers of t are no powers of x), are solved
+    // by the normal equations.
+    if (basis_ != PowerBasis || freeCount != count_)
+        return false;
+    double x = 0.0;
+    double y = 0.0;
+    double w2 = 1.0;
+    double low = HUGE_VAL;
+    double high = -HUGE_VAL;
+    const size_t needed = static_cast<size_t>(count_);
+    std::vector<double> distinct;
+    Rewind();
+    while (NextUsable(&x, &y, &w2)) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w2))
+            return false;
+        low = std::min(low, x);
+        high = std::max(high, x);
+        if (distinct.size() < needed && std::find(distinct.begin(), distinct.end(), x) == distinct.end())
+            distinct.push_back(x);
+    }
+    // Fewer distinct abscissae than coefficients: no single solution, which
+    // the normal equations' solver tells as it always did.
+    if (distinct.size() < needed)
+        return false;
+    const double centre = 0.5 * low + 0.5 * high;
+    const double half = 0.5 * high - 0.5 * low;
+    if (!(half > 0.0) || !std::isfinite(half))
+        return false;
+    CentredPowerFit fit(count_, centre, half);
+    Rewind();
+    while (NextUsable(&x, &y, &w2))
+        fit.Add(x, y, w2);
+    std::vector<double> coeffs(static_cast<size_t>(count_));
+    if (!fit.Solve(coeffs.data()))
+        return false;
+    std::copy(coeffs.begin(), coeffs.end(), params_);
+    return true;
 }
 
 void LSqLinearFit::SolveScaled(LSqNormalEq& eq)

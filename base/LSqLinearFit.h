@@ -1,6 +1,8 @@
 // Linear least squares in one variable: fits y = sum a_i·f_i(x) over data
 // arrays x and y with optional weights by the normal equations, honouring
-// fixed parameters. The default basis is the power series 1, x, x², ...
+// fixed parameters. The default basis is the power series 1, x, x², ...;
+// with all its coefficients free it is solved in a centred and scaled x by
+// an orthogonal method instead, which keeps its digits on x far from 0.
 #pragma once
 
 #include "base/CoeffFit.h"
@@ -35,6 +37,11 @@ private:
     bool NextUsable(double* x, double* y, double* w2);
     // Sums the points again with every free basis value scaled to about 1.
     void SolveScaled(LSqNormalEq& eq);
+    // The power series with every coefficient free, solved in a centred
+    // and scaled abscissa by an orthogonal method (LSqCentredPowers.h);
+    // false leaves the fit to the normal equations (another basis, fixed
+    // coefficients, a single abscissa, or values out of range).
+    bool SolveCentred(int freeCount);
 
     FitBasisFn basis_;
     bool refuseUnderdetermined_ = false;

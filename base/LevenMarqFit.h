@@ -105,11 +105,14 @@ public:
     // influence. Off (the default), such a system is singular.
     // With it on, a run also names every parameter it ends holding, however
     // long it has been held, and refuses a start with fewer usable points
-    // than free parameters; and a run that ends where free parameters act
-    // on the model only together or not at all (their derivative columns
-    // collinear or vanishing: the curvature matrix scaled to a unit
-    // diagonal is singular to 1e-13) throws NoInfluenceError naming them,
-    // at a degenerate end: it ended on a flat curve, not on a fit.
+    // than free parameters; and a run that took steps and ends where free
+    // parameters act on the model only together or not at all (their
+    // derivative columns collinear or vanishing: the curvature matrix
+    // scaled to a unit diagonal is singular to 1e-13) and the data no
+    // longer determine one of them (its standard error over 1000 times its
+    // value) throws NoInfluenceError naming them, at a degenerate end: it
+    // ended on a flat curve, not on a fit. A run without a step throws
+    // kNoStepText first.
     void SetHoldWithoutInfluence(bool on) { holdWithoutInfluence_ = on; }
     // The iterations made by the last Iterate, as it returned them or, when
     // it threw, as many as it had made.
@@ -225,9 +228,17 @@ private:
     // The free parameters that the best point holds (zero curvature).
     std::vector<int> HeldParams(int nf) const;
     // The free parameters, not held, whose derivative columns at the best
-    // point are collinear, also where they vanish together
-    // (LevenMarqDegenerate.cpp).
-    std::vector<int> CollinearParams(int nf) const;
+    // point are collinear, also where they vanish together, when the data
+    // do not determine one of them (its standard error dwarfs its value;
+    // LevenMarqDegenerate.cpp).
+    std::vector<int> CollinearParams(int nf);
+    // The variances of the free parameters idx[0 .. n - 1] at the best point
+    // over the residual variance, from the weighted derivative rows turned
+    // into a triangle by Givens rotations (as accurate as the columns'
+    // condition, where the curvature sums square it), and the residual
+    // variance per degree of freedom of the nf free parameters; false when
+    // a point could not be evaluated.
+    bool ParameterVariances(const std::vector<int>& idx, int nf, std::vector<double>& variance, double& residual);
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
     FitVectorPtr beta_;

@@ -104,7 +104,11 @@ int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
             // A run that drifted to where parameters act only together or
             // not at all (a step far off the data, a flat line) names them
             // too: it ended on no fit of them.
-            std::vector<int> collinear = CollinearParams(freeCount_);
+            // A run that took no step says so first: it ended where it
+            // started, wherever that is.
+            std::vector<int> collinear;
+            if (!noStep_)
+                collinear = CollinearParams(freeCount_);
             if (!collinear.empty()) {
                 held.insert(held.end(), collinear.begin(), collinear.end());
                 std::sort(held.begin(), held.end());

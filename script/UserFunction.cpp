@@ -500,7 +500,8 @@ int32_t UserFunction::Translate(const char* source, bool trial, double* testPoin
                 error = "Ungültiger Parametertyp!";
         }
         if (error.empty() && testPoint) {
-            code_.root_ = nullptr;
+            // The trial tree stands in for the kept one while it is
+            // evaluated; the swaps hand the kept tree back afterwards.
             code_.elementwiseRoot_ = nullptr;
             BindVariables(root, 1);
             std::swap(code_.root_, root);

@@ -422,6 +422,53 @@ protected:
     FitRoadSteps road;
 };
 
+// The user's own decay taken in "Fitfunktion bearbeiten"; opened again
+// through the menu, another text tried with "Testen mit:" and the dialog
+// left with Esc: the window still fits the decay it shows ("x  Iterieren"
+// in the fit dialog), without a box.
+TEST_F(FitRoad, EscAfterATestLeavesTheFunctionTheWindowFits)
+{
+    road.ImportThroughMenu(WriteDecay());
+    FitFrame* fit = road.NewFitWindow();
+    ASSERT_NE(fit, nullptr);
+    road.ChooseModel(0, 0);
+    road.WriteFunction(kDecayFunction);
+    road.Press(Qt::Key_M, Qt::ControlModifier);
+    FitModel* model = fit->Document().Model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->Count(), 3);
+
+    const size_t boxes = road.prompts.Boxes().size();
+    road.driver.Then([](QWidget* d) {
+        EXPECT_EQ(FromQ(d->windowTitle()), "Fitfunktion bearbeiten");
+        auto* edit = FindCtrlAs<QPlainTextEdit>(d, UserFuncDialog::kEdit);
+        ASSERT_NE(edit, nullptr);
+        edit->setPlainText("Var A=1, tau=1, U0=0;\n\ny = A*x*x + tau*x + U0;");
+        if (auto* x = FindCtrlAs<QLineEdit>(d, UserFuncDialog::kTestX))
+            x->setText("2");
+        ModalDriver::ClickCtrl(d, UserFuncDialog::kTest);
+        // Esc where the user's typing left the focus: in the edit.
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (d->isVisible())
+            ADD_FAILURE() << "Esc left the dialog open";
+    });
+    ASSERT_TRUE(ClickRoadMenu(road.program.Menus(), {"&Bearbeiten  ", "Fitf&unktion..."}));
+    EXPECT_EQ(road.BoxesSince(boxes), std::vector<std::string>{"f( 2 ) = 6"});
+    ASSERT_EQ(fit->Document().Model(), model);
+    EXPECT_EQ(model->SourceText(), std::string(kDecayFunction));
+
+    FitDialog* dialog = fit->Dialogs().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    for (int run = 0; run < 5; ++run)
+        ModalDriver::ClickCtrl(dialog, 9626);
+    EXPECT_EQ(road.BoxesSince(boxes + 1), std::vector<std::string>{});
+    const UserParamBlock& p = model->Function().Params();
+    EXPECT_NEAR(p.values[0], 5.0, 0.05);
+    EXPECT_NEAR(p.values[1], 3.0, 0.05);
+    EXPECT_NEAR(p.values[2], 1.0, 0.05);
+}
+
 // Strg+O, Strg+S and Strg+M typed in the fit dialog docked beside the fit
 // window act on the fit window: its "Fit öffnen", "Fit speichern" and
 // "Fitparameter", never the main window's set loading and saving.

@@ -599,9 +599,10 @@ TEST_F(FitProgramClient, ASigmoidThatNoStepHelpsIsAnsweredZeroAndTold)
 
 // A program fits a melting curve with the Boltzmann model from a step far
 // right of the data (x0 = 500): scipy's least_squares ends there on the best
-// constant too. The run ends on a flat line at that far step, where the
-// offset and the amplitude act only together: ITERATE answers 0 and the
-// window names them with the advice to try other start values, and so does
+// constant too. The model is a flat line there, where the offset and the
+// amplitude act only together, and no step makes the sum of squares
+// smaller: ITERATE answers 0, the values stay, and the window says that no
+// step was taken, with the advice to try other start values; so does
 // "Iterieren" in its fit dialog.
 TEST_F(FitProgramClient, ASigmoidEndingOnAFlatLineIsAnsweredZeroAndTold)
 {
@@ -628,7 +629,7 @@ TEST_F(FitProgramClient, ASigmoidEndingOnAFlatLineIsAnsweredZeroAndTold)
     EXPECT_NE(output.find("flat:0;1;500"), std::string::npos) << output;
     FitFrame* frame = LastFitFrame(client);
     ASSERT_NE(frame, nullptr) << output;
-    const std::string told = std::string("Die Parameter y0, A haben keinen Einfluss auf das Modell!") + kDegenerateEndHint;
+    const std::string told = kNoStepText;
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Fehler bei der Kurvenanpassung!");
     EXPECT_EQ(prompts.Boxes()[0].text, told);

@@ -5,7 +5,8 @@
 // and names the parameters that no longer act on the model each on its own
 // where it ended, with the advice to try other start values. A run that
 // drifts to a flat line at absurd parameters is never reported as a fit;
-// where scipy too ends on the best constant, the run answers 0. Fits at far
+// where scipy too ends on the best constant, the run answers 0 (a run that
+// took no step says that, its values unchanged). Fits at far
 // scales (abscissae of 1e150 and 1e-160) still fit.
 #include "fit/FitDocument.h"
 
@@ -144,6 +145,12 @@ TEST_P(FitFromAFarStart, ReachesScipysFitOrNamesTheParametersWithoutInfluence)
     ASSERT_EQ(rig.questions.errors.size(), 1u);
     const std::string& error = rig.questions.errors.front();
     const std::string caption = "Fehler bei der Kurvenanpassung!|";
+    // A run that took no step at all says so, with the values as they were.
+    if (error == caption + kNoStepText) {
+        for (int i = 0; i < model.Count(); ++i)
+            EXPECT_EQ(model.Values()[i], c.start[static_cast<size_t>(i)]) << i;
+        return;
+    }
     const std::string tail = std::string(" keinen Einfluss auf das Modell!") + kDegenerateEndHint;
     EXPECT_EQ(error.rfind(caption + "D", 0), 0u) << error;
     ASSERT_GE(error.size(), tail.size());

@@ -319,6 +319,71 @@ TEST_F(XFitDialogValues, ValuesTypedWithoutReturnAreTheFitsStart)
     EXPECT_TRUE(x.ProgramRunning());
 }
 
+// The user's own decay written in "Fitfunktion bearbeiten" (Strg+M, the
+// list's first entry) and taken with Alt+O; "Bearbeiten > Fitfunktion..."
+// opened again, another formula tried with "Testen mit:" (Alt+T, its box
+// answered with Return) and the editor left with Esc; "x  Iterieren"
+// (Alt+I) in the fit dialog then fits the decay the window shows: amplitude
+// 3, time constant 2, offset 0.5, and no box comes up.
+TEST_F(XFitDialogValues, EscAfterATestLeavesTheFunctionOnScreen)
+{
+    ASSERT_TRUE(xroad::OnPath("xclip")) << "xclip reads the X selection here; ./build.sh installs it";
+    const std::string data = xroad::WriteTwoColumns(x.Dir() + "/abklingen.txt");
+    ASSERT_TRUE(x.Start({data}) && xroad::AnswerStartImport(x));
+    x.WaitActive("^Orvanex");
+    x.Key("ctrl+shift+f");
+    ASSERT_TRUE(x.WaitMainTitle(".") && x.WaitActive("^Orvanex"));
+    const std::vector<Window> before = x.Windows();
+    x.Key("ctrl+m");
+    ASSERT_TRUE(x.WaitActive("^Fitmodell auswählen$"));
+    x.Key("Home");
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitActive("^Fitfunktion bearbeiten$")) << x.ActiveTitle();
+    x.Key("ctrl+a");
+    x.Type("Var A=1, tau=1, U0=0; y = A*exp(-x/tau) + U0");
+    x.Key("alt+o");
+    ASSERT_TRUE(x.WaitGone("^Fitfunktion bearbeiten$"));
+    Window dialog;
+    ASSERT_TRUE(xroad::WaitUntil([&] {
+        for (const Window& w : x.Windows()) {
+            bool old = false;
+            for (const Window& b : before)
+                old = old || b.id == w.id;
+            if (!old && !w.title.empty() && w.title.rfind("Fit", 0) != 0)
+                dialog = w;
+        }
+        return !dialog.id.empty();
+    })) << "no fit dialog beside the fit window";
+
+    x.Activate(x.MainWindow().id);
+    ASSERT_TRUE(x.WaitActive("^Orvanex"));
+    x.Key("alt+b");
+    x.Key("u");
+    ASSERT_TRUE(x.WaitActive("^Fitfunktion bearbeiten$")) << x.ActiveTitle();
+    x.Key("ctrl+a");
+    x.Type("Var A=1, tau=1, U0=0; y = A*x*x + tau*x + U0");
+    x.Key("alt+t");
+    ASSERT_TRUE(xroad::AnswerWithReturn(x, "^Benutzerdefinierte Funktion$")) << x.ActiveTitle();
+    ASSERT_TRUE(x.WaitActive("^Fitfunktion bearbeiten$")) << x.ActiveTitle();
+    x.Shot("fit_values", "05_tested");
+    x.Key("Escape");
+    ASSERT_TRUE(x.WaitGone("^Fitfunktion bearbeiten$"));
+
+    for (int run = 0; run < 4; ++run) {
+        x.Activate(dialog.id);
+        x.Key("alt+i");
+        ASSERT_TRUE(xroad::WaitUntil([&] { return x.Active().id == dialog.id; }, 15))
+            << "the dialog is not active after the fit; active: " << x.ActiveTitle();
+    }
+    x.Shot("fit_values", "06_fitted");
+    const std::vector<double> v = ShownValues(x, dialog, 3);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(Near(v[0], 3.0, 0.02)) << "A " << v[0];
+    EXPECT_TRUE(Near(v[1], 2.0, 0.02)) << "tau " << v[1];
+    EXPECT_TRUE(Near(v[2], 0.5, 0.02)) << "U0 " << v[2];
+    EXPECT_TRUE(x.ProgramRunning());
+}
+
 // "Stellen" set to 8, the fit run and the project saved; the program started
 // again with the project and the dialog opened (Strg+M): it shows the values
 // with 8 digits and the fit's chi-square.

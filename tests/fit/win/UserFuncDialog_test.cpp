@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <string>
+#include <vector>
 
 #include "fit/FitModel.h"
 #include "fit/FitModelDesc.h"
@@ -92,6 +93,28 @@ TEST_F(UserFuncDialogTest, ChecksTestsAndRefusesAnEmptyFunction)
     EXPECT_EQ(LastBox(), "f( 0 ) = 0");
     // Neither the check nor the test compiled the function.
     EXPECT_EQ(model.SourceText(), "Var a=1, b=2; y = a*x + b");
+}
+
+// "Testen mit:" evaluates the edited text apart: the function compiled
+// before the dialog stays the one the fit computes, so that leaving the
+// dialog with Abbrechen or Esc leaves it as it was.
+TEST_F(UserFuncDialogTest, ATestLeavesTheCompiledFunctionAsItWas)
+{
+    const std::vector<double> x = {-1.5, 0.0, 2.0, 7.25};
+    const std::vector<double> before = FitTestCurve(model, x);
+    ASSERT_EQ(before, (std::vector<double>{0.5, 2.0, 4.0, 9.25}));
+    for (const char* text : {"Var a=1, b=2; y = a*x + b", "Var pq=3; y = pq*x*x - 1"}) {
+        SCOPED_TRACE(text);
+        SetText(text);
+        dialog.Test();
+        EXPECT_EQ(LastBox(), text[4] == 'a' ? "f( 0 ) = 2" : "f( 0 ) = -1");
+        EXPECT_EQ(FitTestCurve(model, x), before);
+        EXPECT_EQ(model.SourceText(), "Var a=1, b=2; y = a*x + b");
+    }
+    // The fit still runs on the function: y = a*x + b through three points.
+    model.Values()[0] = 0.0;
+    model.Values()[1] = 0.0;
+    EXPECT_EQ(FitTestCurve(model, x), (std::vector<double>{0, 0, 0, 0}));
 }
 
 TEST_F(UserFuncDialogTest, KeepingParametersNeedsTheSameCount)
