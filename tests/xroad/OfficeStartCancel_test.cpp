@@ -112,7 +112,7 @@ TEST_F(XOfficeStartCancel, AbbrechenAfterTheOfficesRestartLeavesNoOfficeAndImpor
     const pid_t program = x.ProgramPid();
     std::set<pid_t> first;
     ASSERT_TRUE(xroad::WaitUntil([&] { return !(first = OfficesOf(program)).empty(); }, 60)) << "no office started";
-    ASSERT_TRUE(x.WaitWindow("^LibreOffice Calc wird gestartet", 60)) << "no start dialog; active: " << x.ActiveTitle();
+    ASSERT_TRUE(x.WaitActive("^LibreOffice Calc wird gestartet", 60)) << "no start dialog; active: " << x.ActiveTitle();
     // The office on its new profile ends and starts again.
     std::set<pid_t> second;
     ASSERT_TRUE(xroad::WaitUntil(
@@ -125,13 +125,10 @@ TEST_F(XOfficeStartCancel, AbbrechenAfterTheOfficesRestartLeavesNoOfficeAndImpor
         },
         120))
         << "the office did not start again";
-    const Window dialog = x.Find("^LibreOffice Calc wird gestartet");
-    ASSERT_FALSE(dialog.id.empty()) << "the office came up before the user could cancel";
-    x.Shot("office_start", "01_restarted");
-
-    // "&Abbrechen" (Alt+A) in the dialog.
-    x.Activate(dialog.id);
+    // At once "&Abbrechen" (Alt+A) in the dialog, the active window since
+    // the start began.
     x.Key("alt+a");
+    x.Shot("office_start", "01_cancelled_after_restart");
     EXPECT_TRUE(x.WaitGone("^LibreOffice Calc wird gestartet", 10)) << "the dialog stayed";
     EXPECT_TRUE(xroad::WaitUntil([&] { return OfficesOf(program).empty(); }, 15)) << "an office process is left";
     for (const pid_t pid : second)
