@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -72,6 +73,19 @@ std::set<pid_t> OfficesOf(pid_t program)
     return offices;
 }
 
+// The office listens on the program's pipe ("orvanex-office-<uid>-<pid>"):
+// a socket bound to its name.
+bool PipeListening(pid_t program)
+{
+    const std::string name = "orvanex-office-" + std::to_string(::getuid()) + "-" + std::to_string(program);
+    std::ifstream in("/proc/net/unix");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
 class XOfficeStartCancel : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(x.Ready()) << "X server or window manager did not start"; }
@@ -125,8 +139,10 @@ TEST_F(XOfficeStartCancel, AbbrechenAfterTheOfficesRestartLeavesNoOfficeAndImpor
         },
         120))
         << "the office did not start again";
-    // At once "&Abbrechen" (Alt+A) in the dialog, the active window since
-    // the start began.
+    // Once the restarted office listens on the pipe, while it still takes
+    // up its profile, "&Abbrechen" (Alt+A) in the dialog, the active window
+    // since the start began.
+    ASSERT_TRUE(xroad::WaitUntil([&] { return PipeListening(program); }, 60)) << "the office opened no pipe";
     x.Key("alt+a");
     x.Shot("office_start", "01_cancelled_after_restart");
     EXPECT_TRUE(x.WaitGone("^LibreOffice Calc wird gestartet", 10)) << "the dialog stayed";
