@@ -126,6 +126,21 @@ std::string TagName(const std::string& tag)
     return tag.substr(from, to - from);
 }
 
+// The element's name in a start or end tag (its local part when local),
+// whether it ends the element and whether it is empty; false for a
+// comment, a declaration or an instruction.
+bool ElementTag(const std::string& tag, bool local, std::string& name, bool& closing, bool& empty)
+{
+    if (tag.size() < 3 || tag[1] == '!' || tag[1] == '?')
+        return false;
+    closing = tag[1] == '/';
+    empty = tag[tag.size() - 2] == '/';
+    name = TagName(tag);
+    if (const size_t colon = name.find(':'); local && colon != std::string::npos)
+        name.erase(0, colon + 1);
+    return true;
+}
+
 // The number does not read back from its 15 significant digits, or is
 // one of the small ones the office writes with fewer.
 bool ShortenedByTheOffice(double value)
@@ -229,11 +244,11 @@ public:
 private:
     void Look(std::string& tag) override
     {
-        if (tag.size() < 3 || tag[1] == '!' || tag[1] == '?')
+        std::string name;
+        bool closing = false;
+        bool empty = false;
+        if (!ElementTag(tag, false, name, closing, empty))
             return;
-        const bool closing = tag[1] == '/';
-        const bool empty = tag[tag.size() - 2] == '/';
-        const std::string name = TagName(tag);
         if (name == "table:table") {
             if (!closing) {
                 ++table_;
@@ -348,13 +363,11 @@ public:
 private:
     void Look(std::string& tag) override
     {
-        if (tag.size() < 3 || tag[1] == '!' || tag[1] == '?')
+        std::string name;
+        bool closing = false;
+        bool empty = false;
+        if (!ElementTag(tag, true, name, closing, empty))
             return;
-        const bool closing = tag[1] == '/';
-        const bool empty = tag[tag.size() - 2] == '/';
-        std::string name = TagName(tag);
-        if (const size_t colon = name.find(':'); colon != std::string::npos)
-            name.erase(0, colon + 1);
         if (name == "c") {
             inValue_ = false;
             if (closing || empty) {
@@ -444,10 +457,10 @@ std::vector<std::string> TagsNamed(const std::string& text, const char* local)
         if (end == std::string::npos)
             break;
         const std::string tag = text.substr(at, end + 1 - at);
-        std::string name = tag.size() > 2 && tag[1] != '/' ? TagName(tag) : std::string();
-        if (const size_t colon = name.find(':'); colon != std::string::npos)
-            name.erase(0, colon + 1);
-        if (name == local)
+        std::string name;
+        bool closing = false;
+        bool empty = false;
+        if (ElementTag(tag, true, name, closing, empty) && !closing && name == local)
             tags.push_back(tag);
     }
     return tags;

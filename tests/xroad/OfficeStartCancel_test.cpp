@@ -114,15 +114,7 @@ TEST_F(XOfficeStartCancel, AbbrechenAfterTheOfficesRestartLeavesNoOfficeAndImpor
 
     // Datei > Import > Excel Arbeitsmappe... (Alt+D, I, I, E), the workbook
     // typed into the file dialog: the office starts, its dialog shows.
-    x.Activate(x.MainWindow().id);
-    x.Key("alt+d");
-    x.Key("i");
-    x.Key("i");
-    x.Key("e");
-    ASSERT_TRUE(x.WaitActive("^Excel Arbeitsmappe importieren")) << x.ActiveTitle();
-    x.Key("ctrl+a");
-    x.Type(book);
-    x.Key("Return");
+    ASSERT_TRUE(xroad::ChooseWorkbookToImport(x, book)) << "no file dialog; active: " << x.ActiveTitle();
     const pid_t program = x.ProgramPid();
     std::set<pid_t> first;
     ASSERT_TRUE(xroad::WaitUntil([&] { return !(first = OfficesOf(program)).empty(); }, 60)) << "no office started";

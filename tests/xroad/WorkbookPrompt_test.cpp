@@ -32,16 +32,8 @@ protected:
     // range, once it is the active window (the office starts first).
     Window ImportWorkbook(const std::string& book)
     {
-        x.Activate(x.MainWindow().id);
-        x.Key("alt+d");
-        x.Key("i");
-        x.Key("i");
-        x.Key("e");
-        if (!x.WaitActive("^Excel Arbeitsmappe importieren"))
+        if (!xroad::ChooseWorkbookToImport(x, book))
             return {};
-        x.Key("ctrl+a");
-        x.Type(book);
-        x.Key("Return");
         return x.WaitActive("^Excel Arbeitsmappe einlesen$", 120) ? x.Active() : Window{};
     }
     Window Office() const { return x.Find("LibreOffice Calc$"); }

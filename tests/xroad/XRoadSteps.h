@@ -87,6 +87,24 @@ inline std::string WriteMeasurementWorkbook(const std::string& path, int rows = 
     return path;
 }
 
+// Datei > Import > Excel Arbeitsmappe... (Alt+D, I, I, E) in the main
+// window and the workbook typed into the file dialog, confirmed with
+// Return; false when the file dialog did not come.
+inline bool ChooseWorkbookToImport(const XSession& x, const std::string& book)
+{
+    x.Activate(x.MainWindow().id);
+    x.Key("alt+d");
+    x.Key("i");
+    x.Key("i");
+    x.Key("e");
+    if (!x.WaitActive("^Excel Arbeitsmappe importieren"))
+        return false;
+    x.Key("ctrl+a");
+    x.Type(book);
+    x.Key("Return");
+    return true;
+}
+
 inline bool WaitDocumentArea(const XSession& x, const std::function<bool(long)>& cond, double seconds = kWaitSeconds)
 {
     return WaitUntil([&] { return cond(x.EmptyDocumentArea()); }, seconds);

@@ -1773,6 +1773,19 @@ std::vector<std::string> Shown(const std::vector<double>& values)
     return out;
 }
 
+// The text file of these bytes read whole as Z through the office (its
+// first sheet); the import's answer.
+int ReadTextFileAsZ(OpenOfficeCalc& calc, const std::string& file, const std::string& bytes, SheetImport& import,
+                    std::string& error)
+{
+    const std::string path = TestTempDir() + "/" + file;
+    std::ofstream(path, std::ios::binary) << bytes;
+    SheetRequest request;
+    request.flags = SheetFillZ;
+    request.sheetNumber = 1;
+    return ImportWholeSheet(calc, path, import, error, request, nullptr);
+}
+
 std::string Utf16Bytes(const std::string& ascii, bool bigEndian)
 {
     std::string s = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -1816,15 +1829,10 @@ TEST(CalcTextFiles, IntegerColumnsTabsAmongBlanksThousandsPointsAndUtf16ReadThei
     OpenOfficeCalc calc(FilesOffice());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = TestTempDir() + "/" + c.file;
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SheetRequest request;
-        request.flags = SheetFillZ;
-        request.sheetNumber = 1;
         d3DSet set;
         SheetImport import(&set);
         std::string error;
-        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        ASSERT_EQ(ReadTextFileAsZ(calc, c.file, c.bytes, import, error), 0) << error;
         EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
         std::string texts;
         import.JoinTexts(texts, "|", false);
@@ -1879,15 +1887,10 @@ TEST(CalcTextFiles, ThousandsMarksOfEveryLocaleReadAsWrittenOrAreTold)
     OpenOfficeCalc calc(FilesOffice());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = TestTempDir() + "/" + c.file;
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SheetRequest request;
-        request.flags = SheetFillZ;
-        request.sheetNumber = 1;
         d3DSet set;
         SheetImport import(&set);
         std::string error;
-        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        ASSERT_EQ(ReadTextFileAsZ(calc, c.file, c.bytes, import, error), 0) << error;
         EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
         EXPECT_EQ(import.notice, c.notice);
         EXPECT_EQ(import.SourceName(), fs::path(c.file).stem().string());
@@ -1937,15 +1940,10 @@ TEST(CalcTextFiles, StarListsLogsAndLedgersReadTheNumbersTheyMean)
     OpenOfficeCalc calc(FilesOffice());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = TestTempDir() + "/" + c.file;
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SheetRequest request;
-        request.flags = SheetFillZ;
-        request.sheetNumber = 1;
         d3DSet set;
         SheetImport import(&set);
         std::string error;
-        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        ASSERT_EQ(ReadTextFileAsZ(calc, c.file, c.bytes, import, error), 0) << error;
         EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
         std::string texts;
         import.JoinTexts(texts, "|", false);
