@@ -32,10 +32,16 @@ bool RunOfficeStartInProgress(OfficeConnection& connection, QWidget* parent)
             answered = attempt();
             done = true;
         });
+        // Once cancelled the dialog is gone: no more input is taken (a
+        // position set would show it again).
+        bool cancelled = dialog.IsAborted();
         while (!done) {
-            dialog.SetPosRel(0);
-            if (dialog.IsAborted())
-                connection.CancelStart();
+            if (!cancelled) {
+                dialog.SetPosRel(0);
+                cancelled = dialog.IsAborted();
+                if (cancelled)
+                    connection.CancelStart();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         worker.join();
@@ -44,10 +50,12 @@ bool RunOfficeStartInProgress(OfficeConnection& connection, QWidget* parent)
     job.Prepare();
     for (;;) {
         const StepResult r = job.Step();
-        dialog.SetPosRel(0);
         if (r < 0 || dialog.IsAborted())
             break;
         dialog.SetPos(r);
+        dialog.SetPosRel(0);
+        if (dialog.IsAborted())
+            break;
     }
     connection.runAttempt = nullptr;
     const bool aborted = dialog.IsAborted() || connection.StartCancelled();

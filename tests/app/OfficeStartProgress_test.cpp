@@ -191,7 +191,7 @@ TEST(OfficeStartProgress, CancellingAfterTheOfficesRestartEndsItWhileAnAttemptWa
     QTimer look;
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
-        if (!office.waiting || clicks > 0)
+        if (!office.waiting)
             return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = dynamic_cast<SimpleProgressDialog*>(w);
@@ -203,7 +203,7 @@ TEST(OfficeStartProgress, CancellingAfterTheOfficesRestartEndsItWhileAnAttemptWa
     look.start();
     EXPECT_FALSE(connection.Ensure()) << "the office came up after the user cancelled";
     look.stop();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 1) << "the dialog showed again after the click";
     EXPECT_TRUE(connection.StartCancelled());
     EXPECT_EQ(office.starts, 2) << "the office restarted once";
     EXPECT_FALSE(office.running) << "an office is left";
