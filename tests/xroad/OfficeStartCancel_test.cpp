@@ -104,13 +104,8 @@ TEST_F(XOfficeStartCancel, AbbrechenAfterTheOfficesRestartLeavesNoOfficeAndImpor
     if (!xroad::OnPath("soffice"))
         GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: the workbook import has no office to start";
     const std::string book = xroad::WriteMeasurementWorkbook(x.Dir() + "/messung.xlsx");
-    ASSERT_TRUE(x.Start());
-    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
-    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
-    const long start = x.EmptyDocumentArea();
-    x.Key("ctrl+F4");
-    ASSERT_TRUE(xroad::WaitDocumentArea(x, [&](long empty) { return empty > start + 20000; }));
-    const long empty = x.EmptyDocumentArea();
+    const long empty = xroad::StartWithoutImageWindow(x);
+    ASSERT_GE(empty, 0) << "the program did not start to its menus; active: " << x.ActiveTitle();
 
     // Datei > Import > Excel Arbeitsmappe... (Alt+D, I, I, E), the workbook
     // typed into the file dialog: the office starts, its dialog shows.

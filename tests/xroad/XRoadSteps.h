@@ -110,6 +110,20 @@ inline bool WaitDocumentArea(const XSession& x, const std::function<bool(long)>&
     return WaitUntil([&] { return cond(x.EmptyDocumentArea()); }, seconds);
 }
 
+// The program started and its start's image window closed (Strg+F4), so
+// that the main window's menus show: the empty document area then, or -1
+// when a step failed.
+inline long StartWithoutImageWindow(XSession& x)
+{
+    if (!x.Start() || !x.WaitActive("^Orvanex") || !WaitDocumentArea(x, [](long empty) { return empty >= 0; }))
+        return -1;
+    const long start = x.EmptyDocumentArea();
+    x.Key("ctrl+F4");
+    if (!WaitDocumentArea(x, [&](long empty) { return empty > start + 20000; }))
+        return -1;
+    return x.EmptyDocumentArea();
+}
+
 // The dialog whose title matches re ("." any window but the main one) waited
 // for, active, answered with Return and gone again.
 inline bool AnswerWithReturn(const XSession& x, const std::string& re, double seconds = kWaitSeconds)
