@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include <zlib.h>
 
@@ -123,16 +126,38 @@ std::string TagName(const std::string& tag)
     return tag.substr(from, to - from);
 }
 
-// The content's text read piece by piece: each tag is looked at whole, the
-// text between tags passes as it is. The positions of the cells follow the
-// tables, rows and cells with their repeats.
-class ContentDigits {
+// The element's name in a start or end tag (its local part when local),
+// whether it ends the element and whether it is empty; false for a
+// comment, a declaration or an instruction.
+bool ElementTag(const std::string& tag, bool local, std::string& name, bool& closing, bool& empty)
+{
+    if (tag.size() < 3 || tag[1] == '!' || tag[1] == '?')
+        return false;
+    closing = tag[1] == '/';
+    empty = tag[tag.size() - 2] == '/';
+    name = TagName(tag);
+    if (const size_t colon = name.find(':'); local && colon != std::string::npos)
+        name.erase(0, colon + 1);
+    return true;
+}
+
+// The number does not read back from its 15 significant digits, or is
+// one of the small ones the office writes with fewer.
+bool ShortenedByTheOffice(double value)
+{
+    if (std::fabs(value) >= 1e-15 && std::fabs(value) < 1e-6)
+        return true;
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%.15g", value);
+    return std::strtod(digits, nullptr) != value;
+}
+
+// An XML part read piece by piece: each tag is looked at whole (and may be
+// written otherwise), the text between tags passes as it is.
+class TagStream {
 public:
-    // kept, where given, logs the shortened numbers found instead.
-    ContentDigits(const SheetValueLog& log, SheetValueLog* kept, std::function<bool(const char*, size_t)> out)
-        : log_(log), kept_(kept), out_(std::move(out))
-    {
-    }
+    explicit TagStream(std::function<bool(const char*, size_t)> out) : out_(std::move(out)) {}
+    virtual ~TagStream() = default;
 
     bool Take(const char* data, size_t n)
     {
@@ -141,12 +166,12 @@ public:
         for (;;) {
             const size_t open = pending_.find('<', at);
             if (open == std::string::npos) {
-                if (!Emit(pending_.data() + at, pending_.size() - at))
+                if (!Text(pending_.data() + at, pending_.size() - at))
                     return false;
                 at = pending_.size();
                 break;
             }
-            if (open > at && !Emit(pending_.data() + at, open - at))
+            if (open > at && !Text(pending_.data() + at, open - at))
                 return false;
             const size_t end = TagEnd(open);
             if (end == std::string::npos) {
@@ -195,13 +220,35 @@ private:
         return std::string::npos;
     }
 
-    void Look(std::string& tag)
+protected:
+    bool Emit(const char* data, size_t n) { return n == 0 || out_(data, n); }
+    virtual void Look(std::string& tag) = 0;
+    // The text between tags, as it comes.
+    virtual bool Text(const char* data, size_t n) { return Emit(data, n); }
+
+private:
+    std::function<bool(const char*, size_t)> out_;
+    std::string pending_;
+};
+
+// The content of an ods: the positions of the cells follow the tables,
+// rows and cells with their repeats.
+class ContentDigits : public TagStream {
+public:
+    // kept, where given, logs the shortened numbers found instead.
+    ContentDigits(const SheetValueLog& log, SheetValueLog* kept, std::function<bool(const char*, size_t)> out)
+        : TagStream(std::move(out)), log_(log), kept_(kept)
     {
-        if (tag.size() < 3 || tag[1] == '!' || tag[1] == '?')
+    }
+
+private:
+    void Look(std::string& tag) override
+    {
+        std::string name;
+        bool closing = false;
+        bool empty = false;
+        if (!ElementTag(tag, false, name, closing, empty))
             return;
-        const bool closing = tag[1] == '/';
-        const bool empty = tag[tag.size() - 2] == '/';
-        const std::string name = TagName(tag);
         if (name == "table:table") {
             if (!closing) {
                 ++table_;
@@ -230,7 +277,9 @@ private:
     {
         size_t length = 0;
         const size_t type = AttributeAt(tag, "office:value-type", length);
-        if (type == std::string::npos || tag.compare(type, length, "float") != 0)
+        if (type == std::string::npos || (tag.compare(type, length, "float") != 0 &&
+                                          tag.compare(type, length, "percentage") != 0 &&
+                                          tag.compare(type, length, "currency") != 0))
             return;
         const size_t at = AttributeAt(tag, "office:value", length);
         if (at == std::string::npos || repeat * rowRepeat_ > 4096)
@@ -240,8 +289,12 @@ private:
         if (std::from_chars(text, text + length, written).ec != std::errc())
             return;
         if (kept_) {
-            // The numbers the office writes with fewer than 15 digits.
-            if (std::fabs(written) >= 1e-15 && std::fabs(written) < 1e-6)
+            // The numbers the office writes shorter than they are: in 15
+            // significant digits, fewer for the smallest. A formula's
+            // result is the office's own.
+            size_t formula = 0;
+            if (AttributeAt(tag, "table:formula", formula) == std::string::npos && std::isfinite(written) &&
+                written != 0 && ShortenedByTheOffice(written))
                 for (int64_t r = 0; r < rowRepeat_; ++r)
                     for (int64_t c = 0; c < repeat; ++c)
                         kept_->Keep(table_ - 1, column_ + c, row_ + r, written);
@@ -266,17 +319,190 @@ private:
         tag.replace(at, length, digits, size_t(result.ptr - digits));
     }
 
-    bool Emit(const char* data, size_t n) { return n == 0 || out_(data, n); }
-
     const SheetValueLog& log_;
     SheetValueLog* kept_;
-    std::function<bool(const char*, size_t)> out_;
-    std::string pending_;
     int table_ = 0;
     int64_t row_ = 0;
     int64_t rowRepeat_ = 1;
     int64_t column_ = 0;
 };
+
+// "B3" as column 1, row 2; false when the text is no cell reference.
+bool CellReference(const std::string& ref, int64_t& column, int64_t& row)
+{
+    size_t i = 0;
+    column = 0;
+    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && i < 3; ++i)
+        column = column * 26 + (ref[i] - 'A' + 1);
+    if (i == 0 || i == ref.size())
+        return false;
+    row = 0;
+    for (; i < ref.size(); ++i) {
+        if (ref[i] < '0' || ref[i] > '9' || row > 10000000)
+            return false;
+        row = row * 10 + (ref[i] - '0');
+    }
+    if (row == 0)
+        return false;
+    --column;
+    --row;
+    return true;
+}
+
+// A worksheet of an xlsx: the numbers of its cells (no formula results),
+// by their references. kept, where given, logs the numbers the office
+// writes shorter; else each such number is written again in the shortest
+// digits of the logged value.
+class SheetDigits : public TagStream {
+public:
+    SheetDigits(int sheet, const SheetValueLog& log, SheetValueLog* kept, std::function<bool(const char*, size_t)> out)
+        : TagStream(std::move(out)), sheet_(sheet), log_(log), kept_(kept)
+    {
+    }
+
+private:
+    void Look(std::string& tag) override
+    {
+        std::string name;
+        bool closing = false;
+        bool empty = false;
+        if (!ElementTag(tag, true, name, closing, empty))
+            return;
+        if (name == "c") {
+            inValue_ = false;
+            if (closing || empty) {
+                cell_ = false;
+                return;
+            }
+            size_t length = 0;
+            const size_t type = AttributeAt(tag, "t", length);
+            const bool number = type == std::string::npos || (length == 1 && tag[type] == 'n');
+            const size_t ref = AttributeAt(tag, "r", length);
+            cell_ = number && ref != std::string::npos && CellReference(tag.substr(ref, length), column_, row_);
+            formula_ = false;
+        } else if (name == "f" && cell_) {
+            formula_ = true;
+        } else if (name == "v" && cell_ && !formula_) {
+            if (!closing && !empty) {
+                inValue_ = true;
+                value_.clear();
+            } else if (closing && inValue_) {
+                inValue_ = false;
+                tag.insert(0, Restored());
+            }
+        }
+    }
+
+    bool Text(const char* data, size_t n) override
+    {
+        if (!inValue_)
+            return Emit(data, n);
+        if (value_.size() + n > 64)
+            return false;
+        value_.append(data, n);
+        return true;
+    }
+
+    // The value's text as it stays or is written again.
+    std::string Restored()
+    {
+        double written = 0;
+        const char* text = value_.data();
+        if (std::from_chars(text, text + value_.size(), written).ec != std::errc() || !std::isfinite(written))
+            return value_;
+        if (kept_) {
+            if (written != 0 && ShortenedByTheOffice(written))
+                kept_->Keep(sheet_, column_, row_, written);
+            return value_;
+        }
+        double wanted = 0;
+        if (!log_.Find(sheet_, column_, row_, wanted) || !std::isfinite(wanted) || written == wanted ||
+            std::fabs(written - wanted) > 1e-6 * std::fabs(wanted))
+            return value_;
+        char digits[40];
+        const auto result = std::to_chars(digits, digits + sizeof digits, wanted);
+        return result.ec == std::errc() ? std::string(digits, result.ptr) : value_;
+    }
+
+    int sheet_;
+    const SheetValueLog& log_;
+    SheetValueLog* kept_;
+    bool cell_ = false;
+    bool formula_ = false;
+    bool inValue_ = false;
+    int64_t column_ = 0;
+    int64_t row_ = 0;
+    std::string value_;
+};
+
+// The whole inflated text of a small part (the workbook, its relations).
+std::string PartText(ZipArchiveFile& zip, const std::string& name)
+{
+    std::string text;
+    for (const ZipEntry& e : zip.entries)
+        if (e.name == name && e.inflated <= (uint64_t(16) << 20))
+            InflateZipEntry(zip.in, zip.size, e, e.inflated, [&](const char* data, size_t n) {
+                text.append(data, n);
+                return true;
+            });
+    return text;
+}
+
+// The tags of one element's name (its local part) in a part's text.
+std::vector<std::string> TagsNamed(const std::string& text, const char* local)
+{
+    std::vector<std::string> tags;
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos)
+            break;
+        const std::string tag = text.substr(at, end + 1 - at);
+        std::string name;
+        bool closing = false;
+        bool empty = false;
+        if (ElementTag(tag, true, name, closing, empty) && !closing && name == local)
+            tags.push_back(tag);
+    }
+    return tags;
+}
+
+// An attribute's value whatever its prefix ("r:id" for ":id").
+std::string AnyPrefixAttribute(const std::string& tag, const char* suffix)
+{
+    for (size_t at = tag.find(suffix); at != std::string::npos; at = tag.find(suffix, at + 1)) {
+        size_t b = at;
+        while (b > 0 && tag[b - 1] != ' ' && tag[b - 1] != '\t' && tag[b - 1] != '\n' && tag[b - 1] != '\r')
+            --b;
+        size_t length = 0;
+        const std::string name = tag.substr(b, at + std::strlen(suffix) - b);
+        const size_t value = AttributeAt(tag, name.c_str(), length);
+        if (value != std::string::npos)
+            return tag.substr(value, length);
+    }
+    return std::string();
+}
+
+// The worksheets' part names of an xlsx in the order of its sheets.
+std::vector<std::string> XlsxSheetParts(ZipArchiveFile& zip)
+{
+    std::map<std::string, std::string> targets;
+    for (const std::string& tag : TagsNamed(PartText(zip, "xl/_rels/workbook.xml.rels"), "Relationship")) {
+        size_t length = 0;
+        const size_t id = AttributeAt(tag, "Id", length);
+        const std::string idText = id == std::string::npos ? std::string() : tag.substr(id, length);
+        const size_t target = AttributeAt(tag, "Target", length);
+        if (id == std::string::npos || target == std::string::npos)
+            continue;
+        const std::string path = tag.substr(target, length);
+        targets[idText] = !path.empty() && path[0] == '/' ? path.substr(1) : "xl/" + path;
+    }
+    std::vector<std::string> parts;
+    for (const std::string& tag : TagsNamed(PartText(zip, "xl/workbook.xml"), "sheet")) {
+        const auto target = targets.find(AnyPrefixAttribute(tag, ":id"));
+        parts.push_back(target == targets.end() ? std::string() : target->second);
+    }
+    return parts;
+}
 
 void PutU16(std::string& s, uint32_t v)
 {
@@ -411,8 +637,11 @@ bool CopyEntry(ZipArchiveFile& zip, const ZipEntry& e, ZipOut& out)
     return true;
 }
 
-// The content read, its digits restored and deflated into the archive.
-bool RewriteContent(ZipArchiveFile& zip, const ZipEntry& e, ZipOut& out, const SheetValueLog& log)
+using StreamMaker =
+    std::function<std::unique_ptr<TagStream>(std::function<bool(const char*, size_t)> out)>;
+
+// The part read, its digits restored and deflated into the archive.
+bool RewritePart(ZipArchiveFile& zip, const ZipEntry& e, ZipOut& out, const StreamMaker& make)
 {
     if (!out.Begin(e.name, 8, 0, 0, 0))
         return false;
@@ -438,16 +667,16 @@ bool RewriteContent(ZipArchiveFile& zip, const ZipEntry& e, ZipOut& out, const S
         } while (z.avail_out == 0);
         return true;
     };
-    ContentDigits digits(log, nullptr, [&](const char* data, size_t n) {
+    const std::unique_ptr<TagStream> digits = make([&](const char* data, size_t n) {
         crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(n));
         size += n;
         return deflateSome(data, n, Z_NO_FLUSH);
     });
     const bool read = InflateZipEntry(zip.in, zip.size, e, e.inflated, [&](const char* data, size_t n) {
-        ok = digits.Take(data, n);
+        ok = digits->Take(data, n);
         return ok;
     });
-    ok = ok && read && digits.Finish() && deflateSome(nullptr, 0, Z_FINISH);
+    ok = ok && read && digits->Finish() && deflateSome(nullptr, 0, Z_FINISH);
     deflateEnd(&z);
     const uint64_t packed = out.Offset() - start;
     return ok && size <= 0xFFFFFFFFull && packed <= 0xFFFFFFFFull &&
@@ -470,9 +699,14 @@ bool LogOdsValues(const std::string& path, SheetValueLog& log)
     return false;
 }
 
-bool KeepOdsDigits(const std::string& from, const std::string& to, const SheetValueLog& log)
+namespace {
+
+// The archive at from written into to, the parts make gives a stream for
+// rewritten (a deflated part only), every other one copied as it is; false
+// unless a part was rewritten and to was written whole.
+bool RewriteArchive(ZipArchiveFile& zip, const std::string& to,
+                    const std::function<StreamMaker(const ZipEntry&)>& streamFor)
 {
-    ZipArchiveFile zip(from);
     if (zip.entries.empty())
         return false;
     const int fd = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -480,17 +714,64 @@ bool KeepOdsDigits(const std::string& from, const std::string& to, const SheetVa
         return false;
     ZipOut out(fd);
     bool ok = true;
-    bool content = false;
+    bool rewritten = false;
     for (const ZipEntry& e : zip.entries) {
         if (!ok)
             break;
-        if (e.name == "content.xml" && e.method == 8) {
-            content = true;
-            ok = RewriteContent(zip, e, out, log);
+        const StreamMaker make = e.method == 8 ? streamFor(e) : StreamMaker();
+        if (make) {
+            rewritten = true;
+            ok = RewritePart(zip, e, out, make);
         } else {
             ok = CopyEntry(zip, e, out);
         }
     }
-    ok = ok && content && out.End() && ::fsync(fd) == 0;
+    ok = ok && rewritten && out.End() && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool KeepOdsDigits(const std::string& from, const std::string& to, const SheetValueLog& log)
+{
+    ZipArchiveFile zip(from);
+    return RewriteArchive(zip, to, [&](const ZipEntry& e) -> StreamMaker {
+        if (e.name != "content.xml")
+            return StreamMaker();
+        return [&](std::function<bool(const char*, size_t)> out) {
+            return std::make_unique<ContentDigits>(log, nullptr, std::move(out));
+        };
+    });
+}
+
+bool LogXlsxValues(const std::string& path, SheetValueLog& log)
+{
+    ZipArchiveFile zip(path);
+    const std::vector<std::string> parts = XlsxSheetParts(zip);
+    bool ok = !parts.empty();
+    for (size_t sheet = 0; sheet < parts.size(); ++sheet)
+        for (const ZipEntry& e : zip.entries) {
+            if (parts[sheet].empty() || e.name != parts[sheet])
+                continue;
+            SheetDigits digits(static_cast<int>(sheet), log, &log, [](const char*, size_t) { return true; });
+            ok = InflateZipEntry(zip.in, zip.size, e, e.inflated,
+                                 [&](const char* data, size_t n) { return digits.Take(data, n); }) &&
+                 digits.Finish() && ok;
+        }
+    return ok;
+}
+
+bool KeepXlsxDigits(const std::string& from, const std::string& to, const SheetValueLog& log)
+{
+    ZipArchiveFile zip(from);
+    const std::vector<std::string> parts = XlsxSheetParts(zip);
+    return RewriteArchive(zip, to, [&](const ZipEntry& e) -> StreamMaker {
+        const auto at = std::find(parts.begin(), parts.end(), e.name);
+        if (e.name.empty() || at == parts.end())
+            return StreamMaker();
+        const int sheet = static_cast<int>(at - parts.begin());
+        return [&log, sheet](std::function<bool(const char*, size_t)> out) {
+            return std::make_unique<SheetDigits>(sheet, log, nullptr, std::move(out));
+        };
+    });
 }

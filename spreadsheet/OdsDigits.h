@@ -1,9 +1,10 @@
-// The digits of an ods export: the office writes a number's office:value
-// with at most 20 places after the point, so that a value between 1e-14
-// and 1e-7 keeps only 7 to 14 significant digits. The export logs the
-// values it wrote into each sheet, and the stored workbook's content is
-// written again with each such cell's value in the shortest digits that
-// read back as exactly that number.
+// The digits of an ods or xlsx export: the office writes a number with at
+// most 15 significant digits, in an ods also with at most 20 places after
+// the point, so that a value between 1e-14 and 1e-7 keeps only 7 to 14.
+// The export logs the values it wrote into each sheet of an ods, and the
+// numbers the sheets of a workbook appended to held before, and the stored
+// workbook's sheets are written again with each such cell's value in the
+// shortest digits that read back as exactly that number.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +48,21 @@ private:
 };
 
 // Keeps in the log the numbers of the ods workbook at path that the office
-// writes with fewer than 15 significant digits (between 1e-15 and 1e-6), so
-// that sheets an export appends to keep them; false when it cannot be read.
+// writes shorter than they are (in 15 significant digits, fewer between
+// 1e-15 and 1e-6), so that the sheets of a workbook an export appends to
+// keep every bit of them; false when it cannot be read.
 bool LogOdsValues(const std::string& path, SheetValueLog& log);
+
+// The same for the xlsx workbook at path: the numbers of its worksheets'
+// cells (not formula results) that the office writes in 15 significant
+// digits where they need more.
+bool LogXlsxValues(const std::string& path, SheetValueLog& log);
+// Writes the xlsx workbook at from again into to (an empty file), the
+// numbers of its worksheets at the logged cells that read back as another
+// number in the logged value's shortest exact digits, every other part as
+// it was. False when the workbook cannot be read or to cannot be written
+// whole.
+bool KeepXlsxDigits(const std::string& from, const std::string& to, const SheetValueLog& log);
 
 // Writes the ods workbook at from again into to (an empty file), its
 // content's numbers at the logged cells that read back as another number

@@ -158,12 +158,26 @@ bool OfficeConnection::BeginStart()
     restarts_ = 0;
     lastTicks_ = -1;
     workedAtMs_ = INT64_MIN / 2;
+    cancelled_ = false;
+    endedForCancel_ = false;
     return StartProcess();
 }
 
 OfficeStartStep OfficeConnection::StepStart()
 {
-    if (link_.Connect(options_.pipeName)) {
+    bool answered = false;
+    if (runAttempt) {
+        link_.Prepare();
+        answered = runAttempt([this] { return link_.Connect(options_.pipeName); });
+    } else {
+        answered = link_.Connect(options_.pipeName);
+    }
+    // Cancelled while the attempt waited: whatever it found is given up.
+    if (cancelled_) {
+        AbandonStart();
+        return OfficeStartStep::Failed;
+    }
+    if (answered) {
         if (process_.IsRunning())
             return OfficeStartStep::Connected;
         // The process ended but the pipe answers: the office of someone
@@ -205,8 +219,20 @@ bool OfficeConnection::StillWorking()
 void OfficeConnection::AbandonStart()
 {
     link_.Drop();
-    process_.Kill();
+    // An office ended for the user's cancel stays ended: the start makes no
+    // other one.
+    if (!endedForCancel_)
+        process_.Kill();
     started_ = false;
+}
+
+void OfficeConnection::CancelStart()
+{
+    if (cancelled_)
+        return;
+    cancelled_ = true;
+    process_.Kill();
+    endedForCancel_ = true;
 }
 
 bool OfficeConnection::Ensure()

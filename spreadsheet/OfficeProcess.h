@@ -38,6 +38,9 @@ public:
     virtual void Terminate() = 0;
     // Drops the connection to an office that is gone.
     virtual void Drop() = 0;
+    // Readies the program's end for Connect, which may then run on another
+    // thread than this one.
+    virtual void Prepare() {}
 };
 
 struct OfficeStartOptions {
@@ -111,6 +114,11 @@ public:
     // The user cancelled the start under way (the runner calls it); the
     // start then counts as cancelled until the next one begins.
     void NoteStartCancelled() { cancelled_ = true; }
+    // The user cancelled the start while a connection attempt runs through
+    // runAttempt (from the thread that began the start): the started office
+    // is ended at once, so that the attempt gives up, and the start fails
+    // as cancelled.
+    void CancelStart();
     // The last start that Ensure began was cancelled by the user.
     bool StartCancelled() const { return cancelled_; }
 
@@ -120,6 +128,10 @@ public:
     // When set, Ensure hands a start it began to this runner (a progress
     // dialog driving StepStart), which returns whether the office came up.
     std::function<bool(OfficeConnection&)> runStart;
+    // When set, StepStart makes each connection attempt through it: it runs
+    // attempt (on another thread, while the user can still cancel; the
+    // link is prepared) and returns its answer.
+    std::function<bool(const std::function<bool()>& attempt)> runAttempt;
 
 private:
     bool StartProcess();
@@ -135,4 +147,5 @@ private:
     int restarts_ = 0;
     bool started_ = false;  // this connection started the running process
     bool cancelled_ = false;
+    bool endedForCancel_ = false;  // CancelStart ended the office already
 };

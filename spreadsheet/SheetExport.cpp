@@ -585,16 +585,17 @@ void WriteItem(SpreadSheetApp& app, const SheetImport& item, int d, SheetValueLo
     }
 }
 
-// The office's ods written again beside it with every logged number in
-// all its digits, then in its place; the office's own file stays when that
-// fails.
-void KeepDigits(FileReplacement& replacement, const SheetValueLog& log)
+// The office's ods or xlsx written again beside it with every logged
+// number in all its digits, then in its place; the office's own file stays
+// when that fails.
+void KeepDigits(FileReplacement& replacement, int code, const SheetValueLog& log)
 {
     FileReplacement fixed;
     if (fixed.BeginNamed(replacement.TargetPath().c_str(), true, kTempTag) != 0)
         return;
     TempMarker marker;
-    if (marker.Mark(fixed.TempPath()) && KeepOdsDigits(replacement.TempPath(), fixed.TempPath(), log))
+    const auto keep = code == 51 ? KeepXlsxDigits : KeepOdsDigits;
+    if (marker.Mark(fixed.TempPath()) && keep(replacement.TempPath(), fixed.TempPath(), log))
         ::rename(fixed.TempPath().c_str(), replacement.TempPath().c_str());
     fixed.AbortNamed();
 }
@@ -621,7 +622,7 @@ void StoreInPlace(SpreadSheetApp& app, FileReplacement& replacement, int code, c
         throw;
     }
     if (!log.Empty())
-        KeepDigits(replacement, log);
+        KeepDigits(replacement, code, log);
     if (replacement.CommitNamed() != 0)
         error = kSheetTargetNotReplaced;
 }
@@ -730,10 +731,13 @@ bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, b
         try {
             // The office writes an ods's small numbers with too few digits:
             // they are written again from the values themselves.
-            // The sheets of a workbook appended to keep theirs too.
+            // The sheets of a workbook appended to keep theirs too, in an
+            // ods and an xlsx.
             SheetValueLog log;
             if (append && code == 60)
                 LogOdsValues(path, log);
+            if (append && code == 51)
+                LogXlsxValues(path, log);
             for (size_t i = 0; i < count; ++i, ++d)
                 WriteItem(app, items[i], d, code == 60 ? &log : nullptr);
             StoreInPlace(app, replacement, code, log, error);

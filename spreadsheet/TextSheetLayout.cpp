@@ -32,6 +32,9 @@ const char* const kTextSheetReadTwoWays =
 const char* const kTextSheetFieldsAsText = "Diese Felder sind wie Zahlen geschrieben, werden aber als Text gelesen: %s.";
 const char* const kTextSheetFieldAt = "Zeile %" PRIu64 ", Feld %" PRIu64 " (%s)";
 const char* const kTextSheetMoreFields = " und %" PRIu64 " weitere";
+const char* const kTextSheetPercentRead =
+    "Die Prozentangaben sind als die geschriebenen Zahlen gelesen, nicht durch 100 geteilt: %s in Zeile %" PRIu64
+    " als %s.";
 
 namespace {
 
@@ -107,6 +110,13 @@ public:
             return;
         }
         layout.plainNumbers = plainNumbers_;
+        if (!percent_.text.empty()) {
+            const std::string shown = layout.charset == TextSheetCharset::Windows1252 ? Cp1252ToUtf8(percent_.text)
+                                                                                       : percent_.text;
+            std::snprintf(text, sizeof text, kTextSheetPercentRead, shown.c_str(), percent_.row + 1,
+                          percentPlain_.c_str());
+            layout.notice += (layout.notice.empty() ? "" : "\n") + std::string(text);
+        }
         if (!asText_.empty()) {
             std::string fields;
             for (const std::string& f : asText_)
@@ -337,8 +347,13 @@ private:
     bool MarkedNumber(const std::string& shown, double& value)
     {
         std::string plain;
-        if (!TextSheetNumberPlain(shown.data(), shown.size(), layout_.decimal, &plain))
+        TextSheetUnit unit = TextSheetUnit::None;
+        if (!TextSheetNumberWritten(shown.data(), shown.size(), layout_.decimal, &plain, &unit))
             return false;
+        if (unit == TextSheetUnit::Percent && percent_.row == kNone) {
+            percent_ = {row_, shown};
+            percentPlain_ = plain;
+        }
         if (!plainNumbers_) {
             // The text without the marks the office reads is the plain one.
             const char own = layout_.decimal == ',' ? '.' : ',';
@@ -373,7 +388,8 @@ private:
             // "12.34,5": points that stand between no groups of three,
             // which the office would read as a text.
             if (layout_.decimal == ',' && misplaced_.row == kNone && shown.find(',') != std::string::npos &&
-                shown.find('.') != std::string::npos && !TextSheetNumberText(shown.data(), shown.size(), ','))
+                shown.find('.') != std::string::npos &&
+                !TextSheetNumberWritten(shown.data(), shown.size(), ',', nullptr, nullptr))
                 misplaced_ = {row_, shown};
             if (wasQuoted_)
                 lastQuotedNumberRow_ = lastQuotedNumberRow_ == kNone ? row_ : std::max(lastQuotedNumberRow_, row_);
@@ -419,6 +435,8 @@ private:
     bool plainNumbers_ = false;
     std::vector<std::string> asText_;
     uint64_t asTextCount_ = 0;
+    Huge percent_;
+    std::string percentPlain_;
     uint64_t lastQuotedNumberRow_ = kNone;
     Long longChars_;
     Long longBytes_;

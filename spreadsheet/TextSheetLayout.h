@@ -27,8 +27,9 @@ struct TextSheetLayout {
     bool trimLeadingBlanks = false;
     // Numbers written with thousands marks the office does not read under
     // the decimal mark (a blank, U+00A0, U+202F, an apostrophe, U+2019) or
-    // with the minus sign U+2212: the office is handed a copy with them
-    // written plainly (WriteTextSheetCopy).
+    // with the minus sign U+2212, or with a currency, a percent sign,
+    // parentheses or a trailing minus around them: the office is handed a
+    // copy with them written plainly (WriteTextSheetCopy).
     bool plainNumbers = false;
     // Quoted fields are texts: the file quotes only texts above its first
     // row of numbers ("2024" as a title stays a text), as the program
@@ -69,6 +70,7 @@ extern const char* const kTextSheetReadTwoWays;     // "Die Zahl %s in Zeile %ll
 extern const char* const kTextSheetFieldsAsText;    // "Diese Felder sind wie Zahlen geschrieben, ...: %s."
 extern const char* const kTextSheetFieldAt;         // "Zeile %llu, Feld %llu (%s)"
 extern const char* const kTextSheetMoreFields;      // " und %llu weitere"
+extern const char* const kTextSheetPercentRead;    // "Die Prozentangaben sind als die geschriebenen Zahlen ..."
 
 // The layout of the text file at path (the whole file is read once).
 TextSheetLayout DetectTextSheetLayout(const std::string& path);

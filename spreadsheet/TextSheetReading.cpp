@@ -21,6 +21,10 @@ constexpr size_t kSampleRecords = 1000;
 // column).
 constexpr char kWhite = ' ';
 constexpr char kNone = 0;
+// What a number carries around it (StripUnits).
+constexpr unsigned kUnitCurrency = 1;
+constexpr unsigned kUnitPercent = 2;
+constexpr unsigned kUnitNegative = 4;
 
 // A record of the sample with its quotes taken out; quoted[i] tells that
 // text[i] stood inside quotes.
@@ -208,6 +212,145 @@ bool LooksNumeric(const char* s, size_t n)
     return digit;
 }
 
+// A blank between a number and its sign or unit at i: a blank, U+00A0
+// (also in Windows-1252) or U+202F; its length in bytes, or 0.
+size_t UnitBlankAt(const char* s, size_t n, size_t i)
+{
+    if (i >= n)
+        return 0;
+    if (s[i] == ' ')
+        return 1;
+    if (i + 2 <= n && std::memcmp(s + i, "\xC2\xA0", 2) == 0)
+        return 2;
+    if (i + 3 <= n && std::memcmp(s + i, "\xE2\x80\xAF", 3) == 0)
+        return 3;
+    return s[i] == '\xA0' ? 1 : 0;
+}
+
+// The same for the blank that ends at e.
+size_t UnitBlankBefore(const char* s, size_t b, size_t e)
+{
+    if (e <= b)
+        return 0;
+    if (s[e - 1] == ' ')
+        return 1;
+    if (e - b >= 2 && std::memcmp(s + e - 2, "\xC2\xA0", 2) == 0)
+        return 2;
+    if (e - b >= 3 && std::memcmp(s + e - 3, "\xE2\x80\xAF", 3) == 0)
+        return 3;
+    return s[e - 1] == '\xA0' && (e - b < 2 || s[e - 2] != '\xC2') ? 1 : 0;
+}
+
+void TrimUnitBlanks(const char* s, size_t& b, size_t& e)
+{
+    while (const size_t k = UnitBlankAt(s, e, b))
+        b += k;
+    while (const size_t k = UnitBlankBefore(s, b, e))
+        e -= k;
+}
+
+// The currency signs and codes numbers are written with: UTF-8 and
+// Windows-1252 signs, ISO codes of the currencies users meet.
+constexpr const char* kCurrencySigns[] = {"\xE2\x82\xAC", "\x80", "$", "\xC2\xA3", "\xA3", "\xC2\xA5", "\xA5"};
+constexpr const char* kCurrencyCodes[] = {"EUR", "USD", "CHF", "GBP", "JPY", "CAD", "AUD", "SEK", "NOK",
+                                          "DKK", "PLN", "CZK", "HUF", "Fr.", "SFr."};
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The currency at the start of s[b, e): its length in bytes, or 0.
+size_t CurrencyAfter(const char* s, size_t b, size_t e)
+{
+    for (const char* sign : kCurrencySigns) {
+        const size_t k = std::strlen(sign);
+        if (e - b >= k && std::memcmp(s + b, sign, k) == 0)
+            return k;
+    }
+    for (const char* code : kCurrencyCodes) {
+        const size_t k = std::strlen(code);
+        if (e - b >= k && std::memcmp(s + b, code, k) == 0 && (e - b == k || !IsLetter(s[b + k])))
+            return k;
+    }
+    return 0;
+}
+
+// The currency at the end of s[b, e): its length in bytes, or 0.
+size_t CurrencyBefore(const char* s, size_t b, size_t e)
+{
+    for (const char* sign : kCurrencySigns) {
+        const size_t k = std::strlen(sign);
+        if (e - b >= k && std::memcmp(s + e - k, sign, k) == 0 &&
+            // A Windows-1252 sign is no byte of a UTF-8 character.
+            (k > 1 || e - b == k || static_cast<unsigned char>(s[e - k - 1]) < 0x80))
+            return k;
+    }
+    for (const char* code : kCurrencyCodes) {
+        const size_t k = std::strlen(code);
+        if (e - b >= k && std::memcmp(s + e - k, code, k) == 0 && (e - b == k || !IsLetter(s[e - k - 1])))
+            return k;
+    }
+    return 0;
+}
+
+// The number inside the signs and units around it (see
+// TextSheetNumberWritten): its bytes [b, e), what was around it, and a
+// sign that stood before a currency ('-', '+' or 0).
+struct UnitCore {
+    size_t b = 0;
+    size_t e = 0;
+    unsigned units = 0;
+    char sign = 0;
+};
+
+UnitCore StripUnits(const char* s, size_t n)
+{
+    UnitCore core{0, n, 0, 0};
+    size_t& b = core.b;
+    size_t& e = core.e;
+    if (e - b >= 2 && s[b] == '(' && s[e - 1] == ')') {
+        core.units |= kUnitNegative;
+        ++b;
+        --e;
+        TrimUnitBlanks(s, b, e);
+    } else if (e - b >= 2 && s[e - 1] == '-' && IsDigit(s[e - 2])) {
+        core.units |= kUnitNegative;
+        --e;
+        TrimUnitBlanks(s, b, e);
+    }
+    // A sign before a currency sign ("-$1,234.56").
+    size_t signLength = 0;
+    char sign = 0;
+    if (b < e && (s[b] == '-' || s[b] == '+')) {
+        signLength = 1;
+        sign = s[b];
+    } else if (const size_t minus = MinusAt(s, e, b)) {
+        signLength = minus;
+        sign = '-';
+    }
+    if (signLength > 0 && CurrencyAfter(s, b + signLength, e) > 0) {
+        core.sign = sign;
+        b += signLength;
+    }
+    if (const size_t k = CurrencyAfter(s, b, e)) {
+        core.units |= kUnitCurrency;
+        b += k;
+        TrimUnitBlanks(s, b, e);
+    } else if (const size_t k = CurrencyBefore(s, b, e)) {
+        core.units |= kUnitCurrency;
+        e -= k;
+        TrimUnitBlanks(s, b, e);
+    } else if (e > b && s[e - 1] == '%') {
+        core.units |= kUnitPercent;
+        --e;
+        TrimUnitBlanks(s, b, e);
+    }
+    if (core.sign != 0 && !(core.units & kUnitCurrency))
+        core.sign = 0;
+    return core;
+}
+
 struct Score {
     char separator = kNone;
     char decimal = '.';
@@ -218,7 +361,10 @@ struct Score {
     bool Clean() const { return off == 0 && broken == 0; }
 };
 
-Score Evaluate(const std::vector<Record>& records, char separator, char decimal)
+// groupsAreText: a field of blank-separated groups of digits
+// (TextSheetGroupedDigits) is one text, as sexagesimal coordinates and
+// binnings are between tabs, semicolons and commas.
+Score Evaluate(const std::vector<Record>& records, char separator, char decimal, bool groupsAreText = false)
 {
     Score score;
     score.separator = separator;
@@ -238,9 +384,16 @@ Score Evaluate(const std::vector<Record>& records, char separator, char decimal)
             const size_t n = f.end - f.begin;
             if (n == 0)
                 continue;
-            if (LooksNumeric(s, n)) {
-                score.broken += TextSheetNumberText(s, n, decimal) ? 0 : 1;
-                score.commaNumbers = score.commaNumbers || std::memchr(s, ',', n) != nullptr;
+            if (groupsAreText && TextSheetGroupedDigits(s, n))
+                continue;
+            // The number inside a currency, a percent sign, parentheses or
+            // a trailing minus decides as a plain one.
+            const UnitCore core = StripUnits(s, n);
+            const char* cs = core.units != 0 ? s + core.b : s;
+            const size_t cn = core.units != 0 ? core.e - core.b : n;
+            if (cn > 0 && LooksNumeric(cs, cn)) {
+                score.broken += TextSheetNumberText(cs, cn, decimal) ? 0 : 1;
+                score.commaNumbers = score.commaNumbers || std::memchr(cs, ',', cn) != nullptr;
             } else if (straysCount) {
                 for (size_t i = f.begin; i < f.end; ++i)
                     if (r.text[i] == ',' && !r.quoted[i]) {
@@ -265,10 +418,10 @@ Score Evaluate(const std::vector<Record>& records, char separator, char decimal)
 // Where both read alike, a comma in a number is a thousands mark between
 // commas (it stands in quotes there), a decimal mark between other
 // separators; without commas in numbers the point is taken.
-Score Best(const std::vector<Record>& records, char separator)
+Score Best(const std::vector<Record>& records, char separator, bool groupsAreText = false)
 {
-    const Score point = Evaluate(records, separator, '.');
-    const Score comma = Evaluate(records, separator, ',');
+    const Score point = Evaluate(records, separator, '.', groupsAreText);
+    const Score comma = Evaluate(records, separator, ',', groupsAreText);
     if (comma.broken != point.broken)
         return comma.broken < point.broken ? comma : point;
     return separator != ',' && point.commaNumbers ? comma : point;
@@ -376,7 +529,76 @@ bool TextSheetNumberText(const char* s, size_t n, char decimal)
 
 bool TextSheetLooksNumeric(const char* s, size_t n)
 {
+    // Inside a currency, a percent sign, parentheses or a trailing minus.
+    const text_reading::UnitCore core = text_reading::StripUnits(s, n);
+    if (core.units != 0)
+        return core.e > core.b && text_reading::LooksNumeric(s + core.b, core.e - core.b);
     return text_reading::LooksNumeric(s, n);
+}
+
+bool TextSheetNumberWritten(const char* s, size_t n, char decimal, std::string* plain, TextSheetUnit* unit)
+{
+    using namespace text_reading;
+    const UnitCore core = StripUnits(s, n);
+    const unsigned units = core.units;
+    // One unit around a number; parentheses and a trailing minus both
+    // negative.
+    if ((units & kUnitCurrency) && (units & kUnitPercent))
+        return false;
+    std::string out;
+    if (!TextSheetNumberPlain(s + core.b, core.e - core.b, decimal, &out))
+        return false;
+    const bool signed_ = !out.empty() && (out[0] == '-' || out[0] == '+');
+    if ((units & kUnitNegative) && (signed_ || core.sign != 0))
+        return false;
+    if (core.sign != 0 && signed_)
+        return false;
+    if (units & kUnitNegative)
+        out.insert(out.begin(), '-');
+    else if (core.sign != 0)
+        out.insert(out.begin(), core.sign);
+    if (plain)
+        *plain = std::move(out);
+    if (unit)
+        *unit = (units & kUnitPercent)    ? TextSheetUnit::Percent
+                : (units & kUnitCurrency) ? TextSheetUnit::Currency
+                : (units & kUnitNegative) ? TextSheetUnit::Negative
+                                          : TextSheetUnit::None;
+    return true;
+}
+
+bool TextSheetGroupedDigits(const char* s, size_t n)
+{
+    using text_reading::IsDigit;
+    size_t i = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    else if (const size_t minus = text_reading::MinusAt(s, n, i))
+        i += minus;
+    size_t groups = 0;
+    while (i < n) {
+        const size_t start = i;
+        while (i < n && IsDigit(s[i]))
+            ++i;
+        const size_t digits = i - start;
+        if (digits == 0 || digits > (groups == 0 ? 3u : 2u))
+            return false;
+        ++groups;
+        if (i == n)
+            break;
+        if (s[i] == '.' || s[i] == ',') {
+            // Decimals after the last group.
+            const size_t point = ++i;
+            while (i < n && IsDigit(s[i]))
+                ++i;
+            return i == n && i > point && groups >= 2;
+        }
+        if (s[i] != ' ')
+            return false;
+        while (i < n && s[i] == ' ')
+            ++i;
+    }
+    return groups >= 2 && groups <= 3;
 }
 
 bool TextSheetNumberPlain(const char* s, size_t n, char decimal, std::string* plain)
@@ -469,10 +691,16 @@ TextSheetReading DecideTextSheetReading(const char* data, size_t size, bool cut)
         reading.twoWays = FindTwoWays(records, s);
         return reading;
     };
-    if (tab.columns >= 2 && tab.Clean())
-        return takeClean(tab);
-    if (semicolon.columns >= 2 && semicolon.Clean())
-        return takeClean(semicolon);
+    // A tab or a semicolon that every record holds as often separates
+    // before the blanks inside a field of grouped digits ("05 34 31.9",
+    // "2 2"); a comma only where blanks do not separate cleanly themselves
+    // ("1,5 2,5" is two numbers with decimal commas).
+    const Score tabGroups = tab.Clean() ? tab : Best(records, '\t', true);
+    const Score semicolonGroups = semicolon.Clean() ? semicolon : Best(records, ';', true);
+    if (tabGroups.columns >= 2 && tabGroups.Clean())
+        return takeClean(tabGroups);
+    if (semicolonGroups.columns >= 2 && semicolonGroups.Clean())
+        return takeClean(semicolonGroups);
     if (comma.columns >= 2 && comma.Clean()) {
         takeClean(comma);
         reading.commaAmbiguous = CommasReadAsDecimals(records);
@@ -480,6 +708,8 @@ TextSheetReading DecideTextSheetReading(const char* data, size_t size, bool cut)
     }
     if (white.columns >= 2 && white.Clean())
         return takeClean(white);
+    if (const Score commaGroups = Best(records, ',', true); commaGroups.columns >= 2 && commaGroups.Clean())
+        return takeClean(commaGroups);
     if (single.Clean())
         return takeClean(single);
     // No reading is consistent: the one that reads the most fields meant as

@@ -46,6 +46,25 @@ bool TextSheetNumberText(const char* text, size_t size, char decimal);
 // "−1 234,5" with a decimal comma).
 bool TextSheetNumberPlain(const char* text, size_t size, char decimal, std::string* plain);
 // A field that holds nothing but what numbers are written with, and so
-// is meant as one number or several: a date ("2024-05-03") or a text is
-// not.
+// is meant as one number or several, also inside a currency, a percent
+// sign, parentheses or a trailing minus: a date ("2024-05-03") or a text
+// is not.
 bool TextSheetLooksNumeric(const char* text, size_t size);
+
+// What a number written with a sign or unit around it carries.
+enum class TextSheetUnit { None, Currency, Percent, Negative };
+// A number as bank exports, ledgers and spreadsheets write it around the
+// plain one (TextSheetNumberPlain): a currency sign or code before or after
+// it ("1.234,56 €", "$1,234.56", "CHF 1'234.50", "-€5,00"), a percent sign
+// after it ("12,5 %"), parentheses for a negative one ("(1.234,56)") or a
+// trailing minus ("1.234,56-"). plain gets the number as the office reads
+// it (the percent as the number written: "12,5" for "12,5 %"), unit what
+// the text carried around it (None for a plain number). Blanks (also
+// U+00A0, U+202F) may stand between the number and its sign or unit.
+bool TextSheetNumberWritten(const char* text, size_t size, char decimal, std::string* plain, TextSheetUnit* unit);
+// Groups of one to three digits, then one or two of one or two digits,
+// split by blanks: sexagesimal coordinates and times ("05 34 31.9",
+// "+22 00 52", "-0 30 12,5") and binnings ("2 2"), with a sign before the
+// first group and decimals after the last one. Such a field between tabs,
+// semicolons or commas is one text, never several numbers.
+bool TextSheetGroupedDigits(const char* text, size_t size);

@@ -226,7 +226,7 @@ private:
                 --e;
         }
         std::string plain;
-        if (e > b && TextSheetNumberPlain(field.data() + b, e - b, layout_.decimal, &plain))
+        if (e > b && TextSheetNumberWritten(field.data() + b, e - b, layout_.decimal, &plain, nullptr))
             field.replace(b, e - b, plain);
     }
 

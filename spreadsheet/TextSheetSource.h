@@ -63,8 +63,9 @@ private:
 bool WriteTrimmedTextSheetCopy(const std::string& path, const std::string& copy);
 // Writes to copy the file at path as the layout has the office read it:
 // UTF-16 as UTF-8, leading blanks left out (trimLeadingBlanks), numbers
-// with thousands marks and minus signs written plainly in the same quotes
-// (plainNumbers: "1 234,5" as "1234,5", "−1'234.5" as "-1234.5"; quoted
+// with thousands marks, minus signs and units written plainly in the same
+// quotes (plainNumbers: "1 234,5" as "1234,5", "−1'234.5" as "-1234.5",
+// "(1.234,56 €)" as "-1234,56", "12,5 %" as "12,5"; quoted
 // fields that are texts, quotedAsText, stay as written).
 // Every other byte stays. False when it cannot be read or written.
 bool WriteTextSheetCopy(const std::string& path, const std::string& copy, const TextSheetLayout& layout);

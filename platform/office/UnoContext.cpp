@@ -7,6 +7,7 @@
 #include <string>
 #include <cstdlib>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -14,6 +15,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 
@@ -84,7 +86,22 @@ bool UnoLink::Connect(const std::string& pipeName)
         uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(remote_.local);
         uno::Reference<uno::XInterface> context =
             resolver->resolve(ToOUString("uno:pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext"));
-        remote_.remote.set(context, uno::UNO_QUERY_THROW);
+        uno::Reference<uno::XComponentContext> remote(context, uno::UNO_QUERY_THROW);
+        // The office answers on its pipe before it has taken up its
+        // profile: a hidden new sheet, loaded and closed, waits until it
+        // has, so that the start (and the user's chance to cancel it) lasts
+        // until the office can load a workbook.
+        beans::PropertyValue hidden;
+        hidden.Name = "Hidden";
+        hidden.Value <<= true;
+        const uno::Reference<lang::XComponent> probe = frame::Desktop::create(remote)->loadComponentFromURL(
+            "private:factory/scalc", "_blank", 0, uno::Sequence<beans::PropertyValue>(&hidden, 1));
+        const uno::Reference<util::XCloseable> closeable(probe, uno::UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else if (probe.is())
+            probe->dispose();
+        remote_.remote = remote;
     } catch (const uno::Exception&) {
         remote_.error = CaughtMessage();
         remote_.remote.clear();

@@ -33,6 +33,7 @@ public:
     bool IsConnected() override;
     void Terminate() override;
     void Drop() override;
+    void Prepare() override { Bootstrap(); }
 
 private:
     bool Bootstrap();

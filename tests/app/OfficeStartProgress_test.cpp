@@ -9,7 +9,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "spreadsheet/OfficeProcess.h"
@@ -119,6 +122,96 @@ TEST(OfficeStartProgress, TheStartShowsInAProgressDialogThatCanBeCancelled)
             EXPECT_EQ(pipe.attempts, 6);
             EXPECT_TRUE(office.Ensure()) << "kept for the next transfer, without a second start";
             EXPECT_EQ(process.starts, 1);
+        }
+    }
+}
+
+namespace {
+
+// An office that ends after its first connection attempt, as a first start
+// does to restart with its new profile; the restarted one keeps the next
+// attempt waiting until it answers after answerMs, or until it is killed.
+class RestartingOffice : public OfficeProcess, public OfficeLink {
+public:
+    bool Start(const std::string&, const std::vector<std::string>&) override
+    {
+        ++starts;
+        running = true;
+        return true;
+    }
+    bool IsRunning() override { return running; }
+    bool WaitForExit(int) override { return !running; }
+    void Kill() override
+    {
+        ++kills;
+        running = false;
+    }
+    bool Connect(const std::string&) override
+    {
+        if (++attempts == 1) {
+            running = false;  // the restart
+            return false;
+        }
+        waiting = true;
+        for (int waited = 0; running && waited < answerMs; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waiting = false;
+        connected = running.load();
+        return connected;
+    }
+    bool IsConnected() override { return connected; }
+    void Terminate() override { connected = false; }
+    void Drop() override { connected = false; }
+
+    std::atomic<bool> running{false};
+    std::atomic<bool> waiting{false};
+    std::atomic<int> attempts{0};
+    bool connected = false;
+    int starts = 0;
+    int kills = 0;
+    int answerMs = 0;
+};
+
+}  // namespace
+
+// "Abbrechen" while the restarted office keeps a connection attempt
+// waiting ends the office then and there: the start fails as cancelled and
+// no office is left, though the office would have answered later.
+TEST(OfficeStartProgress, CancellingAfterTheOfficesRestartEndsItWhileAnAttemptWaits)
+{
+    RestartingOffice office;
+    office.answerMs = 15000;
+    OfficeStartOptions options;
+    options.program = "/bin/true";
+    options.retryMs = 20;
+    options.connectTimeoutMs = 60000;
+    OfficeConnection connection(office, office, options);
+    connection.runStart = [](OfficeConnection& c) { return RunOfficeStartInProgress(c); };
+    int clicks = 0;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!office.waiting)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = dynamic_cast<SimpleProgressDialog*>(w);
+            if (dialog && dialog->isVisible() && dialog->IsCreated() && !dialog->IsAborted() &&
+                ModalDriver::ClickCtrl(dialog, IDCANCEL))
+                ++clicks;
+        }
+    });
+    look.start();
+    EXPECT_FALSE(connection.Ensure()) << "the office came up after the user cancelled";
+    look.stop();
+    EXPECT_EQ(clicks, 1) << "the dialog showed again after the click";
+    EXPECT_TRUE(connection.StartCancelled());
+    EXPECT_EQ(office.starts, 2) << "the office restarted once";
+    EXPECT_FALSE(office.running) << "an office is left";
+    EXPECT_EQ(office.kills, 1);
+    EXPECT_FALSE(office.connected);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = dynamic_cast<SimpleProgressDialog*>(w)) {
+            EXPECT_FALSE(dialog->isVisible()) << "the dialog stayed";
         }
     }
 }

@@ -412,6 +412,111 @@ TEST(TextSheetLayout, ReadingsAndFieldsReadAsTextsAreTold)
     EXPECT_NE(notice.find("Zeile 11, Feld 2 (2 3) und 15 weitere."), std::string::npos) << notice;
 }
 
+// Star lists and observation logs split by the separator every line
+// shares, tab or semicolon, whatever blanks stand inside their fields:
+// sexagesimal coordinates and binnings are one field each. A file of
+// blanks with decimal commas stays a file of blanks.
+TEST(TextSheetLayout, FieldsOfGroupedDigitsStayWholeBetweenTabsAndSemicolons)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* options;
+        bool plain = false;  // handed to the office as a copy of plain numbers
+    } cases[] = {
+        {"star list with names", "Name\tRA\tDec\tMag\nM1\t05 34 31.9\t+22 00 52\t8.4\nM42\t05 35 17.3\t-05 23 28\t4.0\n",
+         "9,34,76,1,,1033,true,false"},
+        {"star list without names", "05 34 31.9\t+22 00 52\t8.4\n05 35 17.3\t-05 23 28\t4.0\n",
+         "9,34,76,1,,1033,true,false"},
+        {"observation log", "Datum;Zeit;Binning;Belichtung\n03.05.2024;21 30 15;2 2;120,5\n03.05.2024;21 32 20;1 1;60\n",
+         "59,34,76,1,,1031,true,false"},
+        {"coordinates between commas", "Name,RA,Dec,Mag\nM1,05 34 31.9,+22 00 52,8.4\nM42,05 35 17.3,-05 23 28,4\n",
+         "44,34,76,1,,1033,true,false"},
+        // Controls: blanks that separate stay separators.
+        {"blanks with decimal commas", "1,5 2,5\n3,5 4,5\n", "32/MRG,34,76,1,,1031,true,false"},
+        {"one tab among blanks", "1 2 3\n4 5\t6\n", "9/32/MRG,34,76,1,,1033,true,false"},
+        {"blank thousands between semicolons", "x;y\n1;1 234,5\n", "59,34,76,1,,1031,true,false", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextSheetLayout layout = DetectTextSheetLayout(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(layout.FilterOptions(), c.options);
+        EXPECT_EQ(layout.refusal, "");
+        EXPECT_EQ(layout.plainNumbers, c.plain);
+    }
+    for (const char* grouped : {"05 34 31.9", "+22 00 52", "-0 30 12,5", "2 2", "\xE2\x88\x92" "12 05", "359 59 59"})
+        EXPECT_TRUE(TextSheetGroupedDigits(grouped, std::strlen(grouped))) << grouped;
+    for (const char* other : {"1 234", "1 234,5", "12", "1.5 2.5", "1 2 3 4", "2x2", "05 34 31.9 x", "1234 5", " 2 2"})
+        EXPECT_FALSE(TextSheetGroupedDigits(other, std::strlen(other))) << other;
+}
+
+// Numbers as bank exports, ledgers and spreadsheets write them with their
+// currency, percent sign, parentheses or trailing minus read as the number
+// written; what only looks like one stays a text.
+TEST(TextSheetLayout, CurrenciesPercentsAndLedgerSignsReadAsTheirNumbers)
+{
+    const struct {
+        const char* text;
+        char decimal;
+        const char* plain;  // nullptr: no number
+        TextSheetUnit unit;
+    } cases[] = {
+        {"1.234,56 \xE2\x82\xAC", ',', "1234,56", TextSheetUnit::Currency},
+        {"-1.234,56\xC2\xA0\xE2\x82\xAC", ',', "-1234,56", TextSheetUnit::Currency},
+        {"\xE2\x82\xAC -5,00", ',', "-5,00", TextSheetUnit::Currency},
+        {"$1,234.56", '.', "1234.56", TextSheetUnit::Currency},
+        {"-$1,234.56", '.', "-1234.56", TextSheetUnit::Currency},
+        {"CHF 1'234.50", '.', "1234.50", TextSheetUnit::Currency},
+        {"1.234,56 EUR", ',', "1234,56", TextSheetUnit::Currency},
+        {"12,5 %", ',', "12,5", TextSheetUnit::Percent},
+        {"-3.25%", '.', "-3.25", TextSheetUnit::Percent},
+        {"(1.234,56)", ',', "-1234,56", TextSheetUnit::Negative},
+        {"(1,234.56 \xE2\x82\xAC)", '.', "-1234.56", TextSheetUnit::Currency},
+        {"1.234,56-", ',', "-1234,56", TextSheetUnit::Negative},
+        {"\x80 12,50", ',', "12,50", TextSheetUnit::Currency},
+        {"1.5", '.', "1.5", TextSheetUnit::None},
+        {"(-5)", '.', nullptr, TextSheetUnit::None},
+        {"-5-", '.', nullptr, TextSheetUnit::None},
+        {"12 % \xE2\x82\xAC", '.', nullptr, TextSheetUnit::None},
+        {"NGC 224", '.', nullptr, TextSheetUnit::None},
+        {"EURO 5", '.', nullptr, TextSheetUnit::None},
+        {"5.-", '.', nullptr, TextSheetUnit::None},
+        {"2024-05-03", '.', nullptr, TextSheetUnit::None},
+        {"(EUR)", '.', nullptr, TextSheetUnit::None},
+        {"%", '.', nullptr, TextSheetUnit::None},
+    };
+    for (const auto& c : cases) {
+        std::string plain;
+        TextSheetUnit unit = TextSheetUnit::None;
+        const bool number = TextSheetNumberWritten(c.text, std::strlen(c.text), c.decimal, &plain, &unit);
+        EXPECT_EQ(number, c.plain != nullptr) << c.text;
+        if (number && c.plain) {
+            EXPECT_EQ(plain, c.plain) << c.text;
+            EXPECT_EQ(unit, c.unit) << c.text;
+        }
+    }
+    // A file of them is handed to the office plainly, its percent told.
+    const std::string bank =
+        "Buchungstag;Betrag;Saldo;Zins\n02.05.2024;1.234,56-;(2.000,00);12,5 %\n03.05.2024;99,90 \xE2\x82\xAC;"
+        "\xE2\x82\xAC 1.000,00;0,5 %\n";
+    const TextSheetLayout layout = DetectTextSheetLayout(bank.data(), bank.size());
+    EXPECT_EQ(layout.FilterOptions(), "59,34,76,1,,1031,true,false");
+    EXPECT_EQ(layout.refusal, "");
+    EXPECT_TRUE(layout.plainNumbers);
+    EXPECT_EQ(layout.notice, "Die Prozentangaben sind als die geschriebenen Zahlen gelesen, nicht durch 100 geteilt: "
+                             "12,5 % in Zeile 2 als 12,5.");
+    const std::string path = TestTempPath("konto.csv");
+    const std::string copy = TestTempPath("konto-kopie.csv");
+    std::remove(copy.c_str());
+    std::ofstream(path, std::ios::binary) << bank;
+    ASSERT_TRUE(WriteTextSheetCopy(path, copy, DetectTextSheetLayout(path)));
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "Buchungstag;Betrag;Saldo;Zins\n02.05.2024;-1234,56;-2000,00;12,5\n03.05.2024;99,90;1000,00;0,5\n");
+    std::remove(copy.c_str());
+    std::remove(path.c_str());
+}
+
 // The copy the office is handed for numbers in thousands marks it does not
 // read: each such number written plainly in its quotes, everything else as
 // it was.

@@ -32,16 +32,8 @@ protected:
     // range, once it is the active window (the office starts first).
     Window ImportWorkbook(const std::string& book)
     {
-        x.Activate(x.MainWindow().id);
-        x.Key("alt+d");
-        x.Key("i");
-        x.Key("i");
-        x.Key("e");
-        if (!x.WaitActive("^Excel Arbeitsmappe importieren"))
+        if (!xroad::ChooseWorkbookToImport(x, book))
             return {};
-        x.Key("ctrl+a");
-        x.Type(book);
-        x.Key("Return");
         return x.WaitActive("^Excel Arbeitsmappe einlesen$", 120) ? x.Active() : Window{};
     }
     Window Office() const { return x.Find("LibreOffice Calc$"); }
@@ -56,14 +48,8 @@ TEST_F(XWorkbookPrompt, ThePromptStaysAboveTheOfficeTakesTheKeysAndAbbrechenLeav
     if (!xroad::OnPath("soffice"))
         GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: the workbook import has no office to start";
     const std::string book = xroad::WriteMeasurementWorkbook(x.Dir() + "/messung.xlsx");
-    ASSERT_TRUE(x.Start());
-    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
-    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
-    // The start's image window closed: the main window's menus show.
-    const long start = x.EmptyDocumentArea();
-    x.Key("ctrl+F4");
-    ASSERT_TRUE(xroad::WaitDocumentArea(x, [&](long empty) { return empty > start + 20000; }));
-    const long empty = x.EmptyDocumentArea();
+    const long empty = xroad::StartWithoutImageWindow(x);
+    ASSERT_GE(empty, 0) << "the program did not start to its menus; active: " << x.ActiveTitle();
 
     // The prompt opens above the workbook's window, active; the main window
     // is minimised.
@@ -130,13 +116,8 @@ TEST_F(XWorkbookPrompt, ACsvOfIntegerPairsIsReadInTwoColumnsAndTheCommasAreTold)
         GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: the workbook import has no office to start";
     const std::string csv = x.Dir() + "/paare.csv";
     std::ofstream(csv, std::ios::binary) << "1,2\n3,4\n5,6\n7,8\n";
-    ASSERT_TRUE(x.Start());
-    ASSERT_TRUE(x.WaitActive("^Orvanex")) << x.ActiveTitle();
-    ASSERT_TRUE(xroad::WaitDocumentArea(x, [](long empty) { return empty >= 0; }));
-    const long start = x.EmptyDocumentArea();
-    x.Key("ctrl+F4");
-    ASSERT_TRUE(xroad::WaitDocumentArea(x, [&](long empty) { return empty > start + 20000; }));
-    const long empty = x.EmptyDocumentArea();
+    const long empty = xroad::StartWithoutImageWindow(x);
+    ASSERT_GE(empty, 0) << "the program did not start to its menus; active: " << x.ActiveTitle();
 
     Window prompt = ImportWorkbook(csv);
     ASSERT_FALSE(prompt.id.empty()) << "no range prompt; active: " << x.ActiveTitle();

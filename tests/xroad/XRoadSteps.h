@@ -87,9 +87,41 @@ inline std::string WriteMeasurementWorkbook(const std::string& path, int rows = 
     return path;
 }
 
+// Datei > Import > Excel Arbeitsmappe... (Alt+D, I, I, E) in the main
+// window and the workbook typed into the file dialog, confirmed with
+// Return; false when the file dialog did not come.
+inline bool ChooseWorkbookToImport(const XSession& x, const std::string& book)
+{
+    x.Activate(x.MainWindow().id);
+    x.Key("alt+d");
+    x.Key("i");
+    x.Key("i");
+    x.Key("e");
+    if (!x.WaitActive("^Excel Arbeitsmappe importieren"))
+        return false;
+    x.Key("ctrl+a");
+    x.Type(book);
+    x.Key("Return");
+    return true;
+}
+
 inline bool WaitDocumentArea(const XSession& x, const std::function<bool(long)>& cond, double seconds = kWaitSeconds)
 {
     return WaitUntil([&] { return cond(x.EmptyDocumentArea()); }, seconds);
+}
+
+// The program started and its start's image window closed (Strg+F4), so
+// that the main window's menus show: the empty document area then, or -1
+// when a step failed.
+inline long StartWithoutImageWindow(XSession& x)
+{
+    if (!x.Start() || !x.WaitActive("^Orvanex") || !WaitDocumentArea(x, [](long empty) { return empty >= 0; }))
+        return -1;
+    const long start = x.EmptyDocumentArea();
+    x.Key("ctrl+F4");
+    if (!WaitDocumentArea(x, [&](long empty) { return empty > start + 20000; }))
+        return -1;
+    return x.EmptyDocumentArea();
 }
 
 // The dialog whose title matches re ("." any window but the main one) waited

@@ -265,6 +265,8 @@ public:
         return WaitUntil([&] { return !MainWindow().id.empty(); }, 60);
     }
     bool ProgramRunning() const { return Running(program_); }
+    // The started program's process id (-1 before Start).
+    pid_t ProgramPid() const { return program_; }
     std::string ProgramLog() const
     {
         std::ifstream in(dir_ + "/program.log");

@@ -1574,6 +1574,117 @@ TEST(CalcWorkbookFiles, NumbersAtTheCellBoundAreReadWithinTheProgramsMemoryBound
     EXPECT_EQ(wrong, 0u);
 }
 
+// The office values of the first table of an ods, in the order they stand.
+std::vector<std::string> OdsFirstTableValues(const std::string& path)
+{
+    const std::string x = ReadZipArchive(path).at("content.xml");
+    const size_t end = x.find("</table:table>");
+    std::vector<std::string> values;
+    for (size_t p = x.find("<table:table "); (p = x.find(" office:value=\"", p)) < end;) {
+        p += 15;
+        values.push_back(x.substr(p, x.find('"', p) - p));
+    }
+    return values;
+}
+
+// An ods as another program writes it: one sheet of numbers in all their
+// digits, a title row above.
+void WriteHandOds(const std::string& path, const std::vector<std::vector<double>>& rows)
+{
+    std::string content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"><office:body>"
+        "<office:spreadsheet><table:table table:name=\"Messung\"><table:table-row><table:table-cell "
+        "office:value-type=\"string\"><text:p>Werte</text:p></table:table-cell></table:table-row>";
+    for (const auto& row : rows) {
+        content += "<table:table-row>";
+        for (const double v : row) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", v);
+            content += std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + text +
+                       "\"><text:p>" + text + "</text:p></table:table-cell>";
+        }
+        content += "</table:table-row>";
+    }
+    content += "</table:table></office:spreadsheet></office:body></office:document-content>";
+    WriteZipArchive(path,
+                    {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                     {"META-INF/manifest.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+                      "<manifest:file-entry manifest:full-path=\"/\" "
+                      "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
+                      "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>"},
+                     {"content.xml", content}});
+}
+
+// A set appended to an xlsx and an ods that another program wrote leaves
+// every bit of the old sheet's numbers, those that need 16 or 17 digits
+// too (0.1 + 0.2, thirds, measured values); the appended set is there.
+TEST(CalcWorkbookFiles, AppendingKeepsEveryBitOfTheOtherSheetsNumbers)
+{
+    std::vector<double> values = {0.1 + 0.2, 1 + std::ldexp(1.0, -52), 1.0 / 3, 2.0 / 3, std::acos(-1.0),
+                                  std::exp(1.0), 123456789.12345679, -0.1 * 3, 1e-7 / 3, 6.02214076e23 / 7,
+                                  1.5, 42, -273.15, 0.001, 1e300 / 3, -1e-300 / 7};
+    std::mt19937_64 random(183);
+    std::uniform_real_distribution<double> magnitude(-1000, 1000);
+    while (values.size() < 64)
+        values.push_back(magnitude(random) / 7);
+    std::vector<std::vector<double>> rows;
+    std::vector<std::vector<std::string>> texts = {{"Werte"}};
+    for (size_t i = 0; i < values.size(); i += 4) {
+        rows.emplace_back(values.begin() + long(i), values.begin() + long(i + 4));
+        texts.emplace_back();
+        for (size_t k = i; k < i + 4; ++k) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", values[k]);
+            texts.back().push_back(text);
+        }
+    }
+    d3DSet set;
+    set.X = Ramp(3, 1);
+    set.Y = Ramp(3, 0.5);
+    set.Set2D(true);
+    SheetImport item = Entries(set, {"Datensatz1", "Neu"});
+    OpenOfficeCalc calc(FilesOffice());
+    const auto same = [&](const std::vector<std::string>& read, const char* format) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(read.size(), values.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double back = std::strtod(read[i].c_str(), nullptr);
+            if (std::memcmp(&back, &values[i], sizeof back) != 0 && changed++ < 5)
+                ADD_FAILURE() << "value " << i << ": " << read[i] << " for " << texts[i / 4 + 1][i % 4];
+        }
+        EXPECT_EQ(changed, 0u);
+    };
+
+    const std::string xlsx = TestTempDir() + "/anhang.xlsx";
+    WriteHandWorkbook(xlsx, {{"Messung", texts, ""}});
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, xlsx, true, &item, 1, error)) << error;
+    const auto cells = XlsxCells(xlsx, 1);
+    std::vector<std::string> read;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (const auto it = cells.find(ColumnName(int(i % 4)) + std::to_string(i / 4 + 2)); it != cells.end())
+            read.push_back(it->second);
+    same(read, "xlsx");
+    const auto appended = XlsxCells(xlsx, 2);
+    ASSERT_EQ(appended.count("A1"), 1u);
+    EXPECT_EQ(appended.at("A1"), "Datensatz1");
+    ASSERT_EQ(appended.count("B4"), 1u);
+    EXPECT_EQ(appended.at("B4"), "0.5");
+
+    const std::string ods = TestTempDir() + "/anhang.ods";
+    WriteHandOds(ods, rows);
+    ASSERT_TRUE(ExportToSpreadsheet(calc, ods, true, &item, 1, error)) << error;
+    same(OdsFirstTableValues(ods), "ods");
+    const std::string content = ReadZipArchive(ods).at("content.xml");
+    EXPECT_NE(content.find("table:name=\"Datensatz1\""), std::string::npos);
+}
+
 // Text files as German users, measuring programs and spreadsheets write
 // them read their numbers: the separator and the decimal character are
 // told as the text import tells them, the character set by the bytes.
@@ -1662,6 +1773,19 @@ std::vector<std::string> Shown(const std::vector<double>& values)
     return out;
 }
 
+// The text file of these bytes read whole as Z through the office (its
+// first sheet); the import's answer.
+int ReadTextFileAsZ(OpenOfficeCalc& calc, const std::string& file, const std::string& bytes, SheetImport& import,
+                    std::string& error)
+{
+    const std::string path = TestTempDir() + "/" + file;
+    std::ofstream(path, std::ios::binary) << bytes;
+    SheetRequest request;
+    request.flags = SheetFillZ;
+    request.sheetNumber = 1;
+    return ImportWholeSheet(calc, path, import, error, request, nullptr);
+}
+
 std::string Utf16Bytes(const std::string& ascii, bool bigEndian)
 {
     std::string s = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -1705,15 +1829,10 @@ TEST(CalcTextFiles, IntegerColumnsTabsAmongBlanksThousandsPointsAndUtf16ReadThei
     OpenOfficeCalc calc(FilesOffice());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = TestTempDir() + "/" + c.file;
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SheetRequest request;
-        request.flags = SheetFillZ;
-        request.sheetNumber = 1;
         d3DSet set;
         SheetImport import(&set);
         std::string error;
-        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        ASSERT_EQ(ReadTextFileAsZ(calc, c.file, c.bytes, import, error), 0) << error;
         EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
         std::string texts;
         import.JoinTexts(texts, "|", false);
@@ -1768,20 +1887,73 @@ TEST(CalcTextFiles, ThousandsMarksOfEveryLocaleReadAsWrittenOrAreTold)
     OpenOfficeCalc calc(FilesOffice());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = TestTempDir() + "/" + c.file;
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SheetRequest request;
-        request.flags = SheetFillZ;
-        request.sheetNumber = 1;
         d3DSet set;
         SheetImport import(&set);
         std::string error;
-        ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+        ASSERT_EQ(ReadTextFileAsZ(calc, c.file, c.bytes, import, error), 0) << error;
         EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
         EXPECT_EQ(import.notice, c.notice);
         EXPECT_EQ(import.SourceName(), fs::path(c.file).stem().string());
     }
     // No copy is left behind.
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_EQ(e.path().filename().string().rfind("orvanex-text-", 0), std::string::npos) << e.path();
+}
+
+// Files as star catalogues, observation logs, bank exports and spreadsheet
+// programs write them read the numbers they mean: the separator every line
+// shares splits them, coordinates and binnings of blank-separated digits
+// stay whole texts, currencies, percents, parentheses and trailing minus
+// signs read as the numbers written.
+TEST(CalcTextFiles, StarListsLogsAndLedgersReadTheNumbersTheyMean)
+{
+    const std::string percent = "Die Prozentangaben sind als die geschriebenen Zahlen gelesen, nicht durch 100 geteilt: ";
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::vector<double> z;
+        std::vector<std::string> texts;  // among the texts read
+        std::string notice;              // "" nothing, else its start
+    } cases[] = {
+        {"katalog.txt",
+         "Name\tRA (J2000)\tDec (J2000)\tMag\r\nM1\t05 34 31.9\t+22 00 52\t8.4\r\nM42\t05 35 17.3\t-05 23 28\t4.0\r\n"
+         "M45\t03 47 24.0\t+24 07 00\t1.6\r\n",
+         {8.4, 4.0, 1.6}, {"05 34 31.9", "+22 00 52", "-05 23 28", "M45"}, "Diese Felder"},
+        {"koordinaten.txt", "05 34 31.9\t+22 00 52\t8.4\n05 35 17.3\t-05 23 28\t4.0\n", {8.4, 4.0},
+         {"05 34 31.9", "-05 23 28"}, "Diese Felder"},
+        {"beobachtung.csv",
+         "Objekt;Binning;Belichtung [s];FWHM\r\nM 51;2 2;120;2,85\r\nM 51;1 1;60;3,1\r\nNGC 891;2 2;300;2,4\r\n",
+         {120, 2.85, 60, 3.1, 300, 2.4}, {"2 2", "1 1", "NGC 891"}, "Diese Felder"},
+        {"konto.csv",
+         "Buchungstext;Betrag;Saldo\r\nMiete;1.234,56-;8.765,44\r\nGehalt;2.500,00;11.265,44\r\n"
+         "Storno;(15,90);11.249,54\r\n",
+         {-1234.56, 8765.44, 2500, 11265.44, -15.9, 11249.54}, {"Miete", "Storno"}, ""},
+        {"umsatz.csv",
+         "Monat;Umsatz;Anteil\nJanuar;1.234,56 \xE2\x82\xAC;12,5 %\nFebruar;-99,90 \xE2\x82\xAC;-3,25 %\n",
+         {1234.56, 12.5, -99.9, -3.25}, {"Januar", "Februar"}, percent + "12,5 % in Zeile 2 als 12,5."},
+        {"revenue.csv",
+         "Month,Revenue,Share,Balance\r\nJanuary,\"$1,234.56\",12.5%,\"($2,000.00)\"\r\n"
+         "February,\"$99.90\",3.25%,\"CHF 1'000.50\"\r\n",
+         {1234.56, 12.5, -2000, 99.9, 3.25, 1000.5}, {"January", "February"}, percent + "12.5% in Zeile 2 als 12.5."},
+        {"ansi-konto.csv", "Text;Betrag\nZins;\x80 12,50\nGeb\xFC" "hr;4,99-\n", {12.5, -4.99}, {"Gebühr"}, ""},
+    };
+    OpenOfficeCalc calc(FilesOffice());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        d3DSet set;
+        SheetImport import(&set);
+        std::string error;
+        ASSERT_EQ(ReadTextFileAsZ(calc, c.file, c.bytes, import, error), 0) << error;
+        EXPECT_EQ(Shown(Doubles(set.Z)), Shown(c.z));
+        std::string texts;
+        import.JoinTexts(texts, "|", false);
+        for (const std::string& t : c.texts)
+            EXPECT_NE(("|" + texts + "|").find("|" + t + "|"), std::string::npos) << t << " in " << texts;
+        if (c.notice.empty())
+            EXPECT_EQ(import.notice, "");
+        else
+            EXPECT_EQ(import.notice.rfind(c.notice, 0), 0u) << import.notice;
+    }
     for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
         EXPECT_EQ(e.path().filename().string().rfind("orvanex-text-", 0), std::string::npos) << e.path();
 }
