@@ -2,7 +2,9 @@
 // and options of each dialog, shared by all image windows for the program
 // run. The program holds one such value beside the image windows' settings
 // (RememberedDialogs); each member is written only by the command that runs
-// its dialog, named beside it.
+// its dialog, named beside it. The layers below the windows (combining by
+// paste, the image import) keep no answers of their own: their window host
+// hands them the member that holds them.
 #pragma once
 
 #include <cstdint>
