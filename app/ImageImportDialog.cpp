@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 
+#include "imagewin/DialogMemory.h"
 #include "ui/RadioGroup.h"
 #include "ui/AutoDialog.h"
 #include "ui/DialogCatalog.h"
@@ -62,6 +63,11 @@ int AskImportFormat(QWidget* parent, int start, bool offerWeighted)
 int ClientImageImportUi::ChooseImportFormat(int start, bool offerWeighted)
 {
     return AskImportFormat(&window_, start, offerWeighted);
+}
+
+int& ClientImageImportUi::KeptImportFormat()
+{
+    return RememberedDialogs().lists.importFormat;
 }
 
 void ClientImageImportUi::ShowFileNote(const char* fileName, const char* text)

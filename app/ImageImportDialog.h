@@ -36,6 +36,7 @@ public:
     }
 
     int ChooseImportFormat(int start, bool offerWeighted) override;
+    int& KeptImportFormat() override;
     void ShowFileNote(const char* fileName, const char* text) override;
     bool OpenImageWindow(const char* fileName) override;
 

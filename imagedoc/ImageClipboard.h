@@ -25,10 +25,13 @@ inline constexpr const char* kPasteErrorCaption = "Fehler beim Einfügen";
 inline constexpr const char* kErrorCaption = "Fehler:";
 
 // What combining by paste asks of the window: its two dialogs (false when
-// cancelled) and the pixel-weights flag of its image.
+// cancelled), the answers they offer next (the window layer keeps them for
+// the program run) and the pixel-weights flag of its image.
 class CombineHost {
 public:
     virtual ~CombineHost() = default;
+    virtual ColourCombineOptions& KeptColourCombine() = 0;
+    virtual ChannelMixSettings& KeptChannelMix() = 0;
     virtual bool EditChannelMix(ChannelMixSettings& settings) = 0;
     virtual bool EditColourCombine(ColourCombineOptions& options) = 0;
     virtual bool ImageHasWeights() = 0;
@@ -41,9 +44,6 @@ public:
 
     // The title of the window that holds the view (curve and list-column names).
     std::string windowTitle;
-    // The settings of the two combine dialogs, kept while the program runs.
-    static inline ColourCombineOptions colourOptions;
-    static inline ChannelMixSettings mixSettings;
 
     // --- Copying (ImageClipboardCopy.cpp). ---
     bool CopyArrayToClipboard(const Arry& array, const char* text);

@@ -413,7 +413,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
         }
         const bool hue = operation == kCombineColour && (code & 4);
         if (hue) {
-            ColourCombineOptions options = colourOptions;
+            ColourCombineOptions options = host.KeptColourCombine();
             for (;;) {
                 if (!host.EditColourCombine(options))
                     return;
@@ -422,7 +422,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
                 questions_.Error("Mindestens eine Farbebene muss für die Intensitätsberechnung ausgewählt werden!",
                                  kErrorCaption);
             }
-            colourOptions = options;
+            host.KeptColourCombine() = options;
             const int32_t offset = CombineOffset(options.offset);
             if (hadLocal) {
                 Arry base;
@@ -449,9 +449,9 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
                 CombineArithmetic(l, c, operation);
                 doc_.AppendToDescription(lead + ArithmeticText(operation, nameText));
             } else if (operation == kCombineColour) {
-                ChannelMixSettings settings = mixSettings;
+                ChannelMixSettings settings = host.KeptChannelMix();
                 if (host.EditChannelMix(settings)) {
-                    mixSettings = settings;
+                    host.KeptChannelMix() = settings;
                     const bool weights = host.ImageHasWeights();
                     MixChannels(l, c, settings, weights);
                     if (settings.plane == 4 && !weights)

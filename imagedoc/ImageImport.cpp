@@ -47,12 +47,6 @@ int32_t FrameListSlot(const Arry& list, uint32_t i)
     return v;
 }
 
-int& LastImportFormat()
-{
-    static int last = kImport48Bit;
-    return last;
-}
-
 bool ImportFormatOffered(int format, int channels)
 {
     if (format == kImportWeightedGrey)
@@ -113,10 +107,10 @@ std::optional<std::string> RunImageImport(DataImporter& importer, ImportRequest&
         }
         int format = static_cast<int>(flags & kImportFormatBits);
         if (flags & kImportAskFormat) {
-            format = ui.ChooseImportFormat(ImportFormatStart(LastImportFormat(), channels), channels > 1);
+            format = ui.ChooseImportFormat(ImportFormatStart(ui.KeptImportFormat(), channels), channels > 1);
             if (!ImportFormatOffered(format, channels))
                 return std::string();
-            LastImportFormat() = format;
+            ui.KeptImportFormat() = format;
         }
         if (format == kImportWindow) {
             frame.Free();

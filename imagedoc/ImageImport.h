@@ -47,14 +47,14 @@ public:
     // The target-format dialog starting at start, with or without the
     // weighted grey; the choice, or -1 when cancelled.
     virtual int ChooseImportFormat(int start, bool offerWeighted) = 0;
+    // The target format the dialog starts at next (1 at start), kept by
+    // the window layer for the program run.
+    virtual int& KeptImportFormat() = 0;
     // The file's information text in the warning box with its name.
     virtual void ShowFileNote(const char* fileName, const char* text) = 0;
     // The file in a new image window; false when none could be made.
     virtual bool OpenImageWindow(const char* fileName) = 0;
 };
-
-// The target format the dialog starts at next (1 at start); tests set it.
-int& LastImportFormat();
 
 // One frame of the request's file into the request's target set (or, by
 // format 4, into a new image window): nothing when done, an empty text when

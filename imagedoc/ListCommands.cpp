@@ -65,12 +65,6 @@ size_t FindNoCase(const std::string& hay, const std::string& needle)
 
 } // namespace
 
-ListCommandValues& RememberedListValues()
-{
-    static ListCommandValues values;
-    return values;
-}
-
 void BlockRangeFields::Init(const ImageList& list, bool enable)
 {
     count = enable ? list.Count() : 0;

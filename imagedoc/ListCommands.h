@@ -12,7 +12,7 @@
 class ImageList;
 
 // What the list commands' dialogs remember for the rest of the program run
-// (one set for all windows).
+// (one set for all windows, kept by the window layer).
 struct ListCommandValues {
     int32_t rangeFirst = 1;        // 18147, 1-based
     int32_t rangeLast = 1;
@@ -29,7 +29,6 @@ struct ListCommandValues {
     std::string renameReplace;
     bool renameInExtension = false;
 };
-ListCommandValues& RememberedListValues();
 
 // The block of a selection dialog: whether it is used and its first and
 // last entry (1 .. count). Init takes them from the list (count 0 unless

@@ -3,6 +3,7 @@
 // dark decoded. The file work is the document's; the window asks for names
 // and values. The master menu's commands: MasterMenuController.
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 
 #include "calib/MasterText.h"
 #include "image/ImageDataFormat.h"
@@ -125,18 +126,18 @@ bool BitmapView::SaveMasterCmd(int kind)
 bool BitmapView::DecodeBayerDark(int method)
 {
     // The answers are kept for the next question while the program runs.
-    static int32_t lastFactor = 2, lastHotPixels = 0;
+    BayerDarkChoice& last = RememberedDialogs().frame.bayerDark;
     MasterFrame& dark = doc_.Masters().dark;
     if (!dark.HasImage() || std::min(dark.Width(), dark.Height()) <= 1)
         return false;
     const int32_t side = std::min(dark.Width(), dark.Height());
     int32_t factor = 1;
     if (method == -1) {
-        int32_t v = std::clamp(lastFactor, 2, side);
+        int32_t v = std::clamp(last.factor, 2, side);
         IntInputDialog dlg("Bayer-Darkframe dekodieren", "Verkleinerungsfaktor:", &v, 2, side, 0, this);
         if (dlg.Execute() != IDOK)
             return false;
-        factor = lastFactor = v;
+        factor = last.factor = v;
     } else if (method == 1) {
         factor = 2;
     } else if (method >= 1003) {
@@ -146,14 +147,14 @@ bool BitmapView::DecodeBayerDark(int method)
     format = uint16_t((format | kFormatBayer | kFormatNoCalibration) & ~(kFormatRawMosaic | kFormatBayerBalance));
     int32_t hotPixels = 0;
     if (factor >= 2) {
-        int32_t v = std::clamp(lastHotPixels, 0, CheckerCount(factor));
+        int32_t v = std::clamp(last.hotPixels, 0, CheckerCount(factor));
         IntInputDialog dlg("Bayer-Bild dekodieren",
                            "Hellste Farbwerte als Hotpixel entfernen? Je einen aus n =\nAbschalten mit n = 0, genau "
                            "einen je Farbe mit n = 1.",
                            &v, 0, CheckerCount(factor), 0, this);
         if (dlg.Execute() != IDOK)
             return false;
-        hotPixels = lastHotPixels = v;
+        hotPixels = last.hotPixels = v;
     }
     const int32_t height = dark.Height();
     Arry decoded;

@@ -5,6 +5,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/CombineDialogs.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/QtClipboardPort.h"
@@ -229,6 +230,16 @@ void ClipboardController::CePasteIntoSection(CommandEnabler& ce)
 {
     const ImageDocument& doc = view_.Document();
     ce.Enable(doc.Display().viewDib != nullptr && doc.Sections().HasActiveSubField());
+}
+
+ColourCombineOptions& ClipboardController::KeptColourCombine()
+{
+    return RememberedDialogs().paste.colourCombine;
+}
+
+ChannelMixSettings& ClipboardController::KeptChannelMix()
+{
+    return RememberedDialogs().paste.channelMix;
 }
 
 bool ClipboardController::EditChannelMix(ChannelMixSettings& settings)

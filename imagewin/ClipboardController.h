@@ -58,7 +58,9 @@ private:
     void CePasteIntoSection(CommandEnabler& ce);
     void AfterPaste();
 
-    // CombineHost: the dialogs and the weights flag.
+    // CombineHost: the dialogs, their answers and the weights flag.
+    ColourCombineOptions& KeptColourCombine() override;
+    ChannelMixSettings& KeptChannelMix() override;
     bool EditChannelMix(ChannelMixSettings& settings) override;
     bool EditColourCombine(ColourCombineOptions& options) override;
     bool ImageHasWeights() override;

@@ -8,6 +8,7 @@
 #include "imagedoc/CropEdit.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -19,9 +20,6 @@
 namespace {
 
 using CropC = CropController;
-
-bool g_keepMinimum = true;
-CropAdaptChoices g_choices;
 
 } // namespace
 
@@ -138,10 +136,10 @@ void CropController::CmEditCrop(bool fromSection)
     CropMargins m = CropDialogStart(doc, fromSection);
     const CropLimits limits = CropDialogLimits(doc);
     for (;;) {
-        bool keep = g_keepMinimum;
+        bool keep = RememberedDialogs().frame.cropKeepMinimum;
         if (!AskCropMargins(&view_, m, limits, keep))
             return;
-        g_keepMinimum = keep;
+        RememberedDialogs().frame.cropKeepMinimum = keep;
         const char* error = CheckCropSize(m, limits, keep);
         if (!error)
             break;
@@ -159,10 +157,10 @@ bool CropController::AdaptToCropChange(const CropMargins& now)
     const CropAdaptOffer offer = PrepareCropAdaptation(doc, c);
     if (!offer.Any())
         return true;
-    CropAdaptChoices choices = g_choices;
+    CropAdaptChoices choices = RememberedDialogs().frame.cropAdapt;
     if (!AskCropAdaptation(&view_, offer, choices))
         return false;
-    g_choices = choices;
+    RememberedDialogs().frame.cropAdapt = choices;
     FinishCropAdaptation(doc, c, offer, choices);
     return true;
 }

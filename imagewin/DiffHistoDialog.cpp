@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "imagewin/DialogMemory.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagControl.h"
@@ -31,14 +32,12 @@ const char* const kDiffHistoBoxTexts[3] = {"Nur gewählten &Block", "Auch nicht-
 
 int16_t& DiffHistoDialog::Options()
 {
-    static int16_t options = kDiffHistoOptionsInitial;
-    return options;
+    return RememberedDialogs().lists.diffHistoOptions;
 }
 
 int16_t& DiffHistoDialog::Mode()
 {
-    static int16_t mode = kDiffHistoModeInitial;
-    return mode;
+    return RememberedDialogs().lists.diffHistoMode;
 }
 
 DiffHistoDialog::DiffHistoDialog(QWidget* parent, const ImageList& list)

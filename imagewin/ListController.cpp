@@ -14,6 +14,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ListCommands.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -217,7 +218,7 @@ void ListController::CeHasUnaligned(CommandEnabler& ce)
 
 void ListController::CmRenameListFiles(int, int, QObject*)
 {
-    ListCommandValues& v = RememberedListValues();
+    ListCommandValues& v = RememberedDialogs().lists.commands;
     if (!AskRenameTexts(&view_, v))
         return;
     const int check = AppPrompts().MessageBox(&view_, "Soll vor der Änderung geprüft werden, ob eine passende "
@@ -325,7 +326,7 @@ void ListController::CmRemoveRange(int, int, QObject*)
     const int32_t count = list.Count();
     if (count == 0)
         return;
-    ListCommandValues& v = RememberedListValues();
+    ListCommandValues& v = RememberedDialogs().lists.commands;
     int32_t first = std::min(v.rangeFirst, count);
     if (IntInputDialog(kRangeTitle, "Erster Eintrag des Bereichs, der aus Bilderliste entfernt werden soll:", &first,
                        1, count, 0, &view_)
@@ -362,7 +363,7 @@ void ListController::CmRemoveUnaligned(int, int, QObject*)
 
 void ListController::CmRemoveHighMismatch(int, int, QObject*)
 {
-    ListCommandValues& v = RememberedListValues();
+    ListCommandValues& v = RememberedDialogs().lists.commands;
     if (!AskValueAndBox(&view_, "Einträge mit großer Abweichung aus der Bilderliste entfernen",
                         "Einträge entfernen, deren &Abweichung größer ist als:",
                         "Bilddateien zu entfernten Einträgen in den &Papierkorb verschieben", v.removeLimit,
@@ -416,7 +417,7 @@ void ListController::CmSelectByRating(int, int, QObject*)
 void ListController::CmSelectByMismatch(int, int, QObject*)
 {
     ImageList& list = List();
-    ListCommandValues& v = RememberedListValues();
+    ListCommandValues& v = RememberedDialogs().lists.commands;
     BlockRangeFields block;
     block.Init(list, true);
     if (!AskMismatchSelection(&view_, v, block))
@@ -431,7 +432,7 @@ void ListController::CmSelectByMismatch(int, int, QObject*)
 
 void ListController::CmSelectByShift(int id, int, QObject*)
 {
-    ListCommandValues& v = RememberedListValues();
+    ListCommandValues& v = RememberedDialogs().lists.commands;
     const bool shift = id == CM_LISTBYSHIFT;
     double& limit = shift ? v.maxShift : v.maxRotation;
     bool& mark = shift ? v.markByShift : v.markByRotation;

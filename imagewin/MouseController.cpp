@@ -13,6 +13,7 @@
 #include "imagedoc/PixelCalibration.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ImageWindowRules.h"
 #include "platform/Prompts.h"
@@ -33,10 +34,6 @@ using M = MouseController;
 
 // The tooltip's width limit in pixels.
 constexpr int kTooltipWidth = 333;
-
-// The section dialog's choices, kept for the program run.
-int32_t g_lastSectionNumber = 1;
-int32_t g_limitSection = 1;
 
 Qt::CursorShape ShapeOf(int id)
 {
@@ -541,13 +538,13 @@ void MouseController::ManualSection()
         return;
     int32_t number = 3;
     if (doc.HasImageList()) {
-        number = g_lastSectionNumber;
+        number = RememberedDialogs().frame.section.number;
         IntInputDialog ask("Bildausschnitt definieren", "Welcher Bildausschnitt soll bearbeitet werden?", &number, 1,
                            3, 0, &view_);
         if (ask.Execute() != IDOK)
             return;
     }
-    g_lastSectionNumber = number;
+    RememberedDialogs().frame.section.number = number;
     const int n = number - 1;
     const int32_t w = static_cast<int32_t>(size[0]), h = static_cast<int32_t>(size[1]);
     SectionNumbers numbers = SectionDialogPreset(doc.Sections().Get(n), w, h);
@@ -557,7 +554,7 @@ void MouseController::ManualSection()
         items[1].SetInt(InputItem::Int, 0, &numbers.width, 1, w);
         items[2].SetInt(InputItem::Int, 0, &numbers.top, 0, h - 1);
         items[3].SetInt(InputItem::Int, 0, &numbers.height, 1, h);
-        items[4].SetInt(InputItem::Int, 0, &g_limitSection, 0, 1);
+        items[4].SetInt(InputItem::Int, 0, &RememberedDialogs().frame.section.limit, 0, 1);
         const AutoText texts[] = {
             {"Abstand des Ausschnitts vom &linken Bildrand:", 0},
             {"B&reite:", 0},
@@ -573,7 +570,7 @@ void MouseController::ManualSection()
         }
         if (!AutoNEditOk())
             return;
-        const char* warning = LimitSectionNumbers(numbers, w, h, g_limitSection != 0);
+        const char* warning = LimitSectionNumbers(numbers, w, h, RememberedDialogs().frame.section.limit != 0);
         if (!warning)
             break;
         AppPrompts().MessageBox(&view_, warning, "Bildausschnitt definieren:", MB_OK | MB_ICONWARNING);

@@ -34,10 +34,6 @@ namespace {
 
 using Corr = PostCorrectionController;
 
-AntiBloomingParams gAntiBlooming;
-PolyCorrOptions gFlatOptions = PolyCorrOptions::Flat();
-PolyCorrOptions gDarkOptions = PolyCorrOptions::Dark();
-
 class WindowAntiBloomingQuestions : public AntiBloomingQuestions {
 public:
     WindowAntiBloomingQuestions(QWidget* owner, ImageDocument& doc) : owner_(owner), doc_(doc) {}
@@ -84,12 +80,12 @@ public:
 
 ReflexParams& KeptReflexParams(bool scatter)
 {
-    return scatter ? RememberedDialogs().scatter : RememberedDialogs().reflex;
+    return scatter ? RememberedDialogs().corrections.scatter : RememberedDialogs().corrections.reflex;
 }
 
 AntiBloomingParams& KeptAntiBloomingParams()
 {
-    return gAntiBlooming;
+    return RememberedDialogs().corrections.antiBlooming;
 }
 
 bool PassRawDarkGuard(BitmapView& view, bool scatter)
@@ -112,7 +108,7 @@ bool PassRawDarkGuard(BitmapView& view, bool scatter)
 bool RunAntiBloomingInWindow(BitmapView& view, const SubFieldRange* region, int mode)
 {
     WindowAntiBloomingQuestions questions(&view, view.Document());
-    return RunAntiBlooming(view.Document(), gAntiBlooming, region, mode, questions);
+    return RunAntiBlooming(view.Document(), RememberedDialogs().corrections.antiBlooming, region, mode, questions);
 }
 
 bool EditAntiBloomingParams(QWidget* parent, AntiBloomingParams& p, bool hasRegion)
@@ -242,7 +238,7 @@ void PostCorrectionController::CeImage(CommandEnabler& ce)
 void PostCorrectionController::CmAntiBlooming(int, int, QObject*)
 {
     ImageDocument& doc = view_.Document();
-    if (!doc.GetImageArray() || !EditAntiBloomingParams(&view_, gAntiBlooming, false))
+    if (!doc.GetImageArray() || !EditAntiBloomingParams(&view_, RememberedDialogs().corrections.antiBlooming, false))
         return;
     (void)RunAntiBloomingInWindow(view_, nullptr, 0);
 }
@@ -273,7 +269,7 @@ void PostCorrectionController::CmReflex(int id, int, QObject*)
     // A raw dark cannot take the correction.
     if (!PassRawDarkGuard(view_, scatter))
         return;
-    ReflexParams& p = scatter ? RememberedDialogs().scatter : RememberedDialogs().reflex;
+    ReflexParams& p = scatter ? RememberedDialogs().corrections.scatter : RememberedDialogs().corrections.reflex;
     const bool bayer = doc.EffectiveFormat() & kFormatBayer;
     if (!EditReflexParams(&view_, p, (scatter ? 2 : 0) | (bayer ? 4 : 0)))
         return;
@@ -288,7 +284,7 @@ void PostCorrectionController::CmPolyCorrection(int id, int, QObject*)
 {
     ImageDocument& doc = view_.Document();
     const bool flat = id == CM_FLATTEN;
-    PolyCorrOptions& o = flat ? gFlatOptions : gDarkOptions;
+    PolyCorrOptions& o = flat ? RememberedDialogs().corrections.flatPoly : RememberedDialogs().corrections.darkPoly;
     const ChannelSelection planes = PolyChannelSelection(doc.View().currentParams->correctionFlags, 0);
     if (planes.AnalysisCount() == 0)
         return;

@@ -2,13 +2,13 @@
 // whose radio group holds the three choices.
 #include "imagewin/VideoFrameDialog.h"
 
+#include "imagewin/DialogMemory.h"
 #include "ui/AutoDialog.h"
 #include "ui/DialogCatalog.h"
 
 int& LastVideoFrameMode()
 {
-    static int last = 0;
-    return last;
+    return RememberedDialogs().lists.videoFrameMode;
 }
 
 int AskVideoFrameMode(QWidget* parent, int preset, bool allowSkipFirst)

@@ -25,6 +25,7 @@
 #include "image/Dib.h"
 #include "image/DibConvert.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/DialogMemory.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "support/ArtefactShot.h"
@@ -39,8 +40,12 @@ namespace {
 
 using Ids = ImageImportDialogIds;
 
+// The client's tests run in one process in any order: each starts with what
+// the dialogs remember (the import's target format among them) as a fresh
+// process has it.
+const EachTestReset forgetImageDialogs([] { RememberedDialogs() = DialogMemory{}; });
+
 struct ImportDialogTest : testing::Test {
-    ImportDialogTest() { LastImportFormat() = kImport48Bit; }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     ScriptedPrompts prompts;

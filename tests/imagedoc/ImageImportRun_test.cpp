@@ -39,6 +39,7 @@ public:
         answers.pop_front();
         return a;
     }
+    int& KeptImportFormat() override { return kept; }
     void ShowFileNote(const char* fileName, const char* text) override
     {
         notes.push_back(std::string(fileName) + "|" + (text ? text : ""));
@@ -50,13 +51,14 @@ public:
     }
 
     std::deque<int> answers;  // empty: cancel
+    int kept = kImport48Bit;  // the dialog's start next time
     std::vector<std::pair<int, bool>> asked;
     std::vector<std::string> notes;
     std::vector<std::string> windows;
 };
 
 struct Import {
-    Import() : importer(store, host) { LastImportFormat() = kImport48Bit; }
+    Import() : importer(store, host) {}
 
     std::optional<std::string> Run(const std::string& path, uint32_t flags)
     {
@@ -157,11 +159,11 @@ TEST(ImageImportRun, EachChosenFormatFillsTheSetAndNamesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         Import run;
-        LastImportFormat() = kImportMeanGrey;
+        run.ui.kept = kImportMeanGrey;
         run.ui.answers = {c.format};
         ASSERT_EQ(run.Run(path, kImportAskFormat), std::nullopt);
         EXPECT_EQ(run.ui.asked, (std::vector<std::pair<int, bool>>{{kImportMeanGrey, true}}));
-        EXPECT_EQ(LastImportFormat(), c.format);
+        EXPECT_EQ(run.ui.kept, c.format);
         ASSERT_NE(run.Set(), nullptr);
         EXPECT_EQ(ImportedValues(run.Set()->X), (std::vector<double>{0, 1, 2, 3}));
         EXPECT_EQ(ImportedValues(run.Set()->Y), (std::vector<double>{0, 1, 2}));
@@ -180,7 +182,7 @@ TEST(ImageImportRun, AGreyFrameStartsTheDialogWithoutTheWeightedGrey)
 {
     const std::string path = WriteFlatFits("grau.fits", 2, 2, 1, GreyPlane);
     Import run;
-    LastImportFormat() = kImportWeightedGrey;
+    run.ui.kept = kImportWeightedGrey;
     run.ui.answers = {kImportMeanGrey};
     ASSERT_EQ(run.Run(path, kImportAskFormat | kImportNoFileNote), std::nullopt);
     EXPECT_EQ(run.ui.asked, (std::vector<std::pair<int, bool>>{{kImport48Bit, false}}));
@@ -197,7 +199,7 @@ TEST(ImageImportRun, WithoutTheDialogTheFlagsGiveTheFormat)
     EXPECT_TRUE(run.ui.asked.empty());
     ASSERT_NE(run.Set(), nullptr);
     EXPECT_EQ(Values(run.Set()->Z), std::vector<double>(2, double(0x9A5612)));
-    EXPECT_EQ(LastImportFormat(), kImport48Bit);
+    EXPECT_EQ(run.ui.kept, kImport48Bit);
 }
 
 TEST(ImageImportRun, AMultiImageFileAsksWhichImageAndACancelImportsNothing)
@@ -248,13 +250,16 @@ TEST(ImageImportRun, TheWindowChoiceOpensTheFileAndACancelledDialogStoresNothing
     EXPECT_EQ(window.ui.windows, std::vector<std::string>{path});
     EXPECT_EQ(window.request.windowsOpened, 1);
     EXPECT_EQ(window.store.SetCount(), 0u);
-    EXPECT_EQ(LastImportFormat(), kImportWindow);
+    EXPECT_EQ(window.ui.kept, kImportWindow);
 
+    // The next import starts at that choice; cancelling keeps it.
     Import cancelled;
+    cancelled.ui.kept = window.ui.kept;
     EXPECT_EQ(cancelled.Run(path, kImportAskFormat | kImportNoFileNote), std::string());
     EXPECT_EQ(cancelled.store.SetCount(), 0u);
     EXPECT_TRUE(cancelled.ui.windows.empty());
-    EXPECT_EQ(LastImportFormat(), kImport48Bit);
+    EXPECT_EQ(cancelled.ui.asked, (std::vector<std::pair<int, bool>>{{kImportWindow, true}}));
+    EXPECT_EQ(cancelled.ui.kept, kImportWindow);
 }
 
 TEST(ImageImportRun, AFileThatCannotBeReadGivesTheReadersText)

@@ -150,7 +150,8 @@ TEST(SelectByShift, DistanceZeroUnmarksEveryShiftedEntry)
         e.Y = shifts[p][1];
         list.PutEntry(p, e);
     }
-    SelectByShift(list, RememberedListValues().maxShift, RememberedListValues().markByShift);
+    const ListCommandValues fresh;  // the dialog's values at start
+    SelectByShift(list, fresh.maxShift, fresh.markByShift);
     EXPECT_EQ(ListMarks(list), "10100");
     // Marking within 1 pixel takes back the entries up to that distance.
     SelectByShift(list, 1.0, true);

@@ -37,7 +37,11 @@ public:
     ChannelMixSettings mix;
     bool weights = false;
     int colourDialogs = 0;
+    ColourCombineOptions keptColour;  // what the window keeps between dialogs
+    ChannelMixSettings keptMix;
 
+    ColourCombineOptions& KeptColourCombine() override { return keptColour; }
+    ChannelMixSettings& KeptChannelMix() override { return keptMix; }
     bool EditChannelMix(ChannelMixSettings& s) override
     {
         s = mix;

@@ -21,6 +21,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/CombineDialogs.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -182,8 +183,7 @@ TEST_F(ClipboardWindow, HueDialogIsDrivenAndTheResultOpensInANewWindow)
     const dRGB16Pixel left = PixelAt(image, 5, 20), right = PixelAt(image, 40, 20);
     EXPECT_GT(left.Red(), left.Blue()) << "the hue of the clipboard's left half";
     EXPECT_GT(right.Blue(), right.Red());
-    EXPECT_EQ(ImageClipboard::colourOptions.flags & 7u, 7u) << "the choice is kept";
-    ImageClipboard::colourOptions = ColourCombineOptions{};
+    EXPECT_EQ(RememberedDialogs().paste.colourCombine.flags & 7u, 7u) << "the choice is kept";
 }
 
 TEST_F(ClipboardWindow, ChannelMixDialogIsShownAndCancelKeepsThePixels)

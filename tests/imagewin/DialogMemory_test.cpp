@@ -12,9 +12,12 @@
 #include <string>
 
 #include "ImageWindowOpen.h"
+#include "calib/MasterImages.h"
+#include "image/dRGB16Pixel.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/VideoFrameDialog.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "stack/StackOptions.h"
@@ -125,5 +128,127 @@ TEST_P(FreshDialogMemory, EachTestStartsWithTheDialogsForgotten)
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAfterTheOther, FreshDialogMemory, testing::Values(1, 2));
+
+namespace {
+
+bool Checked(QWidget* d, int id)
+{
+    auto* box = FindCtrlAs<QAbstractButton>(d, id);
+    EXPECT_NE(box, nullptr) << id;
+    return box && box->isChecked();
+}
+
+// A dialog of the image window opened by its command: what it shows (as
+// one text), the answers that differ from a fresh program's, and the
+// boxes that follow those answers.
+struct ForgetCase {
+    const char* name;
+    int command;                       // 0: the video-frame question
+    std::string (*shown)(QWidget*);
+    void (*answer)(QWidget*);
+    int followingBoxes;                // answered "Nein"
+    int okId = IDOK;
+};
+
+std::string AntiBloomingShown(QWidget* d)
+{
+    return CtrlText(FindCtrl(d, 1222)) + (Checked(d, 1234) ? " flat" : " no flat");
+}
+
+void AntiBloomingAnswer(QWidget* d)
+{
+    SetCtrlText(FindCtrl(d, 1222), "0");
+    FindCtrlAs<QAbstractButton>(d, 1234)->setChecked(false);
+}
+
+std::string SectionShown(QWidget* d)
+{
+    return Checked(d, 1235) ? "limited" : "free";
+}
+
+void SectionAnswer(QWidget* d)
+{
+    FindCtrlAs<QAbstractButton>(d, 1235)->setChecked(false);
+}
+
+std::string VideoShown(QWidget* d)
+{
+    for (int i = 0; i < 3; ++i)
+        if (Checked(d, VideoFrameDialogIds::kAllFrames + i))
+            return std::to_string(i);
+    return "none";
+}
+
+void VideoAnswer(QWidget* d)
+{
+    ModalDriver::ClickCtrl(d, VideoFrameDialogIds::kKeyFrames);
+}
+
+class ForgottenByTheReset : public DialogMemoryTest, public testing::WithParamInterface<ForgetCase> {
+protected:
+    // Opens the dialog in view; what it shows, then the answer given (or
+    // cancelled without one).
+    std::string Ask(BitmapView* view, bool answer)
+    {
+        const ForgetCase& c = GetParam();
+        std::string shown;
+        driver.Then([&](QWidget* d) {
+            shown = c.shown(d);
+            if (!answer) {
+                ModalDriver::ClickCtrl(d, IDCANCEL);
+                return;
+            }
+            c.answer(d);
+            ModalDriver::ClickCtrl(d, c.okId);
+        });
+        if (answer)
+            for (int k = 0; k < c.followingBoxes; ++k)
+                prompts.QueueAnswer(IDNO);
+        if (c.command)
+            view->HandleCommand(c.command, 0, nullptr);
+        else
+            AskVideoFrameMode(view, -1, true);
+        EXPECT_EQ(driver.Acted(), ++acted_);
+        return shown;
+    }
+
+    // A window on a streaked star: a saturated pixel over a sky column.
+    BitmapView* OpenStreakedStar()
+    {
+        BitmapView* view = Open();
+        ShowColourImage(view, MasterImage(40, 60, [](int x, int y) {
+                            const uint16_t v = (x == 20 && y == 50) ? 65535 : uint16_t(1000 + x);
+                            return dRGB16Pixel(v, v, v);
+                        }));
+        return view;
+    }
+
+private:
+    int acted_ = 0;
+};
+
+}  // namespace
+
+// An answer is offered again for the rest of the program run, in any
+// window; the reset between two tests forgets it like a new start does.
+TEST_P(ForgottenByTheReset, TheAnswerIsOfferedUntilTheReset)
+{
+    BitmapView* view = OpenStreakedStar();
+    const std::string fresh = Ask(view, false);
+    Ask(view, true);
+    const std::string given = Ask(view, false);
+    EXPECT_NE(given, fresh) << "the answer is remembered";
+    EXPECT_EQ(Ask(OpenStreakedStar(), false), given) << "in another window too";
+
+    RunEachTestResets();
+    EXPECT_EQ(Ask(view, false), fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageWindowDialogs, ForgottenByTheReset,
+    testing::Values(ForgetCase{"AntiBlooming", CM_ANTIBLOOMING, AntiBloomingShown, AntiBloomingAnswer, 1},
+                    ForgetCase{"SectionByNumbers", CM_SECTIONMANUAL, SectionShown, SectionAnswer, 0},
+                    ForgetCase{"VideoFrames", 0, VideoShown, VideoAnswer, 0, VideoFrameDialogIds::kOk}),
+    [](const testing::TestParamInfo<ForgetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace ORV_UNITY_ID

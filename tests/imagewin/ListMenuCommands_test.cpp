@@ -24,6 +24,7 @@
 #include "imagedoc/ListCommands.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
@@ -105,7 +106,6 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        RememberedListValues() = ListCommandValues{};
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -190,8 +190,8 @@ TEST_F(ListMenuTest, ARangeAroundTheMasterKeepsItAndNamesItsPosition)
     ImageList list = Generated("range");
     list.Master_Index = 3;  // "b", number 3
     BitmapView* view = Open(list);
-    RememberedListValues().rangeFirst = 3;
-    RememberedListValues().rangeLast = 5;
+    RememberedDialogs().lists.commands.rangeFirst = 3;
+    RememberedDialogs().lists.commands.rangeLast = 5;
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Bereich aus der Bilderliste entfernen");
         ModalDriver::ClickCtrl(w, IDOK);
@@ -415,8 +415,8 @@ TEST_F(ListMenuTest, RenamingAsksAgainAfterARefusedTextAndReplacesInNamesOnly)
     EXPECT_EQ(view->Document().List().Name(4), dir + "/DSC_0005.CR2");
     EXPECT_EQ(view->Document().List().Name(0), dir + "/a.fits");
     EXPECT_TRUE(Modified(view));
-    EXPECT_EQ(RememberedListValues().renameReplace, "DSC");
-    EXPECT_EQ(RememberedListValues().renameFind, "IMG");
+    EXPECT_EQ(RememberedDialogs().lists.commands.renameReplace, "DSC");
+    EXPECT_EQ(RememberedDialogs().lists.commands.renameFind, "IMG");
 }
 
 TEST_F(ListMenuTest, MismatchSelectionAndRemovalFollowTheLimit)
@@ -429,7 +429,7 @@ TEST_F(ListMenuTest, MismatchSelectionAndRemovalFollowTheLimit)
         list.PutEntry(p, e);
     }
     BitmapView* view = Open(list);
-    RememberedListValues().maxMismatch = 1.0;
+    RememberedDialogs().lists.commands.maxMismatch = 1.0;
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Einträge der Bilderliste auawählen:");
         SaveListShot(w, "select_by_mismatch");
@@ -441,7 +441,7 @@ TEST_F(ListMenuTest, MismatchSelectionAndRemovalFollowTheLimit)
     EXPECT_TRUE(Modified(view));
 
     // Entries above 1.5 go, their files stay without the box.
-    RememberedListValues().removeLimit = 1.5;
+    RememberedDialogs().lists.commands.removeLimit = 1.5;
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Einträge mit großer Abweichung aus der Bilderliste entfernen");
         ModalDriver::ClickCtrl(w, IDOK);
