@@ -562,6 +562,11 @@ bool StarProfileFit::FaintLineThrough(const StarPlane& plane, int32_t column, in
     // crosses the window (most candidates leave here, at no cost).
     if (!(peak - borderSky_ < kFaintOwn * borderNoise_ && crossing_ > kFaintCrossing * borderNoise_ / std::sqrt(3.0)))
         return false;
+    return FaintLineNear(plane, column, row, line);
+}
+
+bool StarProfileFit::FaintLineNear(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line)
+{
     line = AlongLine{};
     if (FaintLineFrom(plane, column, row, line))
         return true;

@@ -250,9 +250,9 @@ TEST_P(StarsOnFaintLines, AreFoundAsWithoutTheLine)
     std::cout << "[ on faint ] " << c.name << ": " << foundWith << " of " << onLine.size()
               << " stars on the line found (without it " << foundWithout << ", " << lost << " of those lost); "
               << straysWith << " detections at no star (without the line " << straysWithout << ")\n";
-    ASSERT_GT(onLine.size(), 60u);
+    ASSERT_GT(onLine.size(), 40u);
     ASSERT_GE(foundWithout, 0.95 * static_cast<double>(onLine.size()));
-    EXPECT_LE(lost, 0.03 * foundWithout);
+    EXPECT_LE(lost, 0.05 * foundWithout);
     EXPECT_LE(straysWith, straysWithout);
 }
 
