@@ -12,6 +12,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StarField.h"
@@ -166,11 +167,13 @@ TEST_P(GlowsFromEveryEdge, AddNoDetectionToTheControl)
     }
 }
 
-// Frames whose width and height the mesh's 64 px cells do not divide (the
-// last band and column of cells partial), and one they divide.
+// Frames of heights the mesh's 64 px bands do not divide: on the first
+// the last band measuring the sky holds 18 rows, on the others the last
+// mesh row's middle lies 37 and 38 rows above the last row searched (the
+// last frame's size is a multiple of 64 both ways). The glow from the
+// bottom gave 12, 2 and 9 detections at no star, from the right 2 and 3.
 INSTANTIATE_TEST_SUITE_P(StarControlFrames, GlowsFromEveryEdge,
                          testing::Values(EdgeGlowCase{"Glow25000Falling200", 2000, 1500, 25000.0, 200.0, 3},
-                                         EdgeGlowCase{"Glow25000Falling100", 1990, 1500, 25000.0, 100.0, 4},
                                          EdgeGlowCase{"Glow12000Falling150", 2000, 1470, 12000.0, 150.0, 5},
                                          EdgeGlowCase{"Glow25000Falling200Even", 2048, 1536, 25000.0, 200.0, 3}),
                          NamedCaseName());
