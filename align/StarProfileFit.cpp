@@ -255,7 +255,7 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     // On a line whose profile in the window leaves no star: judged against
     // the line's own light and noise along it, beyond the star's reach, and
     // fitted with the line taken out along it.
-    if ((!FindLine(plane, column, row, along) && !FaintLineNear(plane, column, row, along)) ||
+    if ((!FindLine(plane, column, row, along) && !FaintLineNear(plane, column, row, peak, along)) ||
         !StandsOutAlongLine(plane, column + along.fromX, row + along.fromY, along))
         return false;
     if (along.width <= kNarrowLine)
