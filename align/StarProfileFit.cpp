@@ -255,7 +255,7 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     // On a line whose profile in the window leaves no star: judged against
     // the line's own light and noise along it, beyond the star's reach, and
     // fitted with the line taken out along it.
-    if (!FindLine(plane, column, row, along) ||
+    if ((!FindLine(plane, column, row, along) && !FaintLineNear(plane, column, row, peak, along)) ||
         !StandsOutAlongLine(plane, column + along.fromX, row + along.fromY, along))
         return false;
     if (along.width <= kNarrowLine)
@@ -295,16 +295,18 @@ bool StarProfileFit::FitWindow(const StarPlane& plane, uint16_t peak, bool cross
     // a brighter star's wing.
     if (Unmoved(p[2], true) || Unmoved(p[3], false))
         return false;
-    // On a line the star is the candidate's own peak; a fit drawn off it
-    // went to a neighbour's light beside the line. (A candidate a pixel
-    // beside a narrow line's middle has its star on the middle: the fit
-    // may lie across from it, within the reach of the line's middle.)
+    // On a line the star is the candidate's own peak along it; a fit drawn
+    // off it along the line went to a neighbour's light. Across it the
+    // star may lie beside the candidate: a candidate a pixel beside a
+    // narrow line's middle has its star on the middle, and the line's light
+    // draws the maximum of a star up to kBesideLineReach beside its middle
+    // onto it (the fit finds the star there).
     const double shiftX = along ? along->fromX + along->shift * along->ux : 0.0;
     const double shiftY = along ? along->fromY + along->shift * along->uy : 0.0;
     const double offX = p[2] / stepX_ - shiftX, offY = p[3] / stepY_ - shiftY;
     if (crossed && std::hypot(offX, offY) > kOnLineReach &&
         !(along && std::fabs(offX * along->ux + offY * along->uy) <= kOnLineReach &&
-          std::fabs(-offX * along->uy + offY * along->ux - along->middle) <= kOnLineReach))
+          std::fabs(-offX * along->uy + offY * along->ux - along->middle) <= kBesideLineReach))
         return false;
     const double w = p[4];
     if (!(w > 0.7 && w < radius_))

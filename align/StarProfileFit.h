@@ -95,6 +95,10 @@ private:
     // out of the sky and of the other directions (see
     // StarProfileOnLine.cpp). Sets the line's direction and fromX, fromY.
     bool FaintLineThrough(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line);
+    // The same without asking the window's border: a line the border shows
+    // too faintly along the plane for LineDirection to follow (only for a
+    // candidate no brighter than such a line's stars).
+    bool FaintLineNear(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line);
     bool FaintLineFrom(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
     // The noise of a box sum along a line whose sums stand at level (the
     // sky's noise and the line's light's own, that per ADU from the plane's

@@ -560,7 +560,16 @@ bool StarProfileFit::FaintLineThrough(const StarPlane& plane, int32_t column, in
 {
     // Where no pair of opposite places of the border shows light, no line
     // crosses the window (most candidates leave here, at no cost).
-    if (!(peak - borderSky_ < kFaintOwn * borderNoise_ && crossing_ > kFaintCrossing * borderNoise_ / std::sqrt(3.0)))
+    if (!(crossing_ > kFaintCrossing * borderNoise_ / std::sqrt(3.0)))
+        return false;
+    return FaintLineNear(plane, column, row, peak, line);
+}
+
+bool StarProfileFit::FaintLineNear(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line)
+{
+    // A brighter candidate stands out of such a line without help (and the
+    // thousands on a bright line's ridge leave here, at no cost).
+    if (!(peak - borderSky_ < kFaintOwn * borderNoise_))
         return false;
     line = AlongLine{};
     if (FaintLineFrom(plane, column, row, line))

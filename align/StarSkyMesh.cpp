@@ -174,6 +174,20 @@ void StarSkyMesh::MeasureBand(int32_t k, const uint16_t* band)
     }
 }
 
+// The middle of the rows sky band k measures: a full band's rows', or
+// those of a last band cut short by the rows searched.
+double StarSkyMesh::Centre(int32_t k) const
+{
+    const int32_t y0 = first_ + k * kSkyStride * kSearchRows;
+    const int32_t rows = std::clamp(last_ - y0, 1, kSearchRows);
+    return y0 + 0.5 * rows - 0.5;
+}
+
+double StarSkyMesh::Steps(int32_t k0, int32_t k1) const
+{
+    return (Centre(k1) - Centre(k0)) / (static_cast<double>(kSkyStride) * kSearchRows);
+}
+
 // Columns [x0, x1) of cell j of the mesh.
 void StarSkyMesh::CellColumns(int32_t j, int32_t& x0, int32_t& x1) const
 {
@@ -325,26 +339,32 @@ void StarSkyMesh::SteepLevels()
         return k >= 0 && k < skyBands_ && j >= 0 && j < cells_ && mesh_[index(k, j)].sky &&
                mesh_[index(k, j)].noise >= kQuietNoise;
     };
+    // The mesh steps from mesh row k0 to k1 (down the columns, where the
+    // last may lie nearer), or along a row.
+    auto steps = [&](int32_t k0, int32_t k1, int32_t cells) {
+        return k0 == k1 ? static_cast<double>(cells) : Steps(k0, k1);
+    };
     // The slope of the levels through cell (k, j) along (dk, dj), per
     // step of the mesh.
     auto slope = [&](int32_t k, int32_t j, int32_t dk, int32_t dj) {
         if (skyAt(k - dk, j - dj) && skyAt(k + dk, j + dj))
-            return 0.5 * (mesh_[index(k + dk, j + dj)].level - mesh_[index(k - dk, j - dj)].level);
+            return (mesh_[index(k + dk, j + dj)].level - mesh_[index(k - dk, j - dj)].level) /
+                   steps(k - dk, k + dk, 2);
         if (skyAt(k + dk, j + dj))
-            return mesh_[index(k + dk, j + dj)].level - mesh_[index(k, j)].level;
+            return (mesh_[index(k + dk, j + dj)].level - mesh_[index(k, j)].level) / steps(k, k + dk, 1);
         if (skyAt(k - dk, j - dj))
-            return mesh_[index(k, j)].level - mesh_[index(k - dk, j - dj)].level;
+            return (mesh_[index(k, j)].level - mesh_[index(k - dk, j - dj)].level) / steps(k - dk, k, 1);
         return 0.0;
     };
     // The same of the levels' logarithms (levels of sky are above 0).
     auto logSlope = [&](int32_t k, int32_t j, int32_t dk, int32_t dj) {
         auto logLevel = [&](int32_t kk, int32_t jj) { return std::log(std::max(mesh_[index(kk, jj)].level, 1.0)); };
         if (skyAt(k - dk, j - dj) && skyAt(k + dk, j + dj))
-            return 0.5 * (logLevel(k + dk, j + dj) - logLevel(k - dk, j - dj));
+            return (logLevel(k + dk, j + dj) - logLevel(k - dk, j - dj)) / steps(k - dk, k + dk, 2);
         if (skyAt(k + dk, j + dj))
-            return logLevel(k + dk, j + dj) - logLevel(k, j);
+            return (logLevel(k + dk, j + dj) - logLevel(k, j)) / steps(k, k + dk, 1);
         if (skyAt(k - dk, j - dj))
-            return logLevel(k, j) - logLevel(k - dk, j - dj);
+            return (logLevel(k, j) - logLevel(k - dk, j - dj)) / steps(k - dk, k, 1);
         return 0.0;
     };
     std::vector<double> levels(mesh_.size());
@@ -479,9 +499,15 @@ void StarSkyMesh::ColumnBends()
             if (rowBends_.empty())
                 rowBends_.assign(static_cast<size_t>(skyBands_) * static_cast<size_t>(width), 0.0);
             double* out = &rowBends_[static_cast<size_t>(k) * static_cast<size_t>(width)];
-            for (int32_t x = x0; x < x1; ++x)
-                if (t0[x] > 0.0 && t1[x] > 0.0 && t2[x] > 0.0)
-                    out[x] = std::log(t0[x]) - 2.0 * std::log(t1[x]) + std::log(t2[x]);
+            // Towards a short last band the second difference of its
+            // unequal steps, per step squared.
+            const double gap = k + 2 == skyBands_ ? LastGap() : 1.0;
+            for (int32_t x = x0; x < x1; ++x) {
+                if (!(t0[x] > 0.0 && t1[x] > 0.0 && t2[x] > 0.0))
+                    continue;
+                const double l0 = std::log(t0[x]), l1 = std::log(t1[x]), l2 = std::log(t2[x]);
+                out[x] = gap == 1.0 ? l0 - 2.0 * l1 + l2 : 2.0 * ((l2 - l1) / gap - (l1 - l0)) / (1.0 + gap);
+            }
         }
 }
 
@@ -517,12 +543,17 @@ void StarSkyMesh::SteepEnds(const SkyCell* row, double cellWidth, double* out) c
                 return;
         const double t0 = row[a].threshold, d1 = row[b].threshold - t0;
         const double d2 = row[c].threshold - 2.0 * row[b].threshold + t0;
+        // The same of the thresholds' logarithms: a glow's exponential
+        // rise curves beyond what the quadratic of the thresholds foretells.
+        const bool logs = t0 > 0.0 && row[b].threshold > 0.0 && row[c].threshold > 0.0;
+        const double l0 = logs ? std::log(t0) : 0.0, l1 = logs ? std::log(row[b].threshold) - l0 : 0.0;
+        const double l2 = logs ? std::log(row[c].threshold) - 2.0 * std::log(row[b].threshold) + l0 : 0.0;
         for (int32_t x = from; x < to; ++x) {
             // Cells from the outer one's middle, towards the inner ones.
             const double u = (x - centre) / step;
             const double rise = t0 + u * d1 + 0.5 * u * (u - 1.0) * d2;
             if (rise > t0 + row[a].noise)
-                out[x] = rise;
+                out[x] = logs ? std::max(rise, std::exp(l0 + u * l1 + 0.5 * u * (u - 1.0) * l2)) : rise;
         }
     };
     const double first = margin_ + 0.5 * cellWidth - 0.5, last = margin_ + (cells_ - 0.5) * cellWidth - 0.5;
@@ -580,6 +611,11 @@ void StarSkyMesh::MeshRowsAt(int32_t y, int32_t& k0, int32_t& k1, double& share)
     share = r - k0;
     if (skyBands_ >= 2 && at < 0.0) {
         k0 = 0, k1 = 1, share = at;
+    } else if (skyBands_ >= 2 && at > skyBands_ - 2 && LastGap() != 1.0) {
+        // Between the middles of the last two mesh rows, or beyond, where
+        // the last band is short.
+        k0 = skyBands_ - 2, k1 = skyBands_ - 1;
+        share = (y - Centre(k0)) / (Centre(k1) - Centre(k0));
     } else if (skyBands_ >= 2 && at > skyBands_ - 1) {
         k0 = skyBands_ - 2, k1 = skyBands_ - 1, share = at - k0;
     }
@@ -601,7 +637,10 @@ double StarSkyMesh::RowThreshold(const double* t0, const double* t1, int32_t k0,
             return t;
         // The cubic through the logarithms of the four mesh rows about
         // the row (the quadratic through three beside the outer ones).
-        const double bend = b0 == 0.0 ? b1 : b1 == 0.0 ? b0 : ((2.0 - share) * b0 + (1.0 + share) * b1) / 3.0;
+        // Towards a short last band its steps are shorter (see ColumnBends).
+        const double gap = k1 + 1 == skyBands_ ? LastGap() : 1.0;
+        const double bend = (b0 == 0.0 ? b1 : b1 == 0.0 ? b0 : ((2.0 - share) * b0 + (1.0 + share) * b1) / 3.0) *
+                            (gap * gap);
         const double l0 = std::log(t0[x]);
         return std::exp(l0 + share * (std::log(t1[x]) - l0) + 0.5 * share * (share - 1.0) * bend);
     }
@@ -611,5 +650,20 @@ double StarSkyMesh::RowThreshold(const double* t0, const double* t1, int32_t k0,
     const int32_t j = std::clamp(static_cast<int32_t>((x - margin_) * static_cast<int64_t>(cells_) / span), 0,
                                  cells_ - 1);
     const SkyCell& c = mesh_[static_cast<size_t>(k) * static_cast<size_t>(cells_) + static_cast<size_t>(j)];
-    return c.sky && c.noise >= kQuietNoise && t > held + c.noise ? t : held;
+    if (!(c.sky && c.noise >= kQuietNoise && t > held + c.noise))
+        return held;
+    // A glow rises on towards the edge as the logarithms of the outer
+    // three mesh rows' thresholds curve (the bend of the inner one), at
+    // least as their line does: a line between two of its rows runs below
+    // its exponential rise beyond them.
+    if (!(t0[x] > 0.0 && t1[x] > 0.0))
+        return t;
+    const int32_t inner = share < 0.0 ? k1 : k0;
+    double bend = rowBends_.empty() ? 0.0
+                                    : rowBends_[static_cast<size_t>(inner) * static_cast<size_t>(plane_.width) +
+                                                static_cast<size_t>(x)];
+    if (share > 1.0)
+        bend *= LastGap() * LastGap();
+    const double l0 = std::log(t0[x]);
+    return std::max(t, std::exp(l0 + share * (std::log(t1[x]) - l0) + 0.5 * share * (share - 1.0) * bend));
 }

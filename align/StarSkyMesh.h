@@ -69,14 +69,16 @@ public:
     const double* Lowest(int32_t k) const { return &runLowest_[static_cast<size_t>(k) * Runs()]; }
 
     // The mesh rows around plane row y and the share of the second: the
-    // rows measured by sky band k are centred on the middle of its rows.
-    // Beyond the outer mesh rows' middles the share lies beyond 0 or 1 (see
+    // rows measured by sky band k are centred on the middle of its rows
+    // (those of a short last band on the middle of its own). Beyond the
+    // outer mesh rows' middles the share lies beyond 0 or 1 (see
     // RowThreshold).
     void MeshRowsAt(int32_t y, int32_t& k0, int32_t& k1, double& share) const;
     // The threshold of column x between the mesh rows t0 and t1 (k0 and k1)
     // at share; beyond the outer mesh rows the outer one's, or where the sky
     // rises steeply towards the plane's top or bottom (a glow), by more
-    // than the outer cell's noise, the rise the two foretell.
+    // than the outer cell's noise, the rise the outer three foretell (the
+    // curve of their logarithms, which a glow's fall follows).
     double RowThreshold(const double* t0, const double* t1, int32_t k0, int32_t k1, double share, int32_t x) const;
 
     // Whether the sky about plane pixel (x, y) rises across its cell by a
@@ -94,6 +96,14 @@ public:
     double SkyNoise() const;
 
 private:
+    // The middle of the rows sky band k measures (the last band may hold
+    // fewer rows than the others), and the mesh steps from band k0's to
+    // k1's (k1 - k0 but towards a short last band).
+    double Centre(int32_t k) const;
+    double Steps(int32_t k0, int32_t k1) const;
+    // The steps between the last two mesh rows (1 but for a short last
+    // band).
+    double LastGap() const { return skyBands_ >= 2 ? Steps(skyBands_ - 2, skyBands_ - 1) : 1.0; }
     void CellColumns(int32_t j, int32_t& x0, int32_t& x1) const;
     double SmoothedThreshold(const std::vector<double>& own, const std::vector<double>& noise, int32_t k,
                              int32_t j) const;

@@ -210,15 +210,14 @@ int Run(const std::string& list, bool cold, bool busy)
                 std::printf("  %-16s %9.4f  %8.5f  no resampled star measured: no figure\n", e.file.c_str(),
                             e.degrees, e.fit);
     }
-    if (f.detectionMeasured && !f.hasTruth) {
+    if (f.detectionMeasured && !f.hasStarTruth) {
         std::printf("master stars     %d found with the cap lifted in %.3f s\n", f.detectedAll, f.detectAllSeconds);
         std::printf("capped list      %d stars, %d to %d in each of 4 x 4 cells\n", f.capped, f.cappedCellMin,
                     f.cappedCellMax);
-        std::printf("star truth       none at hand (no generator's truth %s): no recall and no false stars "
-                    "counted\n",
-                    PipelineFrames::TruthPath(list).c_str());
+        std::printf("star truth       none at hand (%s %s): no recall and no false stars counted\n",
+                    f.hasTruth ? "no generated sky named in" : "no generator's truth", PipelineFrames::TruthPath(list).c_str());
     }
-    if (f.detectionMeasured && f.hasTruth) {
+    if (f.detectionMeasured && f.hasStarTruth) {
         std::printf("master stars     %d found with the cap lifted in %.3f s; %d hot pixels and %d others "
                     "taken as stars\n",
                     f.detectedAll, f.detectAllSeconds, f.hotAsStars, f.unexplained);

@@ -314,6 +314,17 @@ PipelineFrames::Kind PipelineFrames::ReadKind(const std::string& truthPath)
     return kind;
 }
 
+bool PipelineFrames::HasStarTruth(const std::string& truthPath)
+{
+    std::ifstream in(truthPath);
+    std::string line;
+    Kind kind = Kind::Real;
+    while (std::getline(in, line))
+        if (line.rfind("# sky ", 0) == 0 && KindNamed(line.substr(6), kind))
+            return true;
+    return false;
+}
+
 double PipelineFrames::TransmissionAt(double x, double y) const
 {
     if (vignetting_ == 0.0)

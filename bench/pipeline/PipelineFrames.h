@@ -63,6 +63,10 @@ public:
     static bool KindNamed(const std::string& name, Kind& kind);
     // The kind a truth file names (the plain kind for files without one).
     static Kind ReadKind(const std::string& truthPath);
+    // Whether a truth file names a generated sky (its "# sky" line): only
+    // then are the generator's stars the frames' stars. A file of
+    // transforms alone, beside frames of another sky, holds none.
+    static bool HasStarTruth(const std::string& truthPath);
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }

@@ -623,8 +623,10 @@ void PipelineRun::MeasureDetection(const Arry& master, const PlaneSource& source
     out.detectedAll = all.Count();
     out.detectionMeasured = true;
     // The generator's catalogue is the truth only for the generator's own
-    // frames: without its truth file nothing is counted against it.
-    if (!out.hasTruth)
+    // frames: without its truth file, or with one of transforms alone
+    // (another sky's frames), nothing is counted against it.
+    out.hasStarTruth = out.hasTruth && PipelineFrames::HasStarTruth(PipelineFrames::TruthPath(listPath_));
+    if (!out.hasStarTruth)
         return;
     const PipelineFrames frames(listPath_, list.Count(), !IsGrey(master),
                                 PipelineFrames::ReadKind(PipelineFrames::TruthPath(listPath_)));

@@ -28,6 +28,7 @@ struct PipelineFigures {
     double peakMegabytes = 0.0;
     // Per frame the mean of |found - true| over a 16 x 16 grid of points.
     bool hasTruth = false;
+    bool hasStarTruth = false; // the truth file names the generator's sky: its stars are the frames'
     int measured = 0; // frames with a truth and an alignment
     int unmatched = 0; // frames with a truth but no alignment
     double meanError = 0.0;

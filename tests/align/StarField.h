@@ -183,9 +183,16 @@ public:
     // distance d from it.
     void AddSteepGlow(double amplitude, double length, bool fromSide)
     {
+        AddEdgeGlow(amplitude, length, fromSide ? GlowFrom::Left : GlowFrom::TopLeft);
+    }
+    // A steep glow beyond a side or a corner of the frame, falling as
+    // exp(-d / length) with the distance d from the side or the corner.
+    enum class GlowFrom { Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+    void AddEdgeGlow(double amplitude, double length, GlowFrom from)
+    {
         steep_ = amplitude;
         steepLength_ = length;
-        steepFromSide_ = fromSide;
+        steepFrom_ = from;
         for (int32_t j = 0; j < height_; ++j)
             for (int32_t i = 0; i < width_; ++i)
                 signal_[Index(i, j)] += SteepGlow(i, j) * Transmission(i, j);
@@ -329,7 +336,23 @@ private:
 
     double SteepGlow(double x, double y) const
     {
-        return steep_ > 0.0 ? steep_ * std::exp(-(steepFromSide_ ? x : std::hypot(x, y)) / steepLength_) : 0.0;
+        if (!(steep_ > 0.0))
+            return 0.0;
+        // Distances from the left or top side, and from the right or bottom
+        // one (the last pixel's centre lies on it).
+        const double right = width_ - 1 - x, bottom = height_ - 1 - y;
+        double d = 0.0;
+        switch (steepFrom_) {
+        case GlowFrom::Left: d = x; break;
+        case GlowFrom::Right: d = right; break;
+        case GlowFrom::Top: d = y; break;
+        case GlowFrom::Bottom: d = bottom; break;
+        case GlowFrom::TopLeft: d = std::hypot(x, y); break;
+        case GlowFrom::TopRight: d = std::hypot(right, y); break;
+        case GlowFrom::BottomLeft: d = std::hypot(x, bottom); break;
+        case GlowFrom::BottomRight: d = std::hypot(right, bottom); break;
+        }
+        return steep_ * std::exp(-d / steepLength_);
     }
 
     StarPlane MakePlane(double sum, double squares) const
@@ -354,7 +377,7 @@ private:
     SkyGradient gradient_{width_, height_, sky_, 0.0, 0.0};
     double vignetting_ = 0.0, glow_ = 0.0, glowReach_ = 1.0;
     double steep_ = 0.0, steepLength_ = 1.0;
-    bool steepFromSide_ = false;
+    GlowFrom steepFrom_ = GlowFrom::TopLeft;
     std::mt19937_64 rng_;
     std::vector<double> signal_;
     std::vector<uint16_t> pixels_;
