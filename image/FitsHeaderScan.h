@@ -36,6 +36,14 @@ inline constexpr uint64_t kFitsInflatedMax = uint64_t(1) << 31;
 // The most bytes one header of a gzip-compressed FITS file may inflate to
 // (1000 blocks of 2880): a longer one is refused before it is kept.
 inline constexpr uint64_t kFitsInflatedHeaderMax = uint64_t(1000) * 2880;
+// The most headers a FITS file may have, and the most bytes they may take
+// together (plain or inflated): CFITSIO reads them all as it walks the
+// file, which takes seconds and hundreds of megabytes for a small gzip
+// file of many headers. The refusals name the bound.
+inline constexpr uint64_t kFitsMostHdus = 5000;
+inline constexpr uint64_t kFitsMostHeaderBytes = uint64_t(16) << 20;
+extern const char* const kFitsTooManyHeaders;
+extern const char* const kFitsHeadersTooLong;
 // The refusals of a gzip-compressed file that name its size: headers that
 // declare more than the bound (the size, the bound), a stream that goes on
 // past the end its headers declare (that end), a header longer than
