@@ -173,6 +173,8 @@ TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
     const char* seed = std::getenv("ORV_FITS_FUZZ_SEED");
     std::mt19937 rng(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261220u);
     const long count = runs ? std::strtol(runs, nullptr, 10) : 600;
+    const std::string path = TestTempPath("fits-mutant.fits");
+    const std::string gzipPath = TestTempPath("fits-mutant-gz.fits");
     for (long i = 0; i < count; ++i) {
         std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
         switch (rng() % 3) {
@@ -187,11 +189,9 @@ TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
             Mutate(bytes, rng);
             break;
         }
-        const std::string path = TestTempPath("fits-mutant.fits");
         ImageFileReadAll(bytes.data(), bytes.size(), path);
         FitsScanAndWalk(path);
         const std::vector<uint8_t> wrapped = FitsGzipWrapped(bytes.data(), bytes.size());
-        const std::string gzipPath = TestTempPath("fits-mutant-gz.fits");
         ImageFileReadAll(wrapped.data(), wrapped.size(), gzipPath);
         FitsScanAndWalk(gzipPath);
     }
