@@ -231,6 +231,7 @@ size_t ValueEnd(const uint8_t* card, size_t p)
 // public header does not declare them).
 extern "C" {
 int ffc2i(const char* cval, long* ival, int* status);
+int ffc2jj(const char* cval, LONGLONG* ival, int* status);
 int ffc2l(const char* cval, int* lval, int* status);
 int ffc2s(const char* instr, char* outstr, int* status);
 }
@@ -553,10 +554,20 @@ bool SizingKeysAreSafe(const HduKeys& keys)
             key.find_first_not_of("0123456789", 5) == std::string::npos && !HduKeys::IntegerOf(text, v))
             return false;
     }
+    // A table's sizes are read as integers in their plain form (ffc2jj):
+    // CFITSIO refuses "0.5", "2.0" or "'8'" there, and then goes on with the
+    // column count it has not set, as for a missing key.
     if (keys.AnyIs("XTENSION", {"BINTABLE", "TABLE", "A3DTABLE", "3DTABLE"}))
-        for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"})
+        for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"}) {
             if (!keys.Find(name))
                 return false;
+            for (const auto& [key, value] : keys.values) {
+                LONGLONG n = 0;
+                int status = 0;
+                if (key == name && (value.empty() || ffc2jj(value.c_str(), &n, &status) > 0))
+                    return false;
+            }
+        }
     return true;
 }
 
