@@ -6,7 +6,9 @@
 // (100,000 empty extensions, 600 KB inflating to 288 MB; 700 extensions of
 // 999 blocks, 2 MB inflating to 2 GB). Each is refused by the scan; the
 // time is the scan's, and the counter held_MB is the most memory the
-// process grew by over the runs (the refused headers are not kept).
+// process grew by over the runs (the refused headers are not kept). The
+// last case is a file of just under the most headers that is read: the
+// time is its open, scan and CFITSIO's walk over its headers together.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -22,6 +24,7 @@
 
 #include <fitsio.h>
 
+#include "image/FitsFile.h"
 #include "image/FitsHeaderScan.h"
 #include "image/FitsMemoryFile.h"
 
@@ -307,5 +310,21 @@ void BM_GzipSevenHundredHeadersOf999Blocks(benchmark::State& state)
     ScanRefused(state, path);
 }
 BENCHMARK(BM_GzipSevenHundredHeadersOf999Blocks)->Unit(benchmark::kMillisecond);
+
+void BM_GzipEmptyExtensionsUnderTheBoundOpened(benchmark::State& state)
+{
+    const std::string path = BenchPath("-headers-under-bound.fits");
+    WriteFile(path, GzipManyHeaders(kFitsMostHdus - 2, 1));
+    const long before = MaxRssKb();
+    for (auto _ : state) {
+        FitsFile file;
+        if (file.Open(path.c_str()) != 1)
+            state.SkipWithError("the image was not read");
+        (void)file.Close();
+    }
+    state.counters["held_MB"] = static_cast<double>(MaxRssKb() - before) / 1024.0;
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_GzipEmptyExtensionsUnderTheBoundOpened)->Unit(benchmark::kMillisecond);
 
 }  // namespace
