@@ -138,9 +138,9 @@ void ReplaceCard(std::string& bytes, const char* key, const std::string& card)
         }
 }
 
-// A 256 x 256 float image in Rice tiles of 32 x 32, dithered from seed 5,
-// its ZDITHER0 card made -5.
-std::string NegativeDitherSeed(const std::string& path)
+// A 256 x 256 image in Rice tiles of 32 x 32: float values dithered from
+// seed 5 (FLOAT_IMG), or 16-bit integers (SHORT_IMG).
+std::string RiceImage(const std::string& path, int imageType)
 {
     ::unlink(path.c_str());
     fitsfile* f = nullptr;
@@ -149,39 +149,34 @@ std::string NegativeDitherSeed(const std::string& path)
     fits_set_compression_type(f, RICE_1, &status);
     long tile[2] = {32, 32};
     fits_set_tile_dim(f, 2, tile, &status);
-    fits_set_quantize_method(f, SUBTRACTIVE_DITHER_1, &status);
-    fits_set_dither_seed(f, 5, &status);
+    if (imageType == FLOAT_IMG) {
+        fits_set_quantize_method(f, SUBTRACTIVE_DITHER_1, &status);
+        fits_set_dither_seed(f, 5, &status);
+    }
     long axes[2] = {256, 256};
-    fits_create_img(f, FLOAT_IMG, 2, axes, &status);
+    fits_create_img(f, imageType, 2, axes, &status);
     std::vector<float> v(256 * 256);
     for (size_t i = 0; i < v.size(); ++i)
-        v[i] = 1000.0f + static_cast<float>(i % 256) * 0.3f + static_cast<float>(i % 7);
+        v[i] = 1000.0f + static_cast<float>(i % 256) * (imageType == FLOAT_IMG ? 0.3f : 1.0f) +
+               static_cast<float>(i % 7);
     fits_write_img(f, TFLOAT, 1, LONGLONG(v.size()), v.data(), &status);
     fits_close_file(f, &status);
-    std::string bytes = ReadFile(path);
+    return ReadFile(path);
+}
+
+// The float image with its ZDITHER0 card made -5.
+std::string NegativeDitherSeed(const std::string& path)
+{
+    std::string bytes = RiceImage(path, FLOAT_IMG);
     ReplaceCard(bytes, "ZDITHER0", Card("ZDITHER0", "-5"));
     return bytes;
 }
 
-// A 256 x 256 16-bit image in Rice tiles of 32 x 32 whose ZIMAGE is "TRUE"
-// and whose ZTILE2 is 0 (CFITSIO divides by it when it opens the HDU).
+// The 16-bit image whose ZIMAGE is "TRUE" and whose ZTILE2 is 0 (CFITSIO
+// divides by it when it opens the HDU).
 std::string TrueWordZeroTile(const std::string& path)
 {
-    ::unlink(path.c_str());
-    fitsfile* f = nullptr;
-    int status = 0;
-    fits_create_diskfile(&f, path.c_str(), &status);
-    fits_set_compression_type(f, RICE_1, &status);
-    long tile[2] = {32, 32};
-    fits_set_tile_dim(f, 2, tile, &status);
-    long axes[2] = {256, 256};
-    fits_create_img(f, SHORT_IMG, 2, axes, &status);
-    std::vector<short> v(256 * 256);
-    for (size_t i = 0; i < v.size(); ++i)
-        v[i] = static_cast<short>(1000 + i % 256 + i % 7);
-    fits_write_img(f, TSHORT, 1, LONGLONG(v.size()), v.data(), &status);
-    fits_close_file(f, &status);
-    std::string bytes = ReadFile(path);
+    std::string bytes = RiceImage(path, SHORT_IMG);
     ReplaceCard(bytes, "ZIMAGE", Card("ZIMAGE", "TRUE"));
     ReplaceCard(bytes, "ZTILE2", Card("ZTILE2", "0"));
     return bytes;
