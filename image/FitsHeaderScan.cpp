@@ -554,9 +554,10 @@ bool SizingKeysAreSafe(const HduKeys& keys)
             key.find_first_not_of("0123456789", 5) == std::string::npos && !HduKeys::IntegerOf(text, v))
             return false;
     }
-    // A table's sizes are read as integers in their plain form (ffc2jj):
-    // CFITSIO refuses "0.5", "2.0" or "'8'" there, and then goes on with the
-    // column count it has not set, as for a missing key.
+    // A table's sizes are read as integers in their plain form (ffc2jj),
+    // none of them negative: CFITSIO refuses "0.5", "2.0", "'8'" or "-1"
+    // there, and then goes on with the column count it has not set, as for
+    // a missing key.
     if (keys.AnyIs("XTENSION", {"BINTABLE", "TABLE", "A3DTABLE", "3DTABLE"}))
         for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"}) {
             if (!keys.Find(name))
@@ -564,7 +565,7 @@ bool SizingKeysAreSafe(const HduKeys& keys)
             for (const auto& [key, value] : keys.values) {
                 LONGLONG n = 0;
                 int status = 0;
-                if (key == name && (value.empty() || ffc2jj(value.c_str(), &n, &status) > 0))
+                if (key == name && (value.empty() || ffc2jj(value.c_str(), &n, &status) > 0 || n < 0))
                     return false;
             }
         }
