@@ -10,7 +10,13 @@
 // puts before the table. CFITSIO names a card by its HIERARCH words, looks
 // a keyword up whatever its case, and takes a value after the first "="
 // where columns 9 and 10 do not hold "= ": the scan reads every card the
-// same way, so a key is checked whatever its spelling. The scan walks the
+// same way, so a key is checked whatever its spelling. Each value is split
+// off its card and converted by CFITSIO's own routines as CFITSIO reads
+// that key (a logical "TRUE" or "T1" is true, "0.D0" and "'0'" are 0), and
+// a missing key takes CFITSIO's default (a tile as wide as the image
+// without ZTILE1), so a value cannot read one way here and another way in
+// CFITSIO. The headers of a file together are bounded in number and bytes
+// (kFitsMostHdus, kFitsMostHeaderBytes). The scan walks the
 // headers as CFITSIO finds them and refuses such a file before it is opened,
 // as well as a file whose data ends before its header says. A
 // gzip-compressed file is inflated by the scan itself, only as far as its
