@@ -330,6 +330,10 @@ bool NeededKey(const std::string& name)
 // string as CFITSIO splits it off the card.
 struct HduKeys {
     std::vector<std::pair<std::string, std::string>> values;
+    // A key CFITSIO reads as a number holds a value longer than its
+    // message of a failed conversion has room for (it appends the value to
+    // a message of 81 bytes and overruns it).
+    bool overlong = false;
 
     void Add(const uint8_t* card, CardKey key)
     {
@@ -337,8 +341,14 @@ struct HduKeys {
             return;
         for (char& c : key.name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (NeededKey(key.name))
-            values.emplace_back(std::move(key.name), ValueString(card));
+        if (!NeededKey(key.name))
+            return;
+        std::string value = ValueString(card);
+        constexpr size_t kLongestNumber = 28;
+        if (value.size() > kLongestNumber && key.name != "XTENSION" && key.name != "ZCMPTYPE" &&
+            key.name != "ZQUANTIZ")
+            overlong = true;
+        values.emplace_back(std::move(key.name), std::move(value));
     }
 
     const std::string* Find(const std::string& name) const
@@ -576,7 +586,7 @@ bool SizingKeysAreSafe(const HduKeys& keys)
 // many axes, or keys of a compressed image it cannot take.
 bool HeaderKeysAreSafe(const HduKeys& keys)
 {
-    return SizingKeysAreSafe(keys) && AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
+    return !keys.overlong && SizingKeysAreSafe(keys) && AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
 }
 
 // The bytes of the data behind a header (before the padding); false when
