@@ -329,23 +329,11 @@ TEST_P(FitsKeySpelling, IsRefusedOrReadAsItsPlainSpelling)
 
 INSTANTIATE_TEST_SUITE_P(Spellings, FitsKeySpelling, ::testing::ValuesIn(kSpellings), NamedCaseName());
 
-// A gzip stream of the primary header's first cards followed by blank cards
-// up to inflated bytes (and END at its end when ended), and a block of
-// data: blank blocks are deflated once and repeated, so that a stream of
-// hundreds of megabytes is made in a moment.
-std::vector<uint8_t> GzipLongHeader(uint64_t inflated, bool ended)
+// A gzip stream of head, unit count times and tail: the unit is deflated
+// once and repeated, so that hundreds of megabytes are made in a moment.
+std::vector<uint8_t> GzipRepeated(const std::vector<uint8_t>& head, const std::vector<uint8_t>& unit, size_t count,
+                                  const std::vector<uint8_t>& tail)
 {
-    std::string first;
-    for (const std::string& c : {Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "2"), Card("NAXIS1", "8"),
-                                 Card("NAXIS2", "8")})
-        first += c;
-    first.resize(kBlock, ' '); // no END in the first block
-    const std::vector<uint8_t> head(first.begin(), first.end());
-    std::vector<uint8_t> tail;
-    if (ended) {
-        tail = Header({});
-        Append(tail, SmallData());
-    }
     std::vector<uint8_t> out = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3};
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
@@ -365,24 +353,44 @@ std::vector<uint8_t> GzipLongHeader(uint64_t inflated, bool ended)
     };
     Append(out, deflated(head, Z_FULL_FLUSH));
     uLong crc = crc32(0, head.data(), static_cast<uInt>(head.size()));
-    const std::vector<uint8_t> blanks(kBlock * 364, ' ');
-    const std::vector<uint8_t> blankBlock = deflated(blanks, Z_FULL_FLUSH);
-    const uLong blanksCrc = crc32(0, blanks.data(), static_cast<uInt>(blanks.size()));
-    uint64_t left = inflated - head.size() - (ended ? kBlock : 0);
-    for (; left >= blanks.size(); left -= blanks.size()) {
-        Append(out, blankBlock);
-        crc = crc32_combine(crc, blanksCrc, static_cast<z_off_t>(blanks.size()));
+    const std::vector<uint8_t> packed = deflated(unit, Z_FULL_FLUSH);
+    const uLong unitCrc = crc32(0, unit.data(), static_cast<uInt>(unit.size()));
+    for (size_t k = 0; k < count; ++k) {
+        Append(out, packed);
+        crc = crc32_combine(crc, unitCrc, static_cast<z_off_t>(unit.size()));
     }
-    std::vector<uint8_t> last(static_cast<size_t>(left), ' ');
-    Append(last, tail);
-    Append(out, deflated(last, Z_FINISH));
-    crc = crc32(crc, last.data(), static_cast<uInt>(last.size()));
+    Append(out, deflated(tail, Z_FINISH));
+    crc = crc32(crc, tail.data(), static_cast<uInt>(tail.size()));
     deflateEnd(&z);
-    const uint32_t size = static_cast<uint32_t>(inflated + (ended ? kBlock : 0));
-    for (uint32_t v : {static_cast<uint32_t>(crc), size})
+    const uint64_t size = head.size() + uint64_t(unit.size()) * count + tail.size();
+    for (uint32_t v : {static_cast<uint32_t>(crc), static_cast<uint32_t>(size)})
         for (int k = 0; k < 4; ++k)
             out.push_back(static_cast<uint8_t>(v >> (8 * k)));
     return out;
+}
+
+// A gzip stream of the primary header's first cards followed by blank cards
+// up to inflated bytes (and END at its end when ended), and a block of
+// data: blank blocks are deflated once and repeated, so that a stream of
+// hundreds of megabytes is made in a moment.
+std::vector<uint8_t> GzipLongHeader(uint64_t inflated, bool ended)
+{
+    std::string first;
+    for (const std::string& c : {Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "2"), Card("NAXIS1", "8"),
+                                 Card("NAXIS2", "8")})
+        first += c;
+    first.resize(kBlock, ' '); // no END in the first block
+    const std::vector<uint8_t> head(first.begin(), first.end());
+    std::vector<uint8_t> tail;
+    if (ended) {
+        tail = Header({});
+        Append(tail, SmallData());
+    }
+    const std::vector<uint8_t> blanks(kBlock * 364, ' ');
+    const uint64_t left = inflated - head.size() - (ended ? kBlock : 0);
+    std::vector<uint8_t> last(static_cast<size_t>(left % blanks.size()), ' ');
+    Append(last, tail);
+    return GzipRepeated(head, blanks, static_cast<size_t>(left / blanks.size()), last);
 }
 
 // A gzip header that never ends is refused, naming the bound, once it
@@ -732,46 +740,6 @@ INSTANTIATE_TEST_SUITE_P(Compressions, FitsZbitpixAgainstHeap, ::testing::Values
 
 // ---------------------------------------------------------------------------
 // The headers of a file together.
-
-// A gzip stream of head, unit count times and tail: the unit is deflated
-// once and repeated, so that hundreds of megabytes are made in a moment.
-std::vector<uint8_t> GzipRepeated(const std::vector<uint8_t>& head, const std::vector<uint8_t>& unit, size_t count,
-                                  const std::vector<uint8_t>& tail)
-{
-    std::vector<uint8_t> out = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3};
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    const auto deflated = [&z](const std::vector<uint8_t>& in, int flush) {
-        std::vector<uint8_t> result;
-        z.next_in = const_cast<Bytef*>(in.data());
-        z.avail_in = static_cast<uInt>(in.size());
-        uint8_t buffer[1 << 16];
-        int status = Z_OK;
-        do {
-            z.next_out = buffer;
-            z.avail_out = sizeof buffer;
-            status = deflate(&z, flush);
-            result.insert(result.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-        } while (flush == Z_FINISH ? status != Z_STREAM_END : z.avail_out == 0);
-        return result;
-    };
-    Append(out, deflated(head, Z_FULL_FLUSH));
-    uLong crc = crc32(0, head.data(), static_cast<uInt>(head.size()));
-    const std::vector<uint8_t> packed = deflated(unit, Z_FULL_FLUSH);
-    const uLong unitCrc = crc32(0, unit.data(), static_cast<uInt>(unit.size()));
-    for (size_t k = 0; k < count; ++k) {
-        Append(out, packed);
-        crc = crc32_combine(crc, unitCrc, static_cast<z_off_t>(unit.size()));
-    }
-    Append(out, deflated(tail, Z_FINISH));
-    crc = crc32(crc, tail.data(), static_cast<uInt>(tail.size()));
-    deflateEnd(&z);
-    const uint64_t size = head.size() + uint64_t(unit.size()) * count + tail.size();
-    for (uint32_t v : {static_cast<uint32_t>(crc), static_cast<uint32_t>(size)})
-        for (int k = 0; k < 4; ++k)
-            out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-    return out;
-}
 
 // An empty image extension whose header takes blocks blocks (blank cards
 // before its END).
