@@ -30,6 +30,10 @@ const char* const kFitsInflatedTooLarge =
     "Die FITS-Datei ist entpackt mit %" PRIu64 " Bytes zu groß; eingelesen werden höchstens %" PRIu64 " Bytes.";
 const char* const kFitsInflatedTooLong =
     "Die FITS-Datei ist entpackt länger als die %" PRIu64 " Bytes, die ihre Header angeben.";
+const char* const kFitsTooManyHeaders =
+    "Die FITS-Datei hat mehr als die %" PRIu64 " Header, die eine Datei höchstens haben darf.";
+const char* const kFitsHeadersTooLong =
+    "Die Header der FITS-Datei sind zusammen länger als die %" PRIu64 " Bytes, die sie höchstens haben dürfen.";
 const char* const kFitsHeaderTooLong =
     "Ein Header der FITS-Datei ist entpackt länger als die %" PRIu64 " Bytes, die ein Header höchstens haben darf.";
 
@@ -223,33 +227,72 @@ size_t ValueEnd(const uint8_t* card, size_t p)
     return q;
 }
 
-// The value of a card from start on as CFITSIO converts it: a quoted string
-// without its quotes (doubled quotes made single, trailing blanks dropped),
-// or the text of any other value.
-std::string ValueText(const uint8_t* card, size_t start)
+// CFITSIO's conversions of a value string (exported by the library; its
+// public header does not declare them).
+extern "C" {
+int ffc2i(const char* cval, long* ival, int* status);
+int ffc2jj(const char* cval, LONGLONG* ival, int* status);
+int ffc2l(const char* cval, int* lval, int* status);
+int ffc2s(const char* instr, char* outstr, int* status);
+}
+
+// The value of a card as CFITSIO splits it off (ffpsvc): a quoted string
+// with its quotes, or the text of any other value; empty where CFITSIO
+// finds none or cannot split it. The card has passed FitsCardIsSafe.
+std::string ValueString(const uint8_t* card)
 {
-    size_t p = start;
-    while (p < kFitsCard && card[p] == ' ')
-        ++p;
-    if (p == kFitsCard || card[p] == '/')
+    char text[kFitsCard + 1];
+    std::memcpy(text, card, kFitsCard);
+    text[kFitsCard] = '\0';
+    char value[FLEN_VALUE] = "";
+    char comment[FLEN_COMMENT] = "";
+    int status = 0;
+    if (ffpsvc(text, value, comment, &status) > 0)
         return {};
-    const size_t end = std::min(ValueEnd(card, p), kFitsCard);
-    std::string text;
-    if (card[p] == '\'') {
-        for (size_t q = p + 1; q < end && q < kFitsCard; ++q) {
-            if (card[q] == '\'') {
-                if (q + 1 < end && card[q + 1] == '\'') {
-                    text.push_back('\'');
-                    ++q;
-                }
-                continue;
-            }
-            text.push_back(static_cast<char>(card[q]));
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    }
-    return std::string(reinterpret_cast<const char*>(card) + p, end - p);
+    return value;
+}
+
+// A value string as CFITSIO reads it for a string key (ffc2s): the quotes
+// dropped, doubled quotes made single, trailing blanks dropped.
+std::string StringOf(const std::string& value)
+{
+    char text[FLEN_VALUE] = "";
+    int status = 0;
+    if (value.size() >= FLEN_VALUE || ffc2s(value.c_str(), text, &status) > 0)
+        return {};
+    return text;
+}
+
+// A key read as CFITSIO reads it into a long (TLONG): ffc2i converts into
+// the variable that holds the default, and leaves there what it leaves,
+// even when it fails on the text.
+long LongOf(const std::string& value, long held)
+{
+    int status = 0;
+    ffc2i(value.c_str(), &held, &status);
+    return held;
+}
+
+// A key read into an int (TINT): only a value that converts and fits an
+// int is taken; false where CFITSIO keeps the default (or, for a key it
+// requires, refuses the HDU).
+bool IntOf(const std::string& value, int64_t& out)
+{
+    long v = 0;
+    int status = 0;
+    if (value.empty() || ffc2i(value.c_str(), &v, &status) > 0 || v > INT32_MAX || v < INT32_MIN)
+        return false;
+    out = v;
+    return true;
+}
+
+// A logical key (TLOGICAL, ffc2l): a value that starts with "T", or any
+// number but 0, is true.
+bool LogicalOf(const std::string& value)
+{
+    int v = 0;
+    int status = 0;
+    return !value.empty() && ffc2l(value.c_str(), &v, &status) <= 0 && v != 0;
 }
 
 // A number as CFITSIO reads one (a "D" exponent taken as "E"); false for
@@ -275,17 +318,22 @@ bool NeededKey(const std::string& name)
     for (const char* n : kNames)
         if (name == n)
             return true;
-    for (const char* prefix : {"NAXIS", "ZTILE"})
-        if (name.size() > 5 && name.compare(0, 5, prefix) == 0 &&
-            name.find_first_not_of("0123456789", 5) == std::string::npos)
+    for (const std::string prefix : {"NAXIS", "ZNAXIS", "ZTILE"})
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
             return true;
     return false;
 }
 
 // The keywords of one header that the walk needs, named as CFITSIO finds
-// them when it looks a keyword up: in capitals.
+// them when it looks a keyword up (in capitals), each with its value
+// string as CFITSIO splits it off the card.
 struct HduKeys {
     std::vector<std::pair<std::string, std::string>> values;
+    // A key CFITSIO reads as a number holds a value longer than its
+    // message of a failed conversion has room for (it appends the value to
+    // a message of 81 bytes and overruns it).
+    bool overlong = false;
 
     void Add(const uint8_t* card, CardKey key)
     {
@@ -293,30 +341,37 @@ struct HduKeys {
             return;
         for (char& c : key.name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (NeededKey(key.name))
-            values.emplace_back(std::move(key.name), ValueText(card, key.valueStart));
+        if (!NeededKey(key.name))
+            return;
+        std::string value = ValueString(card);
+        constexpr size_t kLongestNumber = 28;
+        if (value.size() > kLongestNumber && key.name != "XTENSION" && key.name != "ZCMPTYPE" &&
+            key.name != "ZQUANTIZ")
+            overlong = true;
+        values.emplace_back(std::move(key.name), std::move(value));
     }
 
     const std::string* Find(const std::string& name) const
     {
-        for (const auto& [key, text] : values)
+        for (const auto& [key, value] : values)
             if (key == name)
-                return &text;
+                return &value;
         return nullptr;
     }
-    // An integer as CFITSIO's integer reads give it: a fraction is cut off.
-    static bool IntegerOf(const std::string& text, int64_t& out)
+    // A sizing integer: a number (a fraction cut off), also when quoted;
+    // CFITSIO sizes an HDU by no other value.
+    static bool IntegerOf(const std::string& value, int64_t& out)
     {
         double v = 0.0;
-        if (!ParseNumber(text, v) || std::fabs(v) > 9.0e18)
+        if (!ParseNumber(StringOf(value), v) || std::fabs(v) > 9.0e18)
             return false;
         out = static_cast<int64_t>(std::trunc(v));
         return true;
     }
     bool Integer(const std::string& name, int64_t& out) const
     {
-        const std::string* text = Find(name);
-        return text && IntegerOf(*text, out);
+        const std::string* value = Find(name);
+        return value && IntegerOf(*value, out);
     }
     // True when every card of the keyword (CFITSIO may find any of them,
     // depending on where it stands in the header) holds an integer that ok
@@ -324,30 +379,61 @@ struct HduKeys {
     template <class Ok>
     bool EveryInteger(const std::string& name, Ok ok) const
     {
-        for (const auto& [key, text] : values) {
+        for (const auto& [key, value] : values) {
             int64_t v = 0;
-            if (key == name && (!IntegerOf(text, v) || !ok(v)))
+            if (key == name && (!IntegerOf(value, v) || !ok(v)))
                 return false;
         }
         return true;
     }
-    // True when any card of the keyword holds one of the texts.
+    // The same for a key CFITSIO reads into an int: every card whose value
+    // CFITSIO takes must be one ok takes; a card it cannot take is passed
+    // over (CFITSIO keeps the key's default, or refuses the HDU for a key
+    // it requires) unless strict.
+    template <class Ok>
+    bool EveryInt(const std::string& name, Ok ok, bool strict = false) const
+    {
+        for (const auto& [key, value] : values) {
+            if (key != name)
+                continue;
+            int64_t v = 0;
+            if (IntOf(value, v) ? !ok(v) : strict)
+                return false;
+        }
+        return true;
+    }
+    // True when any card of the keyword holds one of the texts as CFITSIO
+    // reads a string key.
     bool AnyIs(const std::string& name, std::initializer_list<const char*> texts) const
     {
-        for (const auto& [key, text] : values)
+        for (const auto& [key, value] : values) {
+            if (key != name)
+                continue;
+            const std::string text = StringOf(value);
             for (const char* t : texts)
-                if (key == name && text == t)
+                if (text == t)
                     return true;
+        }
         return false;
     }
+    // True when any card of the keyword is true as CFITSIO reads a logical
+    // key, or starts with "T".
+    bool AnyTrue(const std::string& name) const
+    {
+        for (const auto& [key, value] : values)
+            if (key == name && (LogicalOf(value) || (!value.empty() && value[0] == 'T')))
+                return true;
+        return false;
+    }
+    bool Has(const std::string& name) const { return Find(name) != nullptr; }
 };
 
 // False when a NAXIS card gives more axes than CFITSIO can keep.
 bool AxisCountIsSafe(const HduKeys& keys)
 {
-    for (const auto& [key, text] : keys.values) {
+    for (const auto& [key, value] : keys.values) {
         double axes = 0.0;
-        if (key == "NAXIS" && ParseNumber(text, axes) && std::trunc(axes) > static_cast<double>(kMostAxes))
+        if (key == "NAXIS" && ParseNumber(StringOf(value), axes) && std::trunc(axes) > static_cast<double>(kMostAxes))
             return false;
     }
     return true;
@@ -364,8 +450,8 @@ bool ValidBitpix(int64_t bitpix)
 // before the table, and a seed near 2^31 passes CFITSIO's int with the
 // tile count. ZDITHER0 = 0 has the first tile take the entry just before
 // the table, which CFITSIO has always read (files so written read as they
-// did). A value that is no number is not read as a seed (CFITSIO starts at
-// the table's first entry).
+// did). A value CFITSIO cannot read into an int is not read as a seed
+// (CFITSIO starts at the table's first entry, as without the key).
 bool DitherSeedIsSafe(const HduKeys& keys)
 {
     if (!keys.AnyIs("ZQUANTIZ", {"SUBTRACTIVE_DITHER_1", "SUBTRACTIVE_DITHER_2"}))
@@ -375,57 +461,85 @@ bool DitherSeedIsSafe(const HduKeys& keys)
         tiles = std::max(tiles, n);
         return true;
     });
-    for (const auto& [key, text] : keys.values) {
-        double seed = 0.0;
-        if (key == "ZDITHER0" && ParseNumber(text, seed) &&
-            (std::trunc(seed) < 0.0 || std::trunc(seed) + static_cast<double>(tiles) > INT32_MAX))
-            return false;
+    return keys.EveryInt("ZDITHER0", [tiles](int64_t seed) { return seed >= 0 && seed + tiles <= INT32_MAX; });
+}
+
+// The tile sizes CFITSIO may take for axis k (from 1): each ZTILEk card
+// read into a long that holds the default, which is ZNAXIS1 for the first
+// axis (each ZNAXIS1 card CFITSIO can read) and 1 for the others, and the
+// default alone where the header has no ZTILEk.
+std::vector<long> TileSizes(const HduKeys& keys, int64_t k)
+{
+    std::vector<long> defaults;
+    if (k == 1) {
+        for (const auto& [key, value] : keys.values) {
+            long n = 0;
+            int status = 0;
+            if (key == "ZNAXIS1" && !value.empty() && ffc2i(value.c_str(), &n, &status) <= 0)
+                defaults.push_back(n);
+        }
+    } else {
+        defaults.push_back(1);
     }
-    return true;
+    const std::string name = "ZTILE" + std::to_string(k);
+    if (!keys.Has(name))
+        return defaults;
+    std::vector<long> sizes;
+    for (const auto& [key, value] : keys.values)
+        if (key == name)
+            for (long held : defaults)
+                sizes.push_back(LongOf(value, held));
+    return sizes;
 }
 
 // False when a header would make CFITSIO allocate columns beyond the
 // standard's 999, or, for a compressed image, divide by zero (or by a
 // negative tile size) while it opens the HDU or reads its tiles, or read a
-// decoded tile beyond its buffer.
+// decoded tile beyond its buffer. The keys of a compressed image are read
+// as CFITSIO reads each (a logical, a long, an int, a string), with the
+// defaults it takes for those that are missing.
 bool CompressedImageKeysAreSafe(const HduKeys& keys)
 {
     // CFITSIO allocates the columns a table header declares when it opens
     // the HDU; the standard allows 999.
     if (!keys.EveryInteger("TFIELDS", [](int64_t n) { return n >= 0 && n <= 999; }))
         return false;
-    if (!keys.AnyIs("ZIMAGE", {"T"}))
+    if (!keys.AnyTrue("ZIMAGE"))
         return true;
     if (!DitherSeedIsSafe(keys))
         return false;
     // CFITSIO sizes a tile's buffer by ZBITPIX and converts the decoded
     // tile by it; any other value has it read a tile of ints as doubles.
-    if (!keys.EveryInteger("ZBITPIX", ValidBitpix))
+    if (!keys.EveryInt("ZBITPIX", ValidBitpix, true))
         return false;
     int64_t axes = 0;
-    if (!keys.EveryInteger("ZNAXIS", [&axes](int64_t n) {
-            axes = std::max(axes, n);
-            return true;
-        }))
+    if (!keys.EveryInt(
+            "ZNAXIS",
+            [&axes](int64_t n) {
+                axes = std::max(axes, n);
+                return true;
+            },
+            true))
         axes = kMaxCompressAxes;
     for (int64_t k = 1; k <= std::min<int64_t>(axes, kMaxCompressAxes); ++k)
-        if (!keys.EveryInteger("ZTILE" + std::to_string(k), [](int64_t tile) { return tile >= 1; }))
-            return false;
+        for (long tile : TileSizes(keys, k))
+            if (tile < 1)
+                return false;
     if (keys.AnyIs("ZCMPTYPE", {"RICE_1", "RICE_ONE"})) {
         // CFITSIO takes the block size from ZVAL1 and BYTEPIX from ZVAL2
         // (4 when absent or no number), swapped when they are given the
-        // other way round, and divides by the block size. ZVAL1 absent:
-        // CFITSIO refuses the HDU itself.
+        // other way round, and divides by the block size. ZVAL1 absent or
+        // unreadable: CFITSIO refuses the HDU itself.
         std::vector<int64_t> bytePixes = {4};
-        for (const auto& [key, text] : keys.values) {
+        for (const auto& [key, value] : keys.values) {
             int64_t v = 0;
-            if (key == "ZVAL2" && HduKeys::IntegerOf(text, v))
+            if (key == "ZVAL2" && IntOf(value, v))
                 bytePixes.push_back(v);
         }
-        return keys.EveryInteger("ZVAL1", [&bytePixes](int64_t given) {
+        return keys.EveryInt("ZVAL1", [&bytePixes](int64_t given) {
             for (int64_t bytePix : bytePixes) {
                 const int64_t blockSize = given < 16 && bytePix > 8 ? bytePix : given;
-                if (blockSize <= 0 || blockSize > INT32_MAX)
+                if (blockSize <= 0)
                     return false;
             }
             return true;
@@ -450,10 +564,21 @@ bool SizingKeysAreSafe(const HduKeys& keys)
             key.find_first_not_of("0123456789", 5) == std::string::npos && !HduKeys::IntegerOf(text, v))
             return false;
     }
+    // A table's sizes are read as integers in their plain form (ffc2jj),
+    // none of them negative: CFITSIO refuses "0.5", "2.0", "'8'" or "-1"
+    // there, and then goes on with the column count it has not set, as for
+    // a missing key.
     if (keys.AnyIs("XTENSION", {"BINTABLE", "TABLE", "A3DTABLE", "3DTABLE"}))
-        for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"})
+        for (const char* name : {"NAXIS1", "NAXIS2", "PCOUNT", "GCOUNT", "TFIELDS"}) {
             if (!keys.Find(name))
                 return false;
+            for (const auto& [key, value] : keys.values) {
+                LONGLONG n = 0;
+                int status = 0;
+                if (key == name && (value.empty() || ffc2jj(value.c_str(), &n, &status) > 0 || n < 0))
+                    return false;
+            }
+        }
     return true;
 }
 
@@ -461,7 +586,7 @@ bool SizingKeysAreSafe(const HduKeys& keys)
 // many axes, or keys of a compressed image it cannot take.
 bool HeaderKeysAreSafe(const HduKeys& keys)
 {
-    return SizingKeysAreSafe(keys) && AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
+    return !keys.overlong && SizingKeysAreSafe(keys) && AxisCountIsSafe(keys) && CompressedImageKeysAreSafe(keys);
 }
 
 // The bytes of the data behind a header (before the padding); false when
@@ -550,14 +675,30 @@ bool FitsCardIsSafe(const uint8_t* card)
 
 namespace {
 
-enum class CardWalkEnd { kUnsafe, kWhole, kCut, kTooLong };
+enum class CardWalkEnd { kUnsafe, kWhole, kCut, kTooLong, kPastTotal };
+
+// What the headers of the file may take together: their number and their
+// blocks, counted down as the walk reads them.
+struct HeaderBudget {
+    uint64_t hdus = kFitsMostHdus;
+    uint64_t blocks = kFitsMostHeaderBytes / kFitsBlock;
+    bool tooMany = false; // refused for their number
+};
 
 // The header whose first block is in block, read to its END card: every
 // card checked and the keywords the walk needs kept. An inflated header
 // ends at kFitsInflatedHeaderMax bytes.
-CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys)
+CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys, HeaderBudget& budget)
 {
+    if (budget.hdus == 0) {
+        budget.tooMany = true;
+        return CardWalkEnd::kPastTotal;
+    }
+    --budget.hdus;
     for (uint64_t blocks = 1;; ++blocks) {
+        if (budget.blocks == 0)
+            return CardWalkEnd::kPastTotal;
+        --budget.blocks;
         for (size_t c = 0; c < kFitsBlock / kFitsCard; ++c) {
             const uint8_t* card = block + c * kFitsCard;
             if (!FitsCardIsSafe(card))
@@ -578,7 +719,7 @@ CardWalkEnd WalkHeaderCards(HeaderSource& source, uint8_t* block, HduKeys& keys)
 // not size its data, no extension where one would start), CFITSIO may still
 // find headers further on: every block from here that starts an extension
 // is checked as a header.
-FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool haveBlock)
+FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool haveBlock, HeaderBudget& budget)
 {
     for (;;) {
         if (!haveBlock && !source.Read(block, kFitsBlock))
@@ -587,7 +728,7 @@ FitsHeaderVerdict ScanLooseHeaders(HeaderSource& source, uint8_t* block, bool ha
         if (!StartsExtension(block))
             continue;
         HduKeys keys;
-        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
+        const CardWalkEnd end = WalkHeaderCards(source, block, keys, budget);
         if (end != CardWalkEnd::kWhole || !HeaderKeysAreSafe(keys))
             return FitsHeaderVerdict::kUnsafe;
     }
@@ -608,9 +749,15 @@ FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& re
 {
     const bool inflates = source.Inflates();
     bool primary = true;
+    HeaderBudget budget;
     for (;;) {
         HduKeys keys;
-        const CardWalkEnd end = WalkHeaderCards(source, block, keys);
+        const CardWalkEnd end = WalkHeaderCards(source, block, keys, budget);
+        if (end == CardWalkEnd::kPastTotal) {
+            refusal = budget.tooMany ? SizeRefusal(kFitsTooManyHeaders, kFitsMostHdus)
+                                       : SizeRefusal(kFitsHeadersTooLong, kFitsMostHeaderBytes);
+            return FitsHeaderVerdict::kUnsafe;
+        }
         if (end == CardWalkEnd::kTooLong) {
             refusal = SizeRefusal(kFitsHeaderTooLong, kFitsInflatedHeaderMax);
             return FitsHeaderVerdict::kUnsafe;
@@ -625,7 +772,7 @@ FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& re
         if (!DataBytes(keys, primary, bytes)) {
             // Unsized data cannot bound a stream; a plain file is searched
             // for further headers as CFITSIO may find them.
-            return inflates ? FitsHeaderVerdict::kUnsafe : ScanLooseHeaders(source, block, false);
+            return inflates ? FitsHeaderVerdict::kUnsafe : ScanLooseHeaders(source, block, false, budget);
         }
         const uint64_t padded = (bytes + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
         const uint64_t dataEnd = source.Position() + padded;
@@ -651,7 +798,7 @@ FitsHeaderVerdict WalkHdus(HeaderSource& source, uint8_t* block, std::string& re
                 refusal = SizeRefusal(kFitsInflatedTooLong, dataEnd);
                 return FitsHeaderVerdict::kUnsafe;
             }
-            return got < kFitsBlock ? FitsHeaderVerdict::kSafe : ScanLooseHeaders(source, block, true);
+            return got < kFitsBlock ? FitsHeaderVerdict::kSafe : ScanLooseHeaders(source, block, true, budget);
         }
         primary = false;
     }

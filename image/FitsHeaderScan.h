@@ -10,7 +10,13 @@
 // puts before the table. CFITSIO names a card by its HIERARCH words, looks
 // a keyword up whatever its case, and takes a value after the first "="
 // where columns 9 and 10 do not hold "= ": the scan reads every card the
-// same way, so a key is checked whatever its spelling. The scan walks the
+// same way, so a key is checked whatever its spelling. Each value is split
+// off its card and converted by CFITSIO's own routines as CFITSIO reads
+// that key (a logical "TRUE" or "T1" is true, "0.D0" and "'0'" are 0), and
+// a missing key takes CFITSIO's default (a tile as wide as the image
+// without ZTILE1), so a value cannot read one way here and another way in
+// CFITSIO. The headers of a file together are bounded in number and bytes
+// (kFitsMostHdus, kFitsMostHeaderBytes). The scan walks the
 // headers as CFITSIO finds them and refuses such a file before it is opened,
 // as well as a file whose data ends before its header says. A
 // gzip-compressed file is inflated by the scan itself, only as far as its
@@ -36,6 +42,14 @@ inline constexpr uint64_t kFitsInflatedMax = uint64_t(1) << 31;
 // The most bytes one header of a gzip-compressed FITS file may inflate to
 // (1000 blocks of 2880): a longer one is refused before it is kept.
 inline constexpr uint64_t kFitsInflatedHeaderMax = uint64_t(1000) * 2880;
+// The most headers a FITS file may have, and the most bytes they may take
+// together (plain or inflated): CFITSIO reads them all as it walks the
+// file, which takes seconds and hundreds of megabytes for a small gzip
+// file of many headers. The refusals name the bound.
+inline constexpr uint64_t kFitsMostHdus = 5000;
+inline constexpr uint64_t kFitsMostHeaderBytes = uint64_t(16) << 20;
+extern const char* const kFitsTooManyHeaders;
+extern const char* const kFitsHeadersTooLong;
 // The refusals of a gzip-compressed file that name its size: headers that
 // declare more than the bound (the size, the bound), a stream that goes on
 // past the end its headers declare (that end), a header longer than

@@ -467,9 +467,34 @@ bool LosslessFloatTilesFitTheirPixels(fitsfile* fptr)
     return true;
 }
 
+bool IntegerTilesAreScaledToFloat(fitsfile* fptr)
+{
+    int status = 0;
+    if (!fits_is_compressed_image(fptr, &status) || status)
+        return true;
+    const FITSfile& hdu = *fptr->Fptr;
+    if (hdu.zbitpix > 0 ||
+        (hdu.compress_type != RICE_1 && hdu.compress_type != HCOMPRESS_1 && hdu.compress_type != PLIO_1))
+        return true;
+    // The scale and zero CFITSIO has found: a column of each, or a key.
+    if (hdu.cn_zscale != 0 && hdu.cn_zzero != 0)
+        return true;
+    // Without them, only tiles stored another way (losslessly gzipped,
+    // uncompressed, or null) may be read.
+    LONGLONG rows = 0;
+    if (fits_get_num_rowsll(fptr, &rows, &status))
+        return false;
+    for (LONGLONG row = 1; row <= rows; ++row) {
+        LONGLONG repeat = 0, offset = 0;
+        if (fits_read_descriptll(fptr, hdu.cn_compressed, row, &repeat, &offset, &status) || repeat != 0)
+            return false;
+    }
+    return true;
+}
+
 bool CompressedTilesAreSafe(fitsfile* fptr)
 {
-    return FitsHduDataIsWhole(fptr) && RiceTilesAreWhole(fptr) && GzipTilesCanHoldTheirPixels(fptr) &&
+    return FitsHduDataIsWhole(fptr) && IntegerTilesAreScaledToFloat(fptr) && RiceTilesAreWhole(fptr) && GzipTilesCanHoldTheirPixels(fptr) &&
            HcompressTilesAreWhole(fptr) && PlioTilesAreWhole(fptr) && UncompressedTilesFitTheirPixels(fptr) &&
            LosslessFloatTilesFitTheirPixels(fptr);
 }

@@ -52,6 +52,14 @@ bool UncompressedTilesFitTheirPixels(fitsfile* fptr);
 // exactly its pixels at the sample size of ZBITPIX.
 bool LosslessFloatTilesFitTheirPixels(fitsfile* fptr);
 
+// For the current HDU: false when a compressed image whose tiles decode to
+// integers (Rice, HCOMPRESS, PLIO) has a floating-point ZBITPIX without
+// the ZSCALE and ZZERO (columns or keys) that turn the integers into
+// floats: CFITSIO would take the decoded words for floats of ZBITPIX's
+// size, read past the tile's buffer where they are narrower, and show
+// integers as float bits where they are not.
+bool IntegerTilesAreScaledToFloat(fitsfile* fptr);
+
 // Every check above: true when CFITSIO may decode the current HDU's tiles
 // (always for an HDU that is no compressed image whose data are whole).
 bool CompressedTilesAreSafe(fitsfile* fptr);

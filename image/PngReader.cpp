@@ -3,7 +3,11 @@
 // converted into the frame target with the bottom row of the picture first.
 #include "image/PngReader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +48,28 @@ void PngWarningToBuffer(png_structp png, png_const_charp text)
     CopyMessage(png, text);
 }
 
+namespace {
+
+// The bound on libpng's allocations below which the file's size does not
+// lower it, the most ancillary chunks kept, and the most pixels of a side
+// (libpng's own defaults for the last two).
+constexpr uint64_t kPngAllocationFloor = uint64_t(32) << 20;
+constexpr png_uint_32 kPngMostAncillaryChunks = 1000;
+constexpr png_uint_32 kPngMostSide = 1000000;
+
+png_voidp BoundedAllocation(png_structp png, png_alloc_size_t bytes)
+{
+    const auto* reader = static_cast<const PngReader*>(png_get_mem_ptr(png));
+    return reader && bytes > reader->mostAllocation ? nullptr : std::malloc(bytes);
+}
+
+void FreeAllocation(png_structp, png_voidp memory)
+{
+    std::free(memory);
+}
+
+}  // namespace
+
 bool PngReader::CreateReadStruct()
 {
     pngHandle = png_create_read_struct(PNG_LIBPNG_VER_STRING, libraryMessage, PngErrorToBuffer, PngWarningToBuffer);
@@ -69,6 +95,19 @@ bool PngReader::Attach(FILE* stream)
     PNG_GUARD();
     png_init_io(pngHandle, stream);
     png_set_sig_bytes(pngHandle, 0);
+    // No chunk but the image data can be longer than the file; libpng
+    // allocates and clears a chunk's declared length before it reads it
+    // (gigabytes for a chunk header of a few bytes), and only warns where
+    // the length passes its chunk bound. Its allocations are bounded by the
+    // file's size here, and at least kPngAllocationFloor (rows of the widest
+    // image, texts and profiles that inflate past the file's size).
+    struct stat st;
+    const uint64_t fileBytes = fstat(fileno(stream), &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
+    mostAllocation = static_cast<size_t>(std::max(fileBytes, kPngAllocationFloor));
+    png_set_mem_fn(pngHandle, this, BoundedAllocation, FreeAllocation);
+    png_set_chunk_malloc_max(pngHandle, mostAllocation);
+    png_set_chunk_cache_max(pngHandle, kPngMostAncillaryChunks);
+    png_set_user_limits(pngHandle, kPngMostSide, kPngMostSide);
     return true;
 }
 

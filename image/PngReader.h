@@ -28,6 +28,9 @@ struct PngReader {
     // libpng's last error or warning text, kept here instead of going to
     // the standard error stream.
     char libraryMessage[128] = "";
+    // The most bytes libpng may allocate at once (set by Attach from the
+    // file's size): no chunk but the image data can be longer than the file.
+    size_t mostAllocation = SIZE_MAX;
 
     PngReader() = default;
     PngReader(const PngReader&) = delete;

@@ -329,23 +329,11 @@ TEST_P(FitsKeySpelling, IsRefusedOrReadAsItsPlainSpelling)
 
 INSTANTIATE_TEST_SUITE_P(Spellings, FitsKeySpelling, ::testing::ValuesIn(kSpellings), NamedCaseName());
 
-// A gzip stream of the primary header's first cards followed by blank cards
-// up to inflated bytes (and END at its end when ended), and a block of
-// data: blank blocks are deflated once and repeated, so that a stream of
-// hundreds of megabytes is made in a moment.
-std::vector<uint8_t> GzipLongHeader(uint64_t inflated, bool ended)
+// A gzip stream of head, unit count times and tail: the unit is deflated
+// once and repeated, so that hundreds of megabytes are made in a moment.
+std::vector<uint8_t> GzipRepeated(const std::vector<uint8_t>& head, const std::vector<uint8_t>& unit, size_t count,
+                                  const std::vector<uint8_t>& tail)
 {
-    std::string first;
-    for (const std::string& c : {Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "2"), Card("NAXIS1", "8"),
-                                 Card("NAXIS2", "8")})
-        first += c;
-    first.resize(kBlock, ' '); // no END in the first block
-    const std::vector<uint8_t> head(first.begin(), first.end());
-    std::vector<uint8_t> tail;
-    if (ended) {
-        tail = Header({});
-        Append(tail, SmallData());
-    }
     std::vector<uint8_t> out = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3};
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
@@ -365,24 +353,44 @@ std::vector<uint8_t> GzipLongHeader(uint64_t inflated, bool ended)
     };
     Append(out, deflated(head, Z_FULL_FLUSH));
     uLong crc = crc32(0, head.data(), static_cast<uInt>(head.size()));
-    const std::vector<uint8_t> blanks(kBlock * 364, ' ');
-    const std::vector<uint8_t> blankBlock = deflated(blanks, Z_FULL_FLUSH);
-    const uLong blanksCrc = crc32(0, blanks.data(), static_cast<uInt>(blanks.size()));
-    uint64_t left = inflated - head.size() - (ended ? kBlock : 0);
-    for (; left >= blanks.size(); left -= blanks.size()) {
-        Append(out, blankBlock);
-        crc = crc32_combine(crc, blanksCrc, static_cast<z_off_t>(blanks.size()));
+    const std::vector<uint8_t> packed = deflated(unit, Z_FULL_FLUSH);
+    const uLong unitCrc = crc32(0, unit.data(), static_cast<uInt>(unit.size()));
+    for (size_t k = 0; k < count; ++k) {
+        Append(out, packed);
+        crc = crc32_combine(crc, unitCrc, static_cast<z_off_t>(unit.size()));
     }
-    std::vector<uint8_t> last(static_cast<size_t>(left), ' ');
-    Append(last, tail);
-    Append(out, deflated(last, Z_FINISH));
-    crc = crc32(crc, last.data(), static_cast<uInt>(last.size()));
+    Append(out, deflated(tail, Z_FINISH));
+    crc = crc32(crc, tail.data(), static_cast<uInt>(tail.size()));
     deflateEnd(&z);
-    const uint32_t size = static_cast<uint32_t>(inflated + (ended ? kBlock : 0));
-    for (uint32_t v : {static_cast<uint32_t>(crc), size})
+    const uint64_t size = head.size() + uint64_t(unit.size()) * count + tail.size();
+    for (uint32_t v : {static_cast<uint32_t>(crc), static_cast<uint32_t>(size)})
         for (int k = 0; k < 4; ++k)
             out.push_back(static_cast<uint8_t>(v >> (8 * k)));
     return out;
+}
+
+// A gzip stream of the primary header's first cards followed by blank cards
+// up to inflated bytes (and END at its end when ended), and a block of
+// data: blank blocks are deflated once and repeated, so that a stream of
+// hundreds of megabytes is made in a moment.
+std::vector<uint8_t> GzipLongHeader(uint64_t inflated, bool ended)
+{
+    std::string first;
+    for (const std::string& c : {Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "2"), Card("NAXIS1", "8"),
+                                 Card("NAXIS2", "8")})
+        first += c;
+    first.resize(kBlock, ' '); // no END in the first block
+    const std::vector<uint8_t> head(first.begin(), first.end());
+    std::vector<uint8_t> tail;
+    if (ended) {
+        tail = Header({});
+        Append(tail, SmallData());
+    }
+    const std::vector<uint8_t> blanks(kBlock * 364, ' ');
+    const uint64_t left = inflated - head.size() - (ended ? kBlock : 0);
+    std::vector<uint8_t> last(static_cast<size_t>(left % blanks.size()), ' ');
+    Append(last, tail);
+    return GzipRepeated(head, blanks, static_cast<size_t>(left / blanks.size()), last);
 }
 
 // A gzip header that never ends is refused, naming the bound, once it
@@ -574,6 +582,237 @@ TEST_P(FitsDitherSeed, IsRefusedOrReadAsCfitsioDithersIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FitsDitherSeed, ::testing::ValuesIn(DitherCases()), NamedCaseName());
+
+// ---------------------------------------------------------------------------
+// Values as CFITSIO reads them: logical words, defaults of missing keys.
+
+// What the open of bytes gives in a child process (written to a file of
+// name), and the same for the gzip-compressed bytes: the two must agree.
+std::string OpenBytesInChild(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::string text;
+    for (bool gzip : {false, true}) {
+        const std::string path = TestTempPath(name + (gzip ? "-gz.fits" : ".fits"));
+        WriteBytes(path, gzip ? Gzip(bytes) : bytes);
+        const boundedchild::Outcome out = OpenInChild(path);
+        EXPECT_TRUE(out.finished) << name << (gzip ? " gzip" : "") << ": the open ended the process";
+        EXPECT_LT(out.peakGrowthKb, kMemoryBoundKb) << name;
+        if (!gzip)
+            text = out.text;
+        else
+            EXPECT_EQ(out.text, text) << name << ": gzip-compressed";
+    }
+    return text;
+}
+
+// ZIMAGE spelled as CFITSIO takes a true logical: by its first letter.
+const char* const kTrueSpellings[] = {"ZIMAGE  =                 TRUE", "ZIMAGE  =                   Tx",
+                                      "ZIMAGE  =                   T1", "ZIMAGE  =                   TT",
+                                      "HIERARCH ZIMAGE = TRUE"};
+
+// Each spelling of a true ZIMAGE: a good Rice image reads as it does with
+// the plain "T", and a tile size or block size of 0 (which CFITSIO divides
+// by when it opens the HDU) is refused.
+TEST(FitsLogicalValues, TrueInEveryFormIsACompressedImageChecked)
+{
+    const std::string plainPath = TestTempPath("logical-rice-sky.fits");
+    WriteBytes(plainPath, RiceSky());
+    const std::string good = OpenHere(plainPath);
+    ASSERT_EQ(good.compare(0, kRead.size(), kRead), 0) << good;
+    for (const char* zimage : kTrueSpellings) {
+        SCOPED_TRACE(zimage);
+        EXPECT_EQ(OpenBytesInChild("logical-good", RiceSkyWith({{"ZIMAGE", zimage}})), good);
+        EXPECT_EQ(OpenBytesInChild("logical-ztile2", RiceSkyWith({{"ZIMAGE", zimage}, {"ZTILE2", "ZTILE2  = 0"}})),
+                  kFitsReadErrorText);
+        EXPECT_EQ(OpenBytesInChild("logical-zval1", RiceSkyWith({{"ZIMAGE", zimage}, {"ZVAL1", "ZVAL1   = 0"}})),
+                  kFitsReadErrorText);
+    }
+}
+
+// A negative dither seed under each spelling of a true ZIMAGE is refused;
+// the seed the tiles were dithered with reads as under the plain "T".
+TEST(FitsLogicalValues, NegativeSeedUnderEveryTrueFormIsRefused)
+{
+    const Packing rice = {"Rice", RICE_1};
+    const std::vector<uint8_t> dithered = DitheredSky(rice, 1, TestTempPath("logical-dither-written.fits"));
+    const std::string plainPath = TestTempPath("logical-dither.fits");
+    WriteBytes(plainPath, dithered);
+    const std::string good = OpenHere(plainPath);
+    ASSERT_EQ(good.compare(0, kRead.size(), kRead), 0) << good;
+    for (const char* zimage : kTrueSpellings) {
+        SCOPED_TRACE(zimage);
+        std::vector<uint8_t> bytes = dithered;
+        ASSERT_TRUE(ReplaceCard(bytes, kSecondHeader, "ZIMAGE", Raw(zimage)));
+        EXPECT_EQ(OpenBytesInChild("logical-seed-good", bytes), good);
+        ASSERT_TRUE(ReplaceCard(bytes, kSecondHeader, "ZDITHER0", Card("ZDITHER0", "-5")));
+        EXPECT_EQ(OpenBytesInChild("logical-seed-negative", bytes), kFitsReadErrorText);
+    }
+}
+
+struct TiledKind {
+    const char* name;
+    int compression;
+    int imageType;
+};
+
+void PrintTo(const TiledKind& k, std::ostream* os) { *os << k.name; }
+
+const TiledKind kTiledKinds[] = {
+    {"RiceInt", RICE_1, LONG_IMG},          {"RiceFloat", RICE_1, FLOAT_IMG},
+    {"Gzip1Int", GZIP_1, LONG_IMG},         {"Gzip1Float", GZIP_1, FLOAT_IMG},
+    {"HcompressInt", HCOMPRESS_1, LONG_IMG}, {"HcompressFloat", HCOMPRESS_1, FLOAT_IMG},
+    {"PlioInt", PLIO_1, LONG_IMG},
+};
+
+// A sky in tiles of whole rows (16 at a time), as the kind writes it.
+std::vector<uint8_t> RowTiledSky(const TiledKind& k)
+{
+    const std::string path = TestTempPath(std::string("row-tiled-") + k.name + ".fits");
+    const bool integral = k.imageType != FLOAT_IMG;
+    EXPECT_TRUE(WriteTiledImage(path, k.imageType, kW, kH, SkyImage(kW, kH, 29, integral ? 3000.0 : 5000.0, integral),
+                                k.compression, kW, 16));
+    return ReadBytes(path);
+}
+
+class FitsMissingTileWidth : public ::testing::TestWithParam<TiledKind> {};
+
+// Without ZTILE1 CFITSIO takes the image's width as the tile's: a file of
+// whole-row tiles reads as it does with the card, and a width of zero in
+// any spelling CFITSIO reads as zero is refused.
+TEST_P(FitsMissingTileWidth, TakesTheWidthAndRefusesAZeroOne)
+{
+    const TiledKind& k = GetParam();
+    const std::vector<uint8_t> written = RowTiledSky(k);
+    const std::string withCard = TestTempPath(std::string("row-tiled-with-card-") + k.name + ".fits");
+    WriteBytes(withCard, written);
+    const std::string good = OpenHere(withCard);
+    ASSERT_EQ(good.compare(0, kRead.size(), kRead), 0) << good;
+    std::vector<uint8_t> without = written;
+    ASSERT_TRUE(ReplaceCard(without, kSecondHeader, "ZTILE1", Raw("COMMENT tile width as the image's")));
+    EXPECT_EQ(OpenBytesInChild("without-ztile1", without), good);
+    for (const char* zero : {"ZNAXIS1 =                    0", "ZNAXIS1 =                  0.9",
+                             "ZNAXIS1 =                 0.D0", "ZNAXIS1 =                   -0",
+                             "ZNAXIS1 = '0'", "HIERARCH ZNAXIS1 = 0"}) {
+        SCOPED_TRACE(zero);
+        std::vector<uint8_t> bytes = without;
+        ASSERT_TRUE(ReplaceCard(bytes, kSecondHeader, "ZNAXIS1", Raw(zero)));
+        EXPECT_EQ(OpenBytesInChild("without-ztile1-zero-width", bytes), kFitsReadErrorText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FitsMissingTileWidth, ::testing::ValuesIn(kTiledKinds), NamedCaseName());
+
+// ---------------------------------------------------------------------------
+// ZBITPIX against the words of the heap.
+
+class FitsZbitpixAgainstHeap : public ::testing::TestWithParam<TiledKind> {};
+
+// Integer tiles (without ZSCALE and ZZERO) whose ZBITPIX is made a float
+// type are refused: CFITSIO would take the decoded integers for floats of
+// ZBITPIX's size. The same file with its own ZBITPIX reads.
+TEST_P(FitsZbitpixAgainstHeap, IntegerTilesCalledFloatAreRefused)
+{
+    const TiledKind& k = GetParam();
+    for (int imageType : {SHORT_IMG, LONG_IMG}) {
+        SCOPED_TRACE(imageType);
+        const std::string path = TestTempPath(std::string("heap-words-") + k.name + ".fits");
+        ASSERT_TRUE(WriteTiledImage(path, imageType, kW, kH, SkyImage(kW, kH, 31, 3000.0, true), k.compression, 32,
+                                    16));
+        const std::vector<uint8_t> written = ReadBytes(path);
+        const std::string good = OpenHere(path);
+        ASSERT_EQ(good.compare(0, kRead.size(), kRead), 0) << good;
+        EXPECT_EQ(OpenBytesInChild("heap-words-own", written), good);
+        for (const char* zbitpix : {"-32", "-64"}) {
+            SCOPED_TRACE(zbitpix);
+            std::vector<uint8_t> bytes = written;
+            ASSERT_TRUE(ReplaceCard(bytes, kSecondHeader, "ZBITPIX", Card("ZBITPIX", zbitpix)));
+            EXPECT_EQ(OpenBytesInChild("heap-words-float", bytes), kFitsReadErrorText);
+        }
+    }
+}
+
+// The compressions that decode to integers (a gzip tile is bytes, which may
+// be floats as well: its inflated length is held to ZBITPIX elsewhere).
+const TiledKind kIntegerHeaps[] = {
+    {"Rice", RICE_1, SHORT_IMG}, {"Hcompress", HCOMPRESS_1, SHORT_IMG}, {"Plio", PLIO_1, SHORT_IMG}};
+
+INSTANTIATE_TEST_SUITE_P(Compressions, FitsZbitpixAgainstHeap, ::testing::ValuesIn(kIntegerHeaps), NamedCaseName());
+
+// ---------------------------------------------------------------------------
+// The headers of a file together.
+
+// An empty image extension whose header takes blocks blocks (blank cards
+// before its END).
+std::vector<uint8_t> EmptyExtension(size_t blocks)
+{
+    std::string text;
+    for (const std::string& c : {Card("XTENSION", "'IMAGE   '"), Card("BITPIX", "8"), Card("NAXIS", "0"),
+                                 Card("PCOUNT", "0"), Card("GCOUNT", "1")})
+        text += c;
+    text.resize(kBlock * blocks - 80, ' ');
+    text += Raw("END");
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// An empty primary HDU, count empty extensions of blocks blocks each, and
+// the small image as the last extension.
+std::vector<uint8_t> ManyHeaders(size_t count, size_t blocks)
+{
+    const size_t perUnit = std::max<size_t>(1, 64 / blocks);
+    std::vector<uint8_t> unit;
+    for (size_t k = 0; k < perUnit; ++k)
+        Append(unit, EmptyExtension(blocks));
+    std::vector<uint8_t> head = Header({Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "0"),
+                                        Card("EXTEND", "T")});
+    for (size_t k = 0; k < count % perUnit; ++k)
+        Append(head, EmptyExtension(blocks));
+    std::vector<uint8_t> tail = Header({Card("XTENSION", "'IMAGE   '"), Card("BITPIX", "8"), Card("NAXIS", "2"),
+                                        Card("NAXIS1", "8"), Card("NAXIS2", "8"), Card("PCOUNT", "0"),
+                                        Card("GCOUNT", "1")});
+    Append(tail, SmallData());
+    return GzipRepeated(head, unit, count / perUnit, tail);
+}
+
+// A small gzip file of many headers is refused, naming the bound, before
+// it inflates to hundreds of megabytes; a file of some hundred headers
+// reads its image as a file of one.
+TEST(FitsHeadersTogether, ManyHeadersAreRefusedNamingTheBound)
+{
+    // The picture behind an empty primary HDU.
+    std::vector<uint8_t> single = Header({Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "0"),
+                                          Card("EXTEND", "T")});
+    Append(single, Header({Card("XTENSION", "'IMAGE   '"), Card("BITPIX", "8"), Card("NAXIS", "2"),
+                           Card("NAXIS1", "8"), Card("NAXIS2", "8"), Card("PCOUNT", "0"), Card("GCOUNT", "1")}));
+    Append(single, SmallData());
+    const std::string singlePath = TestTempPath("headers-single.fits");
+    WriteBytes(singlePath, single);
+    const std::string good = OpenHere(singlePath);
+    ASSERT_EQ(good.compare(0, kRead.size(), kRead), 0) << good;
+    const std::string tooMany = SizeText(kFitsTooManyHeaders, kFitsMostHdus);
+    const std::string tooLong = SizeText(kFitsHeadersTooLong, kFitsMostHeaderBytes);
+    const struct {
+        const char* name;
+        size_t count, blocks;
+        std::string expected;
+    } cases[] = {
+        {"100000-empty-extensions", 100000, 1, tooMany},
+        {"5000-empty-extensions", 5000, 1, tooMany},
+        {"700-extensions-of-999-blocks", 700, 999, tooLong},
+        {"300-empty-extensions", 300, 1, good},
+        {"4-extensions-of-999-blocks", 4, 999, good},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = ManyHeaders(c.count, c.blocks);
+        EXPECT_LT(bytes.size(), size_t(3) << 20);
+        const std::string path = TestTempPath(std::string("headers-") + c.name + "-gz.fits");
+        WriteBytes(path, bytes);
+        const boundedchild::Outcome out = OpenInChild(path);
+        ASSERT_TRUE(out.finished) << "the open ended the process";
+        EXPECT_EQ(out.text, c.expected);
+        EXPECT_LT(out.peakGrowthKb, kMemoryBoundKb);
+    }
+}
 
 }  // namespace
 

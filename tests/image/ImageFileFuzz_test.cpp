@@ -4,6 +4,7 @@
 // read without a crash (the sanitizer build turns any memory fault, leak or
 // undefined behaviour into a failure).
 #include "fuzz/ExifReadAll.h"
+#include "fuzz/FitsCardMutate.h"
 #include "fuzz/FitsHduWalk.h"
 #include "fuzz/ImageFileReadAll.h"
 #include "fuzz/SifReadAll.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -144,7 +146,11 @@ TEST(ImageFileFuzz, SurvivesSeededMutations)
 // changing a card's value; every file the header scan passes is walked
 // through CFITSIO HDU by HDU as well, and each file is read wrapped in gzip
 // too. The seeds include HIERARCH spellings of the structure and tile keys
-// and float tiles dithered from several seeds.
+// and float tiles dithered from several seeds. A third of the mutations
+// change the cards as CFITSIO reads them (value forms, HIERARCH, lower case,
+// keys removed). ORV_FITS_FUZZ_RUNS and ORV_FITS_FUZZ_SEED make a long run
+// of other mutations; the file of the mutant being read stays in the
+// temporary folder when the run ends in a fault.
 TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
 {
     const auto corpus = Corpus("fits");
@@ -163,18 +169,29 @@ TEST(FitsFuzz, ReadsEverySeedAndSeededMutations)
     }
     EXPECT_GE(opened, 8);
     EXPECT_GE(walked, opened);
-    std::mt19937 rng(20261220);
-    for (int i = 0; i < 600; ++i) {
+    const char* runs = std::getenv("ORV_FITS_FUZZ_RUNS");
+    const char* seed = std::getenv("ORV_FITS_FUZZ_SEED");
+    std::mt19937 rng(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261220u);
+    const long count = runs ? std::strtol(runs, nullptr, 10) : 600;
+    const std::string path = TestTempPath("fits-mutant.fits");
+    const std::string gzipPath = TestTempPath("fits-mutant-gz.fits");
+    for (long i = 0; i < count; ++i) {
         std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
-        if (rng() % 3 == 0)
+        switch (rng() % 3) {
+        case 0:
             MutateFitsCard(bytes, rng);
-        else
+            break;
+        case 1:
+            for (uint32_t n = 1 + rng() % 3; n > 0; --n)
+                MutateFitsCardStructure(bytes, rng);
+            break;
+        default:
             Mutate(bytes, rng);
-        const std::string path = TestTempPath("fits-mutant.fits");
+            break;
+        }
         ImageFileReadAll(bytes.data(), bytes.size(), path);
         FitsScanAndWalk(path);
         const std::vector<uint8_t> wrapped = FitsGzipWrapped(bytes.data(), bytes.size());
-        const std::string gzipPath = TestTempPath("fits-mutant-gz.fits");
         ImageFileReadAll(wrapped.data(), wrapped.size(), gzipPath);
         FitsScanAndWalk(gzipPath);
     }

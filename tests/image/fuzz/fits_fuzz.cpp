@@ -3,12 +3,17 @@
 // -dict=tests/image/fuzz/fits.dict): the bytes are written to the temporary
 // folder as a .fits file and read every way the program reads an image, and
 // every file the header scan passes is opened in CFITSIO and walked HDU by
-// HDU; then the same for the bytes wrapped in gzip. The seeded test FitsFuzz
-// runs the same in CI.
+// HDU; then the same for the bytes wrapped in gzip. Half the mutations
+// change the header cards as CFITSIO reads them (FitsCardMutate.h), the
+// others are libFuzzer's own. The seeded test FitsFuzz runs the same in CI.
+#include "FitsCardMutate.h"
 #include "FitsHduWalk.h"
 #include "ImageFileReadAll.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,4 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ImageFileReadAll(wrapped.data(), wrapped.size(), gzipPath);
     FitsScanAndWalk(gzipPath);
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    std::mt19937 rng(seed);
+    if (rng() % 2)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    std::vector<uint8_t> bytes(data, data + size);
+    for (uint32_t n = 1 + rng() % 3; n > 0; --n)
+        MutateFitsCardStructure(bytes, rng);
+    const size_t kept = std::min(bytes.size(), maxSize);
+    std::memcpy(data, bytes.data(), kept);
+    return kept;
 }
