@@ -44,7 +44,6 @@ void OfficeWatchdog::Arm(int milliseconds)
         period_ = std::chrono::milliseconds(milliseconds);
         armedAt_ = std::chrono::steady_clock::now();
         deadline_ = armedAt_ + period_;
-        extensions_ = 0;
         ++arms_;
         armed_ = true;
         // An office ended as a call finished anyway stays ended for the
@@ -181,7 +180,7 @@ void OfficeWatchdog::Watch()
         }
         if (now < deadline_)
             continue;
-        if (measure_ && extensions_ < kMostExtensions) {
+        if (measure_) {
             // Still working? Its processor time is looked at twice, half a
             // second apart.
             lock.unlock();
@@ -192,7 +191,6 @@ void OfficeWatchdog::Watch()
             if (!armed_ || ending_ || arm != arms_)
                 continue;
             if (before >= 0 && after > before) {
-                ++extensions_;
                 deadline_ = Clock::now() + period_;
                 continue;
             }

@@ -26,10 +26,10 @@ public:
 
     // expire runs on the watch thread when an armed limit passes. measure,
     // when given, tells the office's processor time and memory: an office
-    // that keeps working when the limit passes (loading a large workbook)
-    // is given the limit again, up to kMostExtensions times and within the
-    // whole bound; one that stands still is ended. Its memory is looked at
-    // every kLookMs while a call runs.
+    // that keeps working when the limit passes (loading a large workbook,
+    // however slowly a busy machine lets it) is given the limit again and
+    // again, until the whole bound; one that stands still is ended. Its
+    // memory is looked at every kLookMs while a call runs.
     explicit OfficeWatchdog(std::function<void()> expire, std::function<OfficeLoad()> measure = nullptr);
     ~OfficeWatchdog();
     OfficeWatchdog(const OfficeWatchdog&) = delete;
@@ -64,7 +64,6 @@ private:
     // The office's load; unknown when the measure fails in any way.
     OfficeLoad Measure() const;
 
-    static constexpr int kMostExtensions = 10;
     static constexpr int kLookMs = 500;
 
     std::function<void()> expire_;
@@ -72,7 +71,6 @@ private:
     std::chrono::milliseconds period_{0};
     std::chrono::milliseconds whole_{kDefaultWholeMs};
     unsigned long long ceiling_ = kDefaultMemoryCeiling;
-    int extensions_ = 0;
     unsigned long long arms_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -85,14 +85,19 @@ TEST(OfficeWatchdog, EachBoundEndsTheOfficeWithItsReason)
 }
 
 // A working office within both bounds is given the call's limit again and
-// again and never ended; a call that ends in time disarms the watch.
+// again and never ended, however many limits its work takes (a large
+// workbook loading on a busy machine); a call that ends in time disarms the
+// watch.
 TEST(OfficeWatchdog, AWorkingOfficeWithinItsBoundsIsNotEnded)
 {
     FakeOffice office;
     OfficeWatchdog watchdog([&office] { ++office.ended; }, [&office] { return office.Measure(); });
+    // No memory looks: each look at the office is then one of the two
+    // before a limit is given again.
+    watchdog.SetBounds(OfficeWatchdog::kDefaultWholeMs, 0);
     watchdog.Arm(100);
-    // Past several call limits, each taken for work.
-    while (office.ticks < 12)
+    // Past sixteen call limits, each taken for work.
+    while (office.ticks < 2 * 16 && !watchdog.Expired())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     watchdog.Disarm();
     EXPECT_FALSE(watchdog.Expired());
