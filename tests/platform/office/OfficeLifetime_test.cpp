@@ -514,7 +514,10 @@ TEST(CalcOfficeLifetime, AnOfficeWorkingBeyondItsBoundsIsEndedWithTheReason)
         if (failure.size() >= c.end.size()) {
             EXPECT_EQ(failure.substr(failure.size() - c.end.size()), c.end) << c.name;
         }
-        EXPECT_TRUE(OfficesOfGroup(group).empty() || WaitUntilGone(OfficesOfGroup(group).front(), 10)) << c.name;
+        // The office may go between two looks at the group: each one it
+        // still has is waited for.
+        for (const long long pid : OfficesOfGroup(group))
+            EXPECT_TRUE(WaitUntilGone(pid, 10)) << c.name << ": office " << pid;
         calc.Release();
     }
     // The next transfer starts a new office within the program's bounds.
