@@ -438,8 +438,10 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
 }
 
 // A large workbook takes the office longer than a call's limit to load
-// and read: the office keeps working all the while, so it is not taken for
-// a hung one and ended; the workbook comes in whole.
+// and read, and the program as long to take in its million cells while the
+// office waits: the call is worked on all the while, however slowly a busy
+// machine lets it go, so the office is not taken for a hung one and ended;
+// the workbook comes in whole.
 TEST(CalcOfficeLifetime, ALargeWorkbookLoadingLongerThanTheLimitIsNotEnded)
 {
     auto office = OwnOffice("gross");
