@@ -72,9 +72,11 @@ private:
 
     static constexpr int kLookMs = 500;
     // The program's side counts as working on the call when it used this
-    // much of the half second between two looks: idle threads' wake-ups
-    // stay far below it.
-    static constexpr long long kOwnWorkMicros = 10000;
+    // much of the half second between two looks: its idle threads use a few
+    // microseconds there, and a thread taking in an answer on a busy
+    // machine, whose processors it shares with many others, tens of
+    // milliseconds.
+    static constexpr long long kOwnWorkMicros = 1000;
 
     std::function<void()> expire_;
     std::function<OfficeLoad()> measure_;

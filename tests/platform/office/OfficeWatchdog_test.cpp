@@ -65,7 +65,7 @@ TEST(OfficeWatchdog, EachBoundEndsTheOfficeWithItsReason)
         {"stands still", false, 0, 300ull << 20, 200, OfficeWatchdog::Reason::Hung,
          "LibreOffice Calc hat 1 s lang nicht geantwortet und wurde beendet."},
         // The program's idle threads wake now and then while it waits.
-        {"stands still while the program idles", false, 2000, 300ull << 20, 200, OfficeWatchdog::Reason::Hung,
+        {"stands still while the program idles", false, 200, 300ull << 20, 200, OfficeWatchdog::Reason::Hung,
          "LibreOffice Calc hat 1 s lang nicht geantwortet und wurde beendet."},
         {"works without end", true, 0, 300ull << 20, 200, OfficeWatchdog::Reason::TooLong,
          "LibreOffice Calc hat 2 s lang nicht geantwortet und wurde beendet: länger darf das Lesen oder Schreiben "
