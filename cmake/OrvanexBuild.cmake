@@ -87,8 +87,10 @@ endfunction()
 # seen to pass whatever ran before it, and the program starts once. A suite
 # that needs long is listed in ORV_SLOW_SUITES as "<folder>.<Suite>=seconds",
 # with the reason beside it, and runs alone as `<folder>.<Suite>`.
+# A whole program's suites took up to 510 s (align) in a random-order run of
+# the tree beside busy loops on a loaded machine: it is given twice that.
 set(ORV_TEST_TIMEOUT 60)
-set(ORV_PROGRAM_TIMEOUT 600)
+set(ORV_PROGRAM_TIMEOUT 1200)
 set(ORV_TEST_SHUFFLE_SEED 1 CACHE STRING "Seed of the shuffled order in which a test program runs its suites")
 # Under the sanitizers a process costs a quarter of a second to start and
 # end, and a whole program runs long: there, eight suites share one, each

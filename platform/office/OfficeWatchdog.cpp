@@ -1,5 +1,7 @@
 #include "platform/office/OfficeWatchdog.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -26,6 +28,16 @@ OfficeLoad ProcessGroupLoad(long long group)
     return load;
 }
 
+long long OwnWorkMicros()
+{
+    timespec process{};
+    timespec thread{};
+    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process) != 0 || ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread) != 0)
+        return -1;
+    const auto micros = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000; };
+    return std::max(0LL, micros(process) - micros(thread));
+}
+
 OfficeWatchdog::~OfficeWatchdog()
 {
     {
@@ -44,7 +56,6 @@ void OfficeWatchdog::Arm(int milliseconds)
         period_ = std::chrono::milliseconds(milliseconds);
         armedAt_ = std::chrono::steady_clock::now();
         deadline_ = armedAt_ + period_;
-        extensions_ = 0;
         ++arms_;
         armed_ = true;
         // An office ended as a call finished anyway stays ended for the
@@ -181,18 +192,20 @@ void OfficeWatchdog::Watch()
         }
         if (now < deadline_)
             continue;
-        if (measure_ && extensions_ < kMostExtensions) {
-            // Still working? Its processor time is looked at twice, half a
-            // second apart.
+        if (measure_) {
+            // Still worked on? The processor time of the office and of the
+            // program's side are looked at twice, half a second apart.
             lock.unlock();
-            const long long before = Measure().ticks;
+            const OfficeLoad before = Measure();
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            const long long after = Measure().ticks;
+            const OfficeLoad after = Measure();
             lock.lock();
             if (!armed_ || ending_ || arm != arms_)
                 continue;
-            if (before >= 0 && after > before) {
-                ++extensions_;
+            const bool officeWorks = before.ticks >= 0 && after.ticks > before.ticks;
+            const bool answerTakenIn =
+                before.ownMicros >= 0 && after.ownMicros - before.ownMicros >= kOwnWorkMicros;
+            if (officeWorks || answerTakenIn) {
                 deadline_ = Clock::now() + period_;
                 continue;
             }

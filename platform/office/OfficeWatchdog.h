@@ -17,6 +17,10 @@
 struct OfficeLoad {
     long long ticks = -1;                  // processor time so far, any unit; negative: unknown
     unsigned long long residentBytes = 0;  // resident memory now
+    // The processor time of the program's own side of the call (its threads
+    // but the watch thread: the one taking in the office's answer), in
+    // microseconds; negative: unknown.
+    long long ownMicros = -1;
 };
 
 class OfficeWatchdog {
@@ -25,10 +29,12 @@ public:
     enum class Reason { None, Hung, TooLong, TooLarge };
 
     // expire runs on the watch thread when an armed limit passes. measure,
-    // when given, tells the office's processor time and memory: an office
-    // that keeps working when the limit passes (loading a large workbook)
-    // is given the limit again, up to kMostExtensions times and within the
-    // whole bound; one that stands still is ended. Its memory is looked at
+    // when given, tells the office's processor time and memory: a call that
+    // is still worked on when the limit passes, by the office (loading a
+    // large workbook) or by the program taking in its answer (a million
+    // cells), however slowly a busy machine lets them, is given the limit
+    // again and again, until the whole bound; one whose office stands still
+    // while the program waits is ended. The office's memory is looked at
     // every kLookMs while a call runs.
     explicit OfficeWatchdog(std::function<void()> expire, std::function<OfficeLoad()> measure = nullptr);
     ~OfficeWatchdog();
@@ -64,15 +70,19 @@ private:
     // The office's load; unknown when the measure fails in any way.
     OfficeLoad Measure() const;
 
-    static constexpr int kMostExtensions = 10;
     static constexpr int kLookMs = 500;
+    // The program's side counts as working on the call when it used this
+    // much of the half second between two looks: its idle threads use a few
+    // microseconds there, and a thread taking in an answer on a busy
+    // machine, whose processors it shares with many others, tens of
+    // milliseconds.
+    static constexpr long long kOwnWorkMicros = 1000;
 
     std::function<void()> expire_;
     std::function<OfficeLoad()> measure_;
     std::chrono::milliseconds period_{0};
     std::chrono::milliseconds whole_{kDefaultWholeMs};
     unsigned long long ceiling_ = kDefaultMemoryCeiling;
-    int extensions_ = 0;
     unsigned long long arms_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -91,6 +101,10 @@ private:
 // a process group the program started (ProcessStat.h); ticks -1 when none
 // is found.
 OfficeLoad ProcessGroupLoad(long long group);
+
+// The processor time of this program's threads but the calling one
+// (microseconds); -1 when the system does not tell it.
+long long OwnWorkMicros();
 
 // Arms the watchdog (when given and not armed by an outer call) for one
 // call and disarms it at the end of the scope.

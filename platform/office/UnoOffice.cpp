@@ -13,16 +13,21 @@ UnoOffice::UnoOffice(OfficeStartOptions options)
     remote_->program = options.program;
     // A call that outlasts its limit has the office's group killed from the
     // watch thread; the process object itself is left to the UI thread.
-    // An office still working when the limit passes (loading a large
-    // workbook) is given more time; one that stands still is ended, as is
-    // one that works too long or grows too large. Only the office's own
-    // process group is looked at.
+    // A call still worked on when the limit passes (the office loading a
+    // large workbook, the program taking in its answer) is given more time;
+    // one whose office stands still is ended, as is one that works too long
+    // or grows too large. Only the office's own process group and the
+    // program's own threads are looked at.
     watchdog_ = std::make_unique<OfficeWatchdog>(
         [process = process_.get()] {
             if (const long long group = process->Group(); group > 0)
                 ::kill(static_cast<pid_t>(-group), SIGKILL);
         },
-        [process = process_.get()] { return ProcessGroupLoad(process->Group()); });
+        [process = process_.get()] {
+            OfficeLoad load = ProcessGroupLoad(process->Group());
+            load.ownMicros = OwnWorkMicros();
+            return load;
+        });
     remote_->watchdog = watchdog_.get();
     remote_->callTimeoutMs = options.callTimeoutMs;
     link_ = std::make_unique<UnoLink>(*remote_);

@@ -438,8 +438,10 @@ TEST(CalcOfficeLifetime, AStoppedOfficeIsEndedAfterTheCallLimit)
 }
 
 // A large workbook takes the office longer than a call's limit to load
-// and read: the office keeps working all the while, so it is not taken for
-// a hung one and ended; the workbook comes in whole.
+// and read, and the program as long to take in its million cells while the
+// office waits: the call is worked on all the while, however slowly a busy
+// machine lets it go, so the office is not taken for a hung one and ended;
+// the workbook comes in whole.
 TEST(CalcOfficeLifetime, ALargeWorkbookLoadingLongerThanTheLimitIsNotEnded)
 {
     auto office = OwnOffice("gross");
@@ -514,7 +516,10 @@ TEST(CalcOfficeLifetime, AnOfficeWorkingBeyondItsBoundsIsEndedWithTheReason)
         if (failure.size() >= c.end.size()) {
             EXPECT_EQ(failure.substr(failure.size() - c.end.size()), c.end) << c.name;
         }
-        EXPECT_TRUE(OfficesOfGroup(group).empty() || WaitUntilGone(OfficesOfGroup(group).front(), 10)) << c.name;
+        // The office may go between two looks at the group: each one it
+        // still has is waited for.
+        for (const long long pid : OfficesOfGroup(group))
+            EXPECT_TRUE(WaitUntilGone(pid, 10)) << c.name << ": office " << pid;
         calc.Release();
     }
     // The next transfer starts a new office within the program's bounds.
