@@ -26,6 +26,8 @@
 
 #include <fitsio.h>
 
+#include "image/FitsCardValues.h"
+
 const char* const kFitsInflatedTooLarge =
     "Die FITS-Datei ist entpackt mit %" PRIu64 " Bytes zu groß; eingelesen werden höchstens %" PRIu64 " Bytes.";
 const char* const kFitsInflatedTooLong =
@@ -39,7 +41,9 @@ const char* const kFitsHeaderTooLong =
 
 namespace {
 
-constexpr size_t kFitsCard = 80;
+using namespace fits_card;
+
+constexpr size_t kFitsCard = kCard;
 constexpr size_t kFitsBlock = 2880;
 // CFITSIO keeps the axis lengths of an image HDU in an array of this many
 // and writes every NAXISn of a longer header into it, past its end.
@@ -149,164 +153,6 @@ private:
     uint64_t length_ = 0;
     bool damaged_ = false;
 };
-
-// A card's keyword and where its value starts (just after its "="; 0 for a
-// card without one), both as CFITSIO reads them. A card that starts with
-// "HIERARCH " is named by the words between it and the first "=" (the
-// blanks around them dropped), so "HIERARCH NAXIS = 104" is NAXIS to CFITSIO
-// wherever it finds it. Any other card is named by its text up to the first
-// blank or "=", and its value follows "= " in columns 9 and 10, or else the
-// first "=" anywhere on the card; commentary cards, END and CONTINUE hold no
-// value. A card named END ends the header, whatever follows the name.
-struct CardKey {
-    std::string name;
-    size_t valueStart = 0;
-};
-
-CardKey ReadCardKey(const uint8_t* card)
-{
-    CardKey key;
-    const void* found = std::memchr(card, '=', kFitsCard);
-    const size_t equals = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - card) : kFitsCard;
-    if (std::memcmp(card, "HIERARCH ", 9) == 0) {
-        if (!found) {
-            key.name = "HIERARCH";
-            return key;
-        }
-        size_t from = 9;
-        while (from < equals && card[from] == ' ')
-            ++from;
-        size_t to = equals;
-        while (to > from && card[to - 1] == ' ')
-            --to;
-        key.name.assign(reinterpret_cast<const char*>(card) + from, to - from);
-        key.valueStart = equals + 1;
-        return key;
-    }
-    size_t n = 0;
-    while (n < kFitsCard && card[n] != ' ' && card[n] != '=')
-        ++n;
-    key.name.assign(reinterpret_cast<const char*>(card), n);
-    for (const char* none : {"COMMENT ", "HISTORY ", "END     ", "CONTINUE", "        "})
-        if (std::memcmp(card, none, 8) == 0)
-            return key;
-    if (card[8] == '=' && card[9] == ' ')
-        key.valueStart = 10;
-    else if (found)
-        key.valueStart = equals + 1;
-    return key;
-}
-
-// Where a value that starts at p (its first character not a blank) ends, as
-// CFITSIO copies it: a quoted string after its closing quote, a complex
-// value after its ")" (kUnclosed for either without its end), any other
-// value at the next blank or "/".
-constexpr size_t kUnclosed = kFitsCard + 1;
-
-size_t ValueEnd(const uint8_t* card, size_t p)
-{
-    if (card[p] == '\'') {
-        for (size_t q = p + 1; q < kFitsCard; ++q) {
-            if (card[q] != '\'')
-                continue;
-            if (q + 1 < kFitsCard && card[q + 1] == '\'') {
-                ++q;
-                continue;
-            }
-            return q + 1;
-        }
-        return kUnclosed;
-    }
-    if (card[p] == '(') {
-        const void* close = std::memchr(card + p, ')', kFitsCard - p);
-        return close ? static_cast<size_t>(static_cast<const uint8_t*>(close) - card) + 1 : kUnclosed;
-    }
-    size_t q = p;
-    while (q < kFitsCard && card[q] != ' ' && card[q] != '/')
-        ++q;
-    return q;
-}
-
-// CFITSIO's conversions of a value string (exported by the library; its
-// public header does not declare them).
-extern "C" {
-int ffc2i(const char* cval, long* ival, int* status);
-int ffc2jj(const char* cval, LONGLONG* ival, int* status);
-int ffc2l(const char* cval, int* lval, int* status);
-int ffc2s(const char* instr, char* outstr, int* status);
-}
-
-// The value of a card as CFITSIO splits it off (ffpsvc): a quoted string
-// with its quotes, or the text of any other value; empty where CFITSIO
-// finds none or cannot split it. The card has passed FitsCardIsSafe.
-std::string ValueString(const uint8_t* card)
-{
-    char text[kFitsCard + 1];
-    std::memcpy(text, card, kFitsCard);
-    text[kFitsCard] = '\0';
-    char value[FLEN_VALUE] = "";
-    char comment[FLEN_COMMENT] = "";
-    int status = 0;
-    if (ffpsvc(text, value, comment, &status) > 0)
-        return {};
-    return value;
-}
-
-// A value string as CFITSIO reads it for a string key (ffc2s): the quotes
-// dropped, doubled quotes made single, trailing blanks dropped.
-std::string StringOf(const std::string& value)
-{
-    char text[FLEN_VALUE] = "";
-    int status = 0;
-    if (value.size() >= FLEN_VALUE || ffc2s(value.c_str(), text, &status) > 0)
-        return {};
-    return text;
-}
-
-// A key read as CFITSIO reads it into a long (TLONG): ffc2i converts into
-// the variable that holds the default, and leaves there what it leaves,
-// even when it fails on the text.
-long LongOf(const std::string& value, long held)
-{
-    int status = 0;
-    ffc2i(value.c_str(), &held, &status);
-    return held;
-}
-
-// A key read into an int (TINT): only a value that converts and fits an
-// int is taken; false where CFITSIO keeps the default (or, for a key it
-// requires, refuses the HDU).
-bool IntOf(const std::string& value, int64_t& out)
-{
-    long v = 0;
-    int status = 0;
-    if (value.empty() || ffc2i(value.c_str(), &v, &status) > 0 || v > INT32_MAX || v < INT32_MIN)
-        return false;
-    out = v;
-    return true;
-}
-
-// A logical key (TLOGICAL, ffc2l): a value that starts with "T", or any
-// number but 0, is true.
-bool LogicalOf(const std::string& value)
-{
-    int v = 0;
-    int status = 0;
-    return !value.empty() && ffc2l(value.c_str(), &v, &status) <= 0 && v != 0;
-}
-
-// A number as CFITSIO reads one (a "D" exponent taken as "E"); false for
-// any other text.
-bool ParseNumber(std::string text, double& value)
-{
-    if (text.empty())
-        return false;
-    std::replace(text.begin(), text.end(), 'D', 'E');
-    std::replace(text.begin(), text.end(), 'd', 'e');
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
-}
 
 // True for the keywords CFITSIO sizes an HDU by, or reads a compressed
 // image's tiles by: the only ones the walk keeps.
