@@ -14,7 +14,9 @@
 # the cache or the environment) replaces the recorded one.
 #
 # The headers that no source file includes first, compiled alone
-# (orv_header_check), are chosen the same way.
+# (orv_header_check), are chosen the same way, and so are the benchmark
+# programs that the CI's compile-only build keeps in its default build
+# (orv_bench_alone_targets).
 #
 # What the "changed" mode cannot see: a change outside the tree that the
 # recorded flags do not name (a system header changed without a new version
@@ -385,6 +387,7 @@ function(orv_bench_alone_targets dir)
   set(total 0)
   set(built "")
   set(whole "")
+  set(unrecorded 0)
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
     get_target_property(excluded ${t} EXCLUDE_FROM_ALL)
@@ -399,7 +402,11 @@ function(orv_bench_alone_targets dir)
       continue()
     endif()
     orv_alone_flags_differ(${t} ${print} differ)
-    if(differ)
+    if(differ AND "${recorded.${t}}" STREQUAL "")
+      math(EXPR unrecorded "${unrecorded} + 1")
+      list(APPEND built ${t})
+      continue()
+    elseif(differ)
       list(APPEND whole ${t})
       list(APPEND built ${t})
       continue()
@@ -422,6 +429,10 @@ function(orv_bench_alone_targets dir)
   file(APPEND ${ORV_ALONE_FINGERPRINTS} "${prints}")
   if(ORV_BENCH_COMPILE_ONLY AND mode STREQUAL "changed")
     list(LENGTH built n)
+    if(unrecorded GREATER 0)
+      message(STATUS "Benchmarks: ${unrecorded} programs have no hash in tests/alone_checked.txt (new, or "
+                     "not compiled when it was written): they are built")
+    endif()
     if(whole)
       list(JOIN whole ", " whole)
       message(STATUS "Benchmarks: the compile flags of ${whole} differ from those recorded in tests/alone_checked.txt")
