@@ -64,8 +64,9 @@ phase_done() {
 }
 
 # tests/alone_checked.txt names the commit at which every test file last
-# compiled alone, with the compile flags of each test program, so the next
-# `./build.sh test` checks only what changed since (docs/build.md). Written
+# compiled alone and every benchmark compiled, with the compile flags of each
+# test program and benchmark, so the next `./build.sh test` checks and builds
+# only what changed since (docs/build.md). Written
 # after a plain build that passed on a tree without uncommitted changes:
 # by `test-full` always, by `test` on the main line (where the record is
 # committed after a landing; a branch keeps the one it started from).
@@ -83,7 +84,8 @@ record_alone_check() { # full|changed
   head=$(git rev-parse HEAD)
   {
     echo "# The commit at which every test file (and batched library source) last compiled"
-    echo "# alone, and the hash of each program's compile flags then (build.sh; docs/build.md)."
+    echo "# alone and every benchmark compiled, and the hash of each program's compile flags"
+    echo "# then (build.sh; docs/build.md)."
     echo "commit $head"
     cat build/tests_alone_flags.txt
   } > "$record.new"
@@ -91,7 +93,7 @@ record_alone_check() { # full|changed
     rm -f "$record.new"
   else
     mv "$record.new" "$record"
-    echo "Every test file and batched library source compiles alone at $head: recorded in $record (commit it)."
+    echo "Every test file and batched library source compiles alone, and every benchmark compiles, at $head: recorded in $record (commit it)."
   fi
 }
 
@@ -111,7 +113,8 @@ case "${1:-}" in
   test|test-full)
     install_missing
     # The CI build: warnings are errors, the benchmarks are compiled (not run,
-    # so their own code at -O0; `./build.sh bench` builds them in full). The
+    # so their own code at -O0; `./build.sh bench` builds them in full), in
+    # `test` only those whose includes or flags changed since the record. The
     # library and test sources compile in batches; each file is checked
     # alone where its includes changed since the last full check (`test`),
     # or every one (`test-full`).

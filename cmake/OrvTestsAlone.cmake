@@ -14,7 +14,9 @@
 # the cache or the environment) replaces the recorded one.
 #
 # The headers that no source file includes first, compiled alone
-# (orv_header_check), are chosen the same way.
+# (orv_header_check), are chosen the same way, and so are the benchmark
+# programs that the CI's compile-only build keeps in its default build
+# (orv_bench_alone_targets).
 #
 # What the "changed" mode cannot see: a change outside the tree that the
 # recorded flags do not name (a system header changed without a new version
@@ -101,7 +103,7 @@ endfunction()
 
 # The files of the tree src (relative paths) whose include closure changed
 # since base, as variables dirty.<path> of the caller; dirty_count their
-# number. A file is dirty when it changed (or is new, or was renamed) or
+# number, dirty_files their list. A file is dirty when it changed (or is new, or was renamed) or
 # includes a dirty file; an include names a file beside the includer, at the
 # top of the tree or in tests/, like the include paths of the build.
 function(orv_alone_dirty_files git src base)
@@ -150,9 +152,11 @@ function(orv_alone_dirty_files git src base)
     endif()
   endforeach()
   set(count 0)
+  set(all_dirty "")
   while(work)
     list(POP_FRONT work f)
     math(EXPR count "${count} + 1")
+    list(APPEND all_dirty "${f}")
     set(dirty.${f} TRUE PARENT_SCOPE)
     foreach(i IN LISTS includers.${f})
       if(NOT dirty.${i})
@@ -162,6 +166,7 @@ function(orv_alone_dirty_files git src base)
     endforeach()
   endwhile()
   set(dirty_count ${count} PARENT_SCOPE)
+  set(dirty_files "${all_dirty}" PARENT_SCOPE)
 endfunction()
 
 # The commit to compare the tree src with (into base; empty, with the
@@ -200,6 +205,84 @@ function(orv_alone_find_base git src record explicit base why)
   endif()
 endfunction()
 
+# The choice of the "changed" mode, made once per configuration (for the
+# test files, then for the benchmarks) and kept in global properties: the
+# mode (all, or changed where a base is found), the base, why there is none,
+# whether the recorded flags count (not with an explicit base), the
+# recorded hashes and the files of the tree whose closure changed.
+function(orv_alone_choose)
+  get_property(chosen GLOBAL PROPERTY ORV_ALONE_CHOSEN)
+  if(chosen)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ORV_ALONE_CHOSEN TRUE)
+  set(mode all)
+  set(base "")
+  set(why "")
+  set(compare_flags FALSE)
+  set(recorded "")
+  set(dirty_files "")
+  set(dirty_count 0)
+  if(ORV_TESTS_ALONE STREQUAL "changed")
+    set(base "${ORV_ALONE_BASE}")
+    if(base STREQUAL "" AND DEFINED ENV{ORV_ALONE_BASE})
+      set(base "$ENV{ORV_ALONE_BASE}")
+    endif()
+    find_package(Git QUIET)
+    orv_alone_find_base("${GIT_EXECUTABLE}" ${CMAKE_SOURCE_DIR} ${ORV_ALONE_RECORD} "${base}" base why)
+    if(base STREQUAL "")
+      message(STATUS "Compile-alone check: every test file is checked, since ${why}")
+    else()
+      set(mode changed)
+      # An explicit base is taken as checked with the flags of this build;
+      # the record's base comes with the flags it was checked with.
+      if(ORV_ALONE_BASE STREQUAL "" AND NOT DEFINED ENV{ORV_ALONE_BASE})
+        set(compare_flags TRUE)
+        file(STRINGS ${ORV_ALONE_RECORD} rows REGEX "^program ")
+        foreach(row IN LISTS rows)
+          if(row MATCHES "^program ([^ ]+) ([0-9a-f]+)")
+            list(APPEND recorded "${CMAKE_MATCH_1}=${CMAKE_MATCH_2}")
+          endif()
+        endforeach()
+      endif()
+      orv_alone_dirty_files(${GIT_EXECUTABLE} ${CMAKE_SOURCE_DIR} ${base})
+    endif()
+  endif()
+  foreach(v mode base why compare_flags recorded dirty_files dirty_count)
+    set_property(GLOBAL PROPERTY ORV_ALONE_CHOICE_${v} "${${v}}")
+  endforeach()
+endfunction()
+
+# The choice in the caller's variables: mode, base, why, compare_flags,
+# recorded.<program> (its recorded hash), dirty.<path>, dirty_count.
+macro(orv_alone_load_choice)
+  orv_alone_choose()
+  foreach(_v mode base why compare_flags dirty_count)
+    get_property(${_v} GLOBAL PROPERTY ORV_ALONE_CHOICE_${_v})
+  endforeach()
+  get_property(_rows GLOBAL PROPERTY ORV_ALONE_CHOICE_recorded)
+  foreach(_row IN LISTS _rows)
+    if(_row MATCHES "^([^=]+)=(.*)$")
+      set(recorded.${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  get_property(_rows GLOBAL PROPERTY ORV_ALONE_CHOICE_dirty_files)
+  foreach(_row IN LISTS _rows)
+    set(dirty.${_row} TRUE)
+  endforeach()
+endmacro()
+
+# Whether the compile flags of a program (its hash print) differ from those
+# recorded with the base (into out): where they do, all its files are
+# compiled. Reads the choice loaded by orv_alone_load_choice in the caller.
+function(orv_alone_flags_differ program print out)
+  set(differ FALSE)
+  if(mode STREQUAL "changed" AND compare_flags AND NOT "${recorded.${program}}" STREQUAL "${print}")
+    set(differ TRUE)
+  endif()
+  set(${out} ${differ} PARENT_SCOPE)
+endfunction()
+
 # Makes the compile-alone targets of the test programs collected by
 # orv_test_alone_check (called at the end of tests/CMakeLists.txt, when every
 # program has its libraries), each with the files this mode checks, and
@@ -218,33 +301,7 @@ function(orv_tests_alone_targets)
   endforeach()
   file(WRITE ${ORV_ALONE_FINGERPRINTS} "${prints}")
 
-  set(mode all)
-  if(ORV_TESTS_ALONE STREQUAL "changed")
-    set(base "${ORV_ALONE_BASE}")
-    if(base STREQUAL "" AND DEFINED ENV{ORV_ALONE_BASE})
-      set(base "$ENV{ORV_ALONE_BASE}")
-    endif()
-    find_package(Git QUIET)
-    orv_alone_find_base("${GIT_EXECUTABLE}" ${CMAKE_SOURCE_DIR} ${ORV_ALONE_RECORD} "${base}" base why)
-    if(base STREQUAL "")
-      message(STATUS "Compile-alone check: every test file is checked, since ${why}")
-    else()
-      set(mode changed)
-      # An explicit base is taken as checked with the flags of this build;
-      # the record's base comes with the flags it was checked with.
-      set(compare_flags FALSE)
-      if(ORV_ALONE_BASE STREQUAL "" AND NOT DEFINED ENV{ORV_ALONE_BASE})
-        set(compare_flags TRUE)
-        file(STRINGS ${ORV_ALONE_RECORD} rows REGEX "^program ")
-        foreach(row IN LISTS rows)
-          if(row MATCHES "^program ([^ ]+) ([0-9a-f]+)")
-            set(recorded.${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
-          endif()
-        endforeach()
-      endif()
-      orv_alone_dirty_files(${GIT_EXECUTABLE} ${CMAKE_SOURCE_DIR} ${base})
-    endif()
-  endif()
+  orv_alone_load_choice()
 
   set(total 0)
   set(checked 0)
@@ -253,7 +310,8 @@ function(orv_tests_alone_targets)
     get_property(srcs GLOBAL PROPERTY ORV_ALONE_SRCS_${exe})
     list(LENGTH srcs n)
     math(EXPR total "${total} + ${n}")
-    if(mode STREQUAL "changed" AND compare_flags AND NOT "${recorded.${exe}}" STREQUAL "${print.${exe}}")
+    orv_alone_flags_differ(${exe} ${print.${exe}} differ)
+    if(differ)
       list(APPEND whole ${exe})
     elseif(mode STREQUAL "changed")
       set(picked "")
@@ -279,7 +337,8 @@ function(orv_tests_alone_targets)
     get_target_property(hsrcs orv_header_check SOURCES)
     list(LENGTH hsrcs hn)
     set(hchecked ${hn})
-    if(mode STREQUAL "changed" AND compare_flags AND NOT "${recorded.orv_header_check}" STREQUAL "${print.orv_header_check}")
+    orv_alone_flags_differ(orv_header_check ${print.orv_header_check} differ)
+    if(differ)
       list(APPEND whole orv_header_check)
     elseif(mode STREQUAL "changed")
       set(hchecked 0)
@@ -305,5 +364,82 @@ function(orv_tests_alone_targets)
     endif()
     message(STATUS "Compile-alone check: ${checked} of ${total} files (test files, and library sources where they compile in batches), those whose includes changed since ${base} "
                    "(${dirty_count} files of the tree changed or include a changed one)")
+  endif()
+endfunction()
+
+# The benchmark programs of a folder (bench/), chosen like the test files
+# where they are only compiled (ORV_BENCH_COMPILE_ONLY, the CI's build) in
+# the "changed" mode: a program stays in the default build where the include
+# closure of one of its sources changed since the base, or its compile flags
+# differ from those recorded; the others are excluded from it and remain
+# targets of their own (`cmake --build build --target fft_bench`). Where
+# there is no base, and in every other build, all are built. Each program's
+# hash is added to ORV_ALONE_FINGERPRINTS, so the record names the flags of
+# the benchmarks as well: a benchmark left out compiled at the base with the
+# same flags and the same closure, so it compiles at HEAD too, and a record
+# written after a build that passed still means that everything compiles.
+# Programs excluded from the default build already (a benchmark whose
+# library this build lacks) get no hash: nothing showed that they compile.
+function(orv_bench_alone_targets dir)
+  orv_alone_load_choice()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(prints "")
+  set(total 0)
+  set(built "")
+  set(whole "")
+  set(unrecorded 0)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(excluded ${t} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "EXECUTABLE" OR excluded)
+      continue()
+    endif()
+    math(EXPR total "${total} + 1")
+    orv_alone_fingerprint(${t} print)
+    string(APPEND prints "program ${t} ${print}\n")
+    if(NOT ORV_BENCH_COMPILE_ONLY OR NOT mode STREQUAL "changed")
+      list(APPEND built ${t})
+      continue()
+    endif()
+    orv_alone_flags_differ(${t} ${print} differ)
+    if(differ AND "${recorded.${t}}" STREQUAL "")
+      math(EXPR unrecorded "${unrecorded} + 1")
+      list(APPEND built ${t})
+      continue()
+    elseif(differ)
+      list(APPEND whole ${t})
+      list(APPEND built ${t})
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    set(changed FALSE)
+    foreach(src IN LISTS srcs)
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(dirty.${rel})
+        set(changed TRUE)
+      endif()
+    endforeach()
+    if(changed)
+      list(APPEND built ${t})
+    else()
+      set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+  endforeach()
+  file(APPEND ${ORV_ALONE_FINGERPRINTS} "${prints}")
+  if(ORV_BENCH_COMPILE_ONLY AND mode STREQUAL "changed")
+    list(LENGTH built n)
+    if(unrecorded GREATER 0)
+      message(STATUS "Benchmarks: ${unrecorded} programs have no hash in tests/alone_checked.txt (new, or "
+                     "not compiled when it was written): they are built")
+    endif()
+    if(whole)
+      list(JOIN whole ", " whole)
+      message(STATUS "Benchmarks: the compile flags of ${whole} differ from those recorded in tests/alone_checked.txt")
+    endif()
+    message(STATUS "Benchmarks: ${n} of ${total} programs built, those whose includes changed since ${base} "
+                   "or whose flags differ (the others: cmake --build <build> --target <name>)")
+  elseif(ORV_BENCH_COMPILE_ONLY AND ORV_TESTS_ALONE STREQUAL "changed")
+    message(STATUS "Benchmarks: every one is built, since ${why}")
   endif()
 endfunction()
