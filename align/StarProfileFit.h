@@ -82,6 +82,8 @@ private:
         double shift = 0.0;        // the candidate's light's peak along it from the pixel judged
         int32_t fromX = 0, fromY = 0; // the pixel judged from the candidate pixel
         double middle = 0.0;          // the line's middle across it from the pixel judged
+        bool dash = false; // a dash of a line, ending beside the candidate: its light lies on part
+                           // of the track along it, not on most of each side
     };
     bool LineDirection(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
     // The line through the candidate pixel (column, row), or else through
@@ -98,8 +100,11 @@ private:
     // The same without asking the window's border: a line the border shows
     // too faintly along the plane for LineDirection to follow (only for a
     // candidate no brighter than such a line's stars).
-    bool FaintLineNear(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line);
-    bool FaintLineFrom(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line);
+    // With dashes, also a dash of a faint line that ends beside the
+    // candidate (the trail of a blinking satellite).
+    bool FaintLineNear(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line,
+                       bool dashes = false);
+    bool FaintLineFrom(const StarPlane& plane, int32_t column, int32_t row, bool dash, AlongLine& line);
     // The noise of a box sum along a line whose sums stand at level (the
     // sky's noise and the line's light's own, that per ADU from the plane's
     // sky; see StarProfileOnLine.cpp).
@@ -175,6 +180,7 @@ private:
     // The light of the brighter of two opposite places of the border over
     // its sky, the fainter of a pair (set by CrossedByLine).
     double crossing_ = 0.0;
+    double reaching_ = 0.0; // the same at one place of the border alone
     std::vector<double> residual_, light_, sorted_; // per window element
     struct LineValue {
         int32_t bin;

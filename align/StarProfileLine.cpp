@@ -47,7 +47,7 @@ constexpr double kRidgeShare = 0.5;
 bool StarProfileFit::CrossedByLine(double peak)
 {
     const double light = peak - borderSky_;
-    crossing_ = -HUGE_VAL;
+    crossing_ = reaching_ = -HUGE_VAL;
     if (!(light > 0.0))
         return false;
     const size_t n = border_.size(), half = n / 2;
@@ -55,13 +55,15 @@ bool StarProfileFit::CrossedByLine(double peak)
     RingLights(residual_);
     // Opposite places through the centre, a pixel either way on the far
     // side (the candidate lies within a pixel of the line's middle).
-    double crossing = -HUGE_VAL;
+    double crossing = -HUGE_VAL, reaching = -HUGE_VAL;
     for (size_t k = 0; k < half; ++k) {
         const size_t o = k + half;
         const double far = std::max({residual_[o - 1], residual_[o], residual_[o + 1 == n ? 0 : o + 1]});
         crossing = std::max(crossing, std::min(residual_[k], far));
+        reaching = std::max({reaching, residual_[k], residual_[o]});
     }
     crossing_ = crossing;
+    reaching_ = reaching;
     return crossing > std::max(kLineShare * light, kLineNoises * borderNoise_ / std::sqrt(3.0));
 }
 

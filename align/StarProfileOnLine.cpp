@@ -83,6 +83,25 @@ constexpr double kFaintEvenAt = 0.2;
 constexpr double kFaintEven = 1.0;
 constexpr double kFaintOwn = 25.0;
 constexpr double kFaintCrossing = 2.0;
+// A dash of a faint line (a blinking satellite's or an aircraft's trail)
+// that ends beside the candidate lights one place of the border alone, at
+// kFaintReaching times its noise; along the line it lights a part of
+// either side's track: the kFaintDashAt quantile of both sides' values
+// together stands out as the median of each side does for an unbroken
+// line. A dash's light is even: the kFaintDashTop quantile stands at most
+// kFaintDashEven times as far above the sky, and kFaintDashNoises times
+// its noise (a bright star's light along the track is not); and it runs
+// from the candidate: beyond the first two values in a row below its
+// light on a side at most kFaintDashStray are above it, and the values
+// from the candidate to its ends spread by less than kFaintDashSpread
+// times the sky's noise.
+constexpr double kFaintReaching = 3.0;
+constexpr double kFaintDashAt = 0.65;
+constexpr double kFaintDashTop = 0.85;
+constexpr double kFaintDashEven = 2.0;
+constexpr double kFaintDashNoises = 3.0;
+constexpr int32_t kFaintDashStray = 2;
+constexpr double kFaintDashSpread = 3.0;
 
 // The plane's value at (x, y), bilinear between its pixels; NaN off it.
 double Bilinear(const StarPlane& plane, double x, double y)
@@ -418,7 +437,32 @@ bool StarProfileFit::StandsOutAlongLine(const StarPlane& plane, int32_t column, 
     // The noise of a sum from the middle spread about each side's level
     // (a star on the line beyond the candidate's reach moves it little); at
     // least kLeastNoise of the box's own, and the 16-bit steps'.
-    const double base = std::max(level[0], level[1]);
+    double base = std::max(level[0], level[1]);
+    // A dash lights part of the sums on either side: its level is where
+    // they stand together, at the quantile its search read.
+    if (line.dash) {
+        std::vector<double>& all = light_;
+        all.clear();
+        for (int side = 0; side < 2; ++side)
+            for (int32_t t = kAlongFrom; t <= kAlongTo; ++t) {
+                const double sign = side == 0 ? 1.0 : -1.0;
+                const double s = BoxLight(plane, x + sign * t * ux, y + sign * t * uy, ux, uy);
+                if (!std::isnan(s))
+                    all.push_back(s);
+            }
+        base = std::max(base, SelectValue(all.data(), all.size(),
+                                          static_cast<size_t>(kFaintDashAt * static_cast<double>(all.size()))));
+        // Its noise from the spread of the sums on it (nearer its level
+        // than the sky's) about that level: the sums off its ends would
+        // spread them by its whole light.
+        const double half = 0.5 * (base + kBoxPixels * borderSky_);
+        size_t on = 0;
+        for (const double s : all)
+            if (s > half)
+                all[on++] = std::fabs(s - base);
+        if (on >= static_cast<size_t>(kAlongLeast))
+            spread.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(on));
+    }
     double spreadNoise = 1.4826 * MedianOfValues(spread.data(), spread.size());
     // A star on the line beyond the candidate's reach lights a run of the
     // sums on its side, whose spread would hide the candidate's: the sums
@@ -506,8 +550,11 @@ void StarProfileFit::TakeOutNarrowLine(const StarPlane& plane, int32_t column, i
             values.clear();
             for (; first < beside.size() && beside[first].bin == bin; ++first)
                 values.push_back(beside[first].value - slope[k] * (beside[first].across - middle));
+            // A dash lights part of the pixels along it (see FaintLineFrom).
             if (values.size() >= 3)
-                level[k] = MedianOfValues(values.data(), values.size());
+                level[k] = line.dash ? SelectValue(values.data(), values.size(),
+                                                   static_cast<size_t>(kFaintDashAt * static_cast<double>(values.size())))
+                                     : MedianOfValues(values.data(), values.size());
         }
         for (size_t k = 1; k + 1 < level.size(); ++k) {
             const double s = (level[k + 1] - level[k - 1]) / (2.0 * kTakeBin);
@@ -558,40 +605,56 @@ void StarProfileFit::MaskLine()
 bool StarProfileFit::FaintLineThrough(const StarPlane& plane, int32_t column, int32_t row, double peak,
                                       AlongLine& line)
 {
-    // Where no pair of opposite places of the border shows light, no line
-    // crosses the window (most candidates leave here, at no cost).
-    if (!(crossing_ > kFaintCrossing * borderNoise_ / std::sqrt(3.0)))
+    // Where no pair of opposite places of the border shows light, and no
+    // single place the light of a dash that ends in the window, no line
+    // reaches the candidate (most candidates leave here, at no cost).
+    const double placeNoise = borderNoise_ / std::sqrt(3.0);
+    if (!(crossing_ > kFaintCrossing * placeNoise) && !(reaching_ > kFaintReaching * placeNoise))
         return false;
-    return FaintLineNear(plane, column, row, peak, line);
+    return FaintLineNear(plane, column, row, peak, line, true);
 }
 
-bool StarProfileFit::FaintLineNear(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line)
+bool StarProfileFit::FaintLineNear(const StarPlane& plane, int32_t column, int32_t row, double peak, AlongLine& line,
+                                   bool dashes)
 {
     // A brighter candidate stands out of such a line without help (and the
     // thousands on a bright line's ridge leave here, at no cost).
     if (!(peak - borderSky_ < kFaintOwn * borderNoise_))
         return false;
-    line = AlongLine{};
-    if (FaintLineFrom(plane, column, row, line))
-        return true;
-    // A line a pixel wide may run a pixel beside the candidate.
-    int32_t bestX = 0, bestY = 0;
-    if (!BrightestNeighbour(plane, column, row, bestX, bestY))
-        return false;
-    line = AlongLine{};
-    line.fromX = bestX;
-    line.fromY = bestY;
-    return FaintLineFrom(plane, column + bestX, row + bestY, line);
+    // A line on both sides first, then (where asked) a dash of one that
+    // ends beside the candidate.
+    for (const bool dash : {false, true}) {
+        if (dash && !dashes)
+            break;
+        line = AlongLine{};
+        if (FaintLineFrom(plane, column, row, dash, line))
+            return true;
+        // A line a pixel wide may run a pixel beside the candidate.
+        int32_t bestX = 0, bestY = 0;
+        if (dash || !BrightestNeighbour(plane, column, row, bestX, bestY))
+            continue;
+        line = AlongLine{};
+        line.fromX = bestX;
+        line.fromY = bestY;
+        if (FaintLineFrom(plane, column + bestX, row + bestY, dash, line))
+            return true;
+    }
+    return false;
 }
 
-bool StarProfileFit::FaintLineFrom(const StarPlane& plane, int32_t column, int32_t row, AlongLine& line)
+bool StarProfileFit::FaintLineFrom(const StarPlane& plane, int32_t column, int32_t row, bool dash,
+                                   AlongLine& line)
 {
+    // The lower of the two sides' medians (share: another quantile); of a
+    // dash, the kFaintDashAt quantile of both sides together.
     auto score = [&](double cx, double cy, int32_t step, double off = 0.0, double share = 0.5) {
         double least = HUGE_VAL;
-        double v[kAlongTo - kAlongFrom + 1];
+        double v[2 * (kAlongTo - kAlongFrom + 1)];
+        size_t n = 0;
         const double x = column - off * cy, y = row + off * cx;
         for (const double sign : {1.0, -1.0}) {
-            size_t n = 0;
+            if (!dash)
+                n = 0;
             for (int32_t t = kAlongFrom; t <= kAlongTo; t += step) {
                 const double value = Bilinear(plane, x + sign * t * cx, y + sign * t * cy);
                 if (!std::isnan(value))
@@ -599,17 +662,22 @@ bool StarProfileFit::FaintLineFrom(const StarPlane& plane, int32_t column, int32
             }
             // Off the plane on one side (a line near the frame's edge)
             // the other side tells alone.
-            if (n < static_cast<size_t>(kFaintSamples) / 2)
+            if (dash || n < static_cast<size_t>(kFaintSamples) / 2)
                 continue;
             least = std::min(least, SelectValue(v, n, static_cast<size_t>(share * static_cast<double>(n))));
         }
+        // A dash is told on the plane alone (near the frame's edge where a
+        // side leaves it, a glow's light rising from the edge looks like one).
+        if (dash && n == 2 * static_cast<size_t>((kAlongTo - kAlongFrom) / step + 1))
+            least = SelectValue(v, n, static_cast<size_t>(share * static_cast<double>(n)));
         return least == HUGE_VAL ? -HUGE_VAL : least;
     };
+    const double along = dash ? kFaintDashAt : 0.5;
     const Aims& aims = TheAims();
     double scores[kAimAngles], sorted[kAimAngles];
     int32_t best = 0;
     for (int32_t k = 0; k < kAimAngles; ++k) {
-        scores[k] = sorted[k] = score(aims.cx[k], aims.cy[k], kFaintStep);
+        scores[k] = sorted[k] = score(aims.cx[k], aims.cy[k], kFaintStep, 0.0, along);
         if (scores[k] > scores[best])
             best = k;
     }
@@ -624,7 +692,7 @@ bool StarProfileFit::FaintLineFrom(const StarPlane& plane, int32_t column, int32
     for (int32_t k = -4; k <= 4; ++k)
         for (int32_t o = -2; o <= 2; ++o) {
             const double angle = M_PI * best / kAimAngles + coarse * k / 4.0;
-            const double v = score(std::cos(angle), std::sin(angle), 1, 0.5 * o);
+            const double v = score(std::cos(angle), std::sin(angle), 1, 0.5 * o, along);
             if (v > fineScore)
                 fineScore = v, fine = angle, offset = 0.5 * o;
         }
@@ -633,12 +701,53 @@ bool StarProfileFit::FaintLineFrom(const StarPlane& plane, int32_t column, int32
     // A line's light lies on its own track: beside it, kFaintBeside pixels
     // either way across, the sky shows (a row of stars' halos, a bright
     // neighbour's wing or a glow lights the tracks beside as well).
-    const double beside = std::max(score(line.ux, line.uy, kFaintStep, offset + kFaintBeside),
-                                   score(line.ux, line.uy, kFaintStep, offset - kFaintBeside));
-    // Even along its length: a chain of stars on both sides of the
-    // candidate lights the median of the track, not most of it.
-    const double even = score(line.ux, line.uy, 1, offset, kFaintEvenAt);
-    if (!(even - borderSky_ > kFaintEven * borderNoise_))
-        return false;
+    const double beside = std::max(score(line.ux, line.uy, kFaintStep, offset + kFaintBeside, along),
+                                   score(line.ux, line.uy, kFaintStep, offset - kFaintBeside, along));
+    line.dash = dash;
+    if (dash) {
+        // A dash's light is even where it lies.
+        const double top = score(line.ux, line.uy, 1, offset, kFaintDashTop);
+        if (!(top - borderSky_ < kFaintDashEven * (fineScore - borderSky_) + kFaintDashNoises * borderNoise_))
+            return false;
+        // And it runs from the candidate to its ends, beyond which the
+        // track shows the sky: on each side the values nearer the dash's
+        // light than the sky's lie next to the candidate (a neighbour's or
+        // a row of neighbours' light along the track lies farther off).
+        const double half = 0.5 * (fineScore + borderSky_);
+        const double x = column - offset * line.uy, y = row + offset * line.ux;
+        double runs[2 * (kAlongTo - kAlongFrom + 1)];
+        size_t run = 0;
+        for (const double sign : {1.0, -1.0}) {
+            int32_t dark = 0, litBeyond = 0;
+            bool within = true;
+            for (int32_t t = kAlongFrom; t <= kAlongTo; ++t) {
+                const double value = Bilinear(plane, x + sign * t * line.ux, y + sign * t * line.uy);
+                const bool lit = value > half;
+                dark = lit ? 0 : dark + 1;
+                within = within && dark < 2;
+                if (within && lit)
+                    runs[run++] = value;
+                else if (lit)
+                    litBeyond++;
+            }
+            if (litBeyond > kFaintDashStray)
+                return false;
+        }
+        if (static_cast<double>(run) < 2 * (kAlongTo - kAlongFrom + 1) * (1.0 - kFaintDashAt))
+            return false;
+        // Along the dash its values spread by their noise alone (through
+        // the wings of bright neighbours they climb and fall steeply).
+        const double middle = MedianOfValues(runs, run);
+        for (size_t k = 0; k < run; ++k)
+            runs[k] = std::fabs(runs[k] - middle);
+        if (!(1.4826 * MedianOfValues(runs, run) < kFaintDashSpread * borderNoise_))
+            return false;
+    } else {
+        // Even along its length: a chain of stars on both sides of the
+        // candidate lights the median of the track, not most of it.
+        const double even = score(line.ux, line.uy, 1, offset, kFaintEvenAt);
+        if (!(even - borderSky_ > kFaintEven * borderNoise_))
+            return false;
+    }
     return fineScore - beside > limit;
 }

@@ -270,3 +270,122 @@ INSTANTIATE_TEST_SUITE_P(StarControlFrames, StarsOnFaintLines,
                          NamedCaseName());
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+struct DashedLineCase {
+    const char* name;
+    double fwhm;      // of the dashes' profile across, px
+    double amplitude; // their peak above the sky, ADU
+    double degrees;   // to the pixel rows, through the frame's middle
+    double dash, gap; // lengths along the line, px
+    uint32_t seed;
+};
+
+void PrintTo(const DashedLineCase& c, std::ostream* os) { *os << c.name; }
+
+class StarsOnDashedLines : public testing::TestWithParam<DashedLineCase> {};
+
+} // namespace
+
+// A faint dashed line (a blinking satellite or an aircraft) across a frame
+// of stars and hot pixels, beside its control without the dashes: the
+// dashes' ends add at most one detection the control lacks in five dashes
+// (there were one in two), while stars at a dash's end, in its middle and
+// beside it are found as without the dashes, but for a few of the faintest.
+TEST_P(StarsOnDashedLines, AddNoStarAtTheDashEnds)
+{
+    const DashedLineCase& c = GetParam();
+    const double a = c.degrees * M_PI / 180.0, ux = std::cos(a), uy = std::sin(a);
+    const double reach = std::hypot(0.5 * kLineWidth, 0.5 * kLineHeight) + 20.0;
+    const double x0 = 0.5 * kLineWidth - reach * ux, y0 = 0.5 * kLineHeight - reach * uy;
+    const double period = c.dash + c.gap;
+    const double localNoise = std::sqrt(kNoise * kNoise + c.amplitude);
+    std::mt19937_64 rng(c.seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Every third dash has a star at one of its ends, every third one in
+    // its middle and every third one 4 to 6 px beside it.
+    std::vector<FieldStar> planted;
+    int k = 0;
+    for (double t = period; t < 2.0 * reach - period; t += period, ++k) {
+        double along = t, across = 0.0;
+        if (k % 3 == 0)
+            along = t + (unit(rng) < 0.5 ? 0.0 : c.dash) + 2.0 * unit(rng) - 1.0;
+        else if (k % 3 == 1)
+            along = t + 0.5 * c.dash;
+        else
+            along = t + c.dash * unit(rng), across = (unit(rng) < 0.5 ? -1.0 : 1.0) * (4.0 + 2.0 * unit(rng));
+        const double x = x0 + ux * along - uy * across, y = y0 + uy * along + ux * across;
+        const double peak = localNoise * 5.0 * std::pow(8.0, unit(rng));
+        if (x >= 20 && y >= 20 && x <= kLineWidth - 21 && y <= kLineHeight - 21)
+            planted.push_back(Moffat(x, y, peak));
+    }
+    auto render = [&](StarField& field, std::vector<FieldStar>& stars) {
+        stars = planted;
+        std::mt19937_64 others(c.seed + 1000);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (int n = 0; n < 400; ++n) {
+            const double x = 20.0 + (kLineWidth - 41) * u(others), y = 20.0 + (kLineHeight - 41) * u(others);
+            const double across = std::fabs((x - x0) * uy - (y - y0) * ux);
+            const double peak = 5.0 * kNoise * std::pow(80.0, u(others));
+            if (across > 20.0 && ClearOf(stars, x, y, 20.0))
+                stars.push_back(Moffat(x, y, peak));
+        }
+        for (int n = 0; n < 40; ++n)
+            field.AddHotPixel(10 + static_cast<int32_t>((kLineWidth - 20) * u(others)),
+                              10 + static_cast<int32_t>((kLineHeight - 20) * u(others)), 3000.0 + 20000.0 * u(others));
+        for (const FieldStar& s : stars)
+            field.AddStar(s);
+    };
+    StarField control(kLineWidth, kLineHeight, kSky, kReadNoise, c.seed);
+    StarField dashed(kLineWidth, kLineHeight, kSky, kReadNoise, c.seed);
+    std::vector<FieldStar> stars, same;
+    render(control, stars);
+    render(dashed, same);
+    int dashes = 0;
+    for (double t = 0.0; t < 2.0 * reach; t += period) {
+        const double x = x0 + (t + 0.5 * c.dash) * ux, y = y0 + (t + 0.5 * c.dash) * uy;
+        dashes += x >= 0 && y >= 0 && x < kLineWidth && y < kLineHeight;
+        dashed.AddTrail(x0 + t * ux, y0 + t * uy, x0 + (t + c.dash) * ux, y0 + (t + c.dash) * uy, c.amplitude,
+                        c.fwhm / kFwhmPerWidth);
+    }
+    StarList without, with;
+    without.settings.maxStars = with.settings.maxStars = 1000000;
+    without.Detect(control.RenderSharedNoise(c.seed), false);
+    with.Detect(dashed.RenderSharedNoise(c.seed), false);
+    const std::vector<bool> a0 = Found(without, planted), a1 = Found(with, planted);
+    int foundWithout = 0, foundWith = 0, lost = 0;
+    for (size_t s = 0; s < planted.size(); ++s) {
+        foundWithout += a0[s];
+        foundWith += a1[s];
+        lost += a0[s] && !a1[s];
+    }
+    const auto straysWithout = Strays(without, stars), straysWith = Strays(with, stars);
+    std::cout << "[ dashed   ] " << c.name << ": " << foundWith << " of " << planted.size()
+              << " stars at, on and beside the dashes found (without them " << foundWithout << ", " << lost
+              << " of those lost); " << straysWith.size() << " detections at no star (without the dashes "
+              << straysWithout.size() << ") on " << dashes << " dashes";
+    for (const auto& s : straysWith)
+        std::cout << " (" << s.first << ", " << s.second << ")";
+    std::cout << "\n";
+    ASSERT_GT(planted.size(), 20u);
+    ASSERT_GE(foundWithout, 0.95 * static_cast<double>(planted.size()));
+    // The faintest stars at a dash's end are judged against the dash's
+    // light and may be lost (a few in a hundred, as beside unbroken lines);
+    // a lump of the dashes' noise next to an end now and then still passes
+    // as a star (before, one at every second dash).
+    EXPECT_LE(lost, 0.1 * foundWithout);
+    EXPECT_LE(static_cast<double>(straysWith.size()), static_cast<double>(straysWithout.size()) + dashes / 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarControlFrames, StarsOnDashedLines,
+                         testing::Values(DashedLineCase{"Px1Adu200At20Dash30Gap20", 1.0, 200.0, 20.0, 30.0, 20.0, 41},
+                                         DashedLineCase{"Px15Adu300At70Dash40Gap30", 1.5, 300.0, 70.0, 40.0, 30.0, 42},
+                                         DashedLineCase{"Px2Adu150At135Dash25Gap25", 2.0, 150.0, 135.0, 25.0, 25.0, 43},
+                                         DashedLineCase{"Px1Adu400At0Dash60Gap15", 1.0, 400.0, 0.0, 60.0, 15.0, 44},
+                                         DashedLineCase{"Px07Adu250At100Dash20Gap40", 0.7, 250.0, 100.0, 20.0, 40.0, 45}),
+                         NamedCaseName());
+
+} // namespace ORV_UNITY_ID
