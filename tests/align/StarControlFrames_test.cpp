@@ -269,10 +269,6 @@ INSTANTIATE_TEST_SUITE_P(StarControlFrames, StarsOnFaintLines,
                                          FaintLineCase{"Px2Adu150At160", 2.0, 150.0, 160.0, 27}),
                          NamedCaseName());
 
-}  // namespace ORV_UNITY_ID
-
-namespace ORV_UNITY_ID {
-
 namespace {
 
 struct DashedLineCase {
@@ -388,4 +384,4 @@ INSTANTIATE_TEST_SUITE_P(StarControlFrames, StarsOnDashedLines,
                                          DashedLineCase{"Px07Adu250At100Dash20Gap40", 0.7, 250.0, 100.0, 20.0, 40.0, 45}),
                          NamedCaseName());
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
